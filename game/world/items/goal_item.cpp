@@ -7,6 +7,7 @@
 #include "game/audio/se_system.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -15,8 +16,10 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -171,6 +174,72 @@ bool emitOne(ItemCreature& onion) {
 
 }  // namespace
 
+namespace {
+
+// The centre of a collision part of the Onion's model; its own place when its model has none.
+Vector3f partAt(ItemCreature& onion, FourCharId id) {
+    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(id) : nullptr;
+    return part != nullptr ? part->centre : onion.position;
+}
+
+void effectAt(int id, const Vector3f& at) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+}
+
+// The Onion's top opening, which its flow needs: its absence is a fault of the model.
+Vector3f topOpening(ItemCreature& onion, const char* fatal) {
+    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
+    if (part == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts()) kAILog.error("%s", fatal);
+    return part != nullptr ? part->centre : onion.position;
+}
+
+}  // namespace
+
+void GoalItem::animationKey(ItemCreature& onion, int key) {
+    constexpr int kLandFlow[] = {294, 295};
+    constexpr int kLandGlowBlue[] = {237, 239, 238};
+    constexpr int kLandGlow[] = {288, 289};
+    constexpr int kFootEffectBlue = 236, kFootEffect = 67, kTakeoffSmoke = 269, kClose = 298, kCloseFoot = 229;
+    constexpr int kBirthTop = 216, kBirthLeg = 217;
+    constexpr int kSeContainerBudl = 215;  // SE_CONTAINER_BUDL
+    static constexpr FourCharId kFeet[] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
+    const int m = onion.motion;
+    const bool blue = onion.colour == 0;
+    const int foot = blue ? kFootEffectBlue : kFootEffect;
+    if (m >= 3 && m <= 5) {
+        if (key == 0) {
+            const Vector3f top = topOpening(onion, "no flow!\n");
+            for (const int id : kLandFlow) effectAt(id, top);
+        } else if (key == 1) {
+            if (blue) {
+                for (const int id : kLandGlowBlue) effectAt(id, onion.position);
+            } else {
+                for (const int id : kLandGlow) effectAt(id, onion.position);
+            }
+        } else if (key == 2) {
+            activateWayPoint(onion);
+            effectAt(foot, partAt(onion, kFeet[0]));
+        } else if (key == 3) {
+            for (const FourCharId id : kFeet) effectAt(foot, partAt(onion, id));
+        }
+    } else if (m >= 6 && m <= 8) {
+        if (key == 2) effectAt(kTakeoffSmoke, onion.position);
+    } else if (m >= 9 && m <= 11) {
+        if (key == 0) effectAt(kClose, onion.position);
+        if (key == 1) effectAt(kCloseFoot, partAt(onion, kFeet[0]));
+        if (key == 2) {
+            for (const FourCharId id : kFeet) effectAt(kCloseFoot, partAt(onion, id));
+        }
+    } else if (m == 12) {
+        if ((onion.flags & Creature::kOffScreen) != 0 && !ambrel::det::isDeterministic()) return;
+        if (key == 0) effectAt(kBirthTop, topOpening(onion, "no flow!\n"));
+        static constexpr FourCharId kFirePoints[] = {FourCharId{"eff1"}, FourCharId{"eff2"}, FourCharId{"eff3"}};
+        constexpr float kBelowOne = 0.999999f;
+        effectAt(kBirthLeg, partAt(onion, kFirePoints[static_cast<int>(fraction() * 3.0f * kBelowOne)]));
+        playOn(onion, kSeContainerBudl);
+    }
+}
+
 void GoalItem::startTakeoff(Creature* creature) {
     if (creature == nullptr || creature->objType != ItemMgr::kGoal) return;
     auto* onion = static_cast<ItemCreature*>(creature);
@@ -179,6 +248,10 @@ void GoalItem::startTakeoff(Creature* creature) {
 
 void GoalItem::activate(ItemCreature& onion) {
     GoalAI::enter(onion, GoalAI::kWait);
+    activateWayPoint(onion);
+}
+
+void GoalItem::activateWayPoint(ItemCreature& onion) {
     const RouteMgr* routes = GameCoreSection::routeMgr;
     if (routes == nullptr || onion.wayPoint < 0) return;
     for (int g = 0; g < routes->groupCount; ++g) {

@@ -17,6 +17,8 @@ public:
     // Makes an Onion usable: its way point on the stage's default route group opens and its AI
     // enters its first state (its landing effect is the effects' own).
     static void activate(ItemCreature& onion);
+    // Opens the Onion's way point on the stage's default route group.
+    static void activateWayPoint(ItemCreature& onion);
     // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
     static void setSpotActive(ItemCreature& onion, bool on);
 
@@ -44,4 +46,7 @@ public:
     static void absorb(ItemCreature& onion);
     // The flower stage the next emitted Budlet takes: the highest stored, else a leaf.
     static int nextFlowerStage(const ItemCreature& onion);
+    // A user key of the Onion's motion (its value `key`): the effects of its landing (motions
+    // 3-5), its take-off (6-8), its closing (9-11) and its sprout's birth (12) at its parts.
+    static void animationKey(ItemCreature& onion, int key);
 };

@@ -35,6 +35,7 @@ constexpr std::uint32_t kAIStopped = 1u << 11;
 constexpr int kSupplyFlag = 35;
 constexpr int kTakeoffLogLines = 10;
 constexpr int kMostBudls = 999;
+constexpr float kBootSpeed = 30.0f;  // frames per second of the boot motion
 const ambrel::ModuleLog kDemoLog{"demoTrigger"};
 
 bool bit(int b) { return playerState != nullptr && ((playerState->containerFlag >> b) & 1) != 0; }
@@ -73,6 +74,7 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
         case 5:
             kGoalLog.print("boot onion\n");
             GoalAI::enter(onion, GoalAI::kBoot);
+            onion.animSpeed = kBootSpeed;
             if (playerState != nullptr) {
                 playerState->containerFlag |= std::uint8_t(1u << (colour + ItemDemoHandler::kBootedShift));
             }

@@ -26,6 +26,7 @@
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/h4m_writer.h"
+#include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
@@ -279,6 +280,9 @@ Bytes shipPartAnimations() {
     list.anims = {motion, assign, motion, motion, motion};
     return animListFile(list);
 }
+// The Onions' and the sprouts' motions, each the one motion over its 31 frames.
+Bytes onionAnimations() { return onionAnimList(kMotionFolder, kMotionName); }
+Bytes sproutAnimations() { return sproutAnimList(kMotionFolder, kMotionName); }
 // The pellets' animation lists.
 Bytes budlAnimations() { return motionList({}); }
 
@@ -1332,6 +1336,12 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // carried.
         {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, shipPartAnimations},
+        {P::Day, "dataDir/objects/goal/goal.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/goal/goal.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/goal/anims.bin", F::AnimationList, onionAnimations},
+        {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/budlhead/budlhead.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/budlhead/anims.bin", F::AnimationList, sproutAnimations},
         {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},

@@ -1,0 +1,51 @@
+#include "tests/support/item_anim_writer.h"
+
+#include <utility>
+
+namespace ambrel::test {
+
+namespace {
+
+constexpr std::uint8_t kActionKey = 2;  // the key info kind the state graphs' action event reads
+constexpr int kUserKey = 1;             // event type of the kinds' user keys
+
+// Frames 0, 15 and 30: the action key on the middle one.
+ItemMotionDesc withActionKey() {
+    ItemMotionDesc motion;
+    motion.keyFrames = {0, 15, 30};
+    motion.keyInfos = {AnimListKeyInfo{1, kActionKey, 0}};
+    return motion;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::string& file, int motions,
+                                       const std::vector<std::pair<int, ItemMotionDesc>>& special) {
+    AnimListDesc list;
+    list.baseFolder = folder;
+    for (int m = 0; m < motions; ++m) {
+        ItemMotionDesc motion;
+        for (const auto& [index, desc] : special) {
+            if (index == m) motion = desc;
+        }
+        list.anims.push_back(AnimListEntry{file, 0, 30.0f, motion.keyFrames, motion.keyInfos, motion.eventKeys});
+    }
+    return animListFile(list);
+}
+
+std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::string& file) {
+    constexpr int kMotions = 7, kGrowing = 4;
+    return itemAnimList(folder, file, kMotions, {{kGrowing, withActionKey()}});
+}
+
+std::vector<std::uint8_t> onionAnimList(const std::string& folder, const std::string& file) {
+    constexpr int kMotions = 13, kFirstLanding = 3, kColours = 3;
+    ItemMotionDesc landing = withActionKey();
+    // Its glow, its first foot and the other feet touching down.
+    landing.eventKeys = {{5, kUserKey, 1}, {10, kUserKey, 2}, {20, kUserKey, 3}};
+    std::vector<std::pair<int, ItemMotionDesc>> special;
+    for (int c = 0; c < kColours; ++c) special.emplace_back(kFirstLanding + c, landing);
+    return itemAnimList(folder, file, kMotions, special);
+}
+
+}  // namespace ambrel::test

@@ -1,0 +1,30 @@
+#pragma once
+// Animation lists of the animated item kinds ("objects/<kind>/anims.bin"): one entry per motion,
+// each playing one animation file over its key frames, with the cues and user keys the kinds'
+// state graphs and effects wait for.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/anim_list_writer.h"
+
+namespace ambrel::test {
+
+struct ItemMotionDesc {
+    std::vector<int> keyFrames{0, 30};
+    std::vector<AnimListKeyInfo> keyInfos;    // kind 2: the motion's action key
+    std::vector<AnimListEventKey> eventKeys;  // type 1: the kind's user keys
+};
+
+// The list of `motions` motions over the one animation `file` of `folder`; `special` replaces
+// the plain motion at its index.
+std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::string& file, int motions,
+                                       const std::vector<std::pair<int, ItemMotionDesc>>& special = {});
+
+// The sprout's motions: its growing motion (4) has its action key halfway.
+std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::string& file);
+// The Onion's thirteen motions: its landing motions (3-5, one per colour) have their action key
+// (the first sprout) halfway and the user keys of its landing effects.
+std::vector<std::uint8_t> onionAnimList(const std::string& folder, const std::string& file);
+
+}  // namespace ambrel::test

@@ -1,0 +1,100 @@
+// The animated items' models: the day's kinds load their model and animations, a motion plays
+// over its frames with its keys reaching the item's state graph and effects, and an item draws
+// its kind's model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/world/items/goal_ai.h"
+#include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/world/item_effects_test.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+class ItemModelsTest : public t::ItemEffectsTest {
+protected:
+    ItemCreature* startedOnion(int colour) {
+        ItemCreature* onion = items_->birth(ItemMgr::kGoal);
+        onion->colour = colour;
+        Vector3f at{0.0f, 0.0f, 0.0f};
+        onion->init(at);
+        onion->startAI(0);
+        return onion;
+    }
+    // Frames until the item's AI state becomes `state`; -1 when it does not within `limit`.
+    int framesUntil(ItemCreature& item, int state, int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            item.update();
+            if (item.aiState == state) return frame;
+        }
+        return -1;
+    }
+};
+
+// A found Onion's boot motion holds still while it sleeps, then plays: its action key halfway
+// flings the first sprout and its landing keys start the glow; the motion's end lets it wait.
+TEST_F(ItemModelsTest, TheOnionsBootMotionPlaysItsKeysThenItsEnd) {
+    t::StdoutCapture out;
+    gsys->debugPrint = 1;  // the size lines are read
+    items_->initialise();
+    ASSERT_NE(items_->shapeOf(ItemMgr::kGoal), nullptr);
+    ASSERT_NE(items_->shapeOf(ItemMgr::kSprout), nullptr);
+    EXPECT_EQ(items_->shapeOf(ItemMgr::kRockGen), nullptr);
+    ItemCreature* onion = startedOnion(0);
+    ASSERT_EQ(onion->aiState, GoalAI::kBoot);
+    EXPECT_EQ(framesUntil(*onion, GoalAI::kBootEmit, 60), -1) << "asleep";
+    const int effectsBefore = running();
+    onion->animSpeed = 30.0f;
+    const int actionAt = framesUntil(*onion, GoalAI::kBootEmit, 60);
+    EXPECT_GE(actionAt, 14);
+    EXPECT_LE(actionAt, 16);
+    EXPECT_GT(running(), effectsBefore) << "the blue Onion's landing glow";
+    const int endAt = framesUntil(*onion, GoalAI::kWait, 60);
+    EXPECT_GE(endAt, 14);
+    EXPECT_LE(endAt, 16);
+    EXPECT_NE(out.take().find("GoalItem * size is"), std::string::npos);
+}
+
+// The motion's name is its number from 1; an item of a kind without animations ends its motion on
+// its next frame.
+TEST_F(ItemModelsTest, MotionNamesAndKindsWithoutAnimations) {
+    t::StdoutCapture out;
+    items_->initialise();
+    ItemCreature* onion = startedOnion(2);
+    onion->motion = -1;
+    EXPECT_STREQ(onion->getMotionName(), "NULL");
+    for (const auto& [index, name] : std::vector<std::pair<int, const char*>>{{0, "1"}, {11, "12"}, {14, "15"}}) {
+        onion->startMotion(index);
+        EXPECT_STREQ(onion->getMotionName(), name);
+    }
+    ItemCreature* rocks = items_->birth(ItemMgr::kRockGen);
+    EXPECT_EQ(rocks->shapeObject, nullptr);
+    rocks->startMotion(3);
+    EXPECT_EQ(rocks->animated, 0);
+}
+
+// An item draws its kind's model under the camera; a kind without a model draws nothing.
+TEST_F(ItemModelsTest, AnItemDrawsItsKindsModel) {
+    t::StdoutCapture out;
+    items_->initialise();
+    ItemCreature* onion = startedOnion(1);
+    ItemCreature* rocks = items_->birth(ItemMgr::kRockGen);
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    rocks->ItemCreature::refresh(gfx);
+    EXPECT_TRUE(gfx.shapes.empty());
+    onion->refresh(gfx);
+    EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shapeOf(ItemMgr::kGoal)->shape}));
+    EXPECT_EQ(onion->flags & Creature::kOffScreen, 0u);
+    EXPECT_EQ(onion->refreshed, 0);
+}
+
+}  // namespace
