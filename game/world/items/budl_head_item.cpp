@@ -193,7 +193,8 @@ void BudlHeadItem::update() {
     }
 }
 
-void BudlHeadItem::refresh(Graphics& /*gfx*/) {
+void BudlHeadItem::refresh(Graphics& gfx) {
+    ItemCreature::refresh(gfx);
     // Without a sprout model the top joint is the sprout's own frame.
     Matrix4f model;
     model.makeSRT(scale, rotation, position);
