@@ -19,7 +19,10 @@
 #include "game/world/items/game_effects.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/way_points.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -29,6 +32,7 @@ namespace {
 
 const ambrel::ModuleLog kBudlLog{"budlMgr"};
 const ambrel::ModuleLog kAILog{"itemAI"};
+const ambrel::ModuleLog kGoalLog{"goalItem"};
 
 constexpr int kSeBudlOutHome = 211;
 constexpr int kSeBudlGoHome = 210;
@@ -217,7 +221,7 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
                 for (const int id : kLandGlow) effectAt(id, onion.position);
             }
         } else if (key == 2) {
-            activateWayPoint(onion);
+            switchWayPoint(onion, true);
             effectAt(foot, partAt(onion, kFeet[0]));
         } else if (key == 3) {
             for (const FourCharId id : kFeet) effectAt(foot, partAt(onion, id));
@@ -248,17 +252,44 @@ void GoalItem::startTakeoff(Creature* creature) {
 
 void GoalItem::activate(ItemCreature& onion) {
     GoalAI::enter(onion, GoalAI::kWait);
-    activateWayPoint(onion);
+    switchWayPoint(onion, true);
 }
 
-void GoalItem::activateWayPoint(ItemCreature& onion) {
+void GoalItem::switchWayPoint(ItemCreature& onion, bool on) {
     const RouteMgr* routes = GameCoreSection::routeMgr;
     if (routes == nullptr || onion.wayPoint < 0) return;
     for (int g = 0; g < routes->groupCount; ++g) {
         if (routes->ids[g] != RouteMgr::kDefaultGroup) continue;
         const RouteMgr::Group& group = routes->groups[g];
-        if (onion.wayPoint < group.count) group.points[onion.wayPoint].enabled = 1;
+        if (onion.wayPoint < group.count) group.points[onion.wayPoint].enabled = on ? 1 : 0;
     }
+}
+
+void GoalItem::startAI(ItemCreature& onion) {
+    setSpotActive(onion, false);
+    onion.aiVariable = onion.aiCounter = 0;
+    // The Onion's effects and legs stand at the collision parts of its model.
+    if (onion.shapeObject != nullptr && onion.collInfo == nullptr) {
+        onion.collInfo = ambrel::heapObject<CollInfo>();
+        onion.collInfo->initInfo(onion.shapeObject->shape);
+    }
+    const RouteMgr* routes = GameCoreSection::routeMgr;
+    const WayPoint* point =
+        routes != nullptr ? way_points::getNearestWayPoint(*routes, RouteMgr::kDefaultGroup, onion.position) : nullptr;
+    onion.wayPoint = point != nullptr ? point->index : -1;
+    // Its Budlets are the Onion stock of its colour, kept from day to day.
+    const int colour = std::clamp(onion.colour, 0, kStages - 1);
+    const std::int32_t* stock = GameStat::containerStages[colour];
+    for (int stage = 0; stage < kStages; ++stage) {
+        kGoalLog.print("****** CONTAINER %d : %d/%d/%d budls\n", onion.colour, stock[0], stock[1], stock[2]);
+        onion.stored[stage] = stock[stage];
+    }
+    GoalAI::start(onion);
+    // A sleeping Onion is off the routes until it is found.
+    switchWayPoint(onion, onion.aiState != GoalAI::kBoot);
+    onion.emitting = 0;
+    onion.pendingEmit = 0;
+    onion.emitTimer = 0.0f;
 }
 
 void GoalItem::setSpotActive(ItemCreature& onion, bool on) { onion.spotActive = on ? 1 : 0; }

@@ -17,8 +17,12 @@ public:
     // Makes an Onion usable: its way point on the stage's default route group opens and its AI
     // enters its first state (its landing effect is the effects' own).
     static void activate(ItemCreature& onion);
-    // Opens the Onion's way point on the stage's default route group.
-    static void activateWayPoint(ItemCreature& onion);
+    // Opens or closes the Onion's way point on the stage's default route group.
+    static void switchWayPoint(ItemCreature& onion, bool on);
+    // The Onion's start: beam off, its way point the nearest of the default route group, its
+    // Budlets the Onion stock of its colour; awake and on the routes when its colour has been
+    // found, else asleep and off them; no emission.
+    static void startAI(ItemCreature& onion);
     // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
     static void setSpotActive(ItemCreature& onion, bool on);
 

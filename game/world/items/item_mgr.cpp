@@ -96,14 +96,7 @@ void ItemCreature::startAI(int /*mode*/) {
     aiState = 0;
     sai = SAIData{};
     if (objType >= sluice::kFirstGate && objType <= sluice::kLastGate) SluiceAI::start(*this);
-    if (objType == ItemMgr::kGoal) {
-        // The Onion's effects and legs stand at the collision parts of its model.
-        if (shapeObject != nullptr && collInfo == nullptr) {
-            collInfo = ambrel::heapObject<CollInfo>();
-            collInfo->initInfo(shapeObject->shape);
-        }
-        GoalAI::start(*this);
-    }
+    if (objType == ItemMgr::kGoal) GoalItem::startAI(*this);
 }
 
 void ItemCreature::sendUserEvent(int event) {
