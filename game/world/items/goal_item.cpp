@@ -8,6 +8,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -263,6 +264,14 @@ void GoalItem::switchWayPoint(ItemCreature& onion, bool on) {
         const RouteMgr::Group& group = routes->groups[g];
         if (onion.wayPoint < group.count) group.points[onion.wayPoint].enabled = on ? 1 : 0;
     }
+}
+
+void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
+    constexpr float kCullMargin = 200.0f;
+    onion.scale = Vector3f{1.0f, 1.0f, 1.0f};
+    const bool posed = onion.drawKindModel(gfx, kCullMargin);
+    if (posed && onion.collInfo != nullptr && ambrel::det::isFirstDrawPass())
+        onion.collInfo->placeOnJoints(*onion.shapeObject->shape, onion.worldMatrix);
 }
 
 void GoalItem::startAI(ItemCreature& onion) {

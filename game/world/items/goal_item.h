@@ -4,6 +4,7 @@
 
 class Budl;
 class Creature;
+class Graphics;
 class ItemCreature;
 
 class GoalItem {
@@ -23,6 +24,9 @@ public:
     // Budlets the Onion stock of its colour; awake and on the routes when its colour has been
     // found, else asleep and off them; no emission.
     static void startAI(ItemCreature& onion);
+    // Draws the Onion at its own scale, culled with a margin of 200, and places its collision
+    // parts on its posed model in the first draw pass.
+    static void refresh(ItemCreature& onion, Graphics& gfx);
     // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
     static void setSpotActive(ItemCreature& onion, bool on);
 

@@ -185,12 +185,20 @@ void ItemCreature::init(Vector3f& at) {
 }
 
 void ItemCreature::refresh(Graphics& gfx) {
-    // Visible unless wholly behind a plane of the view; a deterministic tick's simulation pass
-    // counts it visible, its presentation pass tests again and only draws.
+    if (objType == ItemMgr::kGoal) {
+        GoalItem::refresh(*this, gfx);
+        return;
+    }
+    drawKindModel(gfx, getBoundingSphereRadius());
+}
+
+bool ItemCreature::drawKindModel(Graphics& gfx, float margin) {
+    // Visible unless more than `margin` behind a plane of the view; a deterministic tick's
+    // simulation pass counts it visible, its presentation pass tests again and only draws.
     const bool presentation = !ambrel::det::isNotSecondPass();
     bool visible = true;
     if (gfx.currentCamera != nullptr && (!ambrel::det::isDeterministic() || presentation))
-        visible = gfx.currentCamera->isVisible(position, getBoundingSphereRadius());
+        visible = gfx.currentCamera->isVisible(position, margin);
     if (ambrel::det::isFirstDrawPass()) {
         if (visible) {
             flags &= ~kOffScreen;
@@ -198,17 +206,17 @@ void ItemCreature::refresh(Graphics& gfx) {
             flags |= kOffScreen;
         }
     }
-    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return;
+    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return false;
     refreshed = 0;
-    Matrix4f model;
-    model.makeSRT(scale, rotation, position);
-    gfx.calcModelView(model, viewMatrix);
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.calcModelView(worldMatrix, viewMatrix);
     // The kind's one context takes this item's motion and frame before the joints are posed.
     if (animator.current != nullptr) animator.updateContext();
     gfx.useMatrix(viewMatrix, 0);
     shapeObject->shape->updateAnim(gfx, viewMatrix, this);
     gfx.useIdentityMatrix();
     if (visible) shapeObject->shape->draw(gfx, *gfx.currentCamera);
+    return true;
 }
 
 void ItemCreature::doKill() {

@@ -639,6 +639,10 @@ Bytes carryStageDaily() {
     // Far from the party and the route home, where it rolls and settles by itself.
     file.generators.push_back(
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
+    // The profile's red Onion, far from the party and the pellets' ways home (the practice stage
+    // is tested without one).
+    file.generators.push_back(
+        generatorAt("red container", {-300.0f, 0.0f, -300.0f}, genItem("goal", {1, 0, 0, 3}), genOneType()));
     return genFile(file);
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
