@@ -1,6 +1,10 @@
 #include "tests/support/item_anim_writer.h"
 
+#include <cmath>
+#include <sstream>
 #include <utility>
+
+#include "tests/support/mod_writer.h"
 
 namespace ambrel::test {
 
@@ -31,6 +35,25 @@ std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::str
         list.anims.push_back(AnimListEntry{file, 0, 30.0f, motion.keyFrames, motion.keyInfos, motion.eventKeys});
     }
     return animListFile(list);
+}
+
+std::vector<std::uint8_t> onionModel() {
+    constexpr float kFootOut = 30.0f, kFireHeight = 60.0f, kTop = 74.0f;
+    std::ostringstream text;
+    text << "collinfo 0 {\n  id gol0 code none type 1 radius 80 centre 0 40 0\n";
+    text << "  collinfo 0 {\n    id budl code none type 1 radius 10 centre 0 " << kTop << " 0\n  }\n";
+    for (int leg = 0; leg < 3; ++leg) {
+        const float angle = static_cast<float>(leg) * 2.0943951f;  // 120 degrees apart
+        const float x = kFootOut * std::sin(angle), z = kFootOut * std::cos(angle);
+        text << "  collinfo 0 {\n    id bas" << leg + 1 << " code none type 1 radius 5 centre " << x << " 0 " << z
+             << "\n  }\n";
+        text << "  collinfo 0 {\n    id eff" << leg + 1 << " code none type 1 radius 5 centre " << x << " "
+             << kFireHeight << " " << z << "\n  }\n";
+    }
+    text << "}\n";
+    SampleModel model = sampleModel();
+    model.text = text.str();
+    return model.build();
 }
 
 std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::string& file) {

@@ -8,7 +8,10 @@
 
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
+#include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "tests/support/item_anim_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/item_effects_test.h"
 
@@ -95,6 +98,35 @@ TEST_F(ItemModelsTest, AnItemDrawsItsKindsModel) {
     EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shapeOf(ItemMgr::kGoal)->shape}));
     EXPECT_EQ(onion->flags & Creature::kOffScreen, 0u);
     EXPECT_EQ(onion->refreshed, 0);
+}
+
+// The Onion's collision parts stand on its drawn model: its feet around it, its top opening above.
+TEST_F(ItemModelsTest, TheOnionsPartsStandOnItsDrawnModel) {
+    const std::vector<std::uint8_t> model = t::onionModel();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/objects/goal/goal.mod"), model.data(), model.size()));
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(0);
+    }
+    ASSERT_NE(onion->collInfo, nullptr);
+    ASSERT_TRUE(onion->collInfo->hasParts());
+    onion->position = Vector3f{100.0f, 0.0f, 50.0f};
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    onion->refresh(gfx);
+    const CollPart* foot = onion->collInfo->getSphere(FourCharId{"bas1"});
+    const CollPart* top = onion->collInfo->getSphere(FourCharId{"budl"});
+    ASSERT_NE(foot, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_NEAR(foot->centre.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(foot->centre.z, 80.0f, 1e-3f);
+    EXPECT_NEAR(top->centre.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(top->centre.y, 74.0f, 1e-3f);
 }
 
 }  // namespace

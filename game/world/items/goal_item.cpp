@@ -57,6 +57,7 @@ constexpr float kBootLift = 800.0f;
 // referenced stays dying) must not send the repair round for ever.
 constexpr int kBootTries = 2;
 constexpr int kPelletFireworks = 2;
+constexpr int kCollParts = 15;  // the most collision parts an Onion's model holds
 
 void checkRanges(int colour, int stage) {
     if (colour < 0 || colour > 2) kBudlLog.error("illegal col %d\n", colour);
@@ -280,6 +281,8 @@ void GoalItem::startAI(ItemCreature& onion) {
     // The Onion's effects and legs stand at the collision parts of its model.
     if (onion.shapeObject != nullptr && onion.collInfo == nullptr) {
         onion.collInfo = ambrel::heapObject<CollInfo>();
+        onion.collInfo->capacity = kCollParts;
+        onion.collInfo->parts = ambrel::heapNewArray<CollPart>(kCollParts);
         onion.collInfo->initInfo(onion.shapeObject->shape);
     }
     const RouteMgr* routes = GameCoreSection::routeMgr;
