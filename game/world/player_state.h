@@ -8,6 +8,7 @@
 #include "game/world/core/demo_flags.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
 
 class Creature;
@@ -86,6 +87,7 @@ public:
         BaniUfoAnimator animatorB;
         Vector3f worldPosition;
         PelletAnimInfo* shape = nullptr;
+        DynMaterialSet materials;  // the part model's animated materials, this part's copy
         float motionSpeed = 0.0f;
     };
 
