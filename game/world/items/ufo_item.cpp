@@ -204,13 +204,17 @@ void UfoItem::startAI(int /*mode*/) {
 }
 
 void UfoItem::startBodyMotion(int next, float speed, bool listening) {
+    startBodyMotion(next, speed, listening ? static_cast<BaniAnimKeyListener*>(this) : nullptr);
+}
+
+void UfoItem::startBodyMotion(int next, float speed, BaniAnimKeyListener* listener) {
     motion = next;
     bodySpeed = speed;
     // Without the ship's animation the motion stands in: it ends on the next frame it runs.
     bodyMotionRunning = animators[0].hasMotion(next) ? 0 : 1;
     if (bodyMotionRunning != 0) return;
     BaniMotionInfo info{next};
-    info.listener = listening ? this : nullptr;
+    info.listener = listener;
     animators[0].startMotion(info);
 }
 
@@ -239,7 +243,11 @@ void UfoItem::bindModel(Shape* model) {
         if (i > 0) glow[i - 1].set->next = set;
     }
     if (model != nullptr) {
-        if (collInfo == nullptr) collInfo = ambrel::heapObject<CollInfo>();
+        if (collInfo == nullptr) {
+            collInfo = ambrel::heapObject<CollInfo>();
+            collInfo->capacity = kCollisionParts;
+            collInfo->parts = ambrel::heapNewArray<CollPart>(kCollisionParts);
+        }
         collInfo->initInfo(model);
         poseModel();
     }
@@ -338,9 +346,13 @@ void UfoItem::update() {
 void UfoItem::setGlow(int level) {
     for (GlowMaterial& g : glow) {
         if (level > 0) {
-            g = GlowMaterial{static_cast<float>(level - 1) * 20.0f, kAnimationSpeed, static_cast<std::int16_t>(level)};
+            g.frame = static_cast<float>(level - 1) * 20.0f;
+            g.speed = kAnimationSpeed;
+            g.level = static_cast<std::int16_t>(level);
         } else {
-            g = GlowMaterial{19.0f, 0.0f, 0};
+            g.frame = 19.0f;
+            g.speed = 0.0f;
+            g.level = 0;
         }
     }
 }
@@ -605,6 +617,11 @@ bool UfoItem::readyForBoarding(ItemCreature& ship) {
 
 void UfoItem::setCaptainNear(ItemCreature& ship, bool near) {
     if (auto* ufo = dynamic_cast<UfoItem*>(&ship)) ufo->setLightsActive(near);
+}
+
+void UfoItem::startAccessMotion(ItemCreature& ship, BaniAnimKeyListener* listener) {
+    ship.motion = kAccess;
+    if (auto* ufo = dynamic_cast<UfoItem*>(&ship)) ufo->startBodyMotion(kAccess, kAnimationSpeed, listener);
 }
 
 Vector3f UfoItem::getAccessPoint(ItemCreature& ship) {

@@ -95,6 +95,7 @@ public:
     // The body starts a motion at a speed (frames a second; 0 holds it), the ship hearing its keys
     // when listening.
     void startBodyMotion(int motion, float speed, bool listening = true);
+    void startBodyMotion(int motion, float speed, BaniAnimKeyListener* listener);
     // The jets' level for a ship level 0..5: 1, 1, 2, 2, 3, 3.
     static int jetLevelFor(int shipLevel);
     static int shipLevel();
@@ -121,6 +122,8 @@ public:
     static void setCaptainNear(ItemCreature& ship, bool near);
     // Where a captain boards: the ship's goal.
     static Vector3f getAccessPoint(ItemCreature& ship);
+    // The boarding: the access motion at 30 frames a second, its keys going to the listener.
+    static void startAccessMotion(ItemCreature& ship, BaniAnimKeyListener* listener);
 
     std::uint8_t captainInside = 0;
     std::uint8_t lightsWanted = 0;
