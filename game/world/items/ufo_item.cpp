@@ -77,7 +77,7 @@ float flatDistance(const Vector3f& a, const Vector3f& b) {
 
 bool challenge() { return playerState != nullptr && playerState->challengeMode != 0; }
 bool tutorial() { return playerState != nullptr && playerState->inTutorial(); }
-bool anyPartCollected() { return playerState != nullptr && playerState->partsCollected > 0; }
+bool anyPartCollected() { return playerState != nullptr && playerState->getCurrParts() > 0; }
 bool onImpactSite() {
     const StageInfo* stage = stageList().current;
     return stage != nullptr && stage->courseId == kImpactSite;
