@@ -177,7 +177,7 @@ int partsForNextLevel(int level) {
 void shipPartMovies(Pellet& pellet) {
     if (playerState == nullptr) return;
     PlayerState& player = *playerState;
-    const int collected = player.partsCollected;
+    const int collected = player.getCurrParts();
     if (player.demoFlags.isFlag(kPartMovieFlag)) {
         const int info = pellet.config != nullptr ? PelletMgr::getUfoPartIndex(pellet.config->id) : -1;
         const int type = collected + 1 == partsForNextLevel(player.shipLevel) ? 2 : 0;

@@ -14,6 +14,7 @@
 #include "game/world/generator.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/fish_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/key_door.h"
@@ -355,6 +356,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case FallWaterItem::kObjectType:
             item = remake<FallWaterItem>(item, &itemProps);
+            break;
+        case FishGenerator::kObjectType:
+            item = remake<FishGenerator>(item, &itemProps);
             break;
         case sluice::kFirstGate:
         case sluice::kFirstGate + 1:

@@ -33,6 +33,7 @@
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/screen_effect_writer.h"
 #include "tests/support/screen_layouts.h"
+#include "tests/support/ship_model_writer.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/teki_model_writer.h"
@@ -1220,8 +1221,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/budls/yelModel.mod", F::Model, plainModel},
         {P::Day, "dataDir/budls/kinModel.mod", F::Model, plainModel},
         {P::Day, "dataDir/budls/nv3Model.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, shipModel},
+        {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, shipAnimationBundle},
+        {P::Day, "dataDir/objects/ufo/ufo0705.bin", F::AnimationList, shipAnimations},
         {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/ufoparts/soto1.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, plainModel},
