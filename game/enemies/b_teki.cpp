@@ -65,6 +65,7 @@ constexpr FourCharId kDropPellets[3][4] = {
 };
 
 const ambrel::ModuleLog kPelletLog{"pel"};
+const ambrel::ModuleLog kParticleLog{"tekiyteki"};
 
 // Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_ENEMY_DEATHS=1 each enemy's
 // death prints its kind, the tick and whether its corpse became a pellet, so that a scripted run can
@@ -566,6 +567,7 @@ void BTeki::release() {
     if (updateContext.mgr != nullptr) updateContext.exit();
     options &= ~kAlive;
     releaseReferences();
+    reportLiveEffects();
     finishEffects();
     std::fill(std::begin(effects), std::end(effects), nullptr);
     if (tekiMgr != nullptr) tekiMgr->kill(this);
@@ -917,6 +919,13 @@ void BTeki::killEffects() {
     };
     for (zen::particleGenerator*& generator : effects) kill(generator);
     for (zen::particleGenerator*& generator : ripples) kill(generator);
+}
+
+void BTeki::reportLiveEffects() {
+    for (zen::particleGenerator*& generator : effects) {
+        forgetFreedEffect(generator, this);
+        if (generator != nullptr) kParticleLog.print("KILL PTCL -----------------------------\n");
+    }
 }
 
 void BTeki::finishEffects() {
