@@ -9,6 +9,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/enemies/boss.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
@@ -56,13 +57,6 @@ unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<
 
 // A random fraction: one draw of the simulation stream over its maximum.
 float randomFraction() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
-
-// Dropped pellets by colour (blue, red, yellow) and size (1, 5, 10, 20).
-constexpr FourCharId kDropPellets[3][4] = {
-    {"pb01", "pb05", "pb10", "pb20"},
-    {"pr01", "pr05", "pr10", "pr20"},
-    {"py01", "py05", "py10", "py20"},
-};
 
 const ambrel::ModuleLog kPelletLog{"pel"};
 const ambrel::ModuleLog kParticleLog{"tekiyteki"};
@@ -687,7 +681,7 @@ void BTeki::spawnItems() {
                     kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
                     break;
                 }
-                id = kDropPellets[c][size];
+                id = FourCharId{bossDropPelletId(c, size)};
             }
             if (!launchPellet(id, float(i) / float(count) * kTwoPi + base, scaleOff)) break;
         }
