@@ -111,4 +111,22 @@ TEST_F(EnemySupportBossTest, ABossTakesATargetOnlyWithinEveryReach) {
     }
 }
 
+// Only a living sticker held in the mouth that carries an item arms the boss's mouth.
+TEST_F(EnemySupportBossTest, AMouthIsArmedByALivingStickerInItHoldingAnItem) {
+    Budl inMouth(nullptr), onBody(nullptr), item(nullptr);
+    for (Budl* b : {&inMouth, &onBody, &item}) b->health = 1.0f;
+    boss_.stickers = &onBody;
+    onBody.nextSticker = &inMouth;
+    inMouth.flags |= Creature::kHeldInMouth;
+    onBody.holding.set(&item);
+    EXPECT_FALSE(es::hasArmedMouthSticker(boss_));
+    inMouth.holding.set(&item);
+    EXPECT_TRUE(es::hasArmedMouthSticker(boss_));
+    inMouth.health = 0.0f;
+    EXPECT_FALSE(es::hasArmedMouthSticker(boss_));
+    inMouth.holding.reset();
+    onBody.holding.reset();
+    boss_.stickers = nullptr;
+}
+
 }  // namespace
