@@ -412,6 +412,13 @@ bool TAIAsearchWorkObject::act(BTeki& teki) {
     return w.workObject != nullptr;
 }
 
+bool TAIAinWaterDamage::actByEvent(TekiEvent& event) {
+    if (event.eventType != TekiEvent::kLanded || event.teki == nullptr) return false;
+    if (event.teki->groundAttribute() != BTeki::kWaterAttribute) return false;
+    event.teki->health -= BTeki::scaledDamage(frameTime() * damageRate);
+    return true;
+}
+
 bool TAIAinWaterDamage::act(BTeki& teki) {
     TekiYaiWork& w = work(teki);
     const int ground = teki.groundAttribute();

@@ -256,6 +256,8 @@ public:
     TAIAinWaterDamage(int next, float rate, bool trackEntry)
         : TaiAction(next), damageRate(rate), trackEntry(trackEntry) {}
     bool act(BTeki& teki) override;
+    // A landing in water costs a step's worth of the rate too.
+    bool actByEvent(TekiEvent& event) override;
     float damageRate;
     bool trackEntry;
 };
