@@ -210,6 +210,8 @@ public:
     // At once (the particles go with them), or left to fade; both forget the ripples.
     void killEffects();
     void finishEffects();
+    // Logs each effect slot that still holds a generator as the enemy leaves play.
+    void reportLiveEffects();
     void playTableSound(int index);
     void playSound(int soundId);
 

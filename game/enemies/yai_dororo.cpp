@@ -3,6 +3,7 @@
 // cling to it and throws them off.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "game/enemies/b_teki.h"
@@ -10,8 +11,10 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/enemies/yai_world.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
@@ -141,12 +144,16 @@ public:
     }
 };
 
-// Buried sprouts are not yet listed for the enemies: no bark at sprouts builds up.
+// The time with sprouts near adds up once per sprout in sight: the more sprouts, the sooner it barks.
 class TAIAcheckBarkDororo final : public TaiAction {
 public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override {
         TekiYaiWork& w = work(teki);
+        const float range = paramF(teki, TP::kVisibleRange);
+        eachSprout([&](ItemCreature& sprout) {
+            if (distance(sprout.position, teki.position) < range) w.barkTime += frameTime();
+        });
         if (w.barkTime <= kBarkAfter) return false;
         w.barkTime = 0.0f;
         return true;
@@ -156,9 +163,18 @@ public:
 class TAIAbarkDororo final : public TAIAmotionLoop {
 public:
     using TAIAmotionLoop::TAIAmotionLoop;
+    // The sprouts in sight jump out of the ground as Budlets and run about.
+    static void startleSprouts(BTeki& teki) {
+        for (ItemCreature* sprout : sproutsNear(teki, paramF(teki, TP::kVisibleRange))) {
+            kLog.print("Bikkuri %08x \n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(sprout)));
+            InteractBikkuri startle(&teki);
+            sprout->acceptInteraction(startle);
+        }
+    }
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) {
             kLog.print("BARK! \n");
+            startleSprouts(teki);
             for (int effect : {163, 164, 165}) effectAt(teki, effect, FourCharId{"mn01"});
             finishDororoEffects(teki);
             createDororoEffects(teki);

@@ -176,6 +176,29 @@ TEST_F(TekiEffectsTest, AnEffectSlotKeepsOneGenerator) {
     EXPECT_EQ(teki->ripples[0], nullptr);
 }
 
+// Leaving play, alone or with every enemy at once, reports each effect slot still holding a
+// generator (the ripples are not slots).
+TEST_F(TekiEffectsTest, LeavingPlayReportsEachEffectSlotStillHeld) {
+    constexpr const char* kLine = "tekiyteki: KILL PTCL -----------------------------\n";
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        BTeki* teki = born(0);
+        ASSERT_NE(teki, nullptr);
+        teki->startEffect(141, teki->position, 0);
+        teki->startEffect(141, teki->position, 3);
+        ambrel::test::StdoutCapture out;
+        if (all) {
+            mgr_->killAll();
+        } else {
+            teki->kill(false);
+        }
+        const std::string log = out.take();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find(kLine); at != std::string::npos; at = log.find(kLine, at + 1)) ++lines;
+        EXPECT_EQ(lines, 2u) << log;
+    }
+}
+
 // The kinds that keep generators start them with their strategy: the boulder's dust, the swallow's
 // snore, the frog's and the napkid's drips wait paused; the shell's glow, the qurione's sparkle and
 // the kinoko's eyes run. Hidden, the shell's glow and the kinoko's eyes pause; shown, they run again.

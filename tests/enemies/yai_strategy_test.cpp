@@ -240,6 +240,31 @@ TEST_F(YaiStrategyTest, WaterHurtsAnEnemyStandingInIt) {
     }
 }
 
+// Landing (the event that carries the enemy itself) in water costs a step of the rate; landing on
+// other ground, or any other event, costs nothing.
+TEST_F(YaiStrategyTest, LandingInWaterHurtsAsAStepInIt) {
+    BTeki* teki = born(18);
+    ASSERT_NE(teki, nullptr);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    TAIAinWaterDamage inWater(-1, 20.0f, true);
+    struct Case {
+        int type;
+        CollTriangle* under;
+        bool fires;
+    };
+    for (const Case& c : {Case{TekiEvent::kLanded, &water, true}, Case{TekiEvent::kLanded, &ground, false},
+                          Case{TekiEvent::kCollided, &water, false}}) {
+        SCOPED_TRACE(c.type);
+        teki->groundTriangle = c.under;
+        const float life = teki->health;
+        TekiEvent event(c.type, teki, teki);
+        EXPECT_EQ(inWater.actByEvent(event), c.fires);
+        EXPECT_FLOAT_EQ(life - teki->health, c.fires ? 10.0f : 0.0f);
+    }
+}
+
 // Each kind, born next to a captain and struck every tenth step with a third of its life, runs
 // from birth to death; two runs give the same log of states, life and place.
 class YaiLifeTest : public YaiStrategyTest {

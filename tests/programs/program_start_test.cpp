@@ -1625,6 +1625,18 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
         << result.output;
 }
 
+// The bridge script on the bridge-eater stage: once the party has built a stage, the kabekuiA
+// hidden beyond the far end comes up for the bridge and eats its stages down as they stand.
+TEST_F(ProgramStartTest, AKabekuiComesUpForTheBuiltBridgeAndEatsItsStages) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("bridge", kBridgeEaterStageScene, result));
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: broken from stage ",
+                                      "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The hazards script on the hazards stage: the Budlets thrown from the start come down in the river
 // and drown there (or are whistled out), every position reported on the way finite.
 TEST_F(ProgramStartTest, TheHazardsScriptDrownsBudletsAtFinitePositions) {

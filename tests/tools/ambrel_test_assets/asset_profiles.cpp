@@ -626,6 +626,15 @@ Bytes bridgeStageDefaults() {
     file.generators.push_back(dayBridge());
     return genFile(file);
 }
+Bytes bridgeEaterStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    GenRecord bridge = dayBridge();
+    bridge.object = genWork("bridge test", "bridge 4");
+    file.generators.push_back(bridge);
+    file.generators.push_back(
+        generatorAt("bridge eater", {600.0f, 0.0f, 20.0f}, genTeki(18), genOneType({0.0f, 270.0f, 0.0f})));
+    return genFile(file);
+}
 Bytes lockStageDefaults() {
     GenFileDesc file = dayStartFile();
     // 175 ahead of the standing captain lies his cursor, and on it a palm of the day's enemies (it
@@ -1319,6 +1328,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
         {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/bridge-eater.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/bridge-eater/default.gen", F::Generator, bridgeEaterStageDefaults},
+        {P::Day, "dataDir/stages/bridge-eater/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/pebbles.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pebbles/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pebbles/0.gen", F::Generator, pebblesStageDaily},
