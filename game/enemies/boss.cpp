@@ -15,6 +15,8 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/day_mgr.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/gen_object.h"
 #include "game/world/generator.h"
 #include "game/world/items/interaction.h"
@@ -23,9 +25,12 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/stickers.h"
@@ -34,6 +39,7 @@ namespace {
 
 const ambrel::ModuleLog kPelletLog{"pelletMgr"};
 const ambrel::ModuleLog kTubeLog{"CollInfo"};
+const ambrel::ModuleLog kMapLog{"mapMgr"};
 constexpr const char* kTubeFault =
     "The collision data's tube chain is broken. Please report it to the boss code's author.\n";
 
@@ -203,8 +209,40 @@ void Boss::drawShape(Graphics& gfx) {
     shapeObject->shape->draw(gfx, *gfx.currentCamera);
 }
 
+void Boss::makeShadowCaster() {
+    constexpr int kLightMapSide = 256;
+    constexpr int kLightMapFormat = 4;
+    constexpr float kLightFov = 90.0f, kLightFar = 3000.0f;
+    shadowCaster = ambrel::heapNew<ShadowCaster>("");
+    shadowCaster->fov = kLightFov;
+    shadowCaster->farDistance = kLightFar;
+    shadowCaster->camera.aspect = 1.0f;
+    kMapLog.print("making shadow buffer!\n");
+    auto* texture = ambrel::heapNew<Texture>();
+    texture->createBuffer(kLightMapSide, kLightMapSide, kLightMapFormat, nullptr);
+    if (gsys != nullptr) gsys->addTexture(texture, "internalLightmap");
+    shadowCaster->shadowTexture = texture;
+}
+
+void Boss::linkShadow() {
+    if (shadowCaster == nullptr || mapMgr == nullptr || shadowCaster->parent != nullptr) return;
+    shadowCaster->shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    mapMgr->shadowCasters.add(shadowCaster);
+}
+
+void Boss::unlinkShadow() {
+    if (shadowCaster != nullptr && shadowCaster->parent != nullptr) shadowCaster->remove();
+}
+
+Vector3f Boss::lightPoint() {
+    const GameCoreSection* core = GameCoreSection::current;
+    if (core == nullptr || core->dayMgr == nullptr) return Vector3f{};
+    return Vector3f{core->dayMgr->sunPosition.x, 0.0f, core->dayMgr->sunPosition.z};
+}
+
 void Boss::finishKill() {
-    // Back in its pool it carries nothing the radar should show.
+    // Back in its pool it carries nothing the radar should show, and casts no shadow.
+    unlinkShadow();
     releaseCarriedPart();
     if (bossMgr != nullptr) bossMgr->kill(*this);
 }
@@ -286,6 +324,31 @@ bool Boss::onWater(const Vector3f& at) {
     constexpr std::uint32_t kWaterAttribute = 5;  // the ground attribute, top three bits of the map code
     CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(at.x, at.z) : nullptr;
     return ground != nullptr && ((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u) == kWaterAttribute;
+}
+
+void Boss::startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerator*>* callBack, float scale,
+                        const Vector3f* followed, float rateScale) {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    constexpr int kRipples[3] = {14, 12, 13};
+    for (int id : kRipples) {
+        zen::particleGenerator* g = effects->create(id, at, callBack);
+        if (g == nullptr) continue;
+        g->size *= scale;
+        g->rate *= rateScale;
+        g->initialOrientation = Vector3f{0.0f, 1.0f, 0.0f};
+        if (followed != nullptr) g->followed = followed;
+    }
+}
+
+void Boss::finishEffectsOf(zen::CallBack1<zen::particleGenerator*>* callBack, bool force,
+                           zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particles) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->ptclMgr.finishByCallBack(callBack, particles, force);
+}
+
+bool WhileFlagCallBack::invoke(zen::particleGenerator* generator) {
+    if (active == nullptr || *active == 0) generator->state |= zen::GeneratorParams::kFinishing;
+    return true;
 }
 
 void Boss::rumbleAndShake(int rumble, int vibration, const Vector3f& at) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game/enemies/boss_prop.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/iterator.h"
@@ -16,6 +17,7 @@ class BossShapeObj;
 class CollPart;
 class Graphics;
 class Interaction;
+class ShadowCaster;
 
 // The boss object types.
 struct BossType {
@@ -89,6 +91,14 @@ public:
     static void startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction = nullptr);
     // The ground under the point is water.
     static bool onWater(const Vector3f& at);
+    // The water ripples (three rings) at a point, watched by `callBack`, their size times
+    // `scale` and their emission rate times `rateScale`, lying flat; following `followed` when
+    // given.
+    static void startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerator*>* callBack, float scale,
+                             const Vector3f* followed = nullptr, float rateScale = 1.0f);
+    // The generators watched by a callback end: at once when `force`, else they fade out.
+    static void finishEffectsOf(zen::CallBack1<zen::particleGenerator*>* callBack, bool force,
+                                zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particles = nullptr);
     // A rumble of that type for the captains near the point and camera vibration event
     // `vibration` there; -1 for none.
     static void rumbleAndShake(int rumble, int vibration, const Vector3f& at);
@@ -96,6 +106,16 @@ public:
     // it links to; the great-grandchild is returned. A model without the chain is broken: a
     // fatal stop. Nothing without collision parts.
     CollPart* makeTubes(FourCharId id);
+    // The projected shadow of the big walkers: a caster of its own with a light-map texture,
+    // made with the pool; it joins the map's casters when the boss comes out and leaves them
+    // when it goes.
+    void makeShadowCaster();
+    void linkShadow();
+    void unlinkShadow();
+    // The caster's eye and target for this frame (first draw pass).
+    virtual void aimShadow() {}
+    // The day's light position in x and z, from which the casters are aimed.
+    static Vector3f lightPoint();
     // Flicks the Budlet stuck on the body (each with probability d00); hitCount := 0.
     void flickStickers();
     // Kills the Budlet held in the mouth.
@@ -156,6 +176,7 @@ public:
     float wallPlane[4] = {};
     void* wallTriangle = nullptr;
     BossShapeObj* shapeObject = nullptr;
+    ShadowCaster* shadowCaster = nullptr;
     // The renderer keeps a pointer to the model-view matrix it was given: it lives with the boss.
     Matrix4f modelView{};
     // Joint matrices (world space) posed in the simulation pass of a deterministic tick and
@@ -163,6 +184,12 @@ public:
     Matrix4f* recordedJoints = nullptr;
     std::int32_t recordedJointRoom = 0;
     std::int32_t recordedJointCount = 0;
+};
+
+// Effects that run while a flag of their owner is set: the generator ends once the flag clears.
+struct WhileFlagCallBack final : zen::CallBack1<zen::particleGenerator*> {
+    bool invoke(zen::particleGenerator* generator) override;
+    const std::uint8_t* active = nullptr;
 };
 
 // The drop pellet of a colour (0..2) and size (0..3); 0 outside the table.

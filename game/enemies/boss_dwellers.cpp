@@ -50,6 +50,8 @@ constexpr float kCollapseDropUpward = 100.0f;
 constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
 constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
+constexpr int kSnakeRiseRing = 128, kSnakeTurnDust = 129;
+constexpr float kRiseRippleRate = 3.0f;
 constexpr float kBoundBeyondHead = 55.0f;
 constexpr int kNeckTubes = 6;
 
@@ -73,7 +75,7 @@ constexpr int kPomBounceSound = 84;
 constexpr int kPomConvertSound = 159;
 constexpr int kPomSounds[6] = {84, 157, 158, 159, 160, 161};
 constexpr float kPomDropUpward = 150.0f;
-constexpr int kPomStickPuff = 121, kPomConvertRumble = 10;
+constexpr int kPomStickPuff = 121, kPomConvertRumble = 10, kPomOpenStar = 49;
 // The effects and rumbles of a slime's snap by its class (small, middle, large), and of a death.
 constexpr int kSnapEffects[3][3] = {{63, 62, 61}, {60, 59, 58}, {57, 56, 55}};
 constexpr int kSnapRumbles[3] = {15, 10, 14};
@@ -361,7 +363,15 @@ void Snake::rise(Creature& near) {
     gaugeScale = 1.0f;
     announce(*this, kSnakeResultFlag);
     startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
-    if (onWater(position)) startEffects({kSnakeSpray}, position);
+    onGround.snake = rotate.snake = this;
+    if (EffectMgr* effects = EffectMgr::instance()) {
+        if (zen::particleGenerator* g = effects->create(kSnakeRiseRing, position, &onGround)) g->followed = &position;
+        if (zen::particleGenerator* g = effects->create(kSnakeTurnDust, position, &rotate)) g->followed = &position;
+    }
+    if (onWater(position)) {
+        startEffects({kSnakeSpray}, position);
+        startRipples(position, &onGround, 1.0f, &position, kRiseRippleRate);
+    }
     rumbleAndShake(kSnakeRiseRumble, -1, position);
 }
 
@@ -800,8 +810,33 @@ void Snake::bite() {
 }
 
 void Snake::finishKill() {
+    alive = atari = 0;
     finishCollapseDust();
+    finishEffectsOf(&onGround, false);
+    finishEffectsOf(&rotate, false);
     BossKind::finishKill();
+}
+
+void Snake::stopEffects() {
+    finishCollapseDust();
+    finishEffectsOf(&onGround, true);
+    finishEffectsOf(&rotate, true);
+}
+
+bool Snake::OnGround::invoke(zen::particleGenerator* g) {
+    // The rise is decided underground: the effects it starts end only once the Snake stays under.
+    const bool under = snake->state == kUnderground && snake->nextState == kUnderground;
+    if (snake->life <= 0.0f || under) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool Snake::Rotate::invoke(zen::particleGenerator* g) {
+    if (snake->attacking != 0) {
+        g->state &= ~zen::GeneratorParams::kPaused;
+    } else {
+        g->state |= zen::GeneratorParams::kPaused;
+    }
+    return OnGround::invoke(g);
 }
 
 void Snake::finishCollapseDust() {
@@ -1560,6 +1595,8 @@ void Pom::initKind(BirthInfo& /*placement*/) {
     animSpeed = 30.0f;
     hitFast = 1;
     hitNotFlying = 0;
+    starsOn = 0;
+    openStar.active = &starsOn;
     stickerCount = conversions = 0;
     wobbleSpeed = wobble = 0.0f;
     const int lo = p.i("i10"), hi = p.i("i11");
@@ -1567,6 +1604,19 @@ void Pom::initKind(BirthInfo& /*placement*/) {
 }
 
 void Pom::update() { Creature::update(); }
+
+void Pom::openStarAt(FourCharId id) {
+    EffectMgr* effects = EffectMgr::instance();
+    CollPart* part = collInfo != nullptr ? collInfo->getSphere(id) : nullptr;
+    if (effects == nullptr || part == nullptr) return;
+    if (zen::particleGenerator* g = effects->create(kPomOpenStar, position, &openStar)) g->followed = &part->centre;
+}
+
+void Pom::finishKill() {
+    alive = atari = 0;
+    finishEffectsOf(&openStar, false);
+    Boss::finishKill();
+}
 
 void Pom::collisionEvent(Creature& other) {
     if (other.objType != kBudlType && other.objType != kCaptainType) return;
@@ -1681,6 +1731,10 @@ void Pom::behave() {
         case kClosed:
             if (p.i("i92") != 0 && touched == 0) break;
             enterState(kOpen, 10);
+            starsOn = 1;
+            for (FourCharId part :
+                 {FourCharId{"pom1"}, FourCharId{"pom2"}, FourCharId{"pom3"}, FourCharId{"pom4"}, FourCharId{"pom5"}})
+                openStarAt(part);
             wanderTimer = 0.0f;
             hitFast = hitNotFlying = 0;
             break;
@@ -1695,6 +1749,7 @@ void Pom::behave() {
                 loopCount = 0;
                 startMotion(11);
                 disableStick();
+                starsOn = 0;
             } else if (hitFast != 0) {
                 enterState(kBounced, 13);
                 hitFast = 0;
@@ -1758,6 +1813,9 @@ void Pom::keyEvent(int kind, int value) {
             break;
         case BaniKeyEvent::kFirstCue:
             if (state == kConverting) convert();
+            break;
+        case BaniKeyEvent::kFirstCue + 1:
+            if (state == kOpen) starsOn = 0;
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;

@@ -8,10 +8,12 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/gen_object.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -38,6 +40,7 @@ constexpr float kLaunchReachSquared = 6400.0f;  // captains within 80 units fly 
 constexpr int kMostCaptains = 2;
 constexpr float kMizuSize = 20.0f;
 constexpr float kMizuMapRadius = 10.0f;
+constexpr int kMizuIdleSpray = 193, kMizuIdleMist = 194, kMizuColumn = 195, kMizuPuff = 196, kMizuSplash = 197;
 constexpr float kKoganeStepOut = 5.0f;  // it pops out this far along its heading
 constexpr float kKoganeGoalNear = 10.0f;
 constexpr float kKoganeHitSeconds = 1.0f;
@@ -158,6 +161,7 @@ void BossKind::refresh(Graphics& gfx) {
         for (int j = 0; j < joints; ++j) gfx.currentCamera->view.multiplyTo(recordedJoints[j], shape.animMatrices[j]);
         return;
     }
+    if (shadowCaster != nullptr && ambrel::det::isFirstDrawPass()) aimShadow();
     Boss::refresh(gfx);
     if (gfx.currentCamera != nullptr && shape.animMatrices != nullptr) {
         poseJoints(shape, gfx.currentCamera->view, gfx.currentCamera->inverseView);
@@ -404,6 +408,7 @@ void Kogane::readGround() {
             inWater = 1;
             groundFx = -1;
             startEffects({kWaterSplash}, position);
+            startRipples(position, &ripple, 1.0f, &position);
         }
         return;
     }
@@ -452,7 +457,14 @@ void Kogane::initKind(BirthInfo& /*placement*/) {
     droppedPellets = hitsAtLastDrop = 0;
     groundFx = -1;
     inWater = 0;
+    ripple.active = &inWater;
     spareStay = between(prop().f("t00"), prop().f("t01"));
+}
+
+void Kogane::finishKill() {
+    alive = atari = 0;
+    finishEffectsOf(&ripple, false);
+    Boss::finishKill();
 }
 
 bool Kogane::attackOtherPart() {
@@ -482,6 +494,10 @@ void Mizu::start(bool open) {
     needsShadow = 1;
     size = kMizuSize;
     animSpeed = 30.0f;
+    idleMist = startOwnedEffect(kMizuIdleMist, position, this);
+    idleSpray = startOwnedEffect(kMizuIdleSpray, position, this);
+    puff.mizu = this;
+    puff.column = nullptr;
     if (open) {
         state = nextState = kOpen;
         goOpen();
@@ -491,7 +507,47 @@ void Mizu::start(bool open) {
     launching = shown = alive = targetable = 1;
     stateTimer = 0.0f;
     hitCount = 0;
+    pauseIdle(true);
 }
+
+void Mizu::pauseIdle(bool paused) {
+    for (zen::particleGenerator** g : {&idleMist, &idleSpray}) {
+        forgetFreedEffect(*g, this);
+        if (*g == nullptr) continue;
+        if (paused) {
+            (*g)->state |= zen::GeneratorParams::kPaused;
+        } else {
+            (*g)->state &= ~zen::GeneratorParams::kPaused;
+        }
+    }
+}
+
+bool Mizu::SpringPuff::invoke(zen::particleGenerator* g) {
+    forgetFreedEffect(column, mizu);
+    if (column == nullptr) return true;
+    float top = column->position.y;
+    for (zen::zenList* node = column->particles.next; node != &column->particles; node = node->next) {
+        const auto* drop = static_cast<const zen::particleMdl*>(node);
+        top = std::max(top, drop->origin.y + drop->localPosition.y + drop->size);
+    }
+    g->position = Vector3f{column->position.x, top, column->position.z};
+    return true;
+}
+
+void Mizu::endEffects(bool force) {
+    finishOwnedEffect(idleMist, this);
+    finishOwnedEffect(idleSpray, this);
+    finishEffectsOf(&puff, force);
+    puff.column = nullptr;
+}
+
+void Mizu::finishKill() {
+    alive = atari = 0;
+    endEffects(false);
+    Boss::finishKill();
+}
+
+void Mizu::stopEffects() { endEffects(true); }
 
 void Mizu::update() {
     // Its life is never consulted: it opens by hits and never dies.
@@ -541,6 +597,7 @@ void Mizu::goOpen() {
     launching = shown = alive = targetable = 0;
     stateTimer = 0.0f;
     hitCount = 0;
+    pauseIdle(false);
     if (seContext != nullptr) seContext->playSe(kGeyserSound);
 }
 
@@ -575,6 +632,11 @@ void Mizu::goLaunch() {
         InteractGeyzer geyser(this, landing, 0.0f);
         captains[n]->acceptInteraction(geyser);
     }
+    pauseIdle(true);
+    if (EffectMgr* effects = EffectMgr::instance()) effects->create(kMizuPuff, position, &puff);
+    puff.column = startOwnedEffect(kMizuColumn, position, this);
+    if (puff.column != nullptr) puff.column->initialOrientation = Vector3f{1.0f, 0.0f, 0.0f};
+    startEffects({kMizuSplash}, position);
     if (seContext != nullptr) {
         seContext->stopSe(kGeyserSound);
         seContext->playSe(kLaunchSound);

@@ -168,6 +168,21 @@ public:
         bool invoke(zen::particleGenerator* generator) override;
         King* king = nullptr;
     };
+    // The ripples of a foot in water: under the foot at the King's height, while it splashes.
+    struct FootRipple final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        King* king = nullptr;
+        const std::uint8_t* active = nullptr;
+        const Vector3f* foot = nullptr;
+    };
+    // Drops (saliva, spat-out debris) that splat where they reach the ground, not over a hole
+    // in it.
+    struct GroundSplat final : zen::CallBack2<zen::particleGenerator*, zen::particleMdl*> {
+        bool invoke(zen::particleGenerator* generator, zen::particleMdl* particle) override;
+    };
+    // A foot came down: its ground, the splash and ripples in water.
+    void landFootOnGround(int k);
+    void aimShadow() override;
     bool preyAtMouth();
     bool findCaptain();
     bool findBudl();
@@ -229,6 +244,11 @@ public:
     SalivaStrand strands[3];
     SalivaSpread spread;
     DamageStars damageStars;
+    std::uint8_t splashing[2] = {0, 0};
+    std::int32_t footGround[2] = {-1, -1};  // the ground attribute at the last landing, -1 off the map
+    FootRipple ripples[2];
+    GroundSplat salivaDrops;
+    GroundSplat spitDebris;
 };
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
@@ -280,11 +300,33 @@ public:
     // The dying Spider's flash at one of its leg joints, and its legs breaking.
     void flashLegJoint();
     void breakLegs();
+    // Smoke from a joint of each leg while it is badly hurt; the dying legs' perish along each
+    // segment; the sparks along a hurt leg's segments as its foot lands.
+    void startHalfDeadSmoke();
+    void startPerish();
+    void legSparks(int leg);
+    void finishEffects(bool force);
+    void finishKill() override;
+    void stopEffects() override { finishEffects(true); }
+    void aimShadow() override;
+    struct JointSmoke final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        Spider* spider = nullptr;
+        const Vector3f* joint = nullptr;
+    };
+    struct SegmentPerish final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        Spider* spider = nullptr;
+        const Vector3f* a = nullptr;
+        const Vector3f* b = nullptr;
+    };
+    static constexpr int kLegSegments = 2;  // hip to knee, knee to foot
     // The legs bent to reach their feet (a model with the leg joints only).
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
     std::uint8_t perishPending = 1;
     std::uint8_t halfDead = 0;
+    std::uint8_t shadowLinked = 0;
     std::uint8_t breakPending = 1;
     std::uint8_t triggered = 0;
     std::uint8_t shake = 0;
@@ -330,6 +372,9 @@ public:
     // The order the legs started their steps in, for the gait's record.
     std::int32_t stepOrder[kLegs] = {-1, -1, -1, -1};
     std::int32_t stepsStarted = 0;
+    JointSmoke halfDeadFx[kLegs];
+    SegmentPerish perishFx[kLegs * kLegSegments];
+    WhileFlagCallBack rippleFx[kLegs];
 };
 
 // The Snake: lives in a hole, rises near the creature that comes close, turns its head to it,
@@ -382,9 +427,18 @@ public:
     // The ground under the head as last posed.
     Vector3f groundUnderHead() const;
     void finishKill() override;
-    void stopEffects() override { finishCollapseDust(); }
+    void stopEffects() override;
     // The dust that waits, paused, for each falling segment; what is left of it ends.
     void finishCollapseDust();
+    // The effects of a rise, ended by its death or its going under; the turning one shows only
+    // while it strikes.
+    struct OnGround : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        Snake* snake = nullptr;
+    };
+    struct Rotate final : OnGround {
+        bool invoke(zen::particleGenerator* generator) override;
+    };
     // The share (0..1) of the way to the strike's height the head has at this frame of the attack
     // into `area`: rising from the window's start to its peak, falling to its end, 0 outside.
     static float strikeLift(int area, float frame);
@@ -418,6 +472,8 @@ public:
     };
     static constexpr float kBlendStart = 0.00001f;
 
+    OnGround onGround;
+    Rotate rotate;
     std::uint8_t riseNearTarget = 1;
     std::uint8_t attacking = 1;
     std::uint8_t firstRise = 1;
@@ -463,11 +519,15 @@ public:
     void dropForHit();
     // Hit by a Budl: sparks ahead, aside and behind, and a rumble.
     void goHit();
-    // The ground under it: the dust its steps raise, the splash as it walks into water.
+    // The ground under it: the dust its steps raise, the splash and ripples as it walks into
+    // water; the ripples follow it until it leaves the water.
     void readGround();
+    void finishKill() override;
+    void stopEffects() override { finishEffectsOf(&ripple, true); }
 
     std::int32_t groundFx = -1;
     std::uint8_t inWater = 0;
+    WhileFlagCallBack ripple;
     std::int32_t droppedPellets = 0;
     std::int32_t hitsAtLastDrop = 0;
     float spareStay = 0.0f;  // seconds it stays out
@@ -609,11 +669,17 @@ public:
     static float sproutHeading(float away, float spreadDegrees, float r);
     // `count` sprouts of its colour shot up out of the bloom, away from the nearest captain.
     void shootSprouts(int count);
+    // The stars of the opening bloom at a part, following it while `starsOn`.
+    void openStarAt(FourCharId part);
+    void finishKill() override;
+    void stopEffects() override { finishEffectsOf(&openStar, true); }
 
     std::int32_t colour = 0;
     std::uint8_t touched = 0;
     std::uint8_t hitFast = 1;
     std::uint8_t hitNotFlying = 0;
+    std::uint8_t starsOn = 0;
+    WhileFlagCallBack openStar;
     std::int32_t stickerCount = 0;
     std::int32_t conversions = 0;
     std::int32_t quota = 0;
@@ -642,7 +708,22 @@ public:
     int captainsToLaunch(Creature** out, int most);
     // The start of a birth of generator kind 8 (plugged) or 9 (open).
     void start(bool open);
+    void finishKill() override;
+    void stopEffects() override;
+    // The idle mist and spray end at once; the launch's puff fades out, or ends at once (`force`).
+    void endEffects(bool force);
+    void pauseIdle(bool paused);
+    // The puff over the launch's water column: it sits on the column's highest drop while the
+    // column runs.
+    struct SpringPuff final : zen::CallBack1<zen::particleGenerator*> {
+        bool invoke(zen::particleGenerator* generator) override;
+        Mizu* mizu = nullptr;
+        zen::particleGenerator* column = nullptr;
+    };
 
     std::uint8_t launching = 0;
     std::uint8_t shown = 0;
+    zen::particleGenerator* idleSpray = nullptr;
+    zen::particleGenerator* idleMist = nullptr;
+    SpringPuff puff;
 };

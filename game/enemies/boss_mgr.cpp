@@ -135,7 +135,7 @@ void BossMgr::countUse(int kind, int count) {
     }
 }
 
-void BossMgr::loadKind(int pool, const char* folder, const char* label) {
+void BossMgr::loadKind(int pool, const char* folder, const char* label, int secondPool, bool buildBosses) {
     char text[64];
     char path[96];
     std::snprintf(text, sizeof text, "%s shape", label);
@@ -157,6 +157,17 @@ void BossMgr::loadKind(int pool, const char* folder, const char* label) {
     props[pool] = set;
     std::snprintf(path, sizeof path, "bosses/%s/", folder);
     set->load(path, "parms.bin");
+    // A second pool of the kind shares its shape object and parameter set.
+    if (secondPool >= 0) {
+        shapeObjects[secondPool] = shapeObjects[pool];
+        props[secondPool] = props[pool];
+    }
+    // The bosses of the kind count as its rest too.
+    for (int built : {pool, secondPool}) {
+        if (!buildBosses || built < 0 || needed[built] <= 0) continue;
+        buildPool(built, needed[built]);
+        poolSize[built] = needed[built];
+    }
     MemStat::end(text);
 }
 
@@ -167,6 +178,7 @@ void BossMgr::buildPool(int pool, int count) {
         table->capacity = kCollisionCapacity[pool];
         table->parts = ambrel::heapNewArray<CollPart>(static_cast<std::size_t>(table->capacity));
         boss->collInfo = table;
+        if (pool == kSpiderPool || pool == kKingPool) boss->makeShadowCaster();
         const BossShapeObj* shape = shapeObjects[pool];
         if (shape != nullptr && shape->shape != nullptr && shape->shape->joints.count > 0) {
             boss->recordedJointRoom = shape->shape->joints.count;
@@ -192,27 +204,19 @@ void BossMgr::loadStage() {
     };
     const auto simple = [&](int pool) {
         if (needed[pool] <= 0) return;
-        loadKind(pool, files(pool).folder, files(pool).label);
-        buildPool(pool, needed[pool]);
-        poolSize[pool] = needed[pool];
+        loadKind(pool, files(pool).folder, files(pool).label, -1, true);
     };
     // One shape object and parameter set serve both pools of a paired kind.
     const auto paired = [&](int first, int second) {
         if (needed[first] <= 0 && needed[second] <= 0) return;
-        loadKind(first, files(first).folder, files(first).label);
-        shapeObjects[second] = shapeObjects[first];
-        props[second] = props[first];
-        for (int pool : {first, second}) {
-            if (needed[pool] <= 0) continue;
-            buildPool(pool, needed[pool]);
-            poolSize[pool] = needed[pool];
-        }
+        loadKind(first, files(first).folder, files(first).label, second, true);
     };
     simple(kSpiderPool);
     paired(kSnakePool, kSecondSnakePool);
     if (needed[kSlimePool] > 0) {
-        for (int pool : {kSlimePool, kNucleusPool, kCorePool}) loadKind(pool, files(pool).folder, files(pool).label);
-        // Each slime comes with its nucleus and its core.
+        for (int pool : {kSlimePool, kNucleusPool, kCorePool})
+            loadKind(pool, files(pool).folder, files(pool).label, -1, false);
+        // Each slime comes with its nucleus and its core, built outside the kinds' entries.
         for (int pool : {kSlimePool, kNucleusPool, kCorePool}) buildPool(pool, needed[kSlimePool]);
         poolSize[kSlimePool] = needed[kSlimePool];
     }

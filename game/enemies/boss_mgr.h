@@ -84,7 +84,9 @@ public:
     BossKindProp* props[kPools] = {};
 
 private:
-    void loadKind(int pool, const char* folder, const char* label);
+    // A kind's model, animations and parameters, each under its memory-statistics label; its
+    // bosses (and those of its second pool, which shares the data) built under its rest label.
+    void loadKind(int pool, const char* folder, const char* label, int secondPool, bool buildBosses);
     void buildPool(int pool, int count);
     void netplayTestHook();
     bool nearCreatures(Boss& boss) const;

@@ -18,7 +18,9 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/shape/shape.h"
 
 using namespace ambrel::boss;
@@ -49,7 +51,12 @@ constexpr float kWallPush = 0.01f;
 constexpr int kStompEffect = 103, kStompRumble = 4, kStompVibration = 3;
 constexpr int kFootDragDust = 102;
 constexpr int kWaterSplash = 15;
-constexpr float kDragDust = 2.0f;  // a planted foot moved farther than this in a frame
+constexpr float kFootRippleSize = 2.0f;
+constexpr float kKingShadowReach = 150.0f, kShadowEyeHeight = 1000.0f, kShadowTargetHeight = 50.0f;
+constexpr float kSpiderShadowReach = 500.0f, kSpiderShadowEye = 1200.0f, kSpiderShadowFov = 35.0f;
+constexpr float kShadowLinkHeight = 1200.0f;  // the dropping Spider's body this near: its shadow shows
+constexpr int kDropSplat = 119;               // a saliva drop or spat-out debris hitting the ground
+constexpr float kDragDust = 2.0f;             // a planted foot moved farther than this in a frame
 constexpr int kAppearRumble = 5, kAppearVibration = 4;
 constexpr int kShakeRumble = 4, kJumpRumble = 5, kLandVibration = 2;
 constexpr int kDustBurst = 105, kJumpEffect = 106, kSpitEffect = 125;
@@ -69,6 +76,9 @@ constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 
 constexpr int kLegFlash = 190, kLegBreakDust = 186, kLegBreakBurst = 185, kLegBreakJoint = 189, kLegBreakRumble = 5;
 constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
 constexpr float kLegFlashChance = 0.2f;
+constexpr int kHalfDeadSmoke = 184, kPerishDust = 192, kPerishBurst = 191, kLegSpark = 183;
+constexpr int kLiftDust = 181, kLiftDrops = 182;
+constexpr float kFootRippleScale = 3.0f;
 
 int childCount(CollInfo* info, FourCharId id) {
     if (info == nullptr) return -1;
@@ -98,7 +108,11 @@ void King::initKind(BirthInfo& /*placement*/) {
     slotMask = jumpCount = stickerTotal = bombsSwallowed = loopLimit = 0;
     jumpHalfAngle = p.f("t12") / 360.0f * kPi;
     blendCapture = drool = mouthOpenFx = mouthOpen = 0;
-    for (int k = 0; k < 2; ++k) footDown[k] = footDownBefore[k] = 1;
+    for (int k = 0; k < 2; ++k) {
+        footDown[k] = footDownBefore[k] = 1;
+        splashing[k] = 0;
+        footGround[k] = -1;
+    }
     blendRate = blendProgress = walkFactor = pulsePhase = 0.0f;
     stomps = 0;
     foot[0] = foot[1] = footBefore[0] = footBefore[1] = position;
@@ -151,7 +165,7 @@ void King::updateAnimation() {
     }
     wallHit = 0;
     for (int k = 0; k < 2; ++k) {
-        if (footDown[k] != 0 && footDownBefore[k] == 0 && onWater(foot[k])) startEffects({kWaterSplash}, foot[k]);
+        if (footDown[k] != 0 && footDownBefore[k] == 0) landFootOnGround(k);
         if (footDown[k] != 0 && footDownBefore[k] == 0 && state >= 1 && state <= 14) {
             ++stomps;
             startEffects({kStompEffect}, Vector3f{foot[k].x, foot[k].y - 5.0f, foot[k].z});
@@ -165,6 +179,44 @@ void King::updateAnimation() {
         footDownBefore[k] = footDown[k];
     }
     advanceAnimation();
+}
+
+namespace {
+
+// The light's direction from a point, across the ground.
+Vector3f towardLight(const Vector3f& from) {
+    const Vector3f light = Boss::lightPoint();
+    Vector3f l{light.x - from.x, 0.0f, light.z - from.z};
+    l.normalise();
+    return l;
+}
+
+}  // namespace
+
+void King::aimShadow() {
+    // From above the body, toward the light; higher when the body rises off its feet.
+    const Vector3f l = towardLight(position) * kKingShadowReach;
+    const Vector3f c = collInfo != nullptr && collInfo->hasParts() ? collInfo->parts[0].centre : position;
+    const float h = c.y > position.y ? c.y + 3.0f * (c.y - position.y) : c.y;
+    shadowCaster->lightPosition = Vector3f{c.x + l.x, h + kShadowEyeHeight, c.z + l.z};
+    shadowCaster->target = Vector3f{position.x, position.y + kShadowTargetHeight, position.z};
+}
+
+void King::landFootOnGround(int k) {
+    constexpr std::uint32_t kWater = 5;
+    CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(foot[k].x, foot[k].z) : nullptr;
+    footGround[k] = ground != nullptr ? static_cast<int>((static_cast<std::uint32_t>(ground->mapCode) >> 29) & 7u) : -1;
+    if (footGround[k] != static_cast<int>(kWater)) {
+        splashing[k] = 0;
+        return;
+    }
+    startEffects({kWaterSplash}, foot[k]);
+    if (splashing[k] != 0) return;
+    splashing[k] = 1;
+    ripples[k].king = this;
+    ripples[k].active = &splashing[k];
+    ripples[k].foot = &foot[k];
+    startRipples(foot[k], &ripples[k], kFootRippleSize);
 }
 
 void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
@@ -237,6 +289,29 @@ bool King::DamageStars::invoke(zen::particleGenerator* g) {
     return true;
 }
 
+bool King::FootRipple::invoke(zen::particleGenerator* g) {
+    g->position = Vector3f{foot->x, king->position.y, foot->z};
+    if (king->life <= 0.0f || *active == 0) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool King::GroundSplat::invoke(zen::particleGenerator* g, zen::particleMdl* particle) {
+    if (mapMgr == nullptr) return true;
+    const Vector3f p = particle->localPosition + particle->origin;
+    const float ground = mapMgr->getMinY(p.x, p.z);
+    if (!(ground > p.y)) return true;
+    CollTriangle* triangle = mapMgr->getGroundTriangle(p.x, p.z);
+    if (triangle == nullptr) return true;
+    g->manager->releaseParticle(*particle);
+    EffectMgr* effects = EffectMgr::instance();
+    if (zen::particleGenerator* splat =
+            effects != nullptr ? effects->create(kDropSplat, {p.x, ground, p.z}) : nullptr) {
+        splat->initialOrientation = triangle->plane.normal;
+        splat->emitDirection = triangle->edgePlanes[0].normal * 0.01f;
+    }
+    return true;
+}
+
 void King::startSaliva() {
     EffectMgr* effects = EffectMgr::instance();
     if (effects == nullptr) return;
@@ -246,10 +321,11 @@ void King::startSaliva() {
         strands[k].king = this;
         strands[k].a = &tongue[between[k][0]];
         strands[k].b = &tongue[between[k][1]];
-        effects->create(kinds[k], *strands[k].a, &strands[k]);
+        effects->create(kinds[k], *strands[k].a, &strands[k], &salivaDrops);
     }
     spread.king = this;
-    if (zen::particleGenerator* g = effects->create(kSalivaSpread, dripPoint, &spread)) g->followed = &dripPoint;
+    if (zen::particleGenerator* g = effects->create(kSalivaSpread, dripPoint, &spread, &salivaDrops))
+        g->followed = &dripPoint;
 }
 
 void King::startDamageStars() {
@@ -266,9 +342,10 @@ void King::startDamageStars() {
 void King::finishEffects(bool force) {
     EffectMgr* effects = EffectMgr::instance();
     if (effects == nullptr) return;
-    for (SalivaStrand& strand : strands) effects->ptclMgr.finishByCallBack(&strand, nullptr, force);
-    effects->ptclMgr.finishByCallBack(&spread, nullptr, force);
+    for (SalivaStrand& strand : strands) effects->ptclMgr.finishByCallBack(&strand, &salivaDrops, force);
+    effects->ptclMgr.finishByCallBack(&spread, &salivaDrops, force);
     effects->ptclMgr.finishByCallBack(&damageStars, nullptr, force);
+    for (FootRipple& ripple : ripples) effects->ptclMgr.finishByCallBack(&ripple, nullptr, force);
 }
 
 bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
@@ -443,6 +520,7 @@ void King::appear() {
     loopCount = 0;
     targetCreature = nullptr;
     appeared = 1;
+    linkShadow();
     needsShadow = 1;
     invincible = 0;
     targetable = 1;
@@ -840,7 +918,10 @@ void King::keyEvent(int kind, int value) {
             }
             break;
         case BaniKeyEvent::kFirstCue + 2:
-            if (state == kDying) needsShadow = 0;
+            if (state == kDying) {
+                unlinkShadow();
+                needsShadow = 0;
+            }
             break;
         case BaniKeyEvent::kLoopEnd:
             ++loopCount;
@@ -873,7 +954,11 @@ void King::spitPart() {
         part->faceDirection = d;
         part->startAI(0);
         const Vector3f down{v.x, -0.5f, v.z};
-        startEffects({kSpitEffect}, at, &down);
+        EffectMgr* effects = EffectMgr::instance();
+        if (zen::particleGenerator* g =
+                effects != nullptr ? effects->create(kSpitEffect, at, nullptr, &spitDebris) : nullptr) {
+            g->emitDirection = down;
+        }
         releaseCarriedPart();
         if ((dropItemId.value >> 24) == 'u') playSysSeByIndex(kPartsSpitSound);
     }
@@ -927,6 +1012,8 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     startHidden(kSpiderMapRadius);
     perishPending = breakPending = 1;
     halfDead = 0;
+    shadowLinked = 0;
+    if (shadowCaster != nullptr) shadowCaster->fov = kSpiderShadowFov;
     loopLimit = 0;
     state = nextState = kHanging;
     size = p.f("p22");
@@ -1114,7 +1201,12 @@ void Spider::behave() {
         shake = isShakeOffDue() ? 1 : 0;
         if (shake != 0) ++loopCount;
     }
-    halfDead = life < kSpiderHalfDead * maxLife ? 1 : 0;
+    if (life >= kSpiderHalfDead * maxLife) {
+        halfDead = 0;
+    } else if (halfDead == 0) {
+        halfDead = 1;
+        startHalfDeadSmoke();
+    }
     const float territory = bossParms().territory.value;
     switch (state) {
         case kDying: {
@@ -1126,6 +1218,7 @@ void Spider::behave() {
                 breakLegs();
             }
             if (t > p.f("s00") && perishPending != 0) {
+                startPerish();
                 perishPending = 0;
                 atari = 0;
             }
@@ -1232,6 +1325,11 @@ void Spider::behave() {
             }
             break;
         case kDrop:
+            if (shadowLinked == 0 && collInfo != nullptr && collInfo->hasParts() &&
+                collInfo->parts[0].centre.y - position.y < kShadowLinkHeight) {
+                shadowLinked = 1;
+                linkShadow();
+            }
             if (life <= 0.0f) {
                 goDead();
             } else if (animFinished != 0) {
@@ -1367,6 +1465,13 @@ void Spider::moveLegs() {
             }
         }
         if (legPlanted[j] != 0 && legPlantedBefore[j] == 0) landFoot(j);
+        if (legPlanted[j] == 0 && legPlantedBefore[j] != 0) {
+            EffectMgr* effects = EffectMgr::instance();
+            for (int id : {kLiftDust, kLiftDrops}) {
+                zen::particleGenerator* g = effects != nullptr ? effects->create(id, legFoot[j]) : nullptr;
+                if (g != nullptr) g->followed = &legFoot[j];
+            }
+        }
         if (legMoving[j] != 0) anyInAir = true;
         centre.x += legFoot[j].x / kLegs;
         centre.z += legFoot[j].z / kLegs;
@@ -1498,9 +1603,12 @@ void Spider::landFoot(int leg) {
     if (onWater(foot)) {
         startEffects({kFootSplash}, foot);
         startEffects({kFootSpray}, Vector3f{foot.x, foot.y - 5.0f, foot.z});
+        rippleFx[leg].active = &legPlanted[leg];
+        startRipples(foot, &rippleFx[leg], kFootRippleScale);
     } else {
         startEffects({kFootDust}, foot);
     }
+    if (halfDead != 0) legSparks(leg);
     if (seContext != nullptr) seContext->playSe(kSpiderSoundBase);
     rumbleAndShake(kFootRumble, kFootShake, foot);
 }
@@ -1530,6 +1638,75 @@ void Spider::breakLegs() {
     startEffects({kLegBreakJoint}, body != nullptr ? body->centre : position);
     rumbleAndShake(kLegBreakRumble, -1, position);
     if (seContext != nullptr) seContext->playSe(kLegBreakSound);
+}
+
+bool Spider::JointSmoke::invoke(zen::particleGenerator* g) {
+    g->position = *joint;
+    if (spider->halfDead == 0 || spider->life <= 0.0f) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+bool Spider::SegmentPerish::invoke(zen::particleGenerator* g) {
+    g->position = (*a + *b) * 0.5f;
+    g->emitDirection = *a - *b;
+    g->emitDirection.normalise();
+    if (spider->animFinished == 0) g->state |= zen::GeneratorParams::kFinishing;
+    return true;
+}
+
+void Spider::startHalfDeadSmoke() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    // 'leg1' and 'leg3' smoke at the knee, 'leg2' and 'leg4' at the foot.
+    const Vector3f* joints[kLegs] = {&legKnee[0], &legFoot[1], &legFoot[2], &legKnee[3]};
+    for (int leg = 0; leg < kLegs; ++leg) {
+        halfDeadFx[leg].spider = this;
+        halfDeadFx[leg].joint = joints[leg];
+        effects->create(kHalfDeadSmoke, *joints[leg], &halfDeadFx[leg]);
+    }
+}
+
+void Spider::startPerish() {
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    for (int leg = 0; leg < kLegs; ++leg) {
+        const Vector3f* joints[3] = {&legHip[leg], &legKnee[leg], &legFoot[leg]};
+        for (int k = 0; k < kLegSegments; ++k) {
+            SegmentPerish& fx = perishFx[leg * kLegSegments + k];
+            fx.spider = this;
+            fx.a = joints[k];
+            fx.b = joints[k + 1];
+            for (int id : {kPerishDust, kPerishBurst}) effects->create(id, (*fx.a + *fx.b) * 0.5f, &fx);
+        }
+    }
+}
+
+void Spider::legSparks(int leg) {
+    const Vector3f* joints[3] = {&legHip[leg], &legKnee[leg], &legFoot[leg]};
+    for (int k = 0; k < kLegSegments; ++k) {
+        Vector3f along = *joints[k + 1] - *joints[k];
+        along.normalise();
+        startEffects({kLegSpark}, (*joints[k] + *joints[k + 1]) * 0.5f, &along);
+    }
+}
+
+void Spider::finishEffects(bool force) {
+    for (JointSmoke& fx : halfDeadFx) finishEffectsOf(&fx, force);
+    for (SegmentPerish& fx : perishFx) finishEffectsOf(&fx, force);
+    for (WhileFlagCallBack& fx : rippleFx) finishEffectsOf(&fx, force);
+}
+
+void Spider::aimShadow() {
+    const Vector3f l = towardLight(position) * kSpiderShadowReach;
+    shadowCaster->lightPosition = Vector3f{bodyPosition.x + l.x, position.y + kSpiderShadowEye, bodyPosition.z + l.z};
+    shadowCaster->target = Vector3f{bodyPosition.x, position.y + kShadowTargetHeight, bodyPosition.z};
+}
+
+void Spider::finishKill() {
+    appeared = 0;
+    alive = atari = 0;
+    finishEffects(false);
+    Boss::finishKill();
 }
 
 Vector3f Spider::solveKnee(const Vector3f& hip, const Vector3f& foot, float upper, float lower, const Vector3f& bend) {

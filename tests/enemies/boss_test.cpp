@@ -33,11 +33,16 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/collision/shadow_caster.h"
+#include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/scoped_heap.h"
@@ -224,6 +229,38 @@ TEST_F(BossTest, GeneratorKindsCountThePoolsTheyNeedAndTheLoaderBuildsThem) {
     EXPECT_FLOAT_EQ(manager_->props[0]->creatureProps.turnRate.value, 0.0f);
     EXPECT_FLOAT_EQ(manager_->props[0]->creatureProps.responseTime.value, 1.0f);
     EXPECT_EQ(manager_->getMax(), 9);
+}
+
+// The memory a kind's load takes is charged to its three labels under the day's "boss" entry,
+// its bosses to its rest (a second pool's with the first's): nothing is left to the entry itself.
+TEST_F(BossTest, EachKindsLoadIsChargedToItsLabels) {
+    const struct {
+        int kind;
+        const char* label;
+    } cases[] = {{0, "spider"}, {7, "snake"}, {3, "king"}, {4, "kogane"}};
+    writeBossData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(c.kind, 1);
+        MemStat::create();
+        MemStat::start("boss");
+        {
+            ambrel::test::StdoutCapture quiet;
+            manager_->loadStage();
+        }
+        MemStat::end("boss");
+        int labelled = 0;
+        for (const char* part : {" shape", " anim", " rest"}) {
+            MemInfo* entry = MemStat::root()->find((std::string(c.label) + part).c_str());
+            ASSERT_NE(entry, nullptr) << part;
+            labelled += entry->bytes;
+        }
+        EXPECT_GT(labelled, 0);
+        EXPECT_EQ(MemStat::root()->find("boss")->bytes, labelled);
+        MemStat::destroy();
+    }
 }
 
 TEST_F(BossTest, BirthsTakeFromTheirPoolAndDeathsGiveBack) {
@@ -1642,19 +1679,66 @@ protected:
     }
     void TearDown() override {
         bossMgr = nullptr;
+        TearDownMap();
         ItemEffectsTest::TearDown();
     }
-    Boss* bornAlone(int kind) {
-        manager_->countUse(kind, 1);
+    Boss* bornAlone(int kind) { return bornTogether({kind}).front(); }
+    // One boss of each kind, their data loaded at once, standing at `at`.
+    std::vector<Boss*> bornTogether(std::initializer_list<int> kinds, const Vector3f& at = {}) {
+        for (int kind : kinds) manager_->countUse(kind, 1);
         writeBossFiles(path("assets/dataDir/bosses/"));
         ambrel::test::StdoutCapture quiet;
         manager_->loadStage();
-        GenObjectBoss part;
-        part.kind = kind;
-        BirthInfo info;
-        return manager_->create(kind, info, part);
+        std::vector<Boss*> bosses;
+        for (int kind : kinds) {
+            GenObjectBoss part;
+            part.kind = kind;
+            BirthInfo info;
+            info.position = at;
+            bosses.push_back(manager_->create(kind, info, part));
+        }
+        return bosses;
     }
+    // The stage's map: a floor of water over x 0..64, z 0..40 at height kWaterY.
+    void floodTheStage() {
+        ambrel::test::SampleModel m = ambrel::test::sampleModel();
+        for (Vector3f& v : m.vertices) v.y = kWaterY;
+        const int water = static_cast<int>(5u << 29);
+        using ambrel::test::ModCollTri;
+        m.collTris = {ModCollTri::through(m.vertices, 0, 2, 1, water), ModCollTri::through(m.vertices, 0, 3, 2, water)};
+        m.withGrid = true;
+        m.grid.min = {0.0f, kWaterY, 0.0f};
+        m.grid.max = {100.0f, kWaterY, 40.0f};
+        m.grid.groups = {ambrel::test::ModGridGroup{{0, 1}, {}}};
+        map_.emplace(ambrel::test::readModel(m.build()));
+        mapMgr = &*map_;
+    }
+    // The running generators a callback watches.
+    std::vector<zen::particleGenerator*> watchedBy(const void* callBack, const void* particles = nullptr) {
+        std::vector<zen::particleGenerator*> found;
+        zen::particleManager& manager = effects_->ptclMgr;
+        for (zen::zenList* node = manager.active.next; node != &manager.active; node = node->next) {
+            auto* g = static_cast<zen::particleGenerator*>(node);
+            if ((callBack != nullptr && g->generatorCallBack == callBack) ||
+                (particles != nullptr && g->particleCallBack == particles))
+                found.push_back(g);
+        }
+        return found;
+    }
+    static bool finishing(const std::vector<zen::particleGenerator*>& gs) {
+        for (const zen::particleGenerator* g : gs)
+            if (!g->finishing()) return false;
+        return !gs.empty();
+    }
+    void TearDownMap() {
+        mapMgr = nullptr;
+        map_.reset();
+    }
+    static constexpr float kWaterY = 10.0f;
+    static constexpr Vector3f kInWater{30.0f, kWaterY, 20.0f};
+    static constexpr Vector3f kOffTheMap{500.0f, kWaterY, 20.0f};
     BossMgr* manager_ = nullptr;
+    std::optional<MapMgr> map_;
 };
 
 // The head's fall starts the dust of the seven segments, paused and the Snake's; each segment's
@@ -1707,4 +1791,262 @@ TEST_F(BossEffectsTest, TheKingsLandingFeetStompAndDragDust) {
     EXPECT_EQ(running(), before + 4);
     king->updateAnimation();  // standing still: nothing more
     EXPECT_EQ(running(), before + 4);
+}
+
+// Walking into water splashes and starts the ripples, which follow the Kogane and end once it
+// walks out; a King's foot starts them once for as long as it keeps landing in water, and they
+// stay under the foot at the King's height.
+TEST_F(BossEffectsTest, WaterRipplesRunWhileTheBossIsInTheWater) {
+    floodTheStage();
+    const std::vector<Boss*> bosses = bornTogether({4, 3}, kInWater);
+    auto* kogane = static_cast<Kogane*>(bosses[0]);
+    auto* king = static_cast<King*>(bosses[1]);
+    ASSERT_NE(kogane, nullptr);
+    ASSERT_NE(king, nullptr);
+    int before = running();
+    kogane->readGround();
+    kogane->readGround();
+    EXPECT_EQ(running(), before + 4);  // the splash and three rings, once
+    const std::vector<zen::particleGenerator*> rings = watchedBy(&kogane->ripple);
+    ASSERT_EQ(rings.size(), 3u);
+    for (const zen::particleGenerator* g : rings) EXPECT_EQ(g->followed, &kogane->position);
+    kogane->position = kOffTheMap;
+    kogane->readGround();
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_TRUE(finishing(rings));
+
+    king->foot[0] = Vector3f{20.0f, kWaterY, 25.0f};
+    king->position.y = 4.0f;
+    before = running();
+    king->landFootOnGround(0);
+    king->landFootOnGround(0);
+    EXPECT_EQ(running(), before + 5);  // two splashes, the rings once
+    EXPECT_EQ(king->footGround[0], 5);
+    const std::vector<zen::particleGenerator*> kingRings = watchedBy(&king->ripples[0]);
+    ASSERT_EQ(kingRings.size(), 3u);
+    king->foot[0].x = 25.0f;
+    effects_->ptclMgr.step(1.0f);
+    for (const zen::particleGenerator* g : kingRings) {
+        EXPECT_FLOAT_EQ(g->position.x, 25.0f);
+        EXPECT_FLOAT_EQ(g->position.y, 4.0f);
+    }
+    EXPECT_FALSE(finishing(kingRings));
+    king->foot[0] = kOffTheMap;
+    king->landFootOnGround(0);
+    EXPECT_EQ(king->footGround[0], -1);
+    EXPECT_EQ(king->splashing[0], 0);
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_TRUE(finishing(kingRings));
+}
+
+// A saliva drop that falls below the ground splats there (the drop gone, the splat started on
+// the ground); one above the ground, or over a hole in the map, keeps falling.
+TEST_F(BossEffectsTest, SalivaSplatsWhereItReachesTheGround) {
+    floodTheStage();
+    auto* king = static_cast<King*>(bornAlone(3));
+    ASSERT_NE(king, nullptr);
+    const struct {
+        const char* name;
+        Vector3f at;
+        bool splats;
+    } cases[] = {
+        {"below the ground", {30.0f, kWaterY - 1.0f, 20.0f}, true},
+        {"above the ground", {30.0f, kWaterY + 1.0f, 20.0f}, false},
+        {"over a hole", {500.0f, kWaterY - 1.0f, 20.0f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zen::particleGenerator* drops = effects_->create(116, {}, nullptr, &king->salivaDrops);
+        ASSERT_NE(drops, nullptr);
+        zen::particleMdl* drop = effects_->ptclMgr.takeParticle();
+        ASSERT_NE(drop, nullptr);
+        drops->particles.append(drop);
+        drop->origin = Vector3f{c.at.x, 0.0f, c.at.z};
+        drop->localPosition = Vector3f{0.0f, c.at.y, 0.0f};
+        const int before = running();
+        EXPECT_TRUE(king->salivaDrops.invoke(drops, drop));
+        EXPECT_EQ(drops->particleCount(), c.splats ? 0 : 1);
+        EXPECT_EQ(running(), before + (c.splats ? 1 : 0));
+        effects_->ptclMgr.killAll();
+    }
+}
+
+// Once badly hurt the Spider smokes from a joint of each leg until it heals or dies; its dying
+// legs perish along each segment until the perish ends; a lifted foot's effects follow it.
+TEST_F(BossEffectsTest, TheSpiderSmokesWhileHurtAndItsLegsPerishAsItDies) {
+    auto* spider = static_cast<Spider*>(bornAlone(0));
+    ASSERT_NE(spider, nullptr);
+    spider->state = spider->nextState = Spider::kRest;
+    spider->life = 0.3f * spider->maxLife;
+    spider->behave();
+    spider->behave();
+    std::vector<zen::particleGenerator*> smoke;
+    for (Spider::JointSmoke& fx : spider->halfDeadFx) {
+        const std::vector<zen::particleGenerator*> one = watchedBy(&fx);
+        ASSERT_EQ(one.size(), 1u);
+        smoke.push_back(one.front());
+    }
+    spider->legKnee[0] = Vector3f{1.0f, 2.0f, 3.0f};
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_FLOAT_EQ(smoke[0]->position.z, 3.0f);
+    EXPECT_FALSE(finishing(smoke));
+    spider->life = spider->maxLife;
+    spider->behave();
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_TRUE(finishing(smoke));
+
+    spider->animFinished = 1;
+    spider->startPerish();
+    std::vector<zen::particleGenerator*> perish;
+    for (Spider::SegmentPerish& fx : spider->perishFx) {
+        const std::vector<zen::particleGenerator*> two = watchedBy(&fx);
+        EXPECT_EQ(two.size(), 2u);
+        perish.insert(perish.end(), two.begin(), two.end());
+    }
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_FALSE(finishing(perish));
+    spider->animFinished = 0;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_TRUE(finishing(perish));
+}
+
+// Killing every boss at once (the day's end) ends their running effects there and then: the
+// Kogane's ripples and the opened Pom's stars, which follow its petals.
+TEST_F(BossEffectsTest, KillingEveryBossEndsTheirEffectsAtOnce) {
+    floodTheStage();
+    PlayerState player;
+    player.containerFlag = 1;  // the blue Onion found: blue blooms come out
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    const std::vector<Boss*> bosses = bornTogether({4, 5}, kInWater);
+    playerState = saved;
+    auto* kogane = static_cast<Kogane*>(bosses[0]);
+    auto* pom = static_cast<Pom*>(bosses[1]);
+    ASSERT_NE(kogane, nullptr);
+    ASSERT_NE(pom, nullptr);
+    kogane->readGround();
+    pom->state = pom->nextState = Pom::kClosed;
+    pom->behave();
+    EXPECT_EQ(pom->nextState, Pom::kOpen);
+    const std::vector<zen::particleGenerator*> stars = watchedBy(&pom->openStar);
+    ASSERT_EQ(stars.size(), 5u);
+    CollPart* petal = pom->collInfo->getSphere(FourCharId{"pom1"});
+    ASSERT_NE(petal, nullptr);
+    EXPECT_EQ(stars[0]->followed, &petal->centre);
+    ASSERT_EQ(watchedBy(&kogane->ripple).size(), 3u);
+    const int before = running();
+    manager_->killAll();
+    EXPECT_EQ(running(), before - 8);
+    EXPECT_EQ(manager_->getSize(), 0);
+}
+
+// A Snake rising out of water rings it with ripples at three times their rate; its turning dust
+// shows only while it strikes; going under ends all of its rise's effects.
+TEST_F(BossEffectsTest, TheSnakesRiseEffectsLastUntilItGoesUnder) {
+    floodTheStage();
+    auto* snake = static_cast<Snake*>(bornTogether({1}, kInWater).front());
+    ASSERT_NE(snake, nullptr);
+    snake->riseNearTarget = 0;
+    CreatureProp props;
+    Sticker near(&props);
+    near.position = kInWater;
+    const float rate = effects_->create(14, {})->rate;
+    effects_->ptclMgr.killAll();
+    snake->state = snake->nextState = Snake::kUnderground;
+    snake->rise(near);  // decided underground, out from the next frame
+    const std::vector<zen::particleGenerator*> rise = watchedBy(&snake->onGround);
+    ASSERT_EQ(rise.size(), 4u);  // the ring and the three ripples
+    for (const zen::particleGenerator* g : rise) EXPECT_EQ(g->followed, &snake->position);
+    EXPECT_FLOAT_EQ(rise[1]->rate, 3.0f * rate);
+    const std::vector<zen::particleGenerator*> turning = watchedBy(&snake->rotate);
+    ASSERT_EQ(turning.size(), 1u);
+    snake->attacking = 0;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_NE(turning[0]->state & zen::GeneratorParams::kPaused, 0u);
+    snake->attacking = 1;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_EQ(turning[0]->state & zen::GeneratorParams::kPaused, 0u);
+    EXPECT_FALSE(finishing(rise));
+    snake->state = snake->nextState = Snake::kUnderground;
+    effects_->ptclMgr.step(1.0f);
+    EXPECT_TRUE(finishing(rise));
+    EXPECT_TRUE(finishing(turning));
+}
+
+// The geyser's mist and spray idle while it is plugged and while it throws; a launch's puff
+// sits on the highest drop of the water column until the column is gone; leaving play ends them.
+TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
+    using G = zen::GeneratorParams;
+    auto* mizu = static_cast<Mizu*>(bornAlone(8));
+    ASSERT_NE(mizu, nullptr);
+    ASSERT_NE(mizu->idleMist, nullptr);
+    ASSERT_NE(mizu->idleSpray, nullptr);
+    const auto idlePaused = [&] {
+        return (mizu->idleMist->state & G::kPaused) != 0 && (mizu->idleSpray->state & G::kPaused) != 0;
+    };
+    EXPECT_TRUE(idlePaused());
+    mizu->goOpen();
+    EXPECT_FALSE(idlePaused());
+    mizu->goLaunch();
+    EXPECT_TRUE(idlePaused());
+    zen::particleGenerator* column = mizu->puff.column;
+    ASSERT_NE(column, nullptr);
+    EXPECT_FLOAT_EQ(column->initialOrientation.x, 1.0f);
+    const std::vector<zen::particleGenerator*> puffs = watchedBy(&mizu->puff);
+    ASSERT_EQ(puffs.size(), 1u);
+    column->position = Vector3f{3.0f, 0.0f, 4.0f};
+    for (float height : {20.0f, 50.0f, 35.0f}) {
+        zen::particleMdl* drop = effects_->ptclMgr.takeParticle();
+        ASSERT_NE(drop, nullptr);
+        column->particles.append(drop);
+        drop->localPosition.y = height;
+        drop->size = 5.0f;
+    }
+    EXPECT_TRUE(mizu->puff.invoke(puffs[0]));
+    EXPECT_FLOAT_EQ(puffs[0]->position.x, 3.0f);
+    EXPECT_FLOAT_EQ(puffs[0]->position.y, 55.0f);
+    column->finish();  // its drops gone, it goes back to the pool
+    effects_->ptclMgr.step(0.0f);
+    mizu->puff.invoke(puffs[0]);
+    EXPECT_EQ(mizu->puff.column, nullptr);
+    mizu->finishKill();
+    EXPECT_EQ(mizu->idleMist, nullptr);
+    EXPECT_EQ(mizu->idleSpray, nullptr);
+    EXPECT_TRUE(finishing(puffs));
+}
+
+// The King and the Spider each make a shadow of their own with the pool (a light-map texture
+// each); it joins the map's casters as the boss comes out, aimed from above it toward the light,
+// and leaves them at the death's key or when the boss leaves play.
+TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
+    floodTheStage();
+    const std::vector<Boss*> bosses = bornTogether({3, 0}, kInWater);
+    auto* king = static_cast<King*>(bosses[0]);
+    auto* spider = static_cast<Spider*>(bosses[1]);
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(spider, nullptr);
+    for (Boss* boss : bosses) {
+        ASSERT_NE(boss->shadowCaster, nullptr);
+        ASSERT_NE(boss->shadowCaster->shadowTexture, nullptr);
+        EXPECT_EQ(boss->shadowCaster->shadowTexture->width, 256);
+        EXPECT_EQ(boss->shadowCaster->parent, nullptr);
+    }
+    EXPECT_FLOAT_EQ(spider->shadowCaster->fov, 35.0f);
+    const auto cast = [&](Boss* boss) { return boss->shadowCaster->parent == &map_->shadowCasters; };
+
+    king->appear();
+    EXPECT_TRUE(cast(king));
+    king->aimShadow();
+    EXPECT_FLOAT_EQ(king->shadowCaster->target.y, kWaterY + 50.0f);
+    EXPECT_GT(king->shadowCaster->lightPosition.y, kWaterY + 900.0f);
+    king->state = King::kDying;
+    king->keyEvent(BaniKeyEvent::kFirstCue + 2, 0);
+    EXPECT_FALSE(cast(king));
+    EXPECT_EQ(king->needsShadow, 0);
+
+    spider->state = spider->nextState = Spider::kDrop;
+    spider->behave();
+    EXPECT_TRUE(cast(spider));
+    spider->finishKill();
+    EXPECT_FALSE(cast(spider));
 }

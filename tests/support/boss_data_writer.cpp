@@ -1,5 +1,6 @@
 #include "tests/support/boss_data_writer.h"
 
+#include <cmath>
 #include <string>
 
 #include "tests/support/anim_list_writer.h"
@@ -50,6 +51,17 @@ std::string spiderCollisionText() {
     return text + "}\n";
 }
 
+std::string pomCollisionText() {
+    // The bloom's body on the root holding its five petals, 'pom1'..'pom5', around it.
+    std::string text = "collinfo 0 {\n  id body code none type 1 radius 30 centre 0 20 0\n";
+    for (int k = 0; k < 5; ++k) {
+        const float angle = static_cast<float>(k) * 1.2566371f;  // a fifth of a turn apart
+        text += "collinfo 0 {\n  id pom" + std::to_string(k + 1) + " code none type 1 radius 10 centre " +
+                std::to_string(25.0f * std::sin(angle)) + " 30 " + std::to_string(25.0f * std::cos(angle)) + "\n}\n";
+    }
+    return text + "}\n";
+}
+
 Bytes bossModel(const std::string& folder) {
     SampleModel model = sampleModel();
     const auto add = [&](int parent, Vector3f translation) {
@@ -82,6 +94,8 @@ Bytes bossModel(const std::string& folder) {
         add(7, {0, 3, 0});
         for (int k = 0; k < 3; ++k) add(11, {static_cast<float>(k - 1), 2, 0});
         model.text = snakeCollisionText();
+    } else if (folder == "pom") {
+        model.text = pomCollisionText();
     } else if (folder == "king") {
         // A platform on the arm, which the motion turns: what stands on it rides.
         model.text = std::string("collinfo 1 {\n  type 2 file ") + kKingPlatformPath + "\n}\n";

@@ -24,6 +24,8 @@ std::string snakeCollisionText();
 // The Spider's collision parts: 'tama' on the body holding the four leg chains 'leg1'..'leg4'
 // (hip, knee, foot and the foot's tip each).
 std::string spiderCollisionText();
+// The Pom's collision parts: a body holding the five petals its opening stars follow.
+std::string pomCollisionText();
 // The King's platform: a model of its own (the small one) that its model names as a moving
 // collision shape on its second joint.
 inline constexpr const char* kKingPlatformPath = "bosses/king/kingplat.mod";

@@ -22,6 +22,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 
 namespace ambrel::shell {
 
@@ -116,7 +117,12 @@ void wireEnemies() {
     };
     core.loadEnemyResources = [] {
         if (tekiMgr != nullptr) tekiMgr->startStage();
-        if (bossMgr != nullptr) bossMgr->loadStage();
+        if (bossMgr != nullptr) {
+            // The bosses' data is charged to the day's "boss" entry.
+            MemStat::start("boss");
+            bossMgr->loadStage();
+            MemStat::end("boss");
+        }
     };
     core.enemyKindUsed = [](int kind) {
         return tekiMgr != nullptr && kind >= 0 && kind < TekiMgr::kKindCount && tekiMgr->usingType[kind] != 0;
