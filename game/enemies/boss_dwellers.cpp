@@ -7,6 +7,8 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/items/budl_head_item.h"
@@ -18,6 +20,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 
@@ -937,6 +940,72 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     needsShadow = 1;
     startMotion(0);
     flags |= kOnGround;
+    readBodyModel();
+}
+
+void Slime::readBodyModel() {
+    Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (shape == nullptr || bodyRoom < shape->vertices.count) return;
+    for (int m = 0; m < shape->meshes.count; ++m) {
+        // A later vertex of the same position keeps its normal.
+        shape->meshes[m].forEachDrawnVertex([&](int at, int normal) {
+            if (at >= 0 && at < bodyRoom) normalIndex[at] = static_cast<std::uint16_t>(normal);
+        });
+    }
+    for (int i = 0; i < shape->vertices.count; ++i) {
+        restDirection[i] = shape->vertices[i];
+        restDirection[i].normalise();
+    }
+}
+
+void Slime::deformBody() {
+    Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (shape == nullptr || bodyRoom < shape->vertices.count) return;
+    if (charge <= 0.0f || ((flags & kOffScreen) != 0 && !ambrel::det::isDeterministic())) return;
+    const BossKindProp& p = prop();
+    const int steps = p.i("i00");
+    const float threshold = p.f("b21");
+    const Vector3f centre{0.0f, p.f("b00"), 0.0f};
+    for (int i = 0; i < shape->vertices.count; ++i) {
+        Vector3f outer = restDirection[i] * reach;
+        Vector3f inner = centre;
+        Vector3f vertex = outer;
+        Vector3f pull{};
+        for (int n = 0; n < steps; ++n) {
+            vertex = (outer + inner) * 0.5f;
+            float field = 0.0f;
+            pull = Vector3f{};
+            for (const Vector3f& off : sphereOffset) {
+                const Vector3f d{vertex.x - off.x, (vertex.y - off.y) * verticalFactor, vertex.z - off.z};
+                const float length = d.length();
+                const float w = length > 0.0f ? charge / length : 0.0f;
+                field += w;
+                pull += d * w;
+            }
+            if (field > threshold) {
+                inner = vertex;
+            } else {
+                outer = vertex;
+            }
+        }
+        shape->vertices[i] = vertex;
+        const int normal = normalIndex[i];
+        if (normal < shape->normals.count) {
+            pull.normalise();
+            shape->normals[normal] = pull;
+        }
+    }
+}
+
+void Slime::drawShape(Graphics& gfx) {
+    Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (shape == nullptr) return;
+    if (ambrel::det::isFirstDrawPass()) deformBody();
+    if (charge <= 0.0f) return;
+    // The positions and normals were just rewritten.
+    constexpr std::uint32_t kRewrittenArrays = 3;
+    shape->attributeMask |= kRewrittenArrays;
+    BossKind::drawShape(gfx);
 }
 
 void Slime::update() {

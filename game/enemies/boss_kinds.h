@@ -646,6 +646,17 @@ public:
     Vector3f smoothVelocity[kSpheres];
     Vector3f smoothPosition[kSpheres];
     Vector3f sphereOffset[kSpheres];
+    // The blob's surface: each of the model's vertices searched along its rest direction, between
+    // the reach and the lifted centre, for where the field of the four smoothed spheres falls to
+    // its threshold; the normals follow the field there. Nothing while the charge is 0.
+    void deformBody();
+    // The model's vertices as directions and the normal each is drawn with (from its lists).
+    void readBodyModel();
+    void drawShape(Graphics& gfx) override;
+    // Room for the model's vertices, made with the pool.
+    std::int32_t bodyRoom = 0;
+    std::uint16_t* normalIndex = nullptr;
+    Vector3f* restDirection = nullptr;
 };
 
 // The Pom: a flower of a Budlet colour; what comes into its open bloom sticks, and when it closes

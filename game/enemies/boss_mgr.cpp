@@ -183,6 +183,12 @@ void BossMgr::buildPool(int pool, int count) {
         if (shape != nullptr && shape->shape != nullptr && shape->shape->joints.count > 0) {
             boss->recordedJointRoom = shape->shape->joints.count;
             boss->recordedJoints = ambrel::heapNewArray<Matrix4f>(static_cast<std::size_t>(boss->recordedJointRoom));
+            if (pool == kSlimePool && shape->shape->vertices.count > 0) {
+                auto* slime = static_cast<Slime*>(boss);
+                slime->bodyRoom = shape->shape->vertices.count;
+                slime->normalIndex = ambrel::heapNewArray<std::uint16_t>(static_cast<std::size_t>(slime->bodyRoom));
+                slime->restDirection = ambrel::heapNewArray<Vector3f>(static_cast<std::size_t>(slime->bodyRoom));
+            }
             if (pool == kKingPool) {
                 auto* king = static_cast<King*>(boss);
                 king->poseRoom = boss->recordedJointRoom;

@@ -2050,3 +2050,48 @@ TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
     spider->finishKill();
     EXPECT_FALSE(cast(spider));
 }
+
+// The slime's blob: every vertex of the model is moved along its rest direction to where the
+// field of the four smoothed spheres falls to the threshold (within the search's last step), and
+// the normal it is drawn with points down the field; with no charge the model is left as it is.
+TEST_F(BossTest, TheSlimeBlobSitsWhereItsFieldFallsToTheThreshold) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    Shape& shape = *slime->shapeObject->shape;
+    const std::vector<Vector3f> rest(shape.vertices.items, shape.vertices.items + shape.vertices.count);
+    const float lift = slime->prop().f("b00");
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        slime->sphereOffset[k] = Vector3f{10.0f * static_cast<float>(k), lift, 0.0f};
+    }
+    slime->reach = 200.0f;
+    slime->deformBody();
+    for (int i = 0; i < shape.vertices.count; ++i) EXPECT_FLOAT_EQ(shape.vertices[i].x, rest[i].x) << i;
+
+    slime->charge = 1000.0f;
+    slime->deformBody();
+    const auto field = [&](const Vector3f& at) {
+        float sum = 0.0f;
+        for (const Vector3f& off : slime->sphereOffset) {
+            const Vector3f d{at.x - off.x, (at.y - off.y) * slime->verticalFactor, at.z - off.z};
+            sum += slime->charge / d.length();
+        }
+        return sum;
+    };
+    const float threshold = slime->prop().f("b21");
+    const int steps = slime->prop().i("i00");
+    int checked = 0;
+    for (int i = 0; i < shape.vertices.count; ++i) {
+        Vector3f along = slime->restDirection[i];
+        if (along.length() == 0.0f) continue;
+        const Vector3f from{0.0f, lift, 0.0f};
+        Vector3f span = along * slime->reach - from;
+        const float step = span.length() / static_cast<float>(1 << steps);
+        span.normalise();
+        const Vector3f& v = shape.vertices[i];
+        EXPECT_GT(field(v - span * (2.0f * step)), threshold) << i;
+        EXPECT_LT(field(v + span * (2.0f * step)), threshold) << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_NEAR(shape.normals[0].length(), 1.0f, 1e-5f);
+}

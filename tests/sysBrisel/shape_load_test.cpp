@@ -9,7 +9,9 @@
 #include "src/sysBrisel/render/tex_img.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/shape/shape_loader.h"
+#include "tests/support/be_writer.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 
@@ -156,6 +158,32 @@ TEST_F(ShapeLoadTest, CollisionModelsAreLoadedWithTheirGrid) {
     EXPECT_NE(top->collShape->gridCells, nullptr);
     EXPECT_EQ(top->collShape->systemFlags & BaseShape::kGetMinY, BaseShape::kGetMinY);
     EXPECT_EQ(files.opened("coll/door.mod"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The vertices a mesh's lists draw, read back as (position, normal) pairs: the draw commands of
+// the model's attribute layout, past the no-op and register loads between them, up to a list
+// that ends inside a vertex.
+TEST_F(ShapeLoadTest, AMeshWalksTheVerticesItsListsDraw) {
+    using ambrel::test::BeWriter;
+    SampleModel m = sampleModel();
+    const std::vector<std::uint8_t> drawn =
+        ambrel::test::modTriangleList(m.meshes[0].attributeFlags, {3, 1, 2}, {0, 1, 2});
+    BeWriter list;
+    list.u8(0x00).u8(0x08).u8(0x30).u32(0);  // a no-op and a vertex-format register load
+    list.bytes(drawn.data(), drawn.size());
+    list.u8(0x98).u16(2).u8(0);  // a second draw that ends inside its first vertex
+    m.meshes[0].groups[0].dispLists[0].data = list.data();
+    files.add("objects/walk.mod", m.build());
+    Shape* shape = gsys->loadShape("objects/walk.mod", true);
+    ASSERT_NE(shape, nullptr);
+    std::vector<std::pair<int, int>> seen;
+    shape->meshes[0].forEachDrawnVertex([&](int position, int normal) { seen.emplace_back(position, normal); });
+    const std::vector<std::pair<int, int>> expected = {{3, 0}, {1, 0}, {2, 0}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The meshes of a model: per matrix group, the vertex-matrix slots it loads and the GX
 // display lists that draw it. Display-list bytes are kept as read; the draw path plays them.
 #include <cstdint>
+#include <functional>
 
 #include "src/sysBrisel/node/core_node.h"
 
@@ -51,6 +52,10 @@ public:
     Mesh() : CoreNode("mesh") {}
 
     void read(BoundedReader& in);
+    // Every vertex its display lists draw, in order: the position and normal indices it is drawn
+    // with (the mesh's bases added). A list that ends inside a vertex or holds a command the
+    // model's lists do not use is read no further.
+    void forEachDrawnVertex(const std::function<void(int position, int normal)>& visit) const;
 
     int jointIndex = -1;  // the owning joint
     int maxGroupSize = 0;
