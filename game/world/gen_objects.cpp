@@ -476,6 +476,7 @@ Creature* GenObjectPlant::birth(BirthInfo& info) {
     plant->objType = ObjectKind::Plant;
     plant->firstFrame = 1;
     plant->health = plant->maxHealth = 1.0f;
+    plant->bindAnimator();
     if (Shape* shape = plant->kindShape()) {
         if (plant->collInfo == nullptr) plant->collInfo = ambrel::heapObject<CollInfo>();
         if (plant->collInfo->hasParts()) {

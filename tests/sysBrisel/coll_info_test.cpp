@@ -8,6 +8,7 @@
 
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 
@@ -289,4 +290,51 @@ TEST(CollInfo, PlacingTheParts) {
     EXPECT_FLOAT_EQ(t.part(1).radius, 0.0f);
     EXPECT_FLOAT_EQ(t.part(2).centre.x, -1.0f);
     EXPECT_FLOAT_EQ(t.part(2).radius, 6.0f);
+}
+
+// The debug outline shows each part with its drawing flag by its type's colour (one sphere of
+// 16 rings of 16 lines, a tube at both ends); platforms, cylinder groups and parts without the
+// flag show nothing.
+TEST(CollInfo, TheDebugOutlineColoursThePartsByType) {
+    constexpr auto kSphereLines = std::size_t(Graphics::kDebugSegments * Graphics::kDebugSegments);
+    struct Case {
+        std::uint8_t type;
+        std::uint8_t flag;
+        std::size_t spheres;
+        Colour colour;
+    };
+    const Case cases[] = {
+        {CollPart::kSphere, 1, 1, Colour{255, 0, 0, 255}},
+        {CollPart::kBoundingSphere, 1, 1, Colour{255, 128, 192, 255}},
+        {CollPart::kExtraRoot, 1, 1, Colour{255, 200, 0, 255}},
+        {CollPart::kTubeToNext, 1, 2, Colour{255, 0, 255, 255}},
+        {CollPart::kTubeToChild, 1, 2, Colour{255, 0, 255, 255}},
+        {CollPart::kPlatform, 1, 0, Colour{}},
+        {CollPart::kCylinderGroup, 1, 0, Colour{}},
+        {CollPart::kSphere, 0, 0, Colour{}},
+    };
+    for (const Case& c : cases) {
+        CollTree t(2);
+        t.info.partCount = 2;
+        t.part(0).type = c.type;
+        t.part(0).flag = c.flag;
+        t.part(0).radius = 5.0f;
+        t.part(0).next = t.part(0).child = 1;
+        t.part(1).flag = 0;  // the tube's other end outlines only as the tube's end
+        ambrel::test::RecordingGraphics gfx;
+        t.info.drawOutlines(gfx, Graphics::kIdentity);
+        ASSERT_EQ(gfx.lines.size(), c.spheres * kSphereLines) << int(c.type);
+        if (c.spheres == 0) continue;
+        EXPECT_EQ(gfx.lines.front().colour.r, c.colour.r) << int(c.type);
+        EXPECT_EQ(gfx.lines.front().colour.g, c.colour.g) << int(c.type);
+        EXPECT_EQ(gfx.lines.front().colour.b, c.colour.b) << int(c.type);
+    }
+    // A tube whose other end is not in the table is left out.
+    CollTree lone(1);
+    lone.info.partCount = 1;
+    lone.part(0).type = CollPart::kTubeToNext;
+    lone.part(0).next = 4;
+    ambrel::test::RecordingGraphics gfx;
+    lone.info.drawOutlines(gfx, Graphics::kIdentity);
+    EXPECT_TRUE(gfx.lines.empty());
 }

@@ -24,9 +24,14 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/fast_grid.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/anim_list_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/panic_catcher.h"
@@ -85,6 +90,12 @@ protected:
         g->genType = type;
         g->manager = mgr_;
         return *g;
+    }
+    // A plant of the kind born from a generator of its own.
+    Plant* plantOf(int kind) {
+        auto* object = static_cast<GenObjectPlant*>(GenObjectPlant::create());
+        object->kind = kind;
+        return static_cast<Plant*>(generator(object).birthOne());
     }
     static GenObjectItem* item(int kind, int p00 = 0, int p01 = 0, int p02 = 0, int p03 = 3) {
         auto* object = static_cast<GenObjectItem*>(GenObjectItem::create());
@@ -331,11 +342,6 @@ TEST_F(GenBirthsTest, PelletsComeFromTheirConfigurationsAndCollectedShipPartsSta
 TEST_F(GenBirthsTest, APlantDrawsItsModelAndRestsUnseenOrAlone) {
     plantMgr->kindShapes[0] = t::readModel(t::sampleModel().build(), "objects/plants/clover.mod");
     ASSERT_NE(plantMgr->kindShapes[0], nullptr);
-    auto plantOf = [&](int kind) {
-        auto* object = static_cast<GenObjectPlant*>(GenObjectPlant::create());
-        object->kind = kind;
-        return static_cast<Plant*>(generator(object).birthOne());
-    };
     Plant* clover = plantOf(0);
     Plant* weed = plantOf(Plant::kWaterWeed);
     ASSERT_NE(clover, nullptr);
@@ -400,6 +406,86 @@ TEST_F(GenBirthsTest, APlantDrawsItsModelAndRestsUnseenOrAlone) {
     budl.leaveAICell();
     const std::uint8_t* grid = FastGrid::occupancy(0, 0);
     FastGrid::forgetAIGridIn(grid - FastGrid::kGridAlignment, grid + 1);
+}
+
+// With its kind's animations a plant plays its motions through its own animator: a brush sways it
+// until the animation's end, the shared context takes each plant's frame when it is drawn, and
+// the water weed sways on while it waits.
+TEST_F(GenBirthsTest, APlantSwaysThroughItsKindsAnimationOnce) {
+    constexpr int kFrames = 31;
+    for (const int kind : {0, Plant::kWaterWeed}) {
+        plantMgr->kindShapes[kind] = t::readModel(t::sampleModel().build(), "objects/plants/clover.mod");
+        ASSERT_NE(plantMgr->kindShapes[kind], nullptr);
+        t::AnimListDesc list;
+        list.anims = {t::AnimListEntry{"sway.dck", 0, 30.0f, {0, kFrames - 1}, {}, {}}};
+        bytes_ = t::animListFile(list);
+        RamStream stream(bytes_.data(), static_cast<int>(bytes_.size()));
+        AnimMgr* anims = newOnGameHeap<AnimMgr>(nullptr, nullptr, nullptr);
+        anims->read(stream);
+        auto* data = newOnGameHeap<AnimDck>();
+        data->numFrames = kFrames;
+        anims->anim(0)->data = data;
+        plantMgr->kindAnims[kind] = anims;
+        plantMgr->kindShapes[kind]->overrideJointAnim(0, &plantMgr->kindContexts[kind]);
+    }
+    const float savedDt = gsys->frameDt;
+    gsys->frameDt = 1.0f / 30.0f;  // one frame a tick at speed 30
+    Plant* clover = plantOf(0);
+    Plant* weed = plantOf(Plant::kWaterWeed);
+    Plant* bare = plantOf(3);  // a kind without animations
+    ASSERT_TRUE(clover->hasAnimation());
+    ASSERT_FALSE(bare->hasAnimation());
+    EXPECT_STREQ(clover->getMotionName(), "noname");
+    EXPECT_FLOAT_EQ(clover->getMotionSpeed(), -123.4f);
+    EXPECT_FLOAT_EQ(clover->getAnimationSpeed(), -123.4f);
+    EXPECT_EQ(clover->searchBuffer.capacity, Plant::kSearchEntries);
+    EXPECT_FLOAT_EQ(clover->searchBuffer.entries[2].distance, 12800.0f);
+
+    ItemCreature passer(nullptr);
+    passer.velocity = Vector3f{60.0f, 0.0f, 0.0f};
+    CollEvent touch(&passer, nullptr);
+    clover->collisionCallback(touch);
+    bare->collisionCallback(touch);
+    ASSERT_EQ(clover->aiState, PlantAI::kTouched);
+    int ticks = 0;
+    while (clover->aiState == PlantAI::kTouched && ticks < 2 * kFrames) {
+        clover->update();
+        weed->update();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, kFrames - 1) << "the sway lasts its animation";
+    EXPECT_FLOAT_EQ(clover->animator.counter, 0.0f) << "back at rest on the motion's first frame";
+    EXPECT_FLOAT_EQ(clover->animSpeed, 0.0f);
+    EXPECT_EQ(weed->aiState, PlantAI::kWait);
+    EXPECT_GT(weed->animator.counter, 10.0f) << "the water weed sways while it waits";
+    bare->update();
+    EXPECT_EQ(bare->aiState, PlantAI::kWait) << "without animations the motion ends at once";
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    weed->refresh(gfx);
+    EXPECT_FLOAT_EQ(plantMgr->kindContexts[Plant::kWaterWeed].frame, weed->animator.counter);
+    EXPECT_EQ(plantMgr->kindContexts[Plant::kWaterWeed].data, weed->animator.current->data);
+    EXPECT_EQ(gfx.shapes.size(), 1u);
+    gsys->frameDt = savedDt;
+}
+
+// The kinds a day's plant generators announce are kept once each, in the order they came.
+TEST_F(GenBirthsTest, PlantKindsInUseAreKeptOnceEachWithTheDisplayCache) {
+    PlantUseNode* clover = plantMgr->addUseList(0);
+    ASSERT_NE(clover, nullptr);
+    EXPECT_STREQ(clover->name, "usageNode");
+    EXPECT_EQ(plantMgr->addUseList(5)->kind, 5);
+    EXPECT_EQ(plantMgr->addUseList(0), clover);
+    EXPECT_EQ(plantMgr->addUseList(PlantMgr::kKindCount), nullptr);
+    EXPECT_EQ(plantMgr->addUseList(-1), nullptr);
+    int count = 0;
+    for (CoreNode* n = plantMgr->useList.child; n != nullptr; n = n->next) ++count;
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(plantMgr->useList.child, clover);
+    EXPECT_NE(plantMgr->displayCache.heap, nullptr);
 }
 
 TEST_F(GenBirthsTest, PlantsAndWorkObjectsJoinTheirListsWithTheirNeeds) {

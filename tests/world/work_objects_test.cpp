@@ -23,12 +23,17 @@
 #include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/world/item_effects_test.h"
 
@@ -212,6 +217,53 @@ TEST_F(WorkObjectsTest, BridgeProgressIsSavedAndShownStageByStageOnLoad) {
     Bridge& free = bridge(1, 0.0f);
     buildStage(free, 0, 0.0f);
     EXPECT_TRUE(free.isCompleted());
+}
+
+// A bridge and a rock keep their grid cells (16-unit and AI cells) where they stand, so that the
+// creatures near them find them.
+TEST_F(WorkObjectsTest, BridgesAndRocksTakeTheGridCellsOfWhereTheyStand) {
+    Bridge& b = bridge(2, 10.0f);
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->startAI(0);
+    for (WorkObject* object : {static_cast<WorkObject*>(&b), static_cast<WorkObject*>(rock)}) {
+        object->position = Vector3f{100.0f, 0.0f, -40.0f};
+        object->update();
+        EXPECT_EQ(object->grid.cellX, 6) << object->isBridge();
+        EXPECT_EQ(object->grid.cellZ, -3) << object->isBridge();
+        EXPECT_EQ(object->grid.aiCellX, FastGrid::aiCellOf(100.0f)) << object->isBridge();
+        EXPECT_EQ(object->grid.occupying, 0) << "a work object is not counted";
+    }
+}
+
+// A bridge's animated materials advance once a frame, in the first draw pass only.
+TEST_F(WorkObjectsTest, TheBridgesMaterialsAnimateOnceAFrame) {
+    Shape* model = t::readModel(t::sampleModel().build(), "objects/bridge/brd_test.mod");
+    ASSERT_NE(model, nullptr);
+    Material& animated = model->materials[1];
+    animated.colourAnimFrames = 60;
+    animated.colourAnimSpeed = 1.0f;
+    animated.colourKeys.allocate(2);
+    animated.colourKeys[1].frame = 30;
+    workObjectMgr->shapes[0] = model;
+    auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+    b->startAI(0);
+    ASSERT_EQ(b->materials.shape, model);
+    ASSERT_EQ(b->materials.count, 1);
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    b->refresh(gfx);
+    b->refresh(gfx);
+    EXPECT_FLOAT_EQ(b->materials.materials[0].colourAnimFrame, 2.0f);
+    ambrel::runModeQueries.isFirstDrawPass = [] { return false; };
+    b->refresh(gfx);
+    ambrel::runModeQueries = {};
+    EXPECT_FLOAT_EQ(b->materials.materials[0].colourAnimFrame, 2.0f) << "the presentation pass stands still";
+    EXPECT_EQ(gfx.shapes.size(), 3u);
+    // The game heap runs no destructors; the moving shape's own arrays are freed by its own.
+    b->buildShape->~DynCollShape();
 }
 
 TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheGoal) {

@@ -29,6 +29,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -161,7 +162,19 @@ void loadPlantShapes(PlantMgr& plants) {
             continue;
         }
         probe->close();
-        plants.kindShapes[kind] = gsys->loadShape(path, true);
+        Shape* shape = gsys->loadShape(path, true);
+        plants.kindShapes[kind] = shape;
+        if (shape == nullptr) continue;
+        shape->animCache = &plants.displayCache;
+        // The kind's animations, when it has any: its joints follow the kind's one context.
+        std::snprintf(path, sizeof path, "objects/plants/%s", kPlantKinds[kind]);
+        Stream* list = gsys->openFile(path, true, true);
+        if (list == nullptr) continue;
+        list->close();
+        plants.kindAnims[kind] = ambrel::heapObject<AnimMgr>(shape, path, nullptr);
+        plants.kindContexts[kind] = AnimContext{};
+        // A joint following a context no animator fills could not be posed.
+        if (plants.kindAnims[kind]->animCount() > 0) shape->overrideJointAnim(0, &plants.kindContexts[kind]);
     }
     MemStat::end("plant");
     MemStat::end("mapMgr");

@@ -170,6 +170,7 @@ void Bridge::setStageFinished(int stage, bool finished) {
 
 void Bridge::startAI(int /*mode*/) {
     refreshCount = kRefreshFrames;
+    if (shape != nullptr && materials.shape != shape) shape->prepareMaterialInstance(materials, 0);
     work_object::placeBuildShape(*this, buildShape);
     if (buildShape != nullptr && mapMgr != nullptr) mapMgr->addDynShape(*buildShape);
     for (int i = 0; i < stageCount; ++i) stageProgress[i] = 0.0f;
@@ -244,6 +245,7 @@ bool Bridge::receiveBreak(const InteractBreak& hit) {
 
 void Bridge::update() {
     if (seContext != nullptr) seContext->update();
+    updateGridCells();
     if (buildCountdown == 0) return;
     --buildCountdown;
     if (buildCountdown > kShowBuiltAt || pendingStage == -1) return;
@@ -345,6 +347,6 @@ void Bridge::doLoad(Stream& stream) {
 }
 
 void Bridge::refresh(Graphics& gfx) {
-    work_object::drawModel(gfx, *this, shape, buildShape);
+    work_object::drawModel(gfx, *this, shape, buildShape, materials.shape == shape ? &materials : nullptr);
     if (refreshCount != 0 && ambrel::det::isFirstDrawPass()) --refreshCount;
 }

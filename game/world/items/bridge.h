@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/world/items/work_object.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 
 class DynCollShape;
 class InteractBreak;
@@ -68,6 +69,7 @@ public:
     std::int32_t stageCount = 0;
     DynCollShape* buildShape = nullptr;
     Shape* shape = nullptr;
+    DynMaterialSet materials;  // the model's animated materials, advanced once a frame
     std::uint8_t refreshCount = 0;
 
 private:

@@ -214,6 +214,7 @@ void HinderRock::arrive() {
 
 void HinderRock::update() {
     if (seContext != nullptr) seContext->update();
+    updateGridCells();
     work_object::holdBuildShape(buildShape);
     const float dt = gsys != nullptr ? gsys->frameDt : 0.0f;
     gauge.position = position + Vector3f{0.0f, kGaugeLift, 0.0f};

@@ -564,6 +564,11 @@ void Plant::doKill() {
     if (plantMgr != nullptr) plantMgr->remove(*this);
 }
 
+PlantMgr::PlantMgr() {
+    name = "plantMgr";
+    OviCache::create(&displayCache, kDisplayCacheBlocks);
+}
+
 PlantMgr::~PlantMgr() {
     if (plantMgr == this) plantMgr = nullptr;
 }
@@ -576,11 +581,24 @@ Plant* PlantMgr::birth(int kind) {
 
 void PlantMgr::remove(Creature& plant) { removeFromList(*this, plant); }
 
-void PlantMgr::addUseList(int kind) {
-    if (kind >= 0 && kind < kKindCount) useList[kind] = 1;
+PlantUseNode* PlantMgr::addUseList(int kind) {
+    if (kind < 0 || kind >= kKindCount) return nullptr;
+    for (CoreNode* n = useList.child; n != nullptr; n = n->next) {
+        auto* use = static_cast<PlantUseNode*>(n);
+        if (use->kind == kind) return use;
+    }
+    auto* use = new (gsys->alloc(sizeof(PlantUseNode))) PlantUseNode;
+    use->kind = kind;
+    useList.add(use);
+    return use;
 }
 
-bool PlantMgr::usesKind(int kind) const { return kind >= 0 && kind < kKindCount && useList[kind] != 0; }
+bool PlantMgr::usesKind(int kind) const {
+    for (const CoreNode* n = useList.child; n != nullptr; n = n->next) {
+        if (static_cast<const PlantUseNode*>(n)->kind == kind) return true;
+    }
+    return false;
+}
 
 void WorkObject::doKill() {
     if (workObjectMgr != nullptr) workObjectMgr->remove(*this);

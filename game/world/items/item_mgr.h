@@ -9,6 +9,7 @@
 #include "game/world/items/simple_ai.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/system/ovi_cache.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
@@ -239,12 +240,14 @@ public:
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature
 // brushes past it quickly, through the plants' shared state graph.
-class Plant : public ItemCreature {
+class Plant : public ItemCreature, public BaniAnimKeyListener {
 public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
     static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed
+    static constexpr int kSearchEntries = 3;
+    static constexpr float kNoMotionValue = -123.4f;  // what the motion and speed queries answer
 
-    explicit Plant(CreatureProp* props) : ItemCreature(props) { objType = ObjectKind::Plant; }
+    explicit Plant(CreatureProp* props);
 
     // Stands on the ground and waits (state 0).
     void startAI(int mode) override;
@@ -256,32 +259,62 @@ public:
     void doKill() override;
     // The kind's model, or null when the day did not load it.
     Shape* kindShape() const;
+    // Binds the animator to the kind's animations and context; without them the plant's motions
+    // end on its next frame, so a touched plant never stays shaking.
+    void bindAnimator();
+    bool hasAnimation() const { return animator.current != nullptr; }
+    // Plays the motion table's animation for the motion from its start.
+    void startMotion(int index);
+    // Advances the motion by the animation speed, sending its keys to the plant's AI.
+    void animate();
+    void onKeyEvent(const BaniKeyEvent& event) override;
+    const char* getMotionName() const { return "noname"; }
+    float getMotionSpeed() const { return kNoMotionValue; }
+    float getAnimationSpeed() const { return kNoMotionValue; }
+    void setAnimationSpeed(float speed) { animSpeed = speed; }
+    void stopAnimationSpeed() { animSpeed = 0.0f; }
 
-    std::int32_t kind = 0;
+    std::int32_t kind = -1;
     std::uint8_t culled = 0;
     std::uint8_t firstFrame = 1;  // drawn at least once before it may be culled
     Matrix4f viewMatrix{};        // the renderer keeps a pointer to the matrix it draws under
+    BaniPlantAnimator animator;
+};
+
+// A kind the day's plant generators announced.
+struct PlantUseNode : CoreNode {
+    PlantUseNode() : CoreNode("usageNode") {}
+    std::int32_t kind = -1;
 };
 
 class PlantMgr : public CreatureNodeMgr {
 public:
     static constexpr int kKindCount = 12;
+    static constexpr int kMotionCount = 7;  // motion n plays animation n
+    static constexpr int kDisplayCacheBlocks = 1000;
 
-    PlantMgr() { name = "plantMgr"; }
+    PlantMgr();
     ~PlantMgr() override;
 
     // A new plant appended to the creature list.
     Plant* birth(int kind);
     void remove(Creature& plant);
-    // Adds the kind to the use list unless it is there already.
-    void addUseList(int kind);
+    // The use node of the kind, appended to the use list when there is none; null for a kind
+    // outside the kind table.
+    PlantUseNode* addUseList(int kind);
     // Whether any plant of the manager uses the kind.
     bool usesKind(int kind) const;
+    static const BaniMotionTable& motionTable();
 
     CreatureProp plantProps;
-    std::uint8_t useList[kKindCount] = {};
-    // The model of each kind the day uses (loaded by the stage start), null for the others.
+    CoreNode useList{"useList"};
+    // The model of each kind the day uses (loaded by the stage start), null for the others, with
+    // its animations and the context its joints follow from joint 0 down.
     Shape* kindShapes[kKindCount] = {};
+    AnimMgr* kindAnims[kKindCount] = {};
+    AnimContext kindContexts[kKindCount];
+    // The animation blocks of every plant model.
+    OviCache displayCache;
 };
 
 // A bridge, slope or moving stone.

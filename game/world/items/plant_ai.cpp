@@ -4,6 +4,7 @@
 
 #include "game/audio/se_table.h"
 #include "game/port/two_pass_tick.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -16,11 +17,13 @@ namespace {
 constexpr int kTouchSound = 309;  // SE_VELKO_TOUCHPLANTS
 constexpr float kSwaySpeed = 30.0f;
 
+constexpr float kSearchFar = 12800.0f;  // an empty search entry's distance
+
 int kindOf(const ItemCreature& plant) { return static_cast<const Plant&>(plant).kind; }
 
 struct WaitInit : SAIAction {
     void invoke(ItemCreature& plant) override {
-        plant.startMotion(0);
+        static_cast<Plant&>(plant).startMotion(0);
         plant.animSpeed = kindOf(plant) == Plant::kWaterWeed ? kSwaySpeed : 0.0f;
     }
 };
@@ -32,7 +35,7 @@ struct TouchInit : SAIAction {
         if (other != nullptr && other->objType == ObjectKind::Navi) playPlayerSeByIndex(kTouchSound);
         // The held motion plays through once; its end brings the plant back to waiting.
         plant.animSpeed = kSwaySpeed;
-        plant.motionRunning = 1;
+        if (!static_cast<Plant&>(plant).hasAnimation()) plant.motionRunning = 1;
     }
 };
 
@@ -61,6 +64,53 @@ PlantAI& PlantAI::instance() {
     return graph;
 }
 
+// Motion n plays animation n.
+constexpr int kMotionAnims[PlantMgr::kMotionCount][1] = {{0}, {1}, {2}, {3}, {4}, {5}, {6}};
+constexpr const int* kMotionRows[PlantMgr::kMotionCount] = {kMotionAnims[0], kMotionAnims[1], kMotionAnims[2],
+                                                            kMotionAnims[3], kMotionAnims[4], kMotionAnims[5],
+                                                            kMotionAnims[6]};
+
+const BaniMotionTable& PlantMgr::motionTable() {
+    static const BaniMotionTable table{kMotionCount, kMotionRows};
+    return table;
+}
+
+Plant::Plant(CreatureProp* props) : ItemCreature(props) {
+    objType = ObjectKind::Plant;
+    searchBuffer.init(kSearchEntries);
+    for (int i = 0; i < kSearchEntries; ++i) searchBuffer.entries[i].distance = kSearchFar;
+}
+
+void Plant::bindAnimator() {
+    const bool known = plantMgr != nullptr && kind >= 0 && kind < PlantMgr::kKindCount;
+    AnimMgr* anims = known ? plantMgr->kindAnims[kind] : nullptr;
+    animator.init(known ? &plantMgr->kindContexts[kind] : nullptr, anims, &PlantMgr::motionTable());
+    animSpeed = 0.0f;
+}
+
+void Plant::startMotion(int index) {
+    if (!hasAnimation()) {
+        ItemCreature::startMotion(index);
+        return;
+    }
+    motion = index;
+    BaniMotionInfo info(index);
+    info.listener = this;
+    animator.startMotion(info);
+}
+
+void Plant::animate() {
+    if (hasAnimation()) animator.update(animSpeed);
+}
+
+void Plant::onKeyEvent(const BaniKeyEvent& event) {
+    SAIMsg key;
+    key.type = SAIMsg::kAnimKey;
+    key.keyType = static_cast<std::uint32_t>(event.type);
+    key.keyValue = event.value;
+    sendAIMessage(*this, key);
+}
+
 void Plant::startAI(int /*mode*/) {
     culled = 0;
     startMotion(0);
@@ -74,9 +124,9 @@ void Plant::startAI(int /*mode*/) {
 
 void Plant::update() {
     if (culled != 0) return;
-    grid.updateCell(position);
-    grid.updateAICell(position, false);
+    updateGridCells();
     if (kind != kWaterWeed && kind != kHae && grid.isAreaClear()) return;
+    animate();
     runAIFrame();
 }
 
@@ -105,8 +155,13 @@ void Plant::refresh(Graphics& gfx) {
     worldMatrix.makeSRT(scale, rotation, position);
     gfx.calcModelView(worldMatrix, viewMatrix);
     gfx.useMatrix(viewMatrix, 0);
+    // The kind's context is shared: it takes this plant's frame before the joints are posed.
+    animator.updateContext();
     shape->updateAnim(gfx, viewMatrix, this);
-    if (collInfo != nullptr && ambrel::det::isFirstDrawPass()) collInfo->placeOnJoints(*shape, worldMatrix);
+    if (collInfo != nullptr && ambrel::det::isFirstDrawPass()) {
+        collInfo->placeOnJoints(*shape, worldMatrix);
+        if (AIPerf::collisionDebug) collInfo->drawOutlines(gfx, gfx.currentCamera->view);
+    }
     gfx.useIdentityMatrix();
     shape->draw(gfx, *gfx.currentCamera);
 }

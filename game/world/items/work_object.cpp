@@ -5,6 +5,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/port/state_hash.h"
+#include "game/port/two_pass_tick.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
@@ -110,7 +111,7 @@ void holdBuildShape(DynCollShape* buildShape) {
     if (buildShape != nullptr) buildShape->transform.inverse(buildShape->previousInverse);
 }
 
-void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape) {
+void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape, DynMaterialSet* materials) {
     if (shape == nullptr || buildShape == nullptr || gfx.currentCamera == nullptr) return;
     Matrix4f& view = static_cast<DynBuildShape*>(buildShape)->ownerView;
     gfx.calcModelView(object.worldMatrix, view);
@@ -122,7 +123,8 @@ void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* bu
         }
     }
     gfx.useIdentityMatrix();
-    shape->draw(gfx, *gfx.currentCamera);
+    if (materials != nullptr && ambrel::det::isFirstDrawPass()) materials->animate(nullptr);
+    shape->draw(gfx, *gfx.currentCamera, materials);
 }
 
 bool clearOfSegment(const Vector3f& start, const Vector3f& end, const Vector3f& point) {

@@ -5,6 +5,7 @@
 #include "game/world/items/item_mgr.h"
 
 class DynCollShape;
+class DynMaterialSet;
 class Graphics;
 class Shape;
 
@@ -24,7 +25,8 @@ void placeBuildShape(WorkObject& object, DynCollShape* buildShape, bool carries 
 // nothing until the object moves it.
 void holdBuildShape(DynCollShape* buildShape);
 // Draws the model under the world matrix with the surface's joint visibility.
-void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape);
+void drawModel(Graphics& gfx, WorkObject& object, Shape* shape, DynCollShape* buildShape,
+               DynMaterialSet* materials = nullptr);
 // The keep-out test both kinds use: whether the point is at least 120 (in the XZ plane) from the
 // segment start-end.
 bool clearOfSegment(const Vector3f& start, const Vector3f& end, const Vector3f& point);

@@ -5,6 +5,7 @@
 
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/creature.h"
@@ -161,5 +162,37 @@ void makeDynCollShapes(DynShapeHolder& holder, Creature* creature, MapMgr& map, 
         part->initVertices();
         map.addDynShape(*part);
         holder.shapes[holder.count++] = part;
+    }
+}
+
+void CollInfo::drawOutlines(Graphics& gfx, const Matrix4f& view) {
+    static constexpr Colour kRed{255, 0, 0, 255};
+    static constexpr Colour kPink{255, 128, 192, 255};
+    static constexpr Colour kGold{255, 200, 0, 255};
+    static constexpr Colour kMagenta{255, 0, 255, 255};
+    for (int i = 0; i < partCount && parts != nullptr; ++i) {
+        const CollPart& part = parts[i];
+        if (part.flag == 0) continue;
+        switch (part.type) {
+            case CollPart::kSphere:
+            case CollPart::kBoundingSphere:
+            case CollPart::kExtraRoot:
+                gfx.setColour(
+                    part.type == CollPart::kSphere ? kRed : (part.type == CollPart::kBoundingSphere ? kPink : kGold));
+                gfx.drawSphere(part.centre, part.radius, view);
+                break;
+            case CollPart::kTubeToNext:
+            case CollPart::kTubeToChild: {
+                // A tube whose other end is not in the table has nothing to outline.
+                const CollPart* other = getPart(part.type == CollPart::kTubeToNext ? part.next : part.child);
+                if (other == nullptr) break;
+                gfx.setColour(kMagenta);
+                gfx.drawSphere(part.centre, part.radius, view);
+                gfx.drawSphere(other->centre, other->radius, view);
+                break;
+            }
+            default:
+                break;  // platforms and cylinder groups
+        }
     }
 }

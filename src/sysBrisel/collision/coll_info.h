@@ -10,6 +10,7 @@
 
 class BaseShape;
 class Creature;
+class Graphics;
 class MapMgr;
 class ObjCollInfo;
 class Shape;
@@ -26,6 +27,11 @@ public:
     // current frames) and its base radius times the joint's scale; a part without a joint keeps
     // its local centre and gets radius 0. Needs no renderer: the simulation reads the parts.
     void placeOnJoints(Shape& model, const Matrix4f& world);
+
+    // The debug outline of the parts with their drawing flag set, platforms aside (the map shows
+    // those): spheres red, bounding spheres pink, extra roots gold, tubes magenta at both ends;
+    // cylinder groups have none.
+    void drawOutlines(Graphics& gfx, const Matrix4f& view);
 
     // The first part with the id, or null.
     CollPart* findPart(std::uint32_t id);

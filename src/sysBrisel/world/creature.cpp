@@ -281,8 +281,7 @@ void Creature::initPosition(Vector3f& startPosition) {
 
 void Creature::update() {
     if (seContext != nullptr && worldHooks().updateSound != nullptr) worldHooks().updateSound(*seContext);
-    grid.updateCell(position);
-    grid.updateAICell(position, isCountedInAIGrid());
+    updateGridCells();
     if ((flags & kNeverFrozen) == 0 && isGridCulled()) return;  // frozen this frame
     bumped = 0;
     mapContact = 0;

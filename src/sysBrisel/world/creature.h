@@ -218,6 +218,11 @@ public:
     static void playCreatureSound(Creature* creature, int soundId);
 
     bool isCountedInAIGrid() const { return objType == ObjectKind::Budl || objType == ObjectKind::Navi; }
+    // The 16-unit cell and the AI cell from the position.
+    void updateGridCells() {
+        grid.updateCell(position);
+        grid.updateAICell(position, isCountedInAIGrid());
+    }
     // Far from every Budl and captain, off screen and not deterministic: the creature rests.
     bool isGridCulled() const;
     // Takes part in the neighbour search this frame.

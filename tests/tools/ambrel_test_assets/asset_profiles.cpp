@@ -1365,6 +1365,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},
         // The model of the plants file's clover, which the stage start loads for it.
         {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
+        // The clover's animations: its one motion, which it holds until brushed and then plays once.
+        {P::Day, "dataDir/objects/plants/clover", F::AnimationList, budlAnimations},
+        {P::Day, "dataDir/objects/plants/clover.anm", F::AnimationBundle, animationBundle},
         // The bridge's shape, which the stage start loads for the bridge generator.
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, bridgeModel},
         // The hinder rock's shape.
