@@ -240,7 +240,7 @@ public:
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature
 // brushes past it quickly, through the plants' shared state graph.
-class Plant : public ItemCreature, public BaniAnimKeyListener {
+class Plant : public ItemCreature {
 public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
     static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed

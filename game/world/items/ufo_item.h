@@ -20,7 +20,7 @@ namespace zen {
 class particleGenerator;
 }  // namespace zen
 
-class UfoItem : public ItemCreature, public BaniAnimKeyListener {
+class UfoItem : public ItemCreature {
 public:
     static constexpr int kObjectType = ObjectKind::Ufo;
     static constexpr int kSmokeSources = 6;
