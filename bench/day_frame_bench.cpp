@@ -4,48 +4,27 @@
 // running their strategies.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "game/enemies/boss_mgr.h"
-#include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
-#include "game/gx/backends/gl_suppress.h"
-#include "game/port/coop_direct_start.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
-#include "game/world/core/game_core_hooks.h"
-#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
-#include "game/world/core/key_config.h"
-#include "game/world/core/stage_init.h"
-#include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
-#include "game/world/generator.h"
-#include "game/world/plug_budl_app.h"
-#include "platform/files.h"
 #include "src/sysBrisel/system/global_allocator.h"
-#include "src/sysBrisel/system/heap_new.h"
-#include "src/sysBrisel/system/system.h"
-#include "tests/support/big_font_writer.h"
 #include "tests/support/gen_file_writer.h"
-#include "tests/support/headless_graphics.h"
-#include "tests/support/test_system.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
-#include "tests/world/day_only_section.h"
+#include "tests/support/pad_scripts.h"
+#include "tests/world/synthetic_day.h"
 
 namespace {
 
 using namespace ambrel;
 
-constexpr std::size_t kSystemHeapBytes = std::size_t(96) << 20;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kWarmUpFrames = 8;  // the change to the day, its final setup and the intro state
 constexpr int kBusyBudlets = 98;  // with the two followers the creature limit of 100: opt level 2
 constexpr int kBusyClovers = 24;
 constexpr int kBusyEnemies = 20;
@@ -53,7 +32,7 @@ constexpr int kBusyEnemyKind = 4;  // the swallow, which every stage uses
 
 // The busy day's file: free Budlets in a wide circle, two followers, a field of clover and a pack
 // of enemies.
-std::vector<std::uint8_t> busyDayFile() {
+std::vector<std::uint8_t> busyDayFile(ambrel::test::GenVector enemiesAt = {-40.0f, 0.0f, -20.0f}) {
     using namespace ambrel::test;
     GenFileDesc file;
     file.version = kGenVersion00;
@@ -74,7 +53,7 @@ std::vector<std::uint8_t> busyDayFile() {
     clovers.type = genAtOnceType(kBusyClovers);
     GenRecord enemies = budlets;
     enemies.comment = "enemies";
-    enemies.position = GenVector{-40.0f, 0.0f, -20.0f};
+    enemies.position = enemiesAt;
     enemies.object = genTeki(kBusyEnemyKind);
     enemies.area = genCircleArea(80.0f);
     enemies.type = genAtOnceType(kBusyEnemies);
@@ -82,113 +61,28 @@ std::vector<std::uint8_t> busyDayFile() {
     return genFile(file);
 }
 
-// The day profile in a folder of its own, the system, the application and the day.
-class SyntheticDay {
-public:
-    explicit SyntheticDay(bool busy) {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = platform::joinPath(platform::temporaryDirectory(), "ambrel-day-frame-" + std::to_string(stamp));
-        platform::createDirectories(folder_);
-        previous_ = platform::currentDirectory();
-        platform::setCurrentDirectory(folder_);
-        ready_ = test::writeAssetProfile(test::AssetProfile::Day, platform::joinPath(folder_, "assets")) &&
-                 // The program builds the big font at its start; the day's screens use it.
-                 test::writeBigFont(platform::joinPath(folder_, "assets/dataDir"));
-        if (busy) {
-            const std::vector<std::uint8_t> dayFile = busyDayFile();
-            ready_ = ready_ && platform::writeFile(platform::joinPath(folder_, "assets/dataDir/stages/practice/0.gen"),
-                                                   dayFile.data(), dayFile.size());
-        }
-        // Headless: the graphics layer counts what it is given and issues no OpenGL.
-        gx::setGlSuppressed(true);
-        system_.emplace(kSystemHeapBytes);
-        gsys->makeTransferBlocks();
-        gsys->archiveRegion =
-            AramRegion{System::kArchiveRegionBase, System::kArchiveRegionBase, System::kArchiveRegionSize};
-        gsys->gfx = &gfx_;
-        gsys->renderer = nullptr;
+// The day profile, or the busy day with its own day file.
+test::SyntheticDay::Options dayOptions(bool busy) {
+    test::SyntheticDay::Options options;
+    if (busy) options.dataFiles = {{"stages/practice/0.gen", busyDayFile()}};
+    return options;
+}
 
-        GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", test::DayOnlySection::build);
-        GameCoreHooks hooks;
-        hooks.makeEnemyMgr = []() -> ObjectMgr* {
-            tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);
-            return tekiMgr;
-        };
-        hooks.loadEnemyResources = [] {
-            if (tekiMgr != nullptr) tekiMgr->startStage();
-        };
-        hooks.makeBossMgr = []() -> ObjectMgr* { return bossMgr = heapObject<BossMgr>(); };
-        hooks.tekiFactoryMember = GenObjectTeki::factoryMember;
-        setGameCoreHooks(hooks);
-        generatorHooks().placeFirstCaptain = placeFirstCaptain;
-        coop::directStart.request = coop::kDirectStartRequested;
-
-        app_.emplace();
-        gameflow().nextSectionType = kOnePlayerSection;
-        for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        ready_ = ready_ && GameCoreSection::current != nullptr;
-    }
-    ~SyntheticDay() {
-        app_.reset();
-        gx::resetGlSuppression();
-        if (gsys->loaderRunning.load() != 0) gsys->endLoadingScreen();
-        flow::releaseOwnedHeaps();
-        test::DayOnlySection::forget();  // the stage records lived on this day's heaps
-        KeyConfig::instance = nullptr;   // made once per run, on this system's heap
-        system_.reset();
-        platform::setCurrentDirectory(previous_);
-        platform::removeTree(folder_);
-    }
-
-    void frame() {
-        gsys->frameDt = kFrameSeconds;
-        gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
-        app_->idle();
-    }
-    bool ready() const { return ready_; }
-
-private:
-    std::string folder_;
-    std::string previous_;
-    bool ready_ = false;
-    test::HeadlessGraphics gfx_;
-    std::optional<test::ScopedTestSystem> system_;
-    std::optional<PlugBudlApp> app_;
-};
-
-// The captain walks a circle of this radius around where it started, a lap in this many frames.
-constexpr float kWalkRadius = 40.0f;
-constexpr int kLapFrames = 600;
-
-void runDay(benchmark::State& state, bool busy, bool following = false) {
-    SyntheticDay day(busy);
+void runDay(benchmark::State& state, bool busy) {
+    test::SyntheticDay day(dayOptions(busy));
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
     }
-    Navi* captain = following && naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
-    const Vector3f centre = captain != nullptr ? captain->position : Vector3f{};
-    // The busy day's whole crowd joins the captain's party.
-    if (captain != nullptr) forEachBudl([&](Budl& budl) { budl.startFormation(captain); });
     int frame = 0;
     const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
     for (auto _ : state) {
-        if (captain != nullptr) {
-            // Walking the captain by hand: its followers chase their moving slots.
-            const float a = 6.2831855f * float(frame % kLapFrames) / float(kLapFrames);
-            captain->position =
-                Vector3f{centre.x + kWalkRadius * std::sin(a), centre.y, centre.z + kWalkRadius * std::cos(a)};
-            captain->targetVelocity = Vector3f{std::cos(a), 0.0f, -std::sin(a)} * 25.0f;
-        }
         ++frame;
-        day.frame();
+        day.frame(kFrameSeconds);
     }
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
     state.counters["allocs/frame"] = frame > 0 ? double(allocations) / double(frame) : 0.0;
     state.counters["budlets"] = double(GameStat::all.total());
-    int inParty = 0;
-    forEachBudl([&](Budl& budl) { inParty += budl.topAction == Budl::kFormationAction ? 1 : 0; });
-    state.counters["followers"] = double(inParty);
     state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
 
@@ -196,11 +90,65 @@ void BM_DayFrame(benchmark::State& state) { runDay(state, false); }
 void BM_BusyDayFrame(benchmark::State& state) { runDay(state, true); }
 BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-// Frames the whole party is measured: the synthetic stage has no floor under most of the crowd's
-// circle, so followers that run there fall out of the world after about 150 frames.
-constexpr int kDayFrames = 120;
-void BM_FollowingDayFrame(benchmark::State& state) { runDay(state, true, true); }
-BENCHMARK(BM_FollowingDayFrame)->Iterations(kDayFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The busy day played from an input recording as the program replays one: the follow script's
+// opening (the first day's message windows, closed with A), then its square walk. Once the opening
+// is over most of the crowd joins the captain's party and the rest is left to its own work; the
+// frames measured come after the party has gathered and end before the first day's next message
+// window holds the day (about 690 ticks in).
+constexpr std::size_t kLapRows = 8;  // the follow script's last rows: its square walk
+constexpr int kFollowers = 60;
+constexpr int kGatherTicks = 60;
+constexpr int kMeasuredTicks = 300;
+
+void BM_ScriptedBusyDayFrame(benchmark::State& state) {
+    const test::PadScript& walk = *test::padScriptNamed("follow");
+    int walkTicks = 0;
+    for (auto row = walk.rows.end() - kLapRows; row != walk.rows.end(); ++row) walkTicks += row->ticks;
+    const int openingTicks = padScriptLength(walk) - walkTicks;
+    // The pack far from the walk: among the party the swallows would end the day by the captain's death.
+    test::SyntheticDay::Options options;
+    options.dataFiles = {{"stages/practice/0.gen", busyDayFile({-500.0f, 0.0f, -500.0f})}};
+    options.replay = test::padRecording(walk);
+    test::SyntheticDay day(options);
+    Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
+    if (!day.ready() || captain == nullptr) {
+        state.SkipWithError("the synthetic day did not start");
+        return;
+    }
+    for (int t = test::SyntheticDay::kWarmUpFrames; t < openingTicks; ++t) day.tick();
+    int joined = 0;
+    forEachBudl([&](Budl& budl) {
+        if (joined < kFollowers && budl.mode == Budl::kFree) {
+            budl.startFormation(captain);
+            ++joined;
+        }
+    });
+    for (int t = 0; t < kGatherTicks; ++t) day.tick();
+    const Vector3f from = captain->position;
+    float walked = 0.0f;
+    int windowTicks = 0;  // ticks a message window held the day
+    const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
+    for (auto _ : state) {
+        day.tick();
+        windowTicks += gameflow().tutorialWindowOpen != 0 ? 1 : 0;
+        walked = std::max(walked, std::hypot(captain->position.x - from.x, captain->position.z - from.z));
+    }
+    const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
+    if (!day.ready() || windowTicks > 0) state.SkipWithError("the day did not run through the frames measured");
+    int following = 0, working = 0;
+    forEachBudl([&](Budl& budl) {
+        following += budl.leader == captain && budl.mode == Budl::kFormation ? 1 : 0;
+        working += budl.workTarget != nullptr ? 1 : 0;
+    });
+    state.counters["allocs/frame"] = double(allocations) / double(kMeasuredTicks);
+    state.counters["budlets"] = double(GameStat::all.total());
+    state.counters["followers"] = double(following);
+    state.counters["working"] = double(working);
+    state.counters["walked"] = double(walked);
+    state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
+}
+BENCHMARK(BM_ScriptedBusyDayFrame)->Iterations(kMeasuredTicks)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

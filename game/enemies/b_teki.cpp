@@ -834,17 +834,21 @@ void BTeki::makeWayPointRoute(int from, int to, bool avoidWater) {
     }
     const std::uint16_t flags = PathFinder::routeFlags;
     if (avoidWater) PathFinder::routeFlags |= PathFinder::kAvoidWater;
-    std::vector<PathEntry> path(static_cast<std::size_t>(std::max(finder->bufferSize, 1)));
+    // One search buffer for every enemy (routes are made on the simulation thread only): a wandering
+    // enemy makes a route each time it turns, which must not cost an allocation.
+    static std::vector<PathEntry> path;
+    path.resize(static_cast<std::size_t>(std::max(finder->bufferSize, 1)));
     const int found = finder->findPath(path.data(), from, to, false);
     PathFinder::routeFlags = flags;
     if (found <= 0) {
         kLog.print("!makeWayPointRoute:%08x,%d->%d,%d\n", address(this), from, to, 0);
         return;
     }
-    std::vector<WayPoint*> points;
-    points.reserve(static_cast<std::size_t>(found));
-    for (int i = 0; i < found; ++i) points.push_back(finder->getWayPoint(path[static_cast<std::size_t>(i)].index));
-    storeRoute(points.data(), found);
+    // storeRoute keeps at most kRouteWayPointMax of them (and says so when the path is longer).
+    WayPoint* points[kRouteWayPointMax] = {};
+    const int kept = std::min(found, kRouteWayPointMax);
+    for (int i = 0; i < kept; ++i) points[i] = finder->getWayPoint(path[static_cast<std::size_t>(i)].index);
+    storeRoute(points, found);
 }
 
 zen::particleGenerator* BTeki::startEffect(int id, const Vector3f& at, int slot) {

@@ -26,9 +26,7 @@ Vector3f unit(const Vector3f& v) {
 }
 
 void testAll(EffectAttackEvent& record, bool cone) {
-    std::vector<Creature*> all = livingNavi();
-    for (Creature* budl : livingBudl()) all.push_back(budl);
-    for (Creature* c : all) {
+    for (Creature* c : livingNaviAndBudl()) {
         if (!record.reaction->accepts(record, *c)) continue;
         if (cone) {
             Vector3f push;

@@ -268,25 +268,48 @@ int chooseTurnMotion(BTeki& teki, int plus, int minus) {
     return d > 0.0f && d < kPi ? plus : minus;
 }
 
-std::vector<Creature*> livingBudl() {
-    std::vector<Creature*> all;
-    if (budlMgr == nullptr) return all;
-    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-        Creature* budl = budlMgr->getObject(i);
-        if (budl != nullptr && budl->isAlive()) all.push_back(budl);
-    }
-    return all;
+namespace {
+
+// Deeper than any strategy nests its walks; the buffers keep their room from tick to tick.
+constexpr int kSnapshotBuffers = 4;
+struct SnapshotBuffers {
+    std::vector<Creature*> lists[kSnapshotBuffers];
+    int taken = 0;
+};
+SnapshotBuffers& snapshotBuffers() {
+    static SnapshotBuffers buffers;
+    return buffers;
 }
 
-std::vector<Creature*> livingNavi() {
-    std::vector<Creature*> all;
-    if (naviMgr == nullptr) return all;
-    for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
-        Creature* navi = naviMgr->getObject(i);
-        if (navi != nullptr && navi->isAlive()) all.push_back(navi);
+}  // namespace
+
+CreatureSnapshot::CreatureSnapshot(ObjectMgr* first, ObjectMgr* second) : list_(&own_) {
+    SnapshotBuffers& buffers = snapshotBuffers();
+    if (buffers.taken < kSnapshotBuffers) {
+        list_ = &buffers.lists[buffers.taken++];
+        list_->clear();
+        shared_ = true;
     }
-    return all;
+    addLiving(first);
+    addLiving(second);
 }
+
+// The buffers are given back in the order they were taken: a snapshot lives in its own scope.
+CreatureSnapshot::~CreatureSnapshot() {
+    if (shared_) --snapshotBuffers().taken;
+}
+
+void CreatureSnapshot::addLiving(ObjectMgr* mgr) {
+    if (mgr == nullptr) return;
+    for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
+        Creature* creature = mgr->getObject(i);
+        if (creature != nullptr && creature->isAlive()) list_->push_back(creature);
+    }
+}
+
+CreatureSnapshot livingBudl() { return CreatureSnapshot(budlMgr); }
+CreatureSnapshot livingNavi() { return CreatureSnapshot(naviMgr); }
+CreatureSnapshot livingNaviAndBudl() { return CreatureSnapshot(naviMgr, budlMgr); }
 
 bool visible(BTeki& teki, Creature& creature) {
     if (!creature.isVisible() || !creature.isAlive() || creature.isBuried()) return false;
@@ -321,8 +344,7 @@ void flickUpper(BTeki& teki, InteractFlick& flick) {
 void flickLower(BTeki& teki, InteractFlick& flick) {
     const float r =
         teki.sizeFactor() * paramF(teki, TekiParameters::kScale) * paramF(teki, TekiParameters::kLowerRange);
-    std::vector<Creature*> near = livingNavi();
-    for (Creature* budl : livingBudl()) near.push_back(budl);
+    const CreatureSnapshot near = livingNaviAndBudl();
     for (Creature* c : near)
         if (c->stickTarget != &teki && distance(c->position, teki.position) <= r) c->acceptInteraction(flick);
 }

@@ -2,6 +2,7 @@
 // The second family of enemy behaviour: a strategy that switches states at once (the old state's
 // actions finish and the new state's start within the step that switched), and the steps its
 // actions share: the motion they play, turning, steering and the look-ups of captains and Budlets.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@ class Creature;
 class Interaction;
 class InteractFlick;
 class CollPart;
+class ObjectMgr;
 
 class YaiStrategy : public TekiStrategy {
 public:
@@ -107,10 +109,34 @@ Creature* closestNavi(BTeki& teki);
 // Whether the enemy sees the creature (captains and Budlets alike).
 bool visible(BTeki& teki, Creature& creature);
 int countStuckBudl(BTeki& teki);
+// A list of creatures taken at one moment, held in one of a few buffers that every tick reuses
+// (a strategy may take another list while it walks one); it gives its buffer back when it goes.
+class CreatureSnapshot {
+public:
+    // The living creatures of the managers, the first's before the second's (either may be null).
+    explicit CreatureSnapshot(ObjectMgr* first, ObjectMgr* second = nullptr);
+    ~CreatureSnapshot();
+    CreatureSnapshot(const CreatureSnapshot&) = delete;
+    CreatureSnapshot& operator=(const CreatureSnapshot&) = delete;
+
+    std::vector<Creature*>::const_iterator begin() const { return list_->begin(); }
+    std::vector<Creature*>::const_iterator end() const { return list_->end(); }
+    std::size_t size() const { return list_->size(); }
+
+private:
+    void addLiving(ObjectMgr* mgr);
+
+    std::vector<Creature*>* list_;
+    std::vector<Creature*> own_;  // when every shared buffer is taken
+    bool shared_ = false;
+};
+
 // The living Budlets and captains, in their managers' order (taken before any is acted on, so
 // that a creature leaving play does not disturb the walk).
-std::vector<Creature*> livingBudl();
-std::vector<Creature*> livingNavi();
+CreatureSnapshot livingBudl();
+CreatureSnapshot livingNavi();
+// Both, captains first, in one list.
+CreatureSnapshot livingNaviAndBudl();
 
 void setFlag(BTeki& teki, std::uint32_t bits);
 void clearFlag(BTeki& teki, std::uint32_t bits);

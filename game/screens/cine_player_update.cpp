@@ -250,7 +250,8 @@ void CinePlayer::draw(Graphics& gfx) {
     const float aspect = gfx.screenHeight > 0 ? float(gfx.screenWidth) / float(gfx.screenHeight) : kFourByThree;
     for (ActorInstance& actor : c->actors) {
         const CineShapeObject* object = actor.shapeInUse >= 0 ? &shapes[std::size_t(actor.shapeInUse)] : nullptr;
-        const std::string name = object != nullptr && object->shape != nullptr ? object->name : "cinematic/null";
+        static const std::string kNoShape = "cinematic/null";
+        const std::string& name = object != nullptr && object->shape != nullptr ? object->name : kNoShape;
         if (movieDebug() && seen.size() < kDebugNames && seen.insert(name.substr(0, kDebugNameLength)).second) {
             std::fprintf(stderr, "[MOVIEOBJ] %s flags=0x%x\n", name.c_str(), actor.flags);
         }

@@ -7,6 +7,7 @@
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape_anim.h"
 #include "src/sysBrisel/system/frame_time_smoothing.h"
+#include "src/sysBrisel/system/global_allocator.h"
 #include "src/sysBrisel/system/ovi_cache.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/panic_catcher.h"
@@ -310,6 +311,25 @@ TEST(SampleSmoothTest, MonotoneCubicBetweenSamples) {
         EXPECT_NEAR(ambrel::sampleSmooth(&list, c.channel, c.frame, -3.0f), c.want, 1e-5f);
     }
     EXPECT_EQ(ambrel::sampleSmooth(nullptr, four, 1.0f, 2.0f), 2.0f);
+}
+
+// An owner back after a sweep finds its entry reset, without an allocation; only a cache grown past
+// its bound sweeps its idle entries away.
+TEST(AnimBlendCacheTest, IdleEntriesOutliveSweepsUntilTheCacheOutgrowsItsBound) {
+    AnimBlendCache cache;
+    int owners[AnimBlendCache::kKeptEntries + 1] = {};
+    cache.entryFor(&owners[0], nullptr, 4, 1).lastStep = 7;
+    const std::uint32_t later = 2 + AnimBlendCache::kSweepInterval + AnimBlendCache::kIdleFrames;
+    const std::uint64_t before = ambrel::mem::allocatorStats().totalAllocations;
+    const AnimBlendCache::Entry& back = cache.entryFor(&owners[0], nullptr, 4, later);
+    EXPECT_EQ(ambrel::mem::allocatorStats().totalAllocations, before);
+    EXPECT_EQ(back.lastStep, -1) << "reset after its idle time";
+    EXPECT_EQ(cache.size(), 1u);
+
+    for (int& owner : owners) cache.entryFor(&owner, nullptr, 4, later);
+    ASSERT_EQ(cache.size(), AnimBlendCache::kKeptEntries + 1);
+    cache.entryFor(&owners[0], nullptr, 4, 2 * later);
+    EXPECT_EQ(cache.size(), 1u) << "the idle ones swept";
 }
 
 TEST_F(SkinningTest, JointPositionOfNoJointLeavesThePoint) {

@@ -219,6 +219,37 @@ PresenceTexts presenceTexts(int course, bool challenge, int day, int parts, int 
     return texts;
 }
 
+namespace {
+
+// The presence text changes only with the course, the mode, the day and the parts: it is made
+// again when one of them changes, and handed on every frame from the same buffer.
+void publishPresence(int course, bool challenge, int day, int parts, int partsNeeded) {
+    struct Shown {
+        bool made = false;
+        int course = 0;
+        bool challenge = false;
+        int day = 0;
+        int parts = 0;
+        int partsNeeded = 0;
+        std::string text;
+    };
+    static Shown shown;
+    if (!shown.made || course != shown.course || challenge != shown.challenge || day != shown.day ||
+        parts != shown.parts || partsNeeded != shown.partsNeeded) {
+        const PresenceTexts texts = presenceTexts(course, challenge, day, parts, partsNeeded);
+        shown.made = true;
+        shown.course = course;
+        shown.challenge = challenge;
+        shown.day = day;
+        shown.parts = parts;
+        shown.partsNeeded = partsNeeded;
+        shown.text = texts.large + " | " + texts.details;
+    }
+    ambrel::presence::setText(shown.text);
+}
+
+}  // namespace
+
 void advanceClock(float dt, bool clockRuns) {
     GameFlow& flow = gameflow();
     const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
@@ -402,10 +433,8 @@ void run(NewBudlGameSetupSection& section) {
         const StageInfo* stage = stageList().current;
         const int course = stage != nullptr ? stage->courseId : -1;
         const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
-        const PresenceTexts texts =
-            presenceTexts(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
-                          playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
-        ambrel::presence::setText(texts.large + " | " + texts.details);
+        publishPresence(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
+                        playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
         const bool clockRuns = !cinematicPlaying() && (section.modeFlags & kModeClock) != 0 &&
                                !(playerState != nullptr && playerState->inTutorial());
         advanceClock(dt, clockRuns);

@@ -223,7 +223,9 @@ JointPose& evalBlendedJoint(JointPose& out, JointBlendState& state, AnimData& an
 
 AnimBlendCache::Entry& AnimBlendCache::entryFor(const void* owner, const Shape* shape, int jointCount,
                                                 std::uint32_t now) {
-    if (now - std::uint32_t(lastSweep) > kSweepInterval) {
+    // A creature out of view for a while comes back to its own entry: sweeping it away would cost
+    // an allocation on its return, again and again across a day.
+    if (now - std::uint32_t(lastSweep) > kSweepInterval && entries_.size() > kKeptEntries) {
         lastSweep = std::int32_t(now);
         for (auto it = entries_.begin(); it != entries_.end();) {
             it = now - std::uint32_t(it->second.lastUsed) > kIdleFrames ? entries_.erase(it) : std::next(it);

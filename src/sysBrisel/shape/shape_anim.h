@@ -32,6 +32,9 @@ class AnimBlendCache {
 public:
     static constexpr std::uint32_t kSweepInterval = 256;  // frames between sweeps
     static constexpr std::uint32_t kIdleFrames = 30;      // longer idle: the entry is reset or swept
+    // Idle entries are kept for their owner's return (reset then, without allocating) while the
+    // cache holds no more than this; past it a sweep drops the idle ones.
+    static constexpr std::size_t kKeptEntries = 1024;
 
     struct Entry {
         std::vector<JointBlendState> states;
