@@ -478,7 +478,7 @@ Creature* GenObjectPlant::birth(BirthInfo& info) {
     plant->health = plant->maxHealth = 1.0f;
     plant->bindAnimator();
     if (Shape* shape = plant->kindShape()) {
-        if (plant->collInfo == nullptr) plant->collInfo = ambrel::heapObject<CollInfo>();
+        if (plant->collInfo == nullptr) plant->collInfo = CollInfo::withRoom(Plant::kCollParts);
         if (plant->collInfo->hasParts()) {
             kPlantLog.print("inplae : initInfo(%p,%p,%p)", static_cast<void*>(plant->collInfo),
                             static_cast<void*>(shape), static_cast<void*>(plant));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/world/actions/act_bridge.h"
@@ -29,6 +30,8 @@
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "tests/support/mod_writer.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace ambrel::test {
@@ -654,6 +657,47 @@ protected:
     CollPart parts_[2];
     CollInfo info_;
 };
+
+// A pole's "rope" part of its model becomes the tube up to its child; a model without that part,
+// or whose part has no child, stops the game. The base takes its own model's parts.
+TEST_F(PoleActionsTest, APoleTakesItsTubeFromTheRopePartOfItsModel) {
+    const char* const kRope =
+        "collinfo 0 {\n id rope code none type 1 radius 5 centre 0 0 0\n"
+        " collinfo 1 {\n id ropt code none type 1 radius 5 centre 0 100 0\n }\n}\n";
+    const char* const kNoChild = "collinfo 0 {\n id rope code none type 1 radius 5 centre 0 0 0\n}\n";
+    const char* const kNoRope = "collinfo 0 {\n id stem code none type 1 radius 5 centre 0 0 0\n}\n";
+    struct Case {
+        const char* text;
+        const char* panic;  // "" for none
+    };
+    const Case cases[] = {{kRope, ""}, {kNoChild, "failed to make 0 tube"}, {kNoRope, "no CollPart for making tubes"}};
+    SampleModel base = sampleModel();
+    base.text = "collinfo 0 {\n id base code none type 1 radius 30 centre 0 0 0\n}\n";
+    items_->staticShapes[ItemMgr::kPoleBaseModel] = readModel(base.build(), "objects/rope/bobase.mod");
+    items_->staticShapesTried[ItemMgr::kPoleBaseModel] = 1;
+    PanicCatcher catcher;
+    for (const Case& c : cases) {
+        SampleModel model = sampleModel();
+        model.text = c.text;
+        items_->staticShapes[ItemMgr::kPoleModel] = readModel(model.build(), "objects/rope/bou.mod");
+        items_->staticShapesTried[ItemMgr::kPoleModel] = 1;
+        KusaItem* made = nullptr;
+        const std::string message = panicMessageOf([&] { made = &pole(); });
+        if (c.panic[0] != '\0') {
+            EXPECT_NE(message.find(c.panic), std::string::npos) << c.text << ": " << message;
+            continue;
+        }
+        ASSERT_EQ(message, "");
+        ASSERT_NE(made->collInfo, nullptr);
+        CollPart* rope = made->collInfo->getSphere(FourCharId{"rope"});
+        ASSERT_NE(rope, nullptr);
+        EXPECT_EQ(rope->type, CollPart::kTubeToChild);
+        EXPECT_NE(rope->child, CollPart::kNone);
+        ASSERT_NE(made->base, nullptr);
+        ASSERT_NE(made->base->collInfo, nullptr);
+        EXPECT_NE(made->base->collInfo->getSphere(FourCharId{"base"}), nullptr);
+    }
+}
 
 // A builder walks to the base, clings to it and builds until the pole reaches its target, then
 // ends the work done; the cling motion's key builds one step; anything but a base is no work.

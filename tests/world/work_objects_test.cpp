@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
@@ -14,6 +16,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/core/gauge_pool.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/bridge.h"
@@ -24,6 +27,7 @@
 #include "game/world/items/way_points.h"
 #include "game/world/items/weeds.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -308,6 +312,43 @@ TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheG
     EXPECT_FLOAT_EQ(again->position.z, 100.0f);
 }
 
+TEST_F(WorkObjectsTest, TheRocksGaugeShowsItsPushersAndFadesOnceTheyHaveLeftAWhile) {
+    GaugePool pool;
+    GaugePool::current = &pool;
+    RouteLine line({{0, 0, 0}, {0, 0, 300}});
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 100.0f};
+    rock->moveSetting = 10;
+    rock->startAI(0);
+
+    rock->pushers = 9;
+    rock->update();
+    GaugeInfo* gauge = rock->gauge.gauge;
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->current, 9);
+    EXPECT_EQ(gauge->maximum, 10);
+    EXPECT_FLOAT_EQ(rock->gauge.position.y, rock->position.y + 40.0f);
+
+    rock->pushers = 0;
+    for (int i = 0; i < 10; ++i) rock->update();
+    EXPECT_EQ(rock->gauge.gauge, gauge) << "ten idle updates keep the gauge";
+    rock->update();
+    EXPECT_EQ(rock->idleCount, 10);
+    EXPECT_EQ(rock->gauge.gauge, nullptr) << "the eleventh lets go of it";
+    EXPECT_EQ(gauge->done, 1);
+    EXPECT_EQ(rock->gauge.ownerWords[0], -1);
+    EXPECT_EQ(rock->gauge.ownerWords[1], 0);
+
+    // A rock killed while pushed lets go of its gauge too.
+    rock->pushers = 3;
+    rock->update();
+    GaugeInfo* again = rock->gauge.gauge;
+    ASSERT_NE(again, nullptr);
+    rock->kill(false);
+    EXPECT_EQ(again->done, 1);
+    GaugePool::current = nullptr;
+}
+
 TEST_F(WorkObjectsTest, AStandingObjectCarriesNothingAndAMovingRockCarriesOnlyItsStep) {
     const Vector3f rider{55.0f, 0.0f, 40.0f};
     auto near = [](const Vector3f& a, const Vector3f& b) {
@@ -414,6 +455,55 @@ TEST_F(WorkObjectsTest, APatchScattersItsEntriesAndALoadedRockGenKeepsItsSurvivo
     EXPECT_EQ(none->totalCount, 0);
 }
 
+// A patch draws each live entry's model, the pebbles by their variant, at the entry's place; a
+// patch whose centre lies more than four radii outside the view draws nothing.
+TEST_F(WorkObjectsTest, APatchDrawsItsLiveEntriesUnlessFarOutOfView) {
+    std::optional<ItemMgr> items;
+    items.emplace();
+    itemMgr = &*items;
+    const ItemMgr::StaticModel kinds[] = {ItemMgr::kStone1, ItemMgr::kStone2, ItemMgr::kStone3, ItemMgr::kWeed1};
+    for (const ItemMgr::StaticModel kind : kinds) {
+        items->staticShapes[kind] = t::readModel(t::sampleModel().build(), "objects/weeds/stone1.mod");
+        items->staticShapesTried[kind] = 1;
+    }
+    auto* rocks = newOnGameHeap<RockGen>(nullptr);
+    rocks->floatSetting = 30.0f;
+    rocks->pair[0] = rocks->pair[1] = 5;
+    rocks->startAI(0);
+    rocks->entries[1].bytes[RockGen::kHitPoints] = 0;
+    auto* grass = newOnGameHeap<GrassGen>(nullptr);
+    grass->floatSetting = 20.0f;
+    grass->pair[0] = grass->pair[1] = 2;
+    grass->startAI(0);
+    grass->entries[0].bytes[GrassGen::kAlive] = 0;
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    rocks->refresh(gfx);
+    std::vector<Shape*> expected;
+    for (int i = 0; i < 5; ++i) {
+        if (i != 1)
+            expected.push_back(items->staticShapes[ItemMgr::kStone1 + rocks->entries[i].bytes[RockGen::kVariant]]);
+    }
+    EXPECT_EQ(gfx.shapes, expected) << "the broken pebble is not drawn";
+    grass->refresh(gfx);
+    ASSERT_EQ(gfx.shapes.size(), 5u);
+    EXPECT_EQ(gfx.shapes[4], items->staticShapes[ItemMgr::kWeed1]);
+
+    // A plane with the patch's centre 4 radii (120) out still shows it; 121 out hides it.
+    camera.activePlaneCount = 1;
+    camera.planes[0].normal = Vector3f{0.0f, 0.0f, 1.0f};
+    camera.planes[0].d = rocks->position.z + 120.0f;
+    rocks->refresh(gfx);
+    EXPECT_EQ(gfx.shapes.size(), 9u);
+    camera.planes[0].d = rocks->position.z + 121.0f;
+    rocks->refresh(gfx);
+    EXPECT_EQ(gfx.shapes.size(), 9u);
+    itemMgr = nullptr;
+}
+
 TEST_F(WorkObjectsTest, RockSidesComeFromItsCorners) {
     auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
     // Base corners: vtx0 -> vtx3 along z (length 20), vtx3 -> vtx2 across x (width 10).
@@ -490,6 +580,43 @@ TEST_F(WorkObjectsTest, CacheCountsOutsideAByteAreKeptAtItsEnds) {
     EXPECT_EQ(back->p01.value, 0);
     EXPECT_EQ(back->p02.value, 12);
     EXPECT_FLOAT_EQ(back->p03.value, 7.5f);
+}
+
+// The rock's and a plant's collision parts come from their models, with room for all of them.
+TEST_F(WorkObjectsTest, RocksAndPlantsTakeTheCollisionPartsOfTheirModels) {
+    t::SampleModel corners = t::sampleModel();
+    corners.text =
+        "collinfo 0 {\n id vtx0 code none type 1 radius 5 centre -20 0 -20\n}\n"
+        "collinfo 0 {\n id vtx1 code none type 1 radius 5 centre 20 0 -20\n}\n"
+        "collinfo 0 {\n id vtx2 code none type 1 radius 5 centre 20 0 20\n}\n"
+        "collinfo 0 {\n id vtx3 code none type 1 radius 5 centre -20 0 20\n}\n";
+    workObjectMgr->shapes[3] = t::readModel(corners.build(), "objects/hinderrock/cube10.mod");
+    ASSERT_NE(workObjectMgr->shapes[3], nullptr);
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 100.0f};
+    rock->startAI(0);
+    ASSERT_NE(rock->collInfo, nullptr);
+    EXPECT_EQ(rock->collInfo->partCount, 4);
+    for (const FourCharId id : {FourCharId{"vtx0"}, FourCharId{"vtx1"}, FourCharId{"vtx2"}, FourCharId{"vtx3"}}) {
+        EXPECT_NE(rock->collInfo->getSphere(id), nullptr) << id.value;
+    }
+    // The game heap runs no destructors; the moving shape's own arrays are freed by its own.
+    rock->buildShape->~DynCollShape();
+
+    plantMgr = newOnGameHeap<PlantMgr>();
+    t::SampleModel clover = t::sampleModel();
+    clover.text =
+        "collinfo 0 {\n id bnds code none type 1 radius 20 centre 0 10 0\n"
+        " collinfo 1 {\n id leaf code none type 1 radius 8 centre 0 0 0\n }\n}\n";
+    plantMgr->kindShapes[0] = t::readModel(clover.build(), "objects/plants/clover.mod");
+    GenObjectPlant* gen = static_cast<GenObjectPlant*>(GenObjectPlant::create());
+    gen->kind = 0;
+    BirthInfo info;
+    auto* plant = static_cast<Plant*>(gen->birth(info));
+    ASSERT_NE(plant, nullptr);
+    ASSERT_NE(plant->collInfo, nullptr);
+    EXPECT_EQ(plant->collInfo->partCount, 2);
+    plantMgr = nullptr;
 }
 
 TEST_F(WorkObjectsTest, APlantKindOutsideTheTableMakesAGeneratorThatNeedsNothing) {

@@ -77,6 +77,8 @@ void GaugeInfo::init(GaugeHandle& handle, const Vector3f& position, int current,
 }
 
 void GaugeInfo::release(GaugeHandle& handle) {
+    handle.ownerWords[0] = -1;
+    handle.ownerWords[1] = 0;
     if (handle.gauge == nullptr) return;
     handle.gauge->done = 1;
     handle.gauge = nullptr;

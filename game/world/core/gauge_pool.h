@@ -32,7 +32,7 @@ public:
 
     // Attaches or refreshes the gauge of `handle` from the current pool.
     static void init(GaugeHandle& handle, const Vector3f& position, int current, int maximum, int colourKind);
-    // Lets the gauge of `handle` fade out and detaches it; nothing without one.
+    // The owner lets go: its words read -1 and 0, and its gauge (if any) fades out and is detached.
     static void release(GaugeHandle& handle);
 
     // The colour of the numbers and the scales of the current and the maximum number.

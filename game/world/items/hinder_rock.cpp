@@ -124,7 +124,7 @@ void HinderRock::startAI(int /*mode*/) {
     pushersNeeded = moveSetting;
     speedFactor = moveSpeed;
     if (shape != nullptr) {
-        if (collInfo == nullptr) collInfo = ambrel::heapObject<CollInfo>();
+        if (collInfo == nullptr) collInfo = CollInfo::withRoom(kCollParts);
         if (collInfo->hasParts()) {
             kLog.print("inplae : initInfo(%p,%p,%p)\n", static_cast<void*>(collInfo), static_cast<void*>(shape),
                        static_cast<void*>(this));
@@ -224,6 +224,8 @@ void HinderRock::update() {
     } else if (idleCount < kIdleCap) {
         ++idleCount;
     } else {
+        // Nobody has pushed for a while: the gauge fades out and the dust stops.
+        releaseFromWork();
         pauseEffects();
     }
 

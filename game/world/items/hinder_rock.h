@@ -18,6 +18,7 @@ class HinderRock final : public WorkObject {
 public:
     enum State : std::uint8_t { kWaiting = 0, kResting = 1, kAtGoal = 2 };
     static constexpr int kCorners = 4;  // the collision parts 'vtx0' .. 'vtx3'
+    static constexpr int kCollParts = 20;
 
     struct Plane {
         Vector3f normal;
@@ -43,6 +44,7 @@ public:
     bool isHinderRock() override { return true; }
     bool isCompleted() override { return state == kAtGoal; }
     bool isWorkable(const Vector3f& point) override;
+    void releaseFromWork() override { GaugeInfo::release(gauge); }
 
     // 4 outside plane C, else 1 outside plane A; plus 2 outside B and 8 outside D.
     int getSideMask(const Vector3f& point) const;

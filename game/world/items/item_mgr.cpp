@@ -601,6 +601,7 @@ bool PlantMgr::usesKind(int kind) const {
 }
 
 void WorkObject::doKill() {
+    releaseFromWork();
     if (workObjectMgr != nullptr) workObjectMgr->remove(*this);
 }
 
@@ -618,14 +619,32 @@ void WorkObjectMgr::addUseList(int shapeIndex) {
     shapeNeeded[shapeIndex] = 1;
 }
 
+namespace {
+
+// The shape loader stops on a missing file; an optional model that is not there is null.
+Shape* loadModelIfPresent(const char* path) {
+    Stream* probe = gsys->openFile(path, true, true);
+    if (probe == nullptr) return nullptr;
+    probe->close();
+    return gsys->loadShape(path, true);
+}
+
+}  // namespace
+
 Shape* ItemMgr::shipModel() {
     if (shipShapeTried != 0) return shipShape;
     shipShapeTried = 1;
-    constexpr const char* kShipModel = "objects/ufo/ufo0705.mod";
-    // The shape loader stops on a missing file; a day without the ship's model draws no ship.
-    Stream* probe = gsys->openFile(kShipModel, true, true);
-    if (probe == nullptr) return nullptr;
-    probe->close();
-    shipShape = gsys->loadShape(kShipModel, true);
+    shipShape = loadModelIfPresent("objects/ufo/ufo0705.mod");
     return shipShape;
+}
+
+Shape* ItemMgr::staticModel(StaticModel which) {
+    static constexpr const char* kPaths[kStaticModels] = {"objects/rope/bou.mod",     "objects/rope/bobase.mod",
+                                                          "objects/weeds/stone1.mod", "objects/weeds/stone2.mod",
+                                                          "objects/weeds/stone3.mod", "objects/weeds/weed1.mod"};
+    if (staticShapesTried[which] == 0) {
+        staticShapesTried[which] = 1;
+        staticShapes[which] = loadModelIfPresent(kPaths[which]);
+    }
+    return staticShapes[which];
 }

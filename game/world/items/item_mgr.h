@@ -219,6 +219,12 @@ public:
     // The ship's model "objects/ufo/ufo0705.mod", loaded the first time it is asked for; null when
     // the day has none.
     Shape* shipModel();
+    // The models of the kinds without animations: the pole and its base ("objects/rope/bou.mod",
+    // "objects/rope/bobase.mod"), the three pebbles ("objects/weeds/stone1.mod" .. "stone3.mod")
+    // and the grass tuft ("objects/weeds/weed1.mod"); each loaded the first time it is asked for,
+    // null when the day has none.
+    enum StaticModel { kPoleModel = 0, kPoleBaseModel, kStone1, kStone2, kStone3, kWeed1, kStaticModels };
+    Shape* staticModel(StaticModel which);
 
     CreatureProp itemProps;
     std::uint8_t useList[kKindCount] = {};
@@ -236,6 +242,8 @@ public:
     ItemShapeObject* shapeTable[kShapeSlots] = {};
     Shape* shipShape = nullptr;
     std::uint8_t shipShapeTried = 0;
+    Shape* staticShapes[kStaticModels] = {};
+    std::uint8_t staticShapesTried[kStaticModels] = {};
 };
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature
@@ -245,6 +253,7 @@ public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
     static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed
     static constexpr int kSearchEntries = 3;
+    static constexpr int kCollParts = 16;
     static constexpr float kNoMotionValue = -123.4f;  // what the motion and speed queries answer
 
     explicit Plant(CreatureProp* props);
@@ -327,6 +336,9 @@ public:
     void update() override {}
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override;
+    // The release step of a kill: a work object stays with its manager and only lets go of its
+    // work gauge (the rock's; a bridge has none).
+    virtual void releaseFromWork() {}
     // Run on every work object when the game core finishes setting up a day.
     virtual void finalSetup() {}
     virtual bool isBridge() { return false; }

@@ -2,6 +2,7 @@
 
 #include "game/screens/effect_mgr.h"
 #include "game/world/items/key_door.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -33,11 +34,36 @@ void finishConstruction(BoBaseItem& base) {
 
 bool stuckTo(const Creature& other, const Creature& item) { return other.stickTarget == &item; }
 
+constexpr int kCollParts = 8;
+
+// The item's own collision parts from the model, once: a recycled item keeps the table it has.
+void ownCollParts(Creature& item, Shape* model) {
+    if (model == nullptr) return;
+    if (item.collInfo == nullptr) item.collInfo = CollInfo::withRoom(kCollParts);
+    if (!item.collInfo->hasParts()) item.collInfo->initInfo(model);
+}
+
+// The pole's "rope" part becomes the tube up to its child part, which Budlets climb.
+void makeRopeTube(CollInfo& info) {
+    CollPart* rope = info.findPart(FourCharId{"rope"}.value);
+    if (rope == nullptr) {
+        kLog.error("no CollPart for making tubes\n");
+    }
+    if (rope->child == CollPart::kNone) {
+        kLog.error("failed to make %d tube \n", info.indexOf(*rope));
+    }
+    rope->type = CollPart::kTubeToChild;
+}
+
 }  // namespace
 
 void KusaItem::startAI(int mode) {
     ItemCreature::startAI(mode);
     flags |= kStandsFlag;
+    if (itemMgr != nullptr && collInfo == nullptr) {
+        ownCollParts(*this, itemMgr->staticModel(ItemMgr::kPoleModel));
+        if (collInfo != nullptr) makeRopeTube(*collInfo);
+    }
     home = groundHome(*this);
     scale = Vector3f{1.0f, 1.0f, 1.0f};
     health = kStartProgress;
@@ -80,6 +106,7 @@ bool KusaItem::ignoresCollision(Creature& other) { return stuckTo(other, *this);
 void BoBaseItem::startAI(int mode) {
     ItemCreature::startAI(mode);
     flags |= kStandsFlag;
+    if (itemMgr != nullptr) ownCollParts(*this, itemMgr->staticModel(ItemMgr::kPoleBaseModel));
     scale = Vector3f{1.0f, 1.0f, 1.0f};
     home = groundHome(*this);
     construction = nullptr;

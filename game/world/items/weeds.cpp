@@ -5,7 +5,10 @@
 #include <cstdio>
 
 #include "game/port/random_streams.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -19,6 +22,7 @@ constexpr float kTurn = 6.2831855f;
 constexpr float kSteps = 255.0f;
 constexpr float kBelowOne = 0.99999f;  // keeps a draw of 1 inside the last step
 constexpr float kShift = 15.0f;
+constexpr float kCullReach = 4.0f;  // the patch is culled by its centre, this many radii out
 
 float draw() { return static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax()); }
 
@@ -54,6 +58,7 @@ void PatchItem::scatter(bool pebbles) {
     if (n > capacity) {
         // On the game heap, which the day's end clears with the item records.
         entries = static_cast<PatchEntry*>(gsys->alloc(sizeof(PatchEntry) * static_cast<std::size_t>(n)));
+        entryViews = static_cast<Matrix4f*>(gsys->alloc(sizeof(Matrix4f) * static_cast<std::size_t>(n)));
         capacity = n;
     }
     const Vector3f centre = position;
@@ -89,6 +94,32 @@ void PatchItem::entryCleared() {
     --aliveCount;
     std::printf("[PC Port] %s: %d of %d left\n", objType == RockGen::kObjectType ? "pebbles" : "grass", int(aliveCount),
                 int(totalCount));
+}
+
+bool PatchItem::entryAlive(const PatchEntry& entry) const {
+    return objType == RockGen::kObjectType ? entry.bytes[RockGen::kHitPoints] != 0 : entry.bytes[GrassGen::kAlive] != 0;
+}
+
+void PatchItem::refresh(Graphics& gfx) {
+    if (itemMgr == nullptr || gfx.currentCamera == nullptr || entries == nullptr) return;
+    if (!gfx.currentCamera->isVisible(position, kCullReach * radius)) return;
+    const bool pebbles = objType == RockGen::kObjectType;
+    for (int i = 0; i < totalCount; ++i) {
+        const PatchEntry& e = entries[i];
+        if (!entryAlive(e)) continue;
+        const int variant = std::min<int>(e.bytes[RockGen::kVariant], 2);
+        Shape* model =
+            itemMgr->staticModel(pebbles ? ItemMgr::StaticModel(ItemMgr::kStone1 + variant) : ItemMgr::kWeed1);
+        if (model == nullptr) continue;
+        const int turn = pebbles ? e.bytes[RockGen::kRotation] : e.bytes[GrassGen::kRotation];
+        Matrix4f world;
+        world.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, float(turn) / kSteps * kTurn, 0.0f}, e.position);
+        gfx.calcModelView(world, entryViews[i]);
+        gfx.useMatrix(entryViews[i], 0);
+        model->updateAnim(gfx, entryViews[i], this);
+        gfx.useIdentityMatrix();
+        model->draw(gfx, *gfx.currentCamera);
+    }
 }
 
 void PatchItem::update() {

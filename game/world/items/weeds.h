@@ -27,6 +27,11 @@ public:
     float getBoundingRadius() override { return radius; }
     bool isAlive() override { return aliveCount != 0; }
     void update() override;
+    // Each live entry's model at the entry's place and turn; none while the patch's centre lies
+    // more than four times its radius outside the view.
+    void refresh(Graphics& gfx) override;
+    // Whether the entry is still there: a pebble with hit points, a tuft with its alive mark.
+    bool entryAlive(const PatchEntry& entry) const;
     // Passes (four in a scatter) in which each entry and each later one standing too near it
     // step 15 towards each other.
     static void relax(PatchEntry* entries, int count, int passes = kRelaxPasses);
@@ -35,6 +40,7 @@ public:
     void entryCleared();
 
     PatchEntry* entries = nullptr;
+    Matrix4f* entryViews = nullptr;  // the renderer keeps a pointer to each entry's matrix
     int capacity = 0;
     std::uint16_t aliveCount = 0;
     std::uint16_t totalCount = 0;

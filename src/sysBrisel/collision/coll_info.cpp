@@ -7,6 +7,7 @@
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/creature.h"
 
@@ -27,6 +28,13 @@ ObjCollInfo* firstRoot(BaseShape* shape) {
 }
 
 }  // namespace
+
+CollInfo* CollInfo::withRoom(int room) {
+    auto* info = ambrel::heapNew<CollInfo>();
+    info->capacity = room;
+    info->parts = ambrel::heapNewArray<CollPart>(std::size_t(room));
+    return info;
+}
 
 void CollInfo::initInfo(BaseShape* model) {
     if (inPlace) {

@@ -18,6 +18,8 @@ struct Matrix4f;
 
 class CollInfo {
 public:
+    // An empty table with room for `room` parts, from the current heap.
+    static CollInfo* withRoom(int room);
     // Builds the part table from the shape's collision-info tree.
     void initInfo(BaseShape* shape);
     void makeParts(ObjCollInfo* node, int depth, bool first);

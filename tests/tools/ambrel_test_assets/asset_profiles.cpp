@@ -557,6 +557,22 @@ Bytes rockModel() {
     return model.build();
 }
 
+// The pole: its "rope" part and the part above it make the tube Budlets climb.
+Bytes poleModel() {
+    SampleModel model = sampleModel();
+    model.text =
+        "collinfo 0 {\n id rope code none type 1 radius 5 centre 0 0 0\n"
+        " collinfo 0 {\n id ropt code none type 1 radius 5 centre 0 100 0\n }\n}\n";
+    return model.build();
+}
+
+// The pole's base, one part at its foot.
+Bytes poleBaseModel() {
+    SampleModel model = sampleModel();
+    model.text = "collinfo 0 {\n id base code none type 1 radius 15 centre 0 0 0\n}\n";
+    return model.build();
+}
+
 // The party's generators of the daily file: free Budlets by the start and the captain's followers.
 GenFileDesc partyDailyFile() {
     GenFileDesc file;
@@ -1372,6 +1388,13 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, bridgeModel},
         // The hinder rock's shape.
         {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, rockModel},
+        {P::Day, "dataDir/objects/rope/bou.mod", F::Model, poleModel},
+        {P::Day, "dataDir/objects/rope/bobase.mod", F::Model, poleBaseModel},
+        // The pebbles' three models and the grass tuft's.
+        {P::Day, "dataDir/objects/weeds/stone1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/stone2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/stone3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/weed1.mod", F::Model, plainModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},
