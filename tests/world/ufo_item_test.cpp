@@ -423,3 +423,24 @@ TEST_F(UfoItemTest, TheShipIsReadyForBoardingOnlyStandingStill) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opening the lid starts the suction beam at the suction point, running down to the goal.
+TEST_F(UfoItemTest, OpeningTheLidStartsTheBeamFromTheSuctionPointToTheGoal) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    ASSERT_NE(ship, nullptr);
+    auto* beam = dynamic_cast<WhistleTemplate*>(table_.entries[24]);
+    ASSERT_NE(beam, nullptr);
+    ship->openLid();
+    EXPECT_EQ(ship->gameEffectSlot, 24);
+    EXPECT_TRUE(beam->running());
+    const Vector3f goal = ship->getGoalPos(), suck = ship->getSuckPos();
+    EXPECT_FLOAT_EQ(beam->fromPoint.y, goal.y);
+    EXPECT_FLOAT_EQ(beam->toPoint.y, suck.y);
+    ASSERT_NE(beam->generator(0), nullptr);
+    EXPECT_FLOAT_EQ(beam->generator(0)->position.y, suck.y);
+}
+
+}  // namespace

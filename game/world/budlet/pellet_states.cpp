@@ -213,9 +213,11 @@ void PelletGoalState::init(Pellet& pellet) {
     startScale = pellet.scale.x;
     if (goal != nullptr) Creature::playCreatureSound(goal, kGoalSound);
     pellet.angularVelocity = pellet.angularVelocity + Vector3f{100.0f, 200.0f, 10.0f};
-    if (goal != nullptr && shipGoal != 0) {
-        startEffect(kShipSuckEffect, Suckable::getSuckPoint(*goal));
-        startEffect(kShipSuckEffect2, Suckable::getTopPoint(*goal));
+    if (goal != nullptr && shipGoal != 0 && GameCoreSection::effectTable != nullptr) {
+        // Both run from the ship's suck point up to its top point.
+        const Vector3f suck = Suckable::getSuckPoint(*goal), top = Suckable::getTopPoint(*goal);
+        GameCoreSection::effectTable->start(kShipSuckEffect, suck, top);
+        GameCoreSection::effectTable->start(kShipSuckEffect2, suck, top);
     }
     firstFrame = 0;
     speed = 0.0f;

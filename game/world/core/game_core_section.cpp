@@ -401,6 +401,10 @@ void GameEffectTable::start(int n, const Vector3f& at) {
     if (entries[n] != nullptr) entries[n]->emit(at);
 }
 
+void GameEffectTable::start(int n, const Vector3f& from, const Vector3f& to) {
+    if (entries[n] != nullptr) entries[n]->emitAlong(from, to);
+}
+
 void GameEffectTable::kill(int n) {
     if (n < 0 || n >= kEntryCount) kLog.error("kill oob : %d", n);
     if (entries[n] != nullptr) entries[n]->kill();
@@ -566,7 +570,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 26: the effect table.
     effectTable = make<GameEffectTable>();
-    buildGameEffects(*effectTable);
+    buildGameEffects(*effectTable, firstNavi, secondNavi);
 
     // Step 27: the generator managers and the factory entries.
     MemStat::start("generator");

@@ -533,7 +533,8 @@ void UfoItem::setJetLevel(int level, bool withSmoke) {
 
 void UfoItem::openLid() {
     gameEffectSlot = kLidGameEffect;
-    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kLidGameEffect, getGoalPos());
+    if (GameCoreSection::effectTable != nullptr)
+        GameCoreSection::effectTable->start(kLidGameEffect, getGoalPos(), getSuckPos());
     startBodyMotion(kSuck, kAnimationSpeed);
     kLog.print("*** UFO FUTA OPEN !!!!!!!!!!!!!!________________________________\n");
 }
