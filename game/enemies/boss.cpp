@@ -209,6 +209,12 @@ void Boss::drawShape(Graphics& gfx) {
     shapeObject->shape->draw(gfx, *gfx.currentCamera);
 }
 
+void BossDrawer::draw(Graphics& gfx) {
+    if (boss == nullptr) return;
+    boss->refresh(gfx);
+    boss->drawShape(gfx);
+}
+
 void Boss::makeShadowCaster() {
     constexpr int kLightMapSide = 256;
     constexpr int kLightMapFormat = 4;
@@ -241,10 +247,12 @@ Vector3f Boss::lightPoint() {
 }
 
 void Boss::finishKill() {
-    // Back in its pool it carries nothing the radar should show, and casts no shadow.
+    if (bossMgr != nullptr) bossMgr->kill(*this);
+}
+
+void Boss::leavePlay() {
     unlinkShadow();
     releaseCarriedPart();
-    if (bossMgr != nullptr) bossMgr->kill(*this);
 }
 
 void Boss::dropTreasure(const Vector3f& at, float upwardSpeed, bool withItem) {

@@ -8,6 +8,7 @@
 
 #include "game/enemies/boss_prop.h"
 #include "game/screens/particle_generator.h"
+#include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/iterator.h"
@@ -74,6 +75,9 @@ public:
     virtual void finishKill();
     // Called by the manager's kill-all after the kill: the kind ends its effects.
     virtual void stopEffects() {}
+    // Back in its pool, by its own end or the manager's kill-all: it carries nothing the radar
+    // should show, casts no shadow and leaves no moving collision shape in the map.
+    virtual void leavePlay();
     // The pool gave the boss its shape object: the kind starts its animator on it.
     virtual void startAnimator() {}
 
@@ -177,6 +181,8 @@ public:
     void* wallTriangle = nullptr;
     BossShapeObj* shapeObject = nullptr;
     ShadowCaster* shadowCaster = nullptr;
+    // The King's and the Spider's drawer node (made with the pool).
+    Node* drawer = nullptr;
     // The renderer keeps a pointer to the model-view matrix it was given: it lives with the boss.
     Matrix4f modelView{};
     // Joint matrices (world space) posed in the simulation pass of a deterministic tick and
@@ -184,6 +190,15 @@ public:
     Matrix4f* recordedJoints = nullptr;
     std::int32_t recordedJointRoom = 0;
     std::int32_t recordedJointCount = 0;
+};
+
+// A node that draws its boss as the manager does: the pose (the first draw pass's work with it),
+// then the shape.
+class BossDrawer final : public Node {
+public:
+    explicit BossDrawer(Boss* boss) : Node("drawer"), boss(boss) {}
+    void draw(Graphics& gfx) override;
+    Boss* boss;
 };
 
 // Effects that run while a flag of their owner is set: the generator ends once the flag clears.

@@ -362,6 +362,7 @@ void Snake::rise(Creature& near) {
     homePosition = position = at;
     targetPosition = near.position;
     turnToTarget(kInstantBlend);
+    enableStick();
     alive = atari = needsShadow = 1;
     gaugeScale = 1.0f;
     announce(*this, kSnakeResultFlag);
@@ -1655,6 +1656,7 @@ void Pom::initKind(BirthInfo& /*placement*/) {
     if (p.i("i92") < 2) {
         state = nextState = kOpen;
         startMotion(10);
+        enableStick();
         animator.counter = 28.0f;
     } else {
         state = nextState = kClosed;
@@ -1882,6 +1884,8 @@ void Pom::keyEvent(int kind, int value) {
             break;
         case BaniKeyEvent::kFirstCue:
             if (state == kConverting) convert();
+            // The bloom opening again takes stickers again.
+            if (state == kOpen) enableStick();
             break;
         case BaniKeyEvent::kFirstCue + 1:
             if (state == kOpen) starsOn = 0;

@@ -136,6 +136,7 @@ public:
     bool isAppeared() override { return appeared != 0; }
     void bombHit(void* extra) override;
     void finishKill() override;
+    void leavePlay() override;
     // The blend, the feet's contact, walking velocity and stomps; then the animation.
     void updateAnimation() override;
 
@@ -540,7 +541,7 @@ public:
     explicit KingBack(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
     void update() override;
-    void finishKill() override;
+    void leavePlay() override;
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 
     BossPlatforms platforms;

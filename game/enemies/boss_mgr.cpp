@@ -178,7 +178,10 @@ void BossMgr::buildPool(int pool, int count) {
         table->capacity = kCollisionCapacity[pool];
         table->parts = ambrel::heapNewArray<CollPart>(static_cast<std::size_t>(table->capacity));
         boss->collInfo = table;
-        if (pool == kSpiderPool || pool == kKingPool) boss->makeShadowCaster();
+        if (pool == kSpiderPool || pool == kKingPool) {
+            boss->makeShadowCaster();
+            boss->drawer = ambrel::heapNew<BossDrawer>(boss);
+        }
         const BossShapeObj* shape = shapeObjects[pool];
         if (shape != nullptr && shape->shape != nullptr && shape->shape->joints.count > 0) {
             boss->recordedJointRoom = shape->shape->joints.count;
@@ -287,6 +290,7 @@ bool BossMgr::kill(Boss& boss) {
             --aliveCount[pool];
             moveNode(node, freeList[pool]);
             boss.kill(false);
+            boss.leavePlay();
             return true;
         }
     }
@@ -301,6 +305,7 @@ void BossMgr::killAll() {
             moveNode(node, freeList[pool]);
             bossOf(node)->kill(true);
             bossOf(node)->stopEffects();
+            bossOf(node)->leavePlay();
             node = next;
         }
     }

@@ -973,8 +973,11 @@ void King::finishKill() {
     alive = atari = 0;
     appeared = 0;
     finishEffects(false);
-    platforms.stop();
     Boss::finishKill();
+}
+void King::leavePlay() {
+    platforms.stop();
+    Boss::leavePlay();
 }
 
 // --- KingBack
@@ -995,9 +998,9 @@ void KingBack::update() {
     targetVelocity = velocity = Vector3f{};
     advanceAnimation();
 }
-void KingBack::finishKill() {
+void KingBack::leavePlay() {
     platforms.stop();
-    Boss::finishKill();
+    Boss::leavePlay();
 }
 void KingBack::poseJoints(Shape& shape, const Matrix4f& /*view*/, const Matrix4f& inverseView) {
     platforms.follow(shape, inverseView);

@@ -1638,6 +1638,41 @@ TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
     }
 }
 
+// A Pom's bloom opening again and a Snake rising again take stickers again: the closing and the
+// going under had made every collision part unstickable.
+TEST_F(BossTest, TheReopenedBloomAndTheRisenSnakeTakeStickersAgain) {
+    player_.containerFlag = 1;
+    playerState = &player_;
+    manager_->countUse(5, 1);
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* pom = static_cast<Pom*>(birth(5, {}, 0));
+    auto* snake = static_cast<Snake*>(birth(1, {}));
+    ASSERT_NE(pom, nullptr);
+    ASSERT_NE(snake, nullptr);
+    const auto stickable = [](Boss& boss) {
+        if (boss.collInfo == nullptr || boss.collInfo->partCount == 0) return false;
+        for (int i = 0; i < boss.collInfo->partCount; ++i) {
+            if (boss.collInfo->parts[i].active == 0) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(stickable(*pom));  // it starts open
+    pom->disableStick();
+    pom->state = pom->nextState = Pom::kOpen;
+    pom->keyEvent(BaniKeyEvent::kFirstCue, 0);
+    EXPECT_TRUE(stickable(*pom));
+
+    snake->disableStick();
+    CreatureProp props;
+    Sticker near(&props);
+    near.position = snake->position;
+    snake->state = snake->nextState = Snake::kUnderground;
+    snake->rise(near);
+    EXPECT_TRUE(stickable(*snake));
+}
+
 // The King wakes only for prey strictly nearer than s10, and comes out fighting.
 TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
     manager_->countUse(3, 1);
@@ -2015,6 +2050,36 @@ TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
     EXPECT_TRUE(finishing(puffs));
 }
 
+// Killed all at once (the day's end, the sunset), the bosses leave nothing behind: no shadow in
+// the map's casters, no moving collision shape in the map and no ship part on the radar.
+TEST_F(BossEffectsTest, KillingEveryBossLeavesNoShadowPlatformOrRadarMark) {
+    floodTheStage();
+    RadarInfo radar;
+    RadarInfo::current = &radar;
+    const std::vector<Boss*> bosses = bornTogether({3, 0}, kInWater);
+    auto* king = static_cast<King*>(bosses[0]);
+    auto* spider = static_cast<Spider*>(bosses[1]);
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(spider, nullptr);
+    king->appear();
+    spider->state = spider->nextState = Spider::kDrop;
+    spider->behave();
+    king->dropItemId = FourCharId{"un01"};
+    king->showCarriedPart();
+    ASSERT_TRUE(radar.isAttached(king));
+    ASSERT_GT(king->platforms.count, 0);
+    ASSERT_NE(king->platforms.shapes[0]->parent, nullptr);
+    ASSERT_EQ(spider->shadowCaster->parent, &map_->shadowCasters);
+    ASSERT_EQ(king->shadowCaster->parent, &map_->shadowCasters);
+
+    manager_->killAll();
+    EXPECT_EQ(manager_->getSize(), 0);
+    EXPECT_EQ(map_->shadowCasters.child, nullptr);
+    EXPECT_FALSE(radar.isAttached(king));
+    for (int i = 0; i < king->platforms.count; ++i) EXPECT_EQ(king->platforms.shapes[i]->parent, nullptr);
+    RadarInfo::current = nullptr;
+}
+
 // The King and the Spider each make a shadow of their own with the pool (a light-map texture
 // each); it joins the map's casters as the boss comes out, aimed from above it toward the light,
 // and leaves them at the death's key or when the boss leaves play.
@@ -2032,6 +2097,22 @@ TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
         EXPECT_EQ(boss->shadowCaster->parent, nullptr);
     }
     EXPECT_FLOAT_EQ(spider->shadowCaster->fov, 35.0f);
+    // Each has a drawer node of its own that poses it (aiming its shadow) and draws its model.
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    ambrel::test::RecordingGraphics gfx;
+    gfx.setMaterialHandler(nullptr);  // the default material handler, as the renderer starts
+    gfx.currentCamera = &camera;
+    for (Boss* boss : bosses) {
+        ASSERT_NE(boss->drawer, nullptr);
+        boss->shadowCaster->target = Vector3f{};
+        gfx.clearRecord();
+        boss->drawer->draw(gfx);
+        ASSERT_EQ(gfx.shapes.size(), 1u);
+        EXPECT_EQ(gfx.shapes[0], boss->shapeObject->shape);
+        EXPECT_GT(boss->shadowCaster->target.y, kWaterY);
+    }
     const auto cast = [&](Boss* boss) { return boss->shadowCaster->parent == &map_->shadowCasters; };
 
     king->appear();

@@ -189,8 +189,9 @@ public:
     void startStickPart(Creature* target, CollPart* part, int slot = kNoCarrySlot, float offset = 0.0f);
     void endStick();
     void endStickObject();  // unlinks from the target's sticker list
-    // Nothing may stick to any collision part of the creature any more.
+    // Nothing may stick to any collision part of the creature any more; or, again, anything may.
     void disableStick();
+    void enableStick();
     // Takes a sticker out of this creature's list (nothing when it is not in it).
     void removeSticker(Creature& sticker);
     void updateVelocity();
