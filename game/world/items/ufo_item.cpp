@@ -518,3 +518,17 @@ Vector3f UfoItem::getGuidePoint(ItemCreature& ship) {
 }
 
 void UfoItem::setBoarding(ItemCreature& ship, bool on) { ship.boarding = on ? 1 : 0; }
+
+bool UfoItem::readyForBoarding(ItemCreature& ship) {
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    return ufo != nullptr && (ufo->motion == kSuck || ufo->motion == kAccess) && ufo->bodySpeed <= 0.0f;
+}
+
+void UfoItem::setCaptainNear(ItemCreature& ship, bool near) {
+    if (auto* ufo = dynamic_cast<UfoItem*>(&ship)) ufo->setLightsActive(near);
+}
+
+Vector3f UfoItem::getAccessPoint(ItemCreature& ship) {
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    return ufo != nullptr ? ufo->getGoalPos() : ship.position;
+}

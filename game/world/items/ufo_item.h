@@ -87,6 +87,12 @@ public:
     static Vector3f getGuidePoint(ItemCreature& ship);
     // A captain boards the ship (its scene plays) or has left it.
     static void setBoarding(ItemCreature& ship, bool on);
+    // Whether a captain may board: the body stands still in its landed (1) or access (16) motion.
+    static bool readyForBoarding(ItemCreature& ship);
+    // A captain stands near the ship's goal (the goal lights spin) or has left it.
+    static void setCaptainNear(ItemCreature& ship, bool near);
+    // Where a captain boards: the ship's goal.
+    static Vector3f getAccessPoint(ItemCreature& ship);
 
     std::uint8_t captainInside = 0;
     std::uint8_t lightsWanted = 0;
