@@ -75,6 +75,8 @@ Budl* budlOutOf(ItemCreature& sprout, Navi* captain) {
 
 Budl* ItemCreature::sproutToBudl(ItemCreature& sprout, bool roam) {
     Budl* budl = budlOutOf(sprout, naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr);
+    // Out of the ground by itself: its colour's first-pluck scene may be due when it is up.
+    if (budl != nullptr) budl->pluckDemoPending = 1;
     if (budl != nullptr && roam) {
         budl->startFree(nullptr);
         budl->transit(BudlStateId::kAutoNuki);
