@@ -3,9 +3,11 @@
 // its kind's model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
 #include "platform/files.h"
@@ -127,6 +129,16 @@ TEST_F(ItemModelsTest, TheOnionsPartsStandOnItsDrawnModel) {
     EXPECT_NEAR(foot->centre.z, 80.0f, 1e-3f);
     EXPECT_NEAR(top->centre.x, 100.0f, 1e-3f);
     EXPECT_NEAR(top->centre.y, 74.0f, 1e-3f);
+    // Each leg hangs a rope from a fulcrum at its top down to its foot, and follows the model.
+    for (int leg = 0; leg < 3; ++leg) {
+        ASSERT_NE(onion->legFulcrums[leg], nullptr) << leg;
+        ASSERT_NE(onion->legRopes[leg], nullptr) << leg;
+        EXPECT_EQ(onion->legRopes[leg]->link, onion->legFulcrums[leg]);
+        EXPECT_NEAR(onion->legRopes[leg]->length, std::hypot(15.0f, 40.0f), 1e-3f);
+    }
+    EXPECT_NEAR(onion->legFulcrums[0]->position.z, 65.0f, 1e-3f);
+    EXPECT_NEAR(onion->legFulcrums[0]->position.y, 40.0f, 1e-3f);
+    EXPECT_NEAR(onion->legRopes[0]->position.z, 80.0f, 1e-3f);
 }
 
 }  // namespace

@@ -137,10 +137,71 @@ Navi* captainFor(int player) {
     return captain != nullptr ? captain : naviMgr->getNavi(0);
 }
 
+// The centre of a collision part of the Onion's model; its own place when its model has none.
+Vector3f partAt(ItemCreature& onion, FourCharId id) {
+    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(id) : nullptr;
+    return part != nullptr ? part->centre : onion.position;
+}
+
+constexpr FourCharId kLegTops[kLegs] = {FourCharId{"leg1"}, FourCharId{"leg2"}, FourCharId{"leg3"}};
+
+// The top of a leg and, below it, its foot; false when the Onion's model has no such leg.
+bool legEnds(ItemCreature& onion, int leg, Vector3f& top, Vector3f& foot) {
+    CollPart* upper = onion.collInfo != nullptr ? onion.collInfo->getSphere(kLegTops[leg]) : nullptr;
+    CollPart* lower = upper != nullptr ? upper->childAt(0) : nullptr;
+    if (lower == nullptr) return false;
+    top = upper->centre;
+    foot = lower->centre;
+    return true;
+}
+
+// Each leg's fulcrum at its top and its rope at its foot, hung from the fulcrum.
+void startLegs(ItemCreature& onion) {
+    for (int leg = 0; leg < kLegs; ++leg) {
+        Vector3f top, foot;
+        if (itemMgr == nullptr || !legEnds(onion, leg, top, foot)) continue;
+        ItemCreature* fulcrum = itemMgr->birth(ItemMgr::kFulcrum);
+        if (fulcrum == nullptr) continue;
+        fulcrum->init(top);
+        fulcrum->startAI(0);
+        auto* rope = dynamic_cast<RopeItem*>(itemMgr->birth(RopeItem::kObjectType));
+        if (rope == nullptr) continue;
+        rope->init(foot);
+        rope->attachTo(*fulcrum);
+        rope->length = (top - foot).length();
+        rope->owner = &onion;
+        rope->startAI(0);
+        onion.legFulcrums[leg] = fulcrum;
+        onion.legRopes[leg] = rope;
+    }
+}
+
+// The legs follow the drawn model.
+void placeLegs(ItemCreature& onion) {
+    for (int leg = 0; leg < kLegs; ++leg) {
+        Vector3f top, foot;
+        RopeItem* rope = onion.legRopes[leg];
+        if (rope == nullptr || onion.legFulcrums[leg] == nullptr || !legEnds(onion, leg, top, foot)) continue;
+        onion.legFulcrums[leg]->position = top;
+        rope->position = foot;
+        rope->length = (top - foot).length();
+    }
+}
+
+void effectAt(int id, const Vector3f& at) {
+    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+}
+
+// The Onion's top opening, which its flow needs: its absence is a fault of the model.
+Vector3f topOpening(ItemCreature& onion, const char* fatal) {
+    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
+    if (part == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts()) kAILog.error("%s", fatal);
+    return part != nullptr ? part->centre : onion.position;
+}
+
 // One Budlet comes out of a random leg; false when none could be born.
 bool emitOne(ItemCreature& onion) {
     const int leg = std::min(static_cast<int>(fraction() * kLegs), kLegs - 1);
-    (void)leg;  // the legs' ropes come with the Onion's model; the Budlet starts at the Onion
     if (budlMgr == nullptr) return false;
     BudlMgr::onionReleasing = true;
     Budl* budl = budlMgr->birthBudl();
@@ -148,7 +209,9 @@ bool emitOne(ItemCreature& onion) {
     if (budl == nullptr) return false;
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
     budl->resetForBirth(captainFor(twoCaptains ? onion.player : onion.emitPlayer));
-    Vector3f at = onion.position;
+    // At the top of its leg (the Onion's own place when its model has no legs).
+    Vector3f at = onion.position, foot;
+    if (!legEnds(onion, leg, at, foot)) at = onion.position;
     budl->init(at);
     const int colour = onion.colour;
     const int stage = GoalItem::nextFlowerStage(onion);
@@ -176,27 +239,6 @@ bool emitOne(ItemCreature& onion) {
     playOn(onion, kSeBudlOutHome);
     if (onion.stored[0] == 0 && onion.stored[1] == 0 && onion.stored[2] == 0) GoalAI::enter(onion, GoalAI::kWait);
     return true;
-}
-
-}  // namespace
-
-namespace {
-
-// The centre of a collision part of the Onion's model; its own place when its model has none.
-Vector3f partAt(ItemCreature& onion, FourCharId id) {
-    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(id) : nullptr;
-    return part != nullptr ? part->centre : onion.position;
-}
-
-void effectAt(int id, const Vector3f& at) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
-}
-
-// The Onion's top opening, which its flow needs: its absence is a fault of the model.
-Vector3f topOpening(ItemCreature& onion, const char* fatal) {
-    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
-    if (part == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts()) kAILog.error("%s", fatal);
-    return part != nullptr ? part->centre : onion.position;
 }
 
 }  // namespace
@@ -273,6 +315,7 @@ void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
     const bool posed = onion.drawKindModel(gfx, kCullMargin);
     if (posed && onion.collInfo != nullptr && ambrel::det::isFirstDrawPass())
         onion.collInfo->placeOnJoints(*onion.shapeObject->shape, onion.worldMatrix);
+    placeLegs(onion);
 }
 
 void GoalItem::startAI(ItemCreature& onion) {
@@ -284,6 +327,11 @@ void GoalItem::startAI(ItemCreature& onion) {
         onion.collInfo->capacity = kCollParts;
         onion.collInfo->parts = ambrel::heapNewArray<CollPart>(kCollParts);
         onion.collInfo->initInfo(onion.shapeObject->shape);
+    }
+    if (onion.collInfo != nullptr && onion.collInfo->hasParts()) {
+        onion.worldMatrix.makeSRT(onion.scale, onion.rotation, onion.position);
+        onion.collInfo->placeOnJoints(*onion.shapeObject->shape, onion.worldMatrix);
+        if (onion.legRopes[0] == nullptr) startLegs(onion);
     }
     const RouteMgr* routes = GameCoreSection::routeMgr;
     const WayPoint* point =

@@ -14,6 +14,7 @@
 
 class AnimMgr;
 class Budl;
+class RopeItem;
 class Shape;
 namespace zen {
 class particleGenerator;
@@ -144,6 +145,9 @@ public:
     float animSpeed = 0.0f;
     zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
     std::uint8_t boarding = 0;             // the ship: a captain is boarding it
+    // An Onion's legs: at the top of each a fulcrum, from which a rope hangs to its foot.
+    ItemCreature* legFulcrums[3] = {};
+    RopeItem* legRopes[3] = {};
     // The kind's model and the item's own playback of it.
     ItemShapeObject* shapeObject = nullptr;
     BaniItemAnimator animator;
@@ -160,6 +164,7 @@ public:
     static constexpr int kCapacity = 192;  // the item records of a day
     static constexpr int kGoal = 16;       // "goal": the Onion of one colour
     static constexpr int kSprout = 15;     // "budlhead"
+    static constexpr int kFulcrum = 17;
     static constexpr int kRockGen = 33;
     static constexpr int kGrassGen = 34;
     static constexpr float kFarAway = 12800.0f;
