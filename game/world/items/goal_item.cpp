@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "game/audio/se_system.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -188,8 +190,36 @@ void placeLegs(ItemCreature& onion) {
     }
 }
 
-void effectAt(int id, const Vector3f& at) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+zen::particleGenerator* effectAt(int id, const Vector3f& at) {
+    EffectMgr* effects = EffectMgr::instance();
+    return effects != nullptr ? effects->create(id, at) : nullptr;
+}
+
+// A generator the Onion keeps runs while it is still the Onion's (a finished one goes back to the
+// manager's pool and may run another effect by now) and has not been asked to finish.
+bool runs(const zen::particleGenerator* generator, const ItemCreature& onion) {
+    return generator != nullptr && generator->owner == &onion && !generator->dead() && !generator->finishing();
+}
+
+// The Onion's own effect, following `followed`.
+zen::particleGenerator* keptEffect(int id, ItemCreature& onion, const Vector3f& followed) {
+    zen::particleGenerator* generator = effectAt(id, followed);
+    if (generator != nullptr) {
+        generator->owner = &onion;
+        generator->followed = &followed;
+    }
+    return generator;
+}
+
+// Asks a kept generator to finish (its particles live out their time) and forgets it.
+void finishKept(zen::particleGenerator*& generator, const ItemCreature& onion) {
+    if (runs(generator, onion)) generator->state |= zen::GeneratorParams::kFinishing;
+    generator = nullptr;
+}
+
+void flowOff(ItemCreature& onion) {
+    finishKept(onion.flow, onion);
+    onion.flowOn = 0;
 }
 
 // The Onion's top opening, which its flow needs: its absence is a fault of the model.
@@ -248,7 +278,7 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
     constexpr int kLandGlowBlue[] = {237, 239, 238};
     constexpr int kLandGlow[] = {288, 289};
     constexpr int kFootEffectBlue = 236, kFootEffect = 67, kTakeoffSmoke = 269, kClose = 298, kCloseFoot = 229;
-    constexpr int kBirthTop = 216, kBirthLeg = 217;
+    constexpr int kBirthTop = 216, kBirthLeg = 217, kFlow = 296;
     constexpr int kSeContainerBudl = 215;  // SE_CONTAINER_BUDL
     static constexpr FourCharId kFeet[] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
     const int m = onion.motion;
@@ -271,19 +301,34 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
             for (const FourCharId id : kFeet) effectAt(foot, partAt(onion, id));
         }
     } else if (m >= 6 && m <= 8) {
+        if (key == 0 && !runs(onion.flow, onion)) {
+            // The flow follows the top opening as the model moves.
+            CollPart* top = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
+            if (top == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts())
+                kAILog.error("no flow part!\n");
+            onion.flow = keptEffect(kFlow, onion, top != nullptr ? top->centre : onion.position);
+            onion.flowOn = 1;
+        }
         if (key == 2) effectAt(kTakeoffSmoke, onion.position);
+        if (key == 3) onion.lidKey = 1;
     } else if (m >= 9 && m <= 11) {
         if (key == 0) effectAt(kClose, onion.position);
         if (key == 1) effectAt(kCloseFoot, partAt(onion, kFeet[0]));
         if (key == 2) {
             for (const FourCharId id : kFeet) effectAt(kCloseFoot, partAt(onion, id));
         }
+        if (key == 3) flowOff(onion);
+        if (key == 4) onion.lidKey = 0;
     } else if (m == 12) {
         if ((onion.flags & Creature::kOffScreen) != 0 && !ambrel::det::isDeterministic()) return;
         if (key == 0) effectAt(kBirthTop, topOpening(onion, "no flow!\n"));
         static constexpr FourCharId kFirePoints[] = {FourCharId{"eff1"}, FourCharId{"eff2"}, FourCharId{"eff3"}};
         constexpr float kBelowOne = 0.999999f;
-        effectAt(kBirthLeg, partAt(onion, kFirePoints[static_cast<int>(fraction() * 3.0f * kBelowOne)]));
+        const int point = static_cast<int>(fraction() * 3.0f * kBelowOne);
+        zen::particleGenerator* fire = effectAt(kBirthLeg, partAt(onion, kFirePoints[point]));
+        // Each firework point shoots away from the rope of the leg opposite it.
+        const RopeItem* rope = onion.legRopes[kLegs - 1 - point];
+        if (fire != nullptr && rope != nullptr) fire->emitDirection = -rope->direction;
         playOn(onion, kSeContainerBudl);
     }
 }
@@ -320,6 +365,7 @@ void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
 
 void GoalItem::startAI(ItemCreature& onion) {
     setSpotActive(onion, false);
+    flowOff(onion);
     onion.aiVariable = onion.aiCounter = 0;
     // The Onion's effects and legs stand at the collision parts of its model.
     if (onion.shapeObject != nullptr && onion.collInfo == nullptr) {
@@ -352,7 +398,22 @@ void GoalItem::startAI(ItemCreature& onion) {
     onion.emitTimer = 0.0f;
 }
 
-void GoalItem::setSpotActive(ItemCreature& onion, bool on) { onion.spotActive = on ? 1 : 0; }
+void GoalItem::setSpotActive(ItemCreature& onion, bool on) {
+    constexpr int kBeamFirst = 208, kBeamSecond = 205;  // less the colour: 208, 207, 206 and 205, 204, 203
+    onion.spotActive = on ? 1 : 0;
+    const int colour = std::clamp(onion.colour, 0, kStages - 1);
+    if (on) {
+        if (!runs(onion.beams[0], onion)) {
+            onion.beams[0] = keptEffect(kBeamFirst - colour, onion, onion.position);
+            vaudio::playSystemSe(vaudio::SYSSE_CONTAINER_OK);
+        }
+        if (!runs(onion.beams[1], onion)) onion.beams[1] = keptEffect(kBeamSecond - colour, onion, onion.position);
+        return;
+    }
+    if (runs(onion.beams[0], onion)) vaudio::postSystemSeCommand(vaudio::SYSSE_CONTAINER_OK);
+    finishKept(onion.beams[0], onion);
+    finishKept(onion.beams[1], onion);
+}
 
 ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
     ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;

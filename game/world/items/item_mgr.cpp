@@ -271,6 +271,8 @@ void ItemCreature::clearItemFields() {
         legFulcrums[leg] = nullptr;
         legRopes[leg] = nullptr;
     }
+    beams[0] = beams[1] = flow = nullptr;
+    flowOn = lidKey = 0;
 }
 
 ItemMgr::ItemMgr() {

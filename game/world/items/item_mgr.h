@@ -148,6 +148,12 @@ public:
     // An Onion's legs: at the top of each a fulcrum, from which a rope hangs to its foot.
     ItemCreature* legFulcrums[3] = {};
     RopeItem* legRopes[3] = {};
+    // An Onion's light beam (two generators), its flow out of its top opening, and the flag its
+    // take-off's key 3 sets until its closing's key 4 clears it.
+    zen::particleGenerator* beams[2] = {};
+    zen::particleGenerator* flow = nullptr;
+    std::uint8_t flowOn = 0;
+    std::uint8_t lidKey = 0;
     // The kind's model and the item's own playback of it.
     ItemShapeObject* shapeObject = nullptr;
     BaniItemAnimator animator;
