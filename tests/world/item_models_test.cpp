@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
@@ -215,6 +217,30 @@ TEST_F(ItemModelsTest, TheOnionKeepsItsBeamAndFlowAndFinishesThem) {
     GoalItem::setSpotActive(*onion, false);
     for (const zen::particleGenerator* other : others) EXPECT_FALSE(other->finishing());
     vaudio::setSystemSoundHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// The Onion's sounds play on its own context (the Onions' event type 3), which it makes the
+// creature's at its start.
+TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(2);
+    }
+    ASSERT_EQ(onion->seContext, &onion->onionSound);
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
+    GoalItem::absorb(*onion);
+    ASSERT_EQ(sounds->count, 1);
+    EXPECT_EQ(sounds->items[0].context, &onion->onionSound);
+    EXPECT_EQ(onion->onionSound.owner, onion);
+    EXPECT_EQ(onion->onionSound.eventType, 3);
+    onion->onionSound.releaseEvent();
 }
 
 }  // namespace

@@ -364,8 +364,11 @@ void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
 }
 
 void GoalItem::startAI(ItemCreature& onion) {
+    constexpr int kContainerSounds = 3;  // the sound event type of the Onions
     setSpotActive(onion, false);
     flowOff(onion);
+    onion.onionSound.setContext(&onion, kContainerSounds);
+    onion.seContext = &onion.onionSound;
     onion.aiVariable = onion.aiCounter = 0;
     // The Onion's effects and legs stand at the collision parts of its model.
     if (onion.shapeObject != nullptr && onion.collInfo == nullptr) {

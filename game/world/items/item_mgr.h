@@ -5,6 +5,7 @@
 // and answer the objects' component of the state hash. Nothing moves the records yet.
 #include <cstdint>
 
+#include "game/audio/se_system.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/items/simple_ai.h"
 #include "src/sysBrisel/shape/anim_data.h"
@@ -154,6 +155,7 @@ public:
     zen::particleGenerator* flow = nullptr;
     std::uint8_t flowOn = 0;
     std::uint8_t lidKey = 0;
+    SeContext onionSound;  // an Onion's own sound context, the creature's context once it starts
     // The kind's model and the item's own playback of it.
     ItemShapeObject* shapeObject = nullptr;
     BaniItemAnimator animator;
