@@ -38,7 +38,7 @@ std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::str
 }
 
 std::vector<std::uint8_t> onionModel() {
-    constexpr float kFootOut = 30.0f, kFireHeight = 60.0f, kTop = 74.0f;
+    constexpr float kFootOut = 30.0f, kFireHeight = 60.0f, kTop = 74.0f, kLegHeight = 40.0f;
     std::ostringstream text;
     text << "collinfo 0 {\n  id gol0 code none type 1 radius 80 centre 0 40 0\n";
     text << "  collinfo 0 {\n    id budl code none type 1 radius 10 centre 0 " << kTop << " 0\n  }\n";
@@ -49,6 +49,11 @@ std::vector<std::uint8_t> onionModel() {
              << "\n  }\n";
         text << "  collinfo 0 {\n    id eff" << leg + 1 << " code none type 1 radius 5 centre " << x << " "
              << kFireHeight << " " << z << "\n  }\n";
+        // The leg from halfway out at the leg height down to its foot part.
+        text << "  collinfo 0 {\n    id leg" << leg + 1 << " code none type 1 radius 5 centre " << x / 2.0f << " "
+             << kLegHeight << " " << z / 2.0f << "\n";
+        text << "    collinfo 0 {\n      id lgf" << leg + 1 << " code none type 1 radius 5 centre " << x << " 0 " << z
+             << "\n    }\n  }\n";
     }
     text << "}\n";
     SampleModel model = sampleModel();

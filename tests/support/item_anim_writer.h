@@ -25,7 +25,8 @@ std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::str
 std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::string& file);
 // An Onion model: the sample model with the Onion's collision parts on its root joint, its body
 // "gol0" holding the top opening "budl" (0, 74, 0), the feet "bas1"-"bas3" 30 out at 0, 120 and
-// 240 degrees, and the firework points "eff1"-"eff3" above them.
+// 240 degrees, the firework points "eff1"-"eff3" above them, and the legs "leg1"-"leg3" from
+// halfway out at height 40 down to their foot parts "lgf1"-"lgf3" by the feet.
 std::vector<std::uint8_t> onionModel();
 // The Onion's thirteen motions: its landing motions (3-5, one per colour) have their action key
 // (the first sprout) halfway and the user keys of its landing effects.

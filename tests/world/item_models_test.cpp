@@ -3,10 +3,16 @@
 // its kind's model.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -127,6 +133,114 @@ TEST_F(ItemModelsTest, TheOnionsPartsStandOnItsDrawnModel) {
     EXPECT_NEAR(foot->centre.z, 80.0f, 1e-3f);
     EXPECT_NEAR(top->centre.x, 100.0f, 1e-3f);
     EXPECT_NEAR(top->centre.y, 74.0f, 1e-3f);
+    // Each leg hangs a rope from a fulcrum at its top down to its foot, and follows the model.
+    for (int leg = 0; leg < 3; ++leg) {
+        ASSERT_NE(onion->legFulcrums[leg], nullptr) << leg;
+        ASSERT_NE(onion->legRopes[leg], nullptr) << leg;
+        EXPECT_EQ(onion->legRopes[leg]->link, onion->legFulcrums[leg]);
+        EXPECT_NEAR(onion->legRopes[leg]->length, std::hypot(15.0f, 40.0f), 1e-3f);
+    }
+    EXPECT_NEAR(onion->legFulcrums[0]->position.z, 65.0f, 1e-3f);
+    EXPECT_NEAR(onion->legFulcrums[0]->position.y, 40.0f, 1e-3f);
+    EXPECT_NEAR(onion->legRopes[0]->position.z, 80.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+int containerOkSounds = 0;
+
+// The Onion keeps its beam and its flow: a second request starts nothing, turning them off asks
+// them to finish, and a generator the pool has given to another effect is left alone.
+TEST_F(ItemModelsTest, TheOnionKeepsItsBeamAndFlowAndFinishesThem) {
+    const std::vector<std::uint8_t> model = t::onionModel();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/objects/goal/goal.mod"), model.data(), model.size()));
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(1);
+    }
+    containerOkSounds = 0;
+    vaudio::SystemSoundHooks hooks;
+    hooks.playSystemSe = [](int id) { containerOkSounds += id == vaudio::SYSSE_CONTAINER_OK ? 1 : 0; };
+    vaudio::setSystemSoundHooks(hooks);
+    GoalItem::setSpotActive(*onion, true);
+    zen::particleGenerator* beams[2] = {onion->beams[0], onion->beams[1]};
+    ASSERT_NE(beams[0], nullptr);
+    ASSERT_NE(beams[1], nullptr);
+    EXPECT_EQ(beams[0]->followed, &onion->position);
+    GoalItem::setSpotActive(*onion, true);
+    EXPECT_EQ(onion->beams[0], beams[0]);
+    EXPECT_EQ(running(), 2);
+    EXPECT_EQ(containerOkSounds, 1);
+    GoalItem::setSpotActive(*onion, false);
+    EXPECT_EQ(onion->beams[0], nullptr);
+    EXPECT_TRUE(beams[0]->finishing());
+    EXPECT_TRUE(beams[1]->finishing());
+
+    // Take-off: key 0 starts the flow at the top opening, key 3 sets the lid flag; closing: key 3
+    // ends the flow and key 4 clears the flag.
+    onion->motion = 6;
+    GoalItem::animationKey(*onion, 0);
+    zen::particleGenerator* flow = onion->flow;
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->followed, &onion->collInfo->getSphere(FourCharId{"budl"})->centre);
+    GoalItem::animationKey(*onion, 0);
+    EXPECT_EQ(onion->flow, flow);
+    GoalItem::animationKey(*onion, 3);
+    EXPECT_EQ(onion->lidKey, 1);
+    onion->motion = 9;
+    GoalItem::animationKey(*onion, 3);
+    GoalItem::animationKey(*onion, 4);
+    EXPECT_TRUE(flow->finishing());
+    EXPECT_EQ(onion->flowOn, 0);
+    EXPECT_EQ(onion->lidKey, 0);
+
+    // A birth firework shoots away from the rope of the opposite leg.
+    onion->motion = 12;
+    GoalItem::animationKey(*onion, 1);
+    const auto* fire = static_cast<const zen::particleGenerator*>(effects_->ptclMgr.active.prev);
+    const Vector3f dir = fire->emitDirection;
+    bool fromARope = false;
+    for (const RopeItem* rope : onion->legRopes) {
+        const Vector3f back = -rope->direction;
+        fromARope =
+            fromARope || (std::abs(dir.x - back.x) + std::abs(dir.y - back.y) + std::abs(dir.z - back.z) < 1e-4f);
+    }
+    EXPECT_TRUE(fromARope);
+
+    // Beams on, then the pool hands their generators to other effects: off leaves those alone.
+    GoalItem::setSpotActive(*onion, true);
+    const std::vector<zen::particleGenerator*> others = killAllAndReuse();
+    GoalItem::setSpotActive(*onion, false);
+    for (const zen::particleGenerator* other : others) EXPECT_FALSE(other->finishing());
+    vaudio::setSystemSoundHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// The Onion's sounds play on its own context (the Onions' event type 3), which it makes the
+// creature's at its start.
+TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(2);
+    }
+    ASSERT_EQ(onion->seContext, &onion->onionSound);
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
+    GoalItem::absorb(*onion);
+    ASSERT_EQ(sounds->count, 1);
+    EXPECT_EQ(sounds->items[0].context, &onion->onionSound);
+    EXPECT_EQ(onion->onionSound.owner, onion);
+    EXPECT_EQ(onion->onionSound.eventType, 3);
+    onion->onionSound.releaseEvent();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "game/audio/se_system.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/system_sounds.h"
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -137,10 +139,99 @@ Navi* captainFor(int player) {
     return captain != nullptr ? captain : naviMgr->getNavi(0);
 }
 
+// The centre of a collision part of the Onion's model; its own place when its model has none.
+Vector3f partAt(ItemCreature& onion, FourCharId id) {
+    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(id) : nullptr;
+    return part != nullptr ? part->centre : onion.position;
+}
+
+constexpr FourCharId kLegTops[kLegs] = {FourCharId{"leg1"}, FourCharId{"leg2"}, FourCharId{"leg3"}};
+
+// The top of a leg and, below it, its foot; false when the Onion's model has no such leg.
+bool legEnds(ItemCreature& onion, int leg, Vector3f& top, Vector3f& foot) {
+    CollPart* upper = onion.collInfo != nullptr ? onion.collInfo->getSphere(kLegTops[leg]) : nullptr;
+    CollPart* lower = upper != nullptr ? upper->childAt(0) : nullptr;
+    if (lower == nullptr) return false;
+    top = upper->centre;
+    foot = lower->centre;
+    return true;
+}
+
+// Each leg's fulcrum at its top and its rope at its foot, hung from the fulcrum.
+void startLegs(ItemCreature& onion) {
+    for (int leg = 0; leg < kLegs; ++leg) {
+        Vector3f top, foot;
+        if (itemMgr == nullptr || !legEnds(onion, leg, top, foot)) continue;
+        ItemCreature* fulcrum = itemMgr->birth(ItemMgr::kFulcrum);
+        if (fulcrum == nullptr) continue;
+        fulcrum->init(top);
+        fulcrum->startAI(0);
+        auto* rope = dynamic_cast<RopeItem*>(itemMgr->birth(RopeItem::kObjectType));
+        if (rope == nullptr) continue;
+        rope->init(foot);
+        rope->attachTo(*fulcrum);
+        rope->length = (top - foot).length();
+        rope->owner = &onion;
+        rope->startAI(0);
+        onion.legFulcrums[leg] = fulcrum;
+        onion.legRopes[leg] = rope;
+    }
+}
+
+// The legs follow the drawn model.
+void placeLegs(ItemCreature& onion) {
+    for (int leg = 0; leg < kLegs; ++leg) {
+        Vector3f top, foot;
+        RopeItem* rope = onion.legRopes[leg];
+        if (rope == nullptr || onion.legFulcrums[leg] == nullptr || !legEnds(onion, leg, top, foot)) continue;
+        onion.legFulcrums[leg]->position = top;
+        rope->position = foot;
+        rope->length = (top - foot).length();
+    }
+}
+
+zen::particleGenerator* effectAt(int id, const Vector3f& at) {
+    EffectMgr* effects = EffectMgr::instance();
+    return effects != nullptr ? effects->create(id, at) : nullptr;
+}
+
+// A generator the Onion keeps runs while it is still the Onion's (a finished one goes back to the
+// manager's pool and may run another effect by now) and has not been asked to finish.
+bool runs(const zen::particleGenerator* generator, const ItemCreature& onion) {
+    return generator != nullptr && generator->owner == &onion && !generator->dead() && !generator->finishing();
+}
+
+// The Onion's own effect, following `followed`.
+zen::particleGenerator* keptEffect(int id, ItemCreature& onion, const Vector3f& followed) {
+    zen::particleGenerator* generator = effectAt(id, followed);
+    if (generator != nullptr) {
+        generator->owner = &onion;
+        generator->followed = &followed;
+    }
+    return generator;
+}
+
+// Asks a kept generator to finish (its particles live out their time) and forgets it.
+void finishKept(zen::particleGenerator*& generator, const ItemCreature& onion) {
+    if (runs(generator, onion)) generator->state |= zen::GeneratorParams::kFinishing;
+    generator = nullptr;
+}
+
+void flowOff(ItemCreature& onion) {
+    finishKept(onion.flow, onion);
+    onion.flowOn = 0;
+}
+
+// The Onion's top opening, which its flow needs: its absence is a fault of the model.
+Vector3f topOpening(ItemCreature& onion, const char* fatal) {
+    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
+    if (part == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts()) kAILog.error("%s", fatal);
+    return part != nullptr ? part->centre : onion.position;
+}
+
 // One Budlet comes out of a random leg; false when none could be born.
 bool emitOne(ItemCreature& onion) {
     const int leg = std::min(static_cast<int>(fraction() * kLegs), kLegs - 1);
-    (void)leg;  // the legs' ropes come with the Onion's model; the Budlet starts at the Onion
     if (budlMgr == nullptr) return false;
     BudlMgr::onionReleasing = true;
     Budl* budl = budlMgr->birthBudl();
@@ -148,7 +239,9 @@ bool emitOne(ItemCreature& onion) {
     if (budl == nullptr) return false;
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
     budl->resetForBirth(captainFor(twoCaptains ? onion.player : onion.emitPlayer));
-    Vector3f at = onion.position;
+    // At the top of its leg (the Onion's own place when its model has no legs).
+    Vector3f at = onion.position, foot;
+    if (!legEnds(onion, leg, at, foot)) at = onion.position;
     budl->init(at);
     const int colour = onion.colour;
     const int stage = GoalItem::nextFlowerStage(onion);
@@ -180,33 +273,12 @@ bool emitOne(ItemCreature& onion) {
 
 }  // namespace
 
-namespace {
-
-// The centre of a collision part of the Onion's model; its own place when its model has none.
-Vector3f partAt(ItemCreature& onion, FourCharId id) {
-    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(id) : nullptr;
-    return part != nullptr ? part->centre : onion.position;
-}
-
-void effectAt(int id, const Vector3f& at) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
-}
-
-// The Onion's top opening, which its flow needs: its absence is a fault of the model.
-Vector3f topOpening(ItemCreature& onion, const char* fatal) {
-    CollPart* part = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
-    if (part == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts()) kAILog.error("%s", fatal);
-    return part != nullptr ? part->centre : onion.position;
-}
-
-}  // namespace
-
 void GoalItem::animationKey(ItemCreature& onion, int key) {
     constexpr int kLandFlow[] = {294, 295};
     constexpr int kLandGlowBlue[] = {237, 239, 238};
     constexpr int kLandGlow[] = {288, 289};
     constexpr int kFootEffectBlue = 236, kFootEffect = 67, kTakeoffSmoke = 269, kClose = 298, kCloseFoot = 229;
-    constexpr int kBirthTop = 216, kBirthLeg = 217;
+    constexpr int kBirthTop = 216, kBirthLeg = 217, kFlow = 296;
     constexpr int kSeContainerBudl = 215;  // SE_CONTAINER_BUDL
     static constexpr FourCharId kFeet[] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
     const int m = onion.motion;
@@ -229,19 +301,34 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
             for (const FourCharId id : kFeet) effectAt(foot, partAt(onion, id));
         }
     } else if (m >= 6 && m <= 8) {
+        if (key == 0 && !runs(onion.flow, onion)) {
+            // The flow follows the top opening as the model moves.
+            CollPart* top = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
+            if (top == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts())
+                kAILog.error("no flow part!\n");
+            onion.flow = keptEffect(kFlow, onion, top != nullptr ? top->centre : onion.position);
+            onion.flowOn = 1;
+        }
         if (key == 2) effectAt(kTakeoffSmoke, onion.position);
+        if (key == 3) onion.lidKey = 1;
     } else if (m >= 9 && m <= 11) {
         if (key == 0) effectAt(kClose, onion.position);
         if (key == 1) effectAt(kCloseFoot, partAt(onion, kFeet[0]));
         if (key == 2) {
             for (const FourCharId id : kFeet) effectAt(kCloseFoot, partAt(onion, id));
         }
+        if (key == 3) flowOff(onion);
+        if (key == 4) onion.lidKey = 0;
     } else if (m == 12) {
         if ((onion.flags & Creature::kOffScreen) != 0 && !ambrel::det::isDeterministic()) return;
         if (key == 0) effectAt(kBirthTop, topOpening(onion, "no flow!\n"));
         static constexpr FourCharId kFirePoints[] = {FourCharId{"eff1"}, FourCharId{"eff2"}, FourCharId{"eff3"}};
         constexpr float kBelowOne = 0.999999f;
-        effectAt(kBirthLeg, partAt(onion, kFirePoints[static_cast<int>(fraction() * 3.0f * kBelowOne)]));
+        const int point = static_cast<int>(fraction() * 3.0f * kBelowOne);
+        zen::particleGenerator* fire = effectAt(kBirthLeg, partAt(onion, kFirePoints[point]));
+        // Each firework point shoots away from the rope of the leg opposite it.
+        const RopeItem* rope = onion.legRopes[kLegs - 1 - point];
+        if (fire != nullptr && rope != nullptr) fire->emitDirection = -rope->direction;
         playOn(onion, kSeContainerBudl);
     }
 }
@@ -273,10 +360,15 @@ void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
     const bool posed = onion.drawKindModel(gfx, kCullMargin);
     if (posed && onion.collInfo != nullptr && ambrel::det::isFirstDrawPass())
         onion.collInfo->placeOnJoints(*onion.shapeObject->shape, onion.worldMatrix);
+    placeLegs(onion);
 }
 
 void GoalItem::startAI(ItemCreature& onion) {
+    constexpr int kContainerSounds = 3;  // the sound event type of the Onions
     setSpotActive(onion, false);
+    flowOff(onion);
+    onion.onionSound.setContext(&onion, kContainerSounds);
+    onion.seContext = &onion.onionSound;
     onion.aiVariable = onion.aiCounter = 0;
     // The Onion's effects and legs stand at the collision parts of its model.
     if (onion.shapeObject != nullptr && onion.collInfo == nullptr) {
@@ -284,6 +376,11 @@ void GoalItem::startAI(ItemCreature& onion) {
         onion.collInfo->capacity = kCollParts;
         onion.collInfo->parts = ambrel::heapNewArray<CollPart>(kCollParts);
         onion.collInfo->initInfo(onion.shapeObject->shape);
+    }
+    if (onion.collInfo != nullptr && onion.collInfo->hasParts()) {
+        onion.worldMatrix.makeSRT(onion.scale, onion.rotation, onion.position);
+        onion.collInfo->placeOnJoints(*onion.shapeObject->shape, onion.worldMatrix);
+        if (onion.legRopes[0] == nullptr) startLegs(onion);
     }
     const RouteMgr* routes = GameCoreSection::routeMgr;
     const WayPoint* point =
@@ -304,7 +401,22 @@ void GoalItem::startAI(ItemCreature& onion) {
     onion.emitTimer = 0.0f;
 }
 
-void GoalItem::setSpotActive(ItemCreature& onion, bool on) { onion.spotActive = on ? 1 : 0; }
+void GoalItem::setSpotActive(ItemCreature& onion, bool on) {
+    constexpr int kBeamFirst = 208, kBeamSecond = 205;  // less the colour: 208, 207, 206 and 205, 204, 203
+    onion.spotActive = on ? 1 : 0;
+    const int colour = std::clamp(onion.colour, 0, kStages - 1);
+    if (on) {
+        if (!runs(onion.beams[0], onion)) {
+            onion.beams[0] = keptEffect(kBeamFirst - colour, onion, onion.position);
+            vaudio::playSystemSe(vaudio::SYSSE_CONTAINER_OK);
+        }
+        if (!runs(onion.beams[1], onion)) onion.beams[1] = keptEffect(kBeamSecond - colour, onion, onion.position);
+        return;
+    }
+    if (runs(onion.beams[0], onion)) vaudio::postSystemSeCommand(vaudio::SYSSE_CONTAINER_OK);
+    finishKept(onion.beams[0], onion);
+    finishKept(onion.beams[1], onion);
+}
 
 ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
     ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;

@@ -268,6 +268,12 @@ void ItemCreature::clearItemFields() {
     dust[0] = dust[1] = nullptr;
     currentFrame = 0.0f;
     animated = refreshed = 0;
+    for (int leg = 0; leg < 3; ++leg) {
+        legFulcrums[leg] = nullptr;
+        legRopes[leg] = nullptr;
+    }
+    beams[0] = beams[1] = flow = nullptr;
+    flowOn = lidKey = 0;
 }
 
 ItemMgr::ItemMgr() {

@@ -5,6 +5,7 @@
 // and answer the objects' component of the state hash. Nothing moves the records yet.
 #include <cstdint>
 
+#include "game/audio/se_system.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/items/simple_ai.h"
 #include "src/sysBrisel/shape/anim_data.h"
@@ -15,6 +16,7 @@
 
 class AnimMgr;
 class Budl;
+class RopeItem;
 class Shape;
 namespace zen {
 class particleGenerator;
@@ -145,6 +147,16 @@ public:
     float animSpeed = 0.0f;
     zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
     std::uint8_t boarding = 0;             // the ship: a captain is boarding it
+    // An Onion's legs: at the top of each a fulcrum, from which a rope hangs to its foot.
+    ItemCreature* legFulcrums[3] = {};
+    RopeItem* legRopes[3] = {};
+    // An Onion's light beam (two generators), its flow out of its top opening, and the flag its
+    // take-off's key 3 sets until its closing's key 4 clears it.
+    zen::particleGenerator* beams[2] = {};
+    zen::particleGenerator* flow = nullptr;
+    std::uint8_t flowOn = 0;
+    std::uint8_t lidKey = 0;
+    SeContext onionSound;  // an Onion's own sound context, the creature's context once it starts
     // The kind's model and the item's own playback of it.
     ItemShapeObject* shapeObject = nullptr;
     BaniItemAnimator animator;
@@ -161,6 +173,7 @@ public:
     static constexpr int kCapacity = 192;  // the item records of a day
     static constexpr int kGoal = 16;       // "goal": the Onion of one colour
     static constexpr int kSprout = 15;     // "budlhead"
+    static constexpr int kFulcrum = 17;
     static constexpr int kRockGen = 33;
     static constexpr int kGrassGen = 34;
     static constexpr float kFarAway = 12800.0f;
