@@ -11,6 +11,7 @@
 #include "game/enemies/yai_strategy.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -277,6 +278,13 @@ public:
             if ((teki.options & BTeki::kInvincible) != 0) return false;
             auto& attack = static_cast<InteractAttack&>(i);
             teki.hitPartIndex = attack.getHitPartIndex();
+            // A part the Budlets cling to has a code beginning with 's', which names no index, so
+            // by its code alone the beatle could never be hurt: such a part counts by its place
+            // in the beatle's collision info.
+            if (teki.hitPartIndex < 0 && attack.hitPart != nullptr && teki.collInfo != nullptr) {
+                for (int n = 0; n < teki.collInfo->partCount; ++n)
+                    if (teki.collInfo->getPart(n) == attack.hitPart) teki.hitPartIndex = n;
+            }
             if (teki.hitPartIndex != 0) return false;
             teki.damage += attack.damage;
             teki.damageCount += 1.0f;

@@ -14,6 +14,7 @@
 #include "game/enemies/yai_strategy.h"
 #include "game/screens/radar_info.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/items/interaction.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -331,6 +332,29 @@ TEST_F(TekiModelTest, EveryKindTakesItsCollisionPartsFromItsModel) {
     BTeki* mizigen = born(5);
     ASSERT_NE(mizigen, nullptr);
     EXPECT_EQ(mizigen->collInfo, nullptr);
+}
+
+// The beatle is hurt only where its first collision part is struck: a Budlet clinging to that
+// part (its code names no index) hurts it, one on another part, a swing from the ground or a punch
+// (no part) does not.
+TEST_F(TekiModelTest, TheBeatleIsHurtOnlyOnItsFirstPart) {
+    startStage({17});
+    BTeki* beatle = born(17);
+    ASSERT_NE(beatle, nullptr);
+    ASSERT_NE(beatle->collInfo, nullptr);
+    CollInfo& info = *beatle->collInfo;
+    struct Hit {
+        CollPart* part;
+        bool hurts;
+    };
+    const Hit hits[] = {{info.getPart(0), true}, {info.getSphere(FourCharId{"kuti"}), false}, {nullptr, false}};
+    for (const Hit& hit : hits) {
+        SCOPED_TRACE(hit.part != nullptr ? hit.part->code().value : 0u);
+        beatle->damage = 0.0f;
+        InteractAttack attack(nullptr, 5.0f, hit.part, 0);
+        EXPECT_EQ(beatle->acceptInteraction(attack), hit.hurts);
+        EXPECT_FLOAT_EQ(beatle->damage, hit.hurts ? 5.0f : 0.0f);
+    }
 }
 
 // The ruzidi and the swallow draw their installed high-definition models (kinds 9 and 10) in place

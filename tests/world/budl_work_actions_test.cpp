@@ -38,6 +38,7 @@ public:
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
     float getCentreRadius() override { return 10.0f; }
+    bool isTargetable() override { return targetable; }
     bool acceptInteraction(Interaction& interaction) override {
         if (interaction.kind != Interaction::Attack) return false;
         const auto& attack = static_cast<InteractAttack&>(interaction);
@@ -48,6 +49,7 @@ public:
     }
     int hits = 0;
     float lastDamage = 0.0f;
+    bool targetable = true;
 };
 
 class Enemies final : public ObjectMgr {
@@ -193,6 +195,26 @@ TEST_F(WorkActionsTest, AFlyingTargetOrAPlainBudlEndsTheAttack) {
     attack(budl, other);
     tick(budl);
     EXPECT_NE(budl.aiAction->current, TopAction::kAttack);
+}
+
+// A thrown Budl coming down on an enemy that Budlets may cling to ends its flight and fights it;
+// one that takes no clinging Budlets it does not fight.
+TEST_F(WorkActionsTest, AThrownBudlFightsTheEnemyItComesDownOnWhenItIsAStickTarget) {
+    for (const bool targetable : {true, false}) {
+        SCOPED_TRACE(targetable);
+        Enemy enemy;
+        enemy.targetable = targetable;
+        Budl& budl = born(Budl::kBlue, Vector3f{});
+        budl.mode = Budl::kFree;
+        budl.transit(BudlStateId::kFlying);
+        budl.velocity = Vector3f{0.0f, -50.0f, 30.0f};
+        Msg hit;
+        hit.type = Msg::kCollide;
+        hit.creature = &enemy;
+        budl.currentState->procMsg(budl, hit);
+        EXPECT_EQ(budl.mode == BudlMode::kAttack, targetable);
+        budl.kill(false);
+    }
 }
 
 // A settled follower that bumps into an enemy fights it at once.

@@ -270,8 +270,9 @@ void BudlFlyingState::procCollideMsg(Budl& budl, Msg& msg) {
             bounce(budl, *other);
             return;
         }
-        constexpr std::uint32_t kStickTarget = 1u << 5;
-        const bool enemyTarget = k == ObjectKind::Teki && (other->flags & kStickTarget) != 0;
+        // The enemy's own answer (its option bit 5): the creature flags' bit 5 is the skipped
+        // collision check, never set on an enemy a Budl can come down on.
+        const bool enemyTarget = k == ObjectKind::Teki && other->isTargetable();
         const bool bossPart = boss && part != nullptr && part->isStickable();
         if (enemyTarget || bossPart) {
             budl.abandonAction();
