@@ -20,10 +20,6 @@ const BreathAttackReaction kBreath;
 
 float length(const Vector3f& v) { return std::sqrt(dot(v, v)); }
 Vector3f minus(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f unit(const Vector3f& v) {
-    const float l = length(v);
-    return l > 0.0f ? v * (1.0f / l) : v;
-}
 
 void testAll(EffectAttackEvent& record, bool cone) {
     std::vector<Creature*> all = livingNavi();

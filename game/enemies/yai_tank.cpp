@@ -20,6 +20,7 @@ using TP = TekiParameters;
 namespace {
 
 constexpr float kMapRadius = 48.0f;
+constexpr int kResultFlag = 53;  // the tank's line on the results screen
 constexpr int kKeepAway = 50, kBreathSpeed = 51, kStepBackSpeed = 52, kPatrolTimeout = 53;  // float parameters
 
 class TAIAinitTank final : public TaiAction {
@@ -36,6 +37,7 @@ public:
         TAIAreserveMotion::start(teki);
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = paramF(teki, kBreathSpeed);
+        noteMeeting(teki, kResultFlag);
     }
     bool act(BTeki& teki) override {
         if (!ensureMotion(teki, motionNo)) return false;

@@ -13,12 +13,14 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_strategy.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
@@ -277,8 +279,9 @@ TEST_F(TekiEffectsTest, ALandingSplashesOnWaterAndRaisesDustElsewhere) {
     }
 }
 
-// The second family's joint effects follow their collision parts: the beatle's eyes wait paused,
-// the dororo's set is made at its birth with the mouth's glow paused until the birth ends.
+// The second family's joint effects sit at their collision parts: the beatle's eyes are put just
+// before each eye after every step and shown from then on, the dororo's set is made at its birth,
+// following its parts, with the mouth's glow paused until the birth ends.
 TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
     startStage({17, 22});
     BTeki* beatle = born(17);
@@ -293,21 +296,63 @@ TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
         BTeki* teki;
         int slot;
         FourCharId part;
-        bool paused;
-    } kCases[] = {{beatle, 0, FourCharId{"me_l"}, true},  {beatle, 1, FourCharId{"me_r"}, true},
-                  {dororo, 0, FourCharId{"leye"}, false}, {dororo, 1, FourCharId{"reye"}, false},
-                  {dororo, 4, FourCharId{"mn01"}, false}, {dororo, 6, FourCharId{"kb01"}, false}};
+        bool follows;
+    } kCases[] = {{beatle, 0, FourCharId{"me_l"}, false}, {beatle, 1, FourCharId{"me_r"}, false},
+                  {dororo, 0, FourCharId{"leye"}, true},  {dororo, 1, FourCharId{"reye"}, true},
+                  {dororo, 4, FourCharId{"mn01"}, true},  {dororo, 6, FourCharId{"kb01"}, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.slot);
         zen::particleGenerator* g = c.teki->effect(c.slot);
         ASSERT_TRUE(bound(g, *c.teki));
         CollPart* p = c.teki->collInfo->getSphere(c.part);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(g->followed, &p->centre);
-        EXPECT_EQ(paused(g), c.paused);
+        EXPECT_FALSE(paused(g));
+        if (c.follows) {
+            EXPECT_EQ(g->followed, &p->centre);
+            continue;
+        }
+        // 3 along the eye's first axis, 2 against its second, 2 out to its side along the third.
+        Matrix4f m;
+        p->getMatrix(m);
+        const Vector3f off = g->position - p->centre;
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vector3f column{m.m[0][axis], m.m[1][axis], m.m[2][axis]};
+            const float expected[3] = {3.0f, -2.0f, c.slot == 0 ? -2.0f : 2.0f};
+            EXPECT_NEAR(dot(off, column) / column.length(), expected[axis], 1e-3f) << axis;
+        }
     }
     ASSERT_NE(dororo->effect(5), nullptr);
     EXPECT_TRUE(paused(dororo->effect(5)));
+}
+
+// Dazed after a swallow, the beatle lets the Budlets climb on between its motion's keys 2 and 3,
+// with the glow at its mouth; the key 3 takes the glow away again.
+TEST_F(TekiEffectsTest, TheDazedBeatleCanBeStuckToOnlyBetweenItsKeys) {
+    constexpr int kDazed = 11;
+    startStage({17});
+    BTeki* beatle = born(17);
+    ASSERT_NE(beatle, nullptr);
+    beatle->startAI(0);
+    beatle->doAI();
+    CollPart* body = beatle->collInfo->getSphere(FourCharId{"cent"});
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isStickable());
+    auto& strategy = static_cast<YaiStrategy&>(*mgr_->getStrategy(17));
+    beatle->tekiState = kDazed;
+    strategy.states[kDazed]->start(*beatle);
+    const struct {
+        int key;
+        bool stickable;
+        bool mouthGlow;
+    } kSteps[] = {{2, true, false}, {4, true, true}, {3, false, false}};
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.key);
+        beatle->animationKey(step.key, 0);
+        beatle->doAI();
+        EXPECT_EQ(beatle->tekiState, kDazed);
+        EXPECT_EQ(body->isStickable(), step.stickable);
+        EXPECT_EQ(bound(beatle->effect(2), *beatle), step.mouthGlow);
+    }
 }
 
 // The shell's snap, the kinoko's spore burst and the frog's press are felt: a rumble of the

@@ -191,6 +191,8 @@ public:
     void endStickObject();  // unlinks from the target's sticker list
     // Nothing may stick to any collision part of the creature any more.
     void disableStick();
+    // Every collision part of the creature may be stuck to again (as its code allows).
+    void enableStick();
     // Takes a sticker out of this creature's list (nothing when it is not in it).
     void removeSticker(Creature& sticker);
     void updateVelocity();

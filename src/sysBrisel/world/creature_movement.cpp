@@ -292,6 +292,14 @@ void Creature::disableStick() {
     for (int i = 0; i < collInfo->partCount; ++i) collInfo->parts[i].active = 0;
 }
 
+void Creature::enableStick() {
+    if (collInfo == nullptr || !collInfo->hasParts()) {
+        kMoveLog.print("enableStick * nothing is done\n");
+        return;
+    }
+    for (int i = 0; i < collInfo->partCount; ++i) collInfo->parts[i].active = 1;
+}
+
 void Creature::endStick() {
     lastContactPlane = nullptr;
     if (carrySlot != kNoCarrySlot && stickTarget != nullptr && stickTarget->objType != ObjectKind::Pellet) {
