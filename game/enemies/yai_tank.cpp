@@ -9,6 +9,7 @@
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/nlib_math.h"
@@ -121,6 +122,22 @@ public:
     void act(BTeki& teki) override {
         YaiStrategy::act(teki);
         if (teki.yai.attack.active) cylinderStep(teki.yai.attack);
+        followMouth(teki);
+    }
+    // The flame's two generators stay at the mouth, along the heading, until they have ended.
+    static void followMouth(BTeki& teki) {
+        CollPart* mouth = part(teki, FourCharId{"kuti"});
+        const float h = teki.faceDirection;
+        for (int slot = 0; slot < 2; ++slot) {
+            zen::particleGenerator* g = teki.effect(slot);
+            if (g == nullptr) continue;
+            if (g->finishing()) {
+                teki.effects[slot] = nullptr;
+                continue;
+            }
+            if (mouth != nullptr) g->position = mouth->centre;
+            g->emitDirection = Vector3f{std::sin(h), 0.0f, std::cos(h)};
+        }
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }
 

@@ -2,6 +2,7 @@
 // foot dust of the second family, all from the day's effect manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
@@ -353,6 +355,30 @@ TEST_F(TekiEffectsTest, TheDazedBeatleCanBeStuckToOnlyBetweenItsKeys) {
         EXPECT_EQ(body->isStickable(), step.stickable);
         EXPECT_EQ(bound(beatle->effect(2), *beatle), step.mouthGlow);
     }
+}
+
+// The tank's flame stays at its mouth while it burns and its slots let go of it once it ends.
+TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
+    startStage({15});
+    BTeki* tank = born(15);
+    ASSERT_NE(tank, nullptr);
+    tank->startAI(0);
+    tank->doAI();
+    CollPart* mouth = tank->collInfo->getSphere(FourCharId{"kuti"});
+    ASSERT_NE(mouth, nullptr);
+    startTankFlame(*tank, mouth->centre);
+    zen::particleGenerator* flame[2] = {tank->effect(0), tank->effect(1)};
+    ASSERT_TRUE(bound(flame[0], *tank) && bound(flame[1], *tank));
+    mouth->centre = mouth->centre + Vector3f{30.0f, 0.0f, 0.0f};
+    tank->doAI();
+    for (zen::particleGenerator* g : flame) {
+        EXPECT_FLOAT_EQ(g->position.x, mouth->centre.x);
+        EXPECT_FLOAT_EQ(g->emitDirection.z, std::cos(tank->faceDirection));
+    }
+    flame[0]->state |= GeneratorParams::kFinishing;
+    tank->doAI();
+    EXPECT_EQ(tank->effects[0], nullptr);
+    EXPECT_EQ(tank->effects[1], flame[1]);
 }
 
 // The shell's snap, the kinoko's spore burst and the frog's press are felt: a rumble of the
