@@ -124,6 +124,8 @@ void cylinderStep(EffectAttackEvent& record) {
 void coneStep(EffectAttackEvent& record) {
     record.timer += frameTime();
     if (record.timer >= record.duration || record.owner == nullptr || record.owner->health <= 0.0f) {
+        // The breath's effect ends with the volume it shows.
+        if (record.owner != nullptr && record.generatorSlot >= 0) record.owner->finishEffect(record.generatorSlot);
         record.active = false;
         return;
     }
@@ -179,6 +181,7 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     gust.pointVelocity = Vector3f{0.70090926f * 750.0f * std::sin(h), -534.93787f, 0.70090926f * 750.0f * std::cos(h)};
     gust.direction = unit(gust.pointVelocity);
     gust.coneAngle = coneAngle;
-    if (zen::particleGenerator* g = teki.startEffect(176, mouth, 0))
+    gust.generatorSlot = 0;
+    if (zen::particleGenerator* g = teki.startEffect(176, mouth, gust.generatorSlot))
         g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
 }

@@ -381,6 +381,24 @@ TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
     EXPECT_EQ(tank->effects[1], flame[1]);
 }
 
+// The mar's gust shows while its cone blows and ends with it.
+TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
+    startStage({16});
+    BTeki* mar = born(16);
+    ASSERT_NE(mar, nullptr);
+    startMarBreath(*mar, mar->position, 0.5f);
+    zen::particleGenerator* gust = mar->effect(0);
+    ASSERT_TRUE(bound(gust, *mar));
+    int steps = 0;
+    for (; mar->yai.attack.active && steps < 1000; ++steps) {
+        EXPECT_FALSE(gust->finishing());
+        coneStep(mar->yai.attack);
+    }
+    EXPECT_LT(steps, 1000);
+    EXPECT_TRUE(gust->finishing());
+    EXPECT_EQ(mar->effect(0), nullptr);
+}
+
 // The shell's snap, the kinoko's spore burst and the frog's press are felt: a rumble of the
 // kind's type for the captain near it while rumble is on, and the frog's also shakes the camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
