@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr float kMapRadius = 48.0f;
 constexpr int kResultFlag = 53;  // the tank's line on the results screen
+constexpr int kFlameSound = 60;
 constexpr int kKeepAway = 50, kBreathSpeed = 51, kStepBackSpeed = 52, kPatrolTimeout = 53;  // float parameters
 
 class TAIAinitTank final : public TaiAction {
@@ -48,7 +50,7 @@ public:
             CollPart* mouth = part(teki, FourCharId{"kuti"});
             if (mouth != nullptr && mouth->centre.y > groundHeight(mouth->centre.x, mouth->centre.z)) {
                 startTankFlame(teki, mouth->centre);
-                teki.playSound(60);
+                teki.playSound(kFlameSound);
             }
         }
         if (teki.lastKey != 0) return false;
@@ -137,6 +139,9 @@ public:
             }
             if (mouth != nullptr) g->position = mouth->centre;
             g->emitDirection = Vector3f{std::sin(h), 0.0f, std::cos(h)};
+            // The roar ends with the flame's last frames (the frame counter may step by more than one).
+            if (slot == 0 && g->ageFrames + 2 >= g->cycleLength && teki.seContext != nullptr)
+                teki.seContext->stopSe(kFlameSound);
         }
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }
