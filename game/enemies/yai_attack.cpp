@@ -133,6 +133,20 @@ void coneStep(EffectAttackEvent& record) {
     testAll(record, true);
 }
 
+void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator) {
+    if (record.moving) return;
+    const Vector3f at = generator.emitterPosition();
+    const Vector3f s = minus(record.point, at);
+    const float ss = dot(s, s);
+    if (ss == 0.0f) return;
+    const Vector3f along = unit(record.pointVelocity);
+    for (zen::zenList* node = generator.particles.next; node != &generator.particles; node = node->next) {
+        auto& p = *static_cast<zen::particleMdl*>(node);
+        if (dot(minus(p.origin + p.localPosition, at), s) / ss <= 1.0f) continue;
+        p.velocity = along * (length(p.velocity) * 0.25f);
+    }
+}
+
 Vector3f nozzleAxis(const CollPart& part) {
     Matrix4f m;
     part.getMatrix(m);

@@ -139,6 +139,7 @@ public:
             }
             if (mouth != nullptr) g->position = mouth->centre;
             g->emitDirection = Vector3f{std::sin(h), 0.0f, std::cos(h)};
+            turnParticlesAtFront(teki.yai.attack, *g);
             // The roar ends with the flame's last frames (the frame counter may step by more than one).
             if (slot == 0 && g->ageFrames + 2 >= g->cycleLength && teki.seContext != nullptr)
                 teki.seContext->stopSe(kFlameSound);

@@ -2,6 +2,7 @@
 // foot dust of the second family, all from the day's effect manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -380,6 +381,46 @@ TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
     tank->doAI();
     EXPECT_EQ(tank->effects[0], nullptr);
     EXPECT_EQ(tank->effects[1], flame[1]);
+}
+
+// Once the flame's front has stopped, its particles that have passed the front turn along it at a
+// quarter of their speed; those short of it fly on as they were.
+TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
+    startStage({15});
+    BTeki* tank = born(15);
+    ASSERT_NE(tank, nullptr);
+    startTankFlame(*tank, tank->position);
+    zen::particleGenerator* flame = tank->effect(0);
+    ASSERT_TRUE(bound(flame, *tank));
+    for (int i = 0; i < 20; ++i) effects_->ptclMgr.step(1.0f);
+    EffectAttackEvent& front = tank->yai.attack;
+    const Vector3f at = flame->emitterPosition();
+    front.point = at + Vector3f{0.0f, 0.0f, 0.5f};
+    front.pointVelocity = Vector3f{1.0f, 0.0f, 0.0f};
+    struct Seen {
+        zen::particleMdl* p;
+        Vector3f velocity;
+        bool past;
+    };
+    std::vector<Seen> seen;
+    for (zen::zenList* n = flame->particles.next; n != &flame->particles; n = n->next) {
+        auto* p = static_cast<zen::particleMdl*>(n);
+        seen.push_back({p, p->velocity, (p->origin + p->localPosition - at).z > 0.5f});
+    }
+    const auto past = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.past; });
+    ASSERT_GT(past, 0);
+    ASSERT_LT(std::size_t(past), seen.size());
+    front.moving = true;  // a moving front turns nothing
+    turnParticlesAtFront(front, *flame);
+    for (const Seen& s : seen) EXPECT_FLOAT_EQ(s.p->velocity.y, s.velocity.y);
+    front.moving = false;
+    turnParticlesAtFront(front, *flame);
+    for (const Seen& s : seen) {
+        const Vector3f expected = s.past ? Vector3f{s.velocity.length() * 0.25f, 0.0f, 0.0f} : s.velocity;
+        EXPECT_NEAR(s.p->velocity.x, expected.x, 1e-4f);
+        EXPECT_NEAR(s.p->velocity.y, expected.y, 1e-4f);
+        EXPECT_NEAR(s.p->velocity.z, expected.z, 1e-4f);
+    }
 }
 
 // The mar's gust shows while its cone blows and ends with it.
