@@ -727,12 +727,15 @@ BTeki* BTeki::generateTeki(int kind) {
 
 BTeki* BTeki::spawnTeki(int kind) {
     BTeki* made = generateTeki(kind);
-    if (made == nullptr) return nullptr;
-    made->position = spawnPoint();
-    const float f = personality->getF(TekiPersonality::kStrength) * getParameterF(TekiParameters::kSpawnVelocity);
-    made->velocity = Vector3f{std::sin(faceDirection) * f, 0.0f, std::cos(faceDirection) * f};
-    made->startAI(0);
+    if (made != nullptr) launchChild(*made);
     return made;
+}
+
+void BTeki::launchChild(BTeki& made) {
+    made.position = spawnPoint();
+    const float f = personality->getF(TekiPersonality::kStrength) * getParameterF(TekiParameters::kSpawnVelocity);
+    made.velocity = Vector3f{std::sin(faceDirection) * f, 0.0f, std::cos(faceDirection) * f};
+    made.startAI(0);
 }
 
 bool BTeki::turnTo(float angle, float speed) {

@@ -224,6 +224,8 @@ public:
     BTeki* generateTeki(int kind);
     // generateTeki, then launched from the spawn point and started.
     BTeki* spawnTeki(int kind);
+    // Puts a generated enemy at the spawn point, sends it forward at the spawn velocity and starts it.
+    void launchChild(BTeki& made);
 
     // The closest living captain other than `except` within VISIBLE_RANGE (horizontally).
     Creature* nearestVisibleNavi(Creature* except);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_strategy.h"
@@ -838,6 +839,8 @@ bool TAIAkillTouchBudl::act(BTeki& teki) {
     return false;
 }
 
+constexpr int kHatchVibration = 2, kHatchRumble = 11;
+
 void TAIAhatch::start(BTeki& teki) {
     TAIAmotion::start(teki);
     disableStick(teki);
@@ -853,10 +856,14 @@ bool TAIAhatch::act(BTeki& teki) {
                                 BTeki::kNoDirection);
             flickLower(teki, lower);
         };
+        const Vector3f shell{teki.position.x, teki.position.y + 35.0f, teki.position.z};
+        for (int id : {169, 170}) teki.startEffect(id, shell);
         flicks();
         clearFlag(teki, BTeki::kAlive | BTeki::kCollision);
         teki.spawnTeki(paramI(teki, TP::kSpawnType));
         teki.playSound(154);
+        teki::shakeCamera(kHatchVibration, teki.position);
+        teki::rumbleNear(kHatchRumble, teki.position);
         flicks();
         return false;
     }

@@ -19,7 +19,6 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
-#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -34,6 +33,7 @@ const ambrel::ModuleLog kLog{"TAIdororo"};
 const ambrel::ModuleLog kMoveLog{"TAIAmove"};
 
 constexpr float kMapRadius = 64.0f;
+constexpr int kResultFlag = 40;     // the dororo's line on the results screen
 constexpr float kBarkAfter = 4.0f;  // seconds with sprouts near
 constexpr float kGravity = 0.98f;
 constexpr int kSlowestAt = 52, kSlowest = 53, kWait = 54;  // float parameters
@@ -311,6 +311,10 @@ public:
 class TAIAflickingDororo final : public TAIAflicking {
 public:
     using TAIAflicking::TAIAflicking;
+    void start(BTeki& teki) override {
+        TAIAflicking::start(teki);
+        noteMeeting(teki, kResultFlag);
+    }
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) teki.playSound(153);
         return TAIAflicking::act(teki);
@@ -371,10 +375,7 @@ public:
         YaiStrategy::act(teki);
         CollPart* mouth = part(teki, FourCharId{"kb01"});
         if (mouth == nullptr) return;
-        Matrix4f m;
-        mouth->getMatrix(m);
-        Vector3f a{m.m[0][0], m.m[1][0], m.m[2][0]};
-        if (const float l = a.length(); l > 0.0f) a = a * (1.0f / l);
+        const Vector3f a = partAxis(*mouth, 0);
         const Vector3f back = a * -1.0f;
         const struct {
             int slot;

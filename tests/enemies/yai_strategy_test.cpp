@@ -17,9 +17,11 @@
 #include "game/enemies/yai_kinds.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/served_files.h"
@@ -326,6 +328,42 @@ protected:
     NaviMgr* navis_ = nullptr;
     Navi* captain_ = nullptr;
 };
+
+// The results screen learns of a kind when a captain comes within its "VISIBLE_RANGE" of one he
+// may see (outside deterministic runs an enemy out of view is not met), and of its defeat.
+TEST_F(YaiLifeTest, AnEnemyNearACaptainIsMetAndOneThatDiesIsBeaten) {
+    constexpr int kFlag = 47;
+    PlayerState player;
+    playerState = &player;
+    BTeki* teki = born(17);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(captain_, nullptr);
+    const float range = teki->getParameterF(TP::kVisibleRange);
+    const struct {
+        float captainX;
+        bool outOfView;
+        bool deterministic;
+        std::uint8_t state;
+    } kCases[] = {{range * 0.5f, false, false, ResultFlags::kOn},
+                  {range * 0.5f, true, false, ResultFlags::kOff},
+                  {range * 0.5f, true, true, ResultFlags::kOn},
+                  {range + 1.0f, false, false, ResultFlags::kOff}};
+    const ambrel::RunModeQueries saved = ambrel::runModeQueries;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.captainX);
+        player.resultFlags.setState(kFlag, ResultFlags::kOff);
+        ambrel::runModeQueries.isDeterministic = c.deterministic ? +[] { return true; } : nullptr;
+        teki->position = Vector3f{};
+        captain_->position = Vector3f{c.captainX, 0.0f, 0.0f};
+        teki->flags = c.outOfView ? (teki->flags | yai::kOutOfView) : (teki->flags & ~yai::kOutOfView);
+        yai::noteMeeting(*teki, kFlag);
+        EXPECT_EQ(player.resultFlags.state(kFlag), c.state);
+    }
+    ambrel::runModeQueries = saved;
+    yai::noteBeaten(kFlag);
+    EXPECT_EQ(player.resultFlags.state(kFlag), ResultFlags::kSeen);
+    playerState = nullptr;
+}
 
 // A kabekui that has come up is seen by the Budlets and captains (their searches skip what is
 // not visible) until it has dived under the ground again.
