@@ -1376,10 +1376,6 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/budlhead/budlhead.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/budlhead/anims.bin", F::AnimationList, sproutAnimations},
-        // The item manager's other stock models (their motions are optional).
-        {P::Day, "dataDir/objects/bomb/bomb.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/water/water.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/fl_water/fl_water.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},
