@@ -459,9 +459,8 @@ void ItemMgr::initialise() {
         if (object->init(model, kind, file)) shapeTable[slot] = object;
     };
     build(kBudlHeadShape, "objects/budlhead/budlhead.mod", "budlhead", "anims.bin");
-    build(kBombShape, "objects/bomb/bomb.mod", "bomb", "anims.bin");
-    build(kWaterShape, "objects/water/water.mod", "water", "anims.bin");
-    build(kFallWaterShape, "objects/fl_water/fl_water.mod", "fl_water", "anims.bin");
+    // The bomb's, the puddle's and the falling water's sets wait for their kinds' motion lists: their
+    // states still step on motions that end at once.
     if (useList[sluice::kFirstGate] != 0) build(kSoftGateShape, "objects/gate/gt_soft.mod", "gate", "gate.bin");
     if (useList[sluice::kFirstGate + 2] != 0) build(kHardGateShape, "objects/gate/gt_hard.mod", "gate", "gate.bin");
     if (useList[kGoal] != 0) build(kGoalShape, "objects/goal/goal.mod", "goal", "anims.bin");
