@@ -509,6 +509,7 @@ void King::goDead() {
     alive = 1;  // until the dying motion's end
     targetable = 0;
     disableStick();
+    platforms.stop();  // nothing stands on a dying King
     if (playerState != nullptr) playerState->resultFlags.setState(kKingResultFlag, ResultFlags::kSeen);
     startEffects({108, 110, 109, 107, 111}, position);
 }

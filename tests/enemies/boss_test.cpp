@@ -1144,7 +1144,7 @@ TEST_F(BossTest, TheSnakeBoundsItsNeckAndTubesItsChain) {
     EXPECT_NEAR(t, 0.5f, 1e-4f);
 }
 
-// The King's platform is a moving shape of the map from its birth to its death; each pose puts
+// The King's platform is a moving shape of the map from its birth until it dies; each pose puts
 // it on its joint and keeps the place before, so what stands on it is carried by the pose's move;
 // with no pose since, the map's pass holds it still.
 TEST_F(BossTest, TheKingCarriesWhatStandsOnItsPlatformAsItIsPosed) {
@@ -1183,6 +1183,8 @@ TEST_F(BossTest, TheKingCarriesWhatStandsOnItsPlatformAsItIsPosed) {
     EXPECT_FLOAT_EQ(platform.transform.m[0][3], 60.0f);
     EXPECT_GE(platform.boundsMin.x, 60.0f);  // the world copy stands on the joint
 
+    king->goDead();
+    EXPECT_EQ(platform.parent, nullptr);  // gone from the map at the start of the dying motion
     king->finishKill();
     EXPECT_EQ(platform.parent, nullptr);
     auto* again = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
