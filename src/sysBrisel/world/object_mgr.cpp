@@ -47,6 +47,28 @@ struct NeighbourProbe {
 };
 constexpr int kProbeCapacity = 256;  // pools up to this size search from the stack
 
+NeighbourProbe probeOf(Creature& c) {
+    return {&c,
+            c.getCentre(),
+            c.getBoundingSphereRadius(),
+            c.objType == ObjectKind::Budl,
+            inCurrentSlot(c),
+            c.isSearchActive()};
+}
+
+// The other manager's searching creatures in its own order; false when more than the capacity.
+bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
+    count = 0;
+    Iterator theirs(&other);
+    for (theirs.first(); !theirs.isDone(); theirs.next()) {
+        Creature* b = *theirs;
+        if (!b->isSearchActive()) continue;
+        if (count == kProbeCapacity) return false;
+        probes[count++] = probeOf(*b);
+    }
+    return true;
+}
+
 // ObjectMgr::testPair over two probes: the same sums in the same order.
 void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, bool intoB) {
     if (a.creature->grid.outOfRange(b.creature->grid, a.radius + b.radius + ObjectMgr::kNeighbourRange)) return;
@@ -282,12 +304,7 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         for (int i = 0; i < maxObjects; ++i) {
             if (status[i] != kLive) continue;
             Creature& c = *objects[i];
-            probes[count++] = {&c,
-                               c.getCentre(),
-                               c.getBoundingSphereRadius(),
-                               c.objType == ObjectKind::Budl,
-                               inCurrentSlot(c),
-                               c.isSearchActive()};
+            probes[count++] = probeOf(c);
         }
         for (int i = 0; i < count; ++i) {
             const NeighbourProbe& a = probes[i];
@@ -322,11 +339,19 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         }
         return;
     }
+    NeighbourProbe theirProbes[kProbeCapacity];
+    int theirCount = -1;  // read at the first creature that searches
     for (int i = 0; i < maxObjects; ++i) {
         if (status[i] != kLive) continue;
         Creature& a = *objects[i];
         if (searchInsertFast && !searchesThisFrame(a)) continue;
         if (!a.isSearchActive()) continue;
+        if (theirCount == -1 && !probeSearching(other, theirProbes, theirCount)) theirCount = -2;
+        if (theirCount >= 0) {
+            const NeighbourProbe mine = probeOf(a);
+            for (int j = 0; j < theirCount; ++j) offerPair(mine, theirProbes[j], true, true);
+            continue;
+        }
         Iterator theirs(&other);
         for (theirs.first(); !theirs.isDone(); theirs.next()) {
             Creature* b = *theirs;
