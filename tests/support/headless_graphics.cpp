@@ -17,9 +17,9 @@ void HeadlessGraphics::beginFrame() {
 void HeadlessGraphics::loadMatrix(const Matrix4f& matrix, int index) {
     Graphics::loadMatrix(matrix, index);
     ++matrixLoads;
-    const int row = index * 3;
-    if (row < 0 || row >= kMatrixRows) return;  // past the recorded rows: nothing to work out
     const LoadedMatrices loaded = computeLoadedMatrices(matrix, index);
+    const int row = index * 3;
+    if (row < 0 || row >= kMatrixRows) return;
     positionRows[row] = {true, loaded.position};
     normalRows[row] = {true, loaded.normal};
     if (loaded.textureKind != LoadedMatrices::kNoTexture && loaded.textureRow < kMatrixRows) {
