@@ -13,6 +13,7 @@
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
@@ -324,6 +325,17 @@ TEST_F(ItemModelsTest, TheOnionsLightFadesLightsUpAndComesBack) {
     EXPECT_EQ(effects_->activeShapes(), 1);
     ASSERT_NE(onion->lightBeam, nullptr);
     EXPECT_EQ(onion->lightBeam->owner, onion);
+
+    // A skipped landing (cut-scene event 4 of a booted Onion) is over at once.
+    const float width = onion->lightBeam->scale.x;
+    player.containerFlag = std::uint8_t(2 | (1 << (1 + ItemDemoHandler::kBootedShift)));
+    GoalItem::hideLight(*onion);
+    GoalAI::enter(*onion, GoalAI::kBoot);
+    itemDemoHandler().skipping = 1;
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 4);
+    itemDemoHandler().skipping = 0;
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+    EXPECT_EQ(onion->lightBeam->scale.x, width);
     playerState = saved;
 }
 
