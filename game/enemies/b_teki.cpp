@@ -264,8 +264,7 @@ void BTeki::doAI() {
     showRipples(groundAttribute() == kWaterAttribute);
     if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
     float pulse = 1.0f;
-    if (timers[kVibrationTimer] > 0.0f)
-        pulse = 1.0f + std::sin(timers[kVibrationTimer] * vibrationFrequency + vibrationPhase) * vibrationAmplitude;
+    if (timers[kVibrationTimer] > 0.0f) pulse = 1.0f + vibration.value(timers[kVibrationTimer]);
     if ((options & kPressed) != 0) {
         scale = Vector3f{1.2f, 0.2f, 1.2f};
     } else {
@@ -304,9 +303,9 @@ void BTeki::ballisticStep(float gravity) {
 void BTeki::startVibration(float period, float amplitude) {
     if (timers[kVibrationTimer] > 0.0f || period <= 0.0f) return;
     timers[kVibrationTimer] = period;
-    vibrationPhase = 0.0f;
-    vibrationAmplitude = amplitude;
-    vibrationFrequency = kTwoPi / period;
+    vibration.phase = 0.0f;
+    vibration.amplitude = amplitude;
+    vibration.frequency = kTwoPi / period;
 }
 
 void BTeki::applyDamage() {

@@ -9,6 +9,7 @@
 #include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/maths/nfunction.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
@@ -279,9 +280,7 @@ public:
     float manualMotionSpeed = 0.0f;
     float keptMotionSpeed = 0.0f;
     float timers[kTimerCount] = {};
-    float vibrationPhase = 0.0f;
-    float vibrationFrequency = 0.0f;
-    float vibrationAmplitude = 0.0f;
+    NVibrationFunction vibration;  // the size pulse while the vibration timer runs
     Vector3f ballisticVelocity;
     Vector3f targetPosition;
     float targetDirection = 0.0f;

@@ -13,7 +13,9 @@
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -241,6 +243,100 @@ TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
     EXPECT_EQ(onion->onionSound.owner, onion);
     EXPECT_EQ(onion->onionSound.eventType, 3);
     onion->onionSound.releaseEvent();
+}
+
+}  // namespace
+
+namespace {
+
+// The Onion's light: a sleeping Onion's beam narrows to nothing and its colour material is dark; a
+// landing fades the beam in again and its key 4 lights the material up; a restart (a skipped
+// landing, the tutorial skip) gives the beam back at once; the day's end gives found Onions new beams.
+TEST_F(ItemModelsTest, TheOnionsLightFadesLightsUpAndComesBack) {
+    PlayerState player;
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(1);
+    }
+    EffShpInst* beam = onion->lightBeam;
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->owner, onion);
+    EXPECT_EQ(beam->shape,
+              static_cast<EffectGeometryRegistration*>(effects_->registrations[EffectMgr::kGoalShapeFirst + 1])->shape);
+    ASSERT_EQ(onion->aiState, GoalAI::kBoot);
+    EXPECT_EQ(onion->lightingUp, 1);
+    EXPECT_EQ(onion->lightUpProgress, 0.0f);
+    const Vector3f full = beam->scale;
+    for (int frame = 0; frame < 30; ++frame) onion->update();
+    EXPECT_NEAR(beam->scale.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(beam->scale.z, 0.0f, 1e-6f);
+    EXPECT_EQ(beam->scale.y, full.y) << "the beam keeps its height";
+    EXPECT_EQ(onion->lightFadeOut, 0);
+
+    // The landing: the beam fades in over 0.8 s, then the Onion waits; key 4 lights it up.
+    onion->animSpeed = 0.0f;  // the boot motion stays still
+    GoalItem::fadeLightIn(*onion);
+    int frames = 0;
+    while (onion->lightFadeIn != 0 && frames < 60) {
+        onion->update();
+        ++frames;
+    }
+    EXPECT_GE(frames, 24);
+    EXPECT_LE(frames, 25);
+    EXPECT_EQ(beam->scale.x, full.x);
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+    onion->motion = 3;
+    onion->animSpeed = 30.0f;
+    GoalItem::animationKey(*onion, 4);
+    onion->update();
+    EXPECT_NEAR(onion->lightUpProgress, 20.0f / 30.0f, 1e-5f);
+    onion->update();
+    EXPECT_EQ(onion->lightingUp, 0);
+    EXPECT_EQ(onion->lightUpProgress, 1.0f);
+
+    // A landing hides the beam and runs its flow; a restart ends both at once.
+    GoalItem::hideLight(*onion);
+    EXPECT_EQ(beam->scale.x, 0.0f);
+    onion->motion = 6;
+    GoalItem::animationKey(*onion, 0);
+    zen::particleGenerator* flow = onion->flow;
+    ASSERT_NE(flow, nullptr);
+    GoalAI::enter(*onion, GoalAI::kBoot);
+    onion->motion = 9;
+    onion->lidKey = 1;
+    GoalItem::restart(*onion);
+    EXPECT_EQ(beam->scale.x, full.x);
+    EXPECT_TRUE(flow->finishing());
+    EXPECT_EQ(onion->lidKey, 0);
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+
+    // Every effect gone: the beam is no longer the Onion's; found Onions get new ones.
+    effects_->killAll();
+    EXPECT_EQ(beam->owner, nullptr);
+    GoalItem::restart(*onion);  // touches no freed beam
+    GoalItem::restartLightBeams();
+    EXPECT_EQ(effects_->activeShapes(), 0) << "red not found yet";
+    player.containerFlag = 2;
+    GoalItem::restartLightBeams();
+    EXPECT_EQ(effects_->activeShapes(), 1);
+    ASSERT_NE(onion->lightBeam, nullptr);
+    EXPECT_EQ(onion->lightBeam->owner, onion);
+
+    // A skipped landing (cut-scene event 4 of a booted Onion) is over at once.
+    const float width = onion->lightBeam->scale.x;
+    player.containerFlag = std::uint8_t(2 | (1 << (1 + ItemDemoHandler::kBootedShift)));
+    GoalItem::hideLight(*onion);
+    GoalAI::enter(*onion, GoalAI::kBoot);
+    itemDemoHandler().skipping = 1;
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 4);
+    itemDemoHandler().skipping = 0;
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+    EXPECT_EQ(onion->lightBeam->scale.x, width);
+    playerState = saved;
 }
 
 }  // namespace

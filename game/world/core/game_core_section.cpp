@@ -305,7 +305,7 @@ void tutorialSkip(bool moviePlaying) {
     gSkipReport = kSkipDone;
     playerState->containerFlag |= kRedOnionBit;
     playerState->courseMask |= kRedOnionBit | kRedVisitedBit;
-    GoalItem::activate(*onion);
+    GoalItem::restart(*onion);
     GoalItem::setSpotActive(*onion, true);
     for (const int flag : kSkipDemoFlags) playerState->demoFlags.setFlagOnly(flag);
     registerMainEngine();

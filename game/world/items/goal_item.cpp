@@ -23,6 +23,7 @@
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/way_points.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -59,7 +60,11 @@ constexpr float kBootLift = 800.0f;
 // referenced stays dying) must not send the repair round for ever.
 constexpr int kBootTries = 2;
 constexpr int kPelletFireworks = 2;
-constexpr int kCollParts = 15;  // the most collision parts an Onion's model holds
+constexpr int kCollParts = 15;         // the most collision parts an Onion's model holds
+constexpr float kLightFade = 0.8f;     // seconds of a light beam's fade
+constexpr float kFadedOut = 0.001f;    // a beam this narrow has faded out
+constexpr float kLightUpRate = 20.0f;  // the landing's light-up
+constexpr float kLightUpFrames = 30.0f;
 
 void checkRanges(int colour, int stage) {
     if (colour < 0 || colour > 2) kBudlLog.error("illegal col %d\n", colour);
@@ -190,6 +195,64 @@ void placeLegs(ItemCreature& onion) {
     }
 }
 
+// The Onion's light-beam model while it is still its own: clearing every effect (the day's end,
+// a movie) sends the instances back to the pool.
+EffShpInst* lightOf(ItemCreature& onion) {
+    EffShpInst* beam = onion.lightBeam;
+    return beam != nullptr && beam->owner == &onion ? beam : nullptr;
+}
+
+// The beam's width (its first and third scale) at `t` of the width it fades from; its height stays.
+void scaleLight(ItemCreature& onion, float t) {
+    if (EffShpInst* beam = lightOf(onion)) {
+        beam->scale.x = onion.savedLight.x * t;
+        beam->scale.z = onion.savedLight.z * t;
+    }
+}
+
+void saveLight(ItemCreature& onion) {
+    if (EffShpInst* beam = lightOf(onion)) onion.savedLight = beam->scale;
+}
+
+// The light-up of the colour material and the light beam's fades, one frame.
+void stepLight(ItemCreature& onion) {
+    const float dt = gsys->frameDt;
+    if (onion.lightingUp != 0) {
+        onion.lightUpProgress += onion.lightUpRate * onion.animSpeed * dt / kLightUpFrames;
+        if (onion.lightUpProgress > 1.0f) {
+            onion.lightingUp = 0;
+            onion.lightUpProgress = 1.0f;
+        }
+    }
+    if (onion.lightFadeOut != 0) {
+        scaleLight(onion, onion.lightFadeTimer / kLightFade);
+        onion.lightFadeTimer -= dt;
+        if (onion.lightFadeTimer <= 0.0f) {
+            if (EffShpInst* beam = lightOf(onion)) beam->scale.x = beam->scale.z = 0.0f;
+            onion.lightFadeOut = 0;
+        }
+    }
+    if (onion.lightFadeIn != 0) {
+        scaleLight(onion, onion.lightFadeTimer / kLightFade);
+        onion.lightFadeTimer += dt;
+        if (onion.lightFadeTimer >= kLightFade) {
+            if (EffShpInst* beam = lightOf(onion)) beam->scale = onion.savedLight;
+            onion.lightFadeIn = 0;
+            GoalAI::enter(onion, GoalAI::kWait);
+        }
+    }
+}
+
+// The Onion's copy of its model's animated materials; frame 2c is colour c lit, 2c + 1 dark.
+DynMaterialSet* colourMaterial(ItemCreature& onion) {
+    DynMaterialSet& set = onion.colourMaterials;
+    if (onion.shapeObject == nullptr || set.shape != onion.shapeObject->shape || set.count == 0) return nullptr;
+    const float lit = static_cast<float>(2 * std::clamp(onion.colour, 0, kStages - 1));
+    const float frame = onion.lightingUp != 0 ? lit + 1.0f - onion.lightUpProgress : lit;
+    set.animate(&frame);
+    return &set;
+}
+
 zen::particleGenerator* effectAt(int id, const Vector3f& at) {
     EffectMgr* effects = EffectMgr::instance();
     return effects != nullptr ? effects->create(id, at) : nullptr;
@@ -299,6 +362,10 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
             effectAt(foot, partAt(onion, kFeet[0]));
         } else if (key == 3) {
             for (const FourCharId id : kFeet) effectAt(foot, partAt(onion, id));
+        } else if (key == 4) {
+            onion.lightingUp = 1;
+            onion.lightUpRate = kLightUpRate;
+            onion.lightUpProgress = 0.0f;
         }
     } else if (m >= 6 && m <= 8) {
         if (key == 0 && !runs(onion.flow, onion)) {
@@ -309,6 +376,7 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
             onion.flow = keptEffect(kFlow, onion, top != nullptr ? top->centre : onion.position);
             onion.flowOn = 1;
         }
+        if (key == 1) fadeLightOut(onion);
         if (key == 2) effectAt(kTakeoffSmoke, onion.position);
         if (key == 3) onion.lidKey = 1;
     } else if (m >= 9 && m <= 11) {
@@ -339,9 +407,56 @@ void GoalItem::startTakeoff(Creature* creature) {
     if (onion->stageVisited != 0 && onion->aiState == kWaitingForTakeoff) GoalAI::enter(*onion, kTakeoff);
 }
 
-void GoalItem::activate(ItemCreature& onion) {
-    GoalAI::enter(onion, GoalAI::kWait);
+void GoalItem::restart(ItemCreature& onion) {
+    constexpr int kFirstLanding = 9, kLastLanding = 11;
+    if (onion.motion >= kFirstLanding && onion.motion <= kLastLanding) {
+        flowOff(onion);
+        onion.lidKey = 0;
+    }
+    EffShpInst* beam = lightOf(onion);
+    if (beam != nullptr && (onion.lightFadeOut != 0 || onion.lightFadeIn != 0 || beam->scale.x <= kFadedOut))
+        beam->scale = onion.savedLight;
+    onion.lightFadeOut = onion.lightFadeIn = 0;
+    onion.lightingUp = 0;
+    onion.lightUpProgress = 1.0f;
     switchWayPoint(onion, true);
+    GoalAI::enter(onion, GoalAI::kWait);
+}
+
+void GoalItem::startLightBeam(ItemCreature& onion) {
+    EffectMgr* effects = EffectMgr::instance();
+    const int colour = std::clamp(onion.colour, 0, kStages - 1);
+    onion.lightBeam = effects != nullptr ? effects->createShape(EffectMgr::kGoalShapeFirst + colour, onion.position,
+                                                                Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{})
+                                         : nullptr;
+    if (onion.lightBeam != nullptr) onion.lightBeam->owner = &onion;
+}
+
+void GoalItem::restartLightBeams() {
+    if (itemMgr == nullptr || playerState == nullptr) return;
+    for (int colour = 0; colour < kStages; ++colour) {
+        if ((playerState->containerFlag & (1 << colour)) == 0) continue;
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+            if (item != nullptr && item->objType == ItemMgr::kGoal && item->colour == colour) startLightBeam(*item);
+        }
+    }
+}
+
+void GoalItem::fadeLightOut(ItemCreature& onion) {
+    onion.lightFadeOut = 1;
+    onion.lightFadeTimer = kLightFade;
+    saveLight(onion);
+}
+
+void GoalItem::fadeLightIn(ItemCreature& onion) {
+    onion.lightFadeIn = 1;
+    onion.lightFadeTimer = 0.0f;
+}
+
+void GoalItem::hideLight(ItemCreature& onion) {
+    saveLight(onion);
+    if (EffShpInst* beam = lightOf(onion)) beam->scale = Vector3f{};
 }
 
 void GoalItem::switchWayPoint(ItemCreature& onion, bool on) {
@@ -357,7 +472,9 @@ void GoalItem::switchWayPoint(ItemCreature& onion, bool on) {
 void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
     constexpr float kCullMargin = 200.0f;
     onion.scale = Vector3f{1.0f, 1.0f, 1.0f};
-    const bool posed = onion.drawKindModel(gfx, kCullMargin);
+    bool shown = true;
+    const bool posed = onion.drawKindModel(gfx, kCullMargin, colourMaterial(onion), &shown);
+    if (EffShpInst* beam = lightOf(onion)) beam->active = shown;
     if (posed && onion.collInfo != nullptr && ambrel::det::isFirstDrawPass())
         onion.collInfo->placeOnJoints(*onion.shapeObject->shape, onion.worldMatrix);
     placeLegs(onion);
@@ -367,6 +484,7 @@ void GoalItem::startAI(ItemCreature& onion) {
     constexpr int kContainerSounds = 3;  // the sound event type of the Onions
     setSpotActive(onion, false);
     flowOff(onion);
+    onion.lightFadeOut = onion.lightFadeIn = 0;
     onion.onionSound.setContext(&onion, kContainerSounds);
     onion.seContext = &onion.onionSound;
     onion.aiVariable = onion.aiCounter = 0;
@@ -386,6 +504,9 @@ void GoalItem::startAI(ItemCreature& onion) {
     const WayPoint* point =
         routes != nullptr ? way_points::getNearestWayPoint(*routes, RouteMgr::kDefaultGroup, onion.position) : nullptr;
     onion.wayPoint = point != nullptr ? point->index : -1;
+    if (lightOf(onion) == nullptr) startLightBeam(onion);
+    if (onion.shapeObject != nullptr && onion.colourMaterials.shape != onion.shapeObject->shape)
+        onion.shapeObject->shape->prepareMaterialInstance(onion.colourMaterials, 0);
     // Its Budlets are the Onion stock of its colour, kept from day to day.
     const int colour = std::clamp(onion.colour, 0, kStages - 1);
     const std::int32_t* stock = GameStat::containerStages[colour];
@@ -394,8 +515,17 @@ void GoalItem::startAI(ItemCreature& onion) {
         onion.stored[stage] = stock[stage];
     }
     GoalAI::start(onion);
-    // A sleeping Onion is off the routes until it is found.
-    switchWayPoint(onion, onion.aiState != GoalAI::kBoot);
+    // A sleeping Onion is off the routes, dark and without its light until it is found.
+    const bool awake = onion.aiState != GoalAI::kBoot;
+    switchWayPoint(onion, awake);
+    if (awake) {
+        onion.lightingUp = 0;
+        onion.lightUpProgress = 1.0f;
+    } else {
+        fadeLightOut(onion);
+        onion.lightingUp = 1;
+        onion.lightUpRate = onion.lightUpProgress = 0.0f;
+    }
     onion.emitting = 0;
     onion.pendingEmit = 0;
     onion.emitTimer = 0.0f;
@@ -488,6 +618,7 @@ int GoalItem::nextFlowerStage(const ItemCreature& onion) {
 }
 
 void GoalItem::update(ItemCreature& onion) {
+    stepLight(onion);
     if (onion.emitting == 0) return;
     if (onion.emitTimer > 0.0f) {
         onion.emitTimer -= gsys->frameDt;

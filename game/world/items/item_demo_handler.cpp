@@ -56,20 +56,24 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
             onion.flags |= kAIStopped;
             break;
         case 2:
-            GoalItem::setSpotActive(onion, false);  // the beam fades out
+            GoalItem::setSpotActive(onion, false);
+            GoalItem::fadeLightOut(onion);
             break;
         case 3:
             if (!found || (handler.skipping != 0 && booted)) break;
             onion.motion = kLandingMotion + colour;
             GoalItem::setSpotActive(onion, false);
+            GoalItem::hideLight(onion);  // until the landing's fade-in
             break;
         case 4:
             if (!booted) break;
             if (handler.skipping != 0) {
-                onion.motion = -1;  // a skipped landing is over at once
+                GoalItem::restart(onion);  // a skipped landing is over at once
+                onion.motion = -1;
                 break;
             }
             GoalItem::setSpotActive(onion, true);
+            GoalItem::fadeLightIn(onion);
             break;
         case 5:
             kGoalLog.print("boot onion\n");

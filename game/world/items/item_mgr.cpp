@@ -193,7 +193,7 @@ void ItemCreature::refresh(Graphics& gfx) {
     drawKindModel(gfx, getBoundingSphereRadius());
 }
 
-bool ItemCreature::drawKindModel(Graphics& gfx, float margin) {
+bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials, bool* shown) {
     // Visible unless more than `margin` behind a plane of the view; a deterministic tick's
     // simulation pass counts it visible, its presentation pass tests again and only draws.
     const bool presentation = !ambrel::det::isNotSecondPass();
@@ -207,6 +207,7 @@ bool ItemCreature::drawKindModel(Graphics& gfx, float margin) {
             flags |= kOffScreen;
         }
     }
+    if (shown != nullptr) *shown = visible;
     if (shapeObject == nullptr || gfx.currentCamera == nullptr) return false;
     refreshed = 0;
     worldMatrix.makeSRT(scale, rotation, position);
@@ -216,7 +217,7 @@ bool ItemCreature::drawKindModel(Graphics& gfx, float margin) {
     gfx.useMatrix(viewMatrix, 0);
     shapeObject->shape->updateAnim(gfx, viewMatrix, this);
     gfx.useIdentityMatrix();
-    if (visible) shapeObject->shape->draw(gfx, *gfx.currentCamera);
+    if (visible) shapeObject->shape->draw(gfx, *gfx.currentCamera, materials);
     return true;
 }
 
@@ -274,6 +275,11 @@ void ItemCreature::clearItemFields() {
     }
     beams[0] = beams[1] = flow = nullptr;
     flowOn = lidKey = 0;
+    lightUpRate = lightFadeTimer = 0.0f;
+    lightUpProgress = 1.0f;
+    lightingUp = lightFadeOut = lightFadeIn = 0;
+    savedLight = Vector3f{};
+    lightBeam = nullptr;
 }
 
 ItemMgr::ItemMgr() {

@@ -10,12 +10,14 @@
 #include "game/world/items/simple_ai.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/ovi_cache.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
 class AnimMgr;
 class Budl;
+struct EffShpInst;
 class RopeItem;
 class Shape;
 namespace zen {
@@ -61,8 +63,9 @@ public:
     // kind's model posed by its own motion and frame.
     void refresh(Graphics& gfx) override;
     // The culling and drawing of refresh, visible up to `margin` behind the view's planes; false
-    // when the kind has no model (or there is no camera) and nothing was posed.
-    bool drawKindModel(Graphics& gfx, float margin);
+    // when the kind has no model (or there is no camera) and nothing was posed. The model draws
+    // with the item's own animated materials when given; `shown` gets this pass's visibility.
+    bool drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials = nullptr, bool* shown = nullptr);
     void doKill() override;
     // A recycled record starts again from the fields of a fresh item.
     void clearItemFields();
@@ -157,6 +160,18 @@ public:
     std::uint8_t flowOn = 0;
     std::uint8_t lidKey = 0;
     SeContext onionSound;  // an Onion's own sound context, the creature's context once it starts
+    // An Onion's light: the light-up of its colour material (progress 0 dark to 1 lit, at a rate
+    // per 30 frames), the fades of its light-beam model (the goal shape effect, whose width fades
+    // while its height stays) with the scale they fade from, and its colour material's own copy.
+    float lightUpRate = 0.0f;
+    float lightUpProgress = 1.0f;
+    std::uint8_t lightingUp = 0;
+    std::uint8_t lightFadeOut = 0;
+    std::uint8_t lightFadeIn = 0;
+    float lightFadeTimer = 0.0f;
+    Vector3f savedLight{};
+    EffShpInst* lightBeam = nullptr;
+    DynMaterialSet colourMaterials;
     // The kind's model and the item's own playback of it.
     ItemShapeObject* shapeObject = nullptr;
     BaniItemAnimator animator;
