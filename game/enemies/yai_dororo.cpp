@@ -298,6 +298,8 @@ public:
         int best = -1;
         float bestDistance = 0.0f;
         for (int i = 0; i < finder->count; ++i) {
+            // Only a switched-on point counts: a sleeping Onion's point is off the routes.
+            if (finder->getWayPoint(i)->enabled == 0) continue;
             const float d = distance(finder->getWayPoint(i)->position, at);
             if (best < 0 || d < bestDistance) {
                 best = i;
