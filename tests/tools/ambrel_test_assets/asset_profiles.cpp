@@ -623,12 +623,8 @@ Bytes fightStageDefaults() {
     appendEnemiesBeforeTheCaptain(file.generators);
     return genFile(file);
 }
-// The arc's dororos walk to the nearest Onion's way point; a blue Onion not yet found sleeps off
-// the routes, so the stage has the red one (found from the story's start) where the day has blue.
 Bytes arcStageDefaults() {
     GenFileDesc file = partyDefaultFile();
-    GenRecord& container = file.generators.front();
-    container = generatorAt("red container", container.position, genItem("goal", {1, 0, 0, 3}), genOneType());
     appendEnemiesBeforeTheCaptain(file.generators);
     return genFile(file);
 }
