@@ -659,16 +659,23 @@ Bytes lockStageDefaults() {
         generatorAt("palm under the cursor", {225.0f, 0.0f, 20.0f}, genTeki(7), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
+// The carry stage's default file: the party's buried Budlets by the start and, where the day has
+// its blue Onion, the red one. A blue Onion not yet found sleeps off the routes and takes nothing
+// in; the red one is found from the story's start, so the free Budlets' pellets go home to it.
+Bytes carryStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    GenRecord& container = file.generators.front();
+    container = generatorAt("red container", container.position, genItem("goal", {1, 0, 0, 3}), genOneType());
+    return genFile(file);
+}
+// The day's party with its free Budlets red, the ship and a pellet far from the party and the route
+// home, where it rolls and settles by itself.
 Bytes carryStageDaily() {
     GenFileDesc file = partyDailyFile();
+    file.generators.front().object = genBudl(1, 1);
     file.generators.push_back(dayShip());
-    // Far from the party and the route home, where it rolls and settles by itself.
     file.generators.push_back(
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
-    // The profile's red Onion, far from the party and the pellets' ways home (the practice stage
-    // is tested without one).
-    file.generators.push_back(
-        generatorAt("red container", {-300.0f, 0.0f, -300.0f}, genItem("goal", {1, 0, 0, 3}), genOneType()));
     return genFile(file);
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
@@ -1338,7 +1345,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/carry/default.gen", F::Generator, partyDefaultStage},
+        {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
