@@ -193,7 +193,7 @@ void ItemCreature::refresh(Graphics& gfx) {
     drawKindModel(gfx, getBoundingSphereRadius());
 }
 
-bool ItemCreature::drawKindModel(Graphics& gfx, float margin) {
+bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials) {
     // Visible unless more than `margin` behind a plane of the view; a deterministic tick's
     // simulation pass counts it visible, its presentation pass tests again and only draws.
     const bool presentation = !ambrel::det::isNotSecondPass();
@@ -216,7 +216,7 @@ bool ItemCreature::drawKindModel(Graphics& gfx, float margin) {
     gfx.useMatrix(viewMatrix, 0);
     shapeObject->shape->updateAnim(gfx, viewMatrix, this);
     gfx.useIdentityMatrix();
-    if (visible) shapeObject->shape->draw(gfx, *gfx.currentCamera);
+    if (visible) shapeObject->shape->draw(gfx, *gfx.currentCamera, materials);
     return true;
 }
 
@@ -424,9 +424,13 @@ ItemShapeObject* ItemMgr::shapeOf(int objectType) const {
             return shapeTable[kBudlHeadShape];
         case kGoal:
             return shapeTable[kGoalShape];
+        // The hard gate plays the soft gate's set and the hard bomb gate the bomb gate's, each
+        // with a frame of its own.
         case sluice::kFirstGate:
+        case sluice::kFirstGate + 1:
             return shapeTable[kSoftGateShape];
         case sluice::kFirstGate + 2:
+        case sluice::kLastGate:
             return shapeTable[kHardGateShape];
         default:
             return nullptr;

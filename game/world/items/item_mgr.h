@@ -16,6 +16,7 @@
 
 class AnimMgr;
 class Budl;
+class DynMaterialSet;
 class RopeItem;
 class Shape;
 namespace zen {
@@ -60,9 +61,10 @@ public:
     // Culls the item against the view (the off-screen flag in the first draw pass) and draws its
     // kind's model posed by its own motion and frame.
     void refresh(Graphics& gfx) override;
-    // The culling and drawing of refresh, visible up to `margin` behind the view's planes; false
-    // when the kind has no model (or there is no camera) and nothing was posed.
-    bool drawKindModel(Graphics& gfx, float margin);
+    // The culling and drawing of refresh, visible up to `margin` behind the view's planes, with
+    // the item's own animated materials when it has them; false when the kind has no model (or
+    // there is no camera) and nothing was posed.
+    bool drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials = nullptr);
     void doKill() override;
     // A recycled record starts again from the fields of a fresh item.
     void clearItemFields();

@@ -9,6 +9,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -52,10 +53,19 @@ Vector3f onGround(const Vector3f& at) {
 
 }  // namespace
 
+BuildingItem::~BuildingItem() {
+    for (int i = 0; i < platforms.count; ++i) {
+        if (platforms.shapes[i]->parent != nullptr) platforms.shapes[i]->remove();
+        delete platforms.shapes[i];
+    }
+}
+
 void BuildingItem::startAI(int mode) {
+    Shape* model = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (model != nullptr && materials.shape != model) model->prepareMaterialInstance(materials, 0);
     sound.setContext(this, kSoundEventType);
     seContext = &sound;
-    refreshPending = 1;
+    refreshed = 1;
     aiVariable = aiCounter = 0;
     kLog.print("*** \n");
     flags |= kGateFlag;
@@ -67,6 +77,7 @@ void BuildingItem::startAI(int mode) {
     animSpeed = 0.0f;
     scale = Vector3f{1.0f, 1.0f, 1.0f};
     kLog.print("*** \n");
+    placePlatforms(model);
     blocked = nullptr;
     if (RouteMgr* routes = GameCoreSection::routeMgr) blocked = way_points::getNearestWayPointAny(*routes, position);
     if (blocked != nullptr) blocked->position = position;
@@ -136,18 +147,50 @@ void BuildingItem::update() {
     if (lifeGauge.targetFraction < 1.0f && lifeGauge.displayedFraction != 1.0f) lifeGauge.state = LifeGauge::kAppearing;
 }
 
+void BuildingItem::placePlatforms(Shape* model) {
+    if (model == nullptr || mapMgr == nullptr) return;
+    if (platformsMade == 0) {
+        platformsMade = 1;
+        makeDynCollShapes(platforms, this, *mapMgr, model);
+    }
+    // Until its first draw poses them, the platforms stand where the gate stands, not at the
+    // world's origin.
+    Matrix4f at;
+    at.makeSRT(scale, rotation, position);
+    for (int i = 0; i < platforms.count; ++i) {
+        auto& platform = *static_cast<CreatureCollPart*>(platforms.shapes[i]);
+        if (platform.parent == nullptr) mapMgr->addDynShape(platform);
+        platform.unplace();
+        platform.follow(at);
+        platform.unplace();
+    }
+}
+
 void BuildingItem::refresh(Graphics& gfx) {
-    if (!ambrel::det::isFirstDrawPass()) return;
-    const bool seen = ambrel::det::isDeterministic() || gfx.currentCamera == nullptr ||
-                      gfx.currentCamera->isVisible(position, getBoundingRadius());
-    if (seen) {
-        flags &= ~kOffScreen;
-    } else {
-        flags |= kOffScreen;
+    // One model serves two kinds, told apart by the frame of its animated materials.
+    const bool first = ambrel::det::isFirstDrawPass();
+    if (first && materials.shape != nullptr) {
+        const float frame = static_cast<float>(sluice::materialFrame(objType));
+        materials.animate(&frame);
+    }
+    DynMaterialSet* set = shapeObject != nullptr && materials.shape == shapeObject->shape ? &materials : nullptr;
+    if (!drawKindModel(gfx, getBoundingRadius(), set) || !first) return;
+    // The platforms follow the lowering gate: each takes its joint's world matrix.
+    Shape& model = *shapeObject->shape;
+    if (model.animMatrices == nullptr) return;
+    for (int i = 0; i < platforms.count; ++i) {
+        auto& platform = *static_cast<CreatureCollPart*>(platforms.shapes[i]);
+        if (platform.joint < 0 || platform.joint >= model.joints.count) continue;
+        Matrix4f world;
+        gfx.currentCamera->inverseView.multiplyTo(model.animMatrices[platform.joint], world);
+        platform.follow(world);
     }
 }
 
 void BuildingItem::doKill() {
+    for (int i = 0; i < platforms.count; ++i) {
+        if (platforms.shapes[i]->parent != nullptr) platforms.shapes[i]->remove();
+    }
     sound.releaseEvent();
     seContext = nullptr;
     ItemCreature::doKill();
