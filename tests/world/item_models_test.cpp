@@ -250,16 +250,14 @@ TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
 // them from their second place on, and nothing once the gate stops moving them), and leave the map
 // with the gate. Its animated materials play the frame of its type, on the set its type shares.
 TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowItsType) {
-    t::SampleModel model = t::sampleModel();
-    model.text = "collinfo 1 {\n  type 2 file objects/gate/gtplat.mod\n}\n";  // on the "arm", 10 up
-    const std::vector<std::uint8_t> gate = model.build(), platform = t::sampleModel().build();
+    const std::vector<std::uint8_t> gate = t::sluiceGateModel(), platform = t::sampleModel().build();
     ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/objects/gate")));
     for (const char* file : {"gt_soft.mod", "gt_hard.mod"}) {
         const std::string at = path(std::string("assets/dataDir/objects/gate/") + file);
         ASSERT_TRUE(ambrel::platform::writeFile(at, gate.data(), gate.size()));
     }
-    ASSERT_TRUE(
-        ambrel::platform::writeFile(path("assets/dataDir/objects/gate/gtplat.mod"), platform.data(), platform.size()));
+    ASSERT_TRUE(ambrel::platform::writeFile(path(std::string("assets/dataDir/") + t::kSluicePlatformPath),
+                                            platform.data(), platform.size()));
     MapMgr map(static_cast<BaseShape*>(nullptr));
     mapMgr = &map;
     items_->addUseList(sluice::kFirstGate);
@@ -302,19 +300,19 @@ TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowIts
         g->refresh(gfx);
         g->refresh(gfx);
         EXPECT_FLOAT_EQ(g->materials.materials[0].colourAnimFrame, kind.frame) << kind.type;
-        EXPECT_EQ(g->platforms.count, 1) << kind.type;
+        EXPECT_EQ(g->platformCount(), 1) << kind.type;
     }
     EXPECT_EQ(gfx.shapes.size(), 8u);
 
     BuildingItem& g = *gates[0];
-    auto& part = *static_cast<CreatureCollPart*>(g.platforms.shapes[0]);
+    CreatureCollPart& part = g.platform(0);
     EXPECT_EQ(part.parent, &map.dynShapes);
     EXPECT_EQ(part.joint, 1);
     EXPECT_EQ(part.owner, &g);
     // Started elsewhere: before its first pose it stands at the gate, and that pose carries nothing.
     g.position = Vector3f{-300.0f, 0.0f, 60.0f};
     g.startAI(0);
-    EXPECT_EQ(g.platforms.count, 1) << "made once per record";
+    EXPECT_EQ(g.platformCount(), 1) << "made once per record";
     EXPECT_FLOAT_EQ(part.vertices[0].x, -300.0f);
     EXPECT_FLOAT_EQ(part.vertices[0].y, 0.0f);
     g.refresh(gfx);
@@ -334,7 +332,7 @@ TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowIts
 
     g.doKill();
     EXPECT_EQ(part.parent, nullptr);
-    // The game heap runs no destructors; each gate frees its own platforms.
+    // The others leave the map with their records; the heap's reset frees the platforms.
     for (BuildingItem* each : gates) each->~BuildingItem();
     EXPECT_EQ(map.dynShapes.child, nullptr);
     mapMgr = nullptr;

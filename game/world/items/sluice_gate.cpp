@@ -11,6 +11,7 @@
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -53,10 +54,14 @@ Vector3f onGround(const Vector3f& at) {
 
 }  // namespace
 
+BuildingItem::Platforms::~Platforms() {
+    // The map goes with the same heap; nothing walks its moving shapes any more.
+    for (int i = 0; i < holder.count; ++i) delete holder.shapes[i];
+}
+
 BuildingItem::~BuildingItem() {
-    for (int i = 0; i < platforms.count; ++i) {
-        if (platforms.shapes[i]->parent != nullptr) platforms.shapes[i]->remove();
-        delete platforms.shapes[i];
+    for (int i = 0; i < platformCount(); ++i) {
+        if (platform(i).parent != nullptr) platform(i).remove();
     }
 }
 
@@ -149,20 +154,20 @@ void BuildingItem::update() {
 
 void BuildingItem::placePlatforms(Shape* model) {
     if (model == nullptr || mapMgr == nullptr) return;
-    if (platformsMade == 0) {
-        platformsMade = 1;
-        makeDynCollShapes(platforms, this, *mapMgr, model);
+    if (platforms == nullptr) {
+        platforms = ambrel::heapObject<Platforms>();
+        makeDynCollShapes(platforms->holder, this, *mapMgr, model);
     }
     // Until its first draw poses them, the platforms stand where the gate stands, not at the
     // world's origin.
     Matrix4f at;
     at.makeSRT(scale, rotation, position);
-    for (int i = 0; i < platforms.count; ++i) {
-        auto& platform = *static_cast<CreatureCollPart*>(platforms.shapes[i]);
-        if (platform.parent == nullptr) mapMgr->addDynShape(platform);
-        platform.unplace();
-        platform.follow(at);
-        platform.unplace();
+    for (int i = 0; i < platformCount(); ++i) {
+        CreatureCollPart& part = platform(i);
+        if (part.parent == nullptr) mapMgr->addDynShape(part);
+        part.unplace();
+        part.follow(at);
+        part.unplace();
     }
 }
 
@@ -178,18 +183,18 @@ void BuildingItem::refresh(Graphics& gfx) {
     // The platforms follow the lowering gate: each takes its joint's world matrix.
     Shape& model = *shapeObject->shape;
     if (model.animMatrices == nullptr) return;
-    for (int i = 0; i < platforms.count; ++i) {
-        auto& platform = *static_cast<CreatureCollPart*>(platforms.shapes[i]);
-        if (platform.joint < 0 || platform.joint >= model.joints.count) continue;
+    for (int i = 0; i < platformCount(); ++i) {
+        CreatureCollPart& part = platform(i);
+        if (part.joint < 0 || part.joint >= model.joints.count) continue;
         Matrix4f world;
-        gfx.currentCamera->inverseView.multiplyTo(model.animMatrices[platform.joint], world);
-        platform.follow(world);
+        gfx.currentCamera->inverseView.multiplyTo(model.animMatrices[part.joint], world);
+        part.follow(world);
     }
 }
 
 void BuildingItem::doKill() {
-    for (int i = 0; i < platforms.count; ++i) {
-        if (platforms.shapes[i]->parent != nullptr) platforms.shapes[i]->remove();
+    for (int i = 0; i < platformCount(); ++i) {
+        if (platform(i).parent != nullptr) platform(i).remove();
     }
     sound.releaseEvent();
     seContext = nullptr;

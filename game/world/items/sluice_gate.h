@@ -44,7 +44,8 @@ public:
     static constexpr float kGaugeHeight = 110.0f;
 
     explicit BuildingItem(CreatureProp* props) : ItemCreature(props) {}
-    // A record taken by another kind frees the platforms, which its kill took out of the map.
+    // A record taken by another kind leaves its platforms out of the map (the day's heap frees
+    // them).
     ~BuildingItem() override;
     BuildingItem(const BuildingItem&) = delete;
     BuildingItem& operator=(const BuildingItem&) = delete;
@@ -79,10 +80,18 @@ public:
     WayPoint* blocked = nullptr;
     SeContext sound;
     DynMaterialSet materials;  // the model's animated materials, at the frame of the gate's type
-    // The moving collision shapes of the model's platforms, made once per record; each birth
-    // puts them into the map again.
-    DynShapeHolder platforms;
-    std::uint8_t platformsMade = 0;
+    // The moving collision shapes of the model's platforms, made on the day's heap once per
+    // record (which frees them with the day); each birth puts them into the map again.
+    struct Platforms {
+        Platforms() = default;
+        Platforms(const Platforms&) = delete;
+        Platforms& operator=(const Platforms&) = delete;
+        ~Platforms();
+        DynShapeHolder holder;
+    };
+    Platforms* platforms = nullptr;
+    int platformCount() const { return platforms != nullptr ? platforms->holder.count : 0; }
+    CreatureCollPart& platform(int i) const { return *static_cast<CreatureCollPart*>(platforms->holder.shapes[i]); }
 };
 
 namespace sluice {
