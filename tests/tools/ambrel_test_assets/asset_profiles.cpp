@@ -470,10 +470,9 @@ Bytes defaultGenerators() {
             generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
                         genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
             generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
-            // A bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are the
-            // limited files' in the tests), far from the scripts' ways with a way point of its own;
-            // its model's platform stands 10 above its foot.
-            generatorAt("sluice", {-650.0f, 0.0f, -400.0f}, genItem("sluice bomb", {0, 2, 10, 3}), genOneType()),
+            // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
+            // the limited files' in the tests), far from the scripts' ways with a way point of its own.
+            generatorAt("sluice", {-650.0f, 0.0f, -400.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
         });
     appendSecondFamilyEnemies(file.generators);
     // One enemy of each kind of the first family whose strategy a day runs.
@@ -1389,9 +1388,6 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, bridgeModel},
         // The hinder rock's shape.
         {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, rockModel},
-        // The bomb sluice's model and its platform.
-        {P::Day, "dataDir/objects/gate/gt_hard.mod", F::Model, sluiceGateModel},
-        {P::Day, "dataDir/objects/gate/gtplat.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/rope/bou.mod", F::Model, poleModel},
         {P::Day, "dataDir/objects/rope/bobase.mod", F::Model, poleBaseModel},
         // The pebbles' three models and the grass tuft's.
