@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "tests/support/mod_writer.h"
@@ -35,6 +36,12 @@ std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::str
         list.anims.push_back(AnimListEntry{file, 0, 30.0f, motion.keyFrames, motion.keyInfos, motion.eventKeys});
     }
     return animListFile(list);
+}
+
+std::vector<std::uint8_t> sluiceGateModel() {
+    SampleModel model = sampleModel();
+    model.text = std::string("collinfo 1 {\n  type 2 file ") + kSluicePlatformPath + "\n}\n";
+    return model.build();
 }
 
 std::vector<std::uint8_t> onionModel() {

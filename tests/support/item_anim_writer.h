@@ -28,6 +28,10 @@ std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::s
 // 240 degrees, the firework points "eff1"-"eff3" above them, and the legs "leg1"-"leg3" from
 // halfway out at height 40 down to their foot parts "lgf1"-"lgf3" by the feet.
 std::vector<std::uint8_t> onionModel();
+// A sluice gate model: the sample model whose "arm" joint (10 above the root) carries a platform,
+// the sample model written at `kSluicePlatformPath`.
+inline constexpr const char* kSluicePlatformPath = "objects/gate/gtplat.mod";
+std::vector<std::uint8_t> sluiceGateModel();
 // The Onion's thirteen motions: its landing motions (3-5, one per colour) have their action key
 // (the first sprout) halfway and the user keys of its landing effects.
 std::vector<std::uint8_t> onionAnimList(const std::string& folder, const std::string& file);

@@ -15,11 +15,13 @@
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/sluice_gate.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "tests/support/item_anim_writer.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/item_effects_test.h"
 
@@ -243,6 +245,99 @@ TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
     EXPECT_EQ(onion->onionSound.owner, onion);
     EXPECT_EQ(onion->onionSound.eventType, 3);
     onion->onionSound.releaseEvent();
+}
+
+// A sluice gate's platforms are moving collision shapes on its model's joints: they stand where
+// the gate stands from its start, follow their joint as the gate is posed (carrying what stands on
+// them from their second place on, and nothing once the gate stops moving them), and leave the map
+// with the gate. Its animated materials play the frame of its type, on the set its type shares.
+TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowItsType) {
+    const std::vector<std::uint8_t> gate = t::sluiceGateModel(), platform = t::sampleModel().build();
+    ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/objects/gate")));
+    for (const char* file : {"gt_soft.mod", "gt_hard.mod"}) {
+        const std::string at = path(std::string("assets/dataDir/objects/gate/") + file);
+        ASSERT_TRUE(ambrel::platform::writeFile(at, gate.data(), gate.size()));
+    }
+    ASSERT_TRUE(ambrel::platform::writeFile(path(std::string("assets/dataDir/") + t::kSluicePlatformPath),
+                                            platform.data(), platform.size()));
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    mapMgr = &map;
+    items_->addUseList(sluice::kFirstGate);
+    items_->addUseList(sluice::kFirstGate + 2);
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+    }
+    ASSERT_NE(items_->shapeOf(22), nullptr);
+    ASSERT_NE(items_->shapeOf(24), nullptr);
+    EXPECT_EQ(items_->shapeOf(23), items_->shapeOf(22));
+    EXPECT_EQ(items_->shapeOf(25), items_->shapeOf(24));
+    for (int type : {22, 24}) {
+        Material& animated = items_->shapeOf(type)->shape->materials[1];
+        animated.colourAnimFrames = 60;
+        animated.colourAnimSpeed = 1.0f;
+        animated.colourKeys.allocate(2);
+        animated.colourKeys[1].frame = 30;
+    }
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+
+    std::vector<BuildingItem*> gates;
+    const struct {
+        int type;
+        float frame;
+    } kinds[] = {{22, 0.0f}, {23, 1.0f}, {24, 1.0f}, {25, 2.0f}};
+    for (const auto& kind : kinds) {
+        auto* g = static_cast<BuildingItem*>(items_->birth(kind.type));
+        Vector3f at{200.0f, 0.0f, -40.0f};
+        g->init(at);
+        g->startAI(0);
+        gates.push_back(g);
+        ASSERT_EQ(g->materials.count, 1) << kind.type;
+        g->refresh(gfx);
+        g->refresh(gfx);
+        EXPECT_FLOAT_EQ(g->materials.materials[0].colourAnimFrame, kind.frame) << kind.type;
+        EXPECT_EQ(g->platformCount(), 1) << kind.type;
+    }
+    EXPECT_EQ(gfx.shapes.size(), 8u);
+
+    BuildingItem& g = *gates[0];
+    CreatureCollPart& part = g.platform(0);
+    EXPECT_EQ(part.parent, &map.dynShapes);
+    EXPECT_EQ(part.joint, 1);
+    EXPECT_EQ(part.owner, &g);
+    // Started elsewhere: before its first pose it stands at the gate, and that pose carries nothing.
+    g.position = Vector3f{-300.0f, 0.0f, 60.0f};
+    g.startAI(0);
+    EXPECT_EQ(g.platformCount(), 1) << "made once per record";
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -300.0f);
+    EXPECT_FLOAT_EQ(part.vertices[0].y, 0.0f);
+    g.refresh(gfx);
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -300.0f);
+    EXPECT_FLOAT_EQ(part.vertices[0].y, 10.0f);
+    EXPECT_FLOAT_EQ(part.vertices[2].z, 100.0f);
+    EXPECT_FLOAT_EQ(part.carry(Vector3f{-250.0f, 10.0f, 80.0f}).x, -250.0f);
+    // Posed on: the joint moves it, and a rider with it until the gate stops moving it.
+    g.position.x += 30.0f;
+    g.refresh(gfx);
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -270.0f);
+    part.update();
+    EXPECT_FLOAT_EQ(part.carry(Vector3f{-250.0f, 10.0f, 80.0f}).x, -220.0f);
+    part.update();
+    EXPECT_FLOAT_EQ(part.carry(Vector3f{-250.0f, 10.0f, 80.0f}).x, -250.0f);
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -270.0f);
+
+    g.doKill();
+    EXPECT_EQ(part.parent, nullptr);
+    // The others leave the map with their records; the heap's reset frees the platforms.
+    for (BuildingItem* each : gates) each->~BuildingItem();
+    EXPECT_EQ(map.dynShapes.child, nullptr);
+    mapMgr = nullptr;
 }
 
 }  // namespace

@@ -430,9 +430,13 @@ ItemShapeObject* ItemMgr::shapeOf(int objectType) const {
             return shapeTable[kBudlHeadShape];
         case kGoal:
             return shapeTable[kGoalShape];
+        // The hard gate plays the soft gate's set and the hard bomb gate the bomb gate's, each
+        // with a frame of its own.
         case sluice::kFirstGate:
+        case sluice::kFirstGate + 1:
             return shapeTable[kSoftGateShape];
         case sluice::kFirstGate + 2:
+        case sluice::kLastGate:
             return shapeTable[kHardGateShape];
         default:
             return nullptr;

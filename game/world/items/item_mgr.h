@@ -18,6 +18,7 @@
 class AnimMgr;
 class Budl;
 struct EffShpInst;
+class DynMaterialSet;
 class RopeItem;
 class Shape;
 namespace zen {
