@@ -9,11 +9,13 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_actions.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -175,6 +177,37 @@ TEST_F(YaiWorldTest, TheDororoBarksSoonerTheMoreSproutsLieNearIt) {
         const float seconds = float(step - from) / 30.0f;
         EXPECT_NEAR(seconds, 4.0f / float(count), 0.1f);
     }
+}
+
+// On its way the dororo heads for the Onion along the routes; an Onion asleep has switched its own
+// way point off, so the route ends at the nearest point still on, never at the closed one.
+TEST_F(YaiWorldTest, TheDororosRouteToASleepingOnionEndsAtTheNearestOpenPoint) {
+    WayPoint points[3];
+    for (int i = 0; i < 3; ++i) {
+        points[i].index = i;
+        points[i].position = Vector3f{float(i) * -60.0f, 0.0f, 0.0f};
+    }
+    points[0].links[0] = 1;
+    points[1].links[0] = 0;
+    points[1].links[1] = 2;
+    points[2].links[0] = 1;
+    points[2].enabled = 0;  // the sleeping Onion's own point
+    RouteMgr routes(2, 20);
+    routes.addGroup(FourCharId{"test"}, points, 3);
+    GameCoreSection::routeMgr = &routes;
+    ItemMgr items;
+    itemMgr = &items;
+    items.birth(ItemMgr::kGoal)->position = points[2].position;
+    BTeki& teki = born(kDororo, Vector3f{});
+    teki.startAI(0);
+    int step = 0;
+    for (; step < 300 && teki.tekiState != 3; ++step) teki.doAI();
+    ASSERT_EQ(teki.tekiState, 3);
+    for (int i = 0; i < 5; ++i) teki.doAI();
+    GameCoreSection::routeMgr = nullptr;
+    ASSERT_GE(teki.routeWayPointCount, 1);
+    for (int i = 0; i < teki.routeWayPointCount; ++i) EXPECT_NE(teki.routeWayPoints[i], &points[2]) << i;
+    EXPECT_EQ(teki.routeWayPoints[teki.routeWayPointCount - 1], &points[1]);
 }
 
 }  // namespace
