@@ -16,6 +16,7 @@ constexpr int SYSSE_VELKO_LIFEDIM = 10;
 constexpr int SYSSE_WORK_FINISH = 11;
 constexpr int SYSSE_CANCEL = 13;
 constexpr int SYSSE_TYPEWRITER = 14;
+constexpr int SYSSE_CONTAINER_OK = 16;
 constexpr int SYSSE_SELECT_MOVE = 19;
 constexpr int SYSSE_SELECT_DECIDE = 20;
 constexpr int SYSSE_SELECT_COURSEOPEN = 22;

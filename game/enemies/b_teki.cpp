@@ -9,6 +9,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/enemies/boss.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
@@ -57,14 +58,8 @@ unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<
 // A random fraction: one draw of the simulation stream over its maximum.
 float randomFraction() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
 
-// Dropped pellets by colour (blue, red, yellow) and size (1, 5, 10, 20).
-constexpr FourCharId kDropPellets[3][4] = {
-    {"pb01", "pb05", "pb10", "pb20"},
-    {"pr01", "pr05", "pr10", "pr20"},
-    {"py01", "py05", "py10", "py20"},
-};
-
 const ambrel::ModuleLog kPelletLog{"pel"};
+const ambrel::ModuleLog kParticleLog{"tekiyteki"};
 
 // Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_ENEMY_DEATHS=1 each enemy's
 // death prints its kind, the tick and whether its corpse became a pellet, so that a scripted run can
@@ -269,8 +264,7 @@ void BTeki::doAI() {
     showRipples(groundAttribute() == kWaterAttribute);
     if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
     float pulse = 1.0f;
-    if (timers[kVibrationTimer] > 0.0f)
-        pulse = 1.0f + std::sin(timers[kVibrationTimer] * vibrationFrequency + vibrationPhase) * vibrationAmplitude;
+    if (timers[kVibrationTimer] > 0.0f) pulse = 1.0f + vibration.value(timers[kVibrationTimer]);
     if ((options & kPressed) != 0) {
         scale = Vector3f{1.2f, 0.2f, 1.2f};
     } else {
@@ -309,9 +303,9 @@ void BTeki::ballisticStep(float gravity) {
 void BTeki::startVibration(float period, float amplitude) {
     if (timers[kVibrationTimer] > 0.0f || period <= 0.0f) return;
     timers[kVibrationTimer] = period;
-    vibrationPhase = 0.0f;
-    vibrationAmplitude = amplitude;
-    vibrationFrequency = kTwoPi / period;
+    vibration.phase = 0.0f;
+    vibration.amplitude = amplitude;
+    vibration.frequency = kTwoPi / period;
 }
 
 void BTeki::applyDamage() {
@@ -566,6 +560,7 @@ void BTeki::release() {
     if (updateContext.mgr != nullptr) updateContext.exit();
     options &= ~kAlive;
     releaseReferences();
+    reportLiveEffects();
     finishEffects();
     std::fill(std::begin(effects), std::end(effects), nullptr);
     if (tekiMgr != nullptr) tekiMgr->kill(this);
@@ -685,7 +680,7 @@ void BTeki::spawnItems() {
                     kLog.print("!spawnPellets:pellet==null:%08x\n", address(this));
                     break;
                 }
-                id = kDropPellets[c][size];
+                id = FourCharId{bossDropPelletId(c, size)};
             }
             if (!launchPellet(id, float(i) / float(count) * kTwoPi + base, scaleOff)) break;
         }
@@ -731,12 +726,15 @@ BTeki* BTeki::generateTeki(int kind) {
 
 BTeki* BTeki::spawnTeki(int kind) {
     BTeki* made = generateTeki(kind);
-    if (made == nullptr) return nullptr;
-    made->position = spawnPoint();
-    const float f = personality->getF(TekiPersonality::kStrength) * getParameterF(TekiParameters::kSpawnVelocity);
-    made->velocity = Vector3f{std::sin(faceDirection) * f, 0.0f, std::cos(faceDirection) * f};
-    made->startAI(0);
+    if (made != nullptr) launchChild(*made);
     return made;
+}
+
+void BTeki::launchChild(BTeki& made) {
+    made.position = spawnPoint();
+    const float f = personality->getF(TekiPersonality::kStrength) * getParameterF(TekiParameters::kSpawnVelocity);
+    made.velocity = Vector3f{std::sin(faceDirection) * f, 0.0f, std::cos(faceDirection) * f};
+    made.startAI(0);
 }
 
 bool BTeki::turnTo(float angle, float speed) {
@@ -921,6 +919,13 @@ void BTeki::killEffects() {
     };
     for (zen::particleGenerator*& generator : effects) kill(generator);
     for (zen::particleGenerator*& generator : ripples) kill(generator);
+}
+
+void BTeki::reportLiveEffects() {
+    for (zen::particleGenerator*& generator : effects) {
+        forgetFreedEffect(generator, this);
+        if (generator != nullptr) kParticleLog.print("KILL PTCL -----------------------------\n");
+    }
 }
 
 void BTeki::finishEffects() {

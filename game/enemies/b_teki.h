@@ -9,6 +9,7 @@
 #include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/maths/nfunction.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
@@ -210,6 +211,8 @@ public:
     // At once (the particles go with them), or left to fade; both forget the ripples.
     void killEffects();
     void finishEffects();
+    // Logs each effect slot that still holds a generator as the enemy leaves play.
+    void reportLiveEffects();
     void playTableSound(int index);
     void playSound(int soundId);
 
@@ -222,6 +225,8 @@ public:
     BTeki* generateTeki(int kind);
     // generateTeki, then launched from the spawn point and started.
     BTeki* spawnTeki(int kind);
+    // Puts a generated enemy at the spawn point, sends it forward at the spawn velocity and starts it.
+    void launchChild(BTeki& made);
 
     // The closest living captain other than `except` within VISIBLE_RANGE (horizontally).
     Creature* nearestVisibleNavi(Creature* except);
@@ -275,9 +280,7 @@ public:
     float manualMotionSpeed = 0.0f;
     float keptMotionSpeed = 0.0f;
     float timers[kTimerCount] = {};
-    float vibrationPhase = 0.0f;
-    float vibrationFrequency = 0.0f;
-    float vibrationAmplitude = 0.0f;
+    NVibrationFunction vibration;  // the size pulse while the vibration timer runs
     Vector3f ballisticVelocity;
     Vector3f targetPosition;
     float targetDirection = 0.0f;

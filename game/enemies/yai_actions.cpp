@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/enemies/yai_world.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -24,6 +26,7 @@ namespace {
 const ambrel::ModuleLog kMoveLog{"TAIAmove"};
 const ambrel::ModuleLog kJudgeLog{"TAIAjudge"};
 const ambrel::ModuleLog kEffectLog{"TAIAeffect"};
+const ambrel::ModuleLog kMiurinLog{"TAImiurin"};
 
 constexpr int kBudlFlyingState = 14;
 constexpr int kTankKind = 15, kMarKind = 16, kDororoKind = 22, kMiurinKind = 24;
@@ -31,6 +34,10 @@ constexpr float kLookTime = 0.7f;              // seconds the look-around looks 
 constexpr float kLookOffsetMin = 0.69813174f;  // 40 degrees
 constexpr float kRandomWalkRadius = 200.0f;
 constexpr float kDescentLanding = 15.0f;  // height at which a descent ends
+constexpr int kFlowerStage = 2;
+constexpr int kFlowersThatSatisfy = 22;         // the kind's int parameter
+constexpr float kBridgeApproach = 20.0f;        // how far before the bridge an eater stands
+constexpr float kBridgeSpread = 150.0f * 0.8f;  // how far to either side of its middle
 
 float f(BTeki& teki, int index) { return paramF(teki, index); }
 
@@ -373,9 +380,44 @@ bool TAIAflickCheck::act(BTeki& teki) {
     return true;
 }
 
+bool TAIAcheckFlowerBudlet::act(BTeki& teki) {
+    const int threshold = paramI(teki, kFlowersThatSatisfy);
+    const float range = f(teki, TP::kSafetyTerritoryRange);
+    int flowers = 0;
+    bool satisfied = false;
+    // Judged after each sprout: with a threshold of 0 the first sprout of the list satisfies.
+    eachSprout([&](ItemCreature& sprout) {
+        if (satisfied) return;
+        if (sprout.flowerStage == kFlowerStage && distance(sprout.position, teki.position) < range) ++flowers;
+        satisfied = flowers >= threshold;
+    });
+    if (!satisfied) return false;
+    kMiurinLog.print("Flower budlets are more than %d.\n", threshold);
+    kMiurinLog.print("SATISFY! \n");
+    return true;
+}
+
 bool TAIAsearchWorkObject::act(BTeki& teki) {
-    work(teki).workObject = nullptr;
-    return false;
+    TekiYaiWork& w = work(teki);
+    w.workObject = nullptr;
+    if (workObjectMgr == nullptr) return false;
+    float reach = f(teki, TP::kDangerTerritoryRange);
+    for (int i = workObjectMgr->getFirst(); !workObjectMgr->isDone(i); i = workObjectMgr->getNext(i)) {
+        Bridge* bridge = asBridge(workObjectMgr->getObject(i));
+        if (bridge == nullptr || highestStandingStage(*bridge) < 0) continue;
+        const float d = distance(bridge->position, teki.position);
+        if (d >= reach) continue;
+        reach = d;
+        w.workObject = bridge;
+    }
+    return w.workObject != nullptr;
+}
+
+bool TAIAinWaterDamage::actByEvent(TekiEvent& event) {
+    if (event.eventType != TekiEvent::kLanded || event.teki == nullptr) return false;
+    if (event.teki->groundAttribute() != BTeki::kWaterAttribute) return false;
+    event.teki->health -= BTeki::scaledDamage(frameTime() * damageRate);
+    return true;
 }
 
 bool TAIAinWaterDamage::act(BTeki& teki) {
@@ -566,8 +608,13 @@ void TAIAsetTargetPointCircleRandom::start(BTeki& teki) {
 }
 
 void TAIAsetTargetPointWorkObject::start(BTeki& teki) {
-    // Without a bridge the enemy stays where it is.
+    // Without a bridge the enemy stays where it is; with one it goes before it, somewhere across.
     teki.targetPosition = teki.position;
+    Bridge* bridge = asBridge(work(teki).workObject);
+    if (bridge == nullptr) return;
+    const float across = (randomFraction() - 0.5f) * kBridgeSpread;
+    teki.targetPosition =
+        bridge->position - bridge->getForwardVector() * kBridgeApproach + bridge->getSideVector() * across;
 }
 
 float TAIAdescent::getSpeed(BTeki& teki) { return f(teki, TP::kWalkVelocity); }
@@ -792,6 +839,8 @@ bool TAIAkillTouchBudl::act(BTeki& teki) {
     return false;
 }
 
+constexpr int kHatchVibration = 2, kHatchRumble = 11;
+
 void TAIAhatch::start(BTeki& teki) {
     TAIAmotion::start(teki);
     disableStick(teki);
@@ -807,10 +856,14 @@ bool TAIAhatch::act(BTeki& teki) {
                                 BTeki::kNoDirection);
             flickLower(teki, lower);
         };
+        const Vector3f shell{teki.position.x, teki.position.y + 35.0f, teki.position.z};
+        for (int id : {169, 170}) teki.startEffect(id, shell);
         flicks();
         clearFlag(teki, BTeki::kAlive | BTeki::kCollision);
         teki.spawnTeki(paramI(teki, TP::kSpawnType));
         teki.playSound(154);
+        teki::shakeCamera(kHatchVibration, teki.position);
+        teki::rumbleNear(kHatchRumble, teki.position);
         flicks();
         return false;
     }
@@ -906,3 +959,30 @@ bool TAIAflyingBase::act(BTeki& teki) {
         work(teki).actionFlags |= kAtFlightHeight;
     return false;
 }
+
+// ---- what the actions look up among the items ----
+
+namespace yai {
+
+std::vector<ItemCreature*> sproutsNear(BTeki& teki, float range) {
+    std::vector<ItemCreature*> near;
+    eachSprout([&](ItemCreature& sprout) {
+        if (distance(sprout.position, teki.position) < range) near.push_back(&sprout);
+    });
+    return near;
+}
+
+Bridge* asBridge(Creature* object) {
+    if (object == nullptr || object->objType != WorkObject::kObjectType) return nullptr;
+    auto* work = static_cast<WorkObject*>(object);
+    return work->isBridge() ? static_cast<Bridge*>(work) : nullptr;
+}
+
+int highestStandingStage(const Bridge& bridge) {
+    // Stages outside the bridge count as built: only its own are asked.
+    for (int n = bridge.stageCount - 1; n >= 0; --n)
+        if (bridge.checkStage(n)) return n;
+    return -1;
+}
+
+}  // namespace yai

@@ -230,10 +230,11 @@ public:
     int count;  // negative: the threshold follows the Budlets around the enemy
 };
 
-// Buried sprouts are not yet listed for the enemies: no flower is ever counted.
+// Fires once the flowering sprouts within "SAFETY_TERRITORY_RANGE" reach the kind's int 22.
 class TAIAcheckFlowerBudlet : public TaiAction {
 public:
     using TaiAction::TaiAction;
+    bool act(BTeki& teki) override;
 };
 
 class TAIAnoReaction : public TaiAction {
@@ -242,7 +243,8 @@ public:
     bool act(BTeki& /*teki*/) override { return true; }
 };
 
-// Bridges are not yet known to the enemies: none is ever found.
+// Fires with the nearest bridge within "DANGER_TERRITORY_RANGE" that has a stage standing in
+// workObject (null when there is none).
 class TAIAsearchWorkObject : public TaiAction {
 public:
     using TaiAction::TaiAction;
@@ -254,6 +256,8 @@ public:
     TAIAinWaterDamage(int next, float rate, bool trackEntry)
         : TaiAction(next), damageRate(rate), trackEntry(trackEntry) {}
     bool act(BTeki& teki) override;
+    // A landing in water costs a step's worth of the rate too.
+    bool actByEvent(TekiEvent& event) override;
     float damageRate;
     bool trackEntry;
 };

@@ -20,10 +20,6 @@ const BreathAttackReaction kBreath;
 
 float length(const Vector3f& v) { return std::sqrt(dot(v, v)); }
 Vector3f minus(const Vector3f& a, const Vector3f& b) { return Vector3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3f unit(const Vector3f& v) {
-    const float l = length(v);
-    return l > 0.0f ? v * (1.0f / l) : v;
-}
 
 void testAll(EffectAttackEvent& record, bool cone) {
     for (Creature* c : livingNaviAndBudl()) {
@@ -126,11 +122,27 @@ void cylinderStep(EffectAttackEvent& record) {
 void coneStep(EffectAttackEvent& record) {
     record.timer += frameTime();
     if (record.timer >= record.duration || record.owner == nullptr || record.owner->health <= 0.0f) {
+        // The breath's effect ends with the volume it shows.
+        if (record.owner != nullptr && record.generatorSlot >= 0) record.owner->finishEffect(record.generatorSlot);
         record.active = false;
         return;
     }
     if (moveFront(record)) record.pointVelocity = Vector3f{};
     testAll(record, true);
+}
+
+void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator) {
+    if (record.moving) return;
+    const Vector3f at = generator.emitterPosition();
+    const Vector3f s = minus(record.point, at);
+    const float ss = dot(s, s);
+    if (ss == 0.0f) return;
+    const Vector3f along = unit(record.pointVelocity);
+    for (zen::zenList* node = generator.particles.next; node != &generator.particles; node = node->next) {
+        auto& p = *static_cast<zen::particleMdl*>(node);
+        if (dot(minus(p.origin + p.localPosition, at), s) / ss <= 1.0f) continue;
+        p.velocity = along * (length(p.velocity) * 0.25f);
+    }
 }
 
 Vector3f nozzleAxis(const CollPart& part) {
@@ -181,6 +193,7 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     gust.pointVelocity = Vector3f{0.70090926f * 750.0f * std::sin(h), -534.93787f, 0.70090926f * 750.0f * std::cos(h)};
     gust.direction = unit(gust.pointVelocity);
     gust.coneAngle = coneAngle;
-    if (zen::particleGenerator* g = teki.startEffect(176, mouth, 0))
+    gust.generatorSlot = 0;
+    if (zen::particleGenerator* g = teki.startEffect(176, mouth, gust.generatorSlot))
         g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
 }

@@ -6,6 +6,9 @@
 #include "src/sysBrisel/maths/vector3f.h"
 
 class CollPart;
+namespace zen {
+class particleGenerator;
+}
 
 class EffectAttackReaction {
 public:
@@ -47,6 +50,11 @@ bool coneHit(const EffectAttackEvent& record, const Vector3f& at, Vector3f& push
 // One step of a running attack: the front moves, then every captain and Budlet is tested.
 void cylinderStep(EffectAttackEvent& record);
 void coneStep(EffectAttackEvent& record);
+
+// Once the front has stopped, the generator's particles that have passed it (seen from the
+// generator) turn along the front's direction at a quarter of their speed: the flame spreads
+// against what stopped it.
+void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator);
 
 // The second axis of a collision part's matrix (the hibaA's nozzle).
 Vector3f nozzleAxis(const CollPart& part);

@@ -1,9 +1,13 @@
 // The beatle: looks about its home, walks a circle round it, sucks in a Budlet and spits a rock,
 // and shakes off the Budlets stuck on it.
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_actions.h"
@@ -13,7 +17,6 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
-#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -24,21 +27,32 @@ using TP = TekiParameters;
 namespace {
 
 constexpr float kMapRadius = 64.0f;
-constexpr float kTooNear = 100.0f;                                                   // Budlets this near are not seen
-constexpr int kSuckRange = 52, kSuckForward = 54, kDazedTime = 50, kNearRange = 51;  // float parameters
-constexpr std::uint32_t kSucking = 0x1, kWalkingAway = 0x2;                          // actionFlags
+constexpr float kTooNear = 100.0f;  // Budlets this near are not seen
+constexpr int kSuckRange = 52, kSuckAngle = 53, kSuckForward = 54, kDazedTime = 50,
+              kNearRange = 51;                               // float parameters
+constexpr std::uint32_t kSucking = 0x1, kWalkingAway = 0x2;  // actionFlags
 constexpr int kFlyingState = 14;
 constexpr int kEyeEffect = 141;
+constexpr int kResultFlag = 47;  // the beatle's line on the results screen
+constexpr int kSuctionSlot = 6, kSuctionFlowSlot = 7, kMouthSlot = 2, kFirstStoneSlot = 3, kStones = 3;
+constexpr float kSuctionHeight = 53.0f, kSuctionPull = 300.0f;
+constexpr int kRockVibration = 3, kRockRumble = 14;
+constexpr int kMoanSound = 97;
+constexpr FourCharId kStomachParts[] = {FourCharId{"stm0"}, FourCharId{"stm1"}, FourCharId{"stm2"},
+                                        FourCharId{"stm3"}, FourCharId{"stm4"}, FourCharId{"stm5"}};
 
 const ambrel::ModuleLog kLog{"TAIbeatle"};
 
-// The part's first axis (its matrix's x column), as a unit vector.
-Vector3f firstAxis(CollPart& p) {
-    Matrix4f m;
-    p.getMatrix(m);
-    Vector3f a{m.m[0][0], m.m[1][0], m.m[2][0]};
-    const float l = a.length();
-    return l > 0.0f ? a * (1.0f / l) : a;
+Vector3f firstAxis(CollPart& p) { return partAxis(p, 0); }
+
+// The effect at the part, following it, pointing along its first axis.
+zen::particleGenerator* startAtPart(BTeki& teki, int id, CollPart& p, int slot = -1) {
+    zen::particleGenerator* g = teki.startEffect(id, p.centre, slot);
+    if (g != nullptr) {
+        g->followed = &p.centre;
+        g->emitDirection = firstAxis(p);
+    }
+    return g;
 }
 
 class TAIAinitBeatle final : public TaiAction {
@@ -52,10 +66,9 @@ public:
             for (int i = 0; i < 2; ++i) {
                 CollPart* eye = part(teki, i == 0 ? FourCharId{"me_l"} : FourCharId{"me_r"});
                 if (eye == nullptr) kLog.error("%s", kMissing[i]);
-                if (zen::particleGenerator* g = teki.startEffect(kEyeEffect, eye->centre, i)) {
-                    g->followed = &eye->centre;
+                // Paused until the strategy's step has put it before the eye.
+                if (zen::particleGenerator* g = teki.startEffect(kEyeEffect, eye->centre, i))
                     g->state |= zen::GeneratorParams::kPaused;
-                }
             }
         }
         teki.mapRadius = kMapRadius;
@@ -76,6 +89,11 @@ public:
 class TAIAdyingBeatle final : public TAIAdying {
 public:
     using TAIAdying::TAIAdying;
+    void start(BTeki& teki) override {
+        TAIAdying::start(teki);
+        for (int slot = 0; slot < BTeki::kEffectSlots; ++slot) teki.finishEffect(slot);
+        noteBeaten(kResultFlag);
+    }
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) teki.playSound(99);
         return finishDying(teki);
@@ -110,29 +128,33 @@ public:
         TAIAreserveMotion::start(teki);
         work(teki).actionFlags &= ~kSucking;
         setHeld(teki, nullptr);
+        teki.effects[kSuctionSlot] = teki.effects[kSuctionFlowSlot] = nullptr;
+        noteMeeting(teki, kResultFlag);
     }
 
     bool act(BTeki& teki) override {
         if (!TAIAreserveMotion::act(teki)) return false;
         TekiYaiWork& w = work(teki);
         const int key = teki.lastKey;
+        CollPart* slot = part(teki, FourCharId{"slot"});
+        const Vector3f suction = suctionPoint(teki);
+        // Without a suction part the mouth is the point the suction aims at.
+        const Vector3f mouth = slot != nullptr ? slot->centre : suction;
+        suck(teki, mouth, suction);
         if (key == 1) w.actionFlags |= kSucking;
         if (key == 2) w.actionFlags &= ~kSucking;
         bool swallowed = false;
         if (((w.actionFlags & kSucking) != 0 || key == 1) && retargetDeadNavi(teki, BTeki::kHeld) == nullptr) {
-            const Vector3f mouth = suctionCentre(teki);
             for (Creature* budl : livingBudl()) {
                 if (distance(budl->position, mouth) >= paramF(teki, kSuckRange)) continue;
                 setHeld(teki, budl);
-                InteractSwallow swallow(&teki, 0, part(teki, FourCharId{"slot"}));
+                InteractSwallow swallow(&teki, 0, slot);
                 budl->acceptInteraction(swallow);
-                teki.finishEffect(6);
-                teki.finishEffect(7);
-                if (CollPart* kuti = part(teki, FourCharId{"kuti"}); kuti != nullptr) {
-                    for (int id : {137, 138}) {
-                        if (zen::particleGenerator* g = teki.startEffect(id, mouth))
-                            g->emitDirection = firstAxis(*kuti);
-                    }
+                teki.finishEffect(kSuctionSlot);
+                teki.finishEffect(kSuctionFlowSlot);
+                for (int id : {137, 138}) {
+                    zen::particleGenerator* g = teki.startEffect(id, mouth);
+                    if (g != nullptr && slot != nullptr) g->emitDirection = firstAxis(*slot);
                 }
                 teki.playSound(92);
                 nextState = nextStateSwallowed;
@@ -140,14 +162,18 @@ public:
                 break;
             }
         }
-        if (swallowed) return true;
-        if (key == 4) flickAll(teki);
-        if (key == 3) spit(teki);
-        if (key == 6 && held(teki) == nullptr) {
-            nextState = nextStateNormal;
-            finishMotion(teki);
+        if (!swallowed) {
+            if (key == 4) flickAll(teki);
+            if (key == 3) spit(teki);
+            if (key == 6 && held(teki) == nullptr) {
+                nextState = nextStateNormal;
+                finishMotion(teki);
+            }
+            if (key != 0) return false;
         }
-        return key == 0;
+        // The suction's effects are the swallow's or the motion's end's to finish; the slots let go.
+        teki.effects[kSuctionSlot] = teki.effects[kSuctionFlowSlot] = nullptr;
+        return true;
     }
 
     int nextStateNormal, nextStateSwallowed;
@@ -156,7 +182,12 @@ private:
     // A rock from the mouth, with its burst; without one, only a puff at the mouth.
     static void spit(BTeki& teki) {
         CollPart* kuti = part(teki, FourCharId{"kuti"});
-        BTeki* rock = teki.spawnTeki(paramI(teki, TP::kSpawnType));
+        BTeki* rock = teki.generateTeki(paramI(teki, TP::kSpawnType));
+        if (rock != nullptr) {
+            // A spat rock raises the dust of one resting on the stage.
+            rock->personality->params.setI(TekiPersonality::kParameter0, 1);
+            teki.launchChild(*rock);
+        }
         if (kuti != nullptr) {
             const Vector3f a = firstAxis(*kuti);
             if (rock != nullptr) {
@@ -169,14 +200,40 @@ private:
                 g->emitDirection = a;
             }
         }
-        if (rock != nullptr) teki.playSound(94);
+        if (rock == nullptr) return;
+        teki.playSound(94);
+        teki::shakeCamera(kRockVibration, teki.position);
+        teki::rumbleNear(kRockRumble, teki.position);
     }
-    // The suction part's centre, or the point the suction is aimed at in front of the mouth.
-    static Vector3f suctionCentre(BTeki& teki) {
-        if (CollPart* slot = part(teki, FourCharId{"slot"}); slot != nullptr) return slot->centre;
+    // The point the suction is aimed at, in front of the beatle.
+    static Vector3f suctionPoint(BTeki& teki) {
         const float h = teki.faceDirection;
         return teki.position + Vector3f{std::sin(h), 0.0f, std::cos(h)} * paramF(teki, kSuckForward) +
-               Vector3f{0.0f, 53.0f, 0.0f};
+               Vector3f{0.0f, kSuctionHeight, 0.0f};
+    }
+    // The suction's swirl and flow from the first frame of the attack, and from the fifth the pull
+    // on every Budlet inside the cone between the mouth and the suction point.
+    static void suck(BTeki& teki, const Vector3f& mouth, const Vector3f& suction) {
+        const long frame = std::lround(teki.animator.counter);
+        if (frame == 1) {
+            teki.startEffect(142, suction, kSuctionSlot);
+            if (zen::particleGenerator* g = teki.startEffect(143, suction, kSuctionFlowSlot))
+                g->emitterVelocity = unit(suction - Vector3f{mouth.x, mouth.y - 15.0f, mouth.z}) * -4.0f;
+        }
+        const Vector3f u = unit(suction - mouth);
+        zen::particleGenerator* swirl = teki.effect(kSuctionSlot);
+        if (swirl != nullptr) swirl->attractor = mouth - u * 30.0f - swirl->position;
+        if (zen::particleGenerator* flow = teki.effect(kSuctionFlowSlot)) flow->emitterVelocity = u * -7.0f;
+        if (frame <= 4 || swirl == nullptr) return;
+        const float reach = (suction - mouth).length();
+        const float cosHalf = std::cos(paramF(teki, kSuckAngle) * kRadiansPerDegree);
+        for (Creature* budl : livingBudl()) {
+            const Vector3f t = budl->position - mouth;
+            const float l = t.length();
+            if (dot(u, t) <= 0.0f || l >= reach || dot(u, t * (1.0f / l)) <= cosHalf) continue;
+            InteractWind wind(&teki, t * (-kSuctionPull / l), 0);
+            budl->acceptInteraction(wind);
+        }
     }
 };
 
@@ -192,6 +249,7 @@ public:
         TekiYaiWork& w = work(teki);
         w.aiTimer = 0.0f;
         clearFlag(teki, BTeki::kCountHits);
+        for (int slot = kMouthSlot; slot < kFirstStoneSlot + kStones; ++slot) teki.effects[slot] = nullptr;
         teki.playSound(98);
         w.actionFlags &= ~kWalkingAway;
     }
@@ -204,8 +262,23 @@ public:
             setHeld(teki, nullptr);
             flickAll(teki);
         }
-        if (key == 3) w.actionFlags &= ~kWalkingAway;
-        if (key == 4) teki.playSound(97);
+        CollPart* kuti = part(teki, FourCharId{"kuti"});
+        if (key == 2) {
+            // Dazed, it lets the Budlets climb on.
+            teki.enableStick();
+            if (kuti != nullptr) startAtPart(teki, 136, *kuti);
+        }
+        if (key == 3) {
+            disableStick(teki);
+            for (int slot = kMouthSlot; slot < kFirstStoneSlot + kStones; ++slot) teki.finishEffect(slot);
+            if (teki.seContext != nullptr) teki.seContext->stopSe(kMoanSound);
+            w.actionFlags &= ~kWalkingAway;
+        }
+        if (key == 4) {
+            teki.playSound(kMoanSound);
+            showStones(teki);
+            if (kuti != nullptr) startAtPart(teki, 140, *kuti, kMouthSlot);
+        }
         if (key == 5) w.actionFlags |= kWalkingAway;
         if ((w.actionFlags & kWalkingAway) != 0) walkAway(teki);
         if (!ensureMotion(teki, motionNo)) return false;
@@ -217,6 +290,20 @@ public:
     }
 
 private:
+    // The swallowed stones glow through three of its six stomach parts, chosen at random.
+    static void showStones(BTeki& teki) {
+        int order[6] = {0, 1, 2, 3, 4, 5};
+        for (int swap = 0; swap < 10; ++swap) {
+            const int a = std::min(5, int(randomFraction() * 6.0f));
+            const int b = std::min(5, int(randomFraction() * 6.0f));
+            std::swap(order[a], order[b]);
+        }
+        for (int i = 0; i < kStones; ++i) {
+            if (CollPart* stone = part(teki, kStomachParts[order[i]]); stone != nullptr)
+                startAtPart(teki, 139, *stone, kFirstStoneSlot + i);
+        }
+    }
+
     static void walkAway(BTeki& teki) {
         Creature* navi = closestNavi(teki);
         if (navi == nullptr) return;
@@ -271,6 +358,11 @@ public:
         setActions(13, visibleBudl, visibleNavi, noReaction);
     }
 
+    void act(BTeki& teki) override {
+        YaiStrategy::act(teki);
+        placeEyes(teki);
+    }
+
     bool interact(BTeki& teki, TekiInteractionKey& key) override {
         if (key.interaction == nullptr) return false;
         Interaction& i = *key.interaction;
@@ -294,9 +386,22 @@ public:
         if (i.kind == Interaction::HitEffect && i.sender != nullptr && i.sender->objType == ObjectKind::Budl &&
             worldHooks().budlStateId != nullptr && worldHooks().budlStateId(*i.sender) == kFlyingState) {
             auto& hit = static_cast<InteractHitEffect&>(i);
+            teki.startEffect(69, hit.point);
             if (hit.part != nullptr && (hit.part->code().value >> 24) == 'b') teki.playSound(95);
         }
         return false;
+    }
+
+    // The eyes' glow sits just before each eye, along the eye's own axes; it shows once placed.
+    static void placeEyes(BTeki& teki) {
+        for (int i = 0; i < 2; ++i) {
+            CollPart* eye = part(teki, i == 0 ? FourCharId{"me_l"} : FourCharId{"me_r"});
+            zen::particleGenerator* glow = teki.effect(i);
+            if (eye == nullptr || glow == nullptr) continue;
+            const Vector3f x = partAxis(*eye, 0), y = partAxis(*eye, 1), z = partAxis(*eye, 2);
+            glow->position = eye->centre + x * 3.0f - y * 2.0f + z * (i == 0 ? -2.0f : 2.0f);
+            glow->state &= ~zen::GeneratorParams::kPaused;
+        }
     }
 
     TAIAinitBeatle init{2};

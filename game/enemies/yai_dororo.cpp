@@ -3,6 +3,7 @@
 // cling to it and throws them off.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "game/enemies/b_teki.h"
@@ -10,13 +11,14 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/enemies/yai_world.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
-#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -31,6 +33,7 @@ const ambrel::ModuleLog kLog{"TAIdororo"};
 const ambrel::ModuleLog kMoveLog{"TAIAmove"};
 
 constexpr float kMapRadius = 64.0f;
+constexpr int kResultFlag = 40;     // the dororo's line on the results screen
 constexpr float kBarkAfter = 4.0f;  // seconds with sprouts near
 constexpr float kGravity = 0.98f;
 constexpr int kSlowestAt = 52, kSlowest = 53, kWait = 54;  // float parameters
@@ -141,12 +144,16 @@ public:
     }
 };
 
-// Buried sprouts are not yet listed for the enemies: no bark at sprouts builds up.
+// The time with sprouts near adds up once per sprout in sight: the more sprouts, the sooner it barks.
 class TAIAcheckBarkDororo final : public TaiAction {
 public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override {
         TekiYaiWork& w = work(teki);
+        const float range = paramF(teki, TP::kVisibleRange);
+        eachSprout([&](ItemCreature& sprout) {
+            if (distance(sprout.position, teki.position) < range) w.barkTime += frameTime();
+        });
         if (w.barkTime <= kBarkAfter) return false;
         w.barkTime = 0.0f;
         return true;
@@ -156,9 +163,18 @@ public:
 class TAIAbarkDororo final : public TAIAmotionLoop {
 public:
     using TAIAmotionLoop::TAIAmotionLoop;
+    // The sprouts in sight jump out of the ground as Budlets and run about.
+    static void startleSprouts(BTeki& teki) {
+        for (ItemCreature* sprout : sproutsNear(teki, paramF(teki, TP::kVisibleRange))) {
+            kLog.print("Bikkuri %08x \n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(sprout)));
+            InteractBikkuri startle(&teki);
+            sprout->acceptInteraction(startle);
+        }
+    }
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) {
             kLog.print("BARK! \n");
+            startleSprouts(teki);
             for (int effect : {163, 164, 165}) effectAt(teki, effect, FourCharId{"mn01"});
             finishDororoEffects(teki);
             createDororoEffects(teki);
@@ -282,6 +298,8 @@ public:
         int best = -1;
         float bestDistance = 0.0f;
         for (int i = 0; i < finder->count; ++i) {
+            // Only a switched-on point counts: a sleeping Onion's point is off the routes.
+            if (finder->getWayPoint(i)->enabled == 0) continue;
             const float d = distance(finder->getWayPoint(i)->position, at);
             if (best < 0 || d < bestDistance) {
                 best = i;
@@ -295,6 +313,10 @@ public:
 class TAIAflickingDororo final : public TAIAflicking {
 public:
     using TAIAflicking::TAIAflicking;
+    void start(BTeki& teki) override {
+        TAIAflicking::start(teki);
+        noteMeeting(teki, kResultFlag);
+    }
     bool act(BTeki& teki) override {
         if (teki.lastKey == 1) teki.playSound(153);
         return TAIAflicking::act(teki);
@@ -355,10 +377,7 @@ public:
         YaiStrategy::act(teki);
         CollPart* mouth = part(teki, FourCharId{"kb01"});
         if (mouth == nullptr) return;
-        Matrix4f m;
-        mouth->getMatrix(m);
-        Vector3f a{m.m[0][0], m.m[1][0], m.m[2][0]};
-        if (const float l = a.length(); l > 0.0f) a = a * (1.0f / l);
+        const Vector3f a = partAxis(*mouth, 0);
         const Vector3f back = a * -1.0f;
         const struct {
             int slot;

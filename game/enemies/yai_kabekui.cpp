@@ -10,14 +10,22 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/enemies/yai_world.h"
+#include "game/port/run_mode.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
 using namespace yai;
 using TP = TekiParameters;
 
 namespace {
+
+const ambrel::ModuleLog kLog{"TAIkabekui"};
 
 enum Variant { kA, kB, kC };
 constexpr std::uint32_t kMouthOpen = 0x1, kAppearing = 0x8, kRising = 0x10;  // actionFlags
@@ -77,29 +85,130 @@ public:
     }
 };
 
-// Bridges are not yet known to the enemies: with none in reach the eater goes back to roaming.
+// Eats the bridge in workObject stage by stage: chooses a point before the highest standing
+// stage, walks there and bites it until the stage falls, then chooses again.
 class TAIAattackWorkObjectKabekui final : public TAIAreserveMotion {
 public:
+    enum Phase { kChoose, kApproach, kEat };
+
     TAIAattackWorkObjectKabekui(int next, int motion, int walk, int eat)
         : TAIAreserveMotion(next, motion), walkMotionNo(walk), eatMotionNo(eat) {}
     void start(BTeki& teki) override {
         TAIAreserveMotion::start(teki);
-        work(teki).attackPhase = 0;
+        work(teki).attackPhase = kChoose;
         work(teki).aiTimer = 0.0f;
     }
     bool act(BTeki& teki) override {
-        if (currentMotion(teki) != walkMotionNo) {
-            if (!motionFinishing(teki)) finishMotion(teki);
-            if (!motionRunning(teki)) {
-                startMotion(teki, walkMotionNo);
-                teki.lastKey = kKeyNothingYet;
-            }
+        TekiYaiWork& w = work(teki);
+        switch (w.attackPhase) {
+            case kChoose:
+                if (!playing(teki, walkMotionNo)) return false;
+                return choosePoint(teki);
+            case kApproach:
+                if (playing(teki, walkMotionNo)) approach(teki);
+                return false;
+            case kEat:
+                if (!playing(teki, eatMotionNo)) return false;
+                return eat(teki);
+            default:
+                kLog.error("Unknown status %d \n", w.attackPhase);
+                return false;
+        }
+    }
+    float getEatDamage(BTeki& teki) { return paramF(teki, kEatDamage); }
+    float getEatPointSize(BTeki& teki) { return paramF(teki, kEatPointSize); }
+
+    int walkMotionNo, eatMotionNo;
+
+private:
+    static constexpr int kEatPointSize = 50, kEatDamage = 51;  // the kinds' float parameters
+    static constexpr float kApproachBehind = 20.0f;
+    static constexpr float kSpread = 150.0f * 0.8f;
+    static constexpr float kGiveUpWalking = 15.0f;  // seconds
+
+    // Whether the motion is current and not finishing; else it is brought in.
+    static bool playing(BTeki& teki, int motion) {
+        if (currentMotion(teki) == motion && !motionFinishing(teki)) return true;
+        if (currentMotion(teki) != motion && !motionFinishing(teki)) finishMotion(teki);
+        if (!motionRunning(teki)) {
+            startMotion(teki, motion);
+            teki.lastKey = kKeyNothingYet;
+        }
+        return false;
+    }
+
+    bool choosePoint(BTeki& teki) {
+        TekiYaiWork& w = work(teki);
+        teki.targetPosition = teki.position;
+        Bridge* bridge = asBridge(w.workObject);
+        if (bridge == nullptr) return true;
+        const int stage = highestStandingStage(*bridge);
+        if (stage < 0) {
+            w.wayPointIndex = -1;
+            return true;
+        }
+        const Vector3f q = bridge->getWorkPoint(stage) - bridge->getForwardVector() * kApproachBehind;
+        const float across = (randomFraction() - 0.5f) * kSpread;
+        const float b = bridge->rotation.y;
+        teki.targetPosition = Vector3f{q.x + std::cos(b) * across, groundHeight(q.x, q.z), q.z - std::sin(b) * across};
+        w.wayPointIndex = stage;
+        w.attackPhase = kApproach;
+        w.aiTimer = 0.0f;
+        return false;
+    }
+
+    void approach(BTeki& teki) {
+        TekiYaiWork& w = work(teki);
+        if (distance(teki.position, teki.targetPosition) < getEatPointSize(teki)) {
+            teki.targetVelocity = teki.velocity = Vector3f{};
+            w.attackPhase = kEat;
+            return;
+        }
+        w.aiTimer += frameTime();
+        if (w.aiTimer < kGiveUpWalking) {
+            turnAndMoveToward(teki, teki.targetPosition.x, teki.targetPosition.z, paramF(teki, TP::kWalkVelocity));
+            return;
+        }
+        // Too long on the way: on the bridge it eats where it stands, else it drifts on.
+        if (teki.platform != nullptr && teki.platform->owner == w.workObject && w.workObject != nullptr) {
+            teki.targetVelocity = teki.velocity = Vector3f{};
+            w.attackPhase = kEat;
+        }
+    }
+
+    bool eat(BTeki& teki) {
+        TekiYaiWork& w = work(teki);
+        Bridge* bridge = asBridge(w.workObject);
+        if (bridge == nullptr) return false;
+        if (w.wayPointIndex < 0) return true;
+        if (highestStandingStage(*bridge) != w.wayPointIndex) {
+            w.attackPhase = kChoose;  // the stage has fallen: the next standing one
             return false;
         }
-        teki.targetPosition = teki.position;
-        return work(teki).workObject == nullptr;
+        // The damage is given per game hour of eating; a clock without hours eats nothing.
+        const float hour = gameflow().secondsPerHour;
+        const float amount = hour > 0.0f ? frameTime() / hour * getEatDamage(teki) : 0.0f;
+        InteractBreak bite(&teki, w.wayPointIndex, amount);
+        bridge->acceptInteraction(bite);
+        biteEffects(teki);
+        return false;
     }
-    int walkMotionNo, eatMotionNo;
+
+    static void biteEffects(BTeki& teki) {
+        CollPart* mouth = part(teki, FourCharId{"slot"});
+        if (mouth == nullptr) return;
+        CollPart* tip = nullptr;
+        for (int n = 0; CollPart* sub = mouth->childAt(n); ++n) tip = sub;
+        if (tip == nullptr) return;
+        if (teki.lastKey == 1) {
+            teki.startEffect(79, tip->centre);
+            teki.playSound(126);
+            const bool unseen = !ambrel::det::isDeterministic() && (teki.flags & kOutOfView) != 0;
+            if (!unseen && playerState != nullptr) playerState->resultFlags.setOn(kBridgeEatenFlag);
+        }
+        if (teki.lastKey == 3) teki.startEffect(80, tip->centre);
+    }
+    static constexpr int kBridgeEatenFlag = 52;
 };
 
 class TAIAbiteForKabekui final : public TAIAreserveMotion {

@@ -11,9 +11,12 @@
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/nlib_math.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -26,6 +29,8 @@ const ambrel::ModuleLog kMoveLog{"TAIAmove"};
 
 constexpr int kWaterRing = 237, kThud = 224;
 constexpr float kMapRadius = 64.0f;
+constexpr int kResultFlag = 56;           // the mar's line on the results screen
+constexpr int kBreathSlot = 1;            // and the next: the last breath of a dying mar
 constexpr float kViewAngle = 0.4712389f;  // 27 degrees below the mar
 constexpr float kNearTolerance = 40.0f;
 constexpr float kStartSpeed = 60.0f;
@@ -167,6 +172,7 @@ public:
         TAIAreserveMotion::start(teki);
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = kStartSpeed;
+        noteMeeting(teki, kResultFlag);
     }
     bool act(BTeki& teki) override {
         if (!ensureMotion(teki, motionNo)) return false;
@@ -181,6 +187,53 @@ public:
         clearFlag(teki, BTeki::kManualMotionSpeed);
         return true;
     }
+};
+
+// Falls, its last breath fading from the mouth over the rest of the motion.
+class TAIAdyingMar final : public TAIAdying {
+public:
+    using TAIAdying::TAIAdying;
+    void start(BTeki& teki) override {
+        TAIAdying::start(teki);
+        teki.effects[kBreathSlot] = teki.effects[kBreathSlot + 1] = nullptr;
+        noteBeaten(kResultFlag);
+    }
+    bool act(BTeki& teki) override {
+        if (teki.lastKey == 2) {
+            teki.finishEffect(kBreathSlot);
+            teki.finishEffect(kBreathSlot + 1);
+        }
+        if (finishDying(teki)) return true;
+        CollPart* mouth = part(teki, FourCharId{"kuti"});
+        if (mouth == nullptr) return false;
+        const Vector3f a = partAxis(*mouth, 0);
+        zen::particleGenerator* breath[2] = {teki.effect(kBreathSlot), teki.effect(kBreathSlot + 1)};
+        if (breath[0] != nullptr && breath[1] != nullptr) {
+            const int frames = teki.animator.current != nullptr && teki.animator.current->data != nullptr
+                                   ? teki.animator.current->data->numFrames
+                                   : 0;
+            const float left = float(frames) - startFrame;
+            const float fade = left > 0.0f ? 1.0f - (teki.animator.counter - startFrame) / left : 0.0f;
+            for (int i = 0; i < 2; ++i) {
+                breath[i]->emitDirection = a;
+                breath[i]->rate = startRate[i] * fade;
+            }
+        } else if (teki.lastKey == 1) {
+            for (int i = 0; i < 2; ++i) {
+                if (zen::particleGenerator* g = teki.startEffect(179 + i, mouth->centre, kBreathSlot + i)) {
+                    g->emitDirection = a;
+                    startRate[i] = g->rate;
+                }
+            }
+            startFrame = teki.animator.counter;
+        }
+        return false;
+    }
+
+private:
+    // One breath's start, shared by every mar (only one is seen dying at a time).
+    float startRate[2] = {0.0f, 0.0f};
+    float startFrame = 0.0f;
 };
 
 class TAIAtakeOffMar final : public TAIAreserveMotion {
@@ -329,8 +382,8 @@ public:
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }
 
-    TAIAdying dyingGround{-1, 0};
-    TAIAdying dyingAir{-1, 12};
+    TAIAdyingMar dyingGround{-1, 0};
+    TAIAdyingMar dyingAir{-1, 12};
     TAIAstop stop{-1};
     TAIAinitMar init{3};
     TAIAdeadCheck deadCheckAir{1};

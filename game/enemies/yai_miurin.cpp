@@ -5,6 +5,7 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
@@ -25,6 +26,8 @@ namespace {
 const ambrel::ModuleLog kLog{"TAImiurin"};
 
 constexpr float kMapRadius = 50.0f;
+constexpr int kResultFlag = 51;  // the miurin's line on the results screen
+constexpr int kSlamVibration = 3, kSlamRumble = 10;
 constexpr float kRushMotionSpeed = 60.0f;
 constexpr float kAngryTurnTime = 0.5f;
 constexpr float kAngryTurnRate = 4.1887903f;  // 240 degrees a second
@@ -235,6 +238,7 @@ private:
             InteractBury bury(&teki, 1, 20.0f);
             navi->acceptInteraction(bury);
             kLog.print("NAVI BURY !!!\n");
+            noteMeeting(teki, kResultFlag);
         }
         for (Creature* budl : livingBudl()) {
             if (distance(budl->position, p->centre) >= p->radius) continue;
@@ -243,6 +247,8 @@ private:
             kLog.print("BUDL BURY !!!\n");
         }
         teki.playSound(135);
+        teki::shakeCamera(kSlamVibration, teki.position);
+        teki::rumbleNear(kSlamRumble, teki.position);
     }
 };
 

@@ -23,14 +23,6 @@ constexpr float kFleeMotionSpeed = 50.0f;
 constexpr float kRestingSpeed = 0.1f;
 constexpr float kSliding = 0.95f;  // the idle otama's speed kept per step
 
-// Whether the closest captain counts as near (deterministic runs see a captain out of view too).
-bool captainNear(BTeki& teki, float range) {
-    Creature* navi = closestNavi(teki);
-    if (navi == nullptr) return false;
-    if (!ambrel::runModeQueries.deterministic() && (teki.flags & kOutOfView) != 0) return false;
-    return range > octagonalDistance(teki.position, navi->position);
-}
-
 class TAIAcountStartTamago final : public TaiAction {
 public:
     using TaiAction::TaiAction;

@@ -12,9 +12,11 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/nlib_math.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
@@ -196,6 +198,22 @@ bool ensureMotion(BTeki& teki, int motion) {
     return true;
 }
 
+bool captainNear(BTeki& teki, float range) {
+    Creature* navi = closestNavi(teki);
+    if (navi == nullptr) return false;
+    if (!ambrel::runModeQueries.deterministic() && (teki.flags & kOutOfView) != 0) return false;
+    return range > octagonalDistance(teki.position, navi->position);
+}
+
+void noteMeeting(BTeki& teki, int resultFlag) {
+    if (playerState != nullptr && captainNear(teki, paramF(teki, TekiParameters::kVisibleRange)))
+        playerState->resultFlags.setOn(resultFlag);
+}
+
+void noteBeaten(int resultFlag) {
+    if (playerState != nullptr) playerState->resultFlags.setPassed(resultFlag);
+}
+
 Creature* closestNavi(BTeki& teki) {
     if (naviMgr == nullptr || naviMgr->numNavis() == 0) return nullptr;
     return naviMgr->findClosestNavi(teki.position);
@@ -368,6 +386,17 @@ void disableStick(BTeki& teki) {
 
 CollPart* part(BTeki& teki, FourCharId code) {
     return teki.collInfo != nullptr ? teki.collInfo->getSphere(code) : nullptr;
+}
+
+Vector3f partAxis(CollPart& p, int n) {
+    Matrix4f m;
+    p.getMatrix(m);
+    return unit(Vector3f{m.m[0][n], m.m[1][n], m.m[2][n]});
+}
+
+Vector3f unit(const Vector3f& v) {
+    const float l = v.length();
+    return l > 0.0f ? v * (1.0f / l) : v;
 }
 
 }  // namespace yai

@@ -106,6 +106,13 @@ void moveToward(BTeki& teki, const Vector3f& point, float speed);
 int chooseTurnMotion(BTeki& teki, int plus, int minus);
 
 Creature* closestNavi(BTeki& teki);
+// Whether the closest captain lies within the range (octagonally) of an enemy he may see
+// (deterministic runs count an enemy out of view too).
+bool captainNear(BTeki& teki, float range);
+// The results screen's record of the kind: met (on) when a captain is within "VISIBLE_RANGE" of
+// an enemy he may see; beaten (its second state) when one dies.
+void noteMeeting(BTeki& teki, int resultFlag);
+void noteBeaten(int resultFlag);
 // Whether the enemy sees the creature (captains and Budlets alike).
 bool visible(BTeki& teki, Creature& creature);
 int countStuckBudl(BTeki& teki);
@@ -150,5 +157,8 @@ void flickAll(BTeki& teki);
 void disableStick(BTeki& teki);
 // The enemy's collision part of that code, or null (the enemy may have no collision parts).
 CollPart* part(BTeki& teki, FourCharId code);
+// Axis n (0 to 2: its matrix's column) of the part in the world, as a unit vector.
+Vector3f partAxis(CollPart& p, int n);
+Vector3f unit(const Vector3f& v);  // a zero vector stays zero
 
 }  // namespace yai

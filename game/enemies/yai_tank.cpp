@@ -3,12 +3,14 @@
 #include <cmath>
 #include <new>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/nlib_math.h"
@@ -20,6 +22,8 @@ using TP = TekiParameters;
 namespace {
 
 constexpr float kMapRadius = 48.0f;
+constexpr int kResultFlag = 53;  // the tank's line on the results screen
+constexpr int kFlameSound = 60;
 constexpr int kKeepAway = 50, kBreathSpeed = 51, kStepBackSpeed = 52, kPatrolTimeout = 53;  // float parameters
 
 class TAIAinitTank final : public TaiAction {
@@ -36,6 +40,7 @@ public:
         TAIAreserveMotion::start(teki);
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = paramF(teki, kBreathSpeed);
+        noteMeeting(teki, kResultFlag);
     }
     bool act(BTeki& teki) override {
         if (!ensureMotion(teki, motionNo)) return false;
@@ -45,7 +50,7 @@ public:
             CollPart* mouth = part(teki, FourCharId{"kuti"});
             if (mouth != nullptr && mouth->centre.y > groundHeight(mouth->centre.x, mouth->centre.z)) {
                 startTankFlame(teki, mouth->centre);
-                teki.playSound(60);
+                teki.playSound(kFlameSound);
             }
         }
         if (teki.lastKey != 0) return false;
@@ -119,6 +124,26 @@ public:
     void act(BTeki& teki) override {
         YaiStrategy::act(teki);
         if (teki.yai.attack.active) cylinderStep(teki.yai.attack);
+        followMouth(teki);
+    }
+    // The flame's two generators stay at the mouth, along the heading, until they have ended.
+    static void followMouth(BTeki& teki) {
+        CollPart* mouth = part(teki, FourCharId{"kuti"});
+        const float h = teki.faceDirection;
+        for (int slot = 0; slot < 2; ++slot) {
+            zen::particleGenerator* g = teki.effect(slot);
+            if (g == nullptr) continue;
+            if (g->finishing()) {
+                teki.effects[slot] = nullptr;
+                continue;
+            }
+            if (mouth != nullptr) g->position = mouth->centre;
+            g->emitDirection = Vector3f{std::sin(h), 0.0f, std::cos(h)};
+            turnParticlesAtFront(teki.yai.attack, *g);
+            // The roar ends with the flame's last frames (the frame counter may step by more than one).
+            if (slot == 0 && g->ageFrames + 2 >= g->cycleLength && teki.seContext != nullptr)
+                teki.seContext->stopSe(kFlameSound);
+        }
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }
 

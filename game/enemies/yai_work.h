@@ -27,6 +27,7 @@ struct EffectAttackEvent {
     BTeki* owner = nullptr;
     const EffectAttackReaction* reaction = nullptr;
     bool moving = false;
+    int generatorSlot = -1;  // the owner's effect slot of a generator the volume ends with it
 };
 
 struct TekiYaiWork {

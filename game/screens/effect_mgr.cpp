@@ -61,6 +61,7 @@ int animationFrames(const Shape& shape) {
 }  // namespace
 
 void EffShpInst::reset() {
+    owner = nullptr;
     scale = Vector3f{1.0f, 1.0f, 1.0f};
     rotation = position = Vector3f{};
     shape = nullptr;
@@ -181,6 +182,7 @@ void EffectMgr::update() {
         ++instance.loops;
         if (instance.loops >= instance.loopLimit) {
             instance.detach();
+            instance.owner = nullptr;
             freeShapes.append(&instance);
         }
     }
@@ -239,6 +241,8 @@ void EffectMgr::killShapes() {
     while (!activeShapeList.empty()) {
         zen::zenList* node = activeShapeList.first();
         node->detach();
+        // A keeper's pointer to a freed instance no longer finds itself as its owner.
+        static_cast<EffShpInst*>(node)->reset();
         freeShapes.append(node);
     }
 }

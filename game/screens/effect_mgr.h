@@ -26,10 +26,12 @@ struct EffectShape {
     DynMaterialSet* materials = nullptr;
 };
 
-// One running shape effect.
+// One running shape effect. An Onion keeps its light beam's instance: it fades the beam by its
+// scale and shows it while the Onion is in view by its active flag.
 struct EffShpInst : zen::zenList {
     void reset();
 
+    const void* owner = nullptr;  // who keeps the instance; cleared when it goes back to the pool
     Vector3f scale{1.0f, 1.0f, 1.0f};
     Vector3f rotation{};  // radians about x, y and z
     Vector3f position{};

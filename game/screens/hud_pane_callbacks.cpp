@@ -10,6 +10,7 @@
 #include "game/screens/q2d_picture.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/screens/spectrum_cursor_mgr.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -244,6 +245,8 @@ BudlIconCallBack::BudlIconCallBack() {
             kLog.print("Can't load texture [%s] \n", kBudlIconNames[i]);
             kLog.error("Can't load texture [%s] \n", kBudlIconNames[i]);
         }
+        // Uploaded now: the day's first change of icon then draws without a first upload.
+        if (textures[i] != nullptr) textures[i]->uploadIfNeeded();
     }
 }
 

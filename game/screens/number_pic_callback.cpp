@@ -6,6 +6,7 @@
 
 #include "game/port/menu_texture.h"
 #include "game/screens/q2d_picture.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -53,6 +54,8 @@ void loadNumberTextures() {
                 kLog.print("Can't load texture [%s] \n", name);
                 kLog.error("Can't load texture [%s] \n", name);
             }
+            // Uploaded now: a digit first shown in the running day draws without a first upload.
+            if (slot != nullptr) slot->uploadIfNeeded();
         }
     }
 }

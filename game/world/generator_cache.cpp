@@ -69,6 +69,24 @@ GeneratorCache::GeneratorCache() {
     initGame();
 }
 
+bool GeneratorCache::holdsShipPart(int course, FourCharId id) {
+    const Cache* cache = course >= 0 ? findAlive(static_cast<std::uint32_t>(course)) : nullptr;
+    if (cache == nullptr) return false;
+    const std::uint64_t end =
+        std::uint64_t{cache->offset} + cache->generatorSize + cache->creatureSize + cache->shipPartSize;
+    if (end > std::uint64_t{kTotalSize}) return false;  // a damaged descriptor names no parts
+    CheckedRamStream parts(data + cache->offset + cache->generatorSize + cache->creatureSize,
+                           static_cast<int>(cache->shipPartSize));
+    for (std::uint32_t i = 0; i < cache->shipPartCount; ++i) {
+        const FourCharId entry{static_cast<std::uint32_t>(parts.readInt())};
+        std::uint8_t state[kShipPartStateBytes];
+        parts.read(state, kShipPartStateBytes);
+        if (!parts.ok) return false;
+        if (entry == id) return true;
+    }
+    return false;
+}
+
 GeneratorCache::Cache* GeneratorCache::findAlive(std::uint32_t id) {
     for (int i = 0; i < aliveLength; ++i) {
         if (alive[i]->id == id) return alive[i];

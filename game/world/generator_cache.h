@@ -81,6 +81,10 @@ public:
                                 const Cache (&descriptors)[kCourseCount]);
     void dump();
 
+    // Whether the course's cache lists a ship part with the id among its parts (the entries are
+    // read in order up to the first one that does not fit the block).
+    bool holdsShipPart(int course, FourCharId id);
+
     Cache* findAlive(std::uint32_t id);
     Cache* findDead(std::uint32_t id);
     int aliveCount() const { return aliveLength; }

@@ -9,11 +9,13 @@
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/world/budlet/pellet_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/generator_cache.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -22,20 +24,26 @@ PlayerState* playerState = nullptr;
 
 namespace {
 
+// What a row that is on but not the day's page becomes.
+enum RowKind : std::uint8_t { kBecomesSeen = 0, kBecomesOff = 1, kStaysOn = 2 };
+
 struct ResultRow {
     std::int16_t flagId;
     bool initiallyOn;
     std::int16_t resultNumber;  // the diary's order, and the row's category in the dump
+    RowKind kind = kBecomesSeen;
 };
 
 // The rows of the result table in slot order: the story's events, the enemies' (40-57, off) and the
 // filler pages (58-84, on).
+constexpr RowKind S = kBecomesSeen, O = kBecomesOff, K = kStaysOn;
 constexpr ResultRow kFixedRows[] = {
-    {1, false, 1},    {3, false, 3},    {5, false, 9},    {6, false, 10},   {7, false, 11},   {8, false, 12},
-    {10, false, 13},  {11, false, 14},  {12, false, 15},  {13, false, 5},   {14, false, 4},   {15, false, 2},
-    {17, false, 6},   {18, false, 7},   {19, false, 16},  {20, false, 19},  {21, false, 20},  {23, false, 8},
-    {24, false, 17},  {26, false, 18},  {27, true, 200},  {29, false, 201}, {31, true, 202},  {32, false, 203},
-    {33, false, 204}, {35, false, 205}, {36, false, 207}, {37, false, 206}, {38, false, 208}, {39, false, 209},
+    {1, false, 1, S},    {3, false, 3, S},    {5, false, 9, S},    {6, false, 10, S},   {7, false, 11, S},
+    {8, false, 12, O},   {10, false, 13, S},  {11, false, 14, S},  {12, false, 15, S},  {13, false, 5, O},
+    {14, false, 4, O},   {15, false, 2, S},   {17, false, 6, O},   {18, false, 7, S},   {19, false, 16, K},
+    {20, false, 19, O},  {21, false, 20, O},  {23, false, 8, O},   {24, false, 17, O},  {26, false, 18, K},
+    {27, true, 200, K},  {29, false, 201, K}, {31, true, 202, K},  {32, false, 203, S}, {33, false, 204, K},
+    {35, false, 205, K}, {36, false, 207, K}, {37, false, 206, S}, {38, false, 208, S}, {39, false, 209, S},
 };
 constexpr int kEnemyFirst = 40;
 constexpr int kEnemyLast = 57;
@@ -72,9 +80,30 @@ constexpr int kLevel3Parts = 12;
 constexpr int kLevel4Parts = 29;
 constexpr int kLevel5Parts = 30;
 constexpr int kCourseMaskValue = 3;  // the play state's value that holds the course-open mask
+constexpr int kLastCourse = 5;
+constexpr int kLastStoryCourse = 4;
+constexpr std::uint8_t kBlueAndYellow = 5;
 
 const ambrel::ModuleLog kLog{"PlayerState"};
 const ambrel::ModuleLog kResultLog{"resultFlag"};
+
+constexpr int kResultRows =
+    int(std::size(kFixedRows)) + (kEnemyLast - kEnemyFirst + 1) + (kFillerLast - kFillerFirst + 1);
+
+// Row i of the result table (i < kResultRows), slot i.
+ResultRow resultRow(int i) {
+    const int fixed = int(std::size(kFixedRows));
+    if (i < fixed) return kFixedRows[i];
+    i -= fixed;
+    if (i <= kEnemyLast - kEnemyFirst)
+        return {static_cast<std::int16_t>(kEnemyFirst + i), false, static_cast<std::int16_t>(kEnemyResults + i),
+                kBecomesOff};
+    i -= kEnemyLast - kEnemyFirst + 1;
+    return {static_cast<std::int16_t>(kFillerFirst + i), true, static_cast<std::int16_t>(kFillerResults + i), kStaysOn};
+}
+
+// A row's diary entry runs until the next row's flag: its page count.
+int rowPages(int i) { return i + 1 < kResultRows ? resultRow(i + 1).flagId - resultRow(i).flagId : 1; }
 
 }  // namespace
 
@@ -85,23 +114,14 @@ void ResultFlags::dump() const {
     };
     static constexpr Category kCategories[] = {{600, "ETC"}, {400, "TEK"}, {200, "SET"}, {0, "GEN"}};
     static constexpr const char* kStateNames[] = {"OFF", "ON", "SEEN"};
-    // The rows in slot order with their result numbers.
-    ResultRow rows[kSlots] = {};
-    int count = 0;
-    for (const ResultRow& row : kFixedRows) rows[count++] = row;
-    for (int id = kEnemyFirst; id <= kEnemyLast; ++id)
-        rows[count++] = {static_cast<std::int16_t>(id), false,
-                         static_cast<std::int16_t>(kEnemyResults + id - kEnemyFirst)};
-    for (int id = kFillerFirst; id <= kFillerLast; ++id)
-        rows[count++] = {static_cast<std::int16_t>(id), true,
-                         static_cast<std::int16_t>(kFillerResults + id - kFillerFirst)};
     int inCategory[std::size(kCategories)] = {};
     kResultLog.print("******* CURRENT RESULT FLAGS STATUS ***********\n");
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < kResultRows; ++i) {
+        const ResultRow row = resultRow(i);
         std::size_t c = 0;
-        while (rows[i].resultNumber < kCategories[c].first) ++c;
-        const int pages = i + 1 < count ? rows[i + 1].flagId - rows[i].flagId : 1;
-        const std::uint8_t s = state(rows[i].flagId);
+        while (row.resultNumber < kCategories[c].first) ++c;
+        const int pages = rowPages(i);
+        const std::uint8_t s = state(row.flagId);
         kResultLog.print(" ENUM_RESULT_%s_G%02d_P00 = %s : %d pages\n", kCategories[c].name, inCategory[c]++,
                          s <= kSeen ? kStateNames[s] : "?", pages);
     }
@@ -117,9 +137,7 @@ void ResultFlags::reset() {
         slotOf[flagId] = slot++;
         if (on) setOn(flagId);
     };
-    for (const ResultRow& row : kFixedRows) addRow(row.flagId, row.initiallyOn);
-    for (int id = kEnemyFirst; id <= kEnemyLast; ++id) addRow(id, false);
-    for (int id = kFillerFirst; id <= kFillerLast; ++id) addRow(id, true);
+    for (int i = 0; i < kResultRows; ++i) addRow(resultRow(i).flagId, resultRow(i).initiallyOn);
     for (std::int16_t& entry : dayEntries) entry = -1;
     for (int id : kSeenAtStart) setState(id, kSeen);
 }
@@ -362,16 +380,88 @@ void PlayerState::clearPartRecords() {
     registeredParts = 0;
 }
 
-bool PlayerState::hasUfoPart(FourCharId id) const {
+bool PlayerState::isPartCollected(FourCharId id) const {
+    for (const UfoPart& part : parts) {
+        if (part.id == id && part.state != 0) return true;
+    }
     const int index = partSlot(id);
     return index >= 0 && parts[index].state != 0;
 }
 
-void ResultFlags::takeNextGroup(int day, int& first, int& count) {
-    const int index = day < 1 ? 0 : day > kDayEntries ? kDayEntries - 1 : day - 1;
-    first = index + 1;
-    count = 1;
-    dayEntries[index] = static_cast<std::int16_t>(first);
+bool PlayerState::hasUfoPart(FourCharId id) const {
+    if (isPartCollected(id)) return true;
+    const StageInfo* stage = stageList().current;
+    if (stage != nullptr && GeneratorCache::instance != nullptr &&
+        GeneratorCache::instance->holdsShipPart(stage->courseId, id))
+        return true;
+    if (pelletMgr == nullptr) return false;
+    for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(pelletMgr->getObject(i));
+        if (pellet != nullptr && pellet->config != nullptr && pellet->config->id == id && pellet->isAlive())
+            return true;
+    }
+    return false;
+}
+
+bool PlayerState::isCourseOpen(int course) {
+    if (ambrel::flow::unlockAll() && course <= kLastCourse) return true;
+    if (gamecore::setting(gameCoreHooks().allOnions) != 0) {
+        containerFlag |= kBlueAndYellow;
+        courseMask |= kBlueAndYellow;
+    }
+    std::int32_t& mask = playState().values[kCourseMaskValue];
+    if (gamecore::setting(gameCoreHooks().unlockZones) != 0 && course >= 0 && course <= kLastStoryCourse) {
+        mask |= std::int32_t(1u << course);
+        return true;
+    }
+    if (course < 0 || course > kLastCourse) return false;
+    return ((mask >> course) & 1) != 0;
+}
+
+void PlayerState::openCourse(int colour) {
+    if (colour >= 0 && colour < 8) courseMask |= std::uint8_t(1u << colour);
+}
+
+bool PlayerState::isColourShown(std::uint8_t mask, int colour) {
+    if (colour < 0 || colour >= 8 || ((mask >> colour) & 1) == 0) return false;
+    kLog.print("color %d : %x is on\n", colour, mask);
+    return true;
+}
+
+int ResultFlags::pickDiaryPage(int& pages, int day) {
+    const auto pick = [&] {
+        int chosen = -1;
+        for (int i = 0; i < kResultRows; ++i) {
+            if (state(resultRow(i).flagId) != kOn) continue;
+            if (chosen < 0 || resultRow(i).resultNumber < resultRow(chosen).resultNumber) chosen = i;
+        }
+        return chosen;
+    };
+    int chosen = pick();
+    if (chosen < 0) {
+        // Nothing new today: the filler entries come round again.
+        for (int id = kFillerFirst; id <= kFillerLast; ++id) setState(id, kOn);
+        chosen = pick();
+    }
+    if (chosen < 0) {
+        dump();
+        kResultLog.error("cannot happen !\n");
+        pages = 0;
+        return -1;
+    }
+    const int flag = resultRow(chosen).flagId;
+    pages = rowPages(chosen);
+    setState(flag, kSeen);
+    for (int i = 0; i < kResultRows; ++i) {
+        const ResultRow row = resultRow(i);
+        if (i == chosen || state(row.flagId) != kOn) continue;
+        if (row.kind == kBecomesSeen) setState(row.flagId, kSeen);
+        if (row.kind == kBecomesOff) setState(row.flagId, kOff);
+    }
+    if (day < 0) day = gameflow().day - 1;
+    // A day beyond the diary's entries keeps no entry.
+    if (day >= 0 && day < kDayEntries) dayEntries[day] = static_cast<std::int16_t>(flag);
+    return flag;
 }
 
 bool ResultFlags::groupTaken(int day) const {

@@ -8,6 +8,7 @@
 #include "game/world/core/demo_flags.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
 
 class Creature;
@@ -30,9 +31,12 @@ public:
     void setState(int flagId, std::uint8_t value);
     void setOn(int flagId);  // off becomes on; other states stay
     void setPassed(int flagId) { setState(flagId, kSeen); }
-    // The day's result pages: the group's first page index and page count, taken once per day
-    // (the diary's own page groups come with the items' code; until then each day has one page).
-    void takeNextGroup(int day, int& first, int& count);
+    // The diary entry of a day (0 the first; below 0 the day before the game flow's): the pending
+    // entry with the lowest result number becomes seen and is returned with its pages (its first
+    // page is its flag id); every other pending one becomes seen, goes off or stays on by its row.
+    // Nothing pending re-arms the filler entries first.
+    int pickDiaryPage(int& pages, int day);
+    // Whether the day (1 the first) has its diary entry.
     bool groupTaken(int day) const;
     // Lists every row with its state and pages in the log.
     void dump() const;
@@ -86,6 +90,7 @@ public:
         BaniUfoAnimator animatorB;
         Vector3f worldPosition;
         PelletAnimInfo* shape = nullptr;
+        DynMaterialSet materials;  // the part model's animated materials, this part's copy
         float motionSpeed = 0.0f;
     };
 
@@ -102,7 +107,19 @@ public:
     // A demo flag set after `seconds`, with its cut scene at the creature.
     void setDelayedDemoFlag(int flag, float seconds, Creature* creature);
     // Whether the ship part with that id has been collected.
+    bool isPartCollected(FourCharId id) const;
+    // Whether the part is collected or still on the course: in the course's generator cache or as
+    // a living pellet. Generators ask it before they make a ship part.
     bool hasUfoPart(FourCharId id) const;
+    int getCurrParts() const { return partsCollected; }
+    // Whether a course may be chosen: every course up to 5 with BUDLET_UNLOCK_ALL, the first
+    // four with the unlock-zones setting (which opens them for good), else the course's bit of
+    // the game flow's course mask. The all-Onions setting marks the blue and yellow Onions found.
+    bool isCourseOpen(int course);
+    // The HUD shows the colour's Budlet count from now on.
+    void openCourse(int colour);
+    // Bit `colour` of a colours-shown mask (logged when set).
+    static bool isColourShown(std::uint8_t mask, int colour);
     // Where a ship part's state is kept: its record of the day, else its place in the ship's table
     // (-1 for an id that is no ship part).
     int partSlot(FourCharId id) const;

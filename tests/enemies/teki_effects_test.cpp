@@ -2,6 +2,8 @@
 // foot dust of the second family, all from the day's effect manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <optional>
 
@@ -13,12 +15,16 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_attack.h"
+#include "game/enemies/yai_strategy.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
@@ -176,6 +182,29 @@ TEST_F(TekiEffectsTest, AnEffectSlotKeepsOneGenerator) {
     EXPECT_EQ(teki->ripples[0], nullptr);
 }
 
+// Leaving play, alone or with every enemy at once, reports each effect slot still holding a
+// generator (the ripples are not slots).
+TEST_F(TekiEffectsTest, LeavingPlayReportsEachEffectSlotStillHeld) {
+    constexpr const char* kLine = "tekiyteki: KILL PTCL -----------------------------\n";
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        BTeki* teki = born(0);
+        ASSERT_NE(teki, nullptr);
+        teki->startEffect(141, teki->position, 0);
+        teki->startEffect(141, teki->position, 3);
+        ambrel::test::StdoutCapture out;
+        if (all) {
+            mgr_->killAll();
+        } else {
+            teki->kill(false);
+        }
+        const std::string log = out.take();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find(kLine); at != std::string::npos; at = log.find(kLine, at + 1)) ++lines;
+        EXPECT_EQ(lines, 2u) << log;
+    }
+}
+
 // The kinds that keep generators start them with their strategy: the boulder's dust, the swallow's
 // snore, the frog's and the napkid's drips wait paused; the shell's glow, the qurione's sparkle and
 // the kinoko's eyes run. Hidden, the shell's glow and the kinoko's eyes pause; shown, they run again.
@@ -254,8 +283,9 @@ TEST_F(TekiEffectsTest, ALandingSplashesOnWaterAndRaisesDustElsewhere) {
     }
 }
 
-// The second family's joint effects follow their collision parts: the beatle's eyes wait paused,
-// the dororo's set is made at its birth with the mouth's glow paused until the birth ends.
+// The second family's joint effects sit at their collision parts: the beatle's eyes are put just
+// before each eye after every step and shown from then on, the dororo's set is made at its birth,
+// following its parts, with the mouth's glow paused until the birth ends.
 TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
     startStage({17, 22});
     BTeki* beatle = born(17);
@@ -270,42 +300,168 @@ TEST_F(TekiEffectsTest, TheSecondFamilysEffectsFollowTheirParts) {
         BTeki* teki;
         int slot;
         FourCharId part;
-        bool paused;
-    } kCases[] = {{beatle, 0, FourCharId{"me_l"}, true},  {beatle, 1, FourCharId{"me_r"}, true},
-                  {dororo, 0, FourCharId{"leye"}, false}, {dororo, 1, FourCharId{"reye"}, false},
-                  {dororo, 4, FourCharId{"mn01"}, false}, {dororo, 6, FourCharId{"kb01"}, false}};
+        bool follows;
+    } kCases[] = {{beatle, 0, FourCharId{"me_l"}, false}, {beatle, 1, FourCharId{"me_r"}, false},
+                  {dororo, 0, FourCharId{"leye"}, true},  {dororo, 1, FourCharId{"reye"}, true},
+                  {dororo, 4, FourCharId{"mn01"}, true},  {dororo, 6, FourCharId{"kb01"}, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.slot);
         zen::particleGenerator* g = c.teki->effect(c.slot);
         ASSERT_TRUE(bound(g, *c.teki));
         CollPart* p = c.teki->collInfo->getSphere(c.part);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(g->followed, &p->centre);
-        EXPECT_EQ(paused(g), c.paused);
+        EXPECT_FALSE(paused(g));
+        if (c.follows) {
+            EXPECT_EQ(g->followed, &p->centre);
+            continue;
+        }
+        // 3 along the eye's first axis, 2 against its second, 2 out to its side along the third.
+        Matrix4f m;
+        p->getMatrix(m);
+        const Vector3f off = g->position - p->centre;
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vector3f column{m.m[0][axis], m.m[1][axis], m.m[2][axis]};
+            const float expected[3] = {3.0f, -2.0f, c.slot == 0 ? -2.0f : 2.0f};
+            EXPECT_NEAR(dot(off, column) / column.length(), expected[axis], 1e-3f) << axis;
+        }
     }
     ASSERT_NE(dororo->effect(5), nullptr);
     EXPECT_TRUE(paused(dororo->effect(5)));
 }
 
-// The shell's snap, the kinoko's spore burst and the frog's press are felt: a rumble of the
-// kind's type for the captain near it while rumble is on, and the frog's also shakes the camera.
+// Dazed after a swallow, the beatle lets the Budlets climb on between its motion's keys 2 and 3,
+// with the glow at its mouth; the key 3 takes the glow away again.
+TEST_F(TekiEffectsTest, TheDazedBeatleCanBeStuckToOnlyBetweenItsKeys) {
+    constexpr int kDazed = 11;
+    startStage({17});
+    BTeki* beatle = born(17);
+    ASSERT_NE(beatle, nullptr);
+    beatle->startAI(0);
+    beatle->doAI();
+    CollPart* body = beatle->collInfo->getSphere(FourCharId{"cent"});
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isStickable());
+    auto& strategy = static_cast<YaiStrategy&>(*mgr_->getStrategy(17));
+    beatle->tekiState = kDazed;
+    strategy.states[kDazed]->start(*beatle);
+    const struct {
+        int key;
+        bool stickable;
+        bool mouthGlow;
+    } kSteps[] = {{2, true, false}, {4, true, true}, {3, false, false}};
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.key);
+        beatle->animationKey(step.key, 0);
+        beatle->doAI();
+        EXPECT_EQ(beatle->tekiState, kDazed);
+        EXPECT_EQ(body->isStickable(), step.stickable);
+        EXPECT_EQ(bound(beatle->effect(2), *beatle), step.mouthGlow);
+    }
+}
+
+// The tank's flame stays at its mouth while it burns and its slots let go of it once it ends.
+TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
+    startStage({15});
+    BTeki* tank = born(15);
+    ASSERT_NE(tank, nullptr);
+    tank->startAI(0);
+    tank->doAI();
+    CollPart* mouth = tank->collInfo->getSphere(FourCharId{"kuti"});
+    ASSERT_NE(mouth, nullptr);
+    startTankFlame(*tank, mouth->centre);
+    zen::particleGenerator* flame[2] = {tank->effect(0), tank->effect(1)};
+    ASSERT_TRUE(bound(flame[0], *tank) && bound(flame[1], *tank));
+    mouth->centre = mouth->centre + Vector3f{30.0f, 0.0f, 0.0f};
+    tank->doAI();
+    for (zen::particleGenerator* g : flame) {
+        EXPECT_FLOAT_EQ(g->position.x, mouth->centre.x);
+        EXPECT_FLOAT_EQ(g->emitDirection.z, std::cos(tank->faceDirection));
+    }
+    flame[0]->state |= GeneratorParams::kFinishing;
+    tank->doAI();
+    EXPECT_EQ(tank->effects[0], nullptr);
+    EXPECT_EQ(tank->effects[1], flame[1]);
+}
+
+// Once the flame's front has stopped, its particles that have passed the front turn along it at a
+// quarter of their speed; those short of it fly on as they were.
+TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
+    startStage({15});
+    BTeki* tank = born(15);
+    ASSERT_NE(tank, nullptr);
+    startTankFlame(*tank, tank->position);
+    zen::particleGenerator* flame = tank->effect(0);
+    ASSERT_TRUE(bound(flame, *tank));
+    for (int i = 0; i < 20; ++i) effects_->ptclMgr.step(1.0f);
+    EffectAttackEvent& front = tank->yai.attack;
+    const Vector3f at = flame->emitterPosition();
+    front.point = at + Vector3f{0.0f, 0.0f, 0.5f};
+    front.pointVelocity = Vector3f{1.0f, 0.0f, 0.0f};
+    struct Seen {
+        zen::particleMdl* p;
+        Vector3f velocity;
+        bool past;
+    };
+    std::vector<Seen> seen;
+    for (zen::zenList* n = flame->particles.next; n != &flame->particles; n = n->next) {
+        auto* p = static_cast<zen::particleMdl*>(n);
+        seen.push_back({p, p->velocity, (p->origin + p->localPosition - at).z > 0.5f});
+    }
+    const auto past = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.past; });
+    ASSERT_GT(past, 0);
+    ASSERT_LT(std::size_t(past), seen.size());
+    front.moving = true;  // a moving front turns nothing
+    turnParticlesAtFront(front, *flame);
+    for (const Seen& s : seen) EXPECT_FLOAT_EQ(s.p->velocity.y, s.velocity.y);
+    front.moving = false;
+    turnParticlesAtFront(front, *flame);
+    for (const Seen& s : seen) {
+        const Vector3f expected = s.past ? Vector3f{s.velocity.length() * 0.25f, 0.0f, 0.0f} : s.velocity;
+        EXPECT_NEAR(s.p->velocity.x, expected.x, 1e-4f);
+        EXPECT_NEAR(s.p->velocity.y, expected.y, 1e-4f);
+        EXPECT_NEAR(s.p->velocity.z, expected.z, 1e-4f);
+    }
+}
+
+// The mar's gust shows while its cone blows and ends with it.
+TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
+    startStage({16});
+    BTeki* mar = born(16);
+    ASSERT_NE(mar, nullptr);
+    startMarBreath(*mar, mar->position, 0.5f);
+    zen::particleGenerator* gust = mar->effect(0);
+    ASSERT_TRUE(bound(gust, *mar));
+    int steps = 0;
+    for (; mar->yai.attack.active && steps < 1000; ++steps) {
+        EXPECT_FALSE(gust->finishing());
+        coneStep(mar->yai.attack);
+    }
+    EXPECT_LT(steps, 1000);
+    EXPECT_TRUE(gust->finishing());
+    EXPECT_EQ(mar->effect(0), nullptr);
+}
+
+// The shell's snap, the kinoko's spore burst, the frog's press and the egg's hatching are felt: a
+// rumble of the kind's type for the captain near it while rumble is on; the frog's and the egg's
+// also shake the camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
-    constexpr int kShell = 10, kKinoko = 9, kFrog = 0;
-    startStage({kShell, kKinoko, kFrog});
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21;
+    startStage({kShell, kKinoko, kFrog, kTamago});
     RumbleMgr& rumble = captainRumble();
     Camera camera;
     BcamCameraManager cameras(&camera, nullptr);
     BcamCameraManager::gameCameraMgr = &cameras;
     struct Case {
         int kind;
-        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands
+        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's hatching key
         bool rumbleOn;
         std::vector<int> rumbled;
         int cameraEvent;
     };
     const Case cases[] = {
-        {kShell, 0, true, {4}, -1}, {kShell, 1, true, {}, -1}, {kShell, 0, false, {}, -1}, {kKinoko, 3, true, {6}, -1},
-        {kKinoko, 1, true, {}, -1}, {kFrog, -1, true, {4}, 3}, {kFrog, -1, false, {}, 3},
+        {kShell, 0, true, {4}, -1},  {kShell, 1, true, {}, -1},   {kShell, 0, false, {}, -1},
+        {kKinoko, 3, true, {6}, -1}, {kKinoko, 1, true, {}, -1},  {kFrog, -1, true, {4}, 3},
+        {kFrog, -1, false, {}, 3},   {kTamago, 1, true, {11}, 2}, {kTamago, 1, false, {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
@@ -323,6 +479,10 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             teki->motionStopped = false;
             teki->keyBits = 1u << c.cue;
             spores.act(*teki);
+        } else if (c.kind == kTamago) {
+            TAIAhatch hatch(-1, 0);
+            teki->lastKey = c.cue;
+            EXPECT_FALSE(hatch.act(*teki));
         } else {
             TaiOtimotiPressingAction press(-1);
             TekiEvent landed(TekiEvent::kLanded, teki);

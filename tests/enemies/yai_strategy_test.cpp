@@ -17,9 +17,11 @@
 #include "game/enemies/yai_kinds.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/served_files.h"
@@ -240,6 +242,31 @@ TEST_F(YaiStrategyTest, WaterHurtsAnEnemyStandingInIt) {
     }
 }
 
+// Landing (the event that carries the enemy itself) in water costs a step of the rate; landing on
+// other ground, or any other event, costs nothing.
+TEST_F(YaiStrategyTest, LandingInWaterHurtsAsAStepInIt) {
+    BTeki* teki = born(18);
+    ASSERT_NE(teki, nullptr);
+    CollTriangle water, ground;
+    water.mapCode = int(5u << 29);
+    ground.mapCode = int(1u << 29);
+    TAIAinWaterDamage inWater(-1, 20.0f, true);
+    struct Case {
+        int type;
+        CollTriangle* under;
+        bool fires;
+    };
+    for (const Case& c : {Case{TekiEvent::kLanded, &water, true}, Case{TekiEvent::kLanded, &ground, false},
+                          Case{TekiEvent::kCollided, &water, false}}) {
+        SCOPED_TRACE(c.type);
+        teki->groundTriangle = c.under;
+        const float life = teki->health;
+        TekiEvent event(c.type, teki, teki);
+        EXPECT_EQ(inWater.actByEvent(event), c.fires);
+        EXPECT_FLOAT_EQ(life - teki->health, c.fires ? 10.0f : 0.0f);
+    }
+}
+
 // Each kind, born next to a captain and struck every tenth step with a third of its life, runs
 // from birth to death; two runs give the same log of states, life and place.
 class YaiLifeTest : public YaiStrategyTest {
@@ -301,6 +328,42 @@ protected:
     NaviMgr* navis_ = nullptr;
     Navi* captain_ = nullptr;
 };
+
+// The results screen learns of a kind when a captain comes within its "VISIBLE_RANGE" of one he
+// may see (outside deterministic runs an enemy out of view is not met), and of its defeat.
+TEST_F(YaiLifeTest, AnEnemyNearACaptainIsMetAndOneThatDiesIsBeaten) {
+    constexpr int kFlag = 47;
+    PlayerState player;
+    playerState = &player;
+    BTeki* teki = born(17);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(captain_, nullptr);
+    const float range = teki->getParameterF(TP::kVisibleRange);
+    const struct {
+        float captainX;
+        bool outOfView;
+        bool deterministic;
+        std::uint8_t state;
+    } kCases[] = {{range * 0.5f, false, false, ResultFlags::kOn},
+                  {range * 0.5f, true, false, ResultFlags::kOff},
+                  {range * 0.5f, true, true, ResultFlags::kOn},
+                  {range + 1.0f, false, false, ResultFlags::kOff}};
+    const ambrel::RunModeQueries saved = ambrel::runModeQueries;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.captainX);
+        player.resultFlags.setState(kFlag, ResultFlags::kOff);
+        ambrel::runModeQueries.isDeterministic = c.deterministic ? +[] { return true; } : nullptr;
+        teki->position = Vector3f{};
+        captain_->position = Vector3f{c.captainX, 0.0f, 0.0f};
+        teki->flags = c.outOfView ? (teki->flags | yai::kOutOfView) : (teki->flags & ~yai::kOutOfView);
+        yai::noteMeeting(*teki, kFlag);
+        EXPECT_EQ(player.resultFlags.state(kFlag), c.state);
+    }
+    ambrel::runModeQueries = saved;
+    yai::noteBeaten(kFlag);
+    EXPECT_EQ(player.resultFlags.state(kFlag), ResultFlags::kSeen);
+    playerState = nullptr;
+}
 
 // A kabekui that has come up is seen by the Budlets and captains (their searches skip what is
 // not visible) until it has dived under the ground again.

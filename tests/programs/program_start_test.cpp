@@ -1142,8 +1142,8 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
 }
 
 // The carry script's day to its end on the carry stage: the Budlets bring the numbered pellets into
-// the blue Onion, and at the sunset the party goes home; the day-end card save records what the
-// blue Onion holds (the save's container section, nine big-endian counts by colour and stage).
+// the red Onion, and at the sunset the party goes home; the day-end card save records what the
+// red Onion holds (the save's container section, nine big-endian counts by colour and stage).
 TEST_F(ProgramStartTest, TheCarryDaysOnionCountsGoIntoTheDayEndSave) {
     constexpr int kDayOverTicks = 3000;
     runAssetsTool("day");
@@ -1168,7 +1168,7 @@ TEST_F(ProgramStartTest, TheCarryDaysOnionCountsGoIntoTheDayEndSave) {
                              std::to_string(kDayOverTicks), "--input-replay", "carry_day.gxni"});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(printsInOrder(result.output, {"[netplay-test] pellet py05 into the Onion of colour 0 at tick ",
+    EXPECT_TRUE(printsInOrder(result.output, {"[netplay-test] pellet py05 into the Onion of colour 1 at tick ",
                                               "[PC Port] the sunset walk begins\n", "[PC Port] leaving the main game"}))
         << result.output;
     const std::string image = fileText(platform::joinPath(save, "card0/days/slot0/day02.bin"));
@@ -1181,8 +1181,8 @@ TEST_F(ProgramStartTest, TheCarryDaysOnionCountsGoIntoTheDayEndSave) {
         for (int k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(image[at + std::size_t(k)]);
         return v;
     };
-    const std::uint32_t blue = count(0, 0) + count(0, 1) + count(0, 2);
-    EXPECT_GT(blue, 0u) << "the blue Onion's Budlets are in the save";
+    const std::uint32_t red = count(1, 0) + count(1, 1) + count(1, 2);
+    EXPECT_GT(red, 0u) << "the red Onion's Budlets are in the save";
 }
 
 // Screenshots of the real program: the title menu after Start, and a day with its HUD. Each is
@@ -1482,9 +1482,9 @@ struct BroughtHome {
     std::vector<const char*> deliveries;
 };
 // On the carry stage (the day's party, pellets and ship, no enemy) the main engine beside the start
-// goes to the ship and a numbered pellet to the blue Onion within the script's ticks.
+// goes to the ship and a numbered pellet to the red Onion within the script's ticks.
 const BroughtHome kBroughtHome[] = {
-    {"carry", kCarryStageScene, {"pellet ust1 into the ship", "pellet py05 into the Onion of colour 0"}},
+    {"carry", kCarryStageScene, {"pellet ust1 into the ship", "pellet py05 into the Onion of colour 1"}},
 };
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
@@ -1622,6 +1622,18 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     EXPECT_TRUE(printsInOrder(result.output,
                               {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
                                "[PC Port] bridge: the way across is open\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The bridge script on the bridge-eater stage: once the party has built a stage, the kabekuiA
+// hidden beyond the far end comes up for the bridge and eats its stages down as they stand.
+TEST_F(ProgramStartTest, AKabekuiComesUpForTheBuiltBridgeAndEatsItsStages) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("bridge", kBridgeEaterStageScene, result));
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: broken from stage ",
+                                      "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 

@@ -70,7 +70,10 @@ void tevInfo(BeWriter& w, const ModTevInfo& info) {
 void material(BeWriter& w, const ModMaterial& m) {
     w.u32(m.flags).s32(m.texAttr).bytes(m.colour.data(), 4);
     if ((m.flags & 1) == 0) return;
-    w.u32(m.tevInfo).bytes(m.colour.data(), 4).u32(20).f32(30.0f);  // colour-animation frames and speed
+    w.u32(m.tevInfo)
+        .bytes(m.colour.data(), 4)
+        .u32(static_cast<std::uint32_t>(m.colourFrames))
+        .f32(30.0f);  // colour-animation frames and speed
     w.u32(static_cast<std::uint32_t>(m.colourKeys.size()));
     for (const auto& k : m.colourKeys) colourKey8(w, k);
     w.u32(static_cast<std::uint32_t>(m.alphaKeys.size()));

@@ -61,6 +61,7 @@ struct ModMaterial {
     std::array<std::uint8_t, 4> colour{200, 100, 50, 255};
     // Extended part.
     std::uint32_t tevInfo = 0;
+    int colourFrames = 20;  // the colour animation's length
     std::vector<ModColourKey> colourKeys;
     std::vector<ModAlphaKey> alphaKeys;
     float lightingValue = 50.0f;

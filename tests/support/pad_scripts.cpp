@@ -168,7 +168,9 @@ const std::vector<PadScript>& table() {
                              throwOnce,
                              {{60}}})});
         // Plucking the buried sprouts by the captain's start: the pluck key again and again while
-        // the captain walks to each sprout and pulls it out.
+        // the captain walks to each sprout and pulls it out. The sprouts lie by the ship, where the
+        // key operates the ship, so after a pluck the captain steps north out of its reach first.
+        const std::vector<PadScriptRow> outOfShipsReach = {{11, 0, 0, std::int8_t(-kFull)}, {10}};
         s.push_back({"pluck",
                      "day",
                      {"--coop-direct"},
@@ -178,8 +180,10 @@ const std::vector<PadScript>& table() {
                              {{120}},
                              press(B::kB, 10),
                              {{120}},
+                             outOfShipsReach,
                              press(B::kB, 10),
                              {{120}},
+                             outOfShipsReach,
                              press(B::kB, 10),
                              {{120}}})});
         // The colour wheel: turned right, a throw, turned left twice, a throw.

@@ -9,7 +9,9 @@
 
 namespace ambrel::test {
 
-void TempDirTest::SetUp() {
+namespace {
+
+std::string freshFolderName() {
     static std::atomic<unsigned> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -17,8 +19,25 @@ void TempDirTest::SetUp() {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir_ = platform::joinPath(platform::temporaryDirectory(),
+    return platform::joinPath(platform::temporaryDirectory(),
                               "ambrel-test-" + name + "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+}
+
+}  // namespace
+
+TempFolder::TempFolder() : dir_(freshFolderName()) {
+    EXPECT_TRUE(platform::createDirectories(dir_)) << dir_;
+    previous_ = platform::currentDirectory();
+    EXPECT_TRUE(platform::setCurrentDirectory(dir_)) << dir_;
+}
+
+TempFolder::~TempFolder() {
+    if (!previous_.empty()) platform::setCurrentDirectory(previous_);
+    platform::removeTree(dir_);
+}
+
+void TempDirTest::SetUp() {
+    dir_ = freshFolderName();
     ASSERT_TRUE(platform::createDirectories(dir_)) << dir_;
     previous_ = platform::currentDirectory();
     ASSERT_TRUE(platform::setCurrentDirectory(dir_)) << dir_;

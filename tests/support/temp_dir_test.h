@@ -6,6 +6,23 @@
 
 namespace ambrel::test {
 
+// A temporary folder named after the running test, made the working folder while it lives; the
+// previous working folder comes back and the folder goes when it ends. For fixtures that cannot
+// derive from TempDirTest.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::string previous_;
+};
+
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override;

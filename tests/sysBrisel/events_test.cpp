@@ -95,9 +95,9 @@ TEST_F(EventsTest, CameraVibrationFadesToZeroAtItsDuration) {
     constexpr float kStrength = 4.0f;
     shake.setup(&camera, kDuration, 0.1f, kStrength);
     shake.reset();
-    EXPECT_FLOAT_EQ(shake.shake.envelope(0.0f), kStrength);
-    EXPECT_FLOAT_EQ(shake.shake.envelope(kDuration / 2), kStrength / 2);
-    EXPECT_NEAR(shake.shake.envelope(kDuration), 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(shake.shake.envelope.value(0.0f), kStrength);
+    EXPECT_FLOAT_EQ(shake.shake.envelope.value(kDuration / 2), kStrength / 2);
+    EXPECT_NEAR(shake.shake.envelope.value(kDuration), 0.0f, 1e-6f);
 
     constexpr int kFrames = 30;  // half a second at 60 frames per second
     float last = 0.0f;
@@ -134,7 +134,7 @@ TEST_F(EventsTest, VibrationDirectionIsUpAcrossTheLineOfSight) {
         expectNear(shake.direction, c.direction.x, c.direction.y, c.direction.z);
         const std::string text = log.take();
         EXPECT_EQ(text.find("nlibgeometry: !normalize:zero:0.000000") != std::string::npos, c.zero) << text;
-        EXPECT_FLOAT_EQ(shake.shake.angularFrequency, 2 * kPi / 0.5f);
+        EXPECT_FLOAT_EQ(shake.shake.vibration.frequency, 2 * kPi / 0.5f);
     }
 }
 
@@ -163,7 +163,11 @@ TEST_F(EventsTest, SideVibrationMovesTheSideOffsetUntilStopped) {
     const float terms[] = {3.0f};
     side.camera = &camera;
     side.timeCondition.duration = 1.0f;
-    side.shake = BeveShake{kPi / 2, 0.0f, 2.0f, terms, 1};
+    side.shake.vibration.phase = kPi / 2;
+    side.shake.vibration.frequency = 0.0f;
+    side.shake.vibration.amplitude = 2.0f;
+    side.shake.envelope.coefficients = terms;
+    side.shake.envelope.count = 1;
     side.reset();
     side.update();
     EXPECT_FLOAT_EQ(camera.sideOffset, 6.0f);

@@ -31,6 +31,7 @@
 #include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/navi_prop.h"
 #include "src/sysBrisel/world/route_group.h"
+#include "tests/support/ship_model_writer.h"
 #include "tests/support/teki_model_writer.h"
 #include "tests/support/teki_parameter_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -159,10 +160,13 @@ protected:
                 Shape* shape = readShape(path);
                 ASSERT_NE(shape, nullptr);
                 // The bridge has a root with two stages of two parts, each part with a switch below it;
-                // the Spider has four legs of three joints, the Snake a neck of eight and its head's.
-                const std::map<std::string, int> jointed = {{std::string(kDataDir) + "objects/bridge/brd_test.mod", 9},
-                                                            {std::string(kDataDir) + "bosses/kumo/kumo.mod", 16},
-                                                            {std::string(kDataDir) + "bosses/snake/snake.mod", 15}};
+                // the Spider has four legs of three joints, the Snake a neck of eight and its head's;
+                // the ship has the joints of its part groups, parts, horns and smoke.
+                const std::map<std::string, int> jointed = {
+                    {std::string(kDataDir) + "objects/bridge/brd_test.mod", 9},
+                    {std::string(kDataDir) + "bosses/kumo/kumo.mod", 16},
+                    {std::string(kDataDir) + "bosses/snake/snake.mod", 15},
+                    {std::string(kDataDir) + "objects/ufo/ufo0705.mod", ambrel::test::ShipModelLayout::kJoints}};
                 const auto joints = jointed.find(path);
                 EXPECT_EQ(shape->joints.count, joints != jointed.end() ? joints->second : 2);
                 if (path == std::string(kDataDir) + kDayStageMap) {

@@ -6,7 +6,10 @@
 
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/system.h"
@@ -147,6 +150,46 @@ TEST_F(BombItemTest, AnExplosionSetsOffNearbyBombsOnceAndOnlyThoseNotGoingOff) {
     InteractBomb again(&first, 10.0f);
     EXPECT_FALSE(second.acceptInteraction(again));
     EXPECT_EQ(second.state(), BombItem::kExploding) << "a bomb going off ignores bomb hits";
+}
+
+// An effect entry that keeps where it was started.
+class RecordedEffect final : public KEffect {
+public:
+    void emit(const Vector3f& at) override { starts.push_back(at); }
+    std::vector<Vector3f> starts;
+};
+
+// The explosion marks the diary's flag, starts the plain or, set off by another, the lighter blast
+// effect at the bomb, and the first one of the game tells of bombs a moment later.
+TEST_F(BombItemTest, TheExplosionMarksItsFlagStartsItsEffectAndTellsOfBombsOnce) {
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    RecordedEffect plain, lighter;
+    GameEffectTable table;
+    table.entries[19] = &plain;
+    table.entries[20] = &lighter;
+    GameCoreSection::effectTable = &table;
+    BombItem& first = bomb(7.0f);
+    first.explode();
+    EXPECT_EQ(player.resultFlags.state(17), ResultFlags::kOn);
+    ASSERT_EQ(plain.starts.size(), 1u);
+    EXPECT_FLOAT_EQ(plain.starts[0].x, 7.0f);
+    EXPECT_TRUE(lighter.starts.empty());
+    EXPECT_FLOAT_EQ(first.animSpeed, 30.0f);
+    EXPECT_EQ(player.delayedDemoFlag, 20);
+    EXPECT_FLOAT_EQ(player.delayedDemoTime, 1.5f);
+
+    player.setDelayedDemoFlag(-1, 0.0f, nullptr);
+    player.demoFlags.setFlagOnly(20);  // told already
+    BombItem& chained = bomb(-3.0f);
+    chained.aiVariable = 1;
+    chained.explode();
+    ASSERT_EQ(lighter.starts.size(), 1u);
+    EXPECT_FLOAT_EQ(lighter.starts[0].x, -3.0f);
+    EXPECT_EQ(player.delayedDemoFlag, -1);
+    GameCoreSection::effectTable = nullptr;
+    playerState = nullptr;
 }
 
 TEST_F(BombItemTest, StatesFromLyingToGone) {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/world/flow/stage_info.h"
 #include "game/world/gen_types.h"
 #include "game/world/generator.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -361,6 +363,25 @@ TEST_F(GeneratorCacheTest, ShipPartsArePreloadedRestoredAndDuplicatesDiscarded) 
     cache_->saveShipPart(FourCharId{"pa02"}, held);
     cache_->endSave();
     EXPECT_EQ(cache_->findAlive(4)->shipPartSize, 2u * 29u);
+    // The course's cache lists its parts; another course's lists none.
+    EXPECT_TRUE(cache_->holdsShipPart(4, FourCharId{"pa02"}));
+    EXPECT_FALSE(cache_->holdsShipPart(4, FourCharId{"pa03"}));
+    EXPECT_FALSE(cache_->holdsShipPart(3, FourCharId{"pa01"}));
+    {
+        // The player's progress sees a cached part on the current course as still on the course.
+        PlayerState player;
+        player.initGame();
+        StageInfo stage;
+        stage.courseId = 4;
+        stageList().current = &stage;
+        GeneratorCache::instance = cache_.get();
+        EXPECT_TRUE(player.hasUfoPart(FourCharId{"pa01"}));
+        EXPECT_FALSE(player.isPartCollected(FourCharId{"pa01"}));
+        stage.courseId = 3;
+        EXPECT_FALSE(player.hasUfoPart(FourCharId{"pa01"}));
+        GeneratorCache::instance = nullptr;
+        stageList().current = nullptr;
+    }
 
     reload(card());
     ASSERT_TRUE(cache_->preload(4));
@@ -371,6 +392,7 @@ TEST_F(GeneratorCacheTest, ShipPartsArePreloadedRestoredAndDuplicatesDiscarded) 
     EXPECT_EQ(gParts[0]->state, 5);
     EXPECT_FLOAT_EQ(gParts[0]->values[2], 0.5f);
     EXPECT_TRUE(gParts[1]->killed);  // already held by the player
+    EXPECT_FALSE(cache_->holdsShipPart(4, FourCharId{"pa01"})) << "the restored cache is released";
     generatorCacheHooks() = {};
     gParts.clear();
 }

@@ -191,7 +191,7 @@ TEST_F(LeastManagersTest, AnActivatedOnionOpensItsWayPoint) {
     ItemMgr items;
     ItemCreature* onion = items.birth(ItemMgr::kGoal);
     onion->aiState = 4;
-    GoalItem::activate(*onion);  // no routes, no way point: only the AI
+    GoalItem::restart(*onion);  // no routes, no way point: only the AI
     EXPECT_EQ(onion->aiState, 0);
 
     WayPoint points[3];
@@ -200,11 +200,11 @@ TEST_F(LeastManagersTest, AnActivatedOnionOpensItsWayPoint) {
     ASSERT_TRUE(routes.addGroup(RouteMgr::kDefaultGroup, points, 3));
     GameCoreSection::routeMgr = &routes;
     onion->wayPoint = 2;
-    GoalItem::activate(*onion);
+    GoalItem::restart(*onion);
     EXPECT_EQ(points[2].enabled, 1);
     EXPECT_EQ(points[0].enabled + points[1].enabled, 0);
     onion->wayPoint = 3;  // past the group: nothing
-    GoalItem::activate(*onion);
+    GoalItem::restart(*onion);
 
     GoalItem::setSpotActive(*onion, true);
     EXPECT_EQ(onion->spotActive, 1);

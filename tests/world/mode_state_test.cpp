@@ -568,12 +568,13 @@ TEST_F(ModeStates, TheDayOverLeavesThroughTheAccountScreenOverTheDaysReport) {
         BcamCameraManager::gameCameraMgr = &firstCameraMgr;
         BcamCameraManager::secondCameraMgr = &firstCameraMgr;
         gameflow().day = 4;
-        story.resultFlags = {};
+        story.resultFlags.reset();
+        story.resultFlags.setOn(6);  // pending before the story's own entries: the day's one page
         texts.clear();
         account.answer = 0;
         auto* dayOver = ambrel::heapObject<DayOverModeState>(&section, 1);  // straight to the evening
         EXPECT_EQ(frame(dayOver), dayOver);
-        EXPECT_EQ(texts, (std::vector<std::string>{"screen/blo/re_b_01.blo", "END"}));  // day 4's page
+        EXPECT_EQ(texts, (std::vector<std::string>{"screen/blo/re_d_00.blo", "END"}));
         ASSERT_EQ(mainGame().accountScreen, &account);
         player.playing = 1;  // the night cinematic holds the stages while the account screen runs
         EXPECT_EQ(frame(dayOver), dayOver);

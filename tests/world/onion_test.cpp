@@ -447,3 +447,40 @@ TEST_F(OnionTest, FireworksAndSproutsKeptInsideEndTheEmissionToo) {
     gameflow().gameInterface = nullptr;
     playerState = nullptr;
 }
+
+namespace {
+
+// The Onion starts with the Onion stock of its colour (a line for each flower stage); an Onion of
+// a colour not found yet sleeps with its boot motion held, a found one waits.
+TEST_F(OnionTest, TheOnionStartsWithItsColoursStockAsleepUntilFound) {
+    PlayerState player;
+    player.initGame();
+    player.tutorialMode = 0;
+    GameStat::containerStages[kRed][0] = 4;
+    GameStat::containerStages[kRed][2] = 2;
+    onion_->aiVariable = 3;
+    GoalItem::requestEmit(*onion_, 0, 2);
+    for (const bool found : {false, true}) {
+        player.containerFlag = found ? std::uint8_t(1u << kRed) : 0;
+        playerState = &player;
+        t::StdoutCapture out;
+        Vector3f at{0.0f, 0.0f, 0.0f};
+        onion_->init(at);
+        onion_->startAI(0);
+        const std::string log = out.take();
+        EXPECT_EQ(onion_->stored[0], 4);
+        EXPECT_EQ(onion_->stored[1], 0);
+        EXPECT_EQ(onion_->stored[2], 2);
+        EXPECT_EQ(onion_->aiVariable, 0);
+        EXPECT_EQ(onion_->emitting, 0);
+        const std::string line = "****** CONTAINER 1 : 4/0/2 budls\n";
+        std::size_t lines = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+        EXPECT_EQ(lines, 3u);
+        EXPECT_EQ(onion_->aiState, found ? GoalAI::kWait : GoalAI::kBoot) << found;
+        EXPECT_EQ(onion_->animSpeed, found ? 30.0f : 0.0f) << found;
+    }
+    playerState = nullptr;
+}
+
+}  // namespace

@@ -11,14 +11,18 @@
 
 #include "game/world/actions/act_crowd.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
 #include "platform/files.h"
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/pad_scripts.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/synthetic_day.h"
 
 namespace ambrel::test {
@@ -298,6 +302,42 @@ TEST(PadScenarioTest, TheSamePadScriptPlayedTwiceGivesTheSameStateHashLog) {
     }
     EXPECT_GT(std::count(logs[0].begin(), logs[0].end(), '\n'), 1000);
     EXPECT_EQ(logs[0], logs[1]);
+}
+
+// The carry stage's files on the day's stage: the `carry` script dismisses the party, and the
+// free Budlets carry the numbered pellet into an awake Onion of their colour by themselves (an Onion
+// not yet found sleeps off the routes, and a pellet's carriers never reach it).
+TEST(PadScenarioTest, TheCarryStagesFreeBudletsBringTheNumberedPelletIntoTheirOnion) {
+    SyntheticDay::Options options;
+    for (const char* file : {"default.gen", "0.gen", "init.gen"}) {
+        const std::string from = std::string("dataDir/stages/carry/") + file;
+        for (const RequiredAsset& row : requiredAssets()) {
+            if (from == row.path) options.dataFiles.emplace_back(std::string("stages/practice/") + file, row.write());
+        }
+    }
+    ASSERT_EQ(options.dataFiles.size(), 3u);
+    const PadScript& script = *padScriptNamed("carry");
+    options.replay = padRecording(script);
+    SyntheticDay day(options);
+    ASSERT_TRUE(day.ready());
+    const auto numbered = [] {
+        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+            auto* p = static_cast<Pellet*>(pelletMgr->getObject(i));
+            if (p != nullptr && p->config != nullptr && p->config->id == FourCharId{"py05"}) return p;
+        }
+        return static_cast<Pellet*>(nullptr);
+    };
+    ASSERT_NE(numbered(), nullptr);
+    ItemCreature* onion = itemMgr->findGoalItem(Budl::kRed);
+    ASSERT_NE(onion, nullptr);
+    EXPECT_EQ(onion->aiState, GoalAI::kWait) << "the Onion of a found colour is awake";
+    bool absorbed = false;
+    for (int t = 0; t < padScriptLength(script) && !absorbed; ++t) {
+        day.tick();
+        absorbed = onion->aiState == GoalAI::kAbsorb;
+    }
+    EXPECT_TRUE(absorbed) << "the Onion never drew anything in";
+    EXPECT_EQ(numbered(), nullptr) << "the numbered pellet is still on the course";
 }
 
 }  // namespace

@@ -204,6 +204,35 @@ TEST_F(PelletTest, ARestoredPartSettlesGrowsWaitsAndRests) {
     EXPECT_EQ(pellet->scale.x, grown);
 }
 
+// A ship part lying on the course counts as held, so no generator makes a second one; a part the
+// cache restores is placed unless the player has collected it already.
+TEST_F(PelletTest, AShipPartOnTheCourseIsHeldAndARestoredOneIsPlacedUntilCollected) {
+    read({config("uf01", 1)});
+    PlayerState player;
+    player.initGame();
+    PlayerState* const before = playerState;
+    playerState = &player;
+    const FourCharId id = idOf("uf01");
+    EXPECT_FALSE(player.hasUfoPart(id));
+    Pellet* lying = born("uf01");
+    ASSERT_NE(lying, nullptr);
+    EXPECT_TRUE(player.hasUfoPart(id));
+    EXPECT_FALSE(player.isPartCollected(id));
+    Pellet* restored = pellets->newPellet(id);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(PelletMgr::placeShipPart(*restored, Vector3f{0.0f, 0.0f, 0.0f})) << "its own pellet does not refuse it";
+    lying->kill(false);
+    restored->kill(false);
+    EXPECT_FALSE(player.hasUfoPart(id));
+    player.addPartRecord(id, id, nullptr);
+    player.registerUfoPart(id, true);
+    EXPECT_TRUE(player.hasUfoPart(id));
+    Pellet* again = pellets->newPellet(id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(PelletMgr::placeShipPart(*again, Vector3f{0.0f, 0.0f, 0.0f}));
+    playerState = before;
+}
+
 // Budlet against an enemy of the same strength: half speed for 3.5 s, then the challenger takes
 // the pellet; a weaker challenger loses while the owner holds on.
 TEST_F(PelletTest, ATugOfWarBetweenEqualSidesResolvesAfterThreeAndAHalfSeconds) {

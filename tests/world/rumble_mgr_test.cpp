@@ -133,6 +133,24 @@ TEST_F(RumbleMgrTest, RequestsBeyondTheTableOrWhileOffAreDropped) {
     EXPECT_EQ(rumble_.channels[0]->entries[0].curve, nullptr);
 }
 
+// Stopping one kind on one pad leaves the other kinds and the other pad playing.
+TEST_F(RumbleMgrTest, StoppingAKindOnAPadLeavesTheOthersPlaying) {
+    rumble_.startForPlayer(3, 0);
+    rumble_.startForPlayer(2, 0);
+    rumble_.startForPlayer(3, 0);
+    rumble_.startForPlayer(3, 1);
+    rumble_.stopForPlayer(3, 0);
+    rumble_.stopForPlayer(3, 2);  // a pad without a table: nothing
+    std::vector<int> kinds[2];
+    for (int port = 0; port < 2; ++port) {
+        for (const auto& entry : rumble_.channels[port]->entries) {
+            if (entry.curve != nullptr) kinds[port].push_back(entry.kind);
+        }
+    }
+    EXPECT_EQ(kinds[0], std::vector<int>{2});
+    EXPECT_EQ(kinds[1], std::vector<int>{3});
+}
+
 TEST_F(RumbleMgrTest, CaptainsFeelRequestsByTheirDistance) {
     RumbleMgr::captainPosition = [](int player, Vector3f& at) {
         at = player == 0 ? Vector3f{250.0f, 0.0f, 0.0f} : Vector3f{0.0f, 0.0f, 1000.0f};

@@ -124,4 +124,65 @@ TEST_F(ShipPartsTest, TheAchievementFollowsARegisteredPart) {
     EXPECT_EQ(player_.partsCollected, 1);
 }
 
+// The day's diary entry: the pending row with the lowest result number, its pages up to the next
+// row's flag; the other pending rows become seen, go off or stay on by their kind; with nothing
+// pending the filler entries come round again, the first of them first.
+TEST_F(ShipPartsTest, TheDiaryTakesThePendingEntryWithTheLowestResultNumber) {
+    ResultFlags& flags = player_.resultFlags;
+    flags.setOn(5);   // result 9, becomes seen
+    flags.setOn(13);  // result 5, goes off
+    flags.setOn(14);  // result 4, the first
+    flags.setOn(19);  // result 16, stays on
+    struct Pick {
+        int turnOn;  // a flag set on before the pick (0 none)
+        int day;
+        int flag;
+        int pages;
+    };
+    // The third pick's day is the game flow's day before (day 3).
+    const Pick picks[] = {{0, 0, 14, 1}, {8, 1, 8, 2}, {0, -1, 19, 1}, {0, 3, 58, 1}};
+    gameflow().day = 3;
+    for (const Pick& p : picks) {
+        if (p.turnOn != 0) flags.setOn(p.turnOn);
+        int pages = 0;
+        EXPECT_EQ(flags.pickDiaryPage(pages, p.day), p.flag) << p.day;
+        EXPECT_EQ(pages, p.pages) << p.day;
+        EXPECT_EQ(flags.state(p.flag), ResultFlags::kSeen);
+        if (p.flag == 14) {
+            EXPECT_EQ(flags.state(13), ResultFlags::kOff) << "not chosen, and its kind goes off";
+            EXPECT_EQ(flags.state(5), ResultFlags::kSeen);
+            EXPECT_EQ(flags.state(19), ResultFlags::kOn);
+            EXPECT_EQ(flags.state(59), ResultFlags::kOn) << "the filler entries stay on";
+        }
+    }
+    EXPECT_EQ(flags.dayEntries[0], 14);
+    EXPECT_EQ(flags.dayEntries[1], 8);
+    EXPECT_EQ(flags.dayEntries[2], 19);
+    EXPECT_EQ(flags.dayEntries[3], 58);
+    EXPECT_TRUE(flags.groupTaken(1));
+    EXPECT_FALSE(flags.groupTaken(5));
+
+    // Every filler entry seen and nothing else pending: they all come round again.
+    for (int id = 58; id <= 84; ++id) flags.setPassed(id);
+    int pages = 0;
+    EXPECT_EQ(flags.pickDiaryPage(pages, 40), 58) << "a day beyond the diary keeps no entry";
+    EXPECT_EQ(flags.state(84), ResultFlags::kOn);
+}
+
+// The courses open by the course mask; the colours shown by their bit, logged.
+TEST_F(ShipPartsTest, CoursesOpenByTheMaskAndColoursShowByTheirBit) {
+    playState().values[kCourseMaskValue] = 0b1010;
+    for (int course = 0; course <= 7; ++course)
+        EXPECT_EQ(player_.isCourseOpen(course), course == 1 || course == 3) << course;
+    t::StdoutCapture out;
+    EXPECT_TRUE(PlayerState::isColourShown(0x5, 2));
+    EXPECT_FALSE(PlayerState::isColourShown(0x5, 1));
+    EXPECT_NE(out.take().find("color 2 : 5 is on\n"), std::string::npos);
+    player_.openCourse(0);
+    EXPECT_EQ(player_.courseMask, 0x3) << "red from the new game, blue now";
+    EXPECT_EQ(player_.getCurrParts(), 0);
+    player_.registerUfoPart(partId(0), false);
+    EXPECT_EQ(player_.getCurrParts(), 1);
+}
+
 }  // namespace

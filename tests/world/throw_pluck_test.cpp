@@ -6,17 +6,28 @@
 #include <cmath>
 #include <optional>
 
+#include "game/port/achievements.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/flow/game_prefs.h"
+#include "game/world/flow/game_setup_section.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/ufo_item.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "tests/support/temp_dir_test.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -335,7 +346,15 @@ TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
     inside.startFree(captain_);
     outside.startFree(captain_);
     const float dt = gsys->frameDt;
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    const auto humming = [&] {
+        int n = 0;
+        for (const auto& entry : rumble.channels[0]->entries) n += entry.curve != nullptr && entry.kind == 3 ? 1 : 0;
+        return n;
+    };
     captain_->transit(NaviStateId::kGather);
+    EXPECT_EQ(humming(), 1) << "the pad hums while the whistle blows";
     buttons(Controller::kB);
     key(*captain_, 5);  // the whistle sounds
     const int growing = int(std::lround(p.p02.value * 0.5f / dt));
@@ -349,6 +368,8 @@ TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
     EXPECT_EQ(outside.mode, Budl::kFree);
     captainTick();
     EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    EXPECT_EQ(humming(), 0);
+    gameflow().rumbleMgr = nullptr;
 
     captain_->transit(NaviStateId::kGather);
     buttons(Controller::kB);
@@ -538,6 +559,245 @@ TEST_F(ThrowPluckTest, TheWhistlePopsOutTheGrownSproutsInsideItsCircle) {
     EXPECT_TRUE(captain_->whistlePluck(80.0f));
     EXPECT_FALSE(inGround(far));
     setNaviHooks(saved);
+}
+
+// The action button of a walking captain: a ship part on the ground within 20 (beyond its radius)
+// is handed over, else the ship within 50 is operated while the day has more than a fifth of an
+// hour left; only then the sprout in reach is plucked. A part by the ship that its beam is taking
+// in is passed over.
+TEST_F(ThrowPluckTest, TheActionButtonHandsOverAShipPartOrOperatesTheShipBeforePlucking) {
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    PelletConfig config;
+    config.kind.value = PelletConfig::kShipPart;
+    config.id = FourCharId{"uf01"};
+    auto* part = static_cast<Pellet*>(pellets.birth());
+    ASSERT_NE(part, nullptr);
+    part->config = &config;
+    const float partRadius = part->getBoundingRadius();
+    ItemCreature& ship = *items_->birth(ObjectKind::Ufo);
+    sprout(Vector3f{10.0f, 0.0f, 0.0f});
+    struct Case {
+        const char* what;
+        float shipZ;
+        float partZ;  // 0: no part on the ground
+        std::int16_t tug;
+        float timeOfDay;
+        std::int16_t dayEnding;
+        int state;
+    };
+    const Case cases[] = {
+        {"the ship within 50", -45.0f, 0.0f, 0, 12.0f, 0, NaviStateId::kUfoAccess},
+        {"the ship 50 away", -50.0f, 0.0f, 0, 12.0f, 0, NaviStateId::kNukuAdjust},
+        {"the day's last fifth of an hour", -45.0f, 0.0f, 0, 18.85f, 0, NaviStateId::kNukuAdjust},
+        {"the day ending", -45.0f, 0.0f, 0, 12.0f, 1, NaviStateId::kNukuAdjust},
+        {"a part in reach", -300.0f, -(partRadius + 19.0f), 0, 12.0f, 0, NaviStateId::kPartsAccess},
+        {"a part just out of reach", -300.0f, -(partRadius + 21.0f), 0, 12.0f, 0, NaviStateId::kNukuAdjust},
+        {"a part by the ship", -45.0f, -20.0f, 0, 12.0f, 0, NaviStateId::kPartsAccess},
+        {"a part by the ship being taken in", -45.0f, -20.0f, 1, 12.0f, 0, NaviStateId::kUfoAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ship.position = Vector3f{0.0f, 0.0f, c.shipZ};
+        part->position = Vector3f{0.0f, 0.0f, c.partZ != 0.0f ? c.partZ : 500.0f};
+        part->flags |= Creature::kOnGround;
+        part->tugState = c.tug;
+        gameflow().timeOfDay = c.timeOfDay;
+        gameflow().dayEnding = c.dayEnding;
+        captain_->shipPart = nullptr;
+        captain_->transit(NaviStateId::kWalk);
+        EXPECT_TRUE(captain_->procActionButton());
+        EXPECT_EQ(captain_->currentStateId(), c.state);
+        EXPECT_EQ(captain_->shipPart, c.state == NaviStateId::kPartsAccess ? part : nullptr);
+        captain_->pluckTarget = nullptr;
+    }
+    // Only a walking captain reaches the ship: in another state the button plucks.
+    ship.position = Vector3f{0.0f, 0.0f, -45.0f};
+    captain_->transit(NaviStateId::kThrowWait);
+    EXPECT_TRUE(captain_->procActionButton());
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kNukuAdjust);
+    gameflow().timeOfDay = 0.0f;
+    gameflow().dayEnding = 0;
+    captain_->transit(NaviStateId::kWalk);
+    pelletMgr = nullptr;
+}
+
+// A walking captain within 40 of the landed, still ship's goal spins its lights, and A there boards
+// it; a moving or crashed ship, the tutorial and the day's last fifth of an hour keep the lights
+// still and leave A to the throw.
+TEST_F(ThrowPluckTest, TheWalkingStateBoardsTheReadyShipWithA) {
+    PlayerState player;
+    playerState = &player;
+    auto& ship = static_cast<UfoItem&>(*items_->birth(ObjectKind::Ufo));
+    struct Case {
+        const char* what;
+        int motion;
+        float speed;
+        float distance;
+        bool tutorial;
+        float timeOfDay;
+        bool pressed;
+        int state;
+        bool spinning;
+    };
+    const Case cases[] = {
+        {"A by the landed ship", UfoItem::kSuck, 0.0f, 30.0f, false, 12.0f, true, NaviStateId::kUfo, true},
+        {"by the ship, no key", UfoItem::kAccess, 0.0f, 30.0f, false, 12.0f, false, NaviStateId::kWalk, true},
+        {"40 away", UfoItem::kSuck, 0.0f, 40.0f, false, 12.0f, true, NaviStateId::kThrowWait, false},
+        {"the ship moving", UfoItem::kSuck, 30.0f, 30.0f, false, 12.0f, true, NaviStateId::kThrowWait, false},
+        {"the ship crashed", UfoItem::kCrash, 0.0f, 30.0f, false, 12.0f, true, NaviStateId::kThrowWait, false},
+        {"the tutorial", UfoItem::kSuck, 0.0f, 30.0f, true, 12.0f, true, NaviStateId::kThrowWait, false},
+        {"the last fifth of an hour", UfoItem::kSuck, 0.0f, 30.0f, false, 18.85f, true, NaviStateId::kThrowWait, false},
+    };
+    born(Budl::kRed, Vector3f{0.0f, 0.0f, -10.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ship.position = Vector3f{0.0f, 0.0f, c.distance};
+        ship.motion = c.motion;
+        ship.bodySpeed = c.speed;
+        player.tutorialMode = c.tutorial ? 1 : 0;
+        stage_.courseId = c.tutorial ? 0 : StageInfo::kNoCourse;  // the tutorial runs on the first course
+        gameflow().timeOfDay = c.timeOfDay;
+        ship.lightsSpinning = 1;
+        captain_->transit(NaviStateId::kWalk);
+        buttons(0);
+        buttons(c.pressed ? Controller::kA : 0);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(captain_->currentStateId(), c.state);
+        EXPECT_EQ(ship.lightsSpinning != 0, c.spinning);
+    }
+    gameflow().timeOfDay = 0.0f;
+    captain_->transit(NaviStateId::kWalk);
+    playerState = nullptr;
+    stage_.courseId = StageInfo::kNoCourse;
+}
+
+// The first Budl of each colour out of the ground plays its colour's scene, unlocks its achievement
+// and opens what the story opens with it; a second one of the colour does nothing more. Every pull
+// forbids the pause while it lasts. A yellow or blue Budl popping out by itself counts too, a red one
+// not.
+class FirstPluckTest : public ThrowPluckTest {
+protected:
+    struct Recorder final : GameInterface {
+        int message(int code, int value) override {
+            messages.emplace_back(code, value);
+            return 1;
+        }
+        int movie(int index, int, Creature* creature, const Vector3f*, const Vector3f*, int, bool) override {
+            movies.emplace_back(index, creature);
+            return 1;
+        }
+        std::vector<std::pair<int, int>> messages;
+        std::vector<std::pair<int, Creature*>> movies;
+    };
+    void SetUp() override {
+        ThrowPluckTest::SetUp();
+        folder_.emplace();  // the achievements' file is written in the working folder
+        ambrel::achievements::resetForTests();
+        GameSetupSection::registerDemoFlags(player_.demoFlags);
+        player_.resultFlags.reset();
+        player_.tutorialMode = 0;
+        playerState = &player_;
+        gameflow().gameInterface = &recorder_;
+        playState().values[PlayState::kCourseMaskValue] = 0;
+    }
+    void releaseOthers() override {
+        gameflow().gameInterface = nullptr;
+        playerState = nullptr;
+        playState().values[PlayState::kCourseMaskValue] = 0;
+        ambrel::achievements::resetForTests();
+        folder_.reset();
+        ThrowPluckTest::releaseOthers();
+    }
+    // A Budl pulled out by the captain: NUKARE until its last key puts it in the party.
+    Budl& pulled(int colour) {
+        Budl& budl = born(colour, Vector3f{5.0f, 0.0f, 5.0f});
+        budl.transit(BudlStateId::kNukare);
+        key(budl, BaniKeyEvent::kFinished);
+        EXPECT_TRUE(budl.inState(BudlStateId::kNormal));
+        return budl;
+    }
+    int movieOf(int flag) const { return player_.demoFlags.entries[flag].cutScene; }
+
+    std::optional<t::TempFolder> folder_;
+    PlayerState player_;
+    Recorder recorder_;
+};
+
+TEST_F(FirstPluckTest, EachColoursFirstPluckPlaysItsSceneOnce) {
+    struct Case {
+        int colour;
+        int flag;
+        int achievement;
+        std::vector<int> results;
+        std::uint8_t found;  // the Onions found
+        std::uint8_t shown;  // the colours shown
+        int courses;         // the courses open
+    };
+    const Case cases[] = {
+        {Budl::kRed, 4, 19, {}, 0, 0x2, 0},
+        {Budl::kYellow, 5, 20, {36, 37}, 0x4, 0x6, 0},
+        {Budl::kBlue, 6, 21, {18}, 0x5, 0x7, 0x7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        recorder_.messages.clear();
+        recorder_.movies.clear();
+        Budl& first = pulled(c.colour);
+        EXPECT_TRUE(player_.demoFlags.isFlag(c.flag));
+        ASSERT_EQ(recorder_.movies.size(), 1u);
+        EXPECT_EQ(recorder_.movies[0], std::make_pair(movieOf(c.flag), static_cast<Creature*>(&first)));
+        EXPECT_TRUE(ambrel::achievements::isUnlocked(c.achievement));
+        for (const int result : c.results) EXPECT_EQ(player_.resultFlags.state(result), ResultFlags::kOn) << result;
+        EXPECT_EQ(player_.containerFlag, c.found);
+        EXPECT_EQ(player_.courseMask, c.shown);
+        EXPECT_EQ(playState().values[PlayState::kCourseMaskValue], c.courses);
+        EXPECT_EQ(naviMgr->activeNavi, captain_);
+        pulled(c.colour);
+        EXPECT_EQ(recorder_.movies.size(), 1u) << "the second of the colour plays nothing";
+        const std::vector<std::pair<int, int>> pauses = {{14, 0}, {14, 1}, {14, 0}, {14, 1}};
+        EXPECT_EQ(recorder_.messages, pauses);
+    }
+    // The first red also marks the first sprout and the first pluck, and sets the timer of the
+    // Budlets' next scene with the captain.
+    EXPECT_TRUE(player_.demoFlags.isFlag(3));
+    EXPECT_TRUE(player_.demoFlags.isFlag(7));
+    EXPECT_EQ(player_.delayedDemoFlag, 9);
+    EXPECT_GT(player_.delayedDemoTime, 0.0f);
+    EXPECT_EQ(player_.delayedDemoCreature, captain_);
+}
+
+TEST_F(FirstPluckTest, ABudlPoppingOutByItselfCountsForYellowAndBlueOnly) {
+    for (const int colour : {Budl::kRed, Budl::kYellow}) {
+        SCOPED_TRACE(colour);
+        ItemCreature& s = sprout(Vector3f{5.0f, 0.0f, 0.0f}, colour);
+        Budl* budl = ItemCreature::sproutToBudl(s, true);
+        ASSERT_NE(budl, nullptr);
+        ASSERT_TRUE(budl->inState(BudlStateId::kAutoNuki));
+        key(*budl, BaniKeyEvent::kFinished);
+        EXPECT_TRUE(budl->inState(BudlStateId::kNormal));
+        EXPECT_EQ(budl->pluckDemoPending, 0);
+    }
+    EXPECT_FALSE(player_.demoFlags.isFlag(4));
+    EXPECT_TRUE(player_.demoFlags.isFlag(5));
+    EXPECT_EQ(recorder_.movies.size(), 1u);
+    EXPECT_TRUE(ambrel::achievements::isUnlocked(20));
+    EXPECT_FALSE(ambrel::achievements::isUnlocked(19));
+}
+
+// In the tutorial a pull with more than 14 Budlets in play opens the "many Budlets" window once.
+TEST_F(FirstPluckTest, ACrowdInTheTutorialOpensItsWindowOnce) {
+    player_.tutorialMode = 1;
+    stage_.courseId = 0;
+    player_.demoFlags.setFlagOnly(4);  // the first red's scene has played
+    GameStat::map.values[Budl::kRed] = 14;
+    pulled(Budl::kRed);
+    EXPECT_FALSE(player_.demoFlags.isFlag(30)) << "14 in play are not a crowd";
+    GameStat::map.values[Budl::kRed] = 15;
+    pulled(Budl::kRed);
+    pulled(Budl::kRed);
+    EXPECT_TRUE(player_.demoFlags.isFlag(30));
+    EXPECT_EQ(std::count(recorder_.messages.begin(), recorder_.messages.end(), std::make_pair(0, 30)), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/headless_graphics.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/ship_model_writer.h"
 #include "tests/world/item_effects_test.h"
 
 namespace {
@@ -45,6 +46,11 @@ protected:
         ship->init(at);
         ship->startAI(0);
         return ship;
+    }
+
+    // The body's suction motion plays to its end (the ship's animations run it for a second).
+    static void runSuction(UfoItem& ship) {
+        for (int frame = 0; frame < 60 && ship.bodySpeed > 0.0f; ++frame) ship.update();
     }
 
     PlayerState player_;
@@ -198,7 +204,7 @@ TEST_F(UfoItemTest, APartTakenInIsRegisteredAndTheSuckMotionEnds) {
     EXPECT_EQ(ship->levelBeforePart, 2);
     EXPECT_TRUE(player_.hasUfoPart(FourCharId{"uf01"}));
     EXPECT_EQ(player_.lastPart, 0);
-    ship->update();
+    runSuction(*ship);
     EXPECT_FLOAT_EQ(ship->bodySpeed, 0.0f);
     EXPECT_EQ(player_.lastPart, -1);
 }
@@ -232,7 +238,7 @@ TEST_F(UfoItemTest, APartOnTheShipPlaysAssignThenAfterAndSpecialAtTheTakeoff) {
     t::HeadlessGraphics gfx;
     ship->refresh(gfx);
     EXPECT_FLOAT_EQ(record.animatorA.counter, 0.0f);
-    ship->update();  // the suction motion ends
+    runSuction(*ship);
     EXPECT_FLOAT_EQ(record.motionSpeed, 30.0f);
     for (int frame = 0; frame < 40 && record.animatorA.motionNumber == PlayerState::UfoPart::kAssign; ++frame)
         ship->refresh(gfx);
@@ -310,6 +316,131 @@ TEST_F(UfoItemTest, TheShipDrawsItsModelThenItsPartsAtTheirJoints) {
     ship->refresh(gfx);
     EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shipShape, model->shape}));
     EXPECT_EQ(ship->flags & Creature::kOffScreen, 0u);
+}
+
+// The day's ship model: its goal, suction points, horns and smoke sources are points of its
+// joints and collision parts, and the keep-out ring follows its goal.
+TEST_F(UfoItemTest, TheShipsPointsComeFromItsModelsJointsAndParts) {
+    using L = t::ShipModelLayout;
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(true);
+    ship->update();
+    const auto near = [](const Vector3f& a, const Vector3f& b) {
+        return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+    };
+    EXPECT_TRUE(near(ship->getGoalPos(), L::kGoal));
+    EXPECT_FLOAT_EQ(ship->getGoalRadius(), L::kGoalRadius);
+    EXPECT_TRUE(near(ship->getSuckPos(), L::kSuck0)) << "the crashed ship on the first course";
+    t::HeadlessGraphics gfx;
+    ship->refresh(gfx);
+    EXPECT_TRUE(near(ship->hornPositions[0], L::jointOffset(48) + Vector3f{0.0f, 14.0f, 0.0f}));
+    EXPECT_TRUE(near(ship->hornPositions[1], L::jointOffset(49) + Vector3f{0.0f, 14.0f, 0.0f}));
+    EXPECT_TRUE(near(ship->smokeSources[4], L::jointOffset(41) + Vector3f{-22.2f, 4.9f, -25.0f}));
+    EXPECT_TRUE(near(ship->smokeSources[2], ship->smokeSources[0]));
+    stage_.courseId = 1;
+    EXPECT_TRUE(near(ship->getSuckPos(), L::kSuck1));
+    // 95 from the ship but 55 from its goal: still too close.
+    Vector3f byGoal{0.0f, 0.0f, 95.0f};
+    EXPECT_FALSE(ship->isPositionClear(byGoal));
+    Vector3f behind{0.0f, 0.0f, -95.0f};
+    EXPECT_TRUE(ship->isPositionClear(behind));
+}
+
+// Each level holds the part groups it opened at their motion's end, the others at its start; the
+// completed ship also plays its last group's own motion.
+TEST_F(UfoItemTest, TheLevelPoseHoldsThePartGroupsEachLevelOpened) {
+    t::StdoutCapture out;
+    struct Case {
+        int level;
+        std::vector<int> opened;
+    };
+    const Case cases[] = {{0, {}},
+                          {1, {1, 2}},
+                          {2, {1, 2, 4, 5}},
+                          {3, {1, 2, 3, 4, 5, 7}},
+                          {4, {1, 2, 3, 4, 5, 6, 7}},
+                          {5, {1, 2, 3, 4, 5, 6, 7}}};
+    UfoItem* ship = startedShip(false);
+    for (const Case& c : cases) {
+        player_.shipLevel = static_cast<std::uint8_t>(c.level);
+        ship->startAI(0);
+        for (int k = 1; k < UfoItem::kAnimators; ++k) {
+            const bool opened = std::find(c.opened.begin(), c.opened.end(), k) != c.opened.end();
+            EXPECT_FLOAT_EQ(ship->animators[k].counter, opened ? float(t::ShipModelLayout::kMotionEnd) : 0.0f)
+                << "level " << c.level << " group " << k;
+            const int motion = c.level == 5 && k == 7 ? UfoItem::kCompleted : UfoItem::kFirstGroupMotion + k - 1;
+            EXPECT_EQ(ship->animators[k].motionNumber, motion) << "level " << c.level << " group " << k;
+            EXPECT_FLOAT_EQ(ship->animatorSpeeds[k], 0.0f);
+        }
+    }
+}
+
+// The four glowing materials are this ship's copies of the model's materials 15, 52, 51 and 40,
+// and their colour follows the level's frames.
+TEST_F(UfoItemTest, TheGlowingMaterialsAnimateTheShipsOwnCopies) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    for (int i = 0; i < UfoItem::kGlowMaterials; ++i) {
+        ASSERT_NE(ship->glow[i].set, nullptr);
+        ASSERT_EQ(ship->glow[i].set->count, 1);
+        EXPECT_EQ(ship->glow[i].set->materials[0].index, UfoItem::kGlowMaterialIndices[i]);
+        EXPECT_EQ(ship->glow[i].set->next, i + 1 < UfoItem::kGlowMaterials ? ship->glow[i + 1].set : nullptr);
+    }
+    t::HeadlessGraphics gfx;
+    const auto colourAt = [&](int level) {
+        player_.shipLevel = static_cast<std::uint8_t>(level);
+        ship->setLevel(level);
+        ship->refresh(gfx);
+        return ship->glow[2].set->materials[0].colour;
+    };
+    const auto low = colourAt(1);
+    const auto high = colourAt(5);
+    EXPECT_LT(low.r, high.r) << "the last level's frames are the brightest";
+}
+
+// A captain may board only while the body stands still in its landed or access motion.
+TEST_F(UfoItemTest, TheShipIsReadyForBoardingOnlyStandingStill) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    struct Case {
+        int motion;
+        float speed;
+        bool ready;
+    };
+    for (const Case c :
+         {Case{UfoItem::kSuck, 0.0f, true}, Case{UfoItem::kAccess, 0.0f, true}, Case{UfoItem::kSuck, 30.0f, false},
+          Case{UfoItem::kCrash, 0.0f, false}, Case{UfoItem::kFirstTakeoff, 0.0f, false}}) {
+        ship->startBodyMotion(c.motion, c.speed);
+        EXPECT_EQ(UfoItem::readyForBoarding(*ship), c.ready) << c.motion << " at " << c.speed;
+    }
+    // The suction plays the whole motion (a second), not one frame.
+    ship->startBodyMotion(UfoItem::kSuck, 30.0f);
+    int frames = 0;
+    for (; frames < 60 && ship->bodySpeed > 0.0f; ++frames) ship->update();
+    EXPECT_GE(frames, t::ShipModelLayout::kMotionEnd - 1);
+    EXPECT_LT(frames, 60);
+    EXPECT_TRUE(UfoItem::readyForBoarding(*ship));
+}
+
+}  // namespace
+
+namespace {
+
+// Opening the lid starts the suction beam at the suction point, running down to the goal.
+TEST_F(UfoItemTest, OpeningTheLidStartsTheBeamFromTheSuctionPointToTheGoal) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    ASSERT_NE(ship, nullptr);
+    auto* beam = dynamic_cast<WhistleTemplate*>(table_.entries[24]);
+    ASSERT_NE(beam, nullptr);
+    ship->openLid();
+    EXPECT_EQ(ship->gameEffectSlot, 24);
+    EXPECT_TRUE(beam->running());
+    const Vector3f goal = ship->getGoalPos(), suck = ship->getSuckPos();
+    EXPECT_FLOAT_EQ(beam->fromPoint.y, goal.y);
+    EXPECT_FLOAT_EQ(beam->toPoint.y, suck.y);
+    ASSERT_NE(beam->generator(0), nullptr);
+    EXPECT_FLOAT_EQ(beam->generator(0)->position.y, suck.y);
 }
 
 }  // namespace

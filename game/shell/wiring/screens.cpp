@@ -138,7 +138,7 @@ void wireScreens() {
     queries.clockTime = [] { return gameflow().timeOfDay; };
     queries.hasPlayerState = [] { return playerState != nullptr; };
     queries.shipPartCollected = [](std::uint32_t id) {
-        return playerState != nullptr && playerState->hasUfoPart(FourCharId(id));
+        return playerState != nullptr && playerState->isPartCollected(FourCharId(id));
     };
     queries.dayTime = [] {
         const GameCoreSection* core = GameCoreSection::current;

@@ -112,6 +112,7 @@ void Budl::resetForBirth(Navi* newLeader) {
     callable = 1;
     inDamage = 0;
     planted = 0;
+    pluckDemoPending = 0;
     pluckAssist = 0;
     pushFlag = 0;
     pushTarget = nullptr;

@@ -314,7 +314,7 @@ public:
     BurnEffect burnEffect{&velocity};
     RippleEffect rippleEffect;
     FreeLightEffect freeLightEffect;
-    SlimeEffect slimeEffect;
+    SlimeEffect slimeEffect{&velocity};
 
     // Drawing (the joints' positions the draw keeps).
     Vector3f topPos;

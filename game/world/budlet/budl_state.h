@@ -193,6 +193,8 @@ class BudlNukareState : public BudlState {
 public:
     BudlNukareState() : BudlState(3, "NUKARE") {}
     void init(Budl& budl) override;
+    // The pause is allowed again; the first Budl of a colour plays its scene.
+    void cleanup(Budl& budl) override;
     void procAnimMsg(Budl& budl, Msg& msg) override;
     bool allowsLook() override { return false; }
 };
@@ -202,6 +204,8 @@ class BudlAutoNukiState : public BudlState {
 public:
     BudlAutoNukiState() : BudlState(5, "AUTONUKI") {}
     void init(Budl& budl) override;
+    // The first yellow or blue Budl out of a sprout plays its colour's scene.
+    void cleanup(Budl& budl) override;
     void exec(Budl& budl) override;
     void procAnimMsg(Budl& budl, Msg& msg) override;
     bool allowsLook() override { return false; }

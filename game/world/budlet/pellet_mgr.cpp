@@ -173,7 +173,8 @@ bool PelletMgr::placeShipPart(Creature& creature, const Vector3f& position) {
     auto& pellet = static_cast<Pellet&>(creature);
     Vector3f at = position;
     pellet.init(at);
-    if (pellet.config != nullptr && playerState != nullptr && playerState->hasUfoPart(pellet.config->id)) return false;
+    if (pellet.config != nullptr && playerState != nullptr && playerState->isPartCollected(pellet.config->id))
+        return false;
     pellet.startAI(0);
     pellet.startState(kLoadedOnShip);
     return true;

@@ -177,7 +177,7 @@ int partsForNextLevel(int level) {
 void shipPartMovies(Pellet& pellet) {
     if (playerState == nullptr) return;
     PlayerState& player = *playerState;
-    const int collected = player.partsCollected;
+    const int collected = player.getCurrParts();
     if (player.demoFlags.isFlag(kPartMovieFlag)) {
         const int info = pellet.config != nullptr ? PelletMgr::getUfoPartIndex(pellet.config->id) : -1;
         const int type = collected + 1 == partsForNextLevel(player.shipLevel) ? 2 : 0;
@@ -213,9 +213,11 @@ void PelletGoalState::init(Pellet& pellet) {
     startScale = pellet.scale.x;
     if (goal != nullptr) Creature::playCreatureSound(goal, kGoalSound);
     pellet.angularVelocity = pellet.angularVelocity + Vector3f{100.0f, 200.0f, 10.0f};
-    if (goal != nullptr && shipGoal != 0) {
-        startEffect(kShipSuckEffect, Suckable::getSuckPoint(*goal));
-        startEffect(kShipSuckEffect2, Suckable::getTopPoint(*goal));
+    if (goal != nullptr && shipGoal != 0 && GameCoreSection::effectTable != nullptr) {
+        // Both run from the ship's suck point up to its top point.
+        const Vector3f suck = Suckable::getSuckPoint(*goal), top = Suckable::getTopPoint(*goal);
+        GameCoreSection::effectTable->start(kShipSuckEffect, suck, top);
+        GameCoreSection::effectTable->start(kShipSuckEffect2, suck, top);
     }
     firstFrame = 0;
     speed = 0.0f;

@@ -278,9 +278,12 @@ public:
     OdoMeter odometer;
 
     // --- Throwing, plucking and the colour wheel (navi_throw.cpp, navi_pluck.cpp, colour_wheel.cpp).
-    // The action button outside throwing: starts plucking the nearest sprout in reach; true when a
+    // The action button outside throwing: a walking captain hands over a ship part in reach or
+    // operates the ship in reach; else it starts plucking the nearest sprout in reach. True when a
     // state transit happened.
     bool procActionButton();
+    // The hour at which the day ends (the ship is no longer boarded in its last fifth of an hour).
+    static float dayEndHour();
     // The follower the colour wheel's choice picks for the next throw (the wheel Budl), or null.
     void selectWheelBudl();
     // The party's plate slots re-sorted so that the Budlets most like `reference` come first, the

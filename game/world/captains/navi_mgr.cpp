@@ -89,7 +89,7 @@ Creature* NaviMgr::createObject() {
     MemStat::start("naviEff");
     navi->burnEffect = ambrel::heapNew<BurnEffect>(&navi->velocity);
     navi->rippleEffect = ambrel::heapNew<RippleEffect>();
-    navi->slimeEffect = ambrel::heapNew<SlimeEffect>();
+    navi->slimeEffect = ambrel::heapNew<SlimeEffect>(&navi->velocity);
     MemStat::end("naviEff");
     NaviShapeObject* object = shapeObjects[player == 1 ? 1 : 0];
     // Up to five parts from the model's collision tree.

@@ -6,10 +6,14 @@
 #include "game/port/coop_state.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_prms.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -39,6 +43,10 @@ constexpr int kMotionNukuFast = 82;
 constexpr int kSePulling = 310;
 constexpr int kSePulled2 = 311;
 constexpr int kSePulled = 327;
+constexpr float kPartReach = 20.0f;      // a ship part this near (beyond its radius) is handed over
+constexpr float kPartAtShip = 30.0f;     // a part this near the ship is already being taken in
+constexpr float kBoardingReach = 50.0f;  // the ship this near is operated
+constexpr float kLastBoardingHours = 0.2f;
 
 int keyOf(const Msg& msg) {
     return msg.event != nullptr ? static_cast<const BaniKeyEvent*>(msg.event)->type : msg.value;
@@ -84,10 +92,52 @@ bool anotherCaptainsTarget(const Navi& navi, const Creature* sprout) {
     return false;
 }
 
+// A ship part on the ground within the hand-over reach, or null. The parts next to the ship that
+// its beam is already taking in are passed over.
+Pellet* shipPartInReach(Navi& navi, ItemCreature* ship) {
+    if (pelletMgr == nullptr) return nullptr;
+    for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(pelletMgr->getObject(i));
+        if (pellet == nullptr || pellet->config == nullptr || pellet->config->kind.value != PelletConfig::kShipPart)
+            continue;
+        if ((pellet->flags & Creature::kOnGround) == 0 || !pellet->isUncarried()) continue;
+        if (ship != nullptr && flatDistance(pellet->position, ship->position) <= kPartAtShip && pellet->tugState != 0)
+            continue;
+        if (flatDistance(pellet->position, navi.position) - pellet->getBoundingRadius() > kPartReach) continue;
+        if (PelletMgr::getUfoPartIndex(pellet->config->id) < 0) kLog.error("WHY !! THIS IS NOT UFO PARTS!!\n");
+        return pellet;
+    }
+    return nullptr;
+}
+
+// The ship's half of the action button, for a walking captain: a ship part in reach is handed over,
+// else the ship in reach is operated while the day has time left. True when a state was started.
+bool shipAction(Navi& navi) {
+    ItemCreature* ship = itemMgr->findUfoItem();
+    if (Pellet* part = shipPartInReach(navi, ship)) {
+        navi.shipPart = part;
+        navi.transit(NaviStateId::kPartsAccess);
+        return true;
+    }
+    const GameFlow& flow = gameflow();
+    const float endHour = Navi::dayEndHour();
+    if (flow.dayEnding != 0 || flow.timeOfDay >= endHour - kLastBoardingHours) return false;
+    kLog.print("tod = %f : endhour = %f\n", double(flow.timeOfDay), double(endHour));
+    if (ship == nullptr || flatDistance(ship->position, navi.position) >= kBoardingReach) return false;
+    navi.transit(NaviStateId::kUfoAccess);
+    return true;
+}
+
 }  // namespace
+
+float Navi::dayEndHour() {
+    const GamePrms* prms = gameflow().parameters;
+    return prms != nullptr ? prms->dayEndHour.value : GamePrms{}.dayEndHour.value;
+}
 
 bool Navi::procActionButton() {
     if (itemMgr == nullptr) return false;
+    if (currentStateId() == NaviStateId::kWalk && shipAction(*this)) return true;
     auto& p = parms();
     const float reach = fastPluckCount != 0 ? p.p60.value : (onionNear(*this) ? p.p00.value : p.p62.value);
     ItemCreature* chosen = nullptr;

@@ -18,9 +18,11 @@
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
@@ -32,6 +34,7 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"naviState"};
+const ambrel::ModuleLog kShipLog{"ufoItem"};
 
 // A state whose behaviour comes with the Part that owns it: every slot is the default.
 template <int Id, bool Invincible>
@@ -70,6 +73,8 @@ public:
     static constexpr float kSteepFloor = 0.70710677f;  // a floor whose normal leans past 45 degrees
     static constexpr int kFloorBit = 0x2000000;        // the floor attribute of a sowable polygon
     static constexpr float kEnemyReach = 10.0f;        // beyond both radii, for the attack key
+    static constexpr float kBoardingReach = 40.0f;     // from the ship's access point
+    static constexpr float kLastBoardingHours = 0.2f;  // the ship is not boarded this near the day's end
 
     NaviWalkState() : NaviState(NaviStateId::kWalk) {}
     void init(Navi& navi) override {
@@ -90,6 +95,7 @@ public:
         const Controller* c = navi.controller;
         const std::uint32_t pressed = c != nullptr ? c->buttons & ~c->previousButtons : 0;
         if (NaviContainerState::openAtOnion(navi, (pressed & Controller::kA) != 0)) return;
+        if (boardShip(navi, (pressed & Controller::kA) != 0)) return;
         navi.selectWheelBudl();
         navi.updateMoveAndCursor();
         const bool tutorial = playerState != nullptr && playerState->inTutorial();
@@ -125,6 +131,31 @@ public:
     void procOffWallMsg(Navi& /*navi*/, Msg& /*msg*/) override {
         wallFlag = 0;
         wallWord = 0;
+    }
+
+    // The ship's goal lights spin while the captain stands by the ready ship with time left in the
+    // day; A there boards it. True when it did.
+    bool boardShip(Navi& navi, bool pressed) {
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr;
+        if (ship == nullptr) return false;
+        const GameFlow& flow = gameflow();
+        const float endHour = Navi::dayEndHour();
+        if (flow.timeOfDay > endHour - kLastBoardingHours) {
+            kShipLog.print("tod = %f : endhour = %f\n", double(flow.timeOfDay), double(endHour));
+            UfoItem::setCaptainNear(*ship, false);
+            return false;
+        }
+        const bool tutorial = playerState != nullptr && playerState->inTutorial();
+        if (tutorial || !UfoItem::readyForBoarding(*ship) ||
+            navi.position.distance(UfoItem::getAccessPoint(*ship)) >= kBoardingReach) {
+            UfoItem::setCaptainNear(*ship, false);
+            return false;
+        }
+        UfoItem::setCaptainNear(*ship, true);
+        if (!pressed) return false;
+        kShipLog.print("UFO ACCESS!\n");
+        transit(navi, NaviStateId::kUfo);
+        return true;
     }
 
     // The throw key: a throw (or a pluck where the two keys are one); with the bullet throw of the
@@ -411,6 +442,7 @@ public:
     NaviGatherState() : NaviState(NaviStateId::kGather) {}
     static constexpr int kSeGather = 315;
     static constexpr float kSoundTail = 0.5f;  // the sound ends this long before the full circle does
+    static constexpr int kWhistleRumble = 3;   // the pad hums while the whistle blows
 
     void init(Navi& navi) override {
         navi.animatorSpeed = Navi::kAnimatorSpeed;
@@ -422,6 +454,7 @@ public:
         playPlayerSeByIndex(kSeGather);
         effects(navi, true);
         soundStopped = false;
+        if (RumbleMgr* rumble = gameflow().rumbleMgr) rumble->startForPlayer(kWhistleRumble, navi.playerIndex);
     }
     void exec(Navi& navi) override {
         if (ItemDemoHandler::checkDemoTriggers(navi)) return;
@@ -481,6 +514,7 @@ public:
     }
     void cleanup(Navi& navi) override {
         navi.whistle.blowing = false;
+        if (RumbleMgr* rumble = gameflow().rumbleMgr) rumble->stopForPlayer(kWhistleRumble, navi.playerIndex);
         stopSound(navi);
     }
     // The whistle's two effects of the player, started at the captain or stopped.

@@ -140,9 +140,9 @@ BcamCameraManager::BcamCameraManager(Camera* graphics, Controller* pad)
     if (NSystem::system != gsys) NSystem::init(gsys);
     sideEvent.camera = &camera;
     sideEvent.timeCondition.duration = kSideDuration;
-    sideEvent.shake.amplitude = 1.0f;
-    sideEvent.shake.coefficients = sideEnvelope;
-    sideEvent.shake.coefficientCount = 3;
+    sideEvent.shake.vibration.amplitude = 1.0f;
+    sideEvent.shake.envelope.coefficients = sideEnvelope;
+    sideEvent.shake.envelope.count = 3;
     // Every shake moves this camera, also one restored running from a quick save.
     for (BcamVibrationEvent* shake : {static_cast<BcamVibrationEvent*>(&damageEvent), &vibrationEvent,
                                       &smallVibrationEvent, &longSteps[0], &longSteps[1]}) {
@@ -498,7 +498,7 @@ int BcamCameraManager::startVibrationEventForCamera(int n, const Vector3f& posit
             sideEnvelope[0] = kSideAmplitude;
             sideEnvelope[1] = -kSideAmplitude / kSideDuration;
             sideEnvelope[2] = 0.0f;
-            sideEvent.shake.angularFrequency = kTwoPi / kSidePeriod;
+            sideEvent.shake.vibration.frequency = kTwoPi / kSidePeriod;
             break;
         case kDamageEvent: {
             damageEvent.setup(&camera, kDamageDuration, kDamagePeriod, kDamageStrength);
@@ -518,7 +518,7 @@ int BcamCameraManager::startVibrationEventForCamera(int n, const Vector3f& posit
             for (int k = 0; k < 2; ++k) {
                 BcamVibrationEvent& step = longSteps[k];
                 step.setup(&camera, kLongStepDurations[k], kVibrationPeriod, kLongEnvelopes[k][0]);
-                step.shake.angularFrequency = kLongAngularSpeed;
+                step.shake.vibration.frequency = kLongAngularSpeed;
                 step.envelopeTerms[0] = kLongEnvelopes[k][0];
                 step.envelopeTerms[1] = kLongEnvelopes[k][1];
             }

@@ -20,6 +20,7 @@
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
@@ -174,8 +175,10 @@ void removeOutside(bool budletsToo) {
     for (ObjectMgr* manager : {dayTekiMgr, dayBossMgr, static_cast<ObjectMgr*>(pelletMgr)}) {
         if (manager != nullptr) manager->killAll();
     }
-    // Every effect goes; the sprouts left in the ground light up again.
+    // Every effect goes; the found Onions' light beams and the sprouts left in the ground light
+    // up again.
     if (EffectMgr* effects = EffectMgr::instance()) effects->killAll();
+    GoalItem::restartLightBeams();
     if (auto* ship = itemMgr != nullptr ? dynamic_cast<UfoItem*>(itemMgr->findUfoItem()) : nullptr)
         ship->setLightsOn(true);
     BudlHeadItem::restartLights();

@@ -305,7 +305,7 @@ void tutorialSkip(bool moviePlaying) {
     gSkipReport = kSkipDone;
     playerState->containerFlag |= kRedOnionBit;
     playerState->courseMask |= kRedOnionBit | kRedVisitedBit;
-    GoalItem::activate(*onion);
+    GoalItem::restart(*onion);
     GoalItem::setSpotActive(*onion, true);
     for (const int flag : kSkipDemoFlags) playerState->demoFlags.setFlagOnly(flag);
     registerMainEngine();
@@ -399,6 +399,10 @@ void GameEffectTable::start(int n) { start(n, Vector3f{}); }
 
 void GameEffectTable::start(int n, const Vector3f& at) {
     if (entries[n] != nullptr) entries[n]->emit(at);
+}
+
+void GameEffectTable::start(int n, const Vector3f& from, const Vector3f& to) {
+    if (entries[n] != nullptr) entries[n]->emitAlong(from, to);
 }
 
 void GameEffectTable::kill(int n) {
@@ -566,7 +570,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 26: the effect table.
     effectTable = make<GameEffectTable>();
-    buildGameEffects(*effectTable);
+    buildGameEffects(*effectTable, firstNavi, secondNavi);
 
     // Step 27: the generator managers and the factory entries.
     MemStat::start("generator");

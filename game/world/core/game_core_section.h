@@ -46,6 +46,8 @@ public:
     void start(int n);
     // Starts entry n (0..27) at a place; an empty entry is skipped.
     void start(int n, const Vector3f& at);
+    // Starts entry n (0..27) between two places (a beam or a pull from `from` to `to`).
+    void start(int n, const Vector3f& from, const Vector3f& to);
     // Kills entry n; n outside 0..27 stops the game with "kill oob : %d".
     void kill(int n);
 

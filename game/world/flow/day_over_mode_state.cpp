@@ -242,9 +242,8 @@ DayOverModeState::DayOverModeState(NewBudlGameSetupSection* section, int value) 
         if (f.day <= 1) {
             f.day = 2;
             if (player() != nullptr && !player()->resultFlags.groupTaken(1)) {
-                int first = 0;
                 int count = 0;
-                player()->resultFlags.takeNextGroup(1, first, count);
+                player()->resultFlags.pickDiaryPage(count, 0);
             }
         }
         if (hooks.clearSkipTutorial != nullptr) hooks.clearSkipTutorial();
@@ -434,7 +433,7 @@ void DayOverModeState::stageAction() {
 void DayOverModeState::resultPages(int day) {
     int first = 0;
     int count = 0;
-    if (player() != nullptr) player()->resultFlags.takeNextGroup(day, first, count);
+    if (player() != nullptr) first = player()->resultFlags.pickDiaryPage(count, day - 1);
     if (count == 0) panicNewBudlGame("zero pages!\n");
     // The page list ends with 0 within its 16 entries: a longer group keeps its first 15 pages.
     if (count > kPageListEntries - 1) {

@@ -78,7 +78,8 @@ void mergePrefsRecord(const std::uint8_t* record);
 class PlayState : public CoreNode {
 public:
     static constexpr int kStoredSize = 20;
-    static constexpr std::uint8_t kSaved = 2;  // a head the recovery code accepts
+    static constexpr std::uint8_t kSaved = 2;   // a head the recovery code accepts
+    static constexpr int kCourseMaskValue = 3;  // the value that holds the course-open mask
 
     PlayState() : CoreNode("playState") {}
 

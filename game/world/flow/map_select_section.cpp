@@ -41,7 +41,6 @@ constexpr int kCourseMaskValue = 3;  // the play state's value that holds the co
 constexpr int kStoryChallengeId = 7;
 constexpr int kLastChallengeId = 5;
 constexpr int kLastCourse = 5;
-constexpr int kStoryCourses = 5;      // courses 0..4 open with the unlock-zones setting
 constexpr int kChallengeCourses = 5;  // courses 0..4 of the challenge mode
 constexpr int kChallengeMaskCourses = 6;
 constexpr int kStorySoundScene = 3;
@@ -98,8 +97,8 @@ std::vector<StageInfo*> MapSelectSetupSection::listedStages() {
             }
             continue;
         }
-        if (unlockZones() && course < kStoryCourses) courseMask() |= 1 << course;
-        const bool open = course <= kLastCourse && ((courseMask() >> course) & 1) != 0;
+        const bool open = playerState != nullptr ? playerState->isCourseOpen(course)
+                                                 : course <= kLastCourse && ((courseMask() >> course) & 1) != 0;
         if (open && stage->visible != 0 && stage->challengeId == kStoryChallengeId) listed.push_back(stage);
     }
     return listed;
@@ -198,7 +197,7 @@ void MapSelectSetupSection::openWorldMap() {
         for (int course = 0; course < PlayerState::kCourses; ++course)
             view->partsFound[course] = courseShipParts(course);
         view->partRecords = player.registeredParts;
-        view->partsCollected = player.partsCollected;
+        view->partsCollected = player.getCurrParts();
         for (int colour = 0; colour < kContainerColours; ++colour) {
             int sum = 0;
             for (int stage = 0; stage < kContainerStages; ++stage) sum += containerBudls[colour][stage];

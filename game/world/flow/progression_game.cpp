@@ -21,7 +21,6 @@ namespace ambrel::flow {
 namespace pp = pc::progression;
 
 namespace {
-const ModuleLog kPlayerLog{"PlayerState"};
 
 constexpr int kCourseMaskValue = 3;  // the play state's value that holds the course-open mask
 constexpr int kBootedShift = 3;      // Onion flags: bit c unlocked, bit c + 3 booted
@@ -78,8 +77,7 @@ pp::ProgressionSnapshot captureSnapshot(bool decodePartCodes, const StageInfo* e
         pp::ColourFacts& colour = s.colours[c];
         colour.unlocked = bit(state.containerFlag, c) ? 1 : 0;
         colour.booted = bit(state.containerFlag, c + kBootedShift) ? 1 : 0;
-        colour.displayed = bit(state.courseMask, c) ? 1 : 0;
-        if (colour.displayed != 0) kPlayerLog.print("color %d : %x is on\n", c, state.courseMask);
+        colour.displayed = PlayerState::isColourShown(state.courseMask, c) ? 1 : 0;
         colour.discovered = state.demoFlags.isFlag(kDiscoveredFlag[c]) ? 1 : 0;
         colour.plucked = state.demoFlags.isFlag(kPluckedFlag[c]) ? 1 : 0;
         for (const std::int32_t count : containerBudls[c]) colour.inOnion += count;

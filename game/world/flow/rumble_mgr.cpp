@@ -122,6 +122,13 @@ void RumbleMgr::stopAll() {
     }
 }
 
+void RumbleMgr::stopForPlayer(int kind, int player) {
+    if (player < 0 || player >= kPorts || channels[player] == nullptr) return;
+    for (Entry& entry : channels[player]->entries) {
+        if (entry.curve != nullptr && entry.kind == kind) entry = Entry{};
+    }
+}
+
 void RumbleMgr::start(int kind, int port, float strength) {
     if (!on || paused || port < 0 || port >= kPorts || channels[port] == nullptr) return;
     if (kind < 0 || kind >= kCurveCount) return;

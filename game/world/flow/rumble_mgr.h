@@ -58,6 +58,8 @@ public:
     void start(int kind, int port, float strength);
     // Stops every running entry of every channel (the motors stop at the next reset or update).
     void stopAll();
+    // Stops the running entries of curve `kind` on the pad of `player`; the others play on.
+    void stopForPlayer(int kind, int player);
 
     static const RumbleCurve& curve(int kind);
 

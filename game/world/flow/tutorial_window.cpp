@@ -24,7 +24,7 @@ constexpr int kTestNumbers[5] = {1, 10, 30, 1, 77};
 void TutorialWindow::start(int number) {
     if (playerState != nullptr) {
         const int day = gameflow().day;
-        const int collected = playerState->partsCollected;
+        const int collected = playerState->getCurrParts();
         int course = 0;
         if (const StageInfo* stage = stageList().current; stage != nullptr && stage->courseId < kCourseEntries) {
             course = stage->courseId;

@@ -1,12 +1,18 @@
 #include "game/world/items/bomb_item.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "game/port/input_hook.h"
 #include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/generator.h"
 #include "game/world/items/interaction.h"
 #include "game/world/player_state.h"
@@ -27,6 +33,13 @@ constexpr float kWaterSeconds = 1.0f;  // a drowning bomb shrinks away in this t
 constexpr float kDyingSeconds = 5.0f;  // an exploded bomb stays, invisible, this long
 constexpr float kFar = 128000.0f;
 constexpr int kResultBombExploded = 17;
+constexpr float kExplosionAnimationSpeed = 30.0f;
+constexpr int kExplosionRumble = 8;
+constexpr int kBlastEffect = 19;         // the game effect of an explosion
+constexpr int kChainedBlastEffect = 20;  // the lighter one of an explosion set off by another
+constexpr int kBombTimeOutFlag = 20;     // the demo flag that tells of bombs
+constexpr float kBombNoticeDelay = 1.5f;
+constexpr int kExplosionSound = 31;
 constexpr std::uint32_t kAttributeShift = 29;  // a triangle's attribute: the top three bits of its code
 constexpr std::uint32_t kWaterAttribute = 5;
 constexpr std::uint32_t kBombFlags = (1u << 20) | (1u << 22);
@@ -240,8 +253,25 @@ void BombItem::dumpInfo() {
 
 void BombItem::explode() {
     if (dayTekiMgr == nullptr) return;
-    kLog.print(aiVariable == 1 ? "USE LIGHTWEIGHT BOMB EFFECT\n" : "USE BOMB EFFECT\n");
+    if (ambrel::det::isDeterministic() && ambrel::det::debugExtEnabled()) {
+        std::printf("[EXT] tick=%u bomb exploded at (%.1f %.1f)\n", ambrel::det::currentTick(),
+                    static_cast<double>(position.x), static_cast<double>(position.z));
+    }
+    animSpeed = kExplosionAnimationSpeed;
     if (playerState != nullptr) playerState->resultFlags.setOn(kResultBombExploded);
+    if (RumbleMgr* rumble = gameflow().rumbleMgr) rumble->startForNavis(kExplosionRumble, position);
+    const bool chained = aiVariable == 1;
+    kAILog.print(chained ? "USE LIGHTWEIGHT BOMB EFFECT\n" : "USE BOMB EFFECT\n");
+    if (GameCoreSection::effectTable != nullptr)
+        GameCoreSection::effectTable->start(chained ? kChainedBlastEffect : kBlastEffect, position);
+    // The first explosion of the game tells of bombs a moment later.
+    if (playerState != nullptr && !playerState->demoFlags.isFlag(kBombTimeOutFlag)) {
+        playerState->setDelayedDemoFlag(kBombTimeOutFlag, kBombNoticeDelay, this);
+        const DemoFlags::Entry& entry = playerState->demoFlags.entries[kBombTimeOutFlag];
+        kAILog.print("TIMER SET (%f seconds) <%s>\n", static_cast<double>(kBombNoticeDelay),
+                     entry.name != nullptr ? entry.name : "");
+    }
+    Creature::playCreatureSound(this, kExplosionSound);
     timer = 0.0f;
     BombBlast blast(*this, parms());
     forEach(naviMgr, [&](Creature& c) { blast.captain(c); });
@@ -277,11 +307,12 @@ float BombBlast::d(Creature& target) {
     return quickDistance(a.x, a.z, b.x, b.z);
 }
 
-bool BombBlast::deliver(Creature& target, float damage, CollPart* /*part*/) {
+bool BombBlast::deliver(Creature& target, float damage, CollPart* part) {
     // Marked before the hit: a bomb set off by this one explodes inside the hit and must not be
     // reached by this blast again.
     if (count_ < kMaxReached) reached_[count_++] = &target;
     InteractBomb hit(&bomb_, damage);
+    hit.unused = part;  // the part struck, which a boss breaks
     target.acceptInteraction(hit);
     return true;
 }

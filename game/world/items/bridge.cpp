@@ -237,6 +237,7 @@ bool Bridge::receiveBreak(const InteractBreak& hit) {
         stageProgress[i] = 0.0f;
     }
     kLog.print("bridge broken from stage %d\n", stage);
+    std::printf("[PC Port] bridge: broken from stage %d of %d\n", stage + 1, stageCount);
     setRouteOpen(false);
     moveStartPoint();
     return true;

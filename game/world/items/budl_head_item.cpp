@@ -75,6 +75,8 @@ Budl* budlOutOf(ItemCreature& sprout, Navi* captain) {
 
 Budl* ItemCreature::sproutToBudl(ItemCreature& sprout, bool roam) {
     Budl* budl = budlOutOf(sprout, naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr);
+    // Out of the ground by itself: its colour's first-pluck scene may be due when it is up.
+    if (budl != nullptr) budl->pluckDemoPending = 1;
     if (budl != nullptr && roam) {
         budl->startFree(nullptr);
         budl->transit(BudlStateId::kAutoNuki);
@@ -193,7 +195,8 @@ void BudlHeadItem::update() {
     }
 }
 
-void BudlHeadItem::refresh(Graphics& /*gfx*/) {
+void BudlHeadItem::refresh(Graphics& gfx) {
+    ItemCreature::refresh(gfx);
     // Without a sprout model the top joint is the sprout's own frame.
     Matrix4f model;
     model.makeSRT(scale, rotation, position);

@@ -3,14 +3,57 @@
 #include <new>
 
 #include "game/screens/effect_mgr.h"
+#include "game/world/captains/navi.h"
 #include "game/world/core/game_core_section.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
 
-zen::particleGenerator* start(int id, const Vector3f& at) {
+zen::particleGenerator* start(int id, const Vector3f& at, KEffect* steering = nullptr) {
     EffectMgr* effects = EffectMgr::instance();
-    return effects != nullptr ? effects->create(id, at) : nullptr;
+    return effects != nullptr ? effects->create(id, at, steering, steering) : nullptr;
+}
+
+// The shortest rotation that carries the up axis onto the direction d.
+Quat upOnto(Vector3f d) {
+    d.normalise();
+    const Vector3f up{0.0f, 1.0f, 0.0f};
+    Quat q;
+    if (dot(up, d) < -0.999999f) {
+        q.x = 1.0f;  // straight down: half a turn about x
+        return q;
+    }
+    const Vector3f axis = cross(up, d);
+    q.x = axis.x;
+    q.y = axis.y;
+    q.z = axis.z;
+    q.w = 1.0f + dot(up, d);
+    q.normalise();
+    return q;
+}
+
+Vector3f rotated(const Quat& q, const Vector3f& v) {
+    const Vector3f u{q.x, q.y, q.z};
+    const Vector3f t = cross(u, v) * 2.0f;
+    return v + t * q.w + cross(u, t);
+}
+
+// Asks each generator to finish and forgets it.
+void finishAll(zen::particleGenerator** generators, int count) {
+    EffectMgr* effects = EffectMgr::instance();
+    for (int i = 0; i < count; ++i) {
+        if (generators[i] != nullptr && effects != nullptr) effects->killGenerator(generators[i]);
+        generators[i] = nullptr;
+    }
+}
+
+bool active(const zen::particleGenerator* generator) {
+    EffectMgr* effects = EffectMgr::instance();
+    return generator != nullptr && effects != nullptr && effects->ptclMgr.activeContains(generator) &&
+           !generator->finishing();
 }
 
 template <typename T, typename... Args>
@@ -61,16 +104,14 @@ void BurstEffect::emit(const Vector3f& at) {
 }
 
 bool OwnedEffect::running() const {
-    EffectMgr* effects = EffectMgr::instance();
-    if (effects == nullptr) return false;
     for (const zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects->ptclMgr.activeContains(g) && !g->finishing()) return true;
+        if (active(g)) return true;
     }
     return false;
 }
 
-zen::particleGenerator* OwnedEffect::start(int id, const Vector3f& at, const Vector3f& axis) {
-    zen::particleGenerator* generator = ::start(id, at);
+zen::particleGenerator* OwnedEffect::start(int id, const Vector3f& at, const Vector3f& axis, bool steered) {
+    zen::particleGenerator* generator = ::start(id, at, steered ? this : nullptr);
     if (generator != nullptr) {
         generator->followed = &at;
         generator->emitDirection = axis;
@@ -78,13 +119,7 @@ zen::particleGenerator* OwnedEffect::start(int id, const Vector3f& at, const Vec
     return generator;
 }
 
-void OwnedEffect::kill() {
-    EffectMgr* effects = EffectMgr::instance();
-    for (zen::particleGenerator*& g : generators) {
-        if (g != nullptr && effects != nullptr) effects->killGenerator(g);
-        g = nullptr;
-    }
-}
+void OwnedEffect::kill() { finishAll(generators, kMaxGenerators); }
 
 void OwnedEffect::hide() {
     EffectMgr* effects = EffectMgr::instance();
@@ -105,8 +140,8 @@ void OwnedEffect::show() {
 void BurnEffect::emit(const Vector3f& at) {
     if (running()) return;
     constexpr std::uint32_t kDriftFlag = 0x20000;
-    const int ids[kMaxGenerators] = {43, 44};
-    for (int i = 0; i < kMaxGenerators; ++i) {
+    const int ids[] = {43, 44};
+    for (int i = 0; i < 2; ++i) {
         generators[i] = start(ids[i], at, i == 0 ? Vector3f{1.0f, 0.0f, 0.0f} : Vector3f{0.0f, 1.0f, 0.0f});
         if (generators[i] == nullptr) continue;
         generators[i]->flags |= kDriftFlag;
@@ -116,8 +151,8 @@ void BurnEffect::emit(const Vector3f& at) {
 
 void RippleEffect::emit(const Vector3f& at) {
     if (running()) return;
-    const int ids[kMaxGenerators] = {13, 14};
-    for (int i = 0; i < kMaxGenerators; ++i) {
+    const int ids[] = {13, 14};
+    for (int i = 0; i < 2; ++i) {
         generators[i] = start(ids[i], at, Vector3f{0.0f, 1.0f, 0.0f});
         if (generators[i] != nullptr) generators[i]->size *= scale;
     }
@@ -130,10 +165,119 @@ void FreeLightEffect::emit(const Vector3f& at) {
 
 void SlimeEffect::emit(const Vector3f& at) {
     if (running()) return;
-    generators[0] = start(36, at, Vector3f{0.0f, 1.0f, 0.0f});
+    generators[0] = start(36, at, Vector3f{0.0f, 1.0f, 0.0f}, true);
 }
 
-void buildGameEffects(GameEffectTable& table) {
+bool SlimeEffect::invoke(zen::particleGenerator* /*generator*/, zen::particleMdl* particle) {
+    if (velocity == nullptr || particle == nullptr) return false;
+    constexpr float kFollow = 0.9f;
+    const float dt = gsys->frameDt;
+    particle->localPosition += Vector3f{kFollow * velocity->x * dt, 0.0f, kFollow * velocity->z * dt};
+    return false;
+}
+
+void GoalEffect::emit(const Vector3f& at) { start(225, at, this); }
+
+bool GoalEffect::invoke(zen::particleGenerator* generator) {
+    constexpr int kPushedFrames = 50;
+    if (generator != nullptr && generator->ageFrames >= kPushedFrames) {
+        generator->flags &= ~zen::pcr::kAcceleration;
+        generator->acceleration = Vector3f{};
+    }
+    return true;
+}
+
+void steerAlongLine(zen::particleMdl& particle, const Vector3f& from, const Vector3f& to, float height) {
+    constexpr float kRise = 15.0f;
+    constexpr float kPush = 0.01f;
+    const float t = particle.lifetime > 0 ? particle.age / float(particle.lifetime) : 1.0f;
+    const Vector3f line = to - from;
+    particle.origin = from;
+    particle.localPosition = line * t;
+    if (height + kRise <= to.y) {
+        particle.orientation = line;
+        return;
+    }
+    const CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(to.x, to.z) : nullptr;
+    if (ground == nullptr) return;
+    Quat blend = upOnto(line);
+    blend.slerp(upOnto(-ground->plane.normal), t);
+    blend.normalise();
+    particle.orientation = rotated(blend, Vector3f{0.0f, 1.0f, 0.0f});
+    particle.velocity = rotated(blend, Vector3f{1.0f, 0.0f, 0.0f}) * kPush;
+}
+
+void NaviWhistle::emit(const Vector3f& /*at*/) {
+    if (captain == nullptr || running()) return;
+    constexpr int kRings[3] = {11, 10, 9};
+    for (int i = 0; i < 3; ++i) {
+        generators[i] = ::start(kRings[i], captain->position, this);
+        if (generators[i] == nullptr) continue;
+        generators[i]->followed = &captain->position;
+        // Only the two outer rings steer their particles; the first is called per generator alone.
+        if (i == 0) generators[i]->particleCallBack = nullptr;
+    }
+}
+
+bool NaviWhistle::invoke(zen::particleGenerator* /*generator*/, zen::particleMdl* particle) {
+    if (captain == nullptr || particle == nullptr) return false;
+    steerAlongLine(*particle, captain->position, captain->whistleCursor(), captain->position.y);
+    return false;
+}
+
+void WhistleTemplate::emitAlong(const Vector3f& from, const Vector3f& to) {
+    fromPoint = from;
+    toPoint = to;
+    if (running()) return;
+    for (int i = 0; i < 2; ++i) generators[i] = ::start(ids[i], toPoint, this);
+}
+
+bool WhistleTemplate::invoke(zen::particleGenerator* /*generator*/, zen::particleMdl* particle) {
+    if (particle == nullptr) return false;
+    steerAlongLine(*particle, toPoint, fromPoint, toPoint.y);
+    return false;
+}
+
+void UfoSuikomiEffect::emitAlong(const Vector3f& from, const Vector3f& to) {
+    fromPoint = from;
+    toPoint = to;
+    if (running()) return;
+    zen::particleGenerator* g = generators[0] = ::start(328, fromPoint, this);
+    if (g == nullptr) return;
+    // Drawn in, and swirled about the line from the part to the ship.
+    Vector3f axis = toPoint - fromPoint;
+    axis.normalise();
+    g->attractor2 = toPoint - g->position;
+    g->attractor2Strength = 0.0016f;
+    g->vortexAxis = axis;
+    g->vortexAngle = -0.12f;
+    g->vortexPull = -0.09f;
+    g->vortexRadius = 0.3f;
+    g->vortexSoftness = 400.0f;
+    g->flags |= zen::pcr::kAttractor | zen::pcr::kVortex;
+}
+
+void NaviFue::emit(const Vector3f& /*at*/) {
+    if (captain == nullptr || active(generators[0])) return;
+    for (int i = 0; i < kFlutes; ++i) {
+        zen::particleGenerator* g = generators[i] = start(20, captain->whistle.ring[i]);
+        if (g == nullptr) break;
+        g->generatorCallBack = this;
+        g->followed = &captain->whistle.ring[i];
+    }
+}
+
+void NaviFue::kill() { finishAll(generators, kFlutes); }
+
+void buildGameEffects(GameEffectTable& table, Navi* first, Navi* second) {
+    table.entries[0] = make<GoalEffect>();
+    if (first != nullptr) {
+        Navi* other = second != nullptr ? second : first;
+        table.entries[1] = make<NaviWhistle>(first);
+        table.entries[2] = make<NaviWhistle>(other);
+        table.entries[7] = make<NaviFue>(first);
+        table.entries[8] = make<NaviFue>(other);
+    }
     // Footstep smoke by ground kind: soil, rock, grass, tree.
     table.entries[3] = make<BurstEffect>(std::initializer_list<int>{19}, false);
     table.entries[4] = make<BurstEffect>(std::initializer_list<int>{17}, false);
@@ -144,4 +288,8 @@ void buildGameEffects(GameEffectTable& table) {
     for (const auto& [index, id] : kSimple) table.entries[index] = make<SimpleEffect>(id);
     table.entries[19] = make<BurstEffect>(std::initializer_list<int>{32, 31, 33, 30, 34, 35}, true);
     table.entries[20] = make<BurstEffect>(std::initializer_list<int>{32, 23, 24, 25, 26}, true);
+    table.entries[21] = make<UfoSuckEffect>();
+    table.entries[22] = make<UfoSuikomiEffect>();
+    table.entries[23] = make<WhistleTemplate>(290, 291);
+    table.entries[24] = make<WhistleTemplate>(290, 291);
 }

@@ -4,17 +4,23 @@
 // manager make it up.
 #include <initializer_list>
 
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
 class GameEffectTable;
-namespace zen {
-class particleGenerator;
-}  // namespace zen
+class Navi;
 
-class KEffect {
+// An effect may steer its generators and their particles: the particle system calls it back for
+// each generator it was started with and for each of that generator's particles.
+class KEffect : public zen::CallBack1<zen::particleGenerator*>,
+                public zen::CallBack2<zen::particleGenerator*, zen::particleMdl*> {
 public:
+    bool invoke(zen::particleGenerator*) override { return false; }
+    bool invoke(zen::particleGenerator*, zen::particleMdl*) override { return false; }
     // Starts the effect at (or following) the point.
     virtual void emit(const Vector3f& at) = 0;
+    // Starts an effect that runs between two points; the others start at the first.
+    virtual void emitAlong(const Vector3f& from, const Vector3f& /*to*/) { emit(from); }
     // Its generators are asked to finish.
     virtual void kill() {}
     virtual void hide() {}
@@ -54,6 +60,7 @@ public:
 class OwnedEffect : public KEffect {
 public:
     bool running() const;
+    const zen::particleGenerator* generator(int i) const { return generators[i]; }
     void kill() override;
     void hide() override;
     void show() override;
@@ -61,9 +68,9 @@ public:
 protected:
     OwnedEffect() = default;
     ~OwnedEffect() = default;
-    zen::particleGenerator* start(int id, const Vector3f& at, const Vector3f& axis);
+    zen::particleGenerator* start(int id, const Vector3f& at, const Vector3f& axis, bool steered = false);
 
-    static constexpr int kMaxGenerators = 2;
+    static constexpr int kMaxGenerators = 3;
     zen::particleGenerator* generators[kMaxGenerators] = {};
 };
 
@@ -89,10 +96,77 @@ public:
     int kind = 0;
 };
 
-// The slime of a bubble around its creature.
+// The slime of a bubble around its creature; its bubbles drift with the creature.
 class SlimeEffect final : public OwnedEffect {
 public:
+    explicit SlimeEffect(const Vector3f* ownerVelocity = nullptr) : velocity(ownerVelocity) {}
     void emit(const Vector3f& at) override;
+    bool invoke(zen::particleGenerator* generator, zen::particleMdl* particle) override;
+    using KEffect::invoke;
+    const Vector3f* velocity;
+};
+
+// The Onion's suction: its particles stop being pushed once the generator has run 50 frames.
+class GoalEffect final : public KEffect {
+public:
+    void emit(const Vector3f& at) override;
+    bool invoke(zen::particleGenerator* generator) override;
+    using KEffect::invoke;
+};
+
+// Particles that travel along a line from where their generator sits (`from`) to `to` over their
+// lifetime; a line that ends lower than 15 above `height` bends toward the ground under its end.
+void steerAlongLine(zen::particleMdl& particle, const Vector3f& from, const Vector3f& to, float height);
+
+// A captain's whistle: rings at the captain whose particles run out to its whistle cursor.
+class NaviWhistle final : public OwnedEffect {
+public:
+    explicit NaviWhistle(Navi* captain) : captain(captain) {}
+    void emit(const Vector3f& at) override;
+    bool invoke(zen::particleGenerator* generator, zen::particleMdl* particle) override;
+    using KEffect::invoke;
+    Navi* captain;
+};
+
+// Two kinds at `to` whose particles run back to `from`: the ship's suction beams.
+class WhistleTemplate : public OwnedEffect {
+public:
+    WhistleTemplate(int first, int second) : ids{first, second} {}
+    void emit(const Vector3f& at) override { emitAlong(at, at); }
+    void emitAlong(const Vector3f& from, const Vector3f& to) override;
+    bool invoke(zen::particleGenerator* generator, zen::particleMdl* particle) override;
+    using KEffect::invoke;
+    int ids[2];
+    Vector3f fromPoint{};
+    Vector3f toPoint{};
+};
+
+// The beam that carries a part up into the ship.
+class UfoSuckEffect final : public WhistleTemplate {
+public:
+    UfoSuckEffect() : WhistleTemplate(326, 327) {}
+};
+
+// A glow at `from` pulled in a swirl toward `to`: a part rising into the ship.
+class UfoSuikomiEffect final : public OwnedEffect {
+public:
+    void emit(const Vector3f& at) override { emitAlong(at, at); }
+    void emitAlong(const Vector3f& from, const Vector3f& to) override;
+    Vector3f fromPoint{};
+    Vector3f toPoint{};
+};
+
+// The flutes of a captain's whistle: one glow following each point of its whistle ring.
+class NaviFue final : public KEffect {
+public:
+    static constexpr int kFlutes = 24;
+    explicit NaviFue(Navi* captain) : captain(captain) {}
+    void emit(const Vector3f& at) override;
+    void kill() override;
+    bool invoke(zen::particleGenerator*) override { return true; }
+    using KEffect::invoke;
+    Navi* captain;
+    zen::particleGenerator* generators[kFlutes] = {};
 };
 
 // The effects a creature holds by its generator alone (a sprout's glow, the ship's lights, jets and
@@ -106,7 +180,7 @@ void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner);
 // Asks the owner's generator to finish and forgets it.
 void finishOwnedEffect(zen::particleGenerator*& generator, const void* owner);
 
-// The table's entries that exist (the smoke, the simple effects and the bomb blasts), on the
-// current game heap. The whistle, flute, ship-suction and Onion effects steer their particles and
-// come with the particles' callbacks.
-void buildGameEffects(GameEffectTable& table);
+// The day's 28 entries on the current game heap. The whistles and flutes of entries 1 and 7 belong
+// to the first captain, those of 2 and 8 to the second (the first when there is one captain); a
+// table without captains has no whistle or flute entries.
+void buildGameEffects(GameEffectTable& table, Navi* first = nullptr, Navi* second = nullptr);

@@ -41,8 +41,8 @@ float fraction() { return static_cast<float>(ambrel::det::rand()) / kRandMax; }
 std::int32_t& sproutsLeft(ItemCreature& onion) { return onion.aiVariable; }
 std::int32_t& fireworksLeft(ItemCreature& onion) { return onion.aiCounter; }
 
-// The motion plays to its end: its finished key comes on the next frame.
-void finishMotion(ItemCreature& onion) { onion.motionRunning = 1; }
+// The motion plays to its end (without a model its finished key comes on the next frame).
+void finishMotion(ItemCreature& onion) { onion.finishMotion(); }
 
 bool atCreatureLimit(const ItemCreature& onion) {
     if (!ambrel::coop::isTwoCaptainMode() || onion.player < 0 || budlMgr == nullptr) return false;
@@ -158,7 +158,10 @@ void GoalAI::start(ItemCreature& onion) {
     const int flags = playerState != nullptr ? playerState->containerFlag : 0;
     const int colourBits = (1 << onion.colour) | (1 << (onion.colour + ItemDemoHandler::kBootedShift));
     onion.sai.ai = &instance();
-    instance().transit(onion, (flags & colourBits) != 0 ? kWait : kBoot);
+    const bool awake = (flags & colourBits) != 0;
+    instance().transit(onion, awake ? kWait : kBoot);
+    // A sleeping Onion holds its boot motion still until it is found.
+    if (!awake) onion.animSpeed = 0.0f;
 }
 
 void GoalAI::enter(ItemCreature& onion, int id) {

@@ -4,6 +4,7 @@
 
 class Budl;
 class Creature;
+class Graphics;
 class ItemCreature;
 
 class GoalItem {
@@ -14,16 +15,39 @@ public:
 
     // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
     static void startTakeoff(Creature* creature);
-    // Makes an Onion usable: its way point on the stage's default route group opens and its AI
-    // enters its first state (its landing effect is the effects' own).
-    static void activate(ItemCreature& onion);
+    // Makes an Onion usable at once, as at the end of its landing: a landing's flow stops, its
+    // light beam stands at full width again, its colour material is lit, its way point on the
+    // stage's default route group opens and its AI enters its first state.
+    static void restart(ItemCreature& onion);
+    // The Onion's light-beam model (the goal shape effect of its colour) at its place.
+    static void startLightBeam(ItemCreature& onion);
+    // After every effect has gone (the day's end), each found colour's Onions get their light
+    // beams again.
+    static void restartLightBeams();
+    // The light beam narrows to nothing over 0.8 s from its width now.
+    static void fadeLightOut(ItemCreature& onion);
+    // The light beam widens again over 0.8 s to the width it had; then the Onion's AI waits.
+    static void fadeLightIn(ItemCreature& onion);
+    // The light beam's width is kept and the beam has none until it fades in.
+    static void hideLight(ItemCreature& onion);
+    // Opens or closes the Onion's way point on the stage's default route group.
+    static void switchWayPoint(ItemCreature& onion, bool on);
+    // The Onion's start: beam off, its way point the nearest of the default route group, its
+    // Budlets the Onion stock of its colour; awake and on the routes when its colour has been
+    // found, else asleep and off them; no emission.
+    static void startAI(ItemCreature& onion);
+    // Draws the Onion at its own scale, culled with a margin of 200, its colour material lit as
+    // far as its light-up has come, shows its light beam while it is in view, and places its
+    // collision parts on its posed model in the first draw pass.
+    static void refresh(ItemCreature& onion, Graphics& gfx);
     // Switches an Onion's light beam on or off (the beam's effects come with the items' code).
     static void setSpotActive(ItemCreature& onion, bool on);
 
     // An emission request (the captain's container state): the requesting player, and `count`
     // more Budlets to let out, one every 0.04-0.06 s from the emission's next frame on.
     static void requestEmit(ItemCreature& onion, int player, int count);
-    // One frame of the Onion: the emission of its pending Budlets.
+    // One frame of the Onion: the light-up and the fades of its light, then the emission of its
+    // pending Budlets.
     static void update(ItemCreature& onion);
     // A Budlet goes into the Onion: it is counted into the Onion's store and removed from play.
     static void enterBudl(ItemCreature& onion, Budl& budl);
@@ -44,4 +68,7 @@ public:
     static void absorb(ItemCreature& onion);
     // The flower stage the next emitted Budlet takes: the highest stored, else a leaf.
     static int nextFlowerStage(const ItemCreature& onion);
+    // A user key of the Onion's motion (its value `key`): the effects of its landing (motions
+    // 3-5), its take-off (6-8), its closing (9-11) and its sprout's birth (12) at its parts.
+    static void animationKey(ItemCreature& onion, int key);
 };

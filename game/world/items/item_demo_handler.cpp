@@ -35,6 +35,7 @@ constexpr std::uint32_t kAIStopped = 1u << 11;
 constexpr int kSupplyFlag = 35;
 constexpr int kTakeoffLogLines = 10;
 constexpr int kMostBudls = 999;
+constexpr float kBootSpeed = 30.0f;  // frames per second of the boot motion
 const ambrel::ModuleLog kDemoLog{"demoTrigger"};
 
 bool bit(int b) { return playerState != nullptr && ((playerState->containerFlag >> b) & 1) != 0; }
@@ -55,24 +56,29 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
             onion.flags |= kAIStopped;
             break;
         case 2:
-            GoalItem::setSpotActive(onion, false);  // the beam fades out
+            GoalItem::setSpotActive(onion, false);
+            GoalItem::fadeLightOut(onion);
             break;
         case 3:
             if (!found || (handler.skipping != 0 && booted)) break;
             onion.motion = kLandingMotion + colour;
             GoalItem::setSpotActive(onion, false);
+            GoalItem::hideLight(onion);  // until the landing's fade-in
             break;
         case 4:
             if (!booted) break;
             if (handler.skipping != 0) {
-                onion.motion = -1;  // a skipped landing is over at once
+                GoalItem::restart(onion);  // a skipped landing is over at once
+                onion.motion = -1;
                 break;
             }
             GoalItem::setSpotActive(onion, true);
+            GoalItem::fadeLightIn(onion);
             break;
         case 5:
             kGoalLog.print("boot onion\n");
             GoalAI::enter(onion, GoalAI::kBoot);
+            onion.animSpeed = kBootSpeed;
             if (playerState != nullptr) {
                 playerState->containerFlag |= std::uint8_t(1u << (colour + ItemDemoHandler::kBootedShift));
             }

@@ -1,16 +1,20 @@
 #include "game/world/items/item_mgr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "game/port/coop_state.h"
+#include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
+#include "game/port/two_pass_tick.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/fish_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/key_door.h"
@@ -21,7 +25,13 @@
 #include "game/world/items/water_item.h"
 #include "game/world/items/weeds.h"
 #include "game/world/items/work_object.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -31,6 +41,8 @@ const ambrel::ModuleLog kLog{"WorkObjectMgr"};
 const ambrel::ModuleLog kItemLog{"itemMgr"};
 
 constexpr int kOnionColours = 3;
+constexpr float kMotionSpeed = 30.0f;  // frames per second of an item's motions
+constexpr int kPathBytes = 256;
 
 // A creature of the list managers, made on the current game heap.
 template <typename T>
@@ -64,8 +76,13 @@ void ItemCreature::update() {
 
 void ItemCreature::runAIFrame(std::uint32_t endKey) {
     constexpr std::uint32_t kAIStopped = 0x800;
+    // A motion on the model walks its keys first; they reach the AI as its messages.
+    if (animated != 0 && animator.current != nullptr) {
+        animator.update(animSpeed);
+        currentFrame = animator.counter;
+    }
     if (sai.ai == nullptr || (flags & kAIStopped) != 0) return;
-    if (motionRunning != 0) {
+    if (animated == 0 && motionRunning != 0) {
         // An action key comes before the motion's end, which follows on the next frame.
         if (endKey == 0) motionRunning = 0;
         SAIMsg finished;
@@ -80,7 +97,7 @@ void ItemCreature::startAI(int /*mode*/) {
     aiState = 0;
     sai = SAIData{};
     if (objType >= sluice::kFirstGate && objType <= sluice::kLastGate) SluiceAI::start(*this);
-    if (objType == ItemMgr::kGoal) GoalAI::start(*this);
+    if (objType == ItemMgr::kGoal) GoalItem::startAI(*this);
 }
 
 void ItemCreature::sendUserEvent(int event) {
@@ -107,6 +124,101 @@ void ItemCreature::bounceCallback() {
 void ItemCreature::startMotion(int index) {
     motion = index;
     motionRunning = 1;
+    animated = animator.current != nullptr && animator.hasMotion(index) ? 1 : 0;
+    if (animated == 0) return;
+    BaniMotionInfo info{index};
+    info.listener = this;
+    animator.startMotion(info);
+    currentFrame = animator.counter;
+}
+
+void ItemCreature::startMotion(int index, float frame) {
+    startMotion(index);
+    currentFrame = frame;
+    if (animated != 0) animator.counter = frame;
+}
+
+void ItemCreature::finishMotion() {
+    if (animated == 0) {
+        motionRunning = 1;
+        return;
+    }
+    BaniMotionInfo info{motion};
+    info.listener = this;
+    animator.finishMotion(info);
+}
+
+const char* ItemCreature::getMotionName() {
+    if (motion < 0) return "NULL";
+    std::snprintf(motionName, sizeof motionName, "%d", motion + 1);
+    return motionName;
+}
+
+void ItemCreature::onKeyEvent(const BaniKeyEvent& event) {
+    if (event.type == BaniKeyEvent::kFinished) motionRunning = 0;
+    SAIMsg key;
+    key.type = SAIMsg::kAnimKey;
+    key.keyType = static_cast<std::uint32_t>(event.type);
+    key.keyValue = event.value;
+    sendAIMessage(*this, key);
+    if (event.type == BaniKeyEvent::kEventKey0) onUserKey7(event.value);
+    if (event.type == BaniKeyEvent::kEventKey1) onUserKey8(event.value);
+}
+
+void ItemCreature::onUserKey8(int value) {
+    if (objType == ItemMgr::kGoal) GoalItem::animationKey(*this, value);
+}
+
+void ItemCreature::bindShape(ItemShapeObject* shape) {
+    shapeObject = shape != nullptr && shape->shape != nullptr ? shape : nullptr;
+    AnimMgr* anims = shapeObject != nullptr ? shapeObject->animMgr : nullptr;
+    animator.init(anims != nullptr ? &shapeObject->context : nullptr, anims, &ItemMgr::motionTable());
+    animator.listener = nullptr;
+    animated = 0;
+    currentFrame = 0.0f;
+}
+
+void ItemCreature::init(Vector3f& at) {
+    Creature::init(at);
+    animSpeed = kMotionSpeed;
+    bindShape(shapeObject);
+    refreshed = 1;
+}
+
+void ItemCreature::refresh(Graphics& gfx) {
+    if (objType == ItemMgr::kGoal) {
+        GoalItem::refresh(*this, gfx);
+        return;
+    }
+    drawKindModel(gfx, getBoundingSphereRadius());
+}
+
+bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials, bool* shown) {
+    // Visible unless more than `margin` behind a plane of the view; a deterministic tick's
+    // simulation pass counts it visible, its presentation pass tests again and only draws.
+    const bool presentation = !ambrel::det::isNotSecondPass();
+    bool visible = true;
+    if (gfx.currentCamera != nullptr && (!ambrel::det::isDeterministic() || presentation))
+        visible = gfx.currentCamera->isVisible(position, margin);
+    if (ambrel::det::isFirstDrawPass()) {
+        if (visible) {
+            flags &= ~kOffScreen;
+        } else {
+            flags |= kOffScreen;
+        }
+    }
+    if (shown != nullptr) *shown = visible;
+    if (shapeObject == nullptr || gfx.currentCamera == nullptr) return false;
+    refreshed = 0;
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    // The kind's one context takes this item's motion and frame before the joints are posed.
+    if (animator.current != nullptr) animator.updateContext();
+    gfx.useMatrix(viewMatrix, 0);
+    shapeObject->shape->updateAnim(gfx, viewMatrix, this);
+    gfx.useIdentityMatrix();
+    if (visible) shapeObject->shape->draw(gfx, *gfx.currentCamera, materials);
+    return true;
 }
 
 void ItemCreature::doKill() {
@@ -155,6 +267,19 @@ void ItemCreature::clearItemFields() {
     motionRunning = 0;
     animSpeed = 0.0f;
     dust[0] = dust[1] = nullptr;
+    currentFrame = 0.0f;
+    animated = refreshed = 0;
+    for (int leg = 0; leg < 3; ++leg) {
+        legFulcrums[leg] = nullptr;
+        legRopes[leg] = nullptr;
+    }
+    beams[0] = beams[1] = flow = nullptr;
+    flowOn = lidKey = 0;
+    lightUpRate = lightFadeTimer = 0.0f;
+    lightUpProgress = 1.0f;
+    lightingUp = lightFadeOut = lightFadeIn = 0;
+    savedLight = Vector3f{};
+    lightBeam = nullptr;
 }
 
 ItemMgr::ItemMgr() {
@@ -244,6 +369,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
         case FallWaterItem::kObjectType:
             item = remake<FallWaterItem>(item, &itemProps);
             break;
+        case FishGenerator::kObjectType:
+            item = remake<FishGenerator>(item, &itemProps);
+            break;
         case sluice::kFirstGate:
         case sluice::kFirstGate + 1:
         case sluice::kFirstGate + 2:
@@ -256,7 +384,96 @@ ItemCreature* ItemMgr::birth(int objectType) {
     }
     item->clearItemFields();
     item->objType = objectType;
+    item->bindShape(shapeOf(objectType));
     return item;
+}
+
+const BaniMotionTable& ItemMgr::motionTable() {
+    // Motion n plays animation n.
+    static constexpr int kMotions = 15;
+    static const int kRows[kMotions][1] = {{0}, {1}, {2},  {3},  {4},  {5},  {6}, {7},
+                                           {8}, {9}, {10}, {11}, {12}, {13}, {14}};
+    static const int* const kTable[kMotions] = {kRows[0],  kRows[1],  kRows[2],  kRows[3],  kRows[4],
+                                                kRows[5],  kRows[6],  kRows[7],  kRows[8],  kRows[9],
+                                                kRows[10], kRows[11], kRows[12], kRows[13], kRows[14]};
+    static const BaniMotionTable table{kMotions, kTable};
+    return table;
+}
+
+bool ItemShapeObject::init(const char* modelPath, const char* kindName, const char* fileName) {
+    // The shape loader stops on a missing file; a kind without its model plays without one.
+    Stream* probe = gsys->openFile(modelPath, true, true);
+    if (probe == nullptr) return false;
+    probe->close();
+    shape = gsys->loadShape(modelPath, true);
+    if (shape == nullptr) return false;
+    char list[kPathBytes];
+    const int length = std::snprintf(list, sizeof list, "objects/%s/%s", kindName, fileName);
+    Stream* listProbe = length > 0 && length < kPathBytes ? gsys->openFile(list, true, true) : nullptr;
+    if (listProbe == nullptr) return true;
+    listProbe->close();
+    animMgr = ambrel::heapObject<AnimMgr>(shape, list, nullptr);
+    // Every joint follows the one context.
+    shape->overrideJointAnim(0, &context);
+    return true;
+}
+
+ItemShapeObject* ItemMgr::shapeOf(int objectType) const {
+    switch (objectType) {
+        case MizuItem::kObjectType:
+            return shapeTable[kWaterShape];
+        case FallWaterItem::kObjectType:
+            return shapeTable[kFallWaterShape];
+        case ObjectKind::Bomb:
+            return shapeTable[kBombShape];
+        case kSprout:
+            return shapeTable[kBudlHeadShape];
+        case kGoal:
+            return shapeTable[kGoalShape];
+        // The hard gate plays the soft gate's set and the hard bomb gate the bomb gate's, each
+        // with a frame of its own.
+        case sluice::kFirstGate:
+        case sluice::kFirstGate + 1:
+            return shapeTable[kSoftGateShape];
+        case sluice::kFirstGate + 2:
+        case sluice::kLastGate:
+            return shapeTable[kHardGateShape];
+        default:
+            return nullptr;
+    }
+}
+
+void ItemMgr::initialise() {
+    // The record sizes of the item classes; kinds that keep no fields of their own are items.
+    const struct {
+        const char* name;
+        std::size_t size;
+    } kSizes[] = {{"NaviDemoSunsetStart", sizeof(ItemCreature)},
+                  {"NaviDemoSunsetGoal", sizeof(ItemCreature)},
+                  {"BudlHeadItem", sizeof(BudlHeadItem)},
+                  {"BombItem", sizeof(BombItem)},
+                  {"MizuItem", sizeof(MizuItem)},
+                  {"RopeItem", sizeof(RopeItem)},
+                  {"Fulcrum", sizeof(ItemCreature)},
+                  {"SeedItem", sizeof(SeedItem)},
+                  {"KeyItem", sizeof(KeyItem)},
+                  {"DoorItem", sizeof(DoorItem)},
+                  {"UfoItem", sizeof(UfoItem)},
+                  {"KusaItem", sizeof(KusaItem)},
+                  {"BuildingItem", sizeof(BuildingItem)},
+                  {"GoalItem", sizeof(ItemCreature)}};
+    for (const auto& line : kSizes) kItemLog.print("%s * size is %d\n", line.name, static_cast<int>(line.size));
+    const auto build = [this](ShapeSlot slot, const char* model, const char* kind, const char* file) {
+        if (shapeTable[slot] != nullptr) return;  // built once per manager
+        auto* object = ambrel::heapObject<ItemShapeObject>();
+        if (object->init(model, kind, file)) shapeTable[slot] = object;
+    };
+    build(kBudlHeadShape, "objects/budlhead/budlhead.mod", "budlhead", "anims.bin");
+    // The bomb's, the puddle's and the falling water's sets wait for their kinds' motion lists: their
+    // states still step on motions that end at once.
+    if (useList[sluice::kFirstGate] != 0) build(kSoftGateShape, "objects/gate/gt_soft.mod", "gate", "gate.bin");
+    if (useList[sluice::kFirstGate + 2] != 0) build(kHardGateShape, "objects/gate/gt_hard.mod", "gate", "gate.bin");
+    if (useList[kGoal] != 0) build(kGoalShape, "objects/goal/goal.mod", "goal", "anims.bin");
 }
 
 void ItemMgr::update() {

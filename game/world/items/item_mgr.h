@@ -5,16 +5,21 @@
 // and answer the objects' component of the state hash. Nothing moves the records yet.
 #include <cstdint>
 
+#include "game/audio/se_system.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/items/simple_ai.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/ovi_cache.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/object_mgr.h"
 
 class AnimMgr;
 class Budl;
+struct EffShpInst;
+class DynMaterialSet;
+class RopeItem;
 class Shape;
 namespace zen {
 class particleGenerator;
@@ -28,8 +33,20 @@ struct ItemRules {
     int (*breakableGates)() = nullptr;  // Budlets' attacks break bomb gates
 };
 
+// The model of an animated item kind: its shape, the animations of "objects/<kind>/<file>" and
+// the one context that every joint follows (each item copies its own frame into it to draw).
+struct ItemShapeObject {
+    // Loads the model and its animation list; false (nothing kept) when the model is not there,
+    // so a day without the kind's files still plays it without a model.
+    bool init(const char* modelPath, const char* kindName, const char* fileName);
+
+    Shape* shape = nullptr;
+    AnimMgr* animMgr = nullptr;
+    AnimContext context;
+};
+
 // An item: its object type is the kind it was born as; the fields are those its generator sets.
-class ItemCreature : public Creature {
+class ItemCreature : public Creature, public BaniAnimKeyListener {
 public:
     static inline ItemRules rules;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
@@ -40,8 +57,16 @@ public:
 
     // Kinds run by a shared simple-AI graph (the sluice gates, the Onions) enter their first state.
     void startAI(int mode) override;
+    // Places the item, animation speed 30, and its animator on its kind's first animation.
+    void init(Vector3f& position) override;
     void update() override;
-    void refresh(Graphics& /*gfx*/) override {}
+    // Culls the item against the view (the off-screen flag in the first draw pass) and draws its
+    // kind's model posed by its own motion and frame.
+    void refresh(Graphics& gfx) override;
+    // The culling and drawing of refresh, visible up to `margin` behind the view's planes; false
+    // when the kind has no model (or there is no camera) and nothing was posed. The model draws
+    // with the item's own animated materials when given; `shown` gets this pass's visibility.
+    bool drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials = nullptr, bool* shown = nullptr);
     void doKill() override;
     // A recycled record starts again from the fields of a fresh item.
     void clearItemFields();
@@ -64,9 +89,23 @@ public:
     // The engine's landing and touching callbacks, as messages to the item's simple AI.
     void collisionCallback(CollEvent& event) override;
     void bounceCallback() override;
-    // A motion of the item's simple AI. Items have no models yet: a started motion ends on the
-    // item's next frame (its motion-finished key), unless the animation is stopped first.
+    // A motion of the item's simple AI. It plays on the kind's model when its animations have it,
+    // and its keys reach the AI; otherwise the motion ends on the item's next frame (its
+    // motion-finished key), unless the animation is stopped first.
     void startMotion(int index);
+    // As startMotion, then the current frame is `frame` (kept also without animations).
+    void startMotion(int index, float frame);
+    // Lets the current motion run to its end; without animations it ends on the next frame.
+    void finishMotion();
+    // The motion's name: "NULL" before any, else index + 1 in decimal.
+    const char* getMotionName();
+    // The animator's keys: to the simple AI as animation keys, then the user keys' hooks.
+    void onKeyEvent(const BaniKeyEvent& event) override;
+    // Animation keys of event type 0 and 1 with their value; the kinds that react override them.
+    virtual void onUserKey7(int /*value*/) {}
+    virtual void onUserKey8(int value);
+    // Binds the animator to the kind's model (the item manager's shape table); none without one.
+    void bindShape(ItemShapeObject* shape);
     // The AI's frame: a running motion gives a key of that type (0 its end; 1 its action key 0,
     // after which it ends on the next frame), then the AI's step; nothing while the AI is stopped
     // (flag bit 0x800).
@@ -112,6 +151,36 @@ public:
     float animSpeed = 0.0f;
     zen::particleGenerator* dust[2] = {};  // a gate's lowering dust
     std::uint8_t boarding = 0;             // the ship: a captain is boarding it
+    // An Onion's legs: at the top of each a fulcrum, from which a rope hangs to its foot.
+    ItemCreature* legFulcrums[3] = {};
+    RopeItem* legRopes[3] = {};
+    // An Onion's light beam (two generators), its flow out of its top opening, and the flag its
+    // take-off's key 3 sets until its closing's key 4 clears it.
+    zen::particleGenerator* beams[2] = {};
+    zen::particleGenerator* flow = nullptr;
+    std::uint8_t flowOn = 0;
+    std::uint8_t lidKey = 0;
+    SeContext onionSound;  // an Onion's own sound context, the creature's context once it starts
+    // An Onion's light: the light-up of its colour material (progress 0 dark to 1 lit, at a rate
+    // per 30 frames), the fades of its light-beam model (the goal shape effect, whose width fades
+    // while its height stays) with the scale they fade from, and its colour material's own copy.
+    float lightUpRate = 0.0f;
+    float lightUpProgress = 1.0f;
+    std::uint8_t lightingUp = 0;
+    std::uint8_t lightFadeOut = 0;
+    std::uint8_t lightFadeIn = 0;
+    float lightFadeTimer = 0.0f;
+    Vector3f savedLight{};
+    EffShpInst* lightBeam = nullptr;
+    DynMaterialSet colourMaterials;
+    // The kind's model and the item's own playback of it.
+    ItemShapeObject* shapeObject = nullptr;
+    BaniItemAnimator animator;
+    float currentFrame = 0.0f;
+    std::uint8_t animated = 0;   // the current motion plays on the animator
+    std::uint8_t refreshed = 0;  // set at init, cleared when the item draws
+    char motionName[12] = {};
+    Matrix4f viewMatrix{};  // the renderer keeps a pointer to the matrix it draws under
 };
 
 class ItemMgr : public MonoObjectMgr {
@@ -120,6 +189,7 @@ public:
     static constexpr int kCapacity = 192;  // the item records of a day
     static constexpr int kGoal = 16;       // "goal": the Onion of one colour
     static constexpr int kSprout = 15;     // "budlhead"
+    static constexpr int kFulcrum = 17;
     static constexpr int kRockGen = 33;
     static constexpr int kGrassGen = 34;
     static constexpr float kFarAway = 12800.0f;
@@ -141,8 +211,13 @@ public:
 
     // The item kind of that object type is loaded at the stage start.
     void addUseList(int objectType);
-    // The day's models and parameters of the kinds in use; none exist yet.
-    void initialise() {}
+    // The day's models of the animated kinds in use (the shape table), after the stage's use
+    // list is known.
+    void initialise();
+    // The model of an object type's kind, or null when it has none this day.
+    ItemShapeObject* shapeOf(int objectType) const;
+    // Motion n plays animation n, for every animated item.
+    static const BaniMotionTable& motionTable();
     // The Onion of that colour (0 blue, 1 red, 2 yellow), or null.
     ItemCreature* findGoalItem(int colour);
     // The Onion of that colour that serves the player: in two-captain play the player's own (or a
@@ -182,6 +257,18 @@ public:
 
     CreatureProp itemProps;
     std::uint8_t useList[kKindCount] = {};
+    // The animated kinds' models: water, fall water, bomb, budlhead, goal, soft and hard gate.
+    enum ShapeSlot : int {
+        kWaterShape,
+        kFallWaterShape,
+        kBombShape,
+        kBudlHeadShape,
+        kGoalShape,
+        kSoftGateShape,
+        kHardGateShape,
+        kShapeSlots = 11
+    };
+    ItemShapeObject* shapeTable[kShapeSlots] = {};
     Shape* shipShape = nullptr;
     std::uint8_t shipShapeTried = 0;
     Shape* staticShapes[kStaticModels] = {};
@@ -190,7 +277,7 @@ public:
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature
 // brushes past it quickly, through the plants' shared state graph.
-class Plant : public ItemCreature, public BaniAnimKeyListener {
+class Plant : public ItemCreature {
 public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
     static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed

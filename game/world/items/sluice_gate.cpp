@@ -9,7 +9,9 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -52,10 +54,23 @@ Vector3f onGround(const Vector3f& at) {
 
 }  // namespace
 
+BuildingItem::Platforms::~Platforms() {
+    // The map goes with the same heap; nothing walks its moving shapes any more.
+    for (int i = 0; i < holder.count; ++i) delete holder.shapes[i];
+}
+
+BuildingItem::~BuildingItem() {
+    for (int i = 0; i < platformCount(); ++i) {
+        if (platform(i).parent != nullptr) platform(i).remove();
+    }
+}
+
 void BuildingItem::startAI(int mode) {
+    Shape* model = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (model != nullptr && materials.shape != model) model->prepareMaterialInstance(materials, 0);
     sound.setContext(this, kSoundEventType);
     seContext = &sound;
-    refreshPending = 1;
+    refreshed = 1;
     aiVariable = aiCounter = 0;
     kLog.print("*** \n");
     flags |= kGateFlag;
@@ -67,6 +82,7 @@ void BuildingItem::startAI(int mode) {
     animSpeed = 0.0f;
     scale = Vector3f{1.0f, 1.0f, 1.0f};
     kLog.print("*** \n");
+    placePlatforms(model);
     blocked = nullptr;
     if (RouteMgr* routes = GameCoreSection::routeMgr) blocked = way_points::getNearestWayPointAny(*routes, position);
     if (blocked != nullptr) blocked->position = position;
@@ -136,18 +152,50 @@ void BuildingItem::update() {
     if (lifeGauge.targetFraction < 1.0f && lifeGauge.displayedFraction != 1.0f) lifeGauge.state = LifeGauge::kAppearing;
 }
 
+void BuildingItem::placePlatforms(Shape* model) {
+    if (model == nullptr || mapMgr == nullptr) return;
+    if (platforms == nullptr) {
+        platforms = ambrel::heapObject<Platforms>();
+        makeDynCollShapes(platforms->holder, this, *mapMgr, model);
+    }
+    // Until its first draw poses them, the platforms stand where the gate stands, not at the
+    // world's origin.
+    Matrix4f at;
+    at.makeSRT(scale, rotation, position);
+    for (int i = 0; i < platformCount(); ++i) {
+        CreatureCollPart& part = platform(i);
+        if (part.parent == nullptr) mapMgr->addDynShape(part);
+        part.unplace();
+        part.follow(at);
+        part.unplace();
+    }
+}
+
 void BuildingItem::refresh(Graphics& gfx) {
-    if (!ambrel::det::isFirstDrawPass()) return;
-    const bool seen = ambrel::det::isDeterministic() || gfx.currentCamera == nullptr ||
-                      gfx.currentCamera->isVisible(position, getBoundingRadius());
-    if (seen) {
-        flags &= ~kOffScreen;
-    } else {
-        flags |= kOffScreen;
+    // One model serves two kinds, told apart by the frame of its animated materials.
+    const bool first = ambrel::det::isFirstDrawPass();
+    if (first && materials.shape != nullptr) {
+        const float frame = static_cast<float>(sluice::materialFrame(objType));
+        materials.animate(&frame);
+    }
+    DynMaterialSet* set = shapeObject != nullptr && materials.shape == shapeObject->shape ? &materials : nullptr;
+    if (!drawKindModel(gfx, getBoundingRadius(), set) || !first) return;
+    // The platforms follow the lowering gate: each takes its joint's world matrix.
+    Shape& model = *shapeObject->shape;
+    if (model.animMatrices == nullptr) return;
+    for (int i = 0; i < platformCount(); ++i) {
+        CreatureCollPart& part = platform(i);
+        if (part.joint < 0 || part.joint >= model.joints.count) continue;
+        Matrix4f world;
+        gfx.currentCamera->inverseView.multiplyTo(model.animMatrices[part.joint], world);
+        part.follow(world);
     }
 }
 
 void BuildingItem::doKill() {
+    for (int i = 0; i < platformCount(); ++i) {
+        if (platform(i).parent != nullptr) platform(i).remove();
+    }
     sound.releaseEvent();
     seContext = nullptr;
     ItemCreature::doKill();

@@ -6,6 +6,8 @@
 
 #include "game/audio/se_system.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 
 struct WayPoint;
 
@@ -42,6 +44,11 @@ public:
     static constexpr float kGaugeHeight = 110.0f;
 
     explicit BuildingItem(CreatureProp* props) : ItemCreature(props) {}
+    // A record taken by another kind leaves its platforms out of the map (the day's heap frees
+    // them).
+    ~BuildingItem() override;
+    BuildingItem(const BuildingItem&) = delete;
+    BuildingItem& operator=(const BuildingItem&) = delete;
 
     // Stages, sound, the blocked way point and the waiting AI, from the generator's health and
     // stage count.
@@ -55,20 +62,36 @@ public:
     void importValue(Stream& stream) override;
     // Its sound, its simple AI, the dust following it and its life gauge.
     void update() override;
-    // Culled against the view by its bounding radius in the first draw pass.
+    // Its model with its material frame (by type), culled against the view by its bounding
+    // radius in the first draw pass; there the platforms take their joints' places.
     void refresh(Graphics& gfx) override;
+    // Its platforms leave the map first.
     void doKill() override;
 
     // The pose of the current stage (a broken gate at its last lowering's end) and the blocked
     // way point open exactly when broken.
     void showStage();
+    // Its platforms in the map at the gate's place (made from the model the first time).
+    void placePlatforms(Shape* model);
     sluice::Stages stages() const { return {stageCount, currStage}; }
 
     Vector3f dustAt[2];  // where the lowering dust follows the gate
     Vector3f groundHome;
     WayPoint* blocked = nullptr;
     SeContext sound;
-    std::uint8_t refreshPending = 0;
+    DynMaterialSet materials;  // the model's animated materials, at the frame of the gate's type
+    // The moving collision shapes of the model's platforms, made on the day's heap once per
+    // record (which frees them with the day); each birth puts them into the map again.
+    struct Platforms {
+        Platforms() = default;
+        Platforms(const Platforms&) = delete;
+        Platforms& operator=(const Platforms&) = delete;
+        ~Platforms();
+        DynShapeHolder holder;
+    };
+    Platforms* platforms = nullptr;
+    int platformCount() const { return platforms != nullptr ? platforms->holder.count : 0; }
+    CreatureCollPart& platform(int i) const { return *static_cast<CreatureCollPart*>(platforms->holder.shapes[i]); }
 };
 
 namespace sluice {

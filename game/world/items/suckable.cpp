@@ -38,7 +38,7 @@ float Suckable::getSuckRadius(Creature& goal) {
 Vector3f Suckable::getTopPoint(Creature& goal) {
     if (!isShip(goal)) return goal.position + Vector3f{0.0f, kOnionTopHeight, 0.0f};
     const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
-    const bool anyPart = playerState != nullptr && playerState->partsCollected > 0;
+    const bool anyPart = playerState != nullptr && playerState->getCurrParts() > 0;
     const StageInfo* stage = stageList().current;
     const bool firstCourse = stage != nullptr && stage->courseId == kFirstCourse;
     CollPart* part = shipPart(goal, !challenge && !anyPart && firstCourse ? FourCharId{"suc0"} : FourCharId{"suc1"});

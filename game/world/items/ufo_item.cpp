@@ -1,5 +1,6 @@
 #include "game/world/items/ufo_item.h"
 
+#include <array>
 #include <cmath>
 
 #include "game/custom/mission_play.h"
@@ -21,7 +22,9 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -74,7 +77,7 @@ float flatDistance(const Vector3f& a, const Vector3f& b) {
 
 bool challenge() { return playerState != nullptr && playerState->challengeMode != 0; }
 bool tutorial() { return playerState != nullptr && playerState->inTutorial(); }
-bool anyPartCollected() { return playerState != nullptr && playerState->partsCollected > 0; }
+bool anyPartCollected() { return playerState != nullptr && playerState->getCurrParts() > 0; }
 bool onImpactSite() {
     const StageInfo* stage = stageList().current;
     return stage != nullptr && stage->courseId == kImpactSite;
@@ -83,13 +86,29 @@ bool onImpactSite() {
 bool crashMotion() { return !challenge() && !anyPartCollected() && onImpactSite(); }
 
 // A model under the camera at a world matrix, its joints posed for the owner.
-void drawPosed(Graphics& gfx, Shape& model, const Matrix4f& matrix, const void* owner) {
+void drawPosed(Graphics& gfx, Shape& model, const Matrix4f& matrix, const void* owner, DynMaterialSet* materials) {
     Matrix4f modelView;
     gfx.calcModelView(matrix, modelView);
     gfx.useMatrix(modelView, 0);
     model.updateAnim(gfx, modelView, owner);
     gfx.useIdentityMatrix();
-    model.draw(gfx, *gfx.currentCamera);
+    model.draw(gfx, *gfx.currentCamera, materials);
+}
+
+// The ship's motion tables: every animator's motion m plays the list's animation m.
+const BaniMotionTable& shipMotionTable() {
+    static const auto numbers = [] {
+        std::array<int, UfoItem::kMotionCount> n{};
+        for (int m = 0; m < UfoItem::kMotionCount; ++m) n[std::size_t(m)] = m;
+        return n;
+    }();
+    static const auto rows = [] {
+        std::array<const int*, UfoItem::kMotionCount> r{};
+        for (int m = 0; m < UfoItem::kMotionCount; ++m) r[std::size_t(m)] = &numbers[std::size_t(m)];
+        return r;
+    }();
+    static const BaniMotionTable table{UfoItem::kMotionCount, rows.data()};
+    return table;
 }
 
 Vector3f partCentre(Creature& ship, FourCharId id) {
@@ -149,17 +168,21 @@ void UfoItem::startAI(int /*mode*/) {
     routePending = 1;
     hornOn[0] = hornOn[1] = 0;
     jetLevel = 0;
+    bindModel(itemMgr != nullptr ? itemMgr->shipModel() : nullptr);
     updateRouteIndex(position);
     homePosition = position;
     if (mapMgr != nullptr) homePosition.y = mapMgr->getMinY(position.x, position.z);
+    for (float& speed : animatorSpeeds) speed = 0.0f;
     if (crashMotion()) {
-        startBodyMotion(kCrash, 0.0f);
+        startBodyMotion(kCrash, 0.0f, false);
         playSound(kDestroy);
     } else {
-        startBodyMotion(kSuck, 0.0f);
+        startBodyMotion(kSuck, 0.0f, false);
         playSound(kIdling);
     }
     setGlow(shipLevel());
+    applyLevelPose(0);
+    if (shipLevel() > 0) applyLevelPose(shipLevel());
     // The parts collected before stand in their places and play on.
     if (playerState != nullptr) {
         for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
@@ -180,10 +203,107 @@ void UfoItem::startAI(int /*mode*/) {
     for (int i = 0; i < kOrbitPoints; ++i) orbit[i] = OrbitPoint{{}, 9.0f, kTwoPi * static_cast<float>(i) / 3.0f, 0.0f};
 }
 
-void UfoItem::startBodyMotion(int next, float speed) {
+void UfoItem::startBodyMotion(int next, float speed, bool listening) {
+    startBodyMotion(next, speed, listening ? static_cast<BaniAnimKeyListener*>(this) : nullptr);
+}
+
+void UfoItem::startBodyMotion(int next, float speed, BaniAnimKeyListener* listener) {
     motion = next;
     bodySpeed = speed;
-    bodyMotionRunning = 1;
+    // Without the ship's animation the motion stands in: it ends on the next frame it runs.
+    bodyMotionRunning = animators[0].hasMotion(next) ? 0 : 1;
+    if (bodyMotionRunning != 0) return;
+    BaniMotionInfo info{next};
+    info.listener = listener;
+    animators[0].startMotion(info);
+}
+
+void UfoItem::bindModel(Shape* model) {
+    if (model == animatedModel && model != nullptr) return;
+    animatedModel = model;
+    animations = nullptr;
+    if (model != nullptr) {
+        // The loader stops on a missing list; a ship without one keeps its stand-in motions.
+        if (Stream* probe = gsys->openFile(kAnimationList, true, true)) {
+            probe->close();
+            animations = ambrel::heapObject<AnimMgr>(model, kAnimationList, nullptr);
+        }
+    }
+    for (int k = 0; k < kAnimators; ++k) {
+        contexts[k] = AnimContext{};
+        animators[k].init(animations != nullptr ? &contexts[k] : nullptr, animations, &shipMotionTable());
+        animators[k].listener = nullptr;
+    }
+    for (int i = 0; i < kGlowMaterials; ++i) {
+        glow[i].set = nullptr;
+        if (model == nullptr) continue;
+        auto* set = ambrel::heapObject<DynMaterialSet>();
+        model->prepareMaterialCopy(*set, kGlowMaterialIndices[i]);
+        glow[i].set = set;
+        if (i > 0) glow[i - 1].set->next = set;
+    }
+    if (model != nullptr) {
+        if (collInfo == nullptr) {
+            collInfo = ambrel::heapObject<CollInfo>();
+            collInfo->capacity = kCollisionParts;
+            collInfo->parts = ambrel::heapNewArray<CollPart>(kCollisionParts);
+        }
+        collInfo->initInfo(model);
+        poseModel();
+    }
+}
+
+Matrix4f UfoItem::shipMatrix() const {
+    Matrix4f matrix;
+    matrix.makeSRT(scale, rotation, position);
+    return matrix;
+}
+
+void UfoItem::poseModel() {
+    if (animatedModel == nullptr || animations == nullptr) return;
+    // The model is shared: this ship's contexts take its joints and its animators' frames.
+    for (int k = 0; k < kAnimators; ++k) {
+        animatedModel->overrideJointAnim(kPartGroupJoints[k], &contexts[k]);
+        animators[k].updateContext();
+    }
+}
+
+Vector3f UfoItem::jointPoint(int joint, const Vector3f& local) {
+    Matrix4f at;
+    if (animatedModel == nullptr || !animatedModel->calcJointMatrix(shipMatrix(), joint, at)) return position;
+    Vector3f point = local;
+    point.transformPoint(at);
+    return point;
+}
+
+void UfoItem::holdAtEnd(int k) {
+    BaniUfoAnimator& a = animators[k];
+    if (a.current == nullptr) return;
+    // An animation without key frames holds at its first frame (there is no frame before it).
+    const int keys = a.current->keyFrameCount;
+    a.counter = keys > 0 ? static_cast<float>(a.current->keyFrame(keys - 1)) : 0.0f;
+    animatorSpeeds[k] = 0.0f;
+}
+
+void UfoItem::applyLevelPose(int level) {
+    if (level <= 0) {
+        for (int k = 1; k < kAnimators; ++k) {
+            if (animators[k].hasMotion(kFirstGroupMotion + k - 1))
+                animators[k].startMotion(BaniMotionInfo{kFirstGroupMotion + k - 1});
+            animators[k].counter = 0.0f;
+            animatorSpeeds[k] = 0.0f;
+        }
+        return;
+    }
+    if (level >= PlayerState::kMaxShipLevel) {
+        if (animators[7].hasMotion(kCompleted)) animators[7].startMotion(BaniMotionInfo{kCompleted});
+        if (playerState != nullptr) playerState->startSpecialMotions();
+    }
+    // The groups each level opens, the newest first.
+    static constexpr int kOpened[] = {6, 7, 3, 4, 5, 1, 2};
+    constexpr int kOpenedBy[] = {0, 2, 4, 6, 7, 7};
+    const int n = kOpenedBy[level > 5 ? 5 : level];
+    for (int i = 7 - n; i < 7; ++i) holdAtEnd(kOpened[i]);
 }
 
 void UfoItem::update() {
@@ -203,20 +323,36 @@ void UfoItem::update() {
     }
     velocity = Vector3f{};
     Creature::update();
-    // Without the ship's animation data a running body motion ends on the next frame.
-    if (ambrel::det::isFirstDrawPass() && bodySpeed > 0.0f && bodyMotionRunning != 0) {
-        bodyMotionRunning = 0;
-        animationKeyUpdated(kKeyFinished, 0);
+    if (ambrel::det::isFirstDrawPass()) {
+        if (bodyMotionRunning != 0) {
+            // Without the ship's animation data a running body motion ends on the next frame.
+            if (bodySpeed > 0.0f) {
+                bodyMotionRunning = 0;
+                animationKeyUpdated(kKeyFinished, 0);
+            }
+        } else {
+            animators[0].checkEventKeys(bodySpeed);
+        }
+        for (int k = 1; k < kAnimators; ++k) animators[k].checkEventKeys(animatorSpeeds[k]);
     }
     position = homePosition;
+    // The goal, the suction points and the engines follow the body's joints.
+    if (animatedModel != nullptr && collInfo != nullptr && collInfo->hasParts()) {
+        poseModel();
+        collInfo->placeOnJoints(*animatedModel, shipMatrix());
+    }
 }
 
 void UfoItem::setGlow(int level) {
     for (GlowMaterial& g : glow) {
         if (level > 0) {
-            g = GlowMaterial{static_cast<float>(level - 1) * 20.0f, kAnimationSpeed, static_cast<std::int16_t>(level)};
+            g.frame = static_cast<float>(level - 1) * 20.0f;
+            g.speed = kAnimationSpeed;
+            g.level = static_cast<std::int16_t>(level);
         } else {
-            g = GlowMaterial{19.0f, 0.0f, 0};
+            g.frame = 19.0f;
+            g.speed = 0.0f;
+            g.level = 0;
         }
     }
 }
@@ -242,14 +378,16 @@ void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, boo
         if (model != nullptr && !model->calcJointMatrix(matrix, part.shipJoint, at)) at = matrix;
         if (ambrel::det::isNotSecondPass()) part.worldPosition = Vector3f{at.m[0][3], at.m[1][3], at.m[2][3]};
         if (!drawn) continue;
-        drawPosed(gfx, *part.shape->shape, at, &part);
+        part.materials.animate(nullptr);
+        drawPosed(gfx, *part.shape->shape, at, &part,
+                  part.materials.shape == part.shape->shape ? &part.materials : nullptr);
     }
 }
 
 void UfoItem::drawShip(Graphics& gfx) {
     Shape* model = itemMgr != nullptr ? itemMgr->shipModel() : nullptr;
-    Matrix4f matrix;
-    matrix.makeSRT(scale, rotation, position);
+    if (model != animatedModel) bindModel(model);
+    const Matrix4f matrix = shipMatrix();
     // Visible when at most 200 behind every plane of the view; a deterministic tick's simulation
     // pass counts it visible, its presentation pass tests again and only draws.
     constexpr float kCullMargin = 200.0f;
@@ -266,8 +404,9 @@ void UfoItem::drawShip(Graphics& gfx) {
     }
     // A cut scene shows it wherever it stands, but never outside the presentation pass's view.
     const bool drawn = gfx.currentCamera != nullptr && (visible || (!presentation && cinematicPlaying()));
+    poseModel();
     if (model != nullptr && drawn) {
-        drawPosed(gfx, *model, matrix, this);
+        drawPosed(gfx, *model, matrix, this, glow[0].set);
     }
     drawParts(gfx, model, matrix, drawn);
 }
@@ -282,14 +421,21 @@ void UfoItem::refresh(Graphics& gfx) {
                 playSound(g.level > 4 ? kLight2 : kLight);
                 g.frame = first;
             }
+            if (g.set != nullptr) g.set->animate(&g.frame);
         }
     }
     drawShip(gfx);
     if (ambrel::det::isNotSecondPass()) {
         // Without the ship's model the horns and the smoke sources sit at the ship's place.
-        hornPositions[0] = hornPositions[1] = position + Vector3f{0.0f, 14.0f, 0.0f};
+        for (int side = 0; side < 2; ++side) hornPositions[side] = jointPoint(kHornJoints[side], {0.0f, 14.0f, 0.0f});
         if (tutorial()) {
-            for (Vector3f& source : smokeSources) source = position;
+            constexpr int kBodyJoint = 2, kSideJoint = 41;
+            smokeSources[0] = jointPoint(kBodyJoint, {13.1f, -98.4f, -2.0f});
+            smokeSources[1] = jointPoint(kBodyJoint, {-9.2f, -68.1f, 28.6f});
+            smokeSources[2] = smokeSources[0];
+            smokeSources[3] = smokeSources[1];
+            smokeSources[4] = jointPoint(kSideJoint, {-22.2f, 4.9f, -25.0f});
+            smokeSources[5] = jointPoint(kBodyJoint, {0.0f, -93.0f, 0.0f});
         }
     }
     const Vector3f goal = getGoalPos();
@@ -351,6 +497,7 @@ void UfoItem::setLevel(int level) {
     } else if (zen::particleGenerator* g = startOwnedEffect(299, position + Vector3f{0.0f, 60.0f, 0.0f}, nullptr)) {
         g->emitDirection = Vector3f{0.0f, 0.0f, 1.0f};
     }
+    applyLevelPose(level);
 }
 
 void UfoItem::setJetLevel(int level, bool withSmoke) {
@@ -386,7 +533,8 @@ void UfoItem::setJetLevel(int level, bool withSmoke) {
 
 void UfoItem::openLid() {
     gameEffectSlot = kLidGameEffect;
-    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kLidGameEffect, getGoalPos());
+    if (GameCoreSection::effectTable != nullptr)
+        GameCoreSection::effectTable->start(kLidGameEffect, getGoalPos(), getSuckPos());
     startBodyMotion(kSuck, kAnimationSpeed);
     kLog.print("*** UFO FUTA OPEN !!!!!!!!!!!!!!________________________________\n");
 }
@@ -461,6 +609,26 @@ void UfoItem::animationKeyUpdated(int type, int value) {
 }
 
 // --- The callers that hold the ship as an item.
+
+bool UfoItem::readyForBoarding(ItemCreature& ship) {
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    if (ufo == nullptr) return false;
+    return (ufo->motion == kSuck || ufo->motion == kAccess) && ufo->bodySpeed <= 0.0f;
+}
+
+void UfoItem::setCaptainNear(ItemCreature& ship, bool near) {
+    if (auto* ufo = dynamic_cast<UfoItem*>(&ship)) ufo->setLightsActive(near);
+}
+
+void UfoItem::startAccessMotion(ItemCreature& ship, BaniAnimKeyListener* listener) {
+    ship.motion = kAccess;
+    if (auto* ufo = dynamic_cast<UfoItem*>(&ship)) ufo->startBodyMotion(kAccess, kAnimationSpeed, listener);
+}
+
+Vector3f UfoItem::getAccessPoint(ItemCreature& ship) {
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    return ufo != nullptr ? ufo->getGoalPos() : ship.position;
+}
 
 void UfoItem::draw(ItemCreature& ship, Graphics& gfx, const Matrix4f& /*pose*/) { ship.refresh(gfx); }
 

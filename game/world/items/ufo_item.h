@@ -1,11 +1,16 @@
 #pragma once
 // The captain's ship (object type 30): it stands at its generator's place, takes in the parts the
 // Budlets carry home through its beam, glows and shows its jets by the ship's level, and lies
-// crashed, smoking and sparking, on the tutorial day. Its model, animations and part models come
-// with the ship's data; until then its body motion runs out on the next frame.
+// crashed, smoking and sparking, on the tutorial day. Its model "objects/ufo/ufo0705.mod" carries
+// the joints its part groups and parts hang on and the collision parts it is reached at; its
+// animations "objects/ufo/ufo0705.bin" play the body and the seven part groups. Without them the
+// body's motion runs out on the next frame and everything sits at the ship's place.
 #include <cstdint>
 
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 
 class Graphics;
 class Pellet;
@@ -26,9 +31,25 @@ public:
     static constexpr float kSparkCycle = 80.0f;  // frames at 30 a second
     static constexpr int kSparks = 3;
     static constexpr float kSparkFrames[kSparks] = {0.0f, 13.0f, 50.0f};
+    static constexpr int kAnimators = 8;  // the body, then the seven part groups
+    static constexpr int kPartGroupJoints[kAnimators] = {0, 38, 36, 19, 32, 37, 29, 53};
+    static constexpr int kGlowMaterialIndices[kGlowMaterials] = {15, 52, 51, 40};
+    static constexpr int kHornJoints[2] = {48, 49};  // right, left
+    static constexpr int kExtraModelJoint = 11;
+    static constexpr int kCollisionParts = 16;
+    static constexpr const char* kAnimationList = "objects/ufo/ufo0705.bin";
 
     // The body's motions.
-    enum Motion : std::int32_t { kCrash = 0, kSuck = 1, kFirstTakeoff = 11, kLastTakeoff = 15, kAccess = 16 };
+    enum Motion : std::int32_t {
+        kCrash = 0,
+        kSuck = 1,
+        kFirstGroupMotion = 3,  // animator k (1..7) plays motion k + 2
+        kCompleted = 10,        // the last part group's motion of the completed ship
+        kFirstTakeoff = 11,
+        kLastTakeoff = 15,
+        kAccess = 16,
+        kMotionCount = 17
+    };
     // The body's key types.
     enum Key : std::int32_t { kKeyFinished = 0, kKeyLoop = 1, kKeyUser = 8 };
 
@@ -42,6 +63,7 @@ public:
         float frame = 0.0f;
         float speed = 0.0f;
         std::int16_t level = 0;
+        DynMaterialSet* set = nullptr;  // the model's material of that record, this ship's copy
     };
 
     explicit UfoItem(CreatureProp* props) : ItemCreature(props) { objType = kObjectType; }
@@ -55,6 +77,11 @@ public:
     void refresh(Graphics& gfx) override;
     // A key of the body's animation (type, value) in its current motion.
     void animationKeyUpdated(int type, int value);
+    void onKeyEvent(const BaniKeyEvent& event) override { animationKeyUpdated(event.type, event.value); }
+    // The part groups' pose of a ship level: level 0 holds them at their motions' start, each
+    // level up to 4 opens its groups (their motions' last frame), level 5 also plays the last
+    // group's motion of the completed ship and the first parts' "special" motions.
+    void applyLevelPose(int level);
 
     Vector3f getGoalPos();
     float getGoalRadius();
@@ -65,8 +92,10 @@ public:
     void setLevel(int level);
     void setJetLevel(int jetLevel, bool withSmoke);
     void openLid();
-    // The body starts a motion at a speed (frames a second; 0 holds it).
-    void startBodyMotion(int motion, float speed);
+    // The body starts a motion at a speed (frames a second; 0 holds it), the ship hearing its keys
+    // when listening.
+    void startBodyMotion(int motion, float speed, bool listening = true);
+    void startBodyMotion(int motion, float speed, BaniAnimKeyListener* listener);
     // The jets' level for a ship level 0..5: 1, 1, 2, 2, 3, 3.
     static int jetLevelFor(int shipLevel);
     static int shipLevel();
@@ -87,6 +116,14 @@ public:
     static Vector3f getGuidePoint(ItemCreature& ship);
     // A captain boards the ship (its scene plays) or has left it.
     static void setBoarding(ItemCreature& ship, bool on);
+    // Whether a captain may board: the body stands still in its landed (1) or access (16) motion.
+    static bool readyForBoarding(ItemCreature& ship);
+    // A captain stands near the ship's goal (the goal lights spin) or has left it.
+    static void setCaptainNear(ItemCreature& ship, bool near);
+    // Where a captain boards: the ship's goal.
+    static Vector3f getAccessPoint(ItemCreature& ship);
+    // The boarding: the access motion at 30 frames a second, its keys going to the listener.
+    static void startAccessMotion(ItemCreature& ship, BaniAnimKeyListener* listener);
 
     std::uint8_t captainInside = 0;
     std::uint8_t lightsWanted = 0;
@@ -101,7 +138,7 @@ public:
     zen::particleGenerator* smoke[kSmokeSources] = {};
     zen::particleGenerator* jets[kEngines][kJetKinds] = {};
     std::uint8_t levelBeforePart = 0;
-    float bodySpeed = 0.0f;
+    float& bodySpeed = animatorSpeeds[0];
     std::uint8_t bodyMotionRunning = 0;
     std::int32_t gameEffectSlot = 21;
     Vector3f hornPositions[2];  // right, left
@@ -109,6 +146,13 @@ public:
     Vector3f homePosition;
     std::uint8_t routePending = 0;
     GlowMaterial glow[kGlowMaterials];
+    // The body and the part groups: animator k plays on context k, which its group's joint and
+    // every joint below it follow; the list is this ship's own copy of the ship's animations.
+    BaniUfoAnimator animators[kAnimators];
+    float animatorSpeeds[kAnimators] = {};
+    AnimContext contexts[kAnimators];
+    AnimMgr* animations = nullptr;
+    Shape* animatedModel = nullptr;  // the model the animations and material copies belong to
 
 private:
     zen::particleGenerator* start(int id, const Vector3f& at);
@@ -120,5 +164,13 @@ private:
     // they are drawn at their joints.
     void drawShip(Graphics& gfx);
     void drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn);
+    // Binds the animators, the material copies and the collision parts to the ship's model.
+    void bindModel(Shape* model);
+    // Joint `joint`'s point `local` of the ship's model in the world (the ship's place without it).
+    Vector3f jointPoint(int joint, const Vector3f& local);
+    void holdAtEnd(int animator);
+    // The shared model's joints follow this ship's contexts at its animators' frames.
+    void poseModel();
+    Matrix4f shipMatrix() const;
     void playSound(int id);
 };

@@ -6,6 +6,7 @@
 #include "game/world/items/game_effects.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -33,6 +34,8 @@ void PlayerState::UfoPart::bindAnimations() {
     animatorA.init(anims != nullptr ? &shape->contexts[0] : nullptr, anims, &Pellet::motionTable());
     animatorB.init(anims != nullptr ? &shape->contexts[1] : nullptr, anims, &Pellet::motionTable());
     animatorA.listener = animatorB.listener = nullptr;
+    materials = DynMaterialSet{};
+    if (shape != nullptr && shape->shape != nullptr) shape->shape->prepareMaterialInstance(materials, 0);
 }
 
 bool PlayerState::UfoPart::hasSecondAnimation() const { return shape != nullptr && shape->hasJointContext(); }

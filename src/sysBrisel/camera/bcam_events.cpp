@@ -36,16 +36,16 @@ void BcamVibrationEvent::setup(BcamCamera* camera, float duration, float period,
     condition = &timeCondition;
     cameraPosture.camera = camera;
     posture = &cameraPosture;
-    shake.phase = 0.0f;
-    shake.amplitude = kFullAmplitude;
+    shake.vibration.phase = 0.0f;
+    shake.vibration.amplitude = kFullAmplitude;
     // A shake without time or without a period has nothing to play; dividing by it would throw
     // the camera to infinity, so such a shake stays still.
     const bool still = duration <= 0.0f || period <= 0.0f;
-    shake.angularFrequency = still ? 0.0f : kTwoPi / period;
+    shake.vibration.frequency = still ? 0.0f : kTwoPi / period;
     envelopeTerms[0] = still ? 0.0f : strength;
     envelopeTerms[1] = still ? 0.0f : -strength / duration;
-    shake.coefficients = envelopeTerms;
-    shake.coefficientCount = kEnvelopeTerms;
+    shake.envelope.coefficients = envelopeTerms;
+    shake.envelope.count = kEnvelopeTerms;
 }
 
 void BcamSideVibrationEvent::update() {

@@ -155,6 +155,19 @@ CollPart* CollInfo::checkCollision(Creature& creature, Vector3f& push) {
     return nullptr;
 }
 
+void CreatureCollPart::update() {
+    if (moved == 0) transform.inverse(previousInverse);
+    moved = 0;
+}
+
+void CreatureCollPart::follow(const Matrix4f& world) {
+    const Matrix4f before = transform;
+    transform = world;
+    (placed != 0 ? before : transform).inverse(previousInverse);
+    placed = moved = 1;
+    refreshWorld();
+}
+
 void makeDynCollShapes(DynShapeHolder& holder, Creature* creature, MapMgr& map, BaseShape* model) {
     holder.shape = model;
     holder.count = 0;

@@ -56,10 +56,19 @@ public:
 class CreatureCollPart : public DynCollShape {
 public:
     explicit CreatureCollPart(BaseShape* platform) : DynCollShape(platform, "creatureCollPart") {}
+    // Its creature moves it (follow): the map's pass leaves it where it was put, and holds it
+    // still (nothing carried) when it was not moved since the last pass.
+    void update() override;
     // The creature draws its own model.
     void drawShape(Graphics& /*gfx*/) override {}
+    // Takes the world matrix of its joint; what stands on it is carried from its last place,
+    // except on the first place after `unplace`.
+    void follow(const Matrix4f& world);
+    void unplace() { placed = 0; }
 
     std::int32_t joint = -1;
+    std::uint8_t moved = 0;
+    std::uint8_t placed = 0;
 };
 
 // The platform shapes of one creature.

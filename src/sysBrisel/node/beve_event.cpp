@@ -22,14 +22,6 @@ void BeveEvent::update() {
 
 bool BeveEvent::isFinished() { return condition == nullptr || condition->isMet(); }
 
-float BeveShake::envelope(float t) const {
-    float sum = 0.0f;
-    for (int i = coefficientCount - 1; i >= 0; --i) sum = sum * t + coefficients[i];
-    return sum;
-}
-
-float BeveShake::value(float t) const { return std::sin(t * angularFrequency + phase) * amplitude * envelope(t); }
-
 void BeveVibrationEvent::update() {
     BeveEvent::update();
     const float s = shake.value(timeCondition.elapsed);

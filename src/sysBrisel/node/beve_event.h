@@ -4,6 +4,7 @@
 // serial event plays its children one after another.
 #include <cstdint>
 
+#include "src/sysBrisel/maths/nfunction.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/nnode.h"
 
@@ -46,17 +47,13 @@ public:
     std::uint32_t flags = 0;
 };
 
-// A sine shake under a polynomial envelope: e(t) = sum of c[i] t^i, and the shake value at
-// time t is sin(t * angularFrequency + phase) * amplitude * e(t).
+// A sine shake under a polynomial envelope: the shake value at time t is the vibration's value
+// times the envelope's.
 struct BeveShake {
-    float envelope(float t) const;
-    float value(float t) const;
+    float value(float t) const { return vibration.value(t) * envelope.value(t); }
 
-    float phase = 0.0f;
-    float angularFrequency = 0.0f;
-    float amplitude = 0.0f;
-    const float* coefficients = nullptr;  // not owned
-    int coefficientCount = 0;
+    NVibrationFunction vibration;
+    NPolynomialFunction envelope;
 };
 
 // Shakes a posture along a direction: both its viewpoint and its watchpoint move by the shake.

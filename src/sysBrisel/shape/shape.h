@@ -148,6 +148,9 @@ public:
     void drawJointsSorted(Graphics& gfx, Camera& camera, DynMaterialSet* materialSets);
     // Fills the set with copies of the animated materials under joint `jointIndex`.
     void prepareMaterialInstance(DynMaterialSet& set, int jointIndex);
+    // Fills the set with a copy of the one material `materialIndex` (empty for an index outside
+    // the materials or a material that does not animate).
+    void prepareMaterialCopy(DynMaterialSet& set, int materialIndex);
 
     // This frame's animated matrices, in the space of `base`. `owner` (the object the shape is
     // drawn for) turns on the display cross-fades; `frameOverride` plays that frame.

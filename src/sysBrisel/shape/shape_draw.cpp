@@ -283,6 +283,31 @@ void RouteGroup::drawDebug(Graphics& gfx) {
     gfx.setLighting(lighting);
 }
 
+namespace {
+
+// The set's own copies of the shape's materials `collected` (extended ones with their own TEV
+// info and texture transforms).
+template <typename Materials>
+void fillMaterialCopies(DynMaterialSet& set, Materials& materials, const int* collected, int count) {
+    set.count = count;
+    if (count == 0) return;
+    set.materials = ambrel::heapNewArray<Material>(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        Material& copy = set.materials[k];
+        copy = materials[collected[k]];
+        if (!copy.isExtended()) continue;
+        if (copy.tevInfo != nullptr) copy.tevInfo = ambrel::heapNew<TevInfo>(*copy.tevInfo);
+        // The texture transforms keep per-object frames and matrices too, so each copy owns them.
+        if (copy.textures.count > 0) {
+            const MatTexture* shared = copy.textures.items;
+            copy.textures.allocate(copy.textures.count);
+            for (int t = 0; t < copy.textures.count; ++t) copy.textures[t] = shared[t];
+        }
+    }
+}
+
+}  // namespace
+
 void Shape::prepareMaterialInstance(DynMaterialSet& set, int jointIndex) {
     set.shape = this;
     set.count = 0;
@@ -307,19 +332,14 @@ void Shape::prepareMaterialInstance(DynMaterialSet& set, int jointIndex) {
     visit(&start);
     visitTree(static_cast<Joint*>(start.child), visit);
 
-    set.count = count;
-    if (count == 0) return;
-    set.materials = ambrel::heapNewArray<Material>(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        Material& copy = set.materials[k];
-        copy = materials[collected[k]];
-        if (!copy.isExtended()) continue;
-        if (copy.tevInfo != nullptr) copy.tevInfo = ambrel::heapNew<TevInfo>(*copy.tevInfo);
-        // The texture transforms keep per-object frames and matrices too, so each copy owns them.
-        if (copy.textures.count > 0) {
-            const MatTexture* shared = copy.textures.items;
-            copy.textures.allocate(copy.textures.count);
-            for (int t = 0; t < copy.textures.count; ++t) copy.textures[t] = shared[t];
-        }
-    }
+    fillMaterialCopies(set, materials, collected, count);
+}
+
+void Shape::prepareMaterialCopy(DynMaterialSet& set, int materialIndex) {
+    set.shape = this;
+    set.count = 0;
+    set.materials = nullptr;
+    if (materialIndex < 0 || materialIndex >= materials.count || !animated(materials[materialIndex])) return;
+    const int collected[1] = {materialIndex};
+    fillMaterialCopies(set, materials, collected, 1);
 }

@@ -35,6 +35,51 @@ bool inCurrentSlot(const Creature& object) {
 // from their own side; only slotted ones wait for their slot.
 bool searchesThisFrame(const Creature& object) { return object.updateContext.mgr == nullptr || inCurrentSlot(object); }
 
+// A live creature's side of the pair test within one pool, read once per search instead of once
+// per pair: nothing the search does moves a creature or changes its collision or slot.
+struct NeighbourProbe {
+    Creature* creature;
+    Vector3f centre;
+    float radius;
+    bool budl;
+    bool current;
+    bool active;
+};
+constexpr int kProbeCapacity = 256;  // pools up to this size search from the stack
+
+NeighbourProbe probeOf(Creature& c) {
+    return {&c,
+            c.getCentre(),
+            c.getBoundingSphereRadius(),
+            c.objType == ObjectKind::Budl,
+            inCurrentSlot(c),
+            c.isSearchActive()};
+}
+
+// The other manager's searching creatures in its own order; false when more than the capacity.
+bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
+    count = 0;
+    Iterator theirs(&other);
+    for (theirs.first(); !theirs.isDone(); theirs.next()) {
+        Creature* b = *theirs;
+        if (!b->isSearchActive()) continue;
+        if (count == kProbeCapacity) return false;
+        probes[count++] = probeOf(*b);
+    }
+    return true;
+}
+
+// ObjectMgr::testPair over two probes: the same sums in the same order.
+void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, bool intoB) {
+    if (a.creature->grid.outOfRange(b.creature->grid, a.radius + b.radius + ObjectMgr::kNeighbourRange)) return;
+    const float d = a.centre.distance(b.centre) - a.radius - b.radius;
+    if (d > ObjectMgr::kNeighbourRange) return;
+    if (intoA && a.creature->isAlive() && a.creature->searchBuffer.hasRoom())
+        a.creature->searchBuffer.insert(b.creature, d);
+    if (intoB && b.creature->isAlive() && b.creature->searchBuffer.hasRoom())
+        b.creature->searchBuffer.insert(a.creature, d);
+}
+
 }  // namespace
 
 // The walks every manager shares, over its Traversable side.
@@ -253,6 +298,27 @@ void MonoObjectMgr::drawShadows(Graphics& gfx) {
 }
 
 void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
+    if (&other == this && maxObjects <= kProbeCapacity) {
+        NeighbourProbe probes[kProbeCapacity];
+        int count = 0;
+        for (int i = 0; i < maxObjects; ++i) {
+            if (status[i] != kLive) continue;
+            Creature& c = *objects[i];
+            probes[count++] = probeOf(c);
+        }
+        for (int i = 0; i < count; ++i) {
+            const NeighbourProbe& a = probes[i];
+            for (int j = i + 1; j < count; ++j) {
+                const NeighbourProbe& b = probes[j];
+                if (a.budl && b.budl) {
+                    if (a.current || b.current) offerPair(a, b, a.current, b.current);
+                } else if (a.active && b.active) {
+                    offerPair(a, b, true, true);
+                }
+            }
+        }
+        return;
+    }
     if (&other == this) {
         for (int i = 0; i < maxObjects; ++i) {
             if (status[i] != kLive) continue;
@@ -273,11 +339,19 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         }
         return;
     }
+    NeighbourProbe theirProbes[kProbeCapacity];
+    int theirCount = -1;  // read at the first creature that searches
     for (int i = 0; i < maxObjects; ++i) {
         if (status[i] != kLive) continue;
         Creature& a = *objects[i];
         if (searchInsertFast && !searchesThisFrame(a)) continue;
         if (!a.isSearchActive()) continue;
+        if (theirCount == -1 && !probeSearching(other, theirProbes, theirCount)) theirCount = -2;
+        if (theirCount >= 0) {
+            const NeighbourProbe mine = probeOf(a);
+            for (int j = 0; j < theirCount; ++j) offerPair(mine, theirProbes[j], true, true);
+            continue;
+        }
         Iterator theirs(&other);
         for (theirs.first(); !theirs.isDone(); theirs.next()) {
             Creature* b = *theirs;

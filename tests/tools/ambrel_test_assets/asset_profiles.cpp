@@ -26,12 +26,14 @@
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/h4m_writer.h"
+#include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/parameter_file_writer.h"
 #include "tests/support/pcr_writer.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/screen_effect_writer.h"
 #include "tests/support/screen_layouts.h"
+#include "tests/support/ship_model_writer.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/teki_model_writer.h"
@@ -279,6 +281,9 @@ Bytes shipPartAnimations() {
     list.anims = {motion, assign, motion, motion, motion};
     return animListFile(list);
 }
+// The Onions' and the sprouts' motions, each the one motion over its 31 frames.
+Bytes onionAnimations() { return onionAnimList(kMotionFolder, kMotionName); }
+Bytes sproutAnimations() { return sproutAnimList(kMotionFolder, kMotionName); }
 // The pellets' animation lists.
 Bytes budlAnimations() { return motionList({}); }
 
@@ -637,6 +642,15 @@ Bytes bridgeStageDefaults() {
     file.generators.push_back(dayBridge());
     return genFile(file);
 }
+Bytes bridgeEaterStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    GenRecord bridge = dayBridge();
+    bridge.object = genWork("bridge test", "bridge 4");
+    file.generators.push_back(bridge);
+    file.generators.push_back(
+        generatorAt("bridge eater", {600.0f, 0.0f, 20.0f}, genTeki(18), genOneType({0.0f, 270.0f, 0.0f})));
+    return genFile(file);
+}
 Bytes lockStageDefaults() {
     GenFileDesc file = dayStartFile();
     // 175 ahead of the standing captain lies his cursor, and on it a palm of the day's enemies (it
@@ -645,10 +659,21 @@ Bytes lockStageDefaults() {
         generatorAt("palm under the cursor", {225.0f, 0.0f, 20.0f}, genTeki(7), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
+// The carry stage's default file: the party's buried Budlets by the start and, where the day has
+// its blue Onion, the red one. A blue Onion not yet found sleeps off the routes and takes nothing
+// in; the red one is found from the story's start, so the free Budlets' pellets go home to it.
+Bytes carryStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    GenRecord& container = file.generators.front();
+    container = generatorAt("red container", container.position, genItem("goal", {1, 0, 0, 3}), genOneType());
+    return genFile(file);
+}
+// The day's party with its free Budlets red, the ship and a pellet far from the party and the route
+// home, where it rolls and settles by itself.
 Bytes carryStageDaily() {
     GenFileDesc file = partyDailyFile();
+    file.generators.front().object = genBudl(1, 1);
     file.generators.push_back(dayShip());
-    // Far from the party and the route home, where it rolls and settles by itself.
     file.generators.push_back(
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
     return genFile(file);
@@ -1228,8 +1253,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/budls/yelModel.mod", F::Model, plainModel},
         {P::Day, "dataDir/budls/kinModel.mod", F::Model, plainModel},
         {P::Day, "dataDir/budls/nv3Model.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, shipModel},
+        {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, shipAnimationBundle},
+        {P::Day, "dataDir/objects/ufo/ufo0705.bin", F::AnimationList, shipAnimations},
         {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/ufoparts/soto1.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, plainModel},
@@ -1319,12 +1345,15 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/carry/default.gen", F::Generator, partyDefaultStage},
+        {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
         {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/bridge-eater.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/bridge-eater/default.gen", F::Generator, bridgeEaterStageDefaults},
+        {P::Day, "dataDir/stages/bridge-eater/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/pebbles.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pebbles/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pebbles/0.gen", F::Generator, pebblesStageDaily},
@@ -1348,6 +1377,12 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // carried.
         {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, shipPartAnimations},
+        {P::Day, "dataDir/objects/goal/goal.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/goal/goal.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/goal/anims.bin", F::AnimationList, onionAnimations},
+        {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/budlhead/budlhead.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/budlhead/anims.bin", F::AnimationList, sproutAnimations},
         {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},

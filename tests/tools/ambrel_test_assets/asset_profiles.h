@@ -82,6 +82,9 @@ constexpr const char* kQuietStageScene = "stages/quiet.ini";
 // pebble patch, the arc alone, the pellets and the ship.
 constexpr const char* kFightStageScene = "stages/fight.ini";
 constexpr const char* kBridgeStageScene = "stages/bridge.ini";
+// The bridge stage with stages of no work (one hit builds one, one bite fells it) and a kabekuiA
+// hidden beyond its far end, out of the captain's sight.
+constexpr const char* kBridgeEaterStageScene = "stages/bridge-eater.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";      // the second family's arc alone
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship

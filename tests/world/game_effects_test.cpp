@@ -1,0 +1,147 @@
+// The day's game effects: the table's entries and their captains, effects that start nothing new
+// while they run, and the particles that the whistles, beams and slime steer.
+#include "game/world/items/game_effects.h"
+
+#include <gtest/gtest.h>
+
+#include "game/world/captains/navi.h"
+#include "tests/support/output_capture.h"
+#include "tests/world/item_effects_test.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+class GameEffectsTest : public t::ItemEffectsTest {};
+
+TEST_F(GameEffectsTest, TheWhistlesAndFlutesBelongToTheirCaptainsAndTheSecondFallsBackToTheFirst) {
+    t::StdoutCapture quiet;
+    Navi first(nullptr, 0), second(nullptr, 1);
+    const auto whistle = [](GameEffectTable& table, int n) {
+        auto* w = dynamic_cast<NaviWhistle*>(table.entries[n]);
+        return w != nullptr ? w->captain : nullptr;
+    };
+    const auto flute = [](GameEffectTable& table, int n) {
+        auto* f = dynamic_cast<NaviFue*>(table.entries[n]);
+        return f != nullptr ? f->captain : nullptr;
+    };
+    struct Case {
+        Navi* first;
+        Navi* second;
+        Navi* owner1;
+        Navi* owner2;
+    };
+    for (const Case& c : {Case{&first, &second, &first, &second}, Case{&first, nullptr, &first, &first},
+                          Case{nullptr, nullptr, nullptr, nullptr}}) {
+        GameEffectTable table;
+        buildGameEffects(table, c.first, c.second);
+        EXPECT_EQ(whistle(table, 1), c.owner1);
+        EXPECT_EQ(whistle(table, 2), c.owner2);
+        EXPECT_EQ(flute(table, 7), c.owner1);
+        EXPECT_EQ(flute(table, 8), c.owner2);
+        EXPECT_NE(dynamic_cast<GoalEffect*>(table.entries[0]), nullptr);
+        EXPECT_NE(dynamic_cast<UfoSuckEffect*>(table.entries[21]), nullptr);
+        EXPECT_NE(dynamic_cast<UfoSuikomiEffect*>(table.entries[22]), nullptr);
+        for (int n : {23, 24}) {
+            auto* beam = dynamic_cast<WhistleTemplate*>(table.entries[n]);
+            ASSERT_NE(beam, nullptr);
+            EXPECT_EQ(beam->ids[0], 290);
+            EXPECT_EQ(beam->ids[1], 291);
+        }
+    }
+}
+
+// Each effect starts its generators once; while they run a second start adds none, and once
+// killed it starts them anew.
+TEST_F(GameEffectsTest, ARunningEffectStartsNothingNewUntilItIsKilled) {
+    t::StdoutCapture quiet;
+    Navi navi(nullptr, 0);
+    NaviWhistle whistle(&navi);
+    NaviFue flutes(&navi);
+    WhistleTemplate beam(290, 291);
+    UfoSuckEffect suck;
+    UfoSuikomiEffect rise;
+    SlimeEffect slime;
+    BurnEffect burn;
+    RippleEffect ripple;
+    FreeLightEffect light;
+    struct Case {
+        const char* name;
+        KEffect* effect;
+        int generators;
+    };
+    const Vector3f from{10.0f, 0.0f, 10.0f}, to{10.0f, 80.0f, 10.0f};
+    for (const Case& c :
+         {Case{"whistle", &whistle, 3}, Case{"flutes", &flutes, NaviFue::kFlutes}, Case{"beam", &beam, 2},
+          Case{"suck", &suck, 2}, Case{"rise", &rise, 1}, Case{"slime", &slime, 1}, Case{"burn", &burn, 2},
+          Case{"ripple", &ripple, 2}, Case{"light", &light, 1}}) {
+        const int before = running();
+        c.effect->emitAlong(from, to);
+        EXPECT_EQ(running(), before + c.generators) << c.name;
+        c.effect->emitAlong(from, to);
+        EXPECT_EQ(running(), before + c.generators) << c.name;
+        c.effect->kill();
+        c.effect->emitAlong(from, to);
+        EXPECT_EQ(running(), before + 2 * c.generators) << c.name;
+        c.effect->kill();
+    }
+}
+
+TEST_F(GameEffectsTest, AWhistleLineRunsItsParticlesOutAndBendsOnlyWhenItEndsLow) {
+    struct Case {
+        float endHeight;
+        bool straight;
+    };
+    const Vector3f from{0.0f, 20.0f, 0.0f};
+    for (const Case& c : {Case{35.0f, true}, Case{60.0f, true}, Case{34.9f, false}, Case{0.0f, false}}) {
+        const Vector3f to{40.0f, c.endHeight, -20.0f};
+        zen::particleMdl p;
+        p.lifetime = 40;
+        p.age = 10.0f;
+        p.orientation = Vector3f{0.0f, 1.0f, 0.0f};
+        steerAlongLine(p, from, to, from.y);
+        EXPECT_FLOAT_EQ(p.origin.y, from.y) << c.endHeight;
+        EXPECT_FLOAT_EQ(p.localPosition.x, 10.0f) << c.endHeight;
+        EXPECT_FLOAT_EQ(p.localPosition.y, (c.endHeight - from.y) / 4.0f) << c.endHeight;
+        // Without a map there is no ground to bend toward: a low line keeps the particle's direction.
+        const Vector3f expected = c.straight ? to - from : Vector3f{0.0f, 1.0f, 0.0f};
+        EXPECT_FLOAT_EQ(p.orientation.x, expected.x) << c.endHeight;
+        EXPECT_FLOAT_EQ(p.orientation.y, expected.y) << c.endHeight;
+    }
+}
+
+TEST_F(GameEffectsTest, ThePartsRiseIsPulledToTheShipAndSlimeDriftsWithItsCreature) {
+    t::StdoutCapture quiet;
+    UfoSuikomiEffect rise;
+    const Vector3f from{10.0f, 5.0f, 10.0f}, to{10.0f, 85.0f, 10.0f};
+    rise.emitAlong(from, to);
+    const zen::particleGenerator* g = rise.generator(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->attractor2.y, 80.0f);
+    EXPECT_FLOAT_EQ(g->attractor2Strength, 0.0016f);
+    EXPECT_FLOAT_EQ(g->vortexAxis.y, 1.0f);
+    EXPECT_FLOAT_EQ(g->vortexSoftness, 400.0f);
+    EXPECT_EQ(g->flags & (zen::pcr::kAttractor | zen::pcr::kVortex), zen::pcr::kAttractor | zen::pcr::kVortex);
+
+    const Vector3f velocity{30.0f, 5.0f, -60.0f};
+    SlimeEffect slime(&velocity);
+    zen::particleMdl bubble;
+    slime.invoke(nullptr, &bubble);
+    EXPECT_NEAR(bubble.localPosition.x, 0.9f, 1e-5f);
+    EXPECT_FLOAT_EQ(bubble.localPosition.y, 0.0f);
+    EXPECT_NEAR(bubble.localPosition.z, -1.8f, 1e-5f);
+
+    // The Onion's suction stops pushing its particles from the generator's 50th frame on.
+    GoalEffect goal;
+    zen::particleGenerator pushed;
+    pushed.flags |= zen::pcr::kAcceleration;
+    pushed.acceleration = Vector3f{0.0f, 2.0f, 0.0f};
+    for (const int frame : {49, 50}) {
+        pushed.ageFrames = std::int16_t(frame);
+        EXPECT_TRUE(goal.invoke(&pushed));
+        EXPECT_EQ((pushed.flags & zen::pcr::kAcceleration) != 0, frame < 50) << frame;
+        EXPECT_FLOAT_EQ(pushed.acceleration.y, frame < 50 ? 2.0f : 0.0f) << frame;
+    }
+}
+
+}  // namespace

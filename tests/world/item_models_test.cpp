@@ -1,0 +1,437 @@
+// The animated items' models: the day's kinds load their model and animations, a motion plays
+// over its frames with its keys reaching the item's state graph and effects, and an item draws
+// its kind's model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
+#include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_ai.h"
+#include "game/world/items/goal_item.h"
+#include "game/world/items/item_demo_handler.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/items/sluice_gate.h"
+#include "game/world/player_state.h"
+#include "platform/files.h"
+#include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "tests/support/item_anim_writer.h"
+#include "tests/support/mod_writer.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/world/item_effects_test.h"
+
+namespace {
+
+namespace t = ambrel::test;
+
+class ItemModelsTest : public t::ItemEffectsTest {
+protected:
+    ItemCreature* startedOnion(int colour) {
+        ItemCreature* onion = items_->birth(ItemMgr::kGoal);
+        onion->colour = colour;
+        Vector3f at{0.0f, 0.0f, 0.0f};
+        onion->init(at);
+        onion->startAI(0);
+        return onion;
+    }
+    // Frames until the item's AI state becomes `state`; -1 when it does not within `limit`.
+    int framesUntil(ItemCreature& item, int state, int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            item.update();
+            if (item.aiState == state) return frame;
+        }
+        return -1;
+    }
+};
+
+// A found Onion's boot motion holds still while it sleeps, then plays: its action key halfway
+// flings the first sprout and its landing keys start the glow; the motion's end lets it wait.
+TEST_F(ItemModelsTest, TheOnionsBootMotionPlaysItsKeysThenItsEnd) {
+    t::StdoutCapture out;
+    gsys->debugPrint = 1;  // the size lines are read
+    items_->initialise();
+    ASSERT_NE(items_->shapeOf(ItemMgr::kGoal), nullptr);
+    ASSERT_NE(items_->shapeOf(ItemMgr::kSprout), nullptr);
+    EXPECT_EQ(items_->shapeOf(ItemMgr::kRockGen), nullptr);
+    ItemCreature* onion = startedOnion(0);
+    ASSERT_EQ(onion->aiState, GoalAI::kBoot);
+    EXPECT_EQ(framesUntil(*onion, GoalAI::kBootEmit, 60), -1) << "asleep";
+    const int effectsBefore = running();
+    onion->animSpeed = 30.0f;
+    const int actionAt = framesUntil(*onion, GoalAI::kBootEmit, 60);
+    EXPECT_GE(actionAt, 14);
+    EXPECT_LE(actionAt, 16);
+    EXPECT_GT(running(), effectsBefore) << "the blue Onion's landing glow";
+    const int endAt = framesUntil(*onion, GoalAI::kWait, 60);
+    EXPECT_GE(endAt, 14);
+    EXPECT_LE(endAt, 16);
+    EXPECT_NE(out.take().find("GoalItem * size is"), std::string::npos);
+}
+
+// The motion's name is its number from 1; an item of a kind without animations ends its motion on
+// its next frame.
+TEST_F(ItemModelsTest, MotionNamesAndKindsWithoutAnimations) {
+    t::StdoutCapture out;
+    items_->initialise();
+    ItemCreature* onion = startedOnion(2);
+    onion->motion = -1;
+    EXPECT_STREQ(onion->getMotionName(), "NULL");
+    for (const auto& [index, name] : std::vector<std::pair<int, const char*>>{{0, "1"}, {11, "12"}, {14, "15"}}) {
+        onion->startMotion(index);
+        EXPECT_STREQ(onion->getMotionName(), name);
+    }
+    ItemCreature* rocks = items_->birth(ItemMgr::kRockGen);
+    EXPECT_EQ(rocks->shapeObject, nullptr);
+    rocks->startMotion(3);
+    EXPECT_EQ(rocks->animated, 0);
+}
+
+// An item draws its kind's model under the camera; a kind without a model draws nothing.
+TEST_F(ItemModelsTest, AnItemDrawsItsKindsModel) {
+    t::StdoutCapture out;
+    items_->initialise();
+    ItemCreature* onion = startedOnion(1);
+    ItemCreature* rocks = items_->birth(ItemMgr::kRockGen);
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    rocks->ItemCreature::refresh(gfx);
+    EXPECT_TRUE(gfx.shapes.empty());
+    onion->refresh(gfx);
+    EXPECT_EQ(gfx.shapes, (std::vector<Shape*>{items_->shapeOf(ItemMgr::kGoal)->shape}));
+    EXPECT_EQ(onion->flags & Creature::kOffScreen, 0u);
+    EXPECT_EQ(onion->refreshed, 0);
+}
+
+// The Onion's collision parts stand on its drawn model: its feet around it, its top opening above.
+TEST_F(ItemModelsTest, TheOnionsPartsStandOnItsDrawnModel) {
+    const std::vector<std::uint8_t> model = t::onionModel();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/objects/goal/goal.mod"), model.data(), model.size()));
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(0);
+    }
+    ASSERT_NE(onion->collInfo, nullptr);
+    ASSERT_TRUE(onion->collInfo->hasParts());
+    onion->position = Vector3f{100.0f, 0.0f, 50.0f};
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    onion->refresh(gfx);
+    const CollPart* foot = onion->collInfo->getSphere(FourCharId{"bas1"});
+    const CollPart* top = onion->collInfo->getSphere(FourCharId{"budl"});
+    ASSERT_NE(foot, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_NEAR(foot->centre.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(foot->centre.z, 80.0f, 1e-3f);
+    EXPECT_NEAR(top->centre.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(top->centre.y, 74.0f, 1e-3f);
+    // Each leg hangs a rope from a fulcrum at its top down to its foot, and follows the model.
+    for (int leg = 0; leg < 3; ++leg) {
+        ASSERT_NE(onion->legFulcrums[leg], nullptr) << leg;
+        ASSERT_NE(onion->legRopes[leg], nullptr) << leg;
+        EXPECT_EQ(onion->legRopes[leg]->link, onion->legFulcrums[leg]);
+        EXPECT_NEAR(onion->legRopes[leg]->length, std::hypot(15.0f, 40.0f), 1e-3f);
+    }
+    EXPECT_NEAR(onion->legFulcrums[0]->position.z, 65.0f, 1e-3f);
+    EXPECT_NEAR(onion->legFulcrums[0]->position.y, 40.0f, 1e-3f);
+    EXPECT_NEAR(onion->legRopes[0]->position.z, 80.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+int containerOkSounds = 0;
+
+// The Onion keeps its beam and its flow: a second request starts nothing, turning them off asks
+// them to finish, and a generator the pool has given to another effect is left alone.
+TEST_F(ItemModelsTest, TheOnionKeepsItsBeamAndFlowAndFinishesThem) {
+    const std::vector<std::uint8_t> model = t::onionModel();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/objects/goal/goal.mod"), model.data(), model.size()));
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(1);
+    }
+    containerOkSounds = 0;
+    vaudio::SystemSoundHooks hooks;
+    hooks.playSystemSe = [](int id) { containerOkSounds += id == vaudio::SYSSE_CONTAINER_OK ? 1 : 0; };
+    vaudio::setSystemSoundHooks(hooks);
+    GoalItem::setSpotActive(*onion, true);
+    zen::particleGenerator* beams[2] = {onion->beams[0], onion->beams[1]};
+    ASSERT_NE(beams[0], nullptr);
+    ASSERT_NE(beams[1], nullptr);
+    EXPECT_EQ(beams[0]->followed, &onion->position);
+    GoalItem::setSpotActive(*onion, true);
+    EXPECT_EQ(onion->beams[0], beams[0]);
+    EXPECT_EQ(running(), 2);
+    EXPECT_EQ(containerOkSounds, 1);
+    GoalItem::setSpotActive(*onion, false);
+    EXPECT_EQ(onion->beams[0], nullptr);
+    EXPECT_TRUE(beams[0]->finishing());
+    EXPECT_TRUE(beams[1]->finishing());
+
+    // Take-off: key 0 starts the flow at the top opening, key 3 sets the lid flag; closing: key 3
+    // ends the flow and key 4 clears the flag.
+    onion->motion = 6;
+    GoalItem::animationKey(*onion, 0);
+    zen::particleGenerator* flow = onion->flow;
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->followed, &onion->collInfo->getSphere(FourCharId{"budl"})->centre);
+    GoalItem::animationKey(*onion, 0);
+    EXPECT_EQ(onion->flow, flow);
+    GoalItem::animationKey(*onion, 3);
+    EXPECT_EQ(onion->lidKey, 1);
+    onion->motion = 9;
+    GoalItem::animationKey(*onion, 3);
+    GoalItem::animationKey(*onion, 4);
+    EXPECT_TRUE(flow->finishing());
+    EXPECT_EQ(onion->flowOn, 0);
+    EXPECT_EQ(onion->lidKey, 0);
+
+    // A birth firework shoots away from the rope of the opposite leg.
+    onion->motion = 12;
+    GoalItem::animationKey(*onion, 1);
+    const auto* fire = static_cast<const zen::particleGenerator*>(effects_->ptclMgr.active.prev);
+    const Vector3f dir = fire->emitDirection;
+    bool fromARope = false;
+    for (const RopeItem* rope : onion->legRopes) {
+        const Vector3f back = -rope->direction;
+        fromARope =
+            fromARope || (std::abs(dir.x - back.x) + std::abs(dir.y - back.y) + std::abs(dir.z - back.z) < 1e-4f);
+    }
+    EXPECT_TRUE(fromARope);
+
+    // Beams on, then the pool hands their generators to other effects: off leaves those alone.
+    GoalItem::setSpotActive(*onion, true);
+    const std::vector<zen::particleGenerator*> others = killAllAndReuse();
+    GoalItem::setSpotActive(*onion, false);
+    for (const zen::particleGenerator* other : others) EXPECT_FALSE(other->finishing());
+    vaudio::setSystemSoundHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// The Onion's sounds play on its own context (the Onions' event type 3), which it makes the
+// creature's at its start.
+TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(2);
+    }
+    ASSERT_EQ(onion->seContext, &onion->onionSound);
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
+    GoalItem::absorb(*onion);
+    ASSERT_EQ(sounds->count, 1);
+    EXPECT_EQ(sounds->items[0].context, &onion->onionSound);
+    EXPECT_EQ(onion->onionSound.owner, onion);
+    EXPECT_EQ(onion->onionSound.eventType, 3);
+    onion->onionSound.releaseEvent();
+}
+
+// A sluice gate's platforms are moving collision shapes on its model's joints: they stand where
+// the gate stands from its start, follow their joint as the gate is posed (carrying what stands on
+// them from their second place on, and nothing once the gate stops moving them), and leave the map
+// with the gate. Its animated materials play the frame of its type, on the set its type shares.
+TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowItsType) {
+    const std::vector<std::uint8_t> gate = t::sluiceGateModel(), platform = t::sampleModel().build();
+    ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/objects/gate")));
+    for (const char* file : {"gt_soft.mod", "gt_hard.mod"}) {
+        const std::string at = path(std::string("assets/dataDir/objects/gate/") + file);
+        ASSERT_TRUE(ambrel::platform::writeFile(at, gate.data(), gate.size()));
+    }
+    ASSERT_TRUE(ambrel::platform::writeFile(path(std::string("assets/dataDir/") + t::kSluicePlatformPath),
+                                            platform.data(), platform.size()));
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    mapMgr = &map;
+    items_->addUseList(sluice::kFirstGate);
+    items_->addUseList(sluice::kFirstGate + 2);
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+    }
+    ASSERT_NE(items_->shapeOf(22), nullptr);
+    ASSERT_NE(items_->shapeOf(24), nullptr);
+    EXPECT_EQ(items_->shapeOf(23), items_->shapeOf(22));
+    EXPECT_EQ(items_->shapeOf(25), items_->shapeOf(24));
+    for (int type : {22, 24}) {
+        Material& animated = items_->shapeOf(type)->shape->materials[1];
+        animated.colourAnimFrames = 60;
+        animated.colourAnimSpeed = 1.0f;
+        animated.colourKeys.allocate(2);
+        animated.colourKeys[1].frame = 30;
+    }
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+
+    std::vector<BuildingItem*> gates;
+    const struct {
+        int type;
+        float frame;
+    } kinds[] = {{22, 0.0f}, {23, 1.0f}, {24, 1.0f}, {25, 2.0f}};
+    for (const auto& kind : kinds) {
+        auto* g = static_cast<BuildingItem*>(items_->birth(kind.type));
+        Vector3f at{200.0f, 0.0f, -40.0f};
+        g->init(at);
+        g->startAI(0);
+        gates.push_back(g);
+        ASSERT_EQ(g->materials.count, 1) << kind.type;
+        g->refresh(gfx);
+        g->refresh(gfx);
+        EXPECT_FLOAT_EQ(g->materials.materials[0].colourAnimFrame, kind.frame) << kind.type;
+        EXPECT_EQ(g->platformCount(), 1) << kind.type;
+    }
+    EXPECT_EQ(gfx.shapes.size(), 8u);
+
+    BuildingItem& g = *gates[0];
+    CreatureCollPart& part = g.platform(0);
+    EXPECT_EQ(part.parent, &map.dynShapes);
+    EXPECT_EQ(part.joint, 1);
+    EXPECT_EQ(part.owner, &g);
+    // Started elsewhere: before its first pose it stands at the gate, and that pose carries nothing.
+    g.position = Vector3f{-300.0f, 0.0f, 60.0f};
+    g.startAI(0);
+    EXPECT_EQ(g.platformCount(), 1) << "made once per record";
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -300.0f);
+    EXPECT_FLOAT_EQ(part.vertices[0].y, 0.0f);
+    g.refresh(gfx);
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -300.0f);
+    EXPECT_FLOAT_EQ(part.vertices[0].y, 10.0f);
+    EXPECT_FLOAT_EQ(part.vertices[2].z, 100.0f);
+    EXPECT_FLOAT_EQ(part.carry(Vector3f{-250.0f, 10.0f, 80.0f}).x, -250.0f);
+    // Posed on: the joint moves it, and a rider with it until the gate stops moving it.
+    g.position.x += 30.0f;
+    g.refresh(gfx);
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -270.0f);
+    part.update();
+    EXPECT_FLOAT_EQ(part.carry(Vector3f{-250.0f, 10.0f, 80.0f}).x, -220.0f);
+    part.update();
+    EXPECT_FLOAT_EQ(part.carry(Vector3f{-250.0f, 10.0f, 80.0f}).x, -250.0f);
+    EXPECT_FLOAT_EQ(part.vertices[0].x, -270.0f);
+
+    g.doKill();
+    EXPECT_EQ(part.parent, nullptr);
+    // The others leave the map with their records; the heap's reset frees the platforms.
+    for (BuildingItem* each : gates) each->~BuildingItem();
+    EXPECT_EQ(map.dynShapes.child, nullptr);
+    mapMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The Onion's light: a sleeping Onion's beam narrows to nothing and its colour material is dark; a
+// landing fades the beam in again and its key 4 lights the material up; a restart (a skipped
+// landing, the tutorial skip) gives the beam back at once; the day's end gives found Onions new beams.
+TEST_F(ItemModelsTest, TheOnionsLightFadesLightsUpAndComesBack) {
+    PlayerState player;
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        onion = startedOnion(1);
+    }
+    EffShpInst* beam = onion->lightBeam;
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->owner, onion);
+    EXPECT_EQ(beam->shape,
+              static_cast<EffectGeometryRegistration*>(effects_->registrations[EffectMgr::kGoalShapeFirst + 1])->shape);
+    ASSERT_EQ(onion->aiState, GoalAI::kBoot);
+    EXPECT_EQ(onion->lightingUp, 1);
+    EXPECT_EQ(onion->lightUpProgress, 0.0f);
+    const Vector3f full = beam->scale;
+    for (int frame = 0; frame < 30; ++frame) onion->update();
+    EXPECT_NEAR(beam->scale.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(beam->scale.z, 0.0f, 1e-6f);
+    EXPECT_EQ(beam->scale.y, full.y) << "the beam keeps its height";
+    EXPECT_EQ(onion->lightFadeOut, 0);
+
+    // The landing: the beam fades in over 0.8 s, then the Onion waits; key 4 lights it up.
+    onion->animSpeed = 0.0f;  // the boot motion stays still
+    GoalItem::fadeLightIn(*onion);
+    int frames = 0;
+    while (onion->lightFadeIn != 0 && frames < 60) {
+        onion->update();
+        ++frames;
+    }
+    EXPECT_GE(frames, 24);
+    EXPECT_LE(frames, 25);
+    EXPECT_EQ(beam->scale.x, full.x);
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+    onion->motion = 3;
+    onion->animSpeed = 30.0f;
+    GoalItem::animationKey(*onion, 4);
+    onion->update();
+    EXPECT_NEAR(onion->lightUpProgress, 20.0f / 30.0f, 1e-5f);
+    onion->update();
+    EXPECT_EQ(onion->lightingUp, 0);
+    EXPECT_EQ(onion->lightUpProgress, 1.0f);
+
+    // A landing hides the beam and runs its flow; a restart ends both at once.
+    GoalItem::hideLight(*onion);
+    EXPECT_EQ(beam->scale.x, 0.0f);
+    onion->motion = 6;
+    GoalItem::animationKey(*onion, 0);
+    zen::particleGenerator* flow = onion->flow;
+    ASSERT_NE(flow, nullptr);
+    GoalAI::enter(*onion, GoalAI::kBoot);
+    onion->motion = 9;
+    onion->lidKey = 1;
+    GoalItem::restart(*onion);
+    EXPECT_EQ(beam->scale.x, full.x);
+    EXPECT_TRUE(flow->finishing());
+    EXPECT_EQ(onion->lidKey, 0);
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+
+    // Every effect gone: the beam is no longer the Onion's; found Onions get new ones.
+    effects_->killAll();
+    EXPECT_EQ(beam->owner, nullptr);
+    GoalItem::restart(*onion);  // touches no freed beam
+    GoalItem::restartLightBeams();
+    EXPECT_EQ(effects_->activeShapes(), 0) << "red not found yet";
+    player.containerFlag = 2;
+    GoalItem::restartLightBeams();
+    EXPECT_EQ(effects_->activeShapes(), 1);
+    ASSERT_NE(onion->lightBeam, nullptr);
+    EXPECT_EQ(onion->lightBeam->owner, onion);
+
+    // A skipped landing (cut-scene event 4 of a booted Onion) is over at once.
+    const float width = onion->lightBeam->scale.x;
+    player.containerFlag = std::uint8_t(2 | (1 << (1 + ItemDemoHandler::kBootedShift)));
+    GoalItem::hideLight(*onion);
+    GoalAI::enter(*onion, GoalAI::kBoot);
+    itemDemoHandler().skipping = 1;
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 4);
+    itemDemoHandler().skipping = 0;
+    EXPECT_EQ(onion->aiState, GoalAI::kWait);
+    EXPECT_EQ(onion->lightBeam->scale.x, width);
+    playerState = saved;
+}
+
+}  // namespace
