@@ -154,6 +154,8 @@ public:
     void updateMoveAndCursor();
     // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
     void whistleAt(float radius);
+    // The debug dump of the Budlets and enemies within the radius of the cursor.
+    void printNearbyInfo(float radius);
     // With the whistle-pluck setting on, the nearest grown sprout within the radius of the cursor
     // pops out and joins; true when one did.
     bool whistlePluck(float radius);
