@@ -15,11 +15,13 @@
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/recording_graphics.h"
@@ -254,6 +256,8 @@ TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
 TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowItsType) {
     const std::vector<std::uint8_t> gate = t::sluiceGateModel(), platform = t::sampleModel().build();
     ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/objects/gate")));
+    // The gates without their motions: their joints stand as the model has them.
+    ambrel::platform::removeFile(path("assets/dataDir/objects/gate/gate.bin"));
     for (const char* file : {"gt_soft.mod", "gt_hard.mod"}) {
         const std::string at = path(std::string("assets/dataDir/objects/gate/") + file);
         ASSERT_TRUE(ambrel::platform::writeFile(at, gate.data(), gate.size()));
@@ -337,6 +341,88 @@ TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowIts
     // The others leave the map with their records; the heap's reset frees the platforms.
     for (BuildingItem* each : gates) each->~BuildingItem();
     EXPECT_EQ(map.dynShapes.child, nullptr);
+    mapMgr = nullptr;
+}
+
+// The day's bomb sluice on its kind's motions: a stage lost lowers the gate for the length of
+// that stage's motion (not at once), a hit that breaks nothing plays the shake of the stage
+// shown, and a gate loaded broken stands at its last lowering's end. Its own collision parts
+// follow its model, among them the part explosions are measured to.
+TEST_F(ItemModelsTest, ASluiceGateLowersOnItsMotionsAndItsPartsFollowIt) {
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    mapMgr = &map;
+    items_->addUseList(sluice::kFirstGate + 2);
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+    }
+    ASSERT_NE(items_->shapeOf(24), nullptr);
+    ASSERT_NE(items_->shapeOf(24)->animMgr, nullptr);
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    t::StdoutCapture quiet;
+    auto newGate = [&] {
+        auto* g = static_cast<BuildingItem*>(items_->birth(24));
+        g->stageCount = 3;
+        g->maxHealth = 58.0f;
+        Vector3f at{200.0f, 0.0f, -40.0f};
+        g->init(at);
+        g->startAI(0);
+        return g;
+    };
+    BuildingItem& g = *newGate();
+    ASSERT_NE(g.collInfo, nullptr);
+    EXPECT_EQ(g.collInfo->partCount, 2);
+    CollPart* flag = g.collInfo->getSphere(FourCharId{"flag"});
+    ASSERT_NE(flag, nullptr);
+    g.refresh(gfx);
+    EXPECT_FLOAT_EQ(flag->radius, 30.0f);
+    EXPECT_NEAR(flag->centre.distance(g.position), 20.0f, 1e-3f) << "20 up its root joint";
+    EXPECT_EQ(g.platformCount(), 1);
+
+    const auto framesUntilWaiting = [&](int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            g.update();
+            if (g.sai.currState != nullptr && g.sai.currState->id == SluiceAI::kWait) return frame;
+        }
+        return -1;
+    };
+    g.currStage = 1;
+    g.sendUserEvent(SluiceAI::kUserStageLost);
+    EXPECT_EQ(g.motion, 0);
+    EXPECT_EQ(g.animated, 1);
+    const int lowered = framesUntilWaiting(60);
+    EXPECT_GE(lowered, 28) << "the lowering's 30 frames at 30 a second";
+    EXPECT_LE(lowered, 32);
+    g.sendUserEvent(SluiceAI::kUserHit);
+    ASSERT_EQ(g.sai.currState->id, SluiceAI::kDamage);
+    EXPECT_EQ(g.motion, 1 + SluiceAI::kShakeMotions) << "the shake of the stage shown";
+    EXPECT_GE(framesUntilWaiting(60), 28);
+
+    // Loaded broken: the last lowering's last key, held there.
+    std::uint8_t bytes[20] = {};
+    {
+        g.currStage = 3;
+        g.aiVariable = 3;
+        RamStream out(bytes, sizeof(bytes));
+        g.doSave(out);
+    }
+    BuildingItem& loaded = *newGate();
+    RamStream in(bytes, sizeof(bytes));
+    loaded.doLoad(in);
+    EXPECT_EQ(loaded.motion, 2);
+    EXPECT_FLOAT_EQ(loaded.currentFrame, 30.0f);
+    EXPECT_FLOAT_EQ(loaded.animator.counter, 30.0f);
+    EXPECT_EQ(loaded.motionRunning, 0);
+    EXPECT_EQ(loaded.animSpeed, 0.0f);
+    loaded.update();
+    EXPECT_FLOAT_EQ(loaded.animator.counter, 30.0f) << "it stays down";
+    for (BuildingItem* each : {&g, &loaded}) each->~BuildingItem();
     mapMgr = nullptr;
 }
 
