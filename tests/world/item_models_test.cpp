@@ -10,6 +10,9 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/screens/movie_player.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
@@ -17,6 +20,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
+#include "game/world/items/sunset_markers.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -518,6 +522,83 @@ TEST_F(ItemModelsTest, TheOnionsLightFadesLightsUpAndComesBack) {
     EXPECT_EQ(onion->aiState, GoalAI::kWait);
     EXPECT_EQ(onion->lightBeam->scale.x, width);
     playerState = saved;
+}
+
+// A cut scene's world events and its hide mask on the Onions: a landing (event 3) of a found
+// Onion plays its landing motion and runs its flow with its beam hidden; while a scene that hides
+// the red Onion plays, the red Onion is not drawn and the blue one is, and once it is over the red
+// one is drawn again.
+TEST_F(ItemModelsTest, ALandingRunsTheOnionsFlowAndAHidingSceneLeavesItUndrawn) {
+    PlayerState player;
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    player.containerFlag = 2;  // the red Onion is found
+    ItemCreature* red = nullptr;
+    ItemCreature* blue = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        red = startedOnion(1);
+        blue = startedOnion(0);
+    }
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 3);
+    EXPECT_EQ(red->motion, 9 + 1);
+    EXPECT_EQ(red->animSpeed, 30.0f);
+    ASSERT_NE(red->flow, nullptr);
+    EXPECT_FALSE(red->flow->finishing());
+    EXPECT_EQ(red->flowOn, 1);
+    ASSERT_NE(red->lightBeam, nullptr);
+    EXPECT_EQ(red->lightBeam->scale.x, 0.0f) << "hidden until the landing's fade-in";
+    zen::particleGenerator* const flow = red->flow;
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 3);
+    EXPECT_EQ(red->flow, flow) << "a running flow is kept";
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget, 3);
+    EXPECT_EQ(blue->flow, nullptr) << "the blue Onion is not found";
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    MoviePlayer movies;
+    gameflow().moviePlayer = &movies;
+    GameCoreSection core{GameCoreSection::Unbuilt{}, nullptr, nullptr, camera};
+    GameCoreSection::current = &core;
+    {
+        t::StdoutCapture out;
+        core.startMovie(1 << 20, false);  // the scene's flag that hides the red Onion
+    }
+    movies.playing = 1;
+    const auto drawn = [&](ItemCreature& onion) {
+        const std::size_t before = gfx.shapes.size();
+        onion.refresh(gfx);
+        return gfx.shapes.size() - before;
+    };
+    EXPECT_EQ(drawn(*red), 0u);
+    EXPECT_EQ(drawn(*blue), 1u);
+    movies.playing = 0;
+    EXPECT_EQ(drawn(*red), 1u) << "the mask counts only while a scene plays";
+    GameCoreSection::current = nullptr;
+    gameflow().moviePlayer = nullptr;
+    playerState = saved;
+}
+
+// The sunset walk's start and goal markers are born as their own kinds, which mark a place only.
+TEST_F(ItemModelsTest, TheSunsetMarkersAreBornAsTheirOwnKinds) {
+    const struct {
+        int type;
+        bool start;
+    } kinds[] = {{NaviDemoSunsetStart::kObjectType, true}, {NaviDemoSunsetGoal::kObjectType, false}};
+    for (const auto& kind : kinds) {
+        ItemCreature* marker = items_->birth(kind.type);
+        ASSERT_NE(marker, nullptr) << kind.type;
+        EXPECT_EQ(marker->objType, kind.type);
+        EXPECT_EQ(dynamic_cast<NaviDemoSunsetStart*>(marker) != nullptr, kind.start) << kind.type;
+        EXPECT_EQ(dynamic_cast<NaviDemoSunsetGoal*>(marker) != nullptr, !kind.start) << kind.type;
+        EXPECT_EQ(marker->shapeObject, nullptr);
+    }
 }
 
 }  // namespace
