@@ -101,6 +101,10 @@ constexpr int kFollowers = 60;
 constexpr int kGatherTicks = 60;
 constexpr int kMeasuredTicks = 300;
 
+// A measured frame of its own, so that an instruction profiler can count these frames alone
+// (valgrind --tool=callgrind --toggle-collect='*measuredTick*').
+[[gnu::noinline]] void measuredTick(test::SyntheticDay& day) { day.tick(); }
+
 void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     const test::PadScript& walk = *test::padScriptNamed("follow");
     int walkTicks = 0;
@@ -130,7 +134,7 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     int windowTicks = 0;  // ticks a message window held the day
     const std::uint64_t allocationsBefore = ambrel::mem::allocatorStats().totalAllocations;
     for (auto _ : state) {
-        day.tick();
+        measuredTick(day);
         windowTicks += gameflow().tutorialWindowOpen != 0 ? 1 : 0;
         walked = std::max(walked, std::hypot(captain->position.x - from.x, captain->position.z - from.z));
     }

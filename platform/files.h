@@ -51,6 +51,9 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size);
 // folder removes the ones there of processes that no longer run, and copies and listings of user
 // files leave such names out.
 bool isReplaceTemporary(std::string_view name);
+// Does ahead of time what the first replaceFile into the folder of `path` would (its sweep of
+// leftovers), so that a replace during a frame does no more than its own write.
+void prepareReplace(const std::string& path);
 void removeReplaceLeftovers(const std::string& folder);
 // The same with a temporary of the caller's choosing (in the target's folder), for folders whose
 // readers must know what a leftover temporary is called.

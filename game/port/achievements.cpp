@@ -28,6 +28,7 @@ struct State {
     bool refusalNoted = false;  // the off notice is raised once per process
     std::array<bool, kCount> unlocked{};
     Eligibility eligibility;
+    std::string fileName;  // kFileName, made once by the load rather than at each write
 };
 
 State& state() {
@@ -40,15 +41,26 @@ std::uint32_t ticksNow() {
     return e.ticksMs != nullptr ? e.ticksMs() : 0;
 }
 
+// The file's text is built on the stack: an unlock happens during a frame of the day.
 void writeFile() {
-    std::string text = "# Free Ambrel achievements (unlocked ids)";
-    text += platform::kTextLineEnd;
+    constexpr std::string_view kHeader = "# Free Ambrel achievements (unlocked ids)";
+    constexpr std::size_t kIdDigits = 2;                                       // ids 0..43
+    std::array<char, kHeader.size() + (kCount + 1) * (kIdDigits + 2)> text{};  // a line end is 1 or 2 characters
+    std::size_t size = 0;
+    const auto put = [&](std::string_view piece) {
+        std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(size));
+        size += piece.size();
+    };
+    put(kHeader);
+    put(platform::kTextLineEnd);
     for (int id = 0; id < kCount; ++id) {
         if (!state().unlocked[static_cast<std::size_t>(id)]) continue;
-        text += std::to_string(id);
-        text += platform::kTextLineEnd;
+        char digits[kIdDigits + 1];
+        const int n = std::snprintf(digits, sizeof digits, "%d", id);
+        put(std::string_view(digits, static_cast<std::size_t>(n)));
+        put(platform::kTextLineEnd);
     }
-    if (!platform::replaceFile(kFileName, text.data(), text.size())) {
+    if (!platform::replaceFile(state().fileName, text.data(), size)) {
         std::printf("[Achievements] Failed to write %s\n", kFileName);
     }
 }
@@ -125,6 +137,9 @@ void load() {
     State& s = state();
     if (s.loaded) return;
     s.loaded = true;
+    s.fileName = kFileName;
+    // The first unlock's replace finds its folder already cleared of leftover temporaries.
+    platform::prepareReplace(s.fileName);
     const std::optional<std::string> text = platform::readTextFile(kFileName);
     if (!text) return;
     std::string_view rest = *text;

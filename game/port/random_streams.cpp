@@ -1,11 +1,11 @@
 #include "game/port/random_streams.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 #include "game/port/env_switch.h"
@@ -25,8 +25,23 @@ constexpr std::uint32_t kScreenSeedXor = 0x9E3779B9u;  // keeps the screen strea
 constexpr std::uint32_t kFnv32Offset = 0x811C9DC5u;
 constexpr std::uint32_t kFnv32Prime = 0x01000193u;
 
+// A draw is a few instructions and almost never contended (the main thread draws nearly all), so
+// a spin lock costs far less than a mutex on the thousands of draws of a busy frame.
+class SpinLock {
+public:
+    void lock() {
+        while (flag_.test_and_set(std::memory_order_acquire)) {
+            while (flag_.test(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_;
+};
+
 struct Streams {
-    std::mutex mutex;
+    SpinLock spin;
     std::uint32_t simulation = kSimulationStart;
     std::uint32_t screen = kScreenStart;
     std::thread::id mainThread;
@@ -39,7 +54,7 @@ Streams& streams() {
     return instance;
 }
 
-// Caller holds the mutex.
+// Caller holds the lock.
 int drawLocked(Streams& s, std::uint32_t& state) {
     if (s.mainThreadRecorded && !s.offThreadReported && std::this_thread::get_id() != s.mainThread) {
         s.offThreadReported = true;
@@ -64,20 +79,20 @@ static int runtimeRand() { return std::rand() % (randMax() + 1); }
 int rand() {
     if (!isDeterministic()) return runtimeRand();
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     return drawLocked(s, s.simulation);
 }
 
 int randUi() {
     if (!isDeterministic()) return runtimeRand();
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     return drawLocked(s, s.screen);
 }
 
 void markMainThread() {
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     s.mainThread = std::this_thread::get_id();
     s.mainThreadRecorded = true;
 }
@@ -106,11 +121,11 @@ void reseedDay(std::int32_t day, std::int32_t stage) {
     fnvAdd(hash, static_cast<std::uint32_t>(stage));
     Streams& s = streams();
     {
-        const std::lock_guard lock(s.mutex);
+        const std::lock_guard lock(s.spin);
         s.simulation = hash;
     }
     {
-        const std::lock_guard lock(s.mutex);
+        const std::lock_guard lock(s.spin);
         s.screen = hash ^ kScreenSeedXor;
     }
     std::printf("[netplay-det] reseed day=%d stage=%d sessionSeed=%u hash=0x%08x tick=%u\n", day, stage, seed, hash,
@@ -137,26 +152,26 @@ std::uint16_t angleToU16(float radians) {
 
 std::uint32_t simulationStreamState() {
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     return s.simulation;
 }
 
 std::uint32_t screenStreamState() {
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     return s.screen;
 }
 
 void advanceSimulationStream() {
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     drawLocked(s, s.simulation);
 }
 
 namespace detail {
 void resetRandomStreams() {
     Streams& s = streams();
-    const std::lock_guard lock(s.mutex);
+    const std::lock_guard lock(s.spin);
     s.simulation = kSimulationStart;
     s.screen = kScreenStart;
     s.mainThread = {};

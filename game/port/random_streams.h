@@ -5,7 +5,7 @@
 // simulation (world, creatures, captains, enemies, bosses, items, particles), `randUi` the screens,
 // menus, section flow and screen effects, so that presentation never shifts the simulation.
 //
-// Both streams share one mutex and may be drawn from any thread; a draw from a thread other than
+// Both streams share one lock and may be drawn from any thread; a draw from a thread other than
 // the recorded main thread makes a run non-reproducible and is reported once.
 #include <cstdint>
 
@@ -25,7 +25,7 @@ std::uint32_t sessionSeed();
 // An angle in radians as 16-bit turns (65536 per full turn); 0 for a non-finite angle.
 std::uint16_t angleToU16(float radians);
 
-// The simulation stream's state (part of every state hash), read under the streams' mutex.
+// The simulation stream's state (part of every state hash), read under the streams' lock.
 std::uint32_t simulationStreamState();
 std::uint32_t screenStreamState();
 // Advances the simulation stream by one draw (with the off-thread check), discarding the value.

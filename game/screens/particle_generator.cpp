@@ -116,6 +116,7 @@ void particleGenerator::reset(Texture* first, Texture* second) {
 
 void particleGenerator::unlink() {
     detach();
+    onActiveList = false;
     reset(nullptr, nullptr);
 }
 

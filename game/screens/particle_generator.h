@@ -227,6 +227,9 @@ public:
 
     zenList particles;
     zenList children;
+    // On its manager's active list: set when the manager takes it, cleared by unlink. Effects ask
+    // whether a generator they hold is still active many times a frame.
+    bool onActiveList = false;
 
 private:
     void birth(particleMdl& particle);

@@ -1,5 +1,6 @@
 #include "game/screens/particle_manager.h"
 
+#include <cstdint>
 #include <new>
 
 #include "game/port/random_streams.h"
@@ -58,13 +59,17 @@ particleGenerator* particleManager::takeGenerator() {
     auto* generator = static_cast<particleGenerator*>(freeGeneratorList.first());
     generator->unlink();
     active.append(generator);
+    generator->onActiveList = true;
     return generator;
 }
 
 bool particleManager::activeContains(const particleGenerator* generator) const {
-    for (const zenList* node = active.next; node != &active; node = node->next)
-        if (node == generator) return true;
-    return false;
+    // Only the pool's generators are ever on the active list, and each knows whether it is.
+    const auto at = reinterpret_cast<std::uintptr_t>(generator);
+    const auto first = reinterpret_cast<std::uintptr_t>(generatorPool);
+    const auto end = reinterpret_cast<std::uintptr_t>(generatorPool + generatorCount);
+    return generatorPool != nullptr && at >= first && at < end && (at - first) % sizeof(particleGenerator) == 0 &&
+           generator->onActiveList;
 }
 
 particleMdl* particleManager::takeParticle() {

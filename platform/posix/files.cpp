@@ -252,6 +252,10 @@ bool moveReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
+void prepareReplace(const std::string& linkOrFile) {
+    if (const auto target = replaceTarget(linkOrFile)) host::sweepLeftoversOnce(*target);
+}
+
 bool replaceFile(const std::string& linkOrFile, const void* data, std::size_t size) {
     static std::atomic<unsigned> counter{0};
     const auto target = replaceTarget(linkOrFile);

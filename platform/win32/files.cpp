@@ -291,6 +291,12 @@ bool moveReplacing(const std::string& from, const std::string& to) {
     return replaceFlushed(wideFrom, wideTo);
 }
 
+void prepareReplace(const std::string& path) {
+    const std::wstring named = toWide(path);
+    if (named.empty()) return;
+    if (const auto found = replaceTarget(named)) host::sweepLeftoversOnce(toUtf8(*found));
+}
+
 bool replaceFile(const std::string& path, const void* data, std::size_t size) {
     static std::atomic<unsigned> counter{0};
     const std::wstring named = toWide(path);

@@ -134,17 +134,25 @@ TEST_F(FilesTest, ReplaceTemporaryNamesAreToldFromOtherNames) {
 }
 
 // What a writer killed mid-write left (a process id that cannot run) goes at the first replace into
-// the folder; a running process's temporary stays.
+// the folder, or earlier when the replace is prepared; a running process's temporary stays.
 TEST_F(FilesTest, TheFirstReplaceIntoAFolderRemovesTheLeftoversOfEndedWriters) {
     const std::string running = std::to_string(processId());  // this test's own process
     const std::string dead = "999999999";                     // above every host's largest process id
-    ASSERT_TRUE(createDirectories(path("saves")));
-    for (const std::string& name :
-         {"day01.bin.tmp-" + dead + "-3", "other.conf.tmp-" + dead + "-0", "day02.bin.tmp-" + running + "-1"}) {
-        ASSERT_TRUE(writeFile(path("saves/" + name), "part", 4));
+    const std::string kept = "day02.bin.tmp-" + running + "-1";
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "replaced");
+        const std::string folder = prepared ? "prepared" : "saves";
+        ASSERT_TRUE(createDirectories(path(folder)));
+        for (const std::string& name : {"day01.bin.tmp-" + dead + "-3", "other.conf.tmp-" + dead + "-0", kept}) {
+            ASSERT_TRUE(writeFile(path(folder + "/" + name), "part", 4));
+        }
+        if (prepared) {
+            prepareReplace(path(folder + "/day01.bin"));
+            EXPECT_EQ(listDirectory(path(folder)), std::vector<std::string>{kept});
+        }
+        ASSERT_TRUE(replaceFile(path(folder + "/day01.bin"), "whole"));
+        EXPECT_EQ(listDirectory(path(folder)), (std::vector<std::string>{"day01.bin", kept}));
     }
-    ASSERT_TRUE(replaceFile(path("saves/day01.bin"), "whole"));
-    EXPECT_EQ(listDirectory(path("saves")), (std::vector<std::string>{"day01.bin", "day02.bin.tmp-" + running + "-1"}));
 }
 
 TEST_F(FilesTest, FailedReplaceKeepsWhatWasThere) {

@@ -219,6 +219,8 @@ TEST_F(ParticleSystemTest, KillBoundToFreesTheFirstGeneratorOfThatOwnerOnly) {
     EXPECT_EQ(first->owner, nullptr);
     EXPECT_TRUE(manager.activeContains(second));
     EXPECT_TRUE(manager.activeContains(foreign));
+    zen::particleGenerator outside;
+    EXPECT_FALSE(manager.activeContains(&outside)) << "not one of the pool's";
     EXPECT_EQ(manager.freeGenerators(), 1);
     EXPECT_EQ(manager.freeParticles(), 64 - second->particleCount() - foreign->particleCount());
 }

@@ -40,8 +40,14 @@ std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::str
 
 std::vector<std::uint8_t> sluiceGateModel() {
     SampleModel model = sampleModel();
-    model.text = std::string("collinfo 1 {\n  type 2 file ") + kSluicePlatformPath + "\n}\n";
+    model.text = std::string("collinfo 1 {\n  type 2 file ") + kSluicePlatformPath +
+                 "\n}\ncollinfo 0 {\n  id flag code none type 1 radius 30 centre 0 20 0\n}\n";
     return model.build();
+}
+
+std::vector<std::uint8_t> sluiceGateAnimList(const std::string& folder, const std::string& file) {
+    constexpr int kStages = 3;  // lowerings, then as many shakes
+    return itemAnimList(folder, file, 2 * kStages);
 }
 
 std::vector<std::uint8_t> onionModel() {

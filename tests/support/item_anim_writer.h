@@ -29,9 +29,13 @@ std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::s
 // halfway out at height 40 down to their foot parts "lgf1"-"lgf3" by the feet.
 std::vector<std::uint8_t> onionModel();
 // A sluice gate model: the sample model whose "arm" joint (10 above the root) carries a platform,
-// the sample model written at `kSluicePlatformPath`.
+// the sample model written at `kSluicePlatformPath`, and whose root holds the part "flag"
+// (radius 30, 20 up) that explosions are measured to.
 inline constexpr const char* kSluicePlatformPath = "objects/gate/gtplat.mod";
 std::vector<std::uint8_t> sluiceGateModel();
+// The sluice gates' motions ("objects/gate/gate.bin"): a lowering motion for each of up to three
+// stages, then each stage's shake.
+std::vector<std::uint8_t> sluiceGateAnimList(const std::string& folder, const std::string& file);
 // The Onion's thirteen motions: its landing motions (3-5, one per colour) have their action key
 // (the first sprout) halfway and the user keys of its landing effects.
 std::vector<std::uint8_t> onionAnimList(const std::string& folder, const std::string& file);

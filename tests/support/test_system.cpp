@@ -41,6 +41,9 @@ ScopedTestSystem::ScopedTestSystem(std::size_t heapBytes, int heapIndex)
 ScopedTestSystem::~ScopedTestSystem() {
     // The heap's memory goes with the test: nothing may keep pointing into it.
     StdSystem::forgetObjectsIn(memory_.get(), memory_.get() + heapBytes_);
+    // So does the frame counter of an application made on it.
+    const auto* counter = reinterpret_cast<const std::uint8_t*>(gsys->frameCounter);
+    if (counter >= memory_.get() && counter < memory_.get() + heapBytes_) gsys->frameCounter = nullptr;
     // The archives' directory outlives the game heaps in the program; a test's archives go with it.
     gsys->clearArchiveState();
     vi::setPostRetraceCallback(savedRetraceCallback_);

@@ -332,6 +332,25 @@ TEST(AnimBlendCacheTest, IdleEntriesOutliveSweepsUntilTheCacheOutgrowsItsBound) 
     EXPECT_EQ(cache.size(), 1u) << "the idle ones swept";
 }
 
+// Creatures coming into view take their states from the cache's pool: after the first entry no
+// new one allocates, and an entry keeps its states while others are added around it.
+TEST(AnimBlendCacheTest, NewEntriesComeFromThePoolAndKeepTheirStates) {
+    AnimBlendCache cache;
+    int owners[64] = {};
+    constexpr int kJoints = 16;
+    AnimBlendCache::Entry& middle = cache.entryFor(&owners[32], nullptr, kJoints, 1);
+    cache.statesOf(middle)[kJoints - 1].current.translation.x = 5.0f;
+    const std::uint64_t before = ambrel::mem::allocatorStats().totalAllocations;
+    for (int& owner : owners) cache.entryFor(&owner, nullptr, kJoints, 2);
+    EXPECT_EQ(ambrel::mem::allocatorStats().totalAllocations, before);
+    EXPECT_EQ(cache.size(), 64u);
+    AnimBlendCache::Entry& back = cache.entryFor(&owners[32], nullptr, kJoints, 3);
+    EXPECT_EQ(cache.statesOf(back)[kJoints - 1].current.translation.x, 5.0f);
+    AnimBlendCache::Entry& fewer = cache.entryFor(&owners[32], nullptr, 2, 4);
+    EXPECT_EQ(fewer.count, 2u);
+    EXPECT_EQ(cache.statesOf(fewer)[1].current.translation.x, 0.0f) << "a resized entry starts afresh";
+}
+
 TEST_F(SkinningTest, JointPositionOfNoJointLeavesThePoint) {
     shape->updateAnim(gfx, base);
     Vector3f p{1, 2, 3};

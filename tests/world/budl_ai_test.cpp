@@ -18,8 +18,12 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 #include "tests/world/budlet_world_test.h"
 
@@ -97,6 +101,18 @@ TEST_F(BudlAITest, ReleasingASlotRenumbersTheLaterOnes) {
         EXPECT_EQ(party[i]->crowdAction()->slot, i - 1);
     }
     EXPECT_EQ(captain_->plate->slotCount, 9);
+}
+
+// A follower's slot counts itself into the Budl: giving the slot back lowers the count, and a
+// release that leaves it (a count forced down behind the slot's back) stops the game.
+TEST_F(BudlAITest, GivingASlotBackLowersTheBudletsCountOrStopsTheGame) {
+    Budl* party[3];
+    for (int i = 0; i < 3; ++i) party[i] = &born(Budl::kBlue, Vector3f{float(i), 0.0f, 10.0f});
+    const std::int32_t before = party[1]->refCount;
+    EXPECT_EQ(t::panicMessageOf([&] { party[1]->startFree(captain_); }), "");
+    EXPECT_EQ(party[1]->refCount, before - 1);
+    party[0]->refCount = 0;
+    EXPECT_NE(t::panicMessageOf([&] { party[0]->startFree(captain_); }).find("smart ptr err 0"), std::string::npos);
 }
 
 // Before a throw the party re-sorts behind the held Budl: its colour first (most alike first: the
@@ -305,6 +321,36 @@ TEST_F(BudlAITest, BudletsTakeFormationPointsInPriorityOrderAndCloseUpWhenOneLea
     EXPECT_EQ(first->point, 1);
     EXPECT_EQ(formation.points[0].owner.get(), budl[2]);
     EXPECT_EQ(formation.points[2].owner.get(), nullptr);
+}
+
+// Two clients on one point break the formation: taking a point reports any other standing there.
+TEST_F(BudlAITest, TakingAPointAnotherClientStillHoldsIsReported) {
+    CreatureFormation formation(captain_);
+    formation.usable = 4;
+    Budl& front = born(Budl::kRed, Vector3f{0.0f, 0.0f, -10.0f});
+    Budl& back = born(Budl::kRed, Vector3f{0.0f, 0.0f, -12.0f});
+    front.pluckValue = 1;
+    back.pluckValue = 2;
+    front.aiAction->start(TopAction::kFormation, captain_);
+    back.aiAction->start(TopAction::kFormation, captain_);
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    t::StdoutCapture out;
+    tick(front);
+    auto* first = static_cast<ActFormation*>(front.aiAction->currentChild());
+    ASSERT_EQ(first->point, 0);
+    first->point = 1;  // the front client believes it stands where the next one will go
+    tick(back);
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    EXPECT_NE(text.find("share same formPoint 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("########################################"),
+              text.rfind("########################################"))
+        << "reported once: " << text;
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ protected:
         dayTekiMgr = dayBossMgr = nullptr;
         GameCoreSection::current = nullptr;
         GeneratorCache::instance = nullptr;
+        // Kept aside and put back: the instance an earlier day made has no other owner.
+        savedConstants_ = AIConstant::instance;
         AIConstant::instance = nullptr;
         gameflow().rumbleMgr = nullptr;
         GamePrefs::rumbleMgr = nullptr;
@@ -120,6 +122,7 @@ protected:
         gameflow().day = 0;
         GameStat::clearDay();
         gameCoreHooks() = savedHooks_;
+        AIConstant::instance = savedConstants_;
         system_.reset();
     }
 
@@ -146,6 +149,7 @@ protected:
     }
 
     std::optional<t::ScopedTestSystem> system_;
+    AIConstant* savedConstants_ = nullptr;
     PlayerState player_;
     StageInfo stage_;
     Camera camera_;

@@ -10,16 +10,22 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/screens/movie_player.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
+#include "game/world/items/sunset_markers.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/recording_graphics.h"
@@ -254,6 +260,8 @@ TEST_F(ItemModelsTest, TheOnionPlaysOnItsOwnSoundContext) {
 TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowItsType) {
     const std::vector<std::uint8_t> gate = t::sluiceGateModel(), platform = t::sampleModel().build();
     ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/objects/gate")));
+    // The gates without their motions: their joints stand as the model has them.
+    ambrel::platform::removeFile(path("assets/dataDir/objects/gate/gate.bin"));
     for (const char* file : {"gt_soft.mod", "gt_hard.mod"}) {
         const std::string at = path(std::string("assets/dataDir/objects/gate/") + file);
         ASSERT_TRUE(ambrel::platform::writeFile(at, gate.data(), gate.size()));
@@ -337,6 +345,88 @@ TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowIts
     // The others leave the map with their records; the heap's reset frees the platforms.
     for (BuildingItem* each : gates) each->~BuildingItem();
     EXPECT_EQ(map.dynShapes.child, nullptr);
+    mapMgr = nullptr;
+}
+
+// The day's bomb sluice on its kind's motions: a stage lost lowers the gate for the length of
+// that stage's motion (not at once), a hit that breaks nothing plays the shake of the stage
+// shown, and a gate loaded broken stands at its last lowering's end. Its own collision parts
+// follow its model, among them the part explosions are measured to.
+TEST_F(ItemModelsTest, ASluiceGateLowersOnItsMotionsAndItsPartsFollowIt) {
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    mapMgr = &map;
+    items_->addUseList(sluice::kFirstGate + 2);
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+    }
+    ASSERT_NE(items_->shapeOf(24), nullptr);
+    ASSERT_NE(items_->shapeOf(24)->animMgr, nullptr);
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    t::StdoutCapture quiet;
+    auto newGate = [&] {
+        auto* g = static_cast<BuildingItem*>(items_->birth(24));
+        g->stageCount = 3;
+        g->maxHealth = 58.0f;
+        Vector3f at{200.0f, 0.0f, -40.0f};
+        g->init(at);
+        g->startAI(0);
+        return g;
+    };
+    BuildingItem& g = *newGate();
+    ASSERT_NE(g.collInfo, nullptr);
+    EXPECT_EQ(g.collInfo->partCount, 2);
+    CollPart* flag = g.collInfo->getSphere(FourCharId{"flag"});
+    ASSERT_NE(flag, nullptr);
+    g.refresh(gfx);
+    EXPECT_FLOAT_EQ(flag->radius, 30.0f);
+    EXPECT_NEAR(flag->centre.distance(g.position), 20.0f, 1e-3f) << "20 up its root joint";
+    EXPECT_EQ(g.platformCount(), 1);
+
+    const auto framesUntilWaiting = [&](int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            g.update();
+            if (g.sai.currState != nullptr && g.sai.currState->id == SluiceAI::kWait) return frame;
+        }
+        return -1;
+    };
+    g.currStage = 1;
+    g.sendUserEvent(SluiceAI::kUserStageLost);
+    EXPECT_EQ(g.motion, 0);
+    EXPECT_EQ(g.animated, 1);
+    const int lowered = framesUntilWaiting(60);
+    EXPECT_GE(lowered, 28) << "the lowering's 30 frames at 30 a second";
+    EXPECT_LE(lowered, 32);
+    g.sendUserEvent(SluiceAI::kUserHit);
+    ASSERT_EQ(g.sai.currState->id, SluiceAI::kDamage);
+    EXPECT_EQ(g.motion, 1 + SluiceAI::kShakeMotions) << "the shake of the stage shown";
+    EXPECT_GE(framesUntilWaiting(60), 28);
+
+    // Loaded broken: the last lowering's last key, held there.
+    std::uint8_t bytes[20] = {};
+    {
+        g.currStage = 3;
+        g.aiVariable = 3;
+        RamStream out(bytes, sizeof(bytes));
+        g.doSave(out);
+    }
+    BuildingItem& loaded = *newGate();
+    RamStream in(bytes, sizeof(bytes));
+    loaded.doLoad(in);
+    EXPECT_EQ(loaded.motion, 2);
+    EXPECT_FLOAT_EQ(loaded.currentFrame, 30.0f);
+    EXPECT_FLOAT_EQ(loaded.animator.counter, 30.0f);
+    EXPECT_EQ(loaded.motionRunning, 0);
+    EXPECT_EQ(loaded.animSpeed, 0.0f);
+    loaded.update();
+    EXPECT_FLOAT_EQ(loaded.animator.counter, 30.0f) << "it stays down";
+    for (BuildingItem* each : {&g, &loaded}) each->~BuildingItem();
     mapMgr = nullptr;
 }
 
@@ -432,6 +522,83 @@ TEST_F(ItemModelsTest, TheOnionsLightFadesLightsUpAndComesBack) {
     EXPECT_EQ(onion->aiState, GoalAI::kWait);
     EXPECT_EQ(onion->lightBeam->scale.x, width);
     playerState = saved;
+}
+
+// A cut scene's world events and its hide mask on the Onions: a landing (event 3) of a found
+// Onion plays its landing motion and runs its flow with its beam hidden; while a scene that hides
+// the red Onion plays, the red Onion is not drawn and the blue one is, and once it is over the red
+// one is drawn again.
+TEST_F(ItemModelsTest, ALandingRunsTheOnionsFlowAndAHidingSceneLeavesItUndrawn) {
+    PlayerState player;
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    player.containerFlag = 2;  // the red Onion is found
+    ItemCreature* red = nullptr;
+    ItemCreature* blue = nullptr;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        red = startedOnion(1);
+        blue = startedOnion(0);
+    }
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 3);
+    EXPECT_EQ(red->motion, 9 + 1);
+    EXPECT_EQ(red->animSpeed, 30.0f);
+    ASSERT_NE(red->flow, nullptr);
+    EXPECT_FALSE(red->flow->finishing());
+    EXPECT_EQ(red->flowOn, 1);
+    ASSERT_NE(red->lightBeam, nullptr);
+    EXPECT_EQ(red->lightBeam->scale.x, 0.0f) << "hidden until the landing's fade-in";
+    zen::particleGenerator* const flow = red->flow;
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget + 1, 3);
+    EXPECT_EQ(red->flow, flow) << "a running flow is kept";
+    itemDemoHandler().event(ItemDemoHandler::kFirstOnionTarget, 3);
+    EXPECT_EQ(blue->flow, nullptr) << "the blue Onion is not found";
+
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    MoviePlayer movies;
+    gameflow().moviePlayer = &movies;
+    GameCoreSection core{GameCoreSection::Unbuilt{}, nullptr, nullptr, camera};
+    GameCoreSection::current = &core;
+    {
+        t::StdoutCapture out;
+        core.startMovie(1 << 20, false);  // the scene's flag that hides the red Onion
+    }
+    movies.playing = 1;
+    const auto drawn = [&](ItemCreature& onion) {
+        const std::size_t before = gfx.shapes.size();
+        onion.refresh(gfx);
+        return gfx.shapes.size() - before;
+    };
+    EXPECT_EQ(drawn(*red), 0u);
+    EXPECT_EQ(drawn(*blue), 1u);
+    movies.playing = 0;
+    EXPECT_EQ(drawn(*red), 1u) << "the mask counts only while a scene plays";
+    GameCoreSection::current = nullptr;
+    gameflow().moviePlayer = nullptr;
+    playerState = saved;
+}
+
+// The sunset walk's start and goal markers are born as their own kinds, which mark a place only.
+TEST_F(ItemModelsTest, TheSunsetMarkersAreBornAsTheirOwnKinds) {
+    const struct {
+        int type;
+        bool start;
+    } kinds[] = {{NaviDemoSunsetStart::kObjectType, true}, {NaviDemoSunsetGoal::kObjectType, false}};
+    for (const auto& kind : kinds) {
+        ItemCreature* marker = items_->birth(kind.type);
+        ASSERT_NE(marker, nullptr) << kind.type;
+        EXPECT_EQ(marker->objType, kind.type);
+        EXPECT_EQ(dynamic_cast<NaviDemoSunsetStart*>(marker) != nullptr, kind.start) << kind.type;
+        EXPECT_EQ(dynamic_cast<NaviDemoSunsetGoal*>(marker) != nullptr, !kind.start) << kind.type;
+        EXPECT_EQ(marker->shapeObject, nullptr);
+    }
 }
 
 }  // namespace

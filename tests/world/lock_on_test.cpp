@@ -247,7 +247,8 @@ TEST_F(LockOnTest, TheWalkChevronsOfAChargeGiveEveryCornerATextureCoordinate) {
 
 }  // namespace
 
-// Locked on an enemy with charge on but no charge running, the formation does not go to the cursor.
+// Locked on an enemy with charge on but no charge running, the formation does not go to the cursor;
+// with charge off it goes to the cursor where it was last drawn.
 TEST_F(LockOnTest, ReadyToChargeTheFormationKeyDoesNotSendTheFormationToTheCursor) {
     Target enemy(ObjectKind::Teki, Vector3f{0.0f, 0.0f, 100.0f});
     NaviHooks hooks = naviHooks();
@@ -255,7 +256,11 @@ TEST_F(LockOnTest, ReadyToChargeTheFormationKeyDoesNotSendTheFormationToTheCurso
     setNaviHooks(hooks);
     captain_->lockOnTarget = &enemy;
     captain_->chargeTimer = 0.0f;
-    captain_->cursorWorld = Vector3f{0.0f, 0.0f, 200.0f};
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 200.0f};
+    t::RecordingGraphics gfx;
+    Camera camera;
+    gfx.setCamera(&camera);
+    captain_->drawOverlays(gfx);
     captain_->formationMarkTime = 0;
     captain_->steerFormation(false);
     EXPECT_EQ(captain_->formationMarkTime, 0);

@@ -45,6 +45,7 @@ protected:
         stageList().parse(stream);
         player_.initGame();
         playerState = &player_;
+        savedConstants_ = AIConstant::instance;
         AIConstant::instance = &constants_;
         playState().state = card::kPlaySaved;
         playState().second = 2;
@@ -62,7 +63,7 @@ protected:
         budlMgr = nullptr;
         coop::clearCommitted();
         coop::setTwoPlayers(false);
-        AIConstant::instance = nullptr;
+        AIConstant::instance = savedConstants_;
         playerState = nullptr;
         playState().state = 0;
         playState().second = 0;
@@ -80,6 +81,7 @@ protected:
     ScopedTestSystem system_;
     PlayerState player_;
     AIConstant constants_;
+    AIConstant* savedConstants_ = nullptr;
 };
 
 TEST_F(ProgressionGameTest, LoadAndStageStartFacts) {

@@ -2,7 +2,6 @@
 // courses that open, the diary flags, the achievements, and what a duplicate changes (nothing).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "game/port/achievements.h"
@@ -43,8 +42,8 @@ protected:
         t::TempDirTest::TearDown();
     }
     static FourCharId partId(int i) {
-        char id[5];
-        std::snprintf(id, sizeof id, "p%03d", i);
+        // "p" and three digits, written out: snprintf into four characters warns in an optimised build.
+        const char id[5] = {'p', char('0' + i / 100 % 10), char('0' + i / 10 % 10), char('0' + i % 10), '\0'};
         return FourCharId{id};
     }
 

@@ -25,8 +25,11 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/world/budlet_world_test.h"
 
@@ -383,6 +386,42 @@ TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
     EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
     EXPECT_LE(ticks, whole);
     EXPECT_GE(ticks, whole - 4);
+}
+
+// While a window is open the whistle calls nobody: each tick it would call, it dumps the Budlets
+// inside its circle instead.
+TEST_F(ThrowPluckTest, WithAWindowOpenTheWhistleDumpsTheBudletsInsideInsteadOfCallingThem) {
+    captain_->cursorOffset = Vector3f{};
+    Budl& inside = born(Budl::kBlue, Vector3f{10.0f, 0.0f, 0.0f});
+    Budl& outside = born(Budl::kRed, Vector3f{0.0f, 0.0f, captain_->fullWhistleRadius() + 50.0f});
+    inside.startFree(captain_);
+    outside.startFree(captain_);
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    gameflow().tutorialWindowOpen = 1;
+    ambrel::test::StdoutCapture out;
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kB);
+    key(*captain_, 5);
+    for (int tick = 0; tick < 3; ++tick) {
+        buttons(Controller::kB);
+        captainTick();
+    }
+    buttons(0);
+    captainTick();
+    const std::string text = out.take();
+    gameflow().tutorialWindowOpen = 0;
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    EXPECT_EQ(inside.mode, Budl::kFree) << "nobody is called";
+    EXPECT_TRUE(inside.inState(BudlStateId::kNormal));
+    EXPECT_NE(text.find("--------------- BUDL INFO ------------------"), std::string::npos) << text;
+    EXPECT_NE(text.find("(color=blue) info fl"), std::string::npos) << "the long form: " << text;
+    EXPECT_EQ(text.find("(color=red)"), std::string::npos) << "only those inside: " << text;
+    EXPECT_FALSE(Budl::detailedDump) << "the long form is only for the dump";
 }
 
 // A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no

@@ -74,7 +74,10 @@ void ActCrowd::cleanup() {
     if (Navi* navi = budl->leader; navi != nullptr && now >= 0 && now < 3 && navi->formationStages[now] > 0) {
         --navi->formationStages[now];
     }
-    budl->releaseFormationSlot();
+    // The slot counted itself into the Budl: a release that leaves the count means the plate
+    // still holds the Budl somewhere.
+    const std::int32_t before = budl->refCount;
+    if (budl->releaseFormationSlot() && budl->refCount >= before) kLog.error("smart ptr err %d\n", int(budl->refCount));
     slot = -1;
     plate = nullptr;
 }

@@ -144,6 +144,7 @@ int ActFormation::exec() {
         if (point < 0) kLog.error("no empty index for formation : numClients=%d\n", int(formation->numClients));
         kLog.print("budl %x got formPt %x owner is %x\n", shortAddress(budl), unsigned(point),
                    shortAddress(formation->holder));
+        reportSharedPoint();
         searching = false;
     }
     if (idling) {
@@ -159,6 +160,17 @@ int ActFormation::exec() {
     const float ratio = distance > kSlowReach ? std::fmin(1.0f, (distance - kSlowReach) / kSlowBand) : 0.0f;
     budl->setSpeed(ratio, ai::directionTo(budl->position, goal));
     return kContinue;
+}
+
+void ActFormation::reportSharedPoint() const {
+    for (int i = 0; i < formation->numClients; ++i) {
+        const ActFormation* other = formation->points[i].client;
+        if (other == nullptr || other == this || other->point != point) continue;
+        kLog.print("########################################\n");
+        kLog.print(" creature %x and budl %x share same formPoint %x\n", shortAddress(other->budl), shortAddress(budl),
+                   unsigned(point));
+        kLog.print(" owner is %x\n", shortAddress(formation->holder));
+    }
 }
 
 void ActFormation::arrive() {

@@ -72,4 +72,6 @@ public:
 
 private:
     void arrive();
+    // Logs every other client standing on the point just taken: the formation is broken then.
+    void reportSharedPoint() const;
 };

@@ -226,11 +226,13 @@ void Budl::takeFormationSlot(Navi* captain) {
     plate->arrange(plate->assignedCount, 0.0f);
 }
 
-void Budl::releaseFormationSlot() {
+bool Budl::releaseFormationSlot() {
     CPlate* plate = leader != nullptr ? leader->plate : nullptr;
     const int slot = formation.slotIndex;
     formation.slotIndex = -1;
-    if (plate == nullptr || slot < 0 || slot >= plate->capacity || plate->slots[slot].owner.get() != this) return;
+    if (plate == nullptr || slot < 0 || slot >= plate->capacity || plate->slots[slot].owner.get() != this) {
+        return false;
+    }
     plate->slots[slot].listener = nullptr;
     plate->releaseSlot(this, colour, slot);
     // The compaction leaves the old last slot holding its Budl a second time.
@@ -242,6 +244,7 @@ void Budl::releaseFormationSlot() {
     // The plate is shaped for its members from here on: a member count left at the old size would
     // make the next shaping drop the last follower's slot without telling it.
     plate->arrange(plate->assignedCount, 0.0f);
+    return true;
 }
 
 float Budl::speedFor(float ratio) const {

@@ -197,7 +197,8 @@ public:
     FormationSlot formation;  // its slotIndex is the plate slot, kept when the plate compacts
     std::int32_t formationSlot() const { return formation.slotIndex; }
     // Gives the plate slot back (leaving the formation or the game).
-    void releaseFormationSlot();
+    // True when the Budl held its slot in its captain's plate and gave it back.
+    bool releaseFormationSlot();
     // Takes the captain's next free plate slot (-1 when the plate is full).
     void takeFormationSlot(Navi* captain);
     // The behaviour tree (built by the manager with the pooled Budl; null for a Budl made alone)

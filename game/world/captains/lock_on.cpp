@@ -140,7 +140,7 @@ void Navi::lockOnStep(bool lockKey, bool chargeKey, int mode, bool extLog) {
     const unsigned tick = ambrel::det::currentTick();
     if (lockon::debugOn() && lockKey) {
         std::fprintf(stderr, "[lock-on] tecla leida  mod=%d naviID=%d cursor=(%.1f %.1f %.1f)\n", mode, playerIndex,
-                     double(cursorWorld.x), double(cursorWorld.y), double(cursorWorld.z));
+                     double(cursorPosition.x), double(cursorPosition.y), double(cursorPosition.z));
         std::fflush(stderr);
     }
     if (mode == 0) {

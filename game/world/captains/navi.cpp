@@ -109,7 +109,7 @@ void Navi::reset() {
     cursorOffset = Vector3f{std::sin(faceDirection) * d, 0.0f, std::cos(faceDirection) * d};
     cursorDistance = d;
     cursorTarget = cursorOffset;
-    cursorWorld = Vector3f{};
+    cursorPosition = Vector3f{};
     startAntennaEffects();
 }
 

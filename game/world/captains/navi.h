@@ -154,6 +154,8 @@ public:
     void updateMoveAndCursor();
     // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
     void whistleAt(float radius);
+    // The debug dump of the Budlets and enemies within the radius of the cursor.
+    void printNearbyInfo(float radius);
     // With the whistle-pluck setting on, the nearest grown sprout within the radius of the cursor
     // pops out and joins; true when one did.
     bool whistlePluck(float radius);
@@ -224,7 +226,6 @@ public:
     Vector3f cursorOffset;
     Vector3f cursorTarget;
     float cursorDistance = 0.0f;
-    Vector3f cursorWorld;
     Creature* lockOnTarget = nullptr;
     Vector3f lockOnOffset;
     Vector3f savedOffset;
@@ -361,8 +362,8 @@ public:
     std::uint8_t lookAtCountdown = 0;
     float headYaw = 0.0f;
     float headPitch = 0.0f;
-    Matrix4f viewMatrix{};  // the renderer keeps a pointer to the matrix it was given
-    Vector3f cursorPosition;
+    Matrix4f viewMatrix{};    // the renderer keeps a pointer to the matrix it was given
+    Vector3f cursorPosition;  // where the cursor stands in the world, worked out when it is drawn
     Matrix4f cursorMatrix{};
     Matrix4f cursorViewMatrix{};
     bool cursorShown = true;

@@ -18,6 +18,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/sunset_markers.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
@@ -35,8 +36,6 @@ using navistate::random01;
 
 const ambrel::ModuleLog kLog{"naviDemo"};
 
-constexpr int kStartMarker = 27;  // "<demo:sunset> start"
-constexpr int kGoalMarker = 28;   // "<demo:sunset> goal"
 constexpr float kDuration = 30.0f;
 constexpr float kButtonsFrom = 15.0f;  // the last seconds in which a button ends the walk
 constexpr float kTallyFrom = 20.0f;
@@ -54,11 +53,13 @@ constexpr int kMotionWalkStart = 0, kMotionWalk = 2, kMotionWait = 3, kMotionTri
               kMotionSit = 50, kMotionLook = 65;
 constexpr int kTallyRows = zen::DrawAccount::kRows;
 
-bool markerPosition(int type, Vector3f& at) {
+// The first marker of its kind that the stage placed.
+template <typename Marker>
+bool markerPosition(Vector3f& at) {
     if (itemMgr == nullptr) return false;
     for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
         Creature* item = itemMgr->getObject(i);
-        if (item != nullptr && item->objType == type) {
+        if (item != nullptr && item->objType == Marker::kObjectType) {
             at = item->position;
             return true;
         }
@@ -127,9 +128,9 @@ void NaviDemoSunsetState::init(Navi& navi) {
     stored = false;
     trailLength = 0;
     start = navi.position;
-    markerPosition(kStartMarker, start);
+    markerPosition<NaviDemoSunsetStart>(start);
     goal = Vector3f{0.0f, 0.0f, 400.0f};
-    markerPosition(kGoalMarker, goal);
+    markerPosition<NaviDemoSunsetGoal>(goal);
     navi.position = start;
     navi.faceDirection = std::atan2(goal.x - start.x, goal.z - start.z);
     navi.rotation = Vector3f{0.0f, navi.faceDirection, 0.0f};

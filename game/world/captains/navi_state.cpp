@@ -481,25 +481,27 @@ public:
                 stage = 2;
                 navi.whistle.elapsed = 0.0f;
                 radius = p.p53.value + (full - p.p53.value) * ratio;
-                navi.whistleAt(radius);
+                sound(navi, radius);
                 return;
             }
-            navi.whistleAt(radius);
+            sound(navi, radius);
         } else if (stage == 1) {
-            pluckPulse(navi, p.p53.value + (full - p.p53.value) * (navi.whistle.elapsed / p.p02.value));
+            if (!windowOpen()) {
+                pluckPulse(navi, p.p53.value + (full - p.p53.value) * (navi.whistle.elapsed / p.p02.value));
+            }
             navi.whistle.elapsed += dt;
             navi.whistle.radius = p.p53.value + (full - p.p53.value) * (navi.whistle.elapsed / p.p02.value);
             if (navi.whistle.elapsed <= p.p02.value) return;
             navi.whistle.elapsed = p.p02.value;
-            navi.whistleAt(full);
+            sound(navi, full);
             ratio = 1.0f;
             radius = full;
             stage = 2;
             navi.whistle.elapsed = 0.0f;
             return;
         } else {
-            pluckPulse(navi, radius);
-            navi.whistleAt(radius);
+            if (!windowOpen()) pluckPulse(navi, radius);
+            sound(navi, radius);
         }
         navi.whistle.elapsed += dt;
         if (!soundStopped && navi.whistle.elapsed > p.p03.value - kSoundTail) stopSound(navi);
@@ -562,6 +564,15 @@ public:
     }
 
     // While the key is held the circle plucks a sprout every few ticks, as long as it finds one.
+    // While a window is open the whistle calls nobody: it dumps what stands inside the circle.
+    static bool windowOpen() { return gameflow().tutorialWindowOpen != 0; }
+    static void sound(Navi& navi, float radius) {
+        if (windowOpen()) {
+            navi.printNearbyInfo(radius);
+        } else {
+            navi.whistleAt(radius);
+        }
+    }
     void pluckPulse(Navi& navi, float current) {
         pulse -= gsys->frameDt;
         if (pulse > 0.0f) return;

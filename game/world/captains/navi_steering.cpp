@@ -305,7 +305,7 @@ void Navi::steerFormation(bool noInput) {
     } else if (lockOnTarget != nullptr && lockon::chargeOn() && lockon::enemyOrBossKind(*lockOnTarget)) {
         // Locked on an enemy, ready to charge: the C-stick alone steers the formation.
     } else if (!noInput && pointKey && !stickMoved) {
-        point = cursorWorld;
+        point = cursorPosition;
         hasPoint = true;
     }
     bool toPoint = false;

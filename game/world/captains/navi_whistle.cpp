@@ -80,6 +80,29 @@ float Navi::fullWhistleRadius() {
     return float(pct) * parms().p01.value / float(kFullPct);
 }
 
+void Navi::printNearbyInfo(float radius) {
+    const Vector3f cursor = whistleCursor();
+    bool first = true;
+    forEachBudl([&](Budl& budl) {
+        if ((budl.position - cursor).length() >= radius) return;
+        if (first) kLog.print("--------------- BUDL INFO ------------------\n");
+        first = false;
+        Budl::detailedDump = true;
+        budl.dumpInfo();
+        Budl::detailedDump = false;
+    });
+    if (dayTekiMgr == nullptr) return;
+    first = true;
+    ObjectMgr& enemies = *dayTekiMgr;
+    for (int i = enemies.getFirst(); !enemies.isDone(i); i = enemies.getNext(i)) {
+        Creature* enemy = enemies.getObject(i);
+        if (enemy == nullptr || (enemy->position - cursor).length() >= radius) continue;
+        if (first) kLog.print("--------------- TEKI INFO ------------------\n");
+        first = false;
+        enemy->dumpInfo();
+    }
+}
+
 void Navi::whistleAt(float radius) {
     const Vector3f cursor = whistleCursor();
     const bool instant = naviHooks().instantWhistle != nullptr && naviHooks().instantWhistle() != 0;

@@ -12,6 +12,7 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/custom/mission_play.h"
+#include "game/port/achievements.h"
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quicksave/day_capture.h"
@@ -451,6 +452,9 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     GameFlow& flow = gameflow();
     // Step 2: the day's random streams.
     ambrel::det::reseedDay(flow.day, stageList().current != nullptr ? stageList().current->index : 0);
+    // The unlocked achievements are read here, so that a first unlock during the day costs its
+    // frame no file read.
+    ambrel::achievements::load();
     // Steps 3 and 5: the quick-save replay driver starts its work for the day; a replayed day runs
     // with its settings pinned.
     ambrel::quicksave::onDayStart();

@@ -12,12 +12,14 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/movie_player.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/goal_ai.h"
@@ -341,7 +343,7 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
     constexpr int kLandGlowBlue[] = {237, 239, 238};
     constexpr int kLandGlow[] = {288, 289};
     constexpr int kFootEffectBlue = 236, kFootEffect = 67, kTakeoffSmoke = 269, kClose = 298, kCloseFoot = 229;
-    constexpr int kBirthTop = 216, kBirthLeg = 217, kFlow = 296;
+    constexpr int kBirthTop = 216, kBirthLeg = 217;
     constexpr int kSeContainerBudl = 215;  // SE_CONTAINER_BUDL
     static constexpr FourCharId kFeet[] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
     const int m = onion.motion;
@@ -368,14 +370,7 @@ void GoalItem::animationKey(ItemCreature& onion, int key) {
             onion.lightUpProgress = 0.0f;
         }
     } else if (m >= 6 && m <= 8) {
-        if (key == 0 && !runs(onion.flow, onion)) {
-            // The flow follows the top opening as the model moves.
-            CollPart* top = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
-            if (top == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts())
-                kAILog.error("no flow part!\n");
-            onion.flow = keptEffect(kFlow, onion, top != nullptr ? top->centre : onion.position);
-            onion.flowOn = 1;
-        }
+        if (key == 0) GoalItem::startFlow(onion);
         if (key == 1) fadeLightOut(onion);
         if (key == 2) effectAt(kTakeoffSmoke, onion.position);
         if (key == 3) onion.lidKey = 1;
@@ -459,6 +454,17 @@ void GoalItem::hideLight(ItemCreature& onion) {
     if (EffShpInst* beam = lightOf(onion)) beam->scale = Vector3f{};
 }
 
+void GoalItem::startFlow(ItemCreature& onion) {
+    constexpr int kFlow = 296;
+    if (!runs(onion.flow, onion)) {
+        // The flow follows the top opening as the model moves.
+        CollPart* top = onion.collInfo != nullptr ? onion.collInfo->getSphere(FourCharId{"budl"}) : nullptr;
+        if (top == nullptr && onion.collInfo != nullptr && onion.collInfo->hasParts()) kAILog.error("no flow part!\n");
+        onion.flow = keptEffect(kFlow, onion, top != nullptr ? top->centre : onion.position);
+    }
+    onion.flowOn = 1;
+}
+
 void GoalItem::switchWayPoint(ItemCreature& onion, bool on) {
     const RouteMgr* routes = GameCoreSection::routeMgr;
     if (routes == nullptr || onion.wayPoint < 0) return;
@@ -471,6 +477,12 @@ void GoalItem::switchWayPoint(ItemCreature& onion, bool on) {
 
 void GoalItem::refresh(ItemCreature& onion, Graphics& gfx) {
     constexpr float kCullMargin = 200.0f;
+    // A cut scene may hide Onions by colour: those are not drawn at all while it plays.
+    const GameFlow& flow = gameflow();
+    const GameCoreSection* core = GameCoreSection::current;
+    if (flow.moviePlayer != nullptr && flow.moviePlayer->playing != 0 && core != nullptr && onion.colour >= 0 &&
+        onion.colour < kStages && ((core->onionHideMask >> onion.colour) & 1) != 0)
+        return;
     onion.scale = Vector3f{1.0f, 1.0f, 1.0f};
     bool shown = true;
     const bool posed = onion.drawKindModel(gfx, kCullMargin, colourMaterial(onion), &shown);

@@ -30,6 +30,8 @@ public:
     static void fadeLightIn(ItemCreature& onion);
     // The light beam's width is kept and the beam has none until it fades in.
     static void hideLight(ItemCreature& onion);
+    // The flow out of its top opening starts (unless it already runs) and follows that opening.
+    static void startFlow(ItemCreature& onion);
     // Opens or closes the Onion's way point on the stage's default route group.
     static void switchWayPoint(ItemCreature& onion, bool on);
     // The Onion's start: beam off, its way point the nearest of the default route group, its

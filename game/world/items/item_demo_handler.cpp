@@ -35,7 +35,7 @@ constexpr std::uint32_t kAIStopped = 1u << 11;
 constexpr int kSupplyFlag = 35;
 constexpr int kTakeoffLogLines = 10;
 constexpr int kMostBudls = 999;
-constexpr float kBootSpeed = 30.0f;  // frames per second of the boot motion
+constexpr float kBootSpeed = 30.0f;  // frames per second of the boot and landing motions
 const ambrel::ModuleLog kDemoLog{"demoTrigger"};
 
 bool bit(int b) { return playerState != nullptr && ((playerState->containerFlag >> b) & 1) != 0; }
@@ -62,7 +62,9 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
         case 3:
             if (!found || (handler.skipping != 0 && booted)) break;
             onion.motion = kLandingMotion + colour;
+            onion.animSpeed = kBootSpeed;
             GoalItem::setSpotActive(onion, false);
+            GoalItem::startFlow(onion);
             GoalItem::hideLight(onion);  // until the landing's fade-in
             break;
         case 4:

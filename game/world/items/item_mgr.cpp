@@ -21,6 +21,7 @@
 #include "game/world/items/pole.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
+#include "game/world/items/sunset_markers.h"
 #include "game/world/items/ufo_item.h"
 #include "game/world/items/water_item.h"
 #include "game/world/items/weeds.h"
@@ -299,7 +300,8 @@ namespace {
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(KeyItem),
               sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen), sizeof(GrassGen),
-              sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem), sizeof(BuildingItem)});
+              sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem), sizeof(BuildingItem),
+              sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -371,6 +373,12 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case FishGenerator::kObjectType:
             item = remake<FishGenerator>(item, &itemProps);
+            break;
+        case NaviDemoSunsetStart::kObjectType:
+            item = remake<NaviDemoSunsetStart>(item, &itemProps);
+            break;
+        case NaviDemoSunsetGoal::kObjectType:
+            item = remake<NaviDemoSunsetGoal>(item, &itemProps);
             break;
         case sluice::kFirstGate:
         case sluice::kFirstGate + 1:
@@ -448,8 +456,8 @@ void ItemMgr::initialise() {
     const struct {
         const char* name;
         std::size_t size;
-    } kSizes[] = {{"NaviDemoSunsetStart", sizeof(ItemCreature)},
-                  {"NaviDemoSunsetGoal", sizeof(ItemCreature)},
+    } kSizes[] = {{"NaviDemoSunsetStart", sizeof(NaviDemoSunsetStart)},
+                  {"NaviDemoSunsetGoal", sizeof(NaviDemoSunsetGoal)},
                   {"BudlHeadItem", sizeof(BudlHeadItem)},
                   {"BombItem", sizeof(BombItem)},
                   {"MizuItem", sizeof(MizuItem)},

@@ -1,14 +1,18 @@
 #include "game/world/items/sluice_gate.h"
 
+#include <algorithm>
+
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/particle_generator.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/way_points.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -45,6 +49,8 @@ void showStage(const Stages& stages, WayPoint* blocked) {
 namespace {
 
 const ambrel::ModuleLog kLog{"buildingItem"};
+constexpr int kCollParts = 8;
+constexpr int kLookedAtKeys = 10;  // a broken gate's pose reads no key after the ninth
 
 Vector3f onGround(const Vector3f& at) {
     Vector3f ground = at;
@@ -77,10 +83,16 @@ void BuildingItem::startAI(int mode) {
     // The pose of the first stage; no key of it reaches the AI.
     motion = 0;
     motionRunning = 0;
+    if (animator.current != nullptr) animator.startMotion(BaniMotionInfo{0});
     currStage = 0;
     health = maxHealth;
     animSpeed = 0.0f;
     scale = Vector3f{1.0f, 1.0f, 1.0f};
+    // Its own collision parts from its model, once: a recycled gate keeps the table it has.
+    if (model != nullptr) {
+        if (collInfo == nullptr) collInfo = CollInfo::withRoom(kCollParts);
+        if (!collInfo->hasParts()) collInfo->initInfo(model);
+    }
     kLog.print("*** \n");
     placePlatforms(model);
     blocked = nullptr;
@@ -96,9 +108,14 @@ void BuildingItem::startAI(int mode) {
 
 void BuildingItem::showStage() {
     const sluice::Stages now = stages();
-    motion = sluice::shownMotion(now);
-    // At speed 0 the pose holds (a broken gate stays at its last lowering's end): the motion is
-    // over, and no key of it reaches the AI.
+    startMotion(sluice::shownMotion(now));
+    if (animated != 0 && sluice::isBroken(now)) {
+        // A broken gate stays at its last lowering's end.
+        const AnimInfo& lowering = *animator.current;
+        const int last = std::min(lowering.keyFrameCount, kLookedAtKeys) - 1;
+        if (last >= 0) animator.counter = currentFrame = static_cast<float>(lowering.keyFrame(last));
+    }
+    // At speed 0 the pose holds: the motion is over, and no key of it reaches the AI.
     motionRunning = 0;
     animSpeed = 0.0f;
     sluice::showStage(now, blocked);
@@ -182,13 +199,19 @@ void BuildingItem::refresh(Graphics& gfx) {
     if (!drawKindModel(gfx, getBoundingRadius(), set) || !first) return;
     // The platforms follow the lowering gate: each takes its joint's world matrix.
     Shape& model = *shapeObject->shape;
-    if (model.animMatrices == nullptr) return;
-    for (int i = 0; i < platformCount(); ++i) {
-        CreatureCollPart& part = platform(i);
-        if (part.joint < 0 || part.joint >= model.joints.count) continue;
-        Matrix4f world;
-        gfx.currentCamera->inverseView.multiplyTo(model.animMatrices[part.joint], world);
-        part.follow(world);
+    if (model.animMatrices != nullptr) {
+        for (int i = 0; i < platformCount(); ++i) {
+            CreatureCollPart& part = platform(i);
+            if (part.joint < 0 || part.joint >= model.joints.count) continue;
+            Matrix4f world;
+            gfx.currentCamera->inverseView.multiplyTo(model.animMatrices[part.joint], world);
+            part.follow(world);
+        }
+    }
+    // Its other parts (the one explosions are measured to among them) follow their joints.
+    if (collInfo != nullptr && collInfo->hasParts()) {
+        collInfo->placeOnJoints(model, worldMatrix);
+        if (AIPerf::collisionDebug) collInfo->drawOutlines(gfx, gfx.currentCamera->view);
     }
 }
 

@@ -11,20 +11,6 @@ void Matrix4f::makeIdentity() {
     }
 }
 
-const Matrix4f& Matrix4f::multiplyTo(const Matrix4f& other, Matrix4f& out) const {
-    const auto& a = m;
-    const auto& b = other.m;
-    float r[3][4];  // every input is read before out is written: out may be this or other
-    for (int row = 0; row < 3; ++row) {
-        for (int c = 0; c < 3; ++c) r[row][c] = a[row][0] * b[0][c] + a[row][1] * b[1][c] + a[row][2] * b[2][c];
-        r[row][3] = a[row][0] * b[0][3] + a[row][1] * b[1][3] + a[row][2] * b[2][3] + a[row][3];
-    }
-    for (int row = 0; row < 3; ++row) {
-        for (int c = 0; c < 4; ++c) out.m[row][c] = r[row][c];
-    }
-    return *this;
-}
-
 void Matrix4f::multiply(const Matrix4f& other) {
     Matrix4f r;
     for (int row = 0; row < 4; ++row) {

@@ -2,6 +2,7 @@
 // 4x4 float matrices, row-major (element (r, c) is m[r][c]); points are column vectors
 // multiplied from the right, the translation is column 3 and an affine matrix has row 3 = (0, 0, 0, 1).
 // Several operations work on the affine part only (rows 0 to 2) and leave row 3 as it was.
+// The product is inline: every joint of every model takes several a frame.
 #include "src/sysBrisel/maths/vector3f.h"
 
 struct Quat;
@@ -34,4 +35,18 @@ struct Matrix4f {
 
 // The 3x4 affine inverse of rows `a` (3x3 part by its adjugate over `det`, then the translation),
 // written to the first three rows of `r`; shared by the 4x4 and 3x4 matrices.
+inline const Matrix4f& Matrix4f::multiplyTo(const Matrix4f& other, Matrix4f& out) const {
+    const auto& a = m;
+    const auto& b = other.m;
+    float r[3][4];  // every input is read before out is written: out may be this or other
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 3; ++c) r[row][c] = a[row][0] * b[0][c] + a[row][1] * b[1][c] + a[row][2] * b[2][c];
+        r[row][3] = a[row][0] * b[0][3] + a[row][1] * b[1][3] + a[row][2] * b[2][3] + a[row][3];
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 4; ++c) out.m[row][c] = r[row][c];
+    }
+    return *this;
+}
+
 void invertAffineRows(const float (*a)[4], float det, float (*r)[4]);

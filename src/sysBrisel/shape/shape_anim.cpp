@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "src/sysBrisel/camera/camera.h"
@@ -221,20 +223,62 @@ JointPose& evalBlendedJoint(JointPose& out, JointBlendState& state, AnimData& an
 
 }  // namespace ambrel
 
+namespace {
+
+bool entryBefore(const AnimBlendCache::Entry& e, const std::pair<const void*, const Shape*>& key) {
+    if (e.owner != key.first) return std::less<const void*>()(e.owner, key.first);
+    return std::less<const Shape*>()(e.shape, key.second);
+}
+
+}  // namespace
+
+void AnimBlendCache::sweep(std::uint32_t now) {
+    // The kept entries' states move, in order, into the second pool: no allocation once both
+    // pools have grown to the day's size.
+    sweptPool_.clear();
+    std::size_t kept = 0;
+    for (Entry& entry : entries_) {
+        if (now - std::uint32_t(entry.lastUsed) > kIdleFrames) continue;
+        const std::uint32_t first = std::uint32_t(sweptPool_.size());
+        sweptPool_.insert(sweptPool_.end(), pool_.begin() + entry.first, pool_.begin() + entry.first + entry.count);
+        entry.first = first;
+        entries_[kept++] = entry;
+    }
+    entries_.resize(kept);
+    pool_.swap(sweptPool_);
+}
+
 AnimBlendCache::Entry& AnimBlendCache::entryFor(const void* owner, const Shape* shape, int jointCount,
                                                 std::uint32_t now) {
+    if (entries_.capacity() == 0) {
+        entries_.reserve(kKeptEntries + 1);
+        pool_.reserve(kPooledStates);
+    }
     // A creature out of view for a while comes back to its own entry: sweeping it away would cost
     // an allocation on its return, again and again across a day.
     if (now - std::uint32_t(lastSweep) > kSweepInterval && entries_.size() > kKeptEntries) {
         lastSweep = std::int32_t(now);
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            it = now - std::uint32_t(it->second.lastUsed) > kIdleFrames ? entries_.erase(it) : std::next(it);
-        }
+        sweep(now);
     }
-    Entry& entry = entries_[{owner, shape}];
-    const auto n = static_cast<std::size_t>(std::max(jointCount, 0));
-    if (entry.states.size() != n || now - std::uint32_t(entry.lastUsed) > kIdleFrames) {
-        entry.states.assign(n, JointBlendState{});
+    const std::pair<const void*, const Shape*> key{owner, shape};
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), key, entryBefore);
+    if (at == entries_.end() || at->owner != owner || at->shape != shape) {
+        Entry fresh;
+        fresh.owner = owner;
+        fresh.shape = shape;
+        fresh.lastUsed = std::int32_t(now);
+        at = entries_.insert(at, fresh);
+    }
+    Entry& entry = *at;
+    const auto n = static_cast<std::uint32_t>(std::max(jointCount, 0));
+    if (entry.count != n) {
+        // A new block at the pool's end; the old one is dropped at the next sweep.
+        entry.first = std::uint32_t(pool_.size());
+        entry.count = n;
+        pool_.resize(pool_.size() + n);
+        entry.lastStep = -1;
+    } else if (now - std::uint32_t(entry.lastUsed) > kIdleFrames) {
+        std::fill_n(pool_.begin() + entry.first, n, JointBlendState{});
         entry.lastStep = -1;
     }
     entry.lastUsed = std::int32_t(now);
@@ -271,12 +315,12 @@ void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOv
 
     const bool smoothing = owner != nullptr && !presenting && !ambrel::runModeQueries.deterministic() &&
                            !ambrel::runModeQueries.speedrun();
-    std::vector<JointBlendState>* states = nullptr;
+    JointBlendState* states = nullptr;
     float step = 0.0f;
     if (smoothing) {
         const std::uint32_t now = gfx.stats.framesBegun;
         AnimBlendCache::Entry& entry = gAnimBlendCache.entryFor(owner, this, jointCount, now);
-        states = &entry.states;
+        states = gAnimBlendCache.statesOf(entry);
         if (entry.lastStep != std::int32_t(now)) {
             entry.lastStep = std::int32_t(now);
             step = AnimContext::stepTime() / ambrel::kCrossFadeSeconds;
@@ -318,7 +362,7 @@ void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOv
         if (a.numFrames != 0 && hasJoint(a, i)) {
             JointPose pose;
             const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
-            ambrel::evalBlendedJoint(pose, (*states)[std::size_t(i)], a, slot, a.joints[i], f, step);
+            ambrel::evalBlendedJoint(pose, states[i], a, slot, a.joints[i], f, step);
             Matrix4f local;
             local.makeTQS(pose.translation, pose.rotation, pose.scale);
             product(parentOf(i, animMatrices), local, animMatrices[i]);

@@ -3,8 +3,6 @@
 // that a change of animation or a jump back is cross-faded, and per-frame animations sampled
 // smoothly between their frames.
 #include <cstdint>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "src/sysBrisel/maths/quat.h"
@@ -35,25 +33,37 @@ public:
     // Idle entries are kept for their owner's return (reset then, without allocating) while the
     // cache holds no more than this; past it a sweep drops the idle ones.
     static constexpr std::size_t kKeptEntries = 1024;
+    // The joint states reserved at the first use: kKept entries of 16 joints, so that creatures
+    // coming into view during a day take their states from the pool, not from the heap.
+    static constexpr std::size_t kPooledStates = kKeptEntries * 16;
 
     struct Entry {
-        std::vector<JointBlendState> states;
+        const void* owner = nullptr;
+        const Shape* shape = nullptr;
+        std::uint32_t first = 0;  // its first state in the pool
+        std::uint32_t count = 0;
         std::int32_t lastUsed = 0;
         std::int32_t lastStep = -1;
     };
 
     // The states of the pair at frame counter `now`; reset when new, resized or idle too long.
+    // The entry and its states stay valid until the next call.
     Entry& entryFor(const void* owner, const Shape* shape, int jointCount, std::uint32_t now);
-    std::vector<JointBlendState>& statesFor(const void* owner, const Shape* shape, int jointCount, std::uint32_t now) {
-        return entryFor(owner, shape, jointCount, now).states;
-    }
+    JointBlendState* statesOf(const Entry& entry) { return pool_.data() + entry.first; }
     std::size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        pool_.clear();
+    }
 
     std::int32_t lastSweep = 0;
 
 private:
-    std::map<std::pair<const void*, const Shape*>, Entry> entries_;
+    void sweep(std::uint32_t now);
+
+    std::vector<Entry> entries_;  // sorted by (owner, shape)
+    std::vector<JointBlendState> pool_;
+    std::vector<JointBlendState> sweptPool_;  // the pool a sweep compacts into, then swaps with
 };
 
 extern AnimBlendCache gAnimBlendCache;

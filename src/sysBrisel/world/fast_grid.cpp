@@ -96,10 +96,3 @@ bool FastGrid::isAreaClear() const {
     }
     return true;
 }
-
-bool FastGrid::outOfRange(const FastGrid& other, float range) const {
-    const int cells = static_cast<std::int16_t>(static_cast<int>(range)) >> kCellShift;
-    const int dx = std::abs(cellX - other.cellX);
-    const int dz = std::abs(cellZ - other.cellZ);
-    return cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1);
-}

@@ -2,7 +2,9 @@
 // A creature's place in the two grids of the world: its 16-unit cell, used to prune distance
 // queries, and its cell of the AI grid, whose occupancy bytes count the Budl and captains in
 // each cell so that creatures far from all of them can rest.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "src/sysBrisel/maths/vector3f.h"
 
@@ -50,3 +52,11 @@ struct FastGrid {
     std::uint16_t aiRadius = 1;  // in AI cells
     std::uint8_t occupying = 0;  // the creature's count is in the occupancy of its AI cell
 };
+
+// Inline: the neighbour search asks it of every pair of nearby creatures.
+inline bool FastGrid::outOfRange(const FastGrid& other, float range) const {
+    const int cells = static_cast<std::int16_t>(static_cast<int>(range)) >> kCellShift;
+    const int dx = std::abs(cellX - other.cellX);
+    const int dz = std::abs(cellZ - other.cellZ);
+    return cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1);
+}

@@ -284,6 +284,7 @@ Bytes shipPartAnimations() {
 // The Onions' and the sprouts' motions, each the one motion over its 31 frames.
 Bytes onionAnimations() { return onionAnimList(kMotionFolder, kMotionName); }
 Bytes sproutAnimations() { return sproutAnimList(kMotionFolder, kMotionName); }
+Bytes sluiceGateAnimations() { return sluiceGateAnimList(kMotionFolder, kMotionName); }
 // The pellets' animation lists.
 Bytes budlAnimations() { return motionList({}); }
 
@@ -470,9 +471,10 @@ Bytes defaultGenerators() {
             generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
                         genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
             generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
-            // A hard bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are
-            // the limited files' in the tests), far from the scripts' ways with a way point of its own.
-            generatorAt("sluice", {-650.0f, 0.0f, -400.0f}, genItem("sluice bombhard", {0, 2, 10, 3}), genOneType()),
+            // A bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are the
+            // limited files' in the tests), far from the scripts' ways with a way point of its own;
+            // its model's platform stands 10 above its foot.
+            generatorAt("sluice", {-650.0f, 0.0f, -400.0f}, genItem("sluice bomb", {0, 2, 10, 3}), genOneType()),
         });
     appendSecondFamilyEnemies(file.generators);
     // One enemy of each kind of the first family whose strategy a day runs.
@@ -1395,6 +1397,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/bridge/brd_test.mod", F::Model, bridgeModel},
         // The hinder rock's shape.
         {P::Day, "dataDir/objects/hinderrock/cube10.mod", F::Model, rockModel},
+        // The bomb sluice's model with its platform, and the gates' motions.
+        {P::Day, "dataDir/objects/gate/gt_hard.mod", F::Model, sluiceGateModel},
+        {P::Day, "dataDir/objects/gate/gtplat.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/gate/gt_hard.anm", F::AnimationBundle, animationBundle},
+        {P::Day, "dataDir/objects/gate/gate.bin", F::AnimationList, sluiceGateAnimations},
         {P::Day, "dataDir/objects/rope/bou.mod", F::Model, poleModel},
         {P::Day, "dataDir/objects/rope/bobase.mod", F::Model, poleBaseModel},
         // The pebbles' three models and the grass tuft's.
