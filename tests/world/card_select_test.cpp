@@ -2,6 +2,7 @@
 // system object with a menu input source and a new or continued file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_selection.h"
+#include "game/port/card/game_state.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
@@ -35,6 +37,7 @@
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/card_select_section.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_prefs.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_info.h"
@@ -65,6 +68,19 @@ class CardSelectTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // The menus' opening guards count from a clock of the test's own: the process clock of a
+        // whole test run is far past any time the steps below give.
+        menu::captainMenuClock = [] { return std::uint32_t(0); };
+        // A saved day that an earlier test left in the play state would go into this test's saves.
+        PlayState& play = playState();
+        play.state = play.second = play.third = play.fileIndex = 0;
+        std::fill(std::begin(play.values), std::end(play.values), 0);
+        // Nor does a running game's day or header: a whole game wired in an earlier test leaves
+        // its save hooks installed.
+        savedSaveHooks_ = card::saveHooks();
+        savedGameStateHooks_ = card::gameStateHooks();
+        card::setSaveHooks({});
+        card::setGameStateHooks({});
         system_.emplace(kHeapBytes, flow::kAppHeap);
         // The file select's screens.
         ASSERT_TRUE(writeBigFont("assets/dataDir"));
@@ -105,6 +121,9 @@ protected:
     void TearDown() override {
         if (system_) reset();
         system_.reset();
+        menu::captainMenuClock = nullptr;
+        card::setSaveHooks(savedSaveHooks_);
+        card::setGameStateHooks(savedGameStateHooks_);
         TempDirTest::TearDown();
     }
 
@@ -172,6 +191,8 @@ protected:
     }
 
     std::optional<ScopedTestSystem> system_;
+    card::SaveHooks savedSaveHooks_;
+    card::GameStateHooks savedGameStateHooks_;
 };
 
 TEST_F(CardSelectTest, DirectBootsLeaveOrOpenTheirMenu) {

@@ -17,6 +17,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/core/spawn_watch.h"
 #include "game/world/items/item_mgr.h"
+#include "platform/system_info.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -61,7 +62,9 @@ float distanceSq(float ax, float az, float bx, float bz) {
 int gDebugSwitch = -1;  // BUDLET_NETPLAY_DEBUG_VS, read on first use (-1 not yet); game thread only
 
 bool debugLines() {
-    if (gDebugSwitch < 0) gDebugSwitch = std::getenv("BUDLET_NETPLAY_DEBUG_VS") != nullptr ? 1 : 0;
+    // Through the host layer: on Windows the C runtime's copy of the environment misses a switch
+    // set after the program started.
+    if (gDebugSwitch < 0) gDebugSwitch = ambrel::platform::getEnv("BUDLET_NETPLAY_DEBUG_VS").has_value() ? 1 : 0;
     return gDebugSwitch == 1 && ambrel::det::isDeterministic() && ambrel::det::currentTick() % kDebugTicks == 0;
 }
 
