@@ -109,6 +109,9 @@ BTeki::BTeki(CreatureProp* props, TekiPersonality* ownPersonality) : Creature(pr
     ownCollInfo.parts = ownCollParts;
     sound.setContext(this, kSoundEventType);
     seContext = &sound;
+    // Made once with the pool entry: the storage comes from the heap, so a fresh buffer at every birth
+    // would leave a block behind each time. A birth empties it instead.
+    searchBuffer.init(kSearchEntries);
 }
 
 bool BTeki::isSpecial() { return tekiType == TekiMgr::kShell; }
@@ -146,6 +149,7 @@ void BTeki::init(int kind) {
     tekiType = kind;
     tekiParameters = tekiMgr != nullptr ? tekiMgr->getTekiParameters(kind) : nullptr;
     options &= ~(kVisible | kInvincible);
+    searchBuffer.clear();
     resetState();
 }
 

@@ -323,6 +323,8 @@ public:
     // The collision parts from the kind's model (the creature's collision info points here while
     // the enemy has a model; without one it has none, and the actions that look parts up skip).
     static constexpr int kCollisionCapacity = 22;
+    // The nearest creatures an enemy tracks for collision.
+    static constexpr int kSearchEntries = 3;
     CollInfo ownCollInfo;
     CollPart ownCollParts[kCollisionCapacity];
     // The enemy's own copy of its model's animated materials (made at reset while it has a model).

@@ -217,7 +217,8 @@ public:
             kMoveLog.print("path is none. \n");
             return true;
         }
-        return distance(teki.position, teki.targetPosition) <= teki.getCentreRadius();
+        // Arrived once the enemy's body reaches into the way point's own circle.
+        return distance(teki.position, teki.targetPosition) <= teki.getCentreRadius() + teki.routeWayPoints[i]->width;
     }
 
     float getSpeed(BTeki& teki) override {

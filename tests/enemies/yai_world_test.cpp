@@ -2,6 +2,7 @@
 // counts and the dororo barks at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/enemies/b_teki.h"
@@ -9,6 +10,7 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_strategy.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/gen_object.h"
@@ -208,6 +210,46 @@ TEST_F(YaiWorldTest, TheDororosRouteToASleepingOnionEndsAtTheNearestOpenPoint) {
     ASSERT_GE(teki.routeWayPointCount, 1);
     for (int i = 0; i < teki.routeWayPointCount; ++i) EXPECT_NE(teki.routeWayPoints[i], &points[2]) << i;
     EXPECT_EQ(teki.routeWayPoints[teki.routeWayPointCount - 1], &points[1]);
+}
+
+// On its way the dororo takes the next way point as soon as its body reaches into the point's
+// circle (the point's width), not only once its centre radius alone reaches the point.
+TEST_F(YaiWorldTest, TheDororoTakesAWayPointOnceItsBodyReachesThePointsCircle) {
+    constexpr float kWidth = 40.0f;
+    WayPoint points[3];
+    for (int i = 0; i < 3; ++i) {
+        points[i].index = i;
+        points[i].position = Vector3f{float(i + 1) * -150.0f, 0.0f, 0.0f};
+        points[i].width = kWidth;
+    }
+    points[0].links[0] = 1;
+    points[1].links[0] = 0;
+    points[1].links[1] = 2;
+    points[2].links[0] = 1;
+    RouteMgr routes(2, 20);
+    routes.addGroup(FourCharId{"test"}, points, 3);
+    GameCoreSection::routeMgr = &routes;
+    ItemMgr items;
+    itemMgr = &items;
+    items.birth(ItemMgr::kGoal)->position = points[2].position;
+    BTeki& teki = born(kDororo, Vector3f{});
+    teki.startAI(0);
+    for (int step = 0; step < 300 && teki.tekiState != 3; ++step) teki.doAI();
+    ASSERT_EQ(teki.tekiState, 3);
+    ASSERT_EQ(yai::work(teki).wayPointIndex, 0);
+    const Vector3f first = points[0].position;
+    ASSERT_FLOAT_EQ(teki.targetPosition.x, first.x);
+    // Placed beside the first point: outside its circle it walks on, inside it the next is taken.
+    const float reach = teki.getCentreRadius() + kWidth;
+    teki.position = Vector3f{first.x + reach + 5.0f, 0.0f, 0.0f};
+    teki.doAI();
+    EXPECT_EQ(yai::work(teki).wayPointIndex, 0);
+    teki.position = Vector3f{first.x + reach - 5.0f, 0.0f, 0.0f};
+    ASSERT_GT(reach - 5.0f, teki.getCentreRadius());
+    teki.doAI();
+    GameCoreSection::routeMgr = nullptr;
+    EXPECT_EQ(yai::work(teki).wayPointIndex, 1);
+    EXPECT_FLOAT_EQ(teki.targetPosition.x, points[1].position.x);
 }
 
 }  // namespace

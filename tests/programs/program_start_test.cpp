@@ -1697,7 +1697,7 @@ TEST_F(ProgramStartTest, TheLockOnScriptLocksOntoAnEnemyAndCharges) {
                              "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(printsInOrder(result.output,
-                              {"navi=0 lock acquired: type 55 at (225.0 20.0)", "navi=0 charge started at type 55",
+                              {"navi=0 lock acquired: type 55 at (240.0 0.0)", "navi=0 charge started at type 55",
                                "navi=0 charge released ", "navi=0 lock released\n"}))
         << result.output;
 }

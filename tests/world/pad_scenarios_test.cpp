@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/b_teki.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
@@ -243,6 +245,44 @@ TEST(PadScenarioTest, AHeldThenReleasedThrowLandsOnTheCursorBearingAsFarInEveryF
     }
 }
 
+// A follower thrown onto an enemy lands on it: it sticks to the enemy's body and attacks, and the
+// enemy's health drops. Without Budl and enemy paired in the collision pass it passes through.
+TEST(PadScenarioTest, AThrownBudlLandingOnAnEnemySticksToItAndAttacks) {
+    // The standing captain's cursor lies 175 ahead of the start: the frog waits there.
+    GenRecord frog;
+    frog.comment = "frog";
+    frog.position = {kStart[0] + 175.0f, 0.0f, kStart[2]};
+    frog.object = genTeki(0);
+    frog.area = genPointArea();
+    frog.type = genOneType();
+    const SyntheticDay::Options stage =
+        stageWith({budletsAt("follower", {40.0f, 0.0f, 30.0f}, 2, Budl::kRed, 1), frog});
+    const std::vector<Hold> throwOnce = {kIntro, {0.5f, B::kA}, {2.5f}};
+    BTeki* enemy = nullptr;
+    float fullHealth = 0.0f, lowest = 0.0f;
+    bool stuck = false, attacking = false;
+    play(stage, throwOnce, 1, [&](int) {
+        if (enemy == nullptr) {
+            for (int i = tekiMgr->getFirst(); !tekiMgr->isDone(i); i = tekiMgr->getNext(i)) {
+                enemy = static_cast<BTeki*>(tekiMgr->getObject(i));
+            }
+            if (enemy == nullptr) return;
+            fullHealth = lowest = enemy->health;
+        }
+        lowest = std::min(lowest, enemy->health);
+        forEachBudl([&](Budl& budl) {
+            if (budl.stickTarget != enemy) return;
+            stuck = true;
+            attacking = attacking || budl.mode == BudlMode::kAttack;
+        });
+    });
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_TRUE(stuck) << "the Budl never stuck to the enemy";
+    EXPECT_TRUE(attacking);
+    EXPECT_GT(fullHealth, 0.0f);
+    EXPECT_LT(lowest, fullHealth) << "the enemy took no damage";
+}
+
 // Plucking may take the pool one over the creature limit, never more: with the limit's 100
 // Budlets out, the first of two sprouts beside the captain is plucked and the second stays in the
 // ground, the captain walking on.
@@ -331,10 +371,12 @@ TEST(PadScenarioTest, TheCarryStagesFreeBudletsBringTheNumberedPelletIntoTheirOn
     ItemCreature* onion = itemMgr->findGoalItem(Budl::kRed);
     ASSERT_NE(onion, nullptr);
     EXPECT_EQ(onion->aiState, GoalAI::kWait) << "the Onion of a found colour is awake";
+    // The party pushes the pellets it runs into, so another pellet may reach the Onion first:
+    // play on until the numbered one itself has gone in.
     bool absorbed = false;
-    for (int t = 0; t < padScriptLength(script) && !absorbed; ++t) {
+    for (int t = 0; t < padScriptLength(script) && numbered() != nullptr; ++t) {
         day.tick();
-        absorbed = onion->aiState == GoalAI::kAbsorb;
+        absorbed = absorbed || onion->aiState == GoalAI::kAbsorb;
     }
     EXPECT_TRUE(absorbed) << "the Onion never drew anything in";
     EXPECT_EQ(numbered(), nullptr) << "the numbered pellet is still on the course";

@@ -103,6 +103,8 @@ Creature* BudlMgr::createObject() {
     auto* budl = new (gsys->alloc(sizeof(ViewBudl))) ViewBudl(&budlProps);
     MemStat::end("budlNew");
     budl->mode = Budl::kFormation;
+    // The six nearest creatures: the collision pass pairs this Budl only with what its buffer holds.
+    budl->searchBuffer.init(kSearchEntries);
     budl->stateMachine = ambrel::heapNew<BudlStateMachine>();
     budl->stateMachine->init(*budl);
     budl->aiAction = TopAction::build(*budl);

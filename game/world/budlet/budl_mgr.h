@@ -49,6 +49,8 @@ public:
 
     // The four colour model sets (blue, red, yellow, mushroom), shared by every Budl of the game.
     static constexpr int kModelSets = 4;
+    // Each Budl tracks its six nearest creatures for collision and work.
+    static constexpr int kSearchEntries = 6;
     static inline Shape* modelShapes[kModelSets] = {};
     static inline BudlModelSet modelSets[kModelSets] = {};
     // The head models by flower stage (leaf, bud, flower).

@@ -184,8 +184,10 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
 }
 
 // The stage model: the sample's ground, widened so that every generator of the day stands on it
-// and thrown or wandering creatures land, with its collision grid and one route across it.
-SampleModel dayGround() {
+// and thrown or wandering creatures land, with its collision grid and one route across it. A
+// stage's own way, a chain of further points linked in order, may join the default group apart
+// from the day's route.
+SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
     SampleModel model = sampleModel();
     constexpr float kHalf = 800.0f, kCell = 100.0f;
     model.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
@@ -220,6 +222,11 @@ SampleModel dayGround() {
     // script's way, so that for the walkers there the bridge's closed point stays the nearest
     // closed one (the nearest-link search keeps only that one as its barrier).
     pellets.points.push_back(ModRoutePoint{int(day.points.size()) + 1, {-650.0f, 0.0f, -400.0f}, 10.0f});
+    for (std::size_t i = 0; i < ownWay.size(); ++i) {
+        const int id = int(pellets.points.size()) + 1;
+        pellets.points.push_back(ModRoutePoint{id, {ownWay[i].first, 0.0f, ownWay[i].second}, 10.0f});
+        if (i > 0) pellets.links.insert(pellets.links.end(), {{id - 1, id}, {id, id - 1}});
+    }
     model.text =
         modRouteText({ModRoute{"main",
                                "main",
@@ -229,6 +236,11 @@ SampleModel dayGround() {
     return model;
 }
 Bytes mapModel() { return dayGround().build(); }
+// The arc stage's ground: the day's, with a way of its own from beyond the arc to the Onion that
+// stands east of it. The enemies that walk home to the Onion (the egg's hatchlings) take that way,
+// away from the party waiting between the arc and the start.
+constexpr GenVector kArcStageOnion{450.0f, 0.0f, 20.0f};
+Bytes arcMapModel() { return dayGround({{330.0f, 20.0f}, {kArcStageOnion[0], kArcStageOnion[2]}}).build(); }
 
 // The hazards stage's ground: the day's, crossed from north to south by a river (ground of the
 // water attribute) where the captain's throws from the start come down.
@@ -299,6 +311,7 @@ Bytes stageList() { return textBytes(stageListText({StageListEntry{true, "Practi
 constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
+Bytes arcStageScene() { return textBytes(stageSceneText({kArcStageMap, kDayStageDayMultiply})); }
 Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
 
 // The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
@@ -431,10 +444,10 @@ GenFileDesc dayStartFile() {
 }
 // The day's start with its party's generators of the default file: the blue container and the
 // buried Budlets by the start.
-GenFileDesc partyDefaultFile() {
+constexpr GenVector kPartyOnion{20.0f, 0.0f, 20.0f};
+GenFileDesc partyDefaultFile(GenVector onionAt = kPartyOnion) {
     GenFileDesc file = dayStartFile();
-    GenRecord container =
-        generatorAt("blue container", {20.0f, 0.0f, 20.0f}, genItem("goal", {0, 0, 0, 3}), genOneType());
+    GenRecord container = generatorAt("blue container", onionAt, genItem("goal", {0, 0, 0, 3}), genOneType());
     container.label = "next";
     GenRecord sprouts = generatorAt("buried budlets", {70.0f, 0.0f, 20.0f}, genBudl(0, 0), genAtOnceType(3));
     sprouts.area = genCircleArea(20.0f);
@@ -626,7 +639,8 @@ Bytes fightStageDefaults() {
     return genFile(file);
 }
 Bytes arcStageDefaults() {
-    GenFileDesc file = partyDefaultFile();
+    // The Onion stands beyond the arc, at the end of the stage's own way.
+    GenFileDesc file = partyDefaultFile(kArcStageOnion);
     appendEnemiesBeforeTheCaptain(file.generators);
     return genFile(file);
 }
@@ -655,10 +669,11 @@ Bytes bridgeEaterStageDefaults() {
 }
 Bytes lockStageDefaults() {
     GenFileDesc file = dayStartFile();
-    // 175 ahead of the standing captain lies his cursor, and on it a palm of the day's enemies (it
-    // stays rooted, so the lock key finds it there); the daily file brings the party's followers.
+    // 175 ahead of the captain lies his cursor, and on it a palm of the day's enemies (it stays
+    // rooted, so the lock key finds it there); the daily file brings the party's followers. They
+    // crowd round the standing captain and push him about 12 aside, and his cursor with him.
     file.generators.push_back(
-        generatorAt("palm under the cursor", {225.0f, 0.0f, 20.0f}, genTeki(7), genOneType({0.0f, 270.0f, 0.0f})));
+        generatorAt("palm under the cursor", {240.0f, 0.0f, 0.0f}, genTeki(7), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
 // The carry stage's default file: the party's buried Budlets by the start and, where the day has
@@ -1325,7 +1340,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/fight.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/fight/default.gen", F::Generator, fightStageDefaults},
         {P::Day, "dataDir/stages/fight/0.gen", F::Generator, partyStageDaily},
-        {P::Day, "dataDir/stages/arc.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/arc.ini", F::StageScene, arcStageScene},
+        {P::Day, "dataDir/courses/arc/arc.mod", F::Model, arcMapModel},
         {P::Day, "dataDir/stages/arc/default.gen", F::Generator, arcStageDefaults},
         {P::Day, "dataDir/stages/arc/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-mar.ini", F::StageScene, stageScene},

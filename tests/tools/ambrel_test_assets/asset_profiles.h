@@ -86,7 +86,8 @@ constexpr const char* kBridgeStageScene = "stages/bridge.ini";
 // hidden beyond its far end, out of the captain's sight.
 constexpr const char* kBridgeEaterStageScene = "stages/bridge-eater.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
-constexpr const char* kArcStageScene = "stages/arc.ini";      // the second family's arc alone
+constexpr const char* kArcStageScene = "stages/arc.ini";  // the second family's arc alone
+constexpr const char* kArcStageMap = "courses/arc/arc.mod";
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
 // One kind of the second family alone where the `attack-arc` throws come down, with the party.
 struct LoneKindStage {
