@@ -127,14 +127,15 @@ GenPart genActor(int kind) {
     return make("actr", kGenVersion00, extra);
 }
 
-GenPart genMapParts(int kind, int shapeIndex, std::optional<std::pair<GenVector, GenVector>> route) {
+GenPart genMapParts(int kind, int shapeIndex, std::optional<std::pair<GenVector, GenVector>> route, int ridersNeeded) {
     BeWriter extra;
     extra.s32(kind).s32(shapeIndex).s32(route ? 1 : 0);
     if (route) {
         vector3(extra, route->first);
         vector3(extra, route->second);
     }
-    return make("mpar", kGenVersion00, extra, {{"p00", 1}, {"p01", 100}, {"p02", 0.0f}, {"p04", 2.0f}, {"p03", 60.0f}});
+    return make("mpar", kGenVersion00, extra,
+                {{"p00", ridersNeeded}, {"p01", 100}, {"p02", 0.0f}, {"p04", 2.0f}, {"p03", 60.0f}});
 }
 
 GenPart genMapObject(int value) {

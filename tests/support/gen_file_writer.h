@@ -85,8 +85,10 @@ GenPart genWork(std::string_view kindName, std::string_view shapeName, std::opti
 GenPart genDebug();
 GenPart genNavi();
 GenPart genActor(int kind = 0);
-// A slider (0), entity (1) or none (2); the route's two ends are written when given.
-GenPart genMapParts(int kind, int shapeIndex, std::optional<std::pair<GenVector, GenVector>> route = std::nullopt);
+// A slider (0), entity (1) or none (2); the route's two ends are written when given; a slider
+// leaves its start once `ridersNeeded` creatures stand on it.
+GenPart genMapParts(int kind, int shapeIndex, std::optional<std::pair<GenVector, GenVector>> route = std::nullopt,
+                    int ridersNeeded = 1);
 GenPart genMapObject(int value = 0);
 
 // Areas: at the point, or scattered in a circle of the radius.

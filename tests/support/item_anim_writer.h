@@ -30,7 +30,8 @@ std::vector<std::uint8_t> sproutAnimList(const std::string& folder, const std::s
 std::vector<std::uint8_t> onionModel();
 // A sluice gate model: the sample model whose "arm" joint (10 above the root) carries a platform,
 // the sample model written at `kSluicePlatformPath`, and whose root holds the part "flag"
-// (radius 30, 20 up) that explosions are measured to.
+// (radius 30, 20 up) with its two platforms "plt1" and "plt2" (radius 10, 10 up, 25 before and
+// behind), where Budlets work at the gate and that explosions are measured to.
 inline constexpr const char* kSluicePlatformPath = "objects/gate/gtplat.mod";
 std::vector<std::uint8_t> sluiceGateModel();
 // The sluice gates' motions ("objects/gate/gate.bin"): a lowering motion for each of up to three

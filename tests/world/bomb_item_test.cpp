@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
@@ -11,6 +13,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/test_system.h"
@@ -128,6 +131,47 @@ TEST_F(BombItemTest, TheBlastReachesByEachGroupsDistanceAndOnlyOnce) {
         if (c.group >= 2) blast.item(target);
         EXPECT_EQ(target.hits, c.hit ? 1 : 0);
         EXPECT_FLOAT_EQ(target.damage, c.damage);
+    }
+}
+
+TEST_F(BombItemTest, AGateIsReachedByItsFlagsPlatformsNotByTheFlag) {
+    BombItem& b = bomb();
+    const BombItem::Parms& p = BombItem::parms();
+    const float reach = p.radius + b.getBoundingRadius();
+    struct Case {
+        const char* what;
+        float flagX;                   // the flag's centre (radius 30)
+        std::vector<float> platforms;  // the flag's children's centres (radius 10)
+        bool hit;
+    };
+    const Case cases[] = {
+        {"a platform in reach, the flag's centre far", 400.0f, {400.0f, reach + 5.0f}, true},
+        {"the flag's centre on the bomb, its platforms far", 0.0f, {reach + 15.0f, -reach - 15.0f}, false},
+        {"the nearest platform just out of reach", 0.0f, {reach + 10.5f}, false},
+        {"a flag without platforms", 0.0f, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollInfo info;
+        std::vector<CollPart> parts(1 + c.platforms.size());
+        parts[0].id = FourCharId{"flag"};
+        parts[0].radius = 30.0f;
+        parts[0].centre = Vector3f{c.flagX, 0.0f, 0.0f};
+        for (std::size_t i = 0; i < c.platforms.size(); ++i) {
+            parts[i + 1].centre = Vector3f{c.platforms[i], 0.0f, 0.0f};
+            parts[i + 1].radius = 10.0f;
+            parts[i + 1].type = CollPart::kPlatform;
+            if (i + 1 < c.platforms.size()) parts[i + 1].next = static_cast<std::int16_t>(i + 2);
+        }
+        if (!c.platforms.empty()) parts[0].child = 1;
+        for (CollPart& part : parts) part.owner = &info;
+        info.parts = parts.data();
+        info.partCount = static_cast<int>(parts.size());
+        Target gate(22, 1000.0f, 10.0f);
+        gate.collInfo = &info;
+        BombBlast(b, p).groupedItem(gate);
+        EXPECT_EQ(gate.hits, c.hit ? 1 : 0);
+        gate.collInfo = nullptr;
     }
 }
 

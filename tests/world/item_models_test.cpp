@@ -381,12 +381,16 @@ TEST_F(ItemModelsTest, ASluiceGateLowersOnItsMotionsAndItsPartsFollowIt) {
     };
     BuildingItem& g = *newGate();
     ASSERT_NE(g.collInfo, nullptr);
-    EXPECT_EQ(g.collInfo->partCount, 2);
+    EXPECT_EQ(g.collInfo->partCount, 4) << "the platform, the flag and the flag's two platforms";
     CollPart* flag = g.collInfo->getSphere(FourCharId{"flag"});
     ASSERT_NE(flag, nullptr);
     g.refresh(gfx);
     EXPECT_FLOAT_EQ(flag->radius, 30.0f);
     EXPECT_NEAR(flag->centre.distance(g.position), 20.0f, 1e-3f) << "20 up its root joint";
+    ASSERT_NE(flag->childAt(1), nullptr);
+    EXPECT_EQ(flag->childAt(1)->id, FourCharId{"plt2"});
+    EXPECT_NEAR(flag->childAt(1)->centre.distance(g.position + Vector3f{0.0f, 10.0f, -25.0f}), 0.0f, 1e-3f)
+        << "the platforms stand where the model puts them";
     EXPECT_EQ(g.platformCount(), 1);
 
     const auto framesUntilWaiting = [&](int limit) {

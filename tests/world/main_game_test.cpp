@@ -190,12 +190,12 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=6\n",
-                             "[PC Generator] default: read 53 generators, 53 fully recognised\n",
+                             "[PC Generator] default: read 54 generators, 54 fully recognised\n",
                              "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                              // The container, the buried Budlets, the bridge, the hinder rock, the gates, the
-                             // sluice and the key (no enemy or boss manager here).
-                             "[PC Generator] default: initialised 53 recognised generators, spawned 11 creatures\n"}) {
+                             // sluice and the key (no enemy or boss manager here); the map parts birth none.
+                             "[PC Generator] default: initialised 54 recognised generators, spawned 11 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;

@@ -12,6 +12,7 @@
 #include "tests/support/mod_writer.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/scoped_heap.h"
+#include "tests/support/served_files.h"
 #include "tests/support/test_system.h"
 
 namespace ambrel::test {
@@ -94,6 +95,38 @@ TEST(MapDraw, MovingShapesAreDrawnWithTheirActiveJointsAfterTheStageModel) {
     EXPECT_FALSE(gfx.mapDrawing);
     moving->remove();
     part.remove();
+}
+
+// A moving shape loaded the way the game loads its models (with its null animation) draws its
+// joints where its transform puts them in the view.
+TEST(MapDraw, ALoadedMovingShapeDrawsItsJointsUnderItsTransformInTheView) {
+    ScopedTestSystem system;
+    ScopedGameHeap heap;
+    ServedFiles files;
+    files.add("mapparts/board.mod", sampleModel().build());
+    Shape* stage = readModel(sampleModel().build());
+    auto* map = new (gsys->alloc(sizeof(MapMgr))) MapMgr(static_cast<BaseShape*>(stage));
+    Shape* board = gsys->loadShape("mapparts/board.mod", true);
+    ASSERT_NE(board, nullptr);
+    DynCollShape moving(board);
+    moving.initVertices();
+    moving.translation = Vector3f{10.0f, 0.0f, 30.0f};
+    moving.update();
+    map->addDynShape(moving);
+    MapPolyRecorder gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.view.m[0][3] = -5.0f;
+    gfx.setCamera(&camera);
+    gfx.beginFrame();
+    updateMapLights(*map, gfx);
+    EXPECT_EQ(gfx.masks.size(), 4u) << "the stage's two polygons and the board's two";
+    ASSERT_NE(board->animMatrices, nullptr);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FLOAT_EQ(board->animMatrices[0].m[row][3], moving.viewMatrix.m[row][3]) << "the root under the view";
+    }
+    EXPECT_FLOAT_EQ(moving.viewMatrix.m[0][3], 5.0f);
+    moving.remove();
 }
 
 }  // namespace

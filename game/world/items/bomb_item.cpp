@@ -46,7 +46,7 @@ constexpr std::uint32_t kBombFlags = (1u << 20) | (1u << 22);
 constexpr int kGoal = 16;                       // the Onions
 constexpr int kFirstGate = 22, kLastGate = 25;  // "sluice soft" .. "sluice bombhard"
 constexpr FourCharId kKingPart{"beat"};         // a part a thrown bomb drowns in instead of exploding
-constexpr FourCharId kFlagPart{"flag"};         // a gate's part that explosions are measured to
+constexpr FourCharId kFlagPart{"flag"};         // a gate's part whose platforms explosions are measured to
 
 float fraction() { return static_cast<float>(ambrel::det::rand()) / static_cast<float>(ambrel::det::randMax()); }
 
@@ -364,9 +364,16 @@ bool BombBlast::groupedItem(ItemCreature& item) {
     if (item.objType >= kFirstGate && item.objType <= kLastGate && item.collInfo != nullptr &&
         item.collInfo->hasParts()) {
         if (CollPart* flag = item.collInfo->getSphere(kFlagPart)) {
+            // Measured to the gate's platforms (the chain under its "flag"), not to the flag: the
+            // flag's sphere stands over the whole gate. A gate without any is out of reach. The
+            // chain is walked at most once over the table, so a looped chain cannot hang it.
             distance = kFar;
-            distance =
-                std::fmin(distance, bomb_.position.distance(flag->centre) - flag->radius - bomb_.getBoundingRadius());
+            for (int n = 0; n < item.collInfo->partCount; ++n) {
+                CollPart* platform = flag->childAt(n);
+                if (platform == nullptr) break;
+                distance = std::fmin(
+                    distance, bomb_.position.distance(platform->centre) - platform->radius - bomb_.getBoundingRadius());
+            }
         }
     }
     if (distance > parms_.radius) return false;

@@ -154,5 +154,8 @@ void DynCollShape::drawShape(Graphics& gfx) {
     auto* drawn = dynamic_cast<Shape*>(shape);
     if (drawn == nullptr || gfx.currentCamera == nullptr || jointActiveTable == nullptr) return;
     for (int j = 0; j < jointCount && j < drawn->joints.count; ++j) drawn->joints[j].visible = jointActiveTable[j];
+    // The shape draws from its joints' matrices: work them out under its transform in the view.
+    drawn->updateAnim(gfx, viewMatrix, this);
+    gfx.useIdentityMatrix();
     drawn->draw(gfx, *gfx.currentCamera);
 }

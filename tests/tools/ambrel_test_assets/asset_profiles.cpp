@@ -416,7 +416,8 @@ void appendEnemiesBeforeTheCaptain(std::vector<GenRecord>& generators) {
 // it: the blue container (labelled 'next', so it is born while the colour is still to be found),
 // buried Budlets scattered in a circle, an enemy, a boss, a bridge, the debug switches, a second
 // captain (none is free in two-player play), an actor, a sliding platform with its route, a
-// standing map part, a map object, a hinder rock with its goal, a gate and a sluice.
+// standing map part, a map object, a hinder rock with its goal, a gate and a sluice (and, far out, a
+// board slider on the stock board model that travels its route with nobody on it).
 
 // One enemy of each first-family kind whose strategy a day runs (the black and water kinds, which
 // share the others' strategies, farther out).
@@ -513,6 +514,13 @@ Bytes defaultGenerators() {
     // A pole with its base far north-east of the start, 200 clear of the pebbles and of the
     // enemies' row (the `pole` script takes the party there; its Budlets build the pole up).
     file.generators.push_back(dayPole());
+    // A board slider far south-east of the start, where no script goes: it needs no riders, so
+    // after its start wait it travels 100 east, waits at the end and comes back, on and on.
+    constexpr GenVector kBoardAt{600.0f, 0.0f, -500.0f};
+    constexpr int kBoardShape = 8;  // "mapparts/board.mod"
+    const std::pair<GenVector, GenVector> boardRoute{GenVector{0.0f, 0.0f, 0.0f}, GenVector{100.0f, 0.0f, 0.0f}};
+    file.generators.push_back(
+        generatorAt("board slider", kBoardAt, genMapParts(0, kBoardShape, boardRoute, 0), genOneType()));
     return genFile(file);
 }
 
@@ -1416,6 +1424,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The bomb sluice's model with its platform, and the gates' motions.
         {P::Day, "dataDir/objects/gate/gt_hard.mod", F::Model, sluiceGateModel},
         {P::Day, "dataDir/objects/gate/gtplat.mod", F::Model, plainModel},
+        // The sliders' stock board: the sample model's floor, 100 by 40, walkable.
+        {P::Day, "dataDir/mapparts/board.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/gate/gt_hard.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/gate/gate.bin", F::AnimationList, sluiceGateAnimations},
         {P::Day, "dataDir/objects/rope/bou.mod", F::Model, poleModel},
