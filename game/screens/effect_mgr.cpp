@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_tables.h"
 #include "game/screens/particle_draw.h"
@@ -127,11 +128,23 @@ EffectMgr::~EffectMgr() { forgetManager(this); }
 zen::particleGenerator* EffectMgr::create(
     int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
     zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack) {
+    return createFrom(id, position, generatorCallBack, particleCallBack, nullptr);
+}
+
+zen::particleGenerator* EffectMgr::createDrawOnly(
+    int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+    zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack) {
+    return createFrom(id, position, generatorCallBack, particleCallBack, &ambrel::det::randDraw);
+}
+
+zen::particleGenerator* EffectMgr::createFrom(
+    int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+    zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack, zen::RandomSource randomSource) {
     if (id < 0 || id >= kEffectIds || registrations[id] == nullptr) return nullptr;
     if (registrations[id]->kind != EffectRegistration::Kind::Particle) return nullptr;
     const auto& r = *static_cast<EffectParticleRegistration*>(registrations[id]);
     return zen::createGenerator(ptclMgr, r.pcr, r.texture, r.secondTexture, position, generatorCallBack,
-                                particleCallBack);
+                                particleCallBack, randomSource);
 }
 
 EffShpInst* EffectMgr::createShape(int id, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation) {

@@ -104,6 +104,12 @@ public:
     zen::particleGenerator* create(
         int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack = nullptr,
         zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack = nullptr);
+    // As create, for an effect that changes nothing but what is drawn (a trail, a glow): its
+    // generator draws from the draw-only random stream, so starting it, or failing to, never moves
+    // the simulation stream. Its owner must not let it steer anything the simulation reads.
+    zen::particleGenerator* createDrawOnly(
+        int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack = nullptr,
+        zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack = nullptr);
     // A shape effect (ids 333..335), or null.
     EffShpInst* createShape(int id, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation);
 
@@ -131,4 +137,8 @@ public:
 
 private:
     bool culled(const zen::particleGenerator& generator, const Graphics& gfx) const;
+    zen::particleGenerator* createFrom(int id, const Vector3f& position,
+                                       zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+                                       zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack,
+                                       zen::RandomSource randomSource);
 };

@@ -15,10 +15,13 @@ class particleManager;
 void setupGeneratorDrawing(particleGenerator& generator, const std::uint8_t* definition);
 
 // The default create: null when the generator pool is empty. The generator callback, when
-// given, is called once with the new generator before the particle callback is set.
+// given, is called once with the new generator before the particle callback is set. With a
+// `randomSource` the generator draws from that stream, from its record's first value on, instead
+// of the manager's.
 particleGenerator* createGenerator(particleManager& manager, const std::uint8_t* definition, Texture* first,
                                    Texture* second, const Vector3f& position,
                                    CallBack1<particleGenerator*>* generatorCallBack,
-                                   CallBack2<particleGenerator*, particleMdl*>* particleCallBack);
+                                   CallBack2<particleGenerator*, particleMdl*>* particleCallBack,
+                                   RandomSource randomSource = nullptr);
 
 }  // namespace zen
