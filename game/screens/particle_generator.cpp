@@ -15,9 +15,7 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 constexpr int kMaxTurbulenceShift = 16;  // keeps the turbulence wrap inside 32 bits
 
-float r(const particleGenerator& g) {
-    return g.randomSource != nullptr ? particleManager::fraction(g.randomSource()) : g.manager->random();
-}
+float r(const particleGenerator& g) { return g.manager->random(); }
 float signedR(const particleGenerator& g) { return 2.0f * r(g) - 1.0f; }
 
 Vector3f randomUnit(const particleGenerator& g) {

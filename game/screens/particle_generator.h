@@ -90,8 +90,6 @@ public:
 };
 
 class particleGenerator;
-// A random stream: its next value, 0..32767.
-using RandomSource = int (*)();
 using GeneratorDrawOperation = void (*)(particleGenerator& generator, Graphics& gfx);
 // Builds a 3x3 rotation (rows) from the sine and cosine of an angle.
 using OrientationOperation = void (*)(float out[3][3], float sine, float cosine);
@@ -191,9 +189,6 @@ struct GeneratorParams {
     ParamKeys radiusKeys;
     ParamKeys speedKeys;
     particleManager* manager = nullptr;
-    // The stream this generator draws from in place of its manager's (a draw-only effect's); null:
-    // the manager's.
-    RandomSource randomSource = nullptr;
     CallBack1<particleGenerator*>* generatorCallBack = nullptr;
     CallBack2<particleGenerator*, particleMdl*>* particleCallBack = nullptr;
     // The creature the effect belongs to, when its owner binds one (a dying creature finishes it).
@@ -241,7 +236,7 @@ private:
     float keyValue(const ParamKeys& keys, float fallback) const;
 };
 
-// One draw from the generator's random stream (its own, else its manager's) as a fraction 0..1.
+// One draw from the generator's manager's random stream as a fraction 0..1 (r), and 2r - 1 (S).
 float randomFraction(const particleGenerator& generator);
 
 }  // namespace zen

@@ -3,8 +3,7 @@
 // child particles on intrusive lists (active, free, retired, loose). One update advances every
 // generator and loose particle by m = frame time x the frame factor frames, only in the first
 // draw pass of a tick; random numbers come from the stream the owner chose (the simulation
-// stream for the world, the screen stream for 2D screens), or from a generator's own stream when
-// its effect set one (the world's draw-only effects).
+// stream for the world, the screen stream for 2D screens).
 #include <cstdint>
 
 #include "game/screens/particle_generator.h"
@@ -18,7 +17,7 @@ public:
     static constexpr std::uint32_t kMaxParticles = 8192;
     static constexpr std::uint32_t kMaxChildren = 8192;
 
-    using RandomSource = zen::RandomSource;
+    using RandomSource = int (*)();
 
     particleManager() = default;
     particleManager(const particleManager&) = delete;
@@ -50,9 +49,7 @@ public:
     int freeParticles() const;
     int freeChildren() const;
 
-    float random() const { return fraction(randomSource()); }
-    // A draw of a random stream (0..32767) as a fraction 0..1.
-    static float fraction(int value) { return float(value) / 32767.0f; }
+    float random() const { return float(randomSource()) / 32767.0f; }
 
     zenList active;
     zenList freeGeneratorList;

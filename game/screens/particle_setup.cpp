@@ -40,15 +40,13 @@ void setupGeneratorDrawing(particleGenerator& g, const std::uint8_t* definition)
 particleGenerator* createGenerator(particleManager& manager, const std::uint8_t* definition, Texture* first,
                                    Texture* second, const Vector3f& position,
                                    CallBack1<particleGenerator*>* generatorCallBack,
-                                   CallBack2<particleGenerator*, particleMdl*>* particleCallBack,
-                                   RandomSource randomSource) {
+                                   CallBack2<particleGenerator*, particleMdl*>* particleCallBack) {
     particleGenerator* g = manager.takeGenerator();
     if (g == nullptr) return nullptr;
     g->firstTexture = first;
     g->secondTexture = second;
-    // The record's random axes draw from the generator's stream.
+    // The record's random axes draw from the manager's stream.
     g->manager = &manager;
-    g->randomSource = randomSource;
     setupGeneratorDrawing(*g, definition);
     g->init(definition + readHeader(definition).recordOffset);
     g->position = position;

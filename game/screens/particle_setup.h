@@ -15,13 +15,10 @@ class particleManager;
 void setupGeneratorDrawing(particleGenerator& generator, const std::uint8_t* definition);
 
 // The default create: null when the generator pool is empty. The generator callback, when
-// given, is called once with the new generator before the particle callback is set. With a
-// `randomSource` the generator draws from that stream, from its record's first value on, instead
-// of the manager's.
+// given, is called once with the new generator before the particle callback is set.
 particleGenerator* createGenerator(particleManager& manager, const std::uint8_t* definition, Texture* first,
                                    Texture* second, const Vector3f& position,
                                    CallBack1<particleGenerator*>* generatorCallBack,
-                                   CallBack2<particleGenerator*, particleMdl*>* particleCallBack,
-                                   RandomSource randomSource = nullptr);
+                                   CallBack2<particleGenerator*, particleMdl*>* particleCallBack);
 
 }  // namespace zen

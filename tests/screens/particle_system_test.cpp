@@ -308,7 +308,7 @@ std::uint64_t fnvValue(std::uint64_t hash, const T& value) {
     return fnv(hash, &value, sizeof value);
 }
 
-std::uint64_t hashParticles(const zen::particleGenerator& g) {
+std::uint64_t hashState(const zen::particleGenerator& g) {
     std::uint64_t h = 14695981039346656037ull;
     for (const zen::zenList* node = g.particles.next; node != &g.particles; node = node->next) {
         const auto& p = *static_cast<const zen::particleMdl*>(node);
@@ -325,11 +325,7 @@ std::uint64_t hashParticles(const zen::particleGenerator& g) {
         for (float f : {c.localPosition.x, c.localPosition.y, c.localPosition.z, c.size}) h = fnvValue(h, f);
         h = fnv(h, c.colour, 4);
     }
-    return h;
-}
-
-std::uint64_t hashState(const zen::particleGenerator& g) {
-    return fnvValue(hashParticles(g), det::simulationStreamState());
+    return fnvValue(h, det::simulationStreamState());
 }
 
 TEST_F(ParticleSystemTest, SeededRunOfEveryOptionalBlockMatchesItsGoldenHash) {
@@ -352,52 +348,6 @@ TEST_F(ParticleSystemTest, SeededRunOfEveryOptionalBlockMatchesItsGoldenHash) {
     EXPECT_GT(children, 0);
     EXPECT_EQ(hash, 0x6f6c65651e00cce2ull)
         << std::hex << hash << std::dec << " particles " << particles << " children " << children;
-}
-
-// A generator given a stream of its own (a draw-only effect) takes every draw from it, its
-// record's first values included: its manager's stream stays where it was, and its particles are
-// those that a manager drawing from that stream gives.
-TEST_F(ParticleSystemTest, AGeneratorWithItsOwnStreamTakesEveryDrawFromItAndNoneFromItsManagers) {
-    det::setRunModes(true, false);
-    HeldDefinition def(everyBlock());
-    zen::particleManager world;
-    world.init(4, 512, 256, 30.0f);  // the simulation stream
-    zen::particleManager drawOnly;
-    drawOnly.randomSource = &det::randDraw;
-    drawOnly.init(4, 512, 256, 30.0f);
-    struct Run {
-        std::uint64_t particles;
-        int count;
-        std::uint32_t simulationBefore, simulationAfter, drawAfter;
-    };
-    const auto run = [&](zen::particleManager& manager, zen::RandomSource own) {
-        {
-            StdoutCapture quiet;
-            det::reseedDay(1, 0);
-        }
-        Run r{};
-        r.simulationBefore = det::simulationStreamState();
-        zen::particleGenerator* g =
-            zen::createGenerator(manager, def.data(), nullptr, nullptr, {10, 0, 10}, nullptr, nullptr, own);
-        EXPECT_NE(g, nullptr);
-        if (g == nullptr) return r;
-        EXPECT_EQ(g->randomSource, own);
-        for (int step = 0; step < 120; ++step) manager.step(0.5f);
-        r.particles = hashParticles(*g);
-        r.count = g->particleCount();
-        r.simulationAfter = det::simulationStreamState();
-        r.drawAfter = det::drawStreamState();
-        return r;
-    };
-    const Run own = run(world, &det::randDraw);
-    const Run managers = run(drawOnly, nullptr);
-    const Run simulation = run(world, nullptr);
-    det::setRunModes(false, false);
-    EXPECT_GT(own.count, 0);
-    EXPECT_EQ(own.simulationAfter, own.simulationBefore);
-    EXPECT_EQ(own.particles, managers.particles);
-    EXPECT_EQ(own.drawAfter, managers.drawAfter);
-    EXPECT_NE(simulation.simulationAfter, simulation.simulationBefore);  // without one: the manager's
 }
 
 }  // namespace

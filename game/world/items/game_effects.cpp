@@ -52,8 +52,7 @@ void finishAll(zen::particleGenerator** generators, int count) {
 
 bool active(const zen::particleGenerator* generator) {
     EffectMgr* effects = EffectMgr::instance();
-    return generator != nullptr && effects != nullptr && effects->ptclMgr.activeContains(generator) &&
-           !generator->finishing();
+    return generator != nullptr && effects != nullptr && effects->activeContains(generator) && !generator->finishing();
 }
 
 template <typename T, typename... Args>
@@ -69,10 +68,17 @@ zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void*
     return generator;
 }
 
+zen::particleGenerator* startOwnedDrawOnlyEffect(int id, const Vector3f& at, const void* owner) {
+    EffectMgr* effects = EffectMgr::instance();
+    zen::particleGenerator* generator = effects != nullptr ? effects->createDrawOnly(id, at) : nullptr;
+    if (generator != nullptr) generator->owner = owner;
+    return generator;
+}
+
 void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner) {
     EffectMgr* effects = EffectMgr::instance();
     if (generator != nullptr &&
-        (effects == nullptr || !effects->ptclMgr.activeContains(generator) || generator->owner != owner))
+        (effects == nullptr || !effects->activeContains(generator) || generator->owner != owner))
         generator = nullptr;
 }
 
@@ -124,7 +130,7 @@ void OwnedEffect::kill() { finishAll(generators, kMaxGenerators); }
 void OwnedEffect::hide() {
     EffectMgr* effects = EffectMgr::instance();
     for (zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects != nullptr && effects->ptclMgr.activeContains(g))
+        if (g != nullptr && effects != nullptr && effects->activeContains(g))
             g->state &= ~zen::particleGenerator::kVisible;
     }
 }
@@ -132,7 +138,7 @@ void OwnedEffect::hide() {
 void OwnedEffect::show() {
     EffectMgr* effects = EffectMgr::instance();
     for (zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects != nullptr && effects->ptclMgr.activeContains(g))
+        if (g != nullptr && effects != nullptr && effects->activeContains(g))
             g->state |= zen::particleGenerator::kVisible;
     }
 }

@@ -175,6 +175,8 @@ public:
 // can tell a generator that is still its own from a freed or reused one.
 // Effect `id` at the point, bound to `owner`; null when none could start.
 zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void* owner);
+// As startOwnedEffect, for an effect that changes nothing but what is drawn (EffectMgr::createDrawOnly).
+zen::particleGenerator* startOwnedDrawOnlyEffect(int id, const Vector3f& at, const void* owner);
 // Forgets a generator that is no longer the owner's.
 void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner);
 // Asks the owner's generator to finish and forgets it.
