@@ -165,8 +165,25 @@ void RippleEffect::emit(const Vector3f& at) {
 }
 
 void FreeLightEffect::emit(const Vector3f& at) {
+    forgetFreedEffect(generators[0], this);
     if (running()) return;
-    generators[0] = start(42 - kind, at, Vector3f{0.0f, 1.0f, 0.0f});
+    zen::particleGenerator* g = generators[0] = startOwnedDrawOnlyEffect(kFirstKind - kind, at, this);
+    if (g == nullptr) return;
+    g->followed = &at;
+    g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
+    size = g->size;
+}
+
+void FreeLightEffect::kill() { finishOwnedEffect(generators[0], this); }
+
+void FreeLightEffect::hide() {
+    forgetFreedEffect(generators[0], this);
+    OwnedEffect::hide();
+}
+
+void FreeLightEffect::show() {
+    forgetFreedEffect(generators[0], this);
+    OwnedEffect::show();
 }
 
 void SlimeEffect::emit(const Vector3f& at) {
