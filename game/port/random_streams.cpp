@@ -18,10 +18,12 @@ namespace {
 
 constexpr std::uint32_t kSimulationStart = 1;
 constexpr std::uint32_t kScreenStart = 0x00C05E77;
+constexpr std::uint32_t kDrawStart = 0x00D7A3E5;
 constexpr std::uint32_t kLcgMultiplier = 1103515245u;
 constexpr std::uint32_t kLcgIncrement = 12345u;
 constexpr int kDrawShift = 16;                         // a draw is bits 16..30 of the new state
 constexpr std::uint32_t kScreenSeedXor = 0x9E3779B9u;  // keeps the screen stream apart from the simulation's
+constexpr std::uint32_t kDrawSeedXor = 0x7F4A7C15u;    // and the draw-only stream apart from both
 constexpr std::uint32_t kFnv32Offset = 0x811C9DC5u;
 constexpr std::uint32_t kFnv32Prime = 0x01000193u;
 
@@ -44,6 +46,7 @@ struct Streams {
     SpinLock spin;
     std::uint32_t simulation = kSimulationStart;
     std::uint32_t screen = kScreenStart;
+    std::uint32_t draw = kDrawStart;
     std::thread::id mainThread;
     bool mainThreadRecorded = false;
     bool offThreadReported = false;
@@ -90,6 +93,13 @@ int randUi() {
     return drawLocked(s, s.screen);
 }
 
+int randDraw() {
+    if (!isDeterministic()) return runtimeRand();
+    Streams& s = streams();
+    const std::lock_guard lock(s.spin);
+    return drawLocked(s, s.draw);
+}
+
 void markMainThread() {
     Streams& s = streams();
     const std::lock_guard lock(s.spin);
@@ -127,6 +137,7 @@ void reseedDay(std::int32_t day, std::int32_t stage) {
     {
         const std::lock_guard lock(s.spin);
         s.screen = hash ^ kScreenSeedXor;
+        s.draw = hash ^ kDrawSeedXor;
     }
     std::printf("[netplay-det] reseed day=%d stage=%d sessionSeed=%u hash=0x%08x tick=%u\n", day, stage, seed, hash,
                 currentTick());
@@ -162,6 +173,12 @@ std::uint32_t screenStreamState() {
     return s.screen;
 }
 
+std::uint32_t drawStreamState() {
+    Streams& s = streams();
+    const std::lock_guard lock(s.spin);
+    return s.draw;
+}
+
 void advanceSimulationStream() {
     Streams& s = streams();
     const std::lock_guard lock(s.spin);
@@ -174,6 +191,7 @@ void resetRandomStreams() {
     const std::lock_guard lock(s.spin);
     s.simulation = kSimulationStart;
     s.screen = kScreenStart;
+    s.draw = kDrawStart;
     s.mainThread = {};
     s.mainThreadRecorded = false;
     s.offThreadReported = false;

@@ -1,23 +1,26 @@
 #pragma once
-// The game's two random streams. Outside deterministic mode both are the runtime library's rand.
+// The game's three random streams. Outside deterministic mode all are the runtime library's rand.
 // In deterministic mode they are independent linear congruential streams reseeded at the start
 // of every day, so that a day replays identically from its recorded input: `rand` feeds the
 // simulation (world, creatures, captains, enemies, bosses, items, particles), `randUi` the screens,
-// menus, section flow and screen effects, so that presentation never shifts the simulation.
+// menus, section flow and screen effects, and `randDraw` the world's draw-only particle effects
+// (those that change nothing but what is drawn), so that presentation never shifts the simulation
+// and a draw-only effect can be added, dropped or culled without moving a day's state hash.
 //
-// Both streams share one lock and may be drawn from any thread; a draw from a thread other than
+// The streams share one lock and may be drawn from any thread; a draw from a thread other than
 // the recorded main thread makes a run non-reproducible and is reported once.
 #include <cstdint>
 
 namespace ambrel::det {
 
-int rand();    // next value of the simulation stream, 0..randMax()
-int randUi();  // next value of the screen stream, 0..randMax()
+int rand();      // next value of the simulation stream, 0..randMax()
+int randUi();    // next value of the screen stream, 0..randMax()
+int randDraw();  // next value of the draw-only effects stream, 0..randMax()
 constexpr int randMax() { return 0x7FFF; }
 
 // Records the calling thread as the main thread.
 void markMainThread();
-// Day start (deterministic mode only): both streams from the session seed, the day and the stage.
+// Day start (deterministic mode only): every stream from the session seed, the day and the stage.
 void reseedDay(std::int32_t day, std::int32_t stage);
 // BUDLET_NETPLAY_SEED, read afresh on every call; 0 when unset, empty or invalid.
 std::uint32_t sessionSeed();
@@ -28,6 +31,7 @@ std::uint16_t angleToU16(float radians);
 // The simulation stream's state (part of every state hash), read under the streams' lock.
 std::uint32_t simulationStreamState();
 std::uint32_t screenStreamState();
+std::uint32_t drawStreamState();
 // Advances the simulation stream by one draw (with the off-thread check), discarding the value.
 void advanceSimulationStream();
 

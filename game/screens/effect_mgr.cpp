@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_tables.h"
 #include "game/screens/particle_draw.h"
@@ -79,6 +80,8 @@ EffectMgr::EffectMgr() : CoreNode("effectMgr") {
     }
     MemStat::start("ptclMgr");
     ptclMgr.init(kGenerators, kParticles, kChildren, kFrameFactor);
+    drawOnlyMgr.randomSource = &ambrel::det::randDraw;
+    drawOnlyMgr.init(kDrawOnlyGenerators, kDrawOnlyParticles, kDrawOnlyChildren, kFrameFactor);
     MemStat::end("ptclMgr");
 
     MemStat::start("ptclRegist");
@@ -127,10 +130,23 @@ EffectMgr::~EffectMgr() { forgetManager(this); }
 zen::particleGenerator* EffectMgr::create(
     int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
     zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack) {
+    return createOn(ptclMgr, id, position, generatorCallBack, particleCallBack);
+}
+
+zen::particleGenerator* EffectMgr::createDrawOnly(
+    int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+    zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack) {
+    return createOn(drawOnlyMgr, id, position, generatorCallBack, particleCallBack);
+}
+
+zen::particleGenerator* EffectMgr::createOn(
+    zen::particleManager& manager, int id, const Vector3f& position,
+    zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+    zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack) {
     if (id < 0 || id >= kEffectIds || registrations[id] == nullptr) return nullptr;
     if (registrations[id]->kind != EffectRegistration::Kind::Particle) return nullptr;
     const auto& r = *static_cast<EffectParticleRegistration*>(registrations[id]);
-    return zen::createGenerator(ptclMgr, r.pcr, r.texture, r.secondTexture, position, generatorCallBack,
+    return zen::createGenerator(manager, r.pcr, r.texture, r.secondTexture, position, generatorCallBack,
                                 particleCallBack);
 }
 
@@ -160,7 +176,10 @@ EffShpInst* EffectGeometryRegistration::create(EffectMgr& manager, const Vector3
 }
 
 void EffectMgr::update() {
-    if (ambrel::det::isFirstDrawPass()) ptclMgr.update();
+    if (ambrel::det::isFirstDrawPass()) {
+        ptclMgr.update();
+        drawOnlyMgr.update();
+    }
     zen::zenList* node = activeShapeList.next;
     while (node != &activeShapeList) {
         zen::zenList* next = node->next;
@@ -202,15 +221,20 @@ bool EffectMgr::culled(const zen::particleGenerator& generator, const Graphics& 
 }
 
 void EffectMgr::draw(Graphics& gfx) {
-    zen::zenList* node = ptclMgr.active.next;
-    while (node != &ptclMgr.active) {
+    drawManager(ptclMgr, gfx);
+    drawManager(drawOnlyMgr, gfx);
+}
+
+void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
+    zen::zenList* node = manager.active.next;
+    while (node != &manager.active) {
         zen::zenList* next = node->next;
         auto& generator = *static_cast<zen::particleGenerator*>(node);
         node = next;
         if (culled(generator, gfx)) continue;
         if (generator.visible()) generator.draw(gfx);
     }
-    zen::drawLooseParticles(ptclMgr, gfx);
+    zen::drawLooseParticles(manager, gfx);
 }
 
 void EffectMgr::drawShapes(Graphics& gfx) {
@@ -233,8 +257,16 @@ void EffectMgr::drawShapes(Graphics& gfx) {
 }
 
 void EffectMgr::killGenerator(zen::particleGenerator* generator) {
-    if (generator != nullptr && ptclMgr.activeContains(generator))
-        generator->state |= zen::particleGenerator::kFinishing;
+    if (generator != nullptr && activeContains(generator)) generator->state |= zen::particleGenerator::kFinishing;
+}
+
+bool EffectMgr::activeContains(const zen::particleGenerator* generator) const {
+    return ptclMgr.activeContains(generator) || drawOnlyMgr.activeContains(generator);
+}
+
+void EffectMgr::killBoundTo(const void* owner) {
+    ptclMgr.killBoundTo(owner);
+    drawOnlyMgr.killBoundTo(owner);
 }
 
 void EffectMgr::killShapes() {
@@ -249,6 +281,7 @@ void EffectMgr::killShapes() {
 
 void EffectMgr::killAll() {
     ptclMgr.killAll();
+    drawOnlyMgr.killAll();
     killShapes();
 }
 

@@ -4,6 +4,11 @@
 // effects (the Onions' goal shapes) and the culling of generators against the view. Game code
 // starts effects by id and gets the running generator (or shape instance) back, or null when
 // the pool is full.
+//
+// The effects that change nothing but what is drawn (a trail, a glow) run on a manager of their
+// own: its pools are apart from the world manager's, and it draws from the draw-only random stream,
+// so starting, dropping or running out of them never changes what the simulation's effects get
+// (their generators, particles and draws of the simulation stream), nor a day's state hash.
 #include <cstdint>
 
 #include "game/screens/particle_generator.h"
@@ -85,6 +90,10 @@ public:
     static constexpr std::uint32_t kGenerators = 512;
     static constexpr std::uint32_t kParticles = 1792;
     static constexpr std::uint32_t kChildren = 1024;
+    // The draw-only effects' pools: a glow above each free Budlet and the trails of thrown ones.
+    static constexpr std::uint32_t kDrawOnlyGenerators = 128;
+    static constexpr std::uint32_t kDrawOnlyParticles = 1024;
+    static constexpr std::uint32_t kDrawOnlyChildren = 256;
     static constexpr float kFrameFactor = 30.0f;  // frames per second of the effect timing
     static constexpr int kShapeInstances = 16;
     static constexpr int kParticleEffects = 332;
@@ -104,6 +113,11 @@ public:
     zen::particleGenerator* create(
         int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack = nullptr,
         zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack = nullptr);
+    // As create, for an effect that changes nothing but what is drawn (a trail, a glow), on the
+    // draw-only manager. Its owner must not let it steer anything the simulation reads.
+    zen::particleGenerator* createDrawOnly(
+        int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack = nullptr,
+        zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack = nullptr);
     // A shape effect (ids 333..335), or null.
     EffShpInst* createShape(int id, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation);
 
@@ -111,7 +125,12 @@ public:
     void draw(Graphics& gfx);
     // Draws the active shape instances (the game core's draw pass calls it after the camera).
     void drawShapes(Graphics& gfx);
+    // Asks a generator of either manager to finish.
     void killGenerator(zen::particleGenerator* generator);
+    // The generator is on the active list of either manager.
+    bool activeContains(const zen::particleGenerator* generator) const;
+    // Each manager's first generator bound to `owner` back to its pool.
+    void killBoundTo(const void* owner);
     // Every generator, loose particle and shape effect gone at once.
     void killAll();
     // Every active shape instance back to the free list.
@@ -122,6 +141,7 @@ public:
     static EffectMgr* instance();
 
     zen::particleManager ptclMgr;
+    zen::particleManager drawOnlyMgr;
     zen::particleLoader loader;
     EffectShape* shapes = nullptr;
     zen::zenList freeShapes;
@@ -131,4 +151,8 @@ public:
 
 private:
     bool culled(const zen::particleGenerator& generator, const Graphics& gfx) const;
+    zen::particleGenerator* createOn(zen::particleManager& manager, int id, const Vector3f& position,
+                                     zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
+                                     zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack);
+    void drawManager(zen::particleManager& manager, Graphics& gfx);
 };

@@ -45,6 +45,33 @@ TEST_F(RandomStreamsTest, StreamsStartFromTheirInitialStatesAndStayApart) {
     EXPECT_EQ(det::simulationStreamState(), lcg(1));
 }
 
+// The draw-only stream is reseeded with the others, apart from both, and draws from it leave the
+// simulation stream (part of every state hash) and the screen stream where they were.
+TEST_F(RandomStreamsTest, TheDrawOnlyStreamIsSeededWithTheDayAndMovesNoOtherStream) {
+    det::setRunModes(true, false);
+    EXPECT_EQ(det::drawStreamState(), 0x00D7A3E5u);
+    StdoutCapture quiet;
+    det::reseedDay(1, 0);
+    const std::uint32_t seeded = det::drawStreamState();
+    EXPECT_EQ(seeded, 0x84db0394u ^ 0x7F4A7C15u);
+    EXPECT_NE(seeded, det::simulationStreamState());
+    EXPECT_NE(seeded, det::screenStreamState());
+    const std::uint32_t simulation = det::simulationStreamState();
+    const std::uint32_t screen = det::screenStreamState();
+    for (int i = 0; i < 100; ++i) det::randDraw();
+    EXPECT_EQ(det::simulationStreamState(), simulation);
+    EXPECT_EQ(det::screenStreamState(), screen);
+    std::uint32_t expected = seeded;
+    for (int i = 0; i < 100; ++i) expected = lcg(expected);
+    EXPECT_EQ(det::drawStreamState(), expected);
+    det::rand();
+    EXPECT_EQ(det::drawStreamState(), expected);
+    det::reseedDay(1, 0);
+    EXPECT_EQ(det::drawStreamState(), seeded);  // the same day replays the same draw-only effects
+    det::reseedDay(2, 0);
+    EXPECT_NE(det::drawStreamState(), seeded);
+}
+
 TEST_F(RandomStreamsTest, ReseedDependsOnSeedDayAndStage) {
     det::setRunModes(true, false);
     StdoutCapture quiet;

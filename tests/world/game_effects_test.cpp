@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/world/captains/navi.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
@@ -49,6 +51,42 @@ TEST_F(GameEffectsTest, TheWhistlesAndFlutesBelongToTheirCaptainsAndTheSecondFal
             EXPECT_EQ(beam->ids[1], 291);
         }
     }
+}
+
+// Draw-only effects run on pools and a random stream of their own: however many run, their pools
+// used up, the world's effects get the same particles and draws of the simulation stream, and only
+// the draw-only stream moves.
+TEST_F(GameEffectsTest, DrawOnlyEffectsChangeNothingTheWorldsEffectsGet) {
+    t::StdoutCapture quiet;
+    ambrel::det::setRunModes(true, false);
+    struct Run {
+        std::uint32_t simulation, draw;
+        int particles, freeParticles;
+    };
+    const auto run = [&](bool drawOnly) {
+        effects_->killAll();
+        effects_->ptclMgr.step(0.0f);
+        effects_->drawOnlyMgr.step(0.0f);
+        ambrel::det::reseedDay(1, 0);
+        if (drawOnly) {
+            while (effects_->createDrawOnly(49, Vector3f{}) != nullptr) {
+            }
+        }
+        zen::particleGenerator* world = effects_->create(15, Vector3f{5.0f, 0.0f, 5.0f});
+        for (int frame = 0; frame < 60; ++frame) effects_->update();
+        return Run{ambrel::det::simulationStreamState(), ambrel::det::drawStreamState(),
+                   world != nullptr ? world->particleCount() : -1, effects_->ptclMgr.freeParticles()};
+    };
+    const Run alone = run(false);
+    const Run beside = run(true);
+    const int drawOnlyFree = effects_->drawOnlyMgr.freeParticles();
+    ambrel::det::setRunModes(false, false);
+    EXPECT_GT(alone.particles, 0);
+    EXPECT_EQ(beside.particles, alone.particles);
+    EXPECT_EQ(beside.freeParticles, alone.freeParticles);
+    EXPECT_EQ(beside.simulation, alone.simulation);
+    EXPECT_NE(beside.draw, alone.draw);
+    EXPECT_EQ(drawOnlyFree, 0) << "the draw-only pool ran out";
 }
 
 // Each effect starts its generators once; while they run a second start adds none, and once

@@ -48,7 +48,7 @@ protected:
         system_.reset();
         TempDirTest::TearDown();
     }
-    int running() const { return effects_->ptclMgr.activeGenerators(); }
+    int running() const { return effects_->ptclMgr.activeGenerators() + effects_->drawOnlyMgr.activeGenerators(); }
     // Every effect killed, the freed generators back on the free list and all of them taken again
     // by other effects.
     std::vector<zen::particleGenerator*> killAllAndReuse() {

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "game/port/achievements.h"
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -31,6 +34,7 @@
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -181,6 +185,173 @@ TEST_F(ThrowPluckTest, AThrowLandsOnTheCursorBearingAtTheSameRangeAtEveryFrameRa
         for (const float range : ranges) {
             EXPECT_NEAR(range / ranges[2], 1.0f, tolerance) << ranges[0] << " " << ranges[1] << " " << ranges[2];
         }
+    }
+}
+
+// The throw with the day's effect manager, over the `day` profile's effect files.
+class ThrowTrailTest : public ThrowPluckTest {
+protected:
+    void SetUp() override {
+        ThrowPluckTest::SetUp();
+        folder_.emplace();
+        ASSERT_TRUE(t::writeAssetProfile(t::AssetProfile::Day, folder_->dir() + "/assets"));
+        t::StdoutCapture quiet;
+        effects_.emplace();
+    }
+    void TearDown() override {
+        ambrel::det::setRunModes(false, false);
+        ThrowPluckTest::TearDown();
+        folder_.reset();
+    }
+    void releaseOthers() override {
+        effects_.reset();
+        ThrowPluckTest::releaseOthers();
+    }
+    static BudlFlyingState& flight(Budl& budl) { return static_cast<BudlFlyingState&>(*budl.currentState); }
+    void stepEffects(float m = 1.0f) {
+        effects_->ptclMgr.step(m);
+        effects_->drawOnlyMgr.step(m);
+    }
+
+    std::optional<t::TempFolder> folder_;
+    std::optional<EffectMgr> effects_;
+};
+
+// The throw that starts the flight starts its trail, bound to the Budl and held until the first
+// flying tick puts it at the Budl; the landing asks it to finish, and it goes back to the pool once
+// its particles are gone. Hidden and shown with the Budl's effects in between.
+TEST_F(ThrowTrailTest, AThrowStartsTheFlightTrailAndTheLandingStopsIt) {
+    captain_->cursorOffset = Vector3f{120.0f, 0.0f, 90.0f};
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+    const int before = effects_->ptclMgr.activeGenerators();
+    ASSERT_EQ(throwOnce(), &budl);
+    ASSERT_TRUE(budl.inState(BudlStateId::kFlying));
+    zen::particleGenerator* trail = flight(budl).trailEffect;
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(effects_->drawOnlyMgr.activeContains(trail)) << "a draw-only effect";
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), before);
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), 1);
+    EXPECT_EQ(trail->owner, &budl);
+    EXPECT_EQ(trail->followed, &flight(budl).trailPos);
+    EXPECT_TRUE(trail->dead()) << "held until the first flying tick";
+    stepEffects();
+    EXPECT_EQ(trail->particleCount(), 0);
+
+    budl.flags &= ~Creature::kOnGround;
+    budl.position += Vector3f{0.0f, 5.0f, 3.0f};
+    budl.currentState->exec(budl);
+    EXPECT_FALSE(trail->dead());
+    const Vector3f& at = trail->emitterPosition();
+    EXPECT_TRUE(at.x == budl.position.x && at.y == budl.position.y && at.z == budl.position.z);
+    budl.currentState->hideEffects(budl);
+    EXPECT_FALSE(trail->visible());
+    budl.currentState->showEffects(budl);
+    EXPECT_TRUE(trail->visible());
+    stepEffects();
+    EXPECT_GT(trail->particleCount(), 0);
+
+    bool glided = false;
+    fly(budl, glided);
+    ASSERT_FALSE(budl.inState(BudlStateId::kFlying));
+    EXPECT_TRUE(trail->finishing());
+    EXPECT_EQ(static_cast<BudlFlyingState*>(budl.stateMachine->state(BudlStateId::kFlying))->trailEffect, nullptr);
+    for (int i = 0; i < 200 && effects_->activeContains(trail); ++i) stepEffects();
+    EXPECT_FALSE(effects_->activeContains(trail));
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), budl.freeLightEffect.running() ? 1 : 0);
+}
+
+// A flight that ends before its first tick still gives its held trail back; a trail the effect
+// system took back (every effect killed by a cut scene) is forgotten, and the generator, now
+// another effect's, is left alone.
+TEST_F(ThrowTrailTest, AHeldOrReclaimedTrailIsNeitherLeakedNorTouched) {
+    Budl& budl = born(Budl::kBlue, Vector3f{0.0f, 0.0f, -20.0f});
+    ASSERT_EQ(throwOnce(), &budl);
+    zen::particleGenerator* trail = flight(budl).trailEffect;
+    ASSERT_NE(trail, nullptr);
+    budl.transit(BudlStateId::kNormal);
+    for (int i = 0; i < 10 && effects_->activeContains(trail); ++i) stepEffects();
+    EXPECT_FALSE(effects_->activeContains(trail)) << "a held trail that is stopped must still retire";
+    budl.kill(false);
+
+    key(*captain_, BaniKeyEvent::kFinished);
+    Budl& second = born(Budl::kBlue, Vector3f{0.0f, 0.0f, -20.0f});
+    ASSERT_EQ(throwOnce(), &second);
+    trail = flight(second).trailEffect;
+    ASSERT_NE(trail, nullptr);
+    effects_->killAll();
+    stepEffects(0.0f);
+    int others = 0;
+    while (effects_->createDrawOnly(0, {}) != nullptr) ++others;
+    EXPECT_EQ(others, int(EffectMgr::kDrawOnlyGenerators));
+    ASSERT_TRUE(effects_->activeContains(trail)) << "the trail's generator is another effect's now";
+    const std::uint32_t otherState = trail->state;
+    second.flags &= ~Creature::kOnGround;
+    second.currentState->exec(second);
+    second.currentState->hideEffects(second);
+    EXPECT_EQ(flight(second).trailEffect, nullptr);
+    second.transit(BudlStateId::kNormal);
+    EXPECT_EQ(trail->state, otherState);
+    EXPECT_EQ(trail->followed, nullptr);
+}
+
+// The trail's particles draw from the draw-only stream: a deterministic flight with its trail
+// leaves the simulation stream, and so the day's state hash, where the same flight without a trail
+// leaves it.
+TEST_F(ThrowTrailTest, TheTrailDrawsNothingFromTheSimulationStream) {
+    ambrel::det::setRunModes(true, false);
+    std::uint32_t simulation[2] = {};
+    for (const bool trail : {true, false}) {
+        SCOPED_TRACE(trail ? "with its trail" : "without");
+        {
+            t::StdoutCapture quiet;
+            ambrel::det::reseedDay(1, 0);
+        }
+        Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f}, 2);
+        ASSERT_EQ(throwOnce(), &budl);
+        if (!trail) effects_->killBoundTo(&budl);
+        const std::uint32_t draws = ambrel::det::drawStreamState();
+        budl.flags &= ~Creature::kOnGround;
+        for (int tick = 0; tick < 2000 && budl.inState(BudlStateId::kFlying); ++tick) {
+            budl.currentState->exec(budl);
+            stepEffects();
+            budl.velocity.y -= kGravity * gsys->frameDt;
+            budl.position += budl.velocity * gsys->frameDt;
+            if (budl.position.y <= 0.0f) {
+                budl.flags |= Creature::kOnGround;
+                budl.bounceCallback();
+            }
+        }
+        EXPECT_FALSE(budl.inState(BudlStateId::kFlying));
+        EXPECT_EQ(ambrel::det::drawStreamState() != draws, trail);
+        simulation[trail ? 0 : 1] = ambrel::det::simulationStreamState();
+        budl.kill(false);
+        key(*captain_, BaniKeyEvent::kFinished);
+        effects_->killAll();
+    }
+    EXPECT_EQ(simulation[0], simulation[1]);
+}
+
+// A Budl set free glows in its colour above its head, on the draw-only effects, until it joins a
+// captain again; a freed Budl's second start adds no second glow.
+TEST_F(ThrowTrailTest, AFreeBudlGlowsInItsColourUntilItRejoins) {
+    for (const int colour : {Budl::kBlue, Budl::kRed, Budl::kYellow}) {
+        SCOPED_TRACE(colour);
+        Budl& budl = born(colour, Vector3f{0.0f, 0.0f, -20.0f});
+        EXPECT_FALSE(budl.freeLightEffect.running());
+        budl.startFree(captain_);
+        ASSERT_TRUE(budl.freeLightEffect.running());
+        const zen::particleGenerator* light = budl.freeLightEffect.generator(0);
+        EXPECT_EQ(budl.freeLightEffect.kind, colour);
+        EXPECT_TRUE(effects_->drawOnlyMgr.activeContains(light));
+        EXPECT_EQ(light->followed, &budl.headTopPos);
+        EXPECT_EQ(light->owner, &budl.freeLightEffect);
+        budl.freeLightEffect.emit(budl.headTopPos);
+        EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), 1);
+        budl.startFormation(captain_);
+        EXPECT_FALSE(budl.freeLightEffect.running());
+        EXPECT_TRUE(light->finishing());
+        budl.kill(false);
+        effects_->killAll();
     }
 }
 

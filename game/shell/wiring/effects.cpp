@@ -8,7 +8,7 @@ namespace ambrel::shell {
 void wireEffects() {
     // A dying creature takes the first particle effect bound to it along.
     worldHooks().finishBoundParticles = [](Creature& creature) {
-        if (EffectMgr* effects = EffectMgr::instance()) effects->ptclMgr.killBoundTo(&creature);
+        if (EffectMgr* effects = EffectMgr::instance()) effects->killBoundTo(&creature);
     };
 }
 

@@ -313,8 +313,16 @@ int ActFree::init(Creature* /*captain*/) {
         budl->startMotion(kGreetings[i], kGreetings[i]);
     }
     select.init(nullptr);
+    startLight();
     budl->flags |= kFreeFlag;
     return 0;
+}
+
+void ActFree::startLight() {
+    // The glow of the Budl's colour, above its head.
+    if (budl->colour < Budl::kBlue || budl->colour > Budl::kYellow) return;
+    budl->freeLightEffect.kind = budl->colour;
+    budl->freeLightEffect.emit(budl->headTopPos);
 }
 
 void ActFree::walkTo(const Vector3f& at, float radius, float seconds) {
@@ -360,6 +368,7 @@ int ActFree::exec() {
 
 void ActFree::cleanup() {
     budl->flags &= ~(kFreeFlag | kRestFlag);
+    budl->freeLightEffect.kill();
     select.cleanup();
 }
 

@@ -119,6 +119,9 @@ public:
     float walkTime = 0.0f;
     bool joining = false;
     ActFreeSelect select;
+
+private:
+    void startLight();
 };
 
 class ActRandomBoid : public Action {

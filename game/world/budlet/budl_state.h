@@ -8,6 +8,9 @@
 
 class Budl;
 class Creature;
+namespace zen {
+class particleGenerator;
+}
 
 class BudlState : public AState<Budl> {
 public:
@@ -174,10 +177,18 @@ public:
     void cleanup(Budl& budl) override;
     void procBounceMsg(Budl& budl, Msg& msg) override;
     void procCollideMsg(Budl& budl, Msg& msg) override;
+    void showEffects(Budl& budl) override;
+    void hideEffects(Budl& budl) override;
 
     // Ticks on the ground after which a flight is ended: a third of a second at the frame rate.
     static int groundTickLimit(int frameRateMode);
+    // The trail's particle effect: draw-only, bound to the Budl.
+    static constexpr int kTrailEffect = 49;
 
+    // The flight trail follows trailPos; a generator the effect system took back (its end, or
+    // every effect killed at once) is forgotten, never touched.
+    Vector3f trailPos{};
+    zen::particleGenerator* trailEffect = nullptr;
     std::uint8_t gliding = 0;
     std::uint8_t bounced = 0;
     float glideTime = 0.0f;
@@ -186,6 +197,8 @@ public:
 private:
     void land(Budl& budl);
     void bounce(Budl& budl, Creature& other);
+    // The trail when it is still this Budl's, else null (and forgotten).
+    zen::particleGenerator* ownTrail(const Budl& budl);
 };
 
 // Being pulled out of the ground by a captain.

@@ -12,6 +12,7 @@
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_part.h"
@@ -123,8 +124,30 @@ void BudlFlyingState::init(Budl& budl) {
     playPlayerSeByIndex(kSeFly);
     budl.wantToStick = 1;
     gliding = 0;
+    if (ownTrail(budl) == nullptr) {
+        trailPos = budl.position;
+        trailEffect = startOwnedDrawOnlyEffect(kTrailEffect, trailPos, &budl);
+        if (trailEffect != nullptr) {
+            trailEffect->followed = &trailPos;
+            // Held (not stepped) until the flight's first tick has put trailPos at the Budl.
+            trailEffect->state |= zen::GeneratorParams::kDead;
+        }
+    }
     groundTicks = 0;
     bounced = 0;
+}
+
+zen::particleGenerator* BudlFlyingState::ownTrail(const Budl& budl) {
+    forgetFreedEffect(trailEffect, &budl);
+    return trailEffect;
+}
+
+void BudlFlyingState::showEffects(Budl& budl) {
+    if (zen::particleGenerator* trail = ownTrail(budl)) trail->state |= zen::GeneratorParams::kVisible;
+}
+
+void BudlFlyingState::hideEffects(Budl& budl) {
+    if (zen::particleGenerator* trail = ownTrail(budl)) trail->state &= ~zen::GeneratorParams::kVisible;
 }
 
 void BudlFlyingState::exec(Budl& budl) {
@@ -138,6 +161,8 @@ void BudlFlyingState::exec(Budl& budl) {
     } else {
         groundTicks = 0;
     }
+    trailPos = budl.position;
+    if (zen::particleGenerator* trail = ownTrail(budl)) trail->state &= ~zen::GeneratorParams::kDead;
     const float dt = frameTime();
     const float g = gravity();
     const float a = 0.8f * g;
@@ -174,6 +199,12 @@ void BudlFlyingState::exec(Budl& budl) {
 }
 
 void BudlFlyingState::cleanup(Budl& budl) {
+    if (zen::particleGenerator* trail = ownTrail(budl)) {
+        // A held generator is never stepped, so it would never finish.
+        trail->state &= ~zen::GeneratorParams::kDead;
+        finishOwnedEffect(trailEffect, &budl);
+    }
+    trailEffect = nullptr;
     budl.flags &= ~Creature::kAISuspended;
     budl.wantToStick = 0;
 }

@@ -52,8 +52,7 @@ void finishAll(zen::particleGenerator** generators, int count) {
 
 bool active(const zen::particleGenerator* generator) {
     EffectMgr* effects = EffectMgr::instance();
-    return generator != nullptr && effects != nullptr && effects->ptclMgr.activeContains(generator) &&
-           !generator->finishing();
+    return generator != nullptr && effects != nullptr && effects->activeContains(generator) && !generator->finishing();
 }
 
 template <typename T, typename... Args>
@@ -69,10 +68,17 @@ zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void*
     return generator;
 }
 
+zen::particleGenerator* startOwnedDrawOnlyEffect(int id, const Vector3f& at, const void* owner) {
+    EffectMgr* effects = EffectMgr::instance();
+    zen::particleGenerator* generator = effects != nullptr ? effects->createDrawOnly(id, at) : nullptr;
+    if (generator != nullptr) generator->owner = owner;
+    return generator;
+}
+
 void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner) {
     EffectMgr* effects = EffectMgr::instance();
     if (generator != nullptr &&
-        (effects == nullptr || !effects->ptclMgr.activeContains(generator) || generator->owner != owner))
+        (effects == nullptr || !effects->activeContains(generator) || generator->owner != owner))
         generator = nullptr;
 }
 
@@ -124,7 +130,7 @@ void OwnedEffect::kill() { finishAll(generators, kMaxGenerators); }
 void OwnedEffect::hide() {
     EffectMgr* effects = EffectMgr::instance();
     for (zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects != nullptr && effects->ptclMgr.activeContains(g))
+        if (g != nullptr && effects != nullptr && effects->activeContains(g))
             g->state &= ~zen::particleGenerator::kVisible;
     }
 }
@@ -132,7 +138,7 @@ void OwnedEffect::hide() {
 void OwnedEffect::show() {
     EffectMgr* effects = EffectMgr::instance();
     for (zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects != nullptr && effects->ptclMgr.activeContains(g))
+        if (g != nullptr && effects != nullptr && effects->activeContains(g))
             g->state |= zen::particleGenerator::kVisible;
     }
 }
@@ -159,8 +165,25 @@ void RippleEffect::emit(const Vector3f& at) {
 }
 
 void FreeLightEffect::emit(const Vector3f& at) {
+    forgetFreedEffect(generators[0], this);
     if (running()) return;
-    generators[0] = start(42 - kind, at, Vector3f{0.0f, 1.0f, 0.0f});
+    zen::particleGenerator* g = generators[0] = startOwnedDrawOnlyEffect(kFirstKind - kind, at, this);
+    if (g == nullptr) return;
+    g->followed = &at;
+    g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
+    size = g->size;
+}
+
+void FreeLightEffect::kill() { finishOwnedEffect(generators[0], this); }
+
+void FreeLightEffect::hide() {
+    forgetFreedEffect(generators[0], this);
+    OwnedEffect::hide();
+}
+
+void FreeLightEffect::show() {
+    forgetFreedEffect(generators[0], this);
+    OwnedEffect::show();
 }
 
 void SlimeEffect::emit(const Vector3f& at) {

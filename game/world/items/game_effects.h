@@ -89,11 +89,18 @@ public:
     float scale = 1.0f;
 };
 
-// A glow of one of two kinds.
+// The glow above a free Budlet: effect 42 - kind ("pk_fr_b", "pk_fr_r", "pk_fr_y" for the colours
+// 0, 1, 2). It changes nothing but what is drawn, so it draws from the draw-only stream, and its
+// generator is bound to it: one the effect system took back is forgotten, never finished or hidden.
 class FreeLightEffect final : public OwnedEffect {
 public:
+    static constexpr int kFirstKind = 42;
     void emit(const Vector3f& at) override;
+    void kill() override;
+    void hide() override;
+    void show() override;
     int kind = 0;
+    float size = 0.0f;  // the generator's size when it started
 };
 
 // The slime of a bubble around its creature; its bubbles drift with the creature.
@@ -175,6 +182,8 @@ public:
 // can tell a generator that is still its own from a freed or reused one.
 // Effect `id` at the point, bound to `owner`; null when none could start.
 zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void* owner);
+// As startOwnedEffect, for an effect that changes nothing but what is drawn (EffectMgr::createDrawOnly).
+zen::particleGenerator* startOwnedDrawOnlyEffect(int id, const Vector3f& at, const void* owner);
 // Forgets a generator that is no longer the owner's.
 void forgetFreedEffect(zen::particleGenerator*& generator, const void* owner);
 // Asks the owner's generator to finish and forgets it.
