@@ -32,7 +32,7 @@ BoundedRead readRegularFile(const std::string& path, std::size_t maxSize) {
 }
 
 namespace {
-constexpr std::string_view kTemporaryMark = ".tmp-";
+using host::kTemporaryMark;
 
 bool allDigits(std::string_view text) {
     if (text.empty()) return false;

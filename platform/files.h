@@ -55,6 +55,28 @@ bool isReplaceTemporary(std::string_view name);
 // leftovers), so that a replace during a frame does no more than its own write.
 void prepareReplace(const std::string& path);
 void removeReplaceLeftovers(const std::string& folder);
+// One file's replace with its names made ahead: the target, its folder and room for the temporary's
+// name are built once (with the sweep prepareReplace does), so that a write during a frame allocates
+// nothing. The write is the same atomic replace as replaceFile's; a link at the path is still
+// followed at each write (that costs its lookup).
+class PreparedReplace {
+public:
+    PreparedReplace() = default;
+    explicit PreparedReplace(std::string path);
+    const std::string& path() const { return path_; }
+
+private:
+    friend bool replaceFile(PreparedReplace& file, const void* data, std::size_t size);
+    std::string path_;
+    std::string folder_;
+    std::string temporary_;  // reserved for the longest name a temporary of this path takes
+#ifdef _WIN32
+    std::wstring widePath_;
+    std::wstring wideTemporary_;
+#endif
+};
+// Empty (default-made) preparations refuse the write.
+bool replaceFile(PreparedReplace& file, const void* data, std::size_t size);
 // The same with a temporary of the caller's choosing (in the target's folder), for folders whose
 // readers must know what a leftover temporary is called.
 bool replaceFileVia(const std::string& path, const std::string& temporary, const void* data, std::size_t size);

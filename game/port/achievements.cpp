@@ -28,7 +28,9 @@ struct State {
     bool refusalNoted = false;  // the off notice is raised once per process
     std::array<bool, kCount> unlocked{};
     Eligibility eligibility;
-    std::string fileName;  // kFileName, made once by the load rather than at each write
+    // kFileName's replace, made by the load: an unlock happens during a frame of the day, and its write
+    // allocates nothing.
+    platform::PreparedReplace file;
 };
 
 State& state() {
@@ -60,7 +62,7 @@ void writeFile() {
         put(std::string_view(digits, static_cast<std::size_t>(n)));
         put(platform::kTextLineEnd);
     }
-    if (!platform::replaceFile(state().fileName, text.data(), size)) {
+    if (!platform::replaceFile(state().file, text.data(), size)) {
         std::printf("[Achievements] Failed to write %s\n", kFileName);
     }
 }
@@ -137,9 +139,8 @@ void load() {
     State& s = state();
     if (s.loaded) return;
     s.loaded = true;
-    s.fileName = kFileName;
-    // The first unlock's replace finds its folder already cleared of leftover temporaries.
-    platform::prepareReplace(s.fileName);
+    // Also clears the folder of leftover temporaries ahead of the first unlock's replace.
+    s.file = platform::PreparedReplace(kFileName);
     const std::optional<std::string> text = platform::readTextFile(kFileName);
     if (!text) return;
     std::string_view rest = *text;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/host_files.h"
 
@@ -256,16 +257,16 @@ void prepareReplace(const std::string& linkOrFile) {
     if (const auto target = replaceTarget(linkOrFile)) host::sweepLeftoversOnce(*target);
 }
 
-bool replaceFile(const std::string& linkOrFile, const void* data, std::size_t size) {
+namespace {
+
+// The replace itself: a fresh temporary beside `path` (its name built in `temporary`), written,
+// synced and renamed over `path`, then the entry made durable in `folder`.
+bool replaceVia(const std::string& path, const std::string& folder, std::string& temporary, const void* data,
+                std::size_t size) {
     static std::atomic<unsigned> counter{0};
-    const auto target = replaceTarget(linkOrFile);
-    if (!target) return false;
-    const std::string& path = *target;
-    host::sweepLeftoversOnce(path);
-    std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        host::makeTemporaryName(temporary, path, host::currentProcessId(), counter++);
         fd = openRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -276,8 +277,36 @@ bool replaceFile(const std::string& linkOrFile, const void* data, std::size_t si
         ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(parentOf(path));
+    syncDirectory(folder);
     return true;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& linkOrFile, const void* data, std::size_t size) {
+    const auto target = replaceTarget(linkOrFile);
+    if (!target) return false;
+    const std::string& path = *target;
+    host::sweepLeftoversOnce(path);
+    std::string temporary;
+    return replaceVia(path, parentOf(path), temporary, data, size);
+}
+
+PreparedReplace::PreparedReplace(std::string path) : path_(std::move(path)), folder_(parentOf(path_)) {
+    temporary_.reserve(path_.size() + host::kTemporaryNameExtra);
+    prepareReplace(path_);
+}
+
+bool replaceFile(PreparedReplace& file, const void* data, std::size_t size) {
+    if (file.path_.empty()) return false;
+    struct stat st;
+    if (::lstat(file.path_.c_str(), &st) == 0) {
+        // A link is followed the general way; anything but a regular file refuses the write there.
+        if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) return replaceFile(file.path_, data, size);
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return replaceVia(file.path_, file.folder_, file.temporary_, data, size);
 }
 
 std::string currentDirectory() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/host_files.h"
 #include "platform/win32/wide_string.h"
@@ -297,18 +298,15 @@ void prepareReplace(const std::string& path) {
     if (const auto found = replaceTarget(named)) host::sweepLeftoversOnce(toUtf8(*found));
 }
 
-bool replaceFile(const std::string& path, const void* data, std::size_t size) {
+namespace {
+
+// The replace itself: a fresh temporary beside `target` (its name built in `temporary`), written,
+// flushed and moved over `target`.
+bool replaceVia(const std::wstring& target, std::wstring& temporary, const void* data, std::size_t size) {
     static std::atomic<unsigned> counter{0};
-    const std::wstring named = toWide(path);
-    if (named.empty()) return false;
-    const auto found = replaceTarget(named);
-    if (!found) return false;
-    const std::wstring& target = *found;
-    host::sweepLeftoversOnce(toUtf8(target));
-    std::wstring temporary;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && h == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        host::makeTemporaryName(temporary, target, host::currentProcessId(), counter++);
         h = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
     }
@@ -321,6 +319,36 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& path, const void* data, std::size_t size) {
+    const std::wstring named = toWide(path);
+    if (named.empty()) return false;
+    const auto found = replaceTarget(named);
+    if (!found) return false;
+    const std::wstring& target = *found;
+    host::sweepLeftoversOnce(toUtf8(target));
+    std::wstring temporary;
+    return replaceVia(target, temporary, data, size);
+}
+
+// The folder is only needed by the POSIX sync of the renamed entry.
+PreparedReplace::PreparedReplace(std::string path) : path_(std::move(path)), widePath_(toWide(path_)) {
+    wideTemporary_.reserve(widePath_.size() + host::kTemporaryNameExtra);
+    prepareReplace(path_);
+}
+
+bool replaceFile(PreparedReplace& file, const void* data, std::size_t size) {
+    if (file.widePath_.empty()) return false;
+    const DWORD attributes = ::GetFileAttributesW(file.widePath_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return replaceFile(file.path_, data, size);  // a link is followed, a folder refused, the general way
+    }
+    return replaceVia(file.widePath_, file.wideTemporary_, data, size);
 }
 
 std::string currentDirectory() {

@@ -169,7 +169,75 @@ TEST_F(FilesTest, FailedReplaceKeepsWhatWasThere) {
     EXPECT_EQ(listDirectory(dir()), std::vector<std::string>{"save.dat"});
 }
 
+// The replace made ahead writes as replaceFile does, in the working folder and in a folder named
+// in the path, however the temporary's name grows: the new bytes in a new file moved over the old
+// (a reader of the old one keeps what it had), no temporary left, leftovers swept when made.
+TEST_F(FilesTest, APreparedReplaceWritesAtomicallyAsReplaceFileDoes) {
+    const std::string dead = "999999999";  // above every host's largest process id
+    ASSERT_TRUE(createDirectories(path("saves")));
+    ASSERT_TRUE(writeFile(path("saves/day01.bin.tmp-" + dead + "-3"), "part", 4));
+    for (const std::string name : {"saves/day01.bin", "budlet_achievements.txt"}) {
+        SCOPED_TRACE(name);
+        PreparedReplace file(path(name));
+        EXPECT_EQ(file.path(), path(name));
+        const std::string folder = name.find('/') != std::string::npos ? path("saves") : dir();
+        if (folder != dir()) {
+            EXPECT_EQ(listDirectory(folder), std::vector<std::string>{});
+        }
+        for (const std::string text : {"first", "second, longer", "", "last"}) {
+            ASSERT_TRUE(replaceFile(file, text.data(), text.size()));
+            EXPECT_EQ(readTextFile(path(name)), text);
+            for (const std::string& left : listDirectory(folder)) EXPECT_FALSE(isReplaceTemporary(left)) << left;
+        }
 #ifndef _WIN32
+        FILE* reader = std::fopen(path(name).c_str(), "rb");
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(replaceFile(file, "next", 4));
+        char held[8] = {};
+        EXPECT_EQ(std::fread(held, 1, sizeof held, reader), 4u);
+        std::fclose(reader);
+        EXPECT_EQ(std::string(held), "last");
+        EXPECT_EQ(readTextFile(path(name)), "next");
+#endif
+    }
+
+    // Nothing prepared, or a folder where the file should be: refused, and what was there stays.
+    PreparedReplace none;
+    EXPECT_FALSE(replaceFile(none, "x", 1));
+    ASSERT_TRUE(createDirectories(path("taken")));
+    ASSERT_TRUE(writeFile(path("taken/inside"), "old", 3));
+    PreparedReplace taken(path("taken"));
+    EXPECT_FALSE(replaceFile(taken, "new", 3));
+    EXPECT_EQ(readTextFile(path("taken/inside")), "old");
+    PreparedReplace missingFolder(path("missing/save.dat"));
+    EXPECT_FALSE(replaceFile(missingFolder, "new", 3));
+    EXPECT_FALSE(directoryExists(path("missing")));
+}
+
+#ifndef _WIN32
+// Made ahead or not, a link is followed at each write: the file it names now is replaced.
+TEST_F(FilesTest, APreparedReplaceFollowsTheLinkThereAtEachWrite) {
+    ASSERT_TRUE(createDirectories(path("real")));
+    ASSERT_TRUE(writeFile(path("real/a.dat"), "old", 3));
+    ASSERT_TRUE(writeFile(path("real/b.dat"), "old", 3));
+    ASSERT_EQ(::symlink("real/a.dat", path("save.dat").c_str()), 0);
+    PreparedReplace file(path("save.dat"));
+    ASSERT_TRUE(replaceFile(file, "one", 3));
+    EXPECT_EQ(readTextFile(path("real/a.dat")), "one");
+    ASSERT_EQ(::unlink(path("save.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("real/b.dat", path("save.dat").c_str()), 0);
+    ASSERT_TRUE(replaceFile(file, "two", 3));
+    EXPECT_EQ(readTextFile(path("real/a.dat")), "one");
+    EXPECT_EQ(readTextFile(path("real/b.dat")), "two");
+    struct stat st;
+    ASSERT_EQ(::lstat(path("save.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(listDirectory(path("real")), (std::vector<std::string>{"a.dat", "b.dat"}));
+    ASSERT_EQ(::unlink(path("save.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", path("save.dat").c_str()), 0);
+    EXPECT_FALSE(replaceFile(file, "x", 1));
+}
+
 TEST_F(FilesTest, ReplaceThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
     ASSERT_TRUE(createDirectories(path("real")));
     ASSERT_TRUE(writeFile(path("real/save.dat"), "old", 3));

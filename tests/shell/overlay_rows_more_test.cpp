@@ -2,6 +2,7 @@
 // countdown and the Data page's actions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -197,6 +198,31 @@ TEST_F(OverlayRowsMoreTest, AnUnlockIsStoredOnceAndARefusedOneStaysLocked) {
     s::current.infiniteDay = 0;
     a::unlock(38);
     EXPECT_TRUE(a::isUnlocked(38));
+}
+
+// The unlock's write, prepared by the load, still replaces the file whole: a reader of the old file
+// keeps the old text, the new one has every id, and no temporary is left beside it.
+TEST_F(OverlayRowsMoreTest, AnUnlockReplacesTheFileWholeLeavingNoTemporary) {
+    writeText(a::kFileName, "3\n");
+    a::load();
+#ifndef _WIN32  // a file held open cannot be replaced on Windows
+    std::FILE* reader = std::fopen(a::kFileName, "rb");
+    ASSERT_NE(reader, nullptr);
+#endif
+    a::unlock(12);
+    a::unlock(40);
+#ifndef _WIN32
+    char held[8] = {};
+    EXPECT_EQ(std::fread(held, 1, sizeof held, reader), 2u);
+    std::fclose(reader);
+    EXPECT_EQ(std::string(held), "3\n");
+#endif
+    const std::string eol(ambrel::platform::kTextLineEnd);
+    EXPECT_EQ(ambrel::platform::readTextFile(a::kFileName).value_or(""),
+              "# Free Ambrel achievements (unlocked ids)" + eol + "3" + eol + "12" + eol + "40" + eol);
+    for (const std::string& name : ambrel::platform::listDirectory(".")) {
+        EXPECT_FALSE(ambrel::platform::isReplaceTemporary(name)) << name;
+    }
 }
 
 TEST_F(OverlayRowsMoreTest, KeyboardListNamesKeysCapturesAndRestoresDefaults) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "src/sysBrisel/system/global_allocator.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -129,6 +131,37 @@ TEST_F(DvdTest, CloseTwiceAndReopeningARecord) {
     EXPECT_FALSE(ambrel::dvd::close(&file));
     char byte = 0;
     EXPECT_EQ(ambrel::dvd::read(&file, &byte, 1, 0), -1);
+}
+
+// A cut scene opens its files during a frame of the day: once records have been open and closed,
+// opening again (other records, other files, one missing) allocates nothing and reads each file.
+TEST_F(DvdTest, OpensAfterClosesAllocateNothing) {
+    writeFile("assets/scenes/a.bin", "aaaa");
+    writeFile("assets/scenes/b.bin", "bb");
+    writeFile("assets/scenes/with_a_name_longer_than_a_short_string.bin", "c");
+    ambrel::test::StdoutCapture quiet;
+    {
+        FileInfo first[3];
+        for (FileInfo& file : first) ASSERT_TRUE(DVDOpen("scenes/a.bin", &file));
+        for (FileInfo& file : first) ASSERT_TRUE(ambrel::dvd::close(&file));
+    }
+    FileInfo files[3];
+    const char* const names[] = {"scenes/b.bin", "/scenes/with_a_name_longer_than_a_short_string.bin", "scenes/a.bin"};
+    const std::uint64_t before = ambrel::mem::allocatorStats().totalAllocations;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(DVDOpen(names[i], &files[i]));
+    FileInfo missing;
+    EXPECT_FALSE(DVDOpen("scenes/none.bin", &missing));
+    EXPECT_EQ(ambrel::mem::allocatorStats().totalAllocations - before, 0u);
+    const std::string contents[] = {"bb", "c", "aaaa"};
+    for (int i = 0; i < 3; ++i) {
+        char bytes[4] = {};
+        ASSERT_EQ(files[i].length, contents[i].size());
+        EXPECT_EQ(ambrel::dvd::read(&files[i], bytes, static_cast<int>(files[i].length), 0),
+                  static_cast<int>(contents[i].size()));
+        EXPECT_EQ(std::string(bytes, files[i].length), contents[i]);
+        EXPECT_TRUE(ambrel::dvd::close(&files[i]));
+        EXPECT_EQ(ambrel::dvd::read(&files[i], bytes, 1, 0), -1);
+    }
 }
 
 TEST_F(DvdTest, EntryNumbersAreNewForEveryCall) {

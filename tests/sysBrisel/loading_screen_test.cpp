@@ -13,6 +13,7 @@
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
+#include "src/sysBrisel/system/global_allocator.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
@@ -104,7 +105,48 @@ TEST_F(LoadingScreenTest, BeginStartsOneLoaderAndEndQuitsIt) {
     EXPECT_EQ(gsys->endLoadingScreen(), 0);  // no loader: nothing to join
     EXPECT_EQ(gsys->loadingScreenEnded, 1);
 
-    gsys->beginLoadingScreen(nullptr, 0, 0);  // a new loading screen starts a new thread
+    gsys->beginLoadingScreen(nullptr, 0, 0);  // a new loading screen, served by the same thread
+    EXPECT_EQ(gsys->endLoadingScreen(), 1);
+}
+
+// A cut scene begins its loading screen during a frame of the day: after the first screen one
+// makes no thread and allocates nothing, and each still counts, dims and draws its own frames
+// from its own start. Queues made again stop the waiting thread; the next screen makes a new one.
+TEST_F(LoadingScreenTest, LaterScreensReuseTheLoaderThreadAllocatingNothing) {
+    RecordingIdler idler;
+    idler.drawnAt.reserve(16);
+    idler.threads.reserve(16);
+    renderer_->filled.reserve(64);
+    renderer_->fillColours.reserve(64);
+    renderer_->threads.reserve(128);
+    gsys->beginLoadingScreen(nullptr, 0, 0);
+    frames(3);
+    ASSERT_EQ(gsys->endLoadingScreen(), 1);
+
+    for (const bool queuesMadeAgain : {false, true}) {
+        SCOPED_TRACE(queuesMadeAgain ? "after the queues were made again" : "reused");
+        if (queuesMadeAgain) gsys->initialiseQueues();
+        const std::uint64_t before = ambrel::mem::allocatorStats().totalAllocations;
+        idler.drawnAt.clear();
+        renderer_->filled.clear();
+        gsys->beginLoadingScreen(&idler, 1, 2);
+        EXPECT_EQ(gsys->loaderRunning.load(), 1);
+        frames(4);
+        EXPECT_EQ(gsys->endLoadingScreen(), 1);
+        const std::uint64_t made = ambrel::mem::allocatorStats().totalAllocations - before;
+        if (!queuesMadeAgain) {
+            EXPECT_EQ(made, 0u);
+        }
+        EXPECT_EQ(gsys->loaderRunning.load(), 0);
+        EXPECT_EQ(gsys->loadingScreenEnded, 1);
+        EXPECT_EQ(gsys->loaderFrame, 4);
+        EXPECT_EQ(renderer_->filled.size(), 4u);
+        EXPECT_EQ(idler.drawnAt, (std::vector<int>{2, 3, 4}));
+        frames(2);  // between screens nothing is drawn, and the next screen still ends
+        EXPECT_EQ(renderer_->filled.size(), 4u);
+    }
+    EXPECT_EQ(idler.starts, 2);
+    gsys->beginLoadingScreen(nullptr, 0, 0);
     EXPECT_EQ(gsys->endLoadingScreen(), 1);
 }
 

@@ -20,9 +20,33 @@ namespace {
 constexpr const char* kDataFolder = "assets/";
 
 // Host handles of the open records, keyed by the record's address.
-std::map<const FileInfo*, platform::InputFile>& openFiles() {
-    static std::map<const FileInfo*, platform::InputFile> table;
+using OpenFiles = std::map<const FileInfo*, platform::InputFile>;
+OpenFiles& openFiles() {
+    static OpenFiles table;
     return table;
+}
+
+// Entries of closed records kept for the next opens: a scene opened during a frame of the day
+// then allocates no entry. A few are enough; the game holds few files open at once.
+constexpr std::size_t kSpareEntries = 8;
+std::vector<OpenFiles::node_type>& spareEntries() {
+    static std::vector<OpenFiles::node_type> spares = [] {
+        std::vector<OpenFiles::node_type> made;
+        made.reserve(kSpareEntries);
+        return made;
+    }();
+    return spares;
+}
+
+// The host path of a data file is built here, in room kept from the first open on the thread.
+constexpr std::size_t kHostPathRoom = 256;
+std::string& hostPathBuffer() {
+    thread_local std::string buffer = [] {
+        std::string made;
+        made.reserve(kHostPathRoom);
+        return made;
+    }();
+    return buffer;
 }
 
 // Paths handed out as entry numbers; entries are never removed.
@@ -81,7 +105,9 @@ int read(FileInfo* file, void* buffer, int length, int offset) {
 bool close(FileInfo* file) {
     const auto found = openFiles().find(file);
     if (found == openFiles().end()) return false;
-    openFiles().erase(found);  // closes the host file
+    auto entry = openFiles().extract(found);
+    entry.mapped().close();
+    if (spareEntries().size() < kSpareEntries) spareEntries().push_back(std::move(entry));
     return true;
 }
 
@@ -94,7 +120,9 @@ void DVDInit() { std::printf("[PC Port] DVDInit() - DVD subsystem initialized\n"
 bool DVDOpen(const char* path, ambrel::dvd::FileInfo* file) {
     const char* relative = path;
     if (relative[0] == '\\' || relative[0] == '/') ++relative;
-    const std::string hostPath = std::string(ambrel::dvd::kDataFolder) + relative;
+    std::string& hostPath = ambrel::dvd::hostPathBuffer();
+    hostPath.assign(ambrel::dvd::kDataFolder);
+    hostPath.append(relative);
 
     ambrel::platform::InputFile host;
     std::optional<std::uint64_t> size;
@@ -105,7 +133,18 @@ bool DVDOpen(const char* path, ambrel::dvd::FileInfo* file) {
     }
     file->reserved = 0;
     file->length = static_cast<std::uint32_t>(*size);
-    ambrel::dvd::openFiles()[file] = std::move(host);  // an earlier handle of the record is closed
+    auto& table = ambrel::dvd::openFiles();
+    if (const auto found = table.find(file); found != table.end()) {
+        found->second = std::move(host);  // an earlier handle of the record is closed
+    } else if (auto& spares = ambrel::dvd::spareEntries(); !spares.empty()) {
+        auto entry = std::move(spares.back());
+        spares.pop_back();
+        entry.key() = file;
+        entry.mapped() = std::move(host);
+        table.insert(std::move(entry));
+    } else {
+        table.emplace(file, std::move(host));
+    }
     std::printf("[PC Port] DVDOpen(\"%s\") -> OK, size = %u\n", path, static_cast<unsigned>(file->length));
     return true;
 }

@@ -14,20 +14,34 @@ namespace {
 const ambrel::ModuleLog kLog{"System"};
 
 constexpr ambrel::os::OSMessage kNewFrame = fourCharId("NEWF");
-constexpr ambrel::os::OSMessage kQuit = fourCharId("QUIT");
-constexpr int kJoined = 1;  // the join's answer when there was a thread to join
+constexpr ambrel::os::OSMessage kQuit = fourCharId("QUIT");  // the loading screen is over
+constexpr ambrel::os::OSMessage kDone = fourCharId("DONE");  // the loader's answer: it took the screen's frames
+constexpr ambrel::os::OSMessage kExit = fourCharId("EXIT");  // the loader thread ends
+constexpr int kJoined = 1;  // endLoadingScreen's answer when a loading screen was running
 constexpr Colour kDimColour{0, 0, 0, 0x20};
 
+// One host thread serves every loading screen of the system: made by the first, it waits between
+// screens, so that a screen begun during a frame of the day (a cut scene's) makes no thread.
 ambrel::os::OSThread gLoaderThread;
+System* gLoaderOwner = nullptr;  // the system whose queues the loader thread waits on; null when none runs
 
-// Takes the frames until told to quit; the frames themselves are drawn on the main thread.
+// Takes the frames until told a screen is over, answers, and waits for the next screen's frames;
+// the frames themselves are drawn on the main thread.
 void* runLoader(void* argument) {
     System& system = *static_cast<System*>(argument);
     for (;;) {
         ambrel::os::OSMessage message = 0;
         ambrel::os::queueReceiveMessage(&system.loaderQueue, &message);
-        if (message == kQuit) return nullptr;
+        if (message == kExit) return nullptr;
+        if (message == kQuit) ambrel::os::queueSendMessage(&system.loaderReplyQueue, kDone, true);
     }
+}
+
+void stopLoaderThread() {
+    if (gLoaderOwner == nullptr) return;
+    ambrel::os::queueSendMessage(&gLoaderOwner->loaderQueue, kExit, true);
+    ambrel::os::joinThread(&gLoaderThread);
+    gLoaderOwner = nullptr;
 }
 
 void drawLoadingFrame(System& system) {
@@ -52,6 +66,7 @@ void drawLoadingFrame(System& system) {
 }  // namespace
 
 void System::initialiseQueues() {
+    if (gLoaderOwner == this) stopLoaderThread();  // it waits on the loader queue made again here
     ambrel::os::queueInit(&retraceQueue, &retraceMessage);
     ambrel::os::queueInit(&loaderQueue, &loaderMessage);
     ambrel::os::queueInit(&loaderReplyQueue, &loaderReplyMessage);
@@ -60,23 +75,28 @@ void System::initialiseQueues() {
 void System::beginLoadingScreen(LoadIdler* idler, int dim, int delay) {
     loadingScreenEnded = 0;
     if (loaderRunning.load() != 0) return;
-    // No thread waits on the loader queue now, so it can still be made here.
-    if (loaderQueue.buffer == nullptr) ambrel::os::queueInit(&loaderQueue, &loaderMessage);
     loaderDelay = delay;
     loaderDim = static_cast<std::uint8_t>(dim);
     loaderIdler = idler;
     loaderFrame = 0;
     if (idler != nullptr) idler->start();
-    ambrel::os::createThread(&gLoaderThread, &runLoader, this);
+    if (gLoaderOwner != this) {
+        stopLoaderThread();  // another system's
+        // No thread waits on the loader queues now, so they can still be made here.
+        if (loaderQueue.buffer == nullptr) ambrel::os::queueInit(&loaderQueue, &loaderMessage);
+        if (loaderReplyQueue.buffer == nullptr) ambrel::os::queueInit(&loaderReplyQueue, &loaderReplyMessage);
+        ambrel::os::createThread(&gLoaderThread, &runLoader, this);
+        gLoaderOwner = this;
+        OSResumeThread(&gLoaderThread);
+    }
     loaderRunning.store(1);
-    OSResumeThread(&gLoaderThread);
 }
 
 int System::endLoadingScreen() {
     loadingScreenEnded = 1;
     if (loaderRunning.load() == 0) return 0;
     ambrel::os::queueSendMessage(&loaderQueue, kQuit, true);
-    ambrel::os::joinThread(&gLoaderThread);
+    ambrel::os::queueReceiveMessage(&loaderReplyQueue, nullptr);  // it has taken every frame sent before
     loaderRunning.store(0);
     loaderDim = 0;
     loaderIdler = nullptr;
