@@ -24,6 +24,7 @@
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/pad_scripts.h"
+#include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/synthetic_day.h"
 
@@ -322,12 +323,13 @@ TEST(PadScenarioTest, PluckingAtTheCreatureLimitTakesOneMoreAndThenLeavesTheSpro
 
 // One recording played twice gives the same state-hash log, line for line.
 TEST(PadScenarioTest, TheSamePadScriptPlayedTwiceGivesTheSameStateHashLog) {
+    // The logs go into the test's own folder: a shared name would meet other runs of the tests.
+    const TempFolder folder;
     std::string logs[2];
     for (std::string& log : logs) {
         SyntheticDay::Options options;
         options.replay = padRecording(*padScriptNamed("follow"));
-        const std::string path = platform::joinPath(platform::temporaryDirectory(),
-                                                    "ambrel-pad-hash-" + std::to_string(&log - logs) + ".log");
+        const std::string path = platform::joinPath(folder.dir(), "hash-" + std::to_string(&log - logs) + ".log");
         options.hashLog = path;
         {
             SyntheticDay day(options);
