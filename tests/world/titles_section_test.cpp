@@ -75,6 +75,10 @@ protected:
         campaignRequest.request = kCampaignStartNone;
         coop::directStart = coop::DirectStart{};
         coop::setTwoPlayers(false);
+        // The Versus map leaves a second captain pending and the mission a challenge: neither
+        // outlives the test (the Windows runtime runs the later tests in this process).
+        coop::setSecondCaptainPending(false);
+        gameflow().challengeMode = 0;
         setMissionMode(false);
         system_.reset();
     }
