@@ -1160,6 +1160,9 @@ TEST_F(MainGameTest, GameOverComesWhenTheLastBudletIsGone) {
     frame();
     EXPECT_NE(captain.stateId, Navi::kGameOverState) << "no Budlet: the maximum is 0";
     GameStat::maximum = 5;
+    // The day's opening scenes are over first: the end of one hands the captain back to walking.
+    if (MoviePlayer* movies = gameflow().moviePlayer) movies->endAllMovies();
+    frame();
     captain.stateId = 25;
     frame();
     EXPECT_EQ(captain.stateId, 25) << "state 25 holds game over back";
