@@ -1678,6 +1678,32 @@ TEST_F(ProgramStartTest, ThePoleScriptBuildsThePole) {
         << result.output;
 }
 
+// The slider script: the captain's weight on the slider stage's board sends it along its route;
+// it slides from under him, stops at its end until nobody stands on it and comes back by itself.
+TEST_F(ProgramStartTest, TheSliderScriptSendsTheBoardToItsEndAndItComesBack) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("slider", kSliderStageScene, result));
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[PC Port] slider: leaves its start with 1 of 1 riders\n", "[PC Port] slider: at its end\n",
+                        "[PC Port] slider: leaves its end with 0 riders\n", "[PC Port] slider: at its start\n",
+                        "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The sluice script: the party brought to the sluice stage's soft gate hammers its three stages
+// down one by one, and the last opens the way through.
+TEST_F(ProgramStartTest, TheSluiceScriptBreaksTheGateStageByStage) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("sluice", kSluiceStageScene, result));
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[PC Port] sluice: stage 1 of 3 down\n", "[PC Port] sluice: stage 2 of 3 down\n",
+                        "[PC Port] sluice: stage 3 of 3 down\n", "[PC Port] sluice: broken, the way through is open\n",
+                        "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The lock-on script: on the lock stage the lock key fixes the cursor on the enemy in front of the
 // start, the charge key sends the party's followers at it, and the lock is let go again.
 TEST_F(ProgramStartTest, TheLockOnScriptLocksOntoAnEnemyAndCharges) {
