@@ -134,6 +134,7 @@ TEST_F(GameEffectsTest, ARunningEffectStartsNothingNewUntilItIsKilled) {
 TEST_F(GameEffectsTest, AnEffectWhoseGeneratorsWereTakenBackLeavesTheirNewOwnersAlone) {
     t::StdoutCapture quiet;
     Navi navi(nullptr, 0);
+    quiet.take();  // only the captain's set-up prints; a failure below is shown
     NaviWhistle whistle(&navi);
     NaviFue flutes(&navi);
     WhistleTemplate beam(290, 291);
