@@ -231,6 +231,9 @@ void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
         zen::zenList* next = node->next;
         auto& generator = *static_cast<zen::particleGenerator*>(node);
         node = next;
+        // A generator with nothing to draw would only set render state that the next draw sets
+        // again, as for a culled one.
+        if (generator.particles.empty() && generator.children.empty()) continue;
         if (culled(generator, gfx)) continue;
         if (generator.visible()) generator.draw(gfx);
     }
