@@ -1589,13 +1589,15 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
 
 // Each kind of the second family that the arc's crowd leaves standing, alone where the throws of
 // `attack-arc` come down: the same script's party beats it there. One run a stage (the arc check
-// above shows such runs repeat); the run ends a little after the kind's death.
+// above shows such runs repeat); the run ends a little after the kind's death. The beatle falls to
+// the Budlets that cling to it while it is dazed after a swallow; the dororo, kept at its place by
+// a ground whose way does not lead to its Onion, to those that strike its lobes beyond its touch.
 TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
     struct Beaten {
         int kind;
         int ticks;
     };
-    constexpr Beaten kBeaten[] = {{16, 560}, {18, 300}, {19, 460}, {20, 300}};
+    constexpr Beaten kBeaten[] = {{16, 560}, {17, 300}, {18, 300}, {19, 460}, {20, 300}, {22, 470}};
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     for (const Beaten& beaten : kBeaten) {

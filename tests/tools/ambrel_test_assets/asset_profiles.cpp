@@ -1389,8 +1389,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-kabekuiC.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-kabekuiC/default.gen", F::Generator, loneKindStageDefaults<20, 150>},
         {P::Day, "dataDir/stages/lone-kabekuiC/0.gen", F::Generator, partyStageDaily},
-        {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22>},
+        // The dororo walks the way to its Onion: on the arc's ground the way nearest to it leads
+        // only to the arc's far end, not to the party's Onion, so it stays where it was born,
+        // its lobes toward the start where the throws come down.
+        {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, arcStageScene},
+        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 262>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
