@@ -26,9 +26,16 @@ int zeroRandom() { return 0; }
 // from zero, trunc drops the fraction, both saturate at the 32-bit range and give 0 for NaN. Named
 // edge cases, then a sweep over float bit patterns.
 TEST(ParticleMath, ConversionsMatchDoublePrecision) {
-    const auto check = [](float x) {
-        return zen::pmath::nearest(x) == zen::pmath::clampToInt(std::round(double(x))) &&
-               zen::pmath::trunc(x) == zen::pmath::clampToInt(double(x));
+    // Halves away from zero, worked out exactly: a float plus a half is exact in double and the cast
+    // truncates toward zero. The C runtime's round is not the reference: the Windows one rounds
+    // 0.49999997 up.
+    const auto roundHalfAway = [](float x) {
+        const double d = double(x);
+        if (!(d == d) || std::fabs(d) >= 4294967296.0) return zen::pmath::clampToInt(d);
+        return zen::pmath::clampToInt(double(std::int64_t(d + std::copysign(0.5, d))));
+    };
+    const auto check = [&](float x) {
+        return zen::pmath::nearest(x) == roundHalfAway(x) && zen::pmath::trunc(x) == zen::pmath::clampToInt(double(x));
     };
     const float cases[] = {0.0f,        -0.0f,         0.5f,           -0.5f,         1.5f,
                            -1.5f,       2.5f,          0.49999997f,    -0.49999997f,  8388607.5f,
