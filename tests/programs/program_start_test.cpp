@@ -195,6 +195,10 @@ protected:
             env_.set(name, std::nullopt);
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
+        // The checks read what the game does, not its pixels: a quarter of the console's lines keeps
+        // every draw call but spares the software rasteriser, most of a run's time. The screenshot
+        // check draws at the full size.
+        env_.set("BUDLET_RENDER_SCALE", "0.25");
         // Without it the game keeps its card beside the program, in the build folder.
         env_.set("AMBREL_SAVE_DIR", path("save"));
 #if defined(__SANITIZE_ADDRESS__)
@@ -1189,6 +1193,7 @@ TEST_F(ProgramStartTest, TheCarryDaysOnionCountsGoIntoTheDayEndSave) {
 // kept in the build folder; the checks look for drawn pixels where the menu, the HUD and the map lie.
 TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);
     runAssetsTool("day");
     constexpr int kTitleTicks = 700, kFirstStart = 330, kStartTicks = 6;
     constexpr unsigned kButtonStart = 0x1000;
