@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
 #include "platform/system_info.h"
 #include "tests/support/pad_scripts.h"
@@ -26,10 +27,17 @@ SyntheticDay::Options carryStage() {
     return options;
 }
 
-// Outside the tutorial, as the program check runs the day.
+// Outside the tutorial, as the program check runs the day. The game reads the switch once, so it is
+// read again on each change: the cases after this one see it off.
 struct UnlockAll {
-    UnlockAll() { platform::setEnv("BUDLET_UNLOCK_ALL", "1"); }
-    ~UnlockAll() { platform::unsetEnv("BUDLET_UNLOCK_ALL"); }
+    UnlockAll() {
+        platform::setEnv("BUDLET_UNLOCK_ALL", "1");
+        flow::rereadUnlockAllForTests();
+    }
+    ~UnlockAll() {
+        platform::unsetEnv("BUDLET_UNLOCK_ALL");
+        flow::rereadUnlockAllForTests();
+    }
 };
 
 TEST(CarryStageShipTest, TheFreeBudletsBringTheMainEngineIntoTheShipWhileTheCaptainPressesA) {

@@ -158,6 +158,7 @@ protected:
         playerState = &player_;
         player_.genFileFlags[0] = {genFlags_, 1, 1};
         player_.initGame();
+        clearContainerBudls();  // process-wide: a load by an earlier case leaves its counts there
         GeneratorCache::instance = &cache_;
         flow::installGameStateHooks();
     }

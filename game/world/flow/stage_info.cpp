@@ -162,12 +162,22 @@ bool StageList::makeCurrent(StageInfo* stage, const char* file) {
 
 namespace ambrel::flow {
 
-bool unlockAll() {
-    static const bool on = [] {
-        const auto value = platform::getEnv("BUDLET_UNLOCK_ALL");
-        return value.has_value() && !value->empty() && (*value)[0] != '0';
-    }();
+namespace {
+
+bool readUnlockAll() {
+    const auto value = platform::getEnv("BUDLET_UNLOCK_ALL");
+    return value.has_value() && !value->empty() && (*value)[0] != '0';
+}
+
+bool& unlockAllSwitch() {
+    static bool on = readUnlockAll();
     return on;
 }
+
+}  // namespace
+
+bool unlockAll() { return unlockAllSwitch(); }
+
+void rereadUnlockAllForTests() { unlockAllSwitch() = readUnlockAll(); }
 
 }  // namespace ambrel::flow

@@ -80,4 +80,6 @@ StageList& stageList();
 namespace ambrel::flow {
 // BUDLET_UNLOCK_ALL, read once per process: on when it is set, not empty and does not start with "0".
 bool unlockAll();
+// Reads the variable again (tests that set or clear it in a process that may have read it).
+void rereadUnlockAllForTests();
 }  // namespace ambrel::flow
