@@ -521,6 +521,9 @@ Bytes defaultGenerators() {
     const std::pair<GenVector, GenVector> boardRoute{GenVector{0.0f, 0.0f, 0.0f}, GenVector{100.0f, 0.0f, 0.0f}};
     file.generators.push_back(
         generatorAt("board slider", kBoardAt, genMapParts(0, kBoardShape, boardRoute, 0), genOneType()));
+    // The red Onion, found from the story's start, far south of the start where no script goes.
+    file.generators.push_back(
+        generatorAt("red container", {150.0f, 0.0f, -600.0f}, genItem("goal", {1, 0, 0, 3}), genOneType()));
     return genFile(file);
 }
 
@@ -1403,7 +1406,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // carried.
         {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, shipPartAnimations},
-        {P::Day, "dataDir/objects/goal/goal.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/goal/goal.mod", F::Model, onionModel},
         {P::Day, "dataDir/objects/goal/goal.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/goal/anims.bin", F::AnimationList, onionAnimations},
         {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plainModel},
