@@ -617,7 +617,7 @@ GenRecord dayPebbles() {
 
 // The day file, in the older header without a start angle: a random number of free Budlets and a
 // few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
-// while the colour is still to be found; the day's red-Onion paths are tested without one), the
+// while the colour is still to be found; the red one stands on the default file), the
 // ship, a buried sprout, a seed and a rope hanging from a fulcrum.
 Bytes dayGenerators() {
     GenFileDesc file = partyDailyFile();
