@@ -302,14 +302,23 @@ SnapshotBuffers& snapshotBuffers() {
 }  // namespace
 
 CreatureSnapshot::CreatureSnapshot(ObjectMgr* first, ObjectMgr* second) : list_(&own_) {
+    takeBuffer();
+    addLiving(first);
+    addLiving(second);
+}
+
+CreatureSnapshot::CreatureSnapshot(StuckOn stuck) : list_(&own_) {
+    takeBuffer();
+    for (Creature* c = stuck.target.stickers; c != nullptr; c = c->nextSticker) list_->push_back(c);
+}
+
+void CreatureSnapshot::takeBuffer() {
     SnapshotBuffers& buffers = snapshotBuffers();
     if (buffers.taken < kSnapshotBuffers) {
         list_ = &buffers.lists[buffers.taken++];
         list_->clear();
         shared_ = true;
     }
-    addLiving(first);
-    addLiving(second);
 }
 
 // The buffers are given back in the order they were taken: a snapshot lives in its own scope.
@@ -352,8 +361,7 @@ void clearFlag(BTeki& teki, std::uint32_t bits) { teki.clearOptions(bits); }
 void die(BTeki& teki) { teki.requestDeath(); }
 
 void flickUpper(BTeki& teki, InteractFlick& flick) {
-    std::vector<Creature*> stuck;
-    for (Creature* c = teki.stickers; c != nullptr; c = c->nextSticker) stuck.push_back(c);
+    const CreatureSnapshot stuck(CreatureSnapshot::StuckOn{teki});
     const float chance = paramF(teki, TekiParameters::kFlickProbability);
     for (Creature* c : stuck)
         if (randomFraction() < chance) c->acceptInteraction(flick);

@@ -122,6 +122,11 @@ class CreatureSnapshot {
 public:
     // The living creatures of the managers, the first's before the second's (either may be null).
     explicit CreatureSnapshot(ObjectMgr* first, ObjectMgr* second = nullptr);
+    // The creatures stuck on the target, in its list's order (one may come off while the list is walked).
+    struct StuckOn {
+        const Creature& target;
+    };
+    explicit CreatureSnapshot(StuckOn stuck);
     ~CreatureSnapshot();
     CreatureSnapshot(const CreatureSnapshot&) = delete;
     CreatureSnapshot& operator=(const CreatureSnapshot&) = delete;
@@ -131,6 +136,7 @@ public:
     std::size_t size() const { return list_->size(); }
 
 private:
+    void takeBuffer();
     void addLiving(ObjectMgr* mgr);
 
     std::vector<Creature*>* list_;

@@ -226,11 +226,18 @@ void EffectMgr::draw(Graphics& gfx) {
 }
 
 void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
+    const bool simulationPass = ambrel::det::isDeterministicFirstPass();
     zen::zenList* node = manager.active.next;
     while (node != &manager.active) {
         zen::zenList* next = node->next;
         auto& generator = *static_cast<zen::particleGenerator*>(node);
         node = next;
+        // A generator with nothing to draw would only set render state that the next draw sets
+        // again, as for a culled one.
+        if (generator.particles.empty() && generator.children.empty()) continue;
+        // The simulation pass of deterministic mode shows nothing: only the oriented draw, which
+        // updates its particles there, has work in it.
+        if (simulationPass && generator.drawOperation != &zen::drawOrientedParticles) continue;
         if (culled(generator, gfx)) continue;
         if (generator.visible()) generator.draw(gfx);
     }

@@ -137,8 +137,8 @@ void particleGenerator::draw(Graphics& gfx) {
 }
 
 void drawSpriteParticles(particleGenerator& g, Graphics& gfx) {
+    // The generator's draw has loaded the camera's view in slot 0.
     Camera& camera = *gfx.currentCamera;
-    gfx.useMatrix(camera.view, 0);
     ambrel::gx::setAlphaCompare(ambrel::gx::kGreaterEqual, kCompareRef0, ambrel::gx::kAlphaAnd, ambrel::gx::kLessEqual,
                                 kCompareRef1);
     gfx.setBlendAndDepth(g.blendMode, g.depthMode, g.colourKeys.blend);

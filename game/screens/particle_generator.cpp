@@ -1,6 +1,7 @@
 #include "game/screens/particle_generator.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "game/screens/particle_manager.h"
 #include "game/screens/particle_math.h"
@@ -64,7 +65,15 @@ struct RecordReader {
     }
 };
 
-std::uint8_t channel(float value) { return std::uint8_t(std::clamp(trunc(value), 0, 255)); }
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The fraction dropped, clamped to 0..255 (NaN gives 0). Every particle's colour keys ask for eight
+// of these a step, so it stays in float: the same byte as through the 32-bit conversion.
+std::uint8_t channel(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    return std::uint8_t(int(value));
+}
 
 }  // namespace
 
@@ -378,7 +387,15 @@ void applyColourKeys(particleMdl& p, float m) {
 
 void particleGenerator::stepParticles(float m) {
     const float g = drag - r(*this) * dragJitter;
-    const float dragPower = power(g, m);
+    if (particles.empty()) return;
+    // Without drag jitter the base repeats every step, and so does the frame factor.
+    if (!dragPowerKnown || !sameBits(g, dragPowerBase) || !sameBits(m, dragPowerExponent)) {
+        dragPowerBase = g;
+        dragPowerExponent = m;
+        dragPowerValue = power(g, m);
+        dragPowerKnown = true;
+    }
+    const float dragPower = dragPowerValue;
     zenList* node = particles.next;
     while (node != &particles) {
         zenList* next = node->next;

@@ -122,6 +122,11 @@ struct GeneratorParams {
     std::uint32_t state = kDefaultState;
     std::uint32_t flags = kDefaultFlags;
     float emitRemainder = 0.0f;
+    // The drag power of the last step and what it was computed from.
+    bool dragPowerKnown = false;
+    float dragPowerBase = 0.0f;
+    float dragPowerExponent = 0.0f;
+    float dragPowerValue = 0.0f;
     float age = 0.0f;
     std::int16_t ageFrames = 0;
     std::uint8_t cycleCounter = 0;

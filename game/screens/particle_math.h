@@ -30,8 +30,20 @@ inline std::int32_t clampToInt(double x) {
     if (x <= kMin) return INT32_MIN;
     return std::int32_t(x);
 }
-inline std::int32_t trunc(float x) { return clampToInt(double(x)); }
-inline std::int32_t nearest(float x) { return clampToInt(std::round(double(x))); }
+// Floats strictly inside the 32-bit range convert directly (the particle steps do this often).
+inline constexpr float kInt32Limit = 2147483648.0f;
+inline bool insideInt32(float x) { return x > -kInt32Limit && x < kInt32Limit; }
+inline std::int32_t trunc(float x) { return insideInt32(x) ? std::int32_t(x) : clampToInt(double(x)); }
+inline std::int32_t nearest(float x) {
+    // Inside the 32-bit range the fraction x - trunc(x) is exact in float, so the rounding needs no
+    // library call.
+    if (insideInt32(x)) {
+        const auto whole = std::int32_t(x);
+        const float fraction = x - float(whole);
+        return fraction >= 0.5f ? whole + 1 : fraction <= -0.5f ? whole - 1 : whole;
+    }
+    return clampToInt(std::round(double(x)));
+}
 // A 32-bit value as a 16-bit signed one, wrapping as the console's registers do.
 inline std::int16_t wrap16(std::int32_t x) { return std::int16_t(std::uint16_t(std::uint32_t(x) & 0xFFFFu)); }
 

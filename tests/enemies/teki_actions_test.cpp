@@ -16,8 +16,8 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
-#include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/update_mgr.h"
+#include "tests/enemies/way_point_chain.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -160,18 +160,8 @@ TEST_F(TekiActionsTest, AttacksBombsAndPressesReachTheEnemy) {
 }
 
 TEST_F(TekiActionsTest, WanderingWithoutItsRouteGroupNeverWalksAMissingWayPoint) {
-    WayPoint points[3];
-    for (int i = 0; i < 3; ++i) {
-        points[i].index = i;
-        points[i].position = Vector3f{float(i) * 50.0f, 0.0f, 0.0f};
-    }
-    points[0].links[0] = 1;
-    points[1].links[0] = 0;
-    points[1].links[1] = 2;
-    points[2].links[0] = 1;
-    RouteMgr routes(2, 20);
-    routes.addGroup(FourCharId{"test"}, points, 3);
-    GameCoreSection::routeMgr = &routes;
+    ambrel::test::WayPointChain chain(0.0f, 50.0f);
+    const WayPoint* points = chain.points;
     BTeki* teki = born(0);
     ASSERT_NE(teki, nullptr);
     TaiRandomWanderingRouteAction wander(-1, 6, 100.0f);

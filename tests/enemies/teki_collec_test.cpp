@@ -16,7 +16,7 @@
 #include "game/world/core/game_core_section.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/stream/stream.h"
-#include "src/sysBrisel/world/route_mgr.h"
+#include "tests/enemies/way_point_chain.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/served_files.h"
@@ -206,18 +206,8 @@ TEST_F(TekiCollecTest, TheCollecsOwnAnimationGivesTheGrabItsKey) {
 TEST_F(TekiCollecTest, TheCollecDragsThePelletAlongTheWayPointsToItsNest) {
     for (bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "closed way point" : "open route");
-        WayPoint points[3];
-        for (int i = 0; i < 3; ++i) {
-            points[i].index = i;
-            points[i].position = Vector3f{float(i) * 50.0f, 0.0f, 0.0f};
-        }
-        points[0].links[0] = 1;
-        points[1].links[0] = 0;
-        points[1].links[1] = 2;
-        points[2].links[0] = 1;
-        RouteMgr routes(2, 20);
-        routes.addGroup(FourCharId{"test"}, points, 3);
-        GameCoreSection::routeMgr = &routes;
+        ambrel::test::WayPointChain chain(0.0f, 50.0f);
+        WayPoint* points = chain.points;
         BTeki* teki = collec(Vector3f{});
         ASSERT_NE(teki, nullptr);
         teki->position = Vector3f{120.0f, 0.0f, 0.0f};

@@ -11,13 +11,12 @@
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_strategy.h"
-#include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/world/route_mgr.h"
+#include "tests/enemies/way_point_chain.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -184,19 +183,9 @@ TEST_F(YaiWorldTest, TheDororoBarksSoonerTheMoreSproutsLieNearIt) {
 // On its way the dororo heads for the Onion along the routes; an Onion asleep has switched its own
 // way point off, so the route ends at the nearest point still on, never at the closed one.
 TEST_F(YaiWorldTest, TheDororosRouteToASleepingOnionEndsAtTheNearestOpenPoint) {
-    WayPoint points[3];
-    for (int i = 0; i < 3; ++i) {
-        points[i].index = i;
-        points[i].position = Vector3f{float(i) * -60.0f, 0.0f, 0.0f};
-    }
-    points[0].links[0] = 1;
-    points[1].links[0] = 0;
-    points[1].links[1] = 2;
-    points[2].links[0] = 1;
+    ambrel::test::WayPointChain chain(0.0f, -60.0f);
+    WayPoint* points = chain.points;
     points[2].enabled = 0;  // the sleeping Onion's own point
-    RouteMgr routes(2, 20);
-    routes.addGroup(FourCharId{"test"}, points, 3);
-    GameCoreSection::routeMgr = &routes;
     ItemMgr items;
     itemMgr = &items;
     items.birth(ItemMgr::kGoal)->position = points[2].position;
@@ -206,7 +195,6 @@ TEST_F(YaiWorldTest, TheDororosRouteToASleepingOnionEndsAtTheNearestOpenPoint) {
     for (; step < 300 && teki.tekiState != 3; ++step) teki.doAI();
     ASSERT_EQ(teki.tekiState, 3);
     for (int i = 0; i < 5; ++i) teki.doAI();
-    GameCoreSection::routeMgr = nullptr;
     ASSERT_GE(teki.routeWayPointCount, 1);
     for (int i = 0; i < teki.routeWayPointCount; ++i) EXPECT_NE(teki.routeWayPoints[i], &points[2]) << i;
     EXPECT_EQ(teki.routeWayPoints[teki.routeWayPointCount - 1], &points[1]);
@@ -216,19 +204,9 @@ TEST_F(YaiWorldTest, TheDororosRouteToASleepingOnionEndsAtTheNearestOpenPoint) {
 // circle (the point's width), not only once its centre radius alone reaches the point.
 TEST_F(YaiWorldTest, TheDororoTakesAWayPointOnceItsBodyReachesThePointsCircle) {
     constexpr float kWidth = 40.0f;
-    WayPoint points[3];
-    for (int i = 0; i < 3; ++i) {
-        points[i].index = i;
-        points[i].position = Vector3f{float(i + 1) * -150.0f, 0.0f, 0.0f};
-        points[i].width = kWidth;
-    }
-    points[0].links[0] = 1;
-    points[1].links[0] = 0;
-    points[1].links[1] = 2;
-    points[2].links[0] = 1;
-    RouteMgr routes(2, 20);
-    routes.addGroup(FourCharId{"test"}, points, 3);
-    GameCoreSection::routeMgr = &routes;
+    ambrel::test::WayPointChain chain(-150.0f, -150.0f);
+    WayPoint* points = chain.points;
+    for (int i = 0; i < ambrel::test::WayPointChain::kCount; ++i) points[i].width = kWidth;
     ItemMgr items;
     itemMgr = &items;
     items.birth(ItemMgr::kGoal)->position = points[2].position;
@@ -247,7 +225,6 @@ TEST_F(YaiWorldTest, TheDororoTakesAWayPointOnceItsBodyReachesThePointsCircle) {
     teki.position = Vector3f{first.x + reach - 5.0f, 0.0f, 0.0f};
     ASSERT_GT(reach - 5.0f, teki.getCentreRadius());
     teki.doAI();
-    GameCoreSection::routeMgr = nullptr;
     EXPECT_EQ(yai::work(teki).wayPointIndex, 1);
     EXPECT_FLOAT_EQ(teki.targetPosition.x, points[1].position.x);
 }

@@ -195,6 +195,10 @@ protected:
             env_.set(name, std::nullopt);
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
+        // The checks read what the game does, not its pixels: a quarter of the console's lines keeps
+        // every draw call but spares the software rasteriser, most of a run's time. The screenshot
+        // check draws at the full size.
+        env_.set("BUDLET_RENDER_SCALE", "0.25");
         // Without it the game keeps its card beside the program, in the build folder.
         env_.set("AMBREL_SAVE_DIR", path("save"));
 #if defined(__SANITIZE_ADDRESS__)
@@ -1189,6 +1193,7 @@ TEST_F(ProgramStartTest, TheCarryDaysOnionCountsGoIntoTheDayEndSave) {
 // kept in the build folder; the checks look for drawn pixels where the menu, the HUD and the map lie.
 TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);
     runAssetsTool("day");
     constexpr int kTitleTicks = 700, kFirstStart = 330, kStartTicks = 6;
     constexpr unsigned kButtonStart = 0x1000;
@@ -1589,13 +1594,15 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
 
 // Each kind of the second family that the arc's crowd leaves standing, alone where the throws of
 // `attack-arc` come down: the same script's party beats it there. One run a stage (the arc check
-// above shows such runs repeat); the run ends a little after the kind's death.
+// above shows such runs repeat); the run ends a little after the kind's death. The beatle falls to
+// the Budlets that cling to it while it is dazed after a swallow; the dororo, kept at its place by
+// a ground whose way does not lead to its Onion, to those that strike its lobes beyond its touch.
 TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
     struct Beaten {
         int kind;
         int ticks;
     };
-    constexpr Beaten kBeaten[] = {{16, 560}, {18, 300}, {19, 460}, {20, 300}};
+    constexpr Beaten kBeaten[] = {{16, 560}, {17, 300}, {18, 300}, {19, 460}, {20, 300}, {22, 470}};
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     for (const Beaten& beaten : kBeaten) {
@@ -1675,6 +1682,32 @@ TEST_F(ProgramStartTest, ThePoleScriptBuildsThePole) {
     platform::ProcessResult result;
     ASSERT_NO_FATAL_FAILURE(runScriptOnStage("pole", kPoleStageScene, result));
     EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pole: built to 200\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The slider script: the captain's weight on the slider stage's board sends it along its route;
+// it slides from under him, stops at its end until nobody stands on it and comes back by itself.
+TEST_F(ProgramStartTest, TheSliderScriptSendsTheBoardToItsEndAndItComesBack) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("slider", kSliderStageScene, result));
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[PC Port] slider: leaves its start with 1 of 1 riders\n", "[PC Port] slider: at its end\n",
+                        "[PC Port] slider: leaves its end with 0 riders\n", "[PC Port] slider: at its start\n",
+                        "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The sluice script: the party brought to the sluice stage's soft gate hammers its three stages
+// down one by one, and the last opens the way through.
+TEST_F(ProgramStartTest, TheSluiceScriptBreaksTheGateStageByStage) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("sluice", kSluiceStageScene, result));
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[PC Port] sluice: stage 1 of 3 down\n", "[PC Port] sluice: stage 2 of 3 down\n",
+                        "[PC Port] sluice: stage 3 of 3 down\n", "[PC Port] sluice: broken, the way through is open\n",
+                        "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 

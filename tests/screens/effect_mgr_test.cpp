@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/port/run_mode.h"
+#include "game/port/two_pass_tick.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "tests/screens/effect_files.h"
 #include "tests/screens/particle_fixtures.h"
@@ -127,6 +128,37 @@ TEST_F(EffectMgrTest, GeneratorsFarBehindAFrustumPlaneAreNotDrawn) {
         mgr.cullSwitch = 1;
         mgr.killAll();
     }
+}
+
+// The simulation pass of deterministic mode shows nothing: a sprite generator draws only in the
+// presentation pass, and one without particles in neither.
+TEST_F(EffectMgrTest, SpriteGeneratorsDrawOnlyInThePresentationPass) {
+    EffectMgr& mgr = *mgr_;
+    det::resetProcessState();
+    {
+        StdoutCapture quiet;
+        const char* argv[] = {"ambrel", "--netplay-deterministic"};
+        det::startRunModes(2, argv);
+    }
+    Camera camera;
+    CountingGraphics gfx;
+    gfx.currentCamera = &camera;
+    zen::particleGenerator* g = mgr.create(0, {0, 0, 0});
+    ASSERT_NE(g, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    const auto spritesDrawn = [&](bool presentation) {
+        gfx.sprites.clear();
+        if (presentation) det::beginSecondPass();
+        mgr.draw(gfx);
+        if (presentation) det::endSecondPass();
+        return gfx.sprites.size();
+    };
+    EXPECT_EQ(spritesDrawn(true), 0u) << "no particles yet";
+    for (int i = 0; i < 3; ++i) mgr.update();
+    ASSERT_GT(g->particleCount(), 0);
+    EXPECT_EQ(spritesDrawn(false), 0u);
+    EXPECT_EQ(spritesDrawn(true), std::size_t(g->particleCount()));
+    det::resetProcessState();
 }
 
 TEST_F(EffectMgrTest, SecondManagerStops) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/particle_manager.h"
+#include "game/screens/particle_math.h"
 #include "game/screens/particle_setup.h"
 #include "tests/screens/particle_fixtures.h"
 #include "tests/support/output_capture.h"
@@ -17,6 +21,32 @@ namespace {
 using ParticleSystemTest = ParticleTest;
 
 int zeroRandom() { return 0; }
+
+// The float conversions give what converting in double precision gives: nearest rounds halves away
+// from zero, trunc drops the fraction, both saturate at the 32-bit range and give 0 for NaN. Named
+// edge cases, then a sweep over float bit patterns.
+TEST(ParticleMath, ConversionsMatchDoublePrecision) {
+    // Halves away from zero, worked out exactly: a float plus a half is exact in double and the cast
+    // truncates toward zero. The C runtime's round is not the reference: the Windows one rounds
+    // 0.49999997 up.
+    const auto roundHalfAway = [](float x) {
+        const double d = double(x);
+        if (!(d == d) || std::fabs(d) >= 4294967296.0) return zen::pmath::clampToInt(d);
+        return zen::pmath::clampToInt(double(std::int64_t(d + std::copysign(0.5, d))));
+    };
+    const auto check = [&](float x) {
+        return zen::pmath::nearest(x) == roundHalfAway(x) && zen::pmath::trunc(x) == zen::pmath::clampToInt(double(x));
+    };
+    const float cases[] = {0.0f,        -0.0f,         0.5f,           -0.5f,         1.5f,
+                           -1.5f,       2.5f,          0.49999997f,    -0.49999997f,  8388607.5f,
+                           16777217.0f, 2147483520.0f, -2147483520.0f, 2147483648.0f, -2147483648.0f,
+                           1e30f,       -1e30f,        INFINITY,       -INFINITY,     NAN};
+    for (float x : cases) EXPECT_TRUE(check(x)) << x;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4099) {
+        const float x = std::bit_cast<float>(std::uint32_t(bits));
+        ASSERT_TRUE(check(x)) << x;
+    }
+}
 
 struct CountingGeneratorCallBack : zen::CallBack1<zen::particleGenerator*> {
     bool invoke(zen::particleGenerator* g) override {

@@ -47,6 +47,20 @@ std::vector<std::uint8_t> sluiceGateModel() {
     return model.build();
 }
 
+std::vector<std::uint8_t> hammerableSluiceGateModel() {
+    SampleModel model = sampleModel();
+    // The spheres come first: the collision walk starts at the first root and never reaches a later one.
+    model.text = std::string(
+                     "collinfo 0 {\n  id bndg code none type 1 radius 60 centre 0 20 0\n"
+                     "  collinfo 0 {\n    id gate code none type 1 radius 40 centre 0 20 0\n  }\n"
+                     "  collinfo 0 {\n    id flag code none type 1 radius 30 centre 0 20 0\n"
+                     "    collinfo 0 {\n      id plt1 code none type 1 radius 10 centre 0 10 25\n    }\n"
+                     "    collinfo 0 {\n      id plt2 code none type 1 radius 10 centre 0 10 -25\n    }\n  }\n}\n"
+                     "collinfo 1 {\n  type 2 file ") +
+                 kSluicePlatformPath + "\n}\n";
+    return model.build();
+}
+
 std::vector<std::uint8_t> sluiceGateAnimList(const std::string& folder, const std::string& file) {
     constexpr int kStages = 3;  // lowerings, then as many shakes
     return itemAnimList(folder, file, 2 * kStages);

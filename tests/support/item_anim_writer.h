@@ -34,6 +34,10 @@ std::vector<std::uint8_t> onionModel();
 // behind), where Budlets work at the gate and that explosions are measured to.
 inline constexpr const char* kSluicePlatformPath = "objects/gate/gtplat.mod";
 std::vector<std::uint8_t> sluiceGateModel();
+// The same gate with a face Budlets can hammer at: its root is a bounding sphere (radius 60, 20
+// up) over the part "gate" (radius 40, 20 up), which a Budl touches when it walks into the gate,
+// and the "flag" part with its two platforms as above.
+std::vector<std::uint8_t> hammerableSluiceGateModel();
 // The sluice gates' motions ("objects/gate/gate.bin"): a lowering motion for each of up to three
 // stages, then each stage's shake.
 std::vector<std::uint8_t> sluiceGateAnimList(const std::string& folder, const std::string& file);

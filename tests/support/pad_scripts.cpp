@@ -351,6 +351,16 @@ const std::vector<PadScript>& table() {
                              {{20}, {55, 0, kFull, 0}, {62, 0, 0, std::int8_t(-kFull)}, {41, 0, kFull, 0}, {30}},
                              press(B::kX, 10),
                              {{1300}}})});
+        // Riding the slider: the captain walks east onto the board slider of the slider stage and
+        // stands; his weight sends it to its end, from under him, and it comes back by itself.
+        s.push_back({"slider", "day", {"--coop-direct"}, joined({opening, {{20}, {60, 0, kFull, 0}, {420}}})});
+        // Breaking the sluice: the captain walks the party east into the soft sluice of the sluice
+        // stage and sends it free there; the followers that touch the gate and the free Budlets that
+        // find it hammer at it until its three stages are down.
+        s.push_back({"sluice",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{900}}})});
         return s;
     }();
     return scripts;

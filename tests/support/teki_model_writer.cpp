@@ -115,6 +115,20 @@ std::string tekiCollisionText(const std::string& kind) {
         for (const CollSphere& part : kindParts(kind)) writeSphere(out, part, 0);
         return out.str();
     }
+    if (kind == "dororo") {
+        // The dororo kills what comes within half as far again as its body, mouth or nose: the
+        // Budlets strike and cling to four lobes round it beyond that reach (the first 'atk0').
+        // A first sphere round them all bounds the dororo, so that what comes near a lobe meets it.
+        body.children.push_back(named("carc", {0, 4, 0}));
+        for (CollSphere& part : kindParts(kind)) body.children.push_back(part);
+        constexpr float kLobeOut = 34.0f, kLobeRadius = 14.0f;
+        CollSphere bounds{"bsph", "none", 0, 49.0f, {0, 10, 0}, {body}};
+        const char* const lobeIds[] = {"atk0", "atk1", "atk2", "atk3"};
+        const Vector3f lobeAt[] = {{0, 12, kLobeOut}, {0, 12, -kLobeOut}, {kLobeOut, 12, 0}, {-kLobeOut, 12, 0}};
+        for (int i = 0; i < 4; ++i) bounds.children.push_back({lobeIds[i], "st**", 0, kLobeRadius, lobeAt[i], {}});
+        writeSphere(out, bounds, 0);
+        return out.str();
+    }
     body.children.push_back({"atk0", "st**", 0, 8.0f, {0, 6, 0}, {}});
     body.children.push_back(named("carc", {0, 4, 0}));
     for (CollSphere& part : kindParts(kind)) body.children.push_back(part);
@@ -150,6 +164,18 @@ Bytes tekiKeys(const std::string& kind, bool soundKeys) {
     AnimListDesc list;
     list.baseFolder = folderOf(kind);
     list.anims.assign(kTekiMotionCount, motion);
+    if (kind == "beatle") {
+        // Its dazed motion loops until the dazed time is out, the Budlets free to cling to it all
+        // that while: the second cue lets them on and the third, after the loop, off again. The
+        // loop start (key 5) comes a frame of its own after the second cue, so that neither hides
+        // the other as the step's last key.
+        constexpr int kDazedMotion = 9;
+        constexpr std::uint8_t kCue1 = kFirstCue, kCue2 = kFirstCue + 1, kCue3 = kFirstCue + 2, kCue4 = kFirstCue + 3;
+        AnimListEntry& dazed = list.anims[kDazedMotion];
+        dazed.keyFrames = {0, 8, 12, 16, 20, 24, K::kEnd};
+        dazed.keyInfos = {AnimListKeyInfo{1, kCue1},    AnimListKeyInfo{2, kCue2}, AnimListKeyInfo{3, kLoopStart},
+                          AnimListKeyInfo{4, kLoopEnd}, AnimListKeyInfo{4, kCue3}, AnimListKeyInfo{5, kCue4}};
+    }
     return animListFile(list);
 }
 

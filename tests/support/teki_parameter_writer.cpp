@@ -128,6 +128,10 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
         desc.ints[3] = 22;  // SPAWN_TYPE: the egg hatches a dororo
     } else if (kind == "beatle") {
         desc.ints[3] = 2;  // SPAWN_TYPE: the rock it spits is an iwagon
+        // Its dazed time, how near it comes before the rock attack, the swallow's reach round the
+        // mouth and the suction's half-angle and distance ahead: the kind's own defaults.
+        setFloats(50, {20.0f, 200.0f, 40.0f, 60.0f, 110.0f});
+        desc.floats[15] = 30.0f;  // DANGER_TERRITORY_RANGE: dazed, it keeps to its home
     } else if (kind == "kabekuiA") {
         // The eating point's size, the bridge damage, the time before it dives and its sleep.
         setFloats(50, {8.0f, 0.00000001f, 3.0f, 3.0f});

@@ -144,6 +144,30 @@ TEST_F(MapMgrTest, MovingPlatformTakesPartWhereItsBoundsAre) {
     EXPECT_EQ(platform.standingCount, 1);
 }
 
+// The map's own cell is walked before the moving shapes: a platform lying in the ground's plane is
+// hidden by the ground, which has already pushed the sphere out of its reach; one standing clear of
+// the ground is stood on and counts its rider.
+TEST_F(MapMgrTest, APlatformCountsItsRiderOnlyWhenItStandsClearOfTheGround) {
+    const struct {
+        const char* name;
+        float lift;
+        int riders;
+    } cases[] = {{"in the ground's plane", 0.0f, 0}, {"2 above the ground", 2.0f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float top = kFloorY + c.lift;
+        DynCollShape& platform = addPlatform(Vector3f{0.0f, top, 0.0f});  // over the floor's first cell
+        TraceMoveInfo info;
+        info.position = Vector3f{30.0f, top + 0.5f, 20.0f};
+        info.velocity = Vector3f{0.0f, -30.0f, 0.0f};
+        info.radius = 5.0f;
+        map_.traceMove(nullptr, info, clock_.step());
+        EXPECT_FLOAT_EQ(info.position.y, top);
+        EXPECT_EQ(platform.standingCount, c.riders);
+        platform.remove();
+    }
+}
+
 TEST_F(MapMgrTest, OwnPlatformIsNotCollidedWith) {
     RecordingCreature owner;
     DynCollShape& platform = addPlatform(Vector3f{1000.0f, 50.0f, 0.0f});

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/world/captains/navi.h"
@@ -123,6 +126,64 @@ TEST_F(GameEffectsTest, ARunningEffectStartsNothingNewUntilItIsKilled) {
         EXPECT_EQ(running(), before + 2 * c.generators) << c.name;
         c.effect->kill();
     }
+}
+
+// An effect whose generators the effect system took back (every effect killed at once, as a cut
+// scene's take-over does) and handed to other effects leaves them alone: it is no longer running,
+// its hide, show and kill touch none of them, and its next start gets generators of its own.
+TEST_F(GameEffectsTest, AnEffectWhoseGeneratorsWereTakenBackLeavesTheirNewOwnersAlone) {
+    t::StdoutCapture quiet;
+    Navi navi(nullptr, 0);
+    quiet.take();  // only the captain's set-up prints; a failure below is shown
+    NaviWhistle whistle(&navi);
+    NaviFue flutes(&navi);
+    WhistleTemplate beam(290, 291);
+    UfoSuikomiEffect rise;
+    SlimeEffect slime;
+    BurnEffect burn;
+    RippleEffect ripple;
+    FreeLightEffect light;
+    SimpleEffect simple(15);
+    struct Case {
+        const char* name;
+        KEffect* effect;
+        int generators;
+    };
+    const auto reclaimAll = [&] {
+        effects_->killAll();
+        effects_->ptclMgr.step(0.0f);
+        effects_->drawOnlyMgr.step(0.0f);
+    };
+    const Vector3f from{10.0f, 0.0f, 10.0f}, to{10.0f, 80.0f, 10.0f};
+    for (const Case& c :
+         {Case{"whistle", &whistle, 3}, Case{"flutes", &flutes, NaviFue::kFlutes}, Case{"beam", &beam, 2},
+          Case{"rise", &rise, 1}, Case{"slime", &slime, 1}, Case{"burn", &burn, 2}, Case{"ripple", &ripple, 2},
+          Case{"light", &light, 1}, Case{"simple", &simple, 1}}) {
+        SCOPED_TRACE(c.name);
+        reclaimAll();
+        c.effect->emitAlong(from, to);
+        ASSERT_EQ(running(), c.generators);
+        reclaimAll();
+        ASSERT_EQ(running(), 0);
+        std::vector<zen::particleGenerator*> others;
+        while (zen::particleGenerator* g = effects_->create(15, Vector3f{})) others.push_back(g);
+        while (zen::particleGenerator* g = effects_->createDrawOnly(49, Vector3f{})) others.push_back(g);
+        if (const auto* owned = dynamic_cast<const OwnedEffect*>(c.effect)) {
+            EXPECT_FALSE(owned->running());
+        }
+        c.effect->hide();
+        EXPECT_TRUE(std::all_of(others.begin(), others.end(), [](const auto* g) { return g->visible(); }));
+        for (zen::particleGenerator* g : others) g->state &= ~zen::particleGenerator::kVisible;
+        c.effect->show();
+        EXPECT_TRUE(std::none_of(others.begin(), others.end(), [](const auto* g) { return g->visible(); }));
+        c.effect->kill();
+        EXPECT_TRUE(std::none_of(others.begin(), others.end(), [](const auto* g) { return g->finishing(); }));
+        reclaimAll();
+        c.effect->emitAlong(from, to);
+        EXPECT_EQ(running(), c.generators);
+        c.effect->kill();
+    }
+    reclaimAll();
 }
 
 TEST_F(GameEffectsTest, AWhistleLineRunsItsParticlesOutAndBendsOnlyWhenItEndsLow) {

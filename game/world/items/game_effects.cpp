@@ -41,18 +41,15 @@ Vector3f rotated(const Quat& q, const Vector3f& v) {
     return v + t * q.w + cross(u, t);
 }
 
-// Asks each generator to finish and forgets it.
-void finishAll(zen::particleGenerator** generators, int count) {
-    EffectMgr* effects = EffectMgr::instance();
-    for (int i = 0; i < count; ++i) {
-        if (generators[i] != nullptr && effects != nullptr) effects->killGenerator(generators[i]);
-        generators[i] = nullptr;
-    }
+// Asks each generator still the owner's to finish, and forgets them all.
+void finishAll(zen::particleGenerator** generators, int count, const void* owner) {
+    for (int i = 0; i < count; ++i) finishOwnedEffect(generators[i], owner);
 }
 
-bool active(const zen::particleGenerator* generator) {
+bool active(const zen::particleGenerator* generator, const void* owner) {
     EffectMgr* effects = EffectMgr::instance();
-    return generator != nullptr && effects != nullptr && effects->activeContains(generator) && !generator->finishing();
+    return generator != nullptr && effects != nullptr && effects->activeContains(generator) &&
+           generator->owner == owner && !generator->finishing();
 }
 
 template <typename T, typename... Args>
@@ -89,12 +86,9 @@ void finishOwnedEffect(zen::particleGenerator*& generator, const void* owner) {
     generator = nullptr;
 }
 
-void SimpleEffect::emit(const Vector3f& at) { last = start(id, at); }
+void SimpleEffect::emit(const Vector3f& at) { last = startOwnedEffect(id, at, this); }
 
-void SimpleEffect::kill() {
-    EffectMgr* effects = EffectMgr::instance();
-    if (last != nullptr && effects != nullptr) effects->killGenerator(last);
-}
+void SimpleEffect::kill() { finishOwnedEffect(last, this); }
 
 BurstEffect::BurstEffect(std::initializer_list<int> kinds, bool upFirst) : upFirst(upFirst) {
     for (int id : kinds) {
@@ -111,7 +105,7 @@ void BurstEffect::emit(const Vector3f& at) {
 
 bool OwnedEffect::running() const {
     for (const zen::particleGenerator* g : generators) {
-        if (active(g)) return true;
+        if (active(g, this)) return true;
     }
     return false;
 }
@@ -119,27 +113,36 @@ bool OwnedEffect::running() const {
 zen::particleGenerator* OwnedEffect::start(int id, const Vector3f& at, const Vector3f& axis, bool steered) {
     zen::particleGenerator* generator = ::start(id, at, steered ? this : nullptr);
     if (generator != nullptr) {
+        generator->owner = this;
         generator->followed = &at;
         generator->emitDirection = axis;
     }
     return generator;
 }
 
-void OwnedEffect::kill() { finishAll(generators, kMaxGenerators); }
+zen::particleGenerator* OwnedEffect::startSteered(int id, const Vector3f& at) {
+    zen::particleGenerator* generator = ::start(id, at, this);
+    if (generator != nullptr) generator->owner = this;
+    return generator;
+}
+
+void OwnedEffect::forgetFreed() {
+    for (zen::particleGenerator*& g : generators) forgetFreedEffect(g, this);
+}
+
+void OwnedEffect::kill() { finishAll(generators, kMaxGenerators, this); }
 
 void OwnedEffect::hide() {
-    EffectMgr* effects = EffectMgr::instance();
+    forgetFreed();
     for (zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects != nullptr && effects->activeContains(g))
-            g->state &= ~zen::particleGenerator::kVisible;
+        if (g != nullptr) g->state &= ~zen::particleGenerator::kVisible;
     }
 }
 
 void OwnedEffect::show() {
-    EffectMgr* effects = EffectMgr::instance();
+    forgetFreed();
     for (zen::particleGenerator* g : generators) {
-        if (g != nullptr && effects != nullptr && effects->activeContains(g))
-            g->state |= zen::particleGenerator::kVisible;
+        if (g != nullptr) g->state |= zen::particleGenerator::kVisible;
     }
 }
 
@@ -165,25 +168,12 @@ void RippleEffect::emit(const Vector3f& at) {
 }
 
 void FreeLightEffect::emit(const Vector3f& at) {
-    forgetFreedEffect(generators[0], this);
     if (running()) return;
     zen::particleGenerator* g = generators[0] = startOwnedDrawOnlyEffect(kFirstKind - kind, at, this);
     if (g == nullptr) return;
     g->followed = &at;
     g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
     size = g->size;
-}
-
-void FreeLightEffect::kill() { finishOwnedEffect(generators[0], this); }
-
-void FreeLightEffect::hide() {
-    forgetFreedEffect(generators[0], this);
-    OwnedEffect::hide();
-}
-
-void FreeLightEffect::show() {
-    forgetFreedEffect(generators[0], this);
-    OwnedEffect::show();
 }
 
 void SlimeEffect::emit(const Vector3f& at) {
@@ -234,7 +224,7 @@ void NaviWhistle::emit(const Vector3f& /*at*/) {
     if (captain == nullptr || running()) return;
     constexpr int kRings[3] = {11, 10, 9};
     for (int i = 0; i < 3; ++i) {
-        generators[i] = ::start(kRings[i], captain->position, this);
+        generators[i] = startSteered(kRings[i], captain->position);
         if (generators[i] == nullptr) continue;
         generators[i]->followed = &captain->position;
         // Only the two outer rings steer their particles; the first is called per generator alone.
@@ -252,7 +242,7 @@ void WhistleTemplate::emitAlong(const Vector3f& from, const Vector3f& to) {
     fromPoint = from;
     toPoint = to;
     if (running()) return;
-    for (int i = 0; i < 2; ++i) generators[i] = ::start(ids[i], toPoint, this);
+    for (int i = 0; i < 2; ++i) generators[i] = startSteered(ids[i], toPoint);
 }
 
 bool WhistleTemplate::invoke(zen::particleGenerator* /*generator*/, zen::particleMdl* particle) {
@@ -265,7 +255,7 @@ void UfoSuikomiEffect::emitAlong(const Vector3f& from, const Vector3f& to) {
     fromPoint = from;
     toPoint = to;
     if (running()) return;
-    zen::particleGenerator* g = generators[0] = ::start(328, fromPoint, this);
+    zen::particleGenerator* g = generators[0] = startSteered(328, fromPoint);
     if (g == nullptr) return;
     // Drawn in, and swirled about the line from the part to the ship.
     Vector3f axis = toPoint - fromPoint;
@@ -281,16 +271,16 @@ void UfoSuikomiEffect::emitAlong(const Vector3f& from, const Vector3f& to) {
 }
 
 void NaviFue::emit(const Vector3f& /*at*/) {
-    if (captain == nullptr || active(generators[0])) return;
+    if (captain == nullptr || active(generators[0], this)) return;
     for (int i = 0; i < kFlutes; ++i) {
-        zen::particleGenerator* g = generators[i] = start(20, captain->whistle.ring[i]);
+        zen::particleGenerator* g = generators[i] = startOwnedEffect(20, captain->whistle.ring[i], this);
         if (g == nullptr) break;
         g->generatorCallBack = this;
         g->followed = &captain->whistle.ring[i];
     }
 }
 
-void NaviFue::kill() { finishAll(generators, kFlutes); }
+void NaviFue::kill() { finishAll(generators, kFlutes, this); }
 
 void buildGameEffects(GameEffectTable& table, Navi* first, Navi* second) {
     table.entries[0] = make<GoalEffect>();

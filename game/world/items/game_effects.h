@@ -31,7 +31,8 @@ protected:
     ~KEffect() = default;
 };
 
-// One particle kind at the point; kill finishes the last one started.
+// One particle kind at the point; kill finishes the last one started, unless the effect system
+// has taken it back since.
 class SimpleEffect final : public KEffect {
 public:
     explicit SimpleEffect(int id) : id(id) {}
@@ -56,7 +57,9 @@ public:
 };
 
 // The effects a creature owns and starts itself (a Budlet's fire, ripple, light and slime). Each
-// follows the point it was started at and starts nothing while it still runs.
+// follows the point it was started at and starts nothing while it still runs. Its generators are
+// bound to it: one the effect system took back (every effect killed by a cut scene) and gave to
+// another effect is forgotten, never finished, hidden or shown.
 class OwnedEffect : public KEffect {
 public:
     bool running() const;
@@ -69,6 +72,9 @@ protected:
     OwnedEffect() = default;
     ~OwnedEffect() = default;
     zen::particleGenerator* start(int id, const Vector3f& at, const Vector3f& axis, bool steered = false);
+    // Effect `id` at the point, bound to this effect and called back by it.
+    zen::particleGenerator* startSteered(int id, const Vector3f& at);
+    void forgetFreed();
 
     static constexpr int kMaxGenerators = 3;
     zen::particleGenerator* generators[kMaxGenerators] = {};
@@ -90,15 +96,11 @@ public:
 };
 
 // The glow above a free Budlet: effect 42 - kind ("pk_fr_b", "pk_fr_r", "pk_fr_y" for the colours
-// 0, 1, 2). It changes nothing but what is drawn, so it draws from the draw-only stream, and its
-// generator is bound to it: one the effect system took back is forgotten, never finished or hidden.
+// 0, 1, 2). It changes nothing but what is drawn, so it draws from the draw-only stream.
 class FreeLightEffect final : public OwnedEffect {
 public:
     static constexpr int kFirstKind = 42;
     void emit(const Vector3f& at) override;
-    void kill() override;
-    void hide() override;
-    void show() override;
     int kind = 0;
     float size = 0.0f;  // the generator's size when it started
 };
@@ -163,7 +165,8 @@ public:
     Vector3f toPoint{};
 };
 
-// The flutes of a captain's whistle: one glow following each point of its whistle ring.
+// The flutes of a captain's whistle: one glow following each point of its whistle ring, bound to
+// the flutes as an owned effect's generators are.
 class NaviFue final : public KEffect {
 public:
     static constexpr int kFlutes = 24;

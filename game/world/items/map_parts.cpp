@@ -59,6 +59,7 @@ void MapSlider::update() {
             if (distance < kArrivalDistance) {
                 motion = kArrived;
                 waitTimer = wait;
+                std::printf("[PC Port] slider: at its %s\n", atStart ? "start" : "end");
             }
             break;
         case kArrived:
@@ -76,12 +77,15 @@ void MapSlider::update() {
                 if (waitTimer < 0.0f && riders >= needed) {
                     motion = atStart ? kToEnd : kToStart;
                     direction = atStart ? kTowardsEnd : kTowardsStart;
+                    std::printf("[PC Port] slider: leaves its %s with %u of %u riders\n", atStart ? "start" : "end",
+                                unsigned(riders), unsigned(needed));
                 } else if (riders < needed && settings[0] > 0) {
                     waitTimer = wait;  // the wait runs only while enough riders stand on it
                 }
             } else if (waitTimer < 0.0f) {
                 motion = kToStart;
                 direction = kTowardsStart;
+                std::printf("[PC Port] slider: leaves its end with %u riders\n", unsigned(riders));
             }
             break;
         default:

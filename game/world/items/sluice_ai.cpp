@@ -1,5 +1,7 @@
 #include "game/world/items/sluice_ai.h"
 
+#include <cstdio>
+
 #include "game/audio/se_system.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/particle_generator.h"
@@ -58,8 +60,11 @@ struct ChangeInit : SAIAction {
                 gate.dust[i] = effects->create(kDustEffects[i], gate.position);
             if (gate.dust[i] != nullptr) gate.dust[i]->rate = kDustRates[i];
         }
-        if (gate.stageCount == stageShown(gate) + 1) sluice::setRouteOpen(gate, true);
+        const bool last = gate.stageCount == stageShown(gate) + 1;
+        if (last) sluice::setRouteOpen(gate, true);
         ++stageShown(gate);
+        std::printf("[PC Port] sluice: stage %d of %d down\n", stageShown(gate), gate.stageCount);
+        if (last) std::printf("[PC Port] sluice: broken, the way through is open\n");
     }
 };
 

@@ -640,6 +640,17 @@ Bytes dayGenerators() {
 
 // The quiet stage's generators: the day's start and nothing else.
 Bytes quietStageGenerators() { return genFile(dayStartFile()); }
+// The slider stage's: the day's start and, just east of it across the captain's way, a board slider
+// that waits for one rider and then travels 100 further east. The board stands 2 above the ground:
+// a floor in the ground's own plane would never be stood on, the ground's contact coming first.
+Bytes sliderStageGenerators() {
+    GenFileDesc file = dayStartFile();
+    constexpr int kBoardShape = 8;  // "mapparts/board.mod"
+    const std::pair<GenVector, GenVector> route{GenVector{0.0f, 0.0f, 0.0f}, GenVector{100.0f, 0.0f, 0.0f}};
+    file.generators.push_back(
+        generatorAt("board slider", {130.0f, 2.0f, 0.0f}, genMapParts(0, kBoardShape, route, 1), genOneType()));
+    return genFile(file);
+}
 
 // The scenario stages: the day's party at the day's start with only what one scenario script
 // works on, placed where the day places it.
@@ -704,6 +715,15 @@ Bytes carryStageDaily() {
     file.generators.push_back(dayShip());
     file.generators.push_back(
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
+    return genFile(file);
+}
+// A soft sluice of three stages and strength 1 (0 per hour + 1) east of the start, on the way the
+// `sluice` script walks: on the first course each hammer blow takes 1/60, so the party's blows
+// break a stage every 20.
+Bytes sluiceStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(
+        generatorAt("soft sluice", {250.0f, 0.0f, 20.0f}, genItem("sluice soft", {0, 0, 1, 3}), genOneType()));
     return genFile(file);
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
@@ -1348,6 +1368,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/stages/quiet.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/quiet/default.gen", F::Generator, quietStageGenerators},
+        {P::Day, "dataDir/stages/slider.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/slider/default.gen", F::Generator, sliderStageGenerators},
         {P::Day, "dataDir/stages/fight.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/fight/default.gen", F::Generator, fightStageDefaults},
         {P::Day, "dataDir/stages/fight/0.gen", F::Generator, partyStageDaily},
@@ -1370,8 +1392,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-kabekuiC.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-kabekuiC/default.gen", F::Generator, loneKindStageDefaults<20, 150>},
         {P::Day, "dataDir/stages/lone-kabekuiC/0.gen", F::Generator, partyStageDaily},
-        {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22>},
+        // The dororo walks the way to its Onion: on the arc's ground the way nearest to it leads
+        // only to the arc's far end, not to the party's Onion, so it stays where it was born,
+        // its lobes toward the start where the throws come down.
+        {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, arcStageScene},
+        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 262>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
@@ -1392,6 +1417,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/pole.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pole/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pole/0.gen", F::Generator, poleStageDaily},
+        {P::Day, "dataDir/stages/sluice.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/sluice/default.gen", F::Generator, sluiceStageDefaults},
+        {P::Day, "dataDir/stages/sluice/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/hazards.ini", F::StageScene, hazardsStageScene},
         {P::Day, "dataDir/courses/hazards/hazards.mod", F::Model, hazardsMapModel},
         {P::Day, "dataDir/stages/hazards/default.gen", F::Generator, partyDefaultStage},
@@ -1427,6 +1455,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // The bomb sluice's model with its platform, and the gates' motions.
         {P::Day, "dataDir/objects/gate/gt_hard.mod", F::Model, sluiceGateModel},
         {P::Day, "dataDir/objects/gate/gtplat.mod", F::Model, plainModel},
+        // The soft sluice's model, with the face the Budlets hammer at.
+        {P::Day, "dataDir/objects/gate/gt_soft.mod", F::Model, hammerableSluiceGateModel},
         // The sliders' stock board: the sample model's floor, 100 by 40, walkable.
         {P::Day, "dataDir/mapparts/board.mod", F::Model, plainModel},
         {P::Day, "dataDir/objects/gate/gt_hard.anm", F::AnimationBundle, animationBundle},

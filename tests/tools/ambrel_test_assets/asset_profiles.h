@@ -104,6 +104,12 @@ constexpr LoneKindStage kLoneKindStages[] = {
 constexpr const char* kLockStageScene = "stages/lock.ini";
 // The pole stage: the day's party and the day's pole far north-east of the start.
 constexpr const char* kPoleStageScene = "stages/pole.ini";
+// The slider stage: the day's start and a board slider across the captain's way east of it, which
+// waits for one rider.
+constexpr const char* kSliderStageScene = "stages/slider.ini";
+// The sluice stage: the day's party and a soft sluice gate of three stages east of the start,
+// which the party breaks with its bare hands.
+constexpr const char* kSluiceStageScene = "stages/sluice.ini";
 // The hazards stage: the day's party at its start beside a river (water ground) east of it.
 constexpr const char* kHazardsStageScene = "stages/hazards.ini";
 constexpr const char* kHazardsStageMap = "courses/hazards/hazards.mod";
