@@ -684,9 +684,12 @@ Bytes bridgeEaterStageDefaults() {
     GenFileDesc file = partyDefaultFile();
     GenRecord bridge = dayBridge();
     bridge.object = genWork("bridge test", "bridge 4");
+    // Nearer the start than the day's bridge: the Budlets that fall out of the captain's walk east
+    // and stand free about 240 find it from there, whichever way his dismissal sends the rest.
+    bridge.position[0] = 330.0f;
     file.generators.push_back(bridge);
     file.generators.push_back(
-        generatorAt("bridge eater", {600.0f, 0.0f, 20.0f}, genTeki(18), genOneType({0.0f, 270.0f, 0.0f})));
+        generatorAt("bridge eater", {480.0f, 0.0f, 20.0f}, genTeki(18), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
 Bytes lockStageDefaults() {
