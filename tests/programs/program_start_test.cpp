@@ -590,14 +590,14 @@ TEST_F(ProgramStartTest, DayAssetsOfTheToolRunTheMainGameTheSameWayTwice) {
         EXPECT_TRUE(printsInOrder(
             result.output, {"[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
                             "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-                            "[PC Generator] default: read 54 generators, 54 fully recognised\n",
+                            "[PC Generator] default: read 55 generators, 55 fully recognised\n",
                             "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                             "[PC Generator] init: read 6 generators, 6 fully recognised\n",
                             "[PC Generator] plant: read 1 generators, 1 fully recognised\n",
-                            // Every kind births through its manager: the container, three buried Budlets, the
+                            // Every kind births through its manager: the two containers, three buried Budlets, the
                             // enemies, the boss, the bridge, the hinder rock, the gate and the sluice (the second
                             // captain finds no free captain in two-player play; the others are not creatures).
-                            "[PC Generator] default: initialised 54 recognised generators, spawned 49 creatures\n",
+                            "[PC Generator] default: initialised 55 recognised generators, spawned 50 creatures\n",
                             "[PC Generator] daily: initialised 10 recognised generators, spawned ",
                             "[PC Generator] init: initialised 6 recognised generators, spawned 6 creatures\n",
                             "[PC Generator] plant: initialised 1 recognised generators, spawned 1 creatures\n",
@@ -1059,7 +1059,7 @@ TEST_F(ProgramStartTest, CoopDirectStartEntersTheMainGameOnTheFirstStage) {
          "[coop] direct start: the card select starts a new run\n",
          "[PC Port] entering the main game on stages/practice.ini (course 0, day 1)\n",
          "[NETPLAY] coop_active=1 navis=2\n", "[PC Route] group 0: id='main' points=3\n",
-         "[PC Generator] default: initialised 54 recognised generators", "[PC Port] Game exited normally.\n"}))
+         "[PC Generator] default: initialised 55 recognised generators", "[PC Port] Game exited normally.\n"}))
         << result.output;
     EXPECT_EQ(result.output.find("NewBudlGameSection is not built yet"), std::string::npos);
 

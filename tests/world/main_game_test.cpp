@@ -57,6 +57,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
 #include "game/world/items/bridge.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -65,6 +66,8 @@
 #include "game/world/player_state.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
+#include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -172,6 +175,16 @@ protected:
         return out.take() + err.take();
     }
 
+    // The main stage's default file becomes the party's alone (its blue Onion and buried Budlets):
+    // for paths that want the day without its red Onion.
+    void usePartyDefaultFile() {
+        const std::vector<std::uint8_t> party =
+            platform::readFile(path("assets/dataDir/stages/pebbles/default.gen")).value_or(std::vector<std::uint8_t>{});
+        ASSERT_FALSE(party.empty());
+        ASSERT_TRUE(
+            platform::writeFile(path("assets/dataDir/stages/practice/default.gen"), party.data(), party.size()));
+    }
+
     void frame(float dt = kStep) {
         gsys->frameDt = dt;
         gfx_.beginFrame();  // the renderer's frame start, as the program's window renderer does
@@ -186,16 +199,55 @@ protected:
     bool (*savedPlacement_)(const Vector3f&, float) = nullptr;
 };
 
+// Each Onion of the day (blue and red from the default file, yellow from the daily one) hangs a
+// fulcrum at the top of each leg of its model and, from it, a rope down to the leg's foot, as long
+// as the leg and owned by the Onion; a Budlet leaving the Onion slides down one of them.
+TEST_F(MainGameTest, EveryOnionOfTheDayHangsItsLegsFromItsModelsLegParts) {
+    startDay();
+    ASSERT_NE(itemMgr, nullptr);
+    constexpr FourCharId kTops[3] = {FourCharId{"leg1"}, FourCharId{"leg2"}, FourCharId{"leg3"}};
+    constexpr FourCharId kFeet[3] = {FourCharId{"lgf1"}, FourCharId{"lgf2"}, FourCharId{"lgf3"}};
+    for (int colour = 0; colour < 3; ++colour) {
+        SCOPED_TRACE(colour);
+        ItemCreature* onion = itemMgr->findGoalItem(colour);
+        ASSERT_NE(onion, nullptr);
+        ASSERT_NE(onion->collInfo, nullptr);
+        for (int leg = 0; leg < 3; ++leg) {
+            SCOPED_TRACE(leg);
+            CollPart* top = onion->collInfo->getSphere(kTops[leg]);
+            ASSERT_NE(top, nullptr);
+            CollPart* foot = top->childAt(0);
+            ASSERT_NE(foot, nullptr);
+            EXPECT_EQ(foot->id, kFeet[leg]);
+            // The model puts the leg's top at height 40 above the Onion, its foot on the ground.
+            EXPECT_NEAR(top->centre.y - onion->position.y, 40.0f, 1e-3f);
+            EXPECT_NEAR(foot->centre.y - onion->position.y, 0.0f, 1e-3f);
+            ItemCreature* fulcrum = onion->legFulcrums[leg];
+            RopeItem* rope = onion->legRopes[leg];
+            ASSERT_NE(fulcrum, nullptr);
+            ASSERT_NE(rope, nullptr);
+            EXPECT_EQ(fulcrum->objType, ItemMgr::kFulcrum);
+            EXPECT_EQ(rope->objType, RopeItem::kObjectType);
+            EXPECT_LT((fulcrum->position - top->centre).length(), 1e-3f);
+            EXPECT_LT((rope->position - foot->centre).length(), 1e-3f);
+            EXPECT_EQ(rope->link, fulcrum);
+            EXPECT_EQ(rope->owner, onion);
+            EXPECT_NEAR(rope->length, (top->centre - foot->centre).length(), 1e-3f);
+            for (int other = 0; other < leg; ++other) EXPECT_NE(onion->legRopes[other], rope);
+        }
+    }
+}
+
 TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     const std::string printed = startDay();
     EXPECT_EQ(gameflow().currentSectionType, kOnePlayerSection);
     for (const char* line : {"[PC Route] group 0: id='main' points=3\n", "[PC Route] group 1: id='test' points=6\n",
-                             "[PC Generator] default: read 54 generators, 54 fully recognised\n",
+                             "[PC Generator] default: read 55 generators, 55 fully recognised\n",
                              "[PC Generator] daily: read 10 generators, 10 fully recognised\n",
                              "[PC Generator] init: read 6 generators, 6 fully recognised\n",
-                             // The container, the buried Budlets, the bridge, the hinder rock, the gates, the
+                             // The two containers, the buried Budlets, the bridge, the hinder rock, the gates, the
                              // sluice and the key (no enemy or boss manager here); the map parts birth none.
-                             "[PC Generator] default: initialised 54 recognised generators, spawned 11 creatures\n"}) {
+                             "[PC Generator] default: initialised 55 recognised generators, spawned 12 creatures\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
     }
     GameCoreSection* core = GameCoreSection::current;
@@ -575,6 +627,7 @@ TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {
 
 // F5 stocks the red Onion with twenty red leaves, fewer near the creature limit, none at it.
 TEST_F(MainGameTest, TheStockingKeyFillsTheRedOnionUpToTheLimit) {
+    ASSERT_NO_FATAL_FAILURE(usePartyDefaultFile());
     startDay();
     GameCoreSection* core = GameCoreSection::current;
     ASSERT_NE(core, nullptr);
@@ -664,6 +717,7 @@ TEST_F(MainGameTest, TheGameCameraWaitsWhileACutScenePlays) {
 // recovers the main engine, tops the red Budlets up to 20 and ends Day 1; outside the tutorial
 // the choice is cleared.
 TEST_F(MainGameTest, TheTutorialSkipWaitsForASafeMomentThenEndsDayOne) {
+    ASSERT_NO_FATAL_FAILURE(usePartyDefaultFile());
     startDay();
     GameCoreSection* core = GameCoreSection::current;
     ASSERT_NE(core, nullptr);

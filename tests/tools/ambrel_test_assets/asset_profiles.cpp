@@ -521,6 +521,9 @@ Bytes defaultGenerators() {
     const std::pair<GenVector, GenVector> boardRoute{GenVector{0.0f, 0.0f, 0.0f}, GenVector{100.0f, 0.0f, 0.0f}};
     file.generators.push_back(
         generatorAt("board slider", kBoardAt, genMapParts(0, kBoardShape, boardRoute, 0), genOneType()));
+    // The red Onion, found from the story's start, far south of the start where no script goes.
+    file.generators.push_back(
+        generatorAt("red container", {150.0f, 0.0f, -600.0f}, genItem("goal", {1, 0, 0, 3}), genOneType()));
     return genFile(file);
 }
 
@@ -614,7 +617,7 @@ GenRecord dayPebbles() {
 
 // The day file, in the older header without a start angle: a random number of free Budlets and a
 // few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
-// while the colour is still to be found; the day's red-Onion paths are tested without one), the
+// while the colour is still to be found; the red one stands on the default file), the
 // ship, a buried sprout, a seed and a rope hanging from a fulcrum.
 Bytes dayGenerators() {
     GenFileDesc file = partyDailyFile();
@@ -681,9 +684,12 @@ Bytes bridgeEaterStageDefaults() {
     GenFileDesc file = partyDefaultFile();
     GenRecord bridge = dayBridge();
     bridge.object = genWork("bridge test", "bridge 4");
+    // Nearer the start than the day's bridge: the Budlets that fall out of the captain's walk east
+    // and stand free about 240 find it from there, whichever way his dismissal sends the rest.
+    bridge.position[0] = 330.0f;
     file.generators.push_back(bridge);
     file.generators.push_back(
-        generatorAt("bridge eater", {600.0f, 0.0f, 20.0f}, genTeki(18), genOneType({0.0f, 270.0f, 0.0f})));
+        generatorAt("bridge eater", {480.0f, 0.0f, 20.0f}, genTeki(18), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
 Bytes lockStageDefaults() {
@@ -1431,7 +1437,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // carried.
         {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/ust1.bin", F::AnimationList, shipPartAnimations},
-        {P::Day, "dataDir/objects/goal/goal.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/goal/goal.mod", F::Model, onionModel},
         {P::Day, "dataDir/objects/goal/goal.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/goal/anims.bin", F::AnimationList, onionAnimations},
         {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plainModel},

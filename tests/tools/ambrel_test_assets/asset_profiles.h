@@ -82,8 +82,8 @@ constexpr const char* kQuietStageScene = "stages/quiet.ini";
 // pebble patch, the arc alone, the pellets and the ship.
 constexpr const char* kFightStageScene = "stages/fight.ini";
 constexpr const char* kBridgeStageScene = "stages/bridge.ini";
-// The bridge stage with stages of no work (one hit builds one, one bite fells it) and a kabekuiA
-// hidden beyond its far end, out of the captain's sight.
+// The bridge stage with its bridge nearer the start, stages of no work (one hit builds one, one
+// bite fells it) and a kabekuiA hidden beyond its far end, out of the captain's sight.
 constexpr const char* kBridgeEaterStageScene = "stages/bridge-eater.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";  // the second family's arc alone
