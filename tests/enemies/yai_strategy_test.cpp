@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,45 @@ TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwiceWithItsAnimation
             EXPECT_TRUE(first.states.back() == 0 || (kind == 16 && first.states.back() == 1));
         }
     }
+}
+
+// Dazed after a swallow, with its looping dazed motion, a beatle that nobody beats stands again
+// once its dazed time (20 s) is out and the motion has played to its end, and looks about once more.
+TEST_F(YaiLifeTest, ADazedBeatleLooksAboutAgainOnceItsDazedTimeIsOut) {
+    constexpr int kBeatle = 17, kDazed = 11, kLookAround = 2;
+    ambrel::test::ServedFiles files;
+    files.add("tekis/beatle/beatle.mod", ambrel::test::tekiModel("beatle"));
+    files.add("tekis/beatle/beatle.anm", ambrel::test::tekiAnimationBundle("beatle"));
+    files.add("tekikeys/beatle.key", ambrel::test::tekiKeys("beatle", true));
+    std::optional<ambrel::test::StdoutCapture> quiet;
+    quiet.emplace();
+    mgr_->usingType[kBeatle] = 1;
+    mgr_->startStage();
+    BTeki* teki = born(kBeatle);
+    ASSERT_NE(teki, nullptr);
+    teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+    // The captain far out of its sight: nothing but the time ends the daze.
+    if (captain_ != nullptr) captain_->position = Vector3f{900.0f, 0.0f, 900.0f};
+    teki->startAI(0);
+    teki->update();  // its AI step too
+    ASSERT_EQ(teki->tekiState, kLookAround);
+    auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kBeatle));
+    strategy->states[teki->tekiState]->finish(*teki);
+    teki->tekiState = kDazed;
+    strategy->states[kDazed]->start(*teki);
+    const float dazedTime = teki->getParameterF(50);
+    int steps = 0;
+    while (teki->tekiState == kDazed && steps < 1000) {
+        teki->update();
+        ++steps;
+    }
+    mgr_->usingType[kBeatle] = 0;
+    quiet.reset();
+    EXPECT_EQ(teki->tekiState, kLookAround);
+    EXPECT_EQ(teki->deathState, BTeki::kLiving);
+    // Not before the dazed time, and within a play of the motion after it.
+    EXPECT_GT(float(steps) * gsys->frameDt, dazedTime);
+    EXPECT_LT(float(steps) * gsys->frameDt, dazedTime + 2.0f);
 }
 
 }  // namespace
