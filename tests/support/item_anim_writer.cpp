@@ -40,10 +40,13 @@ std::vector<std::uint8_t> itemAnimList(const std::string& folder, const std::str
 
 std::vector<std::uint8_t> sluiceGateModel() {
     SampleModel model = sampleModel();
-    model.text = std::string("collinfo 1 {\n  type 2 file ") + kSluicePlatformPath +
-                 "\n}\ncollinfo 0 {\n  id flag code none type 1 radius 30 centre 0 20 0\n"
-                 "  collinfo 0 {\n    id plt1 code none type 1 radius 10 centre 0 10 25\n  }\n"
-                 "  collinfo 0 {\n    id plt2 code none type 1 radius 10 centre 0 10 -25\n  }\n}\n";
+    // The spheres come first, as on the soft gate: a later root is out of the collision walk's reach.
+    model.text = std::string(
+                     "collinfo 0 {\n  id flag code none type 1 radius 30 centre 0 20 0\n"
+                     "  collinfo 0 {\n    id plt1 code none type 1 radius 10 centre 0 10 25\n  }\n"
+                     "  collinfo 0 {\n    id plt2 code none type 1 radius 10 centre 0 10 -25\n  }\n}\n"
+                     "collinfo 1 {\n  type 2 file ") +
+                 kSluicePlatformPath + "\n}\n";
     return model.build();
 }
 

@@ -348,6 +348,56 @@ TEST_F(ItemModelsTest, ASluiceGatesPlatformsFollowItsJointAndItsMaterialsShowIts
     mapMgr = nullptr;
 }
 
+// Both gate models keep every collision part within the walk (none sits under a later root), so a
+// Budl or a blast can reach a gate's spheres as well as its platform.
+TEST_F(ItemModelsTest, EveryGateModelsSpheresAreWithinTheCollisionWalk) {
+    ASSERT_TRUE(ambrel::platform::createDirectories(path("assets/dataDir/objects/gate")));
+    ambrel::platform::removeFile(path("assets/dataDir/objects/gate/gate.bin"));
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> model;
+        int type;
+    } gates[] = {{"gt_soft.mod", t::hammerableSluiceGateModel(), sluice::kFirstGate},
+                 {"gt_hard.mod", t::sluiceGateModel(), sluice::kFirstGate + 2}};
+    for (const auto& gate : gates) {
+        const std::string at = path(std::string("assets/dataDir/objects/gate/") + gate.file);
+        ASSERT_TRUE(ambrel::platform::writeFile(at, gate.model.data(), gate.model.size()));
+        items_->addUseList(gate.type);
+    }
+    const std::vector<std::uint8_t> platform = t::sampleModel().build();
+    ASSERT_TRUE(ambrel::platform::writeFile(path(std::string("assets/dataDir/") + t::kSluicePlatformPath),
+                                            platform.data(), platform.size()));
+    MapMgr map(static_cast<BaseShape*>(nullptr));
+    mapMgr = &map;
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+    }
+    std::vector<BuildingItem*> born;
+    for (const auto& gate : gates) {
+        auto* g = static_cast<BuildingItem*>(items_->birth(gate.type));
+        ASSERT_NE(g, nullptr) << gate.file;
+        Vector3f at{200.0f, 0.0f, -40.0f};
+        g->init(at);
+        g->startAI(0);
+        ASSERT_NE(g->collInfo, nullptr) << gate.file;
+        ASSERT_TRUE(g->collInfo->hasParts()) << gate.file;
+        int platforms = 0;
+        for (int i = 0; i < g->collInfo->partCount; ++i) {
+            const CollPart& part = *g->collInfo->getPart(i);
+            EXPECT_NE(part.type, CollPart::kExtraRoot) << gate.file << " part " << i;
+            if (part.type == CollPart::kPlatform) ++platforms;
+        }
+        EXPECT_EQ(platforms, 1) << gate.file;
+        EXPECT_NE(g->collInfo->getSphere(FourCharId{"flag"}), nullptr) << gate.file;
+        EXPECT_EQ(g->platformCount(), 1) << gate.file;
+        born.push_back(g);
+    }
+    for (BuildingItem* each : born) each->~BuildingItem();
+    EXPECT_EQ(map.dynShapes.child, nullptr);
+    mapMgr = nullptr;
+}
+
 // The day's bomb sluice on its kind's motions: a stage lost lowers the gate for the length of
 // that stage's motion (not at once), a hit that breaks nothing plays the shake of the stage
 // shown, and a gate loaded broken stands at its last lowering's end. Its own collision parts
