@@ -96,10 +96,11 @@ struct LoneKindStage {
     const char* scene;
 };
 constexpr LoneKindStage kLoneKindStages[] = {
-    {16, "mar", "stages/lone-mar.ini"},           {17, "beatle", "stages/lone-beatle.ini"},
-    {18, "kabekuiA", "stages/lone-kabekuiA.ini"}, {19, "kabekuiB", "stages/lone-kabekuiB.ini"},
-    {20, "kabekuiC", "stages/lone-kabekuiC.ini"}, {22, "dororo", "stages/lone-dororo.ini"},
-    {23, "hibaA", "stages/lone-hibaA.ini"},       {25, "otama", "stages/lone-otama.ini"},
+    {15, "tank", "stages/lone-tank.ini"},         {16, "mar", "stages/lone-mar.ini"},
+    {17, "beatle", "stages/lone-beatle.ini"},     {18, "kabekuiA", "stages/lone-kabekuiA.ini"},
+    {19, "kabekuiB", "stages/lone-kabekuiB.ini"}, {20, "kabekuiC", "stages/lone-kabekuiC.ini"},
+    {22, "dororo", "stages/lone-dororo.ini"},     {23, "hibaA", "stages/lone-hibaA.ini"},
+    {25, "otama", "stages/lone-otama.ini"},
 };
 // The lock stage: the day's start, the party, and a palm in front of it under the captain's first cursor.
 constexpr const char* kLockStageScene = "stages/lock.ini";
