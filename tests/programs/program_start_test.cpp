@@ -1592,8 +1592,8 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
     EXPECT_GE(beaten.size(), 3u) << testing::PrintToString(deaths[0]);
 }
 
-// Each kind of the second family that the arc's crowd leaves standing, alone where the throws of
-// `attack-arc` come down: the same script's party beats it there. One run a stage (the arc check
+// Each kind of the second family, alone where the throws of `attack-arc` come down (the arc's
+// crowd leaves some standing): the same script's party beats it there. One run a stage (the arc check
 // above shows such runs repeat); the run ends a little after the kind's death. The beatle falls to
 // the Budlets that cling to it while it is dazed after a swallow; the dororo, kept at its place by
 // a ground whose way does not lead to its Onion, to those that strike its lobes beyond its touch.
@@ -1604,7 +1604,8 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
         int kind;
         int ticks;
     };
-    constexpr Beaten kBeaten[] = {{16, 560}, {17, 300}, {18, 300}, {19, 460}, {20, 300}, {22, 470}, {25, 340}};
+    constexpr Beaten kBeaten[] = {{16, 560}, {17, 300}, {18, 300}, {19, 460},
+                                  {20, 300}, {22, 470}, {24, 300}, {25, 340}};
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     for (const Beaten& beaten : kBeaten) {

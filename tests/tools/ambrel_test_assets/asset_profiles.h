@@ -100,7 +100,7 @@ constexpr LoneKindStage kLoneKindStages[] = {
     {17, "beatle", "stages/lone-beatle.ini"},     {18, "kabekuiA", "stages/lone-kabekuiA.ini"},
     {19, "kabekuiB", "stages/lone-kabekuiB.ini"}, {20, "kabekuiC", "stages/lone-kabekuiC.ini"},
     {22, "dororo", "stages/lone-dororo.ini"},     {23, "hibaA", "stages/lone-hibaA.ini"},
-    {25, "otama", "stages/lone-otama.ini"},
+    {24, "miurin", "stages/lone-miurin.ini"},     {25, "otama", "stages/lone-otama.ini"},
 };
 // The lock stage: the day's start, the party, and a palm in front of it under the captain's first cursor.
 constexpr const char* kLockStageScene = "stages/lock.ini";
