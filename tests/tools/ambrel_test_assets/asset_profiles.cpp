@@ -1402,7 +1402,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // only to the arc's far end, not to the party's Onion, so it stays where it was born,
         // its lobes toward the start where the throws come down.
         {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, arcStageScene},
-        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 262>},
+        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 280>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-hibaA.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-hibaA/default.gen", F::Generator, loneKindStageDefaults<23>},
