@@ -27,6 +27,7 @@
 #include "tests/support/output_capture.h"
 #include "tests/support/served_files.h"
 #include "tests/support/teki_model_writer.h"
+#include "tests/support/teki_parameter_writer.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -472,6 +473,53 @@ TEST_F(YaiLifeTest, ADazedBeatleLooksAboutAgainOnceItsDazedTimeIsOut) {
     // Not before the dazed time, and within a play of the motion after it.
     EXPECT_GT(float(steps) * gsys->frameDt, dazedTime);
     EXPECT_LT(float(steps) * gsys->frameDt, dazedTime + 2.0f);
+}
+
+// With the day's files (its parameters too) a tank struck down while it breathes fire finishes
+// dying: the breath's motion speed stays with it into its dying motion.
+TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {
+    constexpr int kTank = 15, kBreathe = 7, kDying = 0;
+    ambrel::test::ServedFiles files;
+    files.add("tekis/tank/tank.mod", ambrel::test::tekiModel("tank"));
+    files.add("tekis/tank/tank.anm", ambrel::test::tekiAnimationBundle("tank"));
+    files.add("tekikeys/tank.key", ambrel::test::tekiKeys("tank", true));
+    files.add("tekipara/tank.bin", ambrel::test::tekiParameterFile(ambrel::test::kindTekiParameters(
+                                       "tank", 20, 54, TekiParameters::kLatestVersion)));
+    std::optional<ambrel::test::StdoutCapture> quiet;
+    quiet.emplace();
+    mgr_->parameters[kTank]->load("", "tekipara/tank.bin");
+    mgr_->usingType[kTank] = 1;
+    mgr_->startStage();
+    BTeki* teki = born(kTank);
+    ASSERT_NE(teki, nullptr);
+    teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+    if (captain_ != nullptr) captain_->position = Vector3f{900.0f, 0.0f, 900.0f};
+    teki->startAI(0);
+    teki->update();
+    auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kTank));
+    strategy->states[teki->tekiState]->finish(*teki);
+    teki->tekiState = kBreathe;
+    strategy->states[kBreathe]->start(*teki);
+    for (int step = 0; step < 5; ++step) teki->update();
+    const bool breathing = teki->tekiState == kBreathe;
+    ObjCollInfo body;
+    body.code = FourCharId{"0bod"};
+    CollPart struck;
+    struck.node = &body;
+    InteractAttack attack(nullptr, teki->maxLife() + 1.0f, &struck, 0);
+    TekiInteractionKey key{TekiInteractionKey::kAttack, &attack};
+    teki->interact(key);
+    bool wentDying = false;
+    int steps = 0;
+    for (; steps < 300 && teki->deathState == BTeki::kLiving; ++steps) {
+        teki->update();
+        wentDying = wentDying || teki->tekiState == kDying;
+    }
+    mgr_->usingType[kTank] = 0;
+    quiet.reset();
+    EXPECT_TRUE(breathing);
+    EXPECT_TRUE(wentDying);
+    EXPECT_NE(teki->deathState, BTeki::kLiving) << "still dying after " << steps << " steps";
 }
 
 }  // namespace

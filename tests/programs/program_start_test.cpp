@@ -1597,6 +1597,7 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
 // above shows such runs repeat); the run ends a little after the kind's death. The beatle falls to
 // the Budlets that cling to it while it is dazed after a swallow; the dororo, kept at its place by
 // a ground whose way does not lead to its Onion, to those that strike its lobes beyond its touch.
+// The tank is struck down as it starts to breathe fire and dies at the breath's motion speed.
 // The hibaA has a lone stage too but is not here: it turns its collision and its contact off at
 // birth and takes no damage, so no Budlet can beat it.
 TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
@@ -1604,7 +1605,7 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
         int kind;
         int ticks;
     };
-    constexpr Beaten kBeaten[] = {{16, 560}, {17, 300}, {18, 300}, {19, 460},
+    constexpr Beaten kBeaten[] = {{15, 260}, {16, 560}, {17, 300}, {18, 300}, {19, 460},
                                   {20, 300}, {22, 470}, {24, 300}, {25, 340}};
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();

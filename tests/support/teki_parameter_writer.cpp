@@ -126,6 +126,11 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
         setFloats(50, {1.0f});    // the boulder's scale
     } else if (kind == "tamago") {
         desc.ints[3] = 22;  // SPAWN_TYPE: the egg hatches a dororo
+    } else if (kind == "tank") {
+        // Its keep-away distance, the fire breath's motion speed, its step-back speed and the
+        // patrol's time per way point: the kind's own defaults. The breath's speed outlasts the
+        // breath when a hit ends it, so at 0 a tank killed mid-breath never finished dying.
+        setFloats(50, {0.0f, 50.0f, 50.0f, 5.0f});
     } else if (kind == "beatle") {
         desc.ints[3] = 2;  // SPAWN_TYPE: the rock it spits is an iwagon
         // Its dazed time, how near it comes before the rock attack, the swallow's reach round the
