@@ -113,7 +113,17 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     // The pack far from the walk: among the party the swallows would end the day by the captain's death.
     test::SyntheticDay::Options options;
     options.dataFiles = {{"stages/practice/0.gen", busyDayFile({-500.0f, 0.0f, -500.0f})}};
-    options.replay = test::padRecording(walk);
+    // The bench's day opens one message window, which the opening's second A closes (the first
+    // comes while its text is still being written). The later presses would grab and throw a
+    // Budlet and then open the Onion the crowd pushes the captain toward, so that the walk would
+    // find him at the Onion's menu: they are let go here.
+    constexpr int kWindowPresses = 2;
+    test::PadScript played = walk;
+    int presses = 0;
+    for (auto row = played.rows.begin(); row != played.rows.end() - kLapRows; ++row) {
+        if ((row->buttons & test::PadButton::kA) != 0 && ++presses > kWindowPresses) row->buttons = 0;
+    }
+    options.replay = test::padRecording(played);
     test::SyntheticDay day(options);
     Navi* captain = naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr;
     if (!day.ready() || captain == nullptr) {
@@ -140,6 +150,7 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     }
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
     if (!day.ready() || windowTicks > 0) state.SkipWithError("the day did not run through the frames measured");
+    if (walked < 1.0f) state.SkipWithError("the captain did not walk through the frames measured");
     int following = 0, working = 0;
     forEachBudl([&](Budl& budl) {
         following += budl.leader == captain && budl.mode == Budl::kFormation ? 1 : 0;
