@@ -324,11 +324,56 @@ protected:
         if (captain_ != nullptr) captain_->position = Vector3f{40.0f, 0.0f, 40.0f};
     }
     void TearDown() override {
+        finishQuietly();
+        files_.reset();
         naviMgr = nullptr;
         YaiStrategyTest::TearDown();
     }
+
+    // One of a kind born alone at the origin from the day's files (its parameter file too when
+    // asked), quietly, with the captain far out of its sight, its first AI step taken, then put
+    // straight into `state`. The state it first chose is kept in `firstState_`.
+    BTeki* bornAloneIn(const std::string& name, int kind, int state, bool withParameters = false) {
+        files_.emplace();
+        files_->add("tekis/" + name + "/" + name + ".mod", ambrel::test::tekiModel(name));
+        files_->add("tekis/" + name + "/" + name + ".anm", ambrel::test::tekiAnimationBundle(name));
+        files_->add("tekikeys/" + name + ".key", ambrel::test::tekiKeys(name, true));
+        quiet_.emplace();
+        if (withParameters) {
+            const std::string path = "tekipara/" + name + ".bin";
+            files_->add(path, ambrel::test::tekiParameterFile(
+                                  ambrel::test::kindTekiParameters(name, 20, 54, TekiParameters::kLatestVersion)));
+            mgr_->parameters[kind]->load("", path.c_str());
+        }
+        usedKind_ = kind;
+        mgr_->usingType[kind] = 1;
+        mgr_->startStage();
+        BTeki* teki = born(kind);
+        if (teki == nullptr) return nullptr;
+        teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
+        if (captain_ != nullptr) captain_->position = Vector3f{900.0f, 0.0f, 900.0f};
+        teki->startAI(0);
+        teki->update();  // its AI step too
+        firstState_ = teki->tekiState;
+        auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kind));
+        strategy->states[teki->tekiState]->finish(*teki);
+        teki->tekiState = state;
+        strategy->states[state]->start(*teki);
+        return teki;
+    }
+    // The kind is let go and the output shown again, so that what the test then checks is heard.
+    void finishQuietly() {
+        if (usedKind_ >= 0) mgr_->usingType[usedKind_] = 0;
+        usedKind_ = -1;
+        quiet_.reset();
+    }
+
     NaviMgr* navis_ = nullptr;
     Navi* captain_ = nullptr;
+    std::optional<ambrel::test::ServedFiles> files_;
+    std::optional<ambrel::test::StdoutCapture> quiet_;
+    int usedKind_ = -1;
+    int firstState_ = -1;
 };
 
 // The results screen learns of a kind when a captain comes within its "VISIBLE_RANGE" of one he
@@ -440,34 +485,17 @@ TEST_F(YaiLifeTest, EveryKindRunsFromBirthToDeathTheSameWayTwiceWithItsAnimation
 // once its dazed time (20 s) is out and the motion has played to its end, and looks about once more.
 TEST_F(YaiLifeTest, ADazedBeatleLooksAboutAgainOnceItsDazedTimeIsOut) {
     constexpr int kBeatle = 17, kDazed = 11, kLookAround = 2;
-    ambrel::test::ServedFiles files;
-    files.add("tekis/beatle/beatle.mod", ambrel::test::tekiModel("beatle"));
-    files.add("tekis/beatle/beatle.anm", ambrel::test::tekiAnimationBundle("beatle"));
-    files.add("tekikeys/beatle.key", ambrel::test::tekiKeys("beatle", true));
-    std::optional<ambrel::test::StdoutCapture> quiet;
-    quiet.emplace();
-    mgr_->usingType[kBeatle] = 1;
-    mgr_->startStage();
-    BTeki* teki = born(kBeatle);
-    ASSERT_NE(teki, nullptr);
-    teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
     // The captain far out of its sight: nothing but the time ends the daze.
-    if (captain_ != nullptr) captain_->position = Vector3f{900.0f, 0.0f, 900.0f};
-    teki->startAI(0);
-    teki->update();  // its AI step too
-    ASSERT_EQ(teki->tekiState, kLookAround);
-    auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kBeatle));
-    strategy->states[teki->tekiState]->finish(*teki);
-    teki->tekiState = kDazed;
-    strategy->states[kDazed]->start(*teki);
+    BTeki* teki = bornAloneIn("beatle", kBeatle, kDazed);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_EQ(firstState_, kLookAround);
     const float dazedTime = teki->getParameterF(50);
     int steps = 0;
     while (teki->tekiState == kDazed && steps < 1000) {
         teki->update();
         ++steps;
     }
-    mgr_->usingType[kBeatle] = 0;
-    quiet.reset();
+    finishQuietly();
     EXPECT_EQ(teki->tekiState, kLookAround);
     EXPECT_EQ(teki->deathState, BTeki::kLiving);
     // Not before the dazed time, and within a play of the motion after it.
@@ -479,27 +507,8 @@ TEST_F(YaiLifeTest, ADazedBeatleLooksAboutAgainOnceItsDazedTimeIsOut) {
 // dying: the breath's motion speed stays with it into its dying motion.
 TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {
     constexpr int kTank = 15, kBreathe = 7, kDying = 0;
-    ambrel::test::ServedFiles files;
-    files.add("tekis/tank/tank.mod", ambrel::test::tekiModel("tank"));
-    files.add("tekis/tank/tank.anm", ambrel::test::tekiAnimationBundle("tank"));
-    files.add("tekikeys/tank.key", ambrel::test::tekiKeys("tank", true));
-    files.add("tekipara/tank.bin", ambrel::test::tekiParameterFile(ambrel::test::kindTekiParameters(
-                                       "tank", 20, 54, TekiParameters::kLatestVersion)));
-    std::optional<ambrel::test::StdoutCapture> quiet;
-    quiet.emplace();
-    mgr_->parameters[kTank]->load("", "tekipara/tank.bin");
-    mgr_->usingType[kTank] = 1;
-    mgr_->startStage();
-    BTeki* teki = born(kTank);
+    BTeki* teki = bornAloneIn("tank", kTank, kBreathe, true);
     ASSERT_NE(teki, nullptr);
-    teki->personality->position = teki->position = Vector3f{0.0f, 0.0f, 0.0f};
-    if (captain_ != nullptr) captain_->position = Vector3f{900.0f, 0.0f, 900.0f};
-    teki->startAI(0);
-    teki->update();
-    auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kTank));
-    strategy->states[teki->tekiState]->finish(*teki);
-    teki->tekiState = kBreathe;
-    strategy->states[kBreathe]->start(*teki);
     for (int step = 0; step < 5; ++step) teki->update();
     const bool breathing = teki->tekiState == kBreathe;
     ObjCollInfo body;
@@ -515,8 +524,7 @@ TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {
         teki->update();
         wentDying = wentDying || teki->tekiState == kDying;
     }
-    mgr_->usingType[kTank] = 0;
-    quiet.reset();
+    finishQuietly();
     EXPECT_TRUE(breathing);
     EXPECT_TRUE(wentDying);
     EXPECT_NE(teki->deathState, BTeki::kLiving) << "still dying after " << steps << " steps";
