@@ -44,6 +44,8 @@ struct NeighbourProbe {
     bool budl;
     bool current;
     bool active;
+    bool receives;  // alive, with a buffer to fill
+    bool admitted;  // may enter the others' buffers
 };
 constexpr int kProbeCapacity = 256;  // pools up to this size search from the stack
 
@@ -53,7 +55,9 @@ NeighbourProbe probeOf(Creature& c) {
             c.getBoundingSphereRadius(),
             c.objType == ObjectKind::Budl,
             inCurrentSlot(c),
-            c.isSearchActive()};
+            c.isSearchActive(),
+            c.isAlive() && c.searchBuffer.hasRoom(),
+            SearchBuffer::admits(c)};
 }
 
 // The other manager's searching creatures in its own order; false when more than the capacity.
@@ -74,10 +78,8 @@ void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, boo
     if (a.creature->grid.outOfRange(b.creature->grid, a.radius + b.radius + ObjectMgr::kNeighbourRange)) return;
     const float d = a.centre.distance(b.centre) - a.radius - b.radius;
     if (d > ObjectMgr::kNeighbourRange) return;
-    if (intoA && a.creature->isAlive() && a.creature->searchBuffer.hasRoom())
-        a.creature->searchBuffer.insert(b.creature, d);
-    if (intoB && b.creature->isAlive() && b.creature->searchBuffer.hasRoom())
-        b.creature->searchBuffer.insert(a.creature, d);
+    if (intoA && a.receives && b.admitted) a.creature->searchBuffer.insertAdmitted(b.creature, d);
+    if (intoB && b.receives && a.admitted) b.creature->searchBuffer.insertAdmitted(a.creature, d);
 }
 
 }  // namespace

@@ -39,13 +39,21 @@ int SearchBuffer::find(const Creature* creature) const {
     return -1;
 }
 
+bool SearchBuffer::admits(Creature& creature) {
+    return creature.isVisible() && (!searchInsertFast || creature.isAlive());
+}
+
 int SearchBuffer::insert(Creature* creature, float distance) {
+    if (creature == nullptr || capacity <= 0 || !admits(*creature)) return count;
+    return searchInsertFast ? insertFast(creature, distance) : insertSorted(creature, distance);
+}
+
+int SearchBuffer::insertAdmitted(Creature* creature, float distance) {
     if (creature == nullptr || capacity <= 0) return count;
     return searchInsertFast ? insertFast(creature, distance) : insertSorted(creature, distance);
 }
 
 int SearchBuffer::insertFast(Creature* creature, float distance) {
-    if (!creature->isVisible() || !creature->isAlive()) return count;
     const bool full = count >= capacity;
     if (full && distance > farthestDistance) return count;
     const int present = find(creature);
@@ -70,7 +78,6 @@ int SearchBuffer::insertFast(Creature* creature, float distance) {
 }
 
 int SearchBuffer::insertSorted(Creature* creature, float distance) {
-    if (!creature->isVisible()) return count;
     const int present = find(creature);
     if (present >= 0) {
         SearchEntry& entry = entries[present];

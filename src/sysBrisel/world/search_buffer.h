@@ -35,6 +35,12 @@ public:
     // Offers a creature at a distance; see the two modes above. Returns the new count, an
     // entry index or a mark (callers ignore it).
     int insert(Creature* creature, float distance);
+    // Whether a creature may enter any buffer in the current mode: a visible one, and in fast mode
+    // a living one.
+    static bool admits(Creature& creature);
+    // As insert, for a creature the caller has already found admitted: the neighbour search reads
+    // that once a search instead of once a pair.
+    int insertAdmitted(Creature* creature, float distance);
 
     bool hasRoom() const { return capacity > 0; }
 
