@@ -25,6 +25,7 @@
 #include "game/port/run_options.h"
 #include "game/port/state_hash.h"
 #include "game/port/state_hash_log.h"
+#include "game/port/two_pass_tick.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -38,6 +39,7 @@
 #include "platform/files.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/headless_graphics.h"
@@ -87,6 +89,13 @@ public:
             run.inputReplay = replayPath;
             if (!options.hashLog.empty()) run.stateHashLog = options.hashLog;
             det::setRunOptions(run);
+            // The engine core asks the run modes as the program's wiring answers them: deterministic,
+            // which pass is drawing and the presentation pass's matrices to put back.
+            savedQueries_ = runModeQueries;
+            runModeQueries.isDeterministic = det::isDeterministic;
+            runModeQueries.isFirstDrawPass = det::isFirstDrawPass;
+            runModeQueries.currentTick = det::currentTick;
+            runModeQueries.saveShapeMatrices = det::saveShapeMatrix;
             det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
             det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
             det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);
@@ -151,6 +160,7 @@ public:
             pad::setStatusReader(nullptr);
             loopPads = nullptr;
             PlugBudlApp::setHooks(savedAppHooks_);
+            runModeQueries = savedQueries_;
             det::resetProcessState();
         }
         platform::setCurrentDirectory(previous_);
@@ -192,6 +202,7 @@ private:
     int mode_ = 1;
     std::array<PadRecord, det::kPlayerCount> pads_{};
     AppHooks savedAppHooks_;
+    RunModeQueries savedQueries_;
     HeadlessGraphics gfx_;
     std::optional<ScopedTestSystem> system_;
     std::optional<PlugBudlApp> app_;
