@@ -1,5 +1,6 @@
 #include "game/world/budlet/view_budl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -453,11 +454,14 @@ void ViewBudl::updateJointPositions() {
     // The shape is shared by the colour's Budlets: it plays this Budl's frames while evaluated.
     lowerAnimator.updateContext();
     upperAnimator.updateContext();
-    Matrix4f joint;
+    // One chain down to the deepest of them.
+    const int last = std::min(kLeafJoint, shape.joints.count - 1);
+    const Matrix4f* chain = shape.calcJointChain(world, last);
     auto at = [&](int index, Vector3f& out, const Vector3f& offset) {
         out = offset;
-        if (!shape.calcJointMatrix(world, index, joint)) return;
-        if (index >= kNeckJoint && index < kNeckJoint + kHeadJoints) turnHead(world, shape, joint);
+        if (chain == nullptr || index > last) return;
+        Matrix4f joint = chain[index];
+        if (index >= kNeckJoint && index < kNeckJoint + kHeadJoints) turnHead(world, chain[kNeckJoint], joint);
         out.transformPoint(joint);
     };
     at(kTopJoint, topPos, Vector3f{});
@@ -707,10 +711,9 @@ bool ViewBudl::headTurn(const Matrix4f& axes, const Matrix4f& neck, Matrix4f& tu
     return true;
 }
 
-void ViewBudl::turnHead(const Matrix4f& world, Shape& shape, Matrix4f& joint) const {
-    Matrix4f neck;
+void ViewBudl::turnHead(const Matrix4f& world, const Matrix4f& neck, Matrix4f& joint) const {
     Matrix4f turn;
-    if (!shape.calcJointMatrix(world, kNeckJoint, neck) || !headTurn(world, neck, turn)) return;
+    if (!headTurn(world, neck, turn)) return;
     turn.multiplyTo(joint, joint);
 }
 

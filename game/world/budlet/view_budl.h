@@ -55,7 +55,7 @@ private:
     // The head's turn by the neck angles, in the space of `axes`; false while the head is still.
     bool headTurn(const Matrix4f& axes, const Matrix4f& neck, Matrix4f& turn) const;
     // A head joint's world matrix turned as the drawn head is.
-    void turnHead(const Matrix4f& world, Shape& shape, Matrix4f& joint) const;
+    void turnHead(const Matrix4f& world, const Matrix4f& neck, Matrix4f& joint) const;
     // topPos, headTopPos and leafPos from this tick's pose.
     void updateJointPositions();
     void updatePressedScale();

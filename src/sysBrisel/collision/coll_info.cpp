@@ -1,5 +1,6 @@
 #include "src/sysBrisel/collision/coll_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -93,6 +94,15 @@ void CollInfo::linkParts() {
 }
 
 void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
+    // The joint chain is composed once, as far down as the deepest part that hangs on a joint.
+    int last = -1;
+    for (int i = 0; i < partCount; ++i) {
+        const CollPart& part = parts[i];
+        if (part.active == 0 || part.type == CollPart::kPlatform || part.updater != nullptr || part.node == nullptr)
+            continue;
+        if (part.node->index < model.joints.count) last = std::max(last, part.node->index);
+    }
+    const Matrix4f* chain = nullptr;
     for (int i = 0; i < partCount; ++i) {
         CollPart& part = parts[i];
         if (part.active == 0 || part.type == CollPart::kPlatform) continue;
@@ -102,11 +112,13 @@ void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
         }
         if (part.node == nullptr) continue;
         part.centre = part.node->centre;
-        Matrix4f joint;
-        if (part.node->index == -1 || !model.calcJointMatrix(world, part.node->index, joint)) {
+        const int index = part.node->index;
+        if (index >= 0 && index <= last && chain == nullptr) chain = model.calcJointChain(world, last);
+        if (index < 0 || index > last || chain == nullptr) {
             part.radius = 0.0f;
             continue;
         }
+        const Matrix4f& joint = chain[index];
         part.centre.transformPoint(joint);
         const float scale =
             std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);

@@ -173,4 +173,7 @@ public:
     // the renderer: the simulation reads joint positions every tick whether or not a frame is drawn.
     // Leaves the shape's drawn matrices alone; false for an index outside the joints.
     bool calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out);
+    // Joints 0..lastJoint's matrices as calcJointMatrix gives each, composed once for a caller that
+    // reads several; null for an index outside the joints. Valid until the next call on this thread.
+    const Matrix4f* calcJointChain(const Matrix4f& base, int lastJoint);
 };

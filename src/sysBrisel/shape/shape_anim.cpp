@@ -401,13 +401,20 @@ float Shape::calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point) {
 }
 
 bool Shape::calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out) {
-    if (jointIndex < 0 || jointIndex >= joints.count) return false;
+    const Matrix4f* chain = calcJointChain(base, jointIndex);
+    if (chain == nullptr) return false;
+    out = chain[jointIndex];
+    return true;
+}
+
+const Matrix4f* Shape::calcJointChain(const Matrix4f& base, int lastJoint) {
+    if (lastJoint < 0 || lastJoint >= joints.count) return nullptr;
     // Parents come before their children: the joints up to this one hold its whole chain. Every
     // creature asks for several joints each tick, so the chain's buffer is kept, not made anew.
     thread_local std::vector<Matrix4f> chain;
-    if (chain.size() < std::size_t(jointIndex) + 1) chain.resize(std::size_t(jointIndex) + 1);
+    if (chain.size() < std::size_t(lastJoint) + 1) chain.resize(std::size_t(lastJoint) + 1);
     const bool animated = defaultContext != nullptr && defaultContext->data != nullptr;
-    for (int i = 0; i <= jointIndex; ++i) {
+    for (int i = 0; i <= lastJoint; ++i) {
         const int parent = joints[i].parentIndex;
         const Matrix4f& above = parent >= 0 && parent < i ? chain[std::size_t(parent)] : base;
         AnimContext* context = !animated ? nullptr : jointContexts != nullptr ? jointContexts[i] : defaultContext;
@@ -422,8 +429,7 @@ bool Shape::calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out)
             product(above, local, chain[std::size_t(i)]);
         }
     }
-    out = chain[std::size_t(jointIndex)];
-    return true;
+    return chain.data();
 }
 
 namespace {
