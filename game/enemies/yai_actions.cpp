@@ -964,12 +964,11 @@ bool TAIAflyingBase::act(BTeki& teki) {
 
 namespace yai {
 
-std::vector<ItemCreature*> sproutsNear(BTeki& teki, float range) {
-    std::vector<ItemCreature*> near;
+CreatureSnapshot::CreatureSnapshot(SproutsNear near) : list_(&own_) {
+    takeBuffer();
     eachSprout([&](ItemCreature& sprout) {
-        if (distance(sprout.position, teki.position) < range) near.push_back(&sprout);
+        if (distance(sprout.position, near.teki.position) < near.range) list_->push_back(&sprout);
     });
-    return near;
 }
 
 Bridge* asBridge(Creature* object) {

@@ -165,7 +165,8 @@ public:
     using TAIAmotionLoop::TAIAmotionLoop;
     // The sprouts in sight jump out of the ground as Budlets and run about.
     static void startleSprouts(BTeki& teki) {
-        for (ItemCreature* sprout : sproutsNear(teki, paramF(teki, TP::kVisibleRange))) {
+        const CreatureSnapshot near(CreatureSnapshot::SproutsNear{teki, paramF(teki, TP::kVisibleRange)});
+        for (Creature* sprout : near) {
             kLog.print("Bikkuri %08x \n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(sprout)));
             InteractBikkuri startle(&teki);
             sprout->acceptInteraction(startle);

@@ -127,6 +127,13 @@ public:
         const Creature& target;
     };
     explicit CreatureSnapshot(StuckOn stuck);
+    // The sprouts nearer the enemy than the range (x, y, z), taken before any is acted on: a
+    // startled sprout leaves the item manager's list.
+    struct SproutsNear {
+        const BTeki& teki;
+        float range;
+    };
+    explicit CreatureSnapshot(SproutsNear near);
     ~CreatureSnapshot();
     CreatureSnapshot(const CreatureSnapshot&) = delete;
     CreatureSnapshot& operator=(const CreatureSnapshot&) = delete;

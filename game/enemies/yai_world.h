@@ -20,10 +20,6 @@ void eachSprout(F&& f) {
     }
 }
 
-// The sprouts nearer the enemy than the range (x, y, z), taken before any is acted on: a startled
-// sprout leaves the item manager's list.
-std::vector<ItemCreature*> sproutsNear(BTeki& teki, float range);
-
 // The work object when it is a bridge, else null.
 Bridge* asBridge(Creature* object);
 // The highest stage of the bridge that stands, -1 when none does.
