@@ -1,7 +1,7 @@
 // CPU time of one headless frame of the synthetic day: the application's update and its draw pass
 // (the main game's simulation step) over the day profile's stage, with no OpenGL; and the same on a
-// busy day, whose day file fills the Budlet pool, plants a field of clover and places twenty enemies
-// running their strategies.
+// busy day, whose day file fills the Budlet pool, plants a field of clover, leaves pellets for the
+// free Budlets to carry and places twenty enemies running their strategies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/enemies/teki_mgr.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
@@ -28,10 +29,11 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kBusyBudlets = 98;  // with the two followers the creature limit of 100: opt level 2
 constexpr int kBusyClovers = 24;
 constexpr int kBusyEnemies = 20;
+constexpr int kBusyPellets = 8;    // for the free Budlets to carry home
 constexpr int kBusyEnemyKind = 4;  // the swallow, which every stage uses
 
-// The busy day's file: free Budlets in a wide circle, two followers, a field of clover and a pack
-// of enemies.
+// The busy day's file: free Budlets in a wide circle, two followers, a field of clover, pellets
+// among them and a pack of enemies.
 std::vector<std::uint8_t> busyDayFile(ambrel::test::GenVector enemiesAt = {-40.0f, 0.0f, -20.0f}) {
     using namespace ambrel::test;
     GenFileDesc file;
@@ -57,7 +59,11 @@ std::vector<std::uint8_t> busyDayFile(ambrel::test::GenVector enemiesAt = {-40.0
     enemies.object = genTeki(kBusyEnemyKind);
     enemies.area = genCircleArea(80.0f);
     enemies.type = genAtOnceType(kBusyEnemies);
-    file.generators = {budlets, followers, clovers, enemies};
+    GenRecord pellets = budlets;
+    pellets.comment = "pellets";
+    pellets.object = genPellet("p001");
+    pellets.type = genAtOnceType(kBusyPellets);
+    file.generators = {budlets, followers, clovers, enemies, pellets};
     return genFile(file);
 }
 
@@ -100,6 +106,15 @@ constexpr std::size_t kLapRows = 8;  // the follow script's last rows: its squar
 constexpr int kFollowers = 60;
 constexpr int kGatherTicks = 60;
 constexpr int kMeasuredTicks = 300;
+
+// The tasks a free Budl works at: carrying, fighting, building and breaking.
+bool doesWork(int action) {
+    for (const int work : {TopAction::kTransport, TopAction::kAttack, TopAction::kPickItem, TopAction::kBreakWall,
+                           TopAction::kBridge, TopAction::kPush, TopAction::kRescue}) {
+        if (action == work) return true;
+    }
+    return false;
+}
 
 // A measured frame of its own, so that an instruction profiler can count these frames alone
 // (valgrind --tool=callgrind --toggle-collect='*measuredTick*').
@@ -154,7 +169,7 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     int following = 0, working = 0;
     forEachBudl([&](Budl& budl) {
         following += budl.leader == captain && budl.mode == Budl::kFormation ? 1 : 0;
-        working += budl.workTarget != nullptr ? 1 : 0;
+        working += budl.aiAction != nullptr && doesWork(budl.aiAction->current) ? 1 : 0;
     });
     state.counters["allocs/frame"] = double(allocations) / double(kMeasuredTicks);
     state.counters["budlets"] = double(GameStat::all.total());
