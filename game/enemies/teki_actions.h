@@ -200,6 +200,9 @@ public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override;
     static int threshold(BTeki& teki);
+    // The damage count is at the threshold; the Budlets are counted only when their count can
+    // change the answer.
+    static bool reached(BTeki& teki);
 };
 
 // Sets the kind's result flag in the player's records while the enemy is in view.

@@ -1,4 +1,5 @@
 // Judgement and attack actions: territory, targets, contact, stickers, bites and flicks.
+#include <algorithm>
 #include <cmath>
 
 #include "game/audio/se_system.h"
@@ -328,7 +329,22 @@ int TaiFlickAction::threshold(BTeki& teki) {
     return teki.getParameterI(TP::kFlickDamageCount4);
 }
 
-bool TaiFlickAction::act(BTeki& teki) { return teki.damageCount >= float(threshold(teki)); }
+bool TaiFlickAction::reached(BTeki& teki) {
+    // The threshold is one of the four damage counts, so below the least of them and at the
+    // greatest the answer is the same for every count of Budlets.
+    using TP = TekiParameters;
+    int least = teki.getParameterI(TP::kFlickDamageCount1);
+    int most = least;
+    for (int i = TP::kFlickDamageCount2; i <= TP::kFlickDamageCount4; ++i) {
+        least = std::min(least, teki.getParameterI(i));
+        most = std::max(most, teki.getParameterI(i));
+    }
+    if (teki.damageCount < float(least)) return false;
+    if (teki.damageCount >= float(most)) return true;
+    return teki.damageCount >= float(threshold(teki));
+}
+
+bool TaiFlickAction::act(BTeki& teki) { return reached(teki); }
 
 bool TaiFlickingUpperAction::act(BTeki& teki) {
     if (teki.motionStopped) return true;

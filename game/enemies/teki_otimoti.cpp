@@ -53,7 +53,7 @@ class TaiOtimotiFlickAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override {
-        if (teki.damageCount < float(TaiFlickAction::threshold(teki))) return false;
+        if (!TaiFlickAction::reached(teki)) return false;
         teki.targetPosition = teki.position;
         teki.references[BTeki::kTarget].reset();
         return true;

@@ -237,6 +237,33 @@ TEST_F(TekiActionsTest, ACaptainAndABudlAtOneDistanceGiveTheBudl) {
     EXPECT_EQ(teki->references[BTeki::kTarget].get(), nullptr);
 }
 
+TEST_F(TekiActionsTest, TheFlickAnswerWithoutACountAgreesWithTheCountedThreshold) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    TP& p = *mgr_->parameters[0];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kLowerRange, 50.0f);
+    p.params.setI(TP::kFlickBudlCount1, 0);
+    p.params.setI(TP::kFlickBudlCount2, 1);
+    p.params.setI(TP::kFlickBudlCount3, 2);
+    // Damage counts for 0, 1, 2 and more Budlets at the feet: rising, falling, equal and mixed.
+    const int damageCounts[][4] = {{1, 2, 3, 4}, {4, 3, 2, 1}, {2, 2, 2, 2}, {3, 1, 4, 2}, {0, 5, -1, 5}};
+    for (int budlets = 0; budlets <= 3; ++budlets) {
+        if (budlets > 0) {
+            ASSERT_NE(budl(Vector3f{10.0f * float(budlets), 0.0f, 0.0f}), nullptr);
+        }
+        for (const auto& counts : damageCounts) {
+            for (int i = 0; i < 4; ++i) p.params.setI(TP::kFlickDamageCount1 + i, counts[i]);
+            for (float damage = -1.5f; damage <= 6.0f; damage += 0.5f) {
+                teki->damageCount = damage;
+                EXPECT_EQ(TaiFlickAction::reached(*teki), damage >= float(TaiFlickAction::threshold(*teki)))
+                    << budlets << " Budlets, damage " << damage << ", counts " << counts[0] << counts[1] << counts[2]
+                    << counts[3];
+            }
+        }
+    }
+}
+
 TEST_F(TekiActionsTest, ARuzidiSeeingABudlNoticesChasesAndBites) {
     TP& p = *mgr_->parameters[kRuzidi];
     p.params.setF(TP::kScale, 1.0f);

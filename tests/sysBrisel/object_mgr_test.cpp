@@ -114,6 +114,51 @@ TEST_F(ObjectMgrTest, FindClosestPrunesByCellsAndKeepsTheFirstOfEqualDistances) 
     EXPECT_EQ(pool.findClosest(origin, &none), nullptr);
 }
 
+// A pool that also offers the walk every manager shares, to check its own against.
+class WalkedMgr : public RecordingMgr {
+public:
+    using RecordingMgr::RecordingMgr;
+    Creature* walked(Vector3f& at, float radius, bool limited, Condition* condition) {
+        return ObjectMgr::closest(at, radius, limited, condition);
+    }
+};
+
+struct VisibleOnly : Condition {
+    bool satisfy(Creature& creature) override { return creature.isVisible(); }
+};
+
+TEST_F(ObjectMgrTest, APoolsClosestSearchAgreesWithTheSharedWalk) {
+    constexpr int kPool = 24;
+    WalkedMgr pool(kPool);
+    VisibleOnly visible;
+    // Points on a coarse lattice: equal distances, where the first must win, are common.
+    auto latticePoint = [&] {
+        return Vector3f{40.0f * float(int(clock_.draw(9)) - 4), 0.0f, 40.0f * float(int(clock_.draw(9)) - 4)};
+    };
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int i = int(clock_.draw(kPool));
+        if (pool.status[i] != MonoObjectMgr::kLive) {
+            pool.spawn(latticePoint());
+        } else if (clock_.draw(3) == 0) {
+            pool.at(i)->kill(false);
+        } else {
+            pool.at(i)->visible = clock_.draw(2) == 0;
+        }
+        pool.update();  // cells from the positions
+        Vector3f at = latticePoint();
+        const float radius = 40.0f * float(clock_.draw(6));
+        for (Condition* condition : {static_cast<Condition*>(nullptr), static_cast<Condition*>(&visible)}) {
+            Creature* nearest = pool.findClosest(at, condition);
+            EXPECT_EQ(nearest, pool.walked(at, 0.0f, false, condition)) << round;
+            EXPECT_EQ(pool.findClosestInRange(at, radius, condition), pool.walked(at, radius, true, condition))
+                << round;
+            found += nearest != nullptr ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 300);
+}
+
 TEST_F(ObjectMgrTest, IteratorWalksLiveEntriesAndFilters) {
     RecordingMgr pool(4);
     pool.spawn();

@@ -82,6 +82,43 @@ void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, boo
     if (intoB && b.receives && a.admitted) b.creature->searchBuffer.insertAdmitted(a.creature, d);
 }
 
+// One nearest-object search: the objects are offered in walk order, so ties keep the first.
+class ClosestSearch {
+public:
+    ClosestSearch(Vector3f& position, float radius, bool limited, Condition* condition)
+        : position(position),
+          radius(radius),
+          limited(limited),
+          condition(condition),
+          px(FastGrid::cellOf(position.x)),
+          pz(FastGrid::cellOf(position.z)) {}
+
+    void offer(Creature& object) {
+        // Coarse test on 16-unit cells before any distance.
+        const int cells = static_cast<std::int16_t>(static_cast<int>(best)) >> FastGrid::kCellShift;
+        const int dx = std::abs(object.grid.cellX - px);
+        const int dz = std::abs(object.grid.cellZ - pz);
+        if (cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1)) return;
+        if (condition != nullptr && !condition->satisfy(object)) return;
+        const float d = position.distance(object.getCentre());
+        if (d < best && (!limited || d <= radius)) {
+            best = d;
+            result = &object;
+        }
+    }
+
+    Creature* result = nullptr;
+
+private:
+    Vector3f& position;
+    float radius;
+    bool limited;
+    Condition* condition;
+    int px;
+    int pz;
+    float best = ObjectMgr::kClosestLimit;
+};
+
 }  // namespace
 
 // The walks every manager shares, over its Traversable side.
@@ -126,26 +163,10 @@ int ObjectMgr::getSize() {
 int ObjectMgr::getMax() { return getSize(); }
 
 Creature* ObjectMgr::closest(Vector3f& position, float radius, bool limited, Condition* condition) {
-    float best = kClosestLimit;
-    Creature* result = nullptr;
-    const int px = FastGrid::cellOf(position.x);
-    const int pz = FastGrid::cellOf(position.z);
+    ClosestSearch search(position, radius, limited, condition);
     Iterator it(this);
-    for (it.first(); !it.isDone(); it.next()) {
-        Creature* object = *it;
-        // Coarse test on 16-unit cells before any distance.
-        const int cells = static_cast<std::int16_t>(static_cast<int>(best)) >> FastGrid::kCellShift;
-        const int dx = std::abs(object->grid.cellX - px);
-        const int dz = std::abs(object->grid.cellZ - pz);
-        if (cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1)) continue;
-        if (condition != nullptr && !condition->satisfy(*object)) continue;
-        const float d = position.distance(object->getCentre());
-        if (d < best && (!limited || d <= radius)) {
-            best = d;
-            result = object;
-        }
-    }
-    return result;
+    for (it.first(); !it.isDone(); it.next()) search.offer(**it);
+    return search.result;
 }
 
 Creature* ObjectMgr::findClosestInRange(Vector3f& position, float radius, Condition* condition) {
@@ -222,6 +243,16 @@ int MonoObjectMgr::nextLive(int from) {
         if (status[i] == kLive) return i;
     }
     return maxObjects;
+}
+
+Creature* MonoObjectMgr::closest(Vector3f& position, float radius, bool limited, Condition* condition) {
+    ClosestSearch search(position, radius, limited, condition);
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] != kLive) continue;
+        if (objects[i] == nullptr) break;  // the Traversable walk ends at an entry without an object
+        search.offer(*objects[i]);
+    }
+    return search.result;
 }
 
 Creature* MonoObjectMgr::birth() {

@@ -50,9 +50,9 @@ public:
 protected:
     // Tests one pair and inserts each into the other's buffer where asked.
     static void testPair(Creature& a, Creature& b, bool intoA, bool intoB);
-
-private:
-    Creature* closest(Vector3f& position, float radius, bool limited, Condition* condition);
+    // The search behind findClosest and findClosestInRange, over the Traversable walk; a pool
+    // walks its live entries directly, in the same order.
+    virtual Creature* closest(Vector3f& position, float radius, bool limited, Condition* condition);
 };
 
 // A pool of objects of one class.
@@ -87,6 +87,7 @@ public:
 protected:
     // The pool: `count` entries made by createObject, all free. Called by the subclass's constructor.
     void create(int count);
+    Creature* closest(Vector3f& position, float radius, bool limited, Condition* condition) override;
 
 private:
     int nextLive(int from);
