@@ -203,6 +203,13 @@ public:
     // The damage count is at the threshold; the Budlets are counted only when their count can
     // change the answer.
     static bool reached(BTeki& teki);
+    // The least and the greatest of the four damage counts a threshold is chosen from: a damage
+    // count below the least, or at the greatest, gives the same answer for every count of Budlets.
+    struct DamageRange {
+        int least;
+        int most;
+    };
+    static DamageRange damageRange(BTeki& teki);
 };
 
 // Sets the kind's result flag in the player's records while the enemy is in view.

@@ -329,18 +329,20 @@ int TaiFlickAction::threshold(BTeki& teki) {
     return teki.getParameterI(TP::kFlickDamageCount4);
 }
 
-bool TaiFlickAction::reached(BTeki& teki) {
-    // The threshold is one of the four damage counts, so below the least of them and at the
-    // greatest the answer is the same for every count of Budlets.
+TaiFlickAction::DamageRange TaiFlickAction::damageRange(BTeki& teki) {
     using TP = TekiParameters;
-    int least = teki.getParameterI(TP::kFlickDamageCount1);
-    int most = least;
+    DamageRange range{teki.getParameterI(TP::kFlickDamageCount1), teki.getParameterI(TP::kFlickDamageCount1)};
     for (int i = TP::kFlickDamageCount2; i <= TP::kFlickDamageCount4; ++i) {
-        least = std::min(least, teki.getParameterI(i));
-        most = std::max(most, teki.getParameterI(i));
+        range.least = std::min(range.least, teki.getParameterI(i));
+        range.most = std::max(range.most, teki.getParameterI(i));
     }
-    if (teki.damageCount < float(least)) return false;
-    if (teki.damageCount >= float(most)) return true;
+    return range;
+}
+
+bool TaiFlickAction::reached(BTeki& teki) {
+    const DamageRange range = damageRange(teki);
+    if (teki.damageCount < float(range.least)) return false;
+    if (teki.damageCount >= float(range.most)) return true;
     return teki.damageCount >= float(threshold(teki));
 }
 

@@ -359,21 +359,28 @@ bool TAIAhitCheckFlyingBudl::actByEvent(TekiEvent& event) {
     return worldHooks().budlStateId(other) == kBudlFlyingState;
 }
 
+namespace {
+
+// The damage count the Budlets around the enemy select.
+int flickThreshold(BTeki& teki) {
+    const float r = teki.sizeFactor() * f(teki, TP::kScale) * f(teki, TP::kLowerRange);
+    int n = 0;
+    for (Creature* budl : livingBudl())
+        if (!teki.grid.outOfRange(budl->grid, r) && distance(budl->position, teki.position) <= r) ++n;
+    if (n <= paramI(teki, TP::kFlickBudlCount1)) return paramI(teki, TP::kFlickDamageCount1);
+    if (n <= paramI(teki, TP::kFlickBudlCount2)) return paramI(teki, TP::kFlickDamageCount2);
+    if (n > paramI(teki, TP::kFlickBudlCount3)) return paramI(teki, TP::kFlickDamageCount4);
+    return paramI(teki, TP::kFlickDamageCount3);
+}
+
+}  // namespace
+
 bool TAIAflickCheck::act(BTeki& teki) {
     int threshold = getCount(teki);
     if (threshold < 0) {
-        const float r = teki.sizeFactor() * f(teki, TP::kScale) * f(teki, TP::kLowerRange);
-        int n = 0;
-        for (Creature* budl : livingBudl())
-            if (!teki.grid.outOfRange(budl->grid, r) && distance(budl->position, teki.position) <= r) ++n;
-        if (n <= paramI(teki, TP::kFlickBudlCount1))
-            threshold = paramI(teki, TP::kFlickDamageCount1);
-        else if (n <= paramI(teki, TP::kFlickBudlCount2))
-            threshold = paramI(teki, TP::kFlickDamageCount2);
-        else if (n > paramI(teki, TP::kFlickBudlCount3))
-            threshold = paramI(teki, TP::kFlickDamageCount4);
-        else
-            threshold = paramI(teki, TP::kFlickDamageCount3);
+        const TaiFlickAction::DamageRange range = TaiFlickAction::damageRange(teki);
+        if (teki.damageCount < float(range.least)) return false;
+        threshold = teki.damageCount >= float(range.most) ? range.most : flickThreshold(teki);
     }
     if (teki.damageCount < float(threshold)) return false;
     teki.damageCount = 0.0f;

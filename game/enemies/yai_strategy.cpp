@@ -301,7 +301,7 @@ SnapshotBuffers& snapshotBuffers() {
 
 }  // namespace
 
-CreatureSnapshot::CreatureSnapshot(ObjectMgr* first, ObjectMgr* second) : list_(&own_) {
+CreatureSnapshot::CreatureSnapshot(MonoObjectMgr* first, MonoObjectMgr* second) : list_(&own_) {
     takeBuffer();
     addLiving(first);
     addLiving(second);
@@ -326,12 +326,11 @@ CreatureSnapshot::~CreatureSnapshot() {
     if (shared_) --snapshotBuffers().taken;
 }
 
-void CreatureSnapshot::addLiving(ObjectMgr* mgr) {
-    if (mgr == nullptr) return;
-    for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
-        Creature* creature = mgr->getObject(i);
-        if (creature != nullptr && creature->isAlive()) list_->push_back(creature);
-    }
+void CreatureSnapshot::addLiving(MonoObjectMgr* pool) {
+    if (pool == nullptr) return;
+    pool->forEachLive([this](Creature& creature) {
+        if (creature.isAlive()) list_->push_back(&creature);
+    });
 }
 
 CreatureSnapshot livingBudl() { return CreatureSnapshot(budlMgr); }
@@ -339,9 +338,10 @@ CreatureSnapshot livingNavi() { return CreatureSnapshot(naviMgr); }
 CreatureSnapshot livingNaviAndBudl() { return CreatureSnapshot(naviMgr, budlMgr); }
 
 bool visible(BTeki& teki, Creature& creature) {
-    if (!creature.isVisible() || !creature.isAlive() || creature.isBuried()) return false;
+    // The cell test first: it is the cheapest and refuses most creatures.
     const float range = paramF(teki, TekiParameters::kVisibleRange);
     if (teki.grid.outOfRange(creature.grid, range)) return false;
+    if (!creature.isVisible() || !creature.isAlive() || creature.isBuried()) return false;
     if (creature.position.y > teki.position.y + paramF(teki, TekiParameters::kVisibleHeight)) return false;
     if (horizontalDistance(teki.position, creature.position) > range) return false;
     if (teki.timers[BTeki::kWarningTimer] > 0.0f) return true;

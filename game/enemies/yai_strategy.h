@@ -16,7 +16,7 @@ class Creature;
 class Interaction;
 class InteractFlick;
 class CollPart;
-class ObjectMgr;
+class MonoObjectMgr;
 
 class YaiStrategy : public TekiStrategy {
 public:
@@ -120,8 +120,8 @@ int countStuckBudl(BTeki& teki);
 // (a strategy may take another list while it walks one); it gives its buffer back when it goes.
 class CreatureSnapshot {
 public:
-    // The living creatures of the managers, the first's before the second's (either may be null).
-    explicit CreatureSnapshot(ObjectMgr* first, ObjectMgr* second = nullptr);
+    // The living creatures of the pools, the first's before the second's (either may be null).
+    explicit CreatureSnapshot(MonoObjectMgr* first, MonoObjectMgr* second = nullptr);
     // The creatures stuck on the target, in its list's order (one may come off while the list is walked).
     struct StuckOn {
         const Creature& target;
@@ -144,7 +144,7 @@ public:
 
 private:
     void takeBuffer();
-    void addLiving(ObjectMgr* mgr);
+    void addLiving(MonoObjectMgr* pool);
 
     std::vector<Creature*>* list_;
     std::vector<Creature*> own_;  // when every shared buffer is taken

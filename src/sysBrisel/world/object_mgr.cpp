@@ -95,7 +95,6 @@ public:
 
     void offer(Creature& object) {
         // Coarse test on 16-unit cells before any distance.
-        const int cells = static_cast<std::int16_t>(static_cast<int>(best)) >> FastGrid::kCellShift;
         const int dx = std::abs(object.grid.cellX - px);
         const int dz = std::abs(object.grid.cellZ - pz);
         if (cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1)) return;
@@ -103,6 +102,7 @@ public:
         const float d = position.distance(object.getCentre());
         if (d < best && (!limited || d <= radius)) {
             best = d;
+            cells = cellsWithin(best);
             result = &object;
         }
     }
@@ -110,6 +110,11 @@ public:
     Creature* result = nullptr;
 
 private:
+    // The cells the coarse test allows at a distance (the grid's own rounding).
+    static int cellsWithin(float range) {
+        return static_cast<std::int16_t>(static_cast<int>(range)) >> FastGrid::kCellShift;
+    }
+
     Vector3f& position;
     float radius;
     bool limited;
@@ -117,6 +122,7 @@ private:
     int px;
     int pz;
     float best = ObjectMgr::kClosestLimit;
+    int cells = cellsWithin(ObjectMgr::kClosestLimit);
 };
 
 }  // namespace
@@ -247,11 +253,7 @@ int MonoObjectMgr::nextLive(int from) {
 
 Creature* MonoObjectMgr::closest(Vector3f& position, float radius, bool limited, Condition* condition) {
     ClosestSearch search(position, radius, limited, condition);
-    for (int i = 0; i < maxObjects; ++i) {
-        if (status[i] != kLive) continue;
-        if (objects[i] == nullptr) break;  // the Traversable walk ends at an entry without an object
-        search.offer(*objects[i]);
-    }
+    forEachLive([&](Creature& object) { search.offer(object); });
     return search.result;
 }
 

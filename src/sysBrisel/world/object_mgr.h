@@ -79,6 +79,15 @@ public:
     // not in the pool or whose entry is free already.
     void kill(Creature* object) override;
 
+    // Calls visit(object) for every live entry in entry order: the Traversable walk without its
+    // virtual steps, for the searches that run every frame.
+    template <class Visit>
+    void forEachLive(Visit&& visit) {
+        for (int i = 0; i < maxObjects; ++i) {
+            if (status[i] == kLive && objects[i] != nullptr) visit(*objects[i]);
+        }
+    }
+
     Creature** objects = nullptr;
     std::int32_t maxObjects = 0;
     std::int32_t numObjects = 0;
