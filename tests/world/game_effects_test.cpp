@@ -65,6 +65,7 @@ TEST_F(GameEffectsTest, DrawOnlyEffectsChangeNothingTheWorldsEffectsGet) {
     struct Run {
         std::uint32_t simulation, draw;
         int particles, freeParticles;
+        int leastDrawOnlyFree;  // the draw-only pool's free particles at their fewest over the run
     };
     const auto run = [&](bool drawOnly) {
         effects_->killAll();
@@ -75,21 +76,26 @@ TEST_F(GameEffectsTest, DrawOnlyEffectsChangeNothingTheWorldsEffectsGet) {
             while (effects_->createDrawOnly(49, Vector3f{}) != nullptr) {
             }
         }
-        zen::particleGenerator* world = effects_->create(15, Vector3f{5.0f, 0.0f, 5.0f});
-        for (int frame = 0; frame < 60; ++frame) effects_->update();
+        // A ripple: a kept effect, which runs through the 60 frames.
+        zen::particleGenerator* world = effects_->create(14, Vector3f{5.0f, 0.0f, 5.0f});
+        int leastDrawOnlyFree = effects_->drawOnlyMgr.freeParticles();
+        for (int frame = 0; frame < 60; ++frame) {
+            effects_->update();
+            leastDrawOnlyFree = std::min(leastDrawOnlyFree, effects_->drawOnlyMgr.freeParticles());
+        }
         return Run{ambrel::det::simulationStreamState(), ambrel::det::drawStreamState(),
-                   world != nullptr ? world->particleCount() : -1, effects_->ptclMgr.freeParticles()};
+                   world != nullptr ? world->particleCount() : -1, effects_->ptclMgr.freeParticles(),
+                   leastDrawOnlyFree};
     };
     const Run alone = run(false);
     const Run beside = run(true);
-    const int drawOnlyFree = effects_->drawOnlyMgr.freeParticles();
     ambrel::det::setRunModes(false, false);
     EXPECT_GT(alone.particles, 0);
     EXPECT_EQ(beside.particles, alone.particles);
     EXPECT_EQ(beside.freeParticles, alone.freeParticles);
     EXPECT_EQ(beside.simulation, alone.simulation);
     EXPECT_NE(beside.draw, alone.draw);
-    EXPECT_EQ(drawOnlyFree, 0) << "the draw-only pool ran out";
+    EXPECT_EQ(beside.leastDrawOnlyFree, 0) << "the draw-only pool ran out";
 }
 
 // Each effect starts its generators once; while they run a second start adds none, and once
@@ -126,6 +132,43 @@ TEST_F(GameEffectsTest, ARunningEffectStartsNothingNewUntilItIsKilled) {
         EXPECT_EQ(running(), before + 2 * c.generators) << c.name;
         c.effect->kill();
     }
+}
+
+// The day's effects the game starts and forgets (a footstep's dust, a hit's sparks) end by
+// themselves once their cycle has run and their particles have lived out, so that they hand their
+// generators back to the pool; those the game keeps (a free Budlet's glow, an Onion's spot and
+// flow, an enemy's ripples) run until their holder finishes them.
+TEST_F(GameEffectsTest, ForgottenEffectsEndByThemselvesAndKeptOnesRunUntilFinished) {
+    t::StdoutCapture quiet;
+    struct Case {
+        int id;
+        bool kept;
+    };
+    constexpr int kLongRun = 600;  // frames: far past any one-shot effect's cycle and lifetime
+    for (const Case c : {Case{67, false}, Case{68, false}, Case{6, false}, Case{120, false}, Case{42, true},
+                         Case{206, true}, Case{296, true}, Case{52, true}}) {
+        zen::particleGenerator* g = effects_->create(c.id, {});
+        ASSERT_NE(g, nullptr) << c.id;
+        EXPECT_EQ(g->cycleCount == 0, c.kept) << c.id;
+        const int lifetime = g->lifetime;
+        const int lastsAtMost = g->cycleLength * std::max<int>(g->cycleCount, 1) + lifetime + 2;
+        int frames = 0;
+        bool emitted = false;
+        for (; frames < kLongRun && effects_->activeContains(g); ++frames) {
+            effects_->ptclMgr.step(1.0f);
+            emitted = emitted || !g->particles.empty();
+        }
+        EXPECT_TRUE(emitted) << c.id;
+        if (!c.kept) {
+            EXPECT_LE(frames, lastsAtMost) << c.id;
+            continue;
+        }
+        EXPECT_EQ(frames, kLongRun) << c.id;
+        effects_->killGenerator(g);
+        for (frames = 0; frames < kLongRun && effects_->activeContains(g); ++frames) effects_->ptclMgr.step(1.0f);
+        EXPECT_LE(frames, lifetime + 2) << c.id;
+    }
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), 0);
 }
 
 // An effect whose generators the effect system took back (every effect killed at once, as a cut

@@ -1,11 +1,13 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "game/screens/draw_select_diary.h"
@@ -54,6 +56,14 @@ constexpr std::uint8_t kOpaqueWhite = 0xFF;
 constexpr const char* kMotionFolder = "anims";
 constexpr const char* kMotionName = "motion.dck";
 constexpr const char* kMotionPath = "anims/motion.dck";
+// The world effects' particles, in frames of the effects' timing (30 a second), each living half a
+// second: a kept effect (a glow, a ripple) sends one a frame, some fifteen alive at once; a one-shot
+// effect (a footstep's dust) is a puff of five over a sixth of a second.
+constexpr float kParticleRate = 1.0f;
+constexpr std::int16_t kParticleFrames = 15;
+constexpr std::uint8_t kOneShotCycles = 1;
+constexpr std::int16_t kOneShotCycleFrames = 5;
+constexpr std::int16_t kTankFlameFrames = 15;  // the tank's flame blows half a second
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -134,11 +144,66 @@ Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
 // The world's effects blend their particles over the scene and keep behind what stands in front of
 // them, as the game's own smoke and splashes do (the plain definition's blend factors of zero
 // would paint every particle black over whatever lies behind it).
-Bytes worldParticleDefinition() {
+PcrDefinition worldParticleBase() {
     PcrDefinition definition;
     definition.blendMode = 0x54;  // source alpha over one minus source alpha
     definition.depthMode = 11;    // compared (less or equal), not written
-    return writePcr(definition);
+    definition.rate = kParticleRate;
+    definition.lifetime = kParticleFrames;
+    return definition;
+}
+
+// An effect its holder keeps, pauses and finishes itself: it runs until then (cycle count 0).
+Bytes loopingWorldParticleDefinition() { return writePcr(worldParticleBase()); }
+
+// An effect the game starts and forgets (a footstep's dust, a hit's sparks): one short cycle, after
+// which its generator finishes and goes back to the pool once its particles have lived out.
+PcrDefinition oneShotWorldParticleBase(std::int16_t cycleFrames) {
+    PcrDefinition definition = worldParticleBase();
+    definition.cycleCount = kOneShotCycles;
+    definition.cycleLength = cycleFrames;
+    return definition;
+}
+Bytes oneShotWorldParticleDefinition() { return writePcr(oneShotWorldParticleBase(kOneShotCycleFrames)); }
+
+// The tank's flame, which its holder lets run until it ends, as long as the flame's attack.
+Bytes tankFlameParticleDefinition() { return writePcr(oneShotWorldParticleBase(kTankFlameFrames)); }
+
+// The world effects whose generators the game keeps and ends itself, by their definition names:
+// every other world effect is one-shot.
+bool loopingWorldEffect(std::string_view pcr) {
+    static constexpr std::string_view kLooping[] = {
+        // The ship: its goal lights, smoke, jets, suction beams and the glow of a rising part.
+        "ore_nml", "ore_act", "ore_kira", "rkt_mk_b", "rkt_mk_s", "rkt_hiba", "rkt_biri", "r_nj2ca", "r_nj2cb",
+        "r_nj2fa", "r_nj2fb", "r_nj3ca", "r_nj3cb", "r_nj3fa", "r_nj3fb", "rct_bm1o", "rct_bm2o", "rct_bm1", "rct_bm2",
+        "rct_sui",
+        // The captains: whistle rings and flutes, the antenna's light and blur.
+        "nav_fue3", "nav_fue2", "nav_fue1", "g_curs00", "nav_lgt", "nav_blur",
+        // Budlets and sprouts: ripples, slime, glows over free ones and sprouts, flames, the throw trail.
+        "p_hamonc", "p_hamonx", "p_hamon", "bd_slime", "bd_fr_y", "bd_fr_r", "bd_fr_b", "bdf", "bdf2", "sd_kira",
+        // Items: a bridge under construction, number pellets' glows, a pushed stone's dust, a gate's dust.
+        "nobibou1", "empl20", "empl10", "empl05", "empl01", "stone_mv_f", "stone_mv_s", "wl_brk01", "wl_brk00",
+        // The Onions: their spots and the flow over their tops.
+        "ony_a_yr", "ony_a_rr", "ony_a_br", "ony_ac_y", "ony_ac_r", "ony_ac_b", "kafun_ng",
+        // Enemies: ripples, eyes, glows, drips, snores, breaths, flames and suction kept in their slots.
+        "t_hamon", "t_hamonx", "t_hamonc", "frg_miz2", "frg_mizu", "qpika", "runrock_tk", "shell", "col_ashi",
+        "col_hiki", "col_hm_a", "col_hm_b", "chp_hana", "ovh_yuge", "ovh_kken", "kbt_eye", "kbsui3", "kbsui4",
+        "runrock_kb", "knk_eye", "dr_eye", "dr_bdy_a", "dr_bdy_b", "dr_bdy_c", "dr_bdy_d", "dr_bdy_e", "mar_brs1",
+        "mad", "mad2", "z_hiba",
+        // The bosses' effects that their call-backs end (saliva, stars, rings, smoke, the geyser's mist).
+        "kch_kira", "kch_yo1a", "kch_yo1b", "kch_yo2", "tk_hbg_c", "tk_hbg_d", "dg_kem1", "dg_kem3", "dg_gel1",
+        "kk_choro", "kk_yuge", "kk_fk_b",
+        // The cut scenes' effects kept in an actor's slots until a later key finishes them.
+        "mtotl01", "mtotl03", "r1meteor", "r3meteor", "r4meteor", "r5meteor", "r6meteor", "r7meteor", "sct01", "sct02",
+        "sct03", "sct01c", "sct02c", "sct03c", "sct01cc", "sct02cc", "sct03cc", "r_tbc1", "r_tbf1", "r_tbf2",
+        "r_bst1fa", "r_bst1fb", "r_nj3fb2"};
+    return std::find(std::begin(kLooping), std::end(kLooping), pcr) != std::end(kLooping);
+}
+
+// The writer of a world effect's definition.
+Bytes (*worldParticleWriter(std::string_view pcr))() {
+    if (loopingWorldEffect(pcr)) return loopingWorldParticleDefinition;
+    return pcr == "tank_bc" || pcr == "tankfire" ? tankFlameParticleDefinition : oneShotWorldParticleDefinition;
 }
 
 // The world effect manager of a game day: every definition and texture of its built-in table, the
@@ -167,7 +232,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     for (const zen::EffectTableRow& row : zen::kWorldEffectTable) {
         if (definitions.insert(row.pcr).second)
             add(AssetProfile::Day, std::string(zen::kPcrFolder) + row.pcr + zen::kPcrExtension,
-                AssetFormat::ParticleDefinition, worldParticleDefinition);
+                AssetFormat::ParticleDefinition, worldParticleWriter(row.pcr));
         texture(AssetProfile::Day, row.texture);
         texture(AssetProfile::Day, row.secondTexture);
     }
