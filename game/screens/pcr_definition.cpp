@@ -41,9 +41,16 @@ constexpr int kKeyTimeCacheSize = 256;
 constexpr int kRecordFloatCacheSize = 1024;
 
 struct ConvertedCopy {
+    // Most tables hold a handful of keys: their copies live in the slot, so that the first effect
+    // of a definition started in play allocates nothing.
+    static constexpr int kInline = 16;
     const std::uint8_t* source = nullptr;
     int count = 0;
-    std::vector<float> values;
+    std::array<float, kInline> inlineValues{};
+    std::vector<float> values;  // a longer table's copy
+
+    float* data() { return count <= kInline ? inlineValues.data() : values.data(); }
+    const float* data() const { return count <= kInline ? inlineValues.data() : values.data(); }
 };
 
 // Fixed slots, searched in order; a slot whose source is null is free.
@@ -54,7 +61,7 @@ struct ConvertedCache {
 
     const float* find(const std::uint8_t* source, int count) const {
         for (const ConvertedCopy& slot : slots)
-            if (slot.source == source && slot.count == count) return slot.values.data();
+            if (slot.source == source && slot.count == count) return slot.data();
         return nullptr;
     }
     const float* convert(const std::uint8_t* source, int count) {
@@ -63,10 +70,11 @@ struct ConvertedCache {
             if (slot.source != nullptr) continue;
             slot.source = source;
             slot.count = count;
-            slot.values.resize(std::size_t(count));
-            for (int i = 0; i < count; ++i) slot.values[std::size_t(i)] = readF32(source + 4 * i);
+            if (count > ConvertedCopy::kInline) slot.values.resize(std::size_t(count));
+            float* values = slot.data();
+            for (int i = 0; i < count; ++i) values[i] = readF32(source + 4 * i);
             ++used;
-            return slot.values.data();
+            return values;
         }
         // The cache is full: a copy for this use only, released with the game heap.
         auto* copy = gsys != nullptr && gsys->currentHeap >= 0

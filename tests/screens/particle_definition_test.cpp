@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/screens/particle_draw.h"
 #include "game/screens/particle_loader.h"
@@ -136,6 +139,23 @@ TEST_F(ParticleDefinitionTest, ColourKeyTimesAreConvertedOnceAndForgottenWithThe
     EXPECT_FLOAT_EQ(first.times[1], 1.0f);
     zen::forgetConvertedIn(def.data(), def.data() + def.bytes.size());
     EXPECT_EQ(zen::convertedKeyTimesCached(), before);
+}
+
+// Short tables are copied into the cache's own slots and longer ones beside them: either way every
+// key reads back, and the copy is remembered for its address.
+TEST_F(ParticleDefinitionTest, TablesOfEveryLengthConvertWholeAndOnce) {
+    for (const int count : {2, 16, 17, 255}) {
+        std::vector<std::uint8_t> table;
+        for (int i = 0; i < count; ++i) {
+            const auto bits = std::bit_cast<std::uint32_t>(float(i) * 0.5f);
+            for (int shift = 24; shift >= 0; shift -= 8) table.push_back(std::uint8_t(bits >> shift));
+        }
+        const float* values = zen::convertedRecordFloats(table.data(), count);
+        ASSERT_NE(values, nullptr) << count;
+        EXPECT_EQ(zen::convertedRecordFloats(table.data(), count), values) << count;
+        for (int i = 0; i < count; ++i) EXPECT_EQ(values[i], float(i) * 0.5f) << count << " key " << i;
+        zen::forgetConvertedIn(table.data(), table.data() + table.size());
+    }
 }
 
 TEST_F(ParticleDefinitionTest, DamagedDefinitionsAreNamed) {
