@@ -1,6 +1,8 @@
 #include "src/sysBrisel/world/object_mgr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,6 +43,8 @@ struct NeighbourProbe {
     Creature* creature;
     Vector3f centre;
     float radius;
+    std::int16_t cellX;  // the creature's 16-unit cell, kept beside the centre the pair test reads
+    std::int16_t cellZ;
     bool budl;
     bool current;
     bool active;
@@ -53,6 +57,8 @@ NeighbourProbe probeOf(Creature& c) {
     return {&c,
             c.getCentre(),
             c.getBoundingSphereRadius(),
+            c.grid.cellX,
+            c.grid.cellZ,
             c.objType == ObjectKind::Budl,
             inCurrentSlot(c),
             c.isSearchActive(),
@@ -75,8 +81,16 @@ bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
 
 // ObjectMgr::testPair over two probes: the same sums in the same order.
 void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, bool intoB) {
-    if (a.creature->grid.outOfRange(b.creature->grid, a.radius + b.radius + ObjectMgr::kNeighbourRange)) return;
-    const float d = a.centre.distance(b.centre) - a.radius - b.radius;
+    // FastGrid::outOfRange and Vector3f::distance, on the probes' copies.
+    const int cells = static_cast<std::int16_t>(static_cast<int>(a.radius + b.radius + ObjectMgr::kNeighbourRange)) >>
+                      FastGrid::kCellShift;
+    const int cellsX = std::abs(a.cellX - b.cellX);
+    const int cellsZ = std::abs(a.cellZ - b.cellZ);
+    if (cells < std::max(cellsX - 1, 0) || (cellsZ > 0 && cells < cellsZ - 1)) return;
+    const float dx = b.centre.x - a.centre.x;
+    const float dy = b.centre.y - a.centre.y;
+    const float dz = b.centre.z - a.centre.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz) - a.radius - b.radius;
     if (d > ObjectMgr::kNeighbourRange) return;
     if (intoA && a.receives && b.admitted) a.creature->searchBuffer.insertAdmitted(b.creature, d);
     if (intoB && b.receives && a.admitted) b.creature->searchBuffer.insertAdmitted(a.creature, d);
