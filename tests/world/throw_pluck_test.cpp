@@ -995,6 +995,42 @@ TEST_F(FirstPluckTest, ABudlPoppingOutByItselfCountsForYellowAndBlueOnly) {
     EXPECT_FALSE(ambrel::achievements::isUnlocked(19));
 }
 
+// Every flower opened by drinking counts for the results; the first one the player sees opens its
+// window once. A flower off screen counts only in deterministic play, where the camera must not
+// matter.
+TEST_F(FirstPluckTest, TheFirstFlowerSeenOpensItsWindowOnce) {
+    const auto grow = [this](Budl& budl, bool offScreen) {
+        if (offScreen) {
+            budl.flags |= Creature::kOffScreen;
+        } else {
+            budl.flags &= ~Creature::kOffScreen;
+        }
+        budl.transit(BudlStateId::kGrowup);
+        key(budl, BaniKeyEvent::kFirstCue);
+        EXPECT_EQ(budl.flowerStage, 2);
+    };
+    const auto windows = [this] {
+        return std::count(recorder_.messages.begin(), recorder_.messages.end(), std::make_pair(0, 22));
+    };
+    ambrel::det::setRunModes(false, false);
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    grow(budl, true);
+    EXPECT_EQ(player_.resultFlags.state(33), ResultFlags::kOn);
+    EXPECT_FALSE(player_.demoFlags.isFlag(26)) << "a flower off screen is not seen";
+    grow(budl, false);
+    EXPECT_TRUE(player_.demoFlags.isFlag(26));
+    EXPECT_EQ(recorder_.movies.size(), 0u);
+    grow(budl, false);
+    EXPECT_EQ(windows(), 1) << "only the first flower opens the window";
+
+    player_.demoFlags.clearFlag(26);
+    ambrel::det::setRunModes(true, false);
+    grow(budl, true);
+    ambrel::det::setRunModes(false, false);
+    EXPECT_TRUE(player_.demoFlags.isFlag(26)) << "deterministic play does not ask the camera";
+    EXPECT_EQ(windows(), 2);
+}
+
 // In the tutorial a pull with more than 14 Budlets in play opens the "many Budlets" window once.
 TEST_F(FirstPluckTest, ACrowdInTheTutorialOpensItsWindowOnce) {
     player_.tutorialMode = 1;
