@@ -483,13 +483,19 @@ TEST_F(ThrowPluckTest, TheWalkingStateTakesItsKeysInOrderAndIdlesAfterTenSeconds
         captain_->groundTriangle = nullptr;
         captain_->neutralTime = 0.0f;
     }
-    // Before the stage's set-up has started play the gather key calls nobody.
+    // Before the stage's set-up has started play the gather key calls nobody, but it still plucks a
+    // sprout in reach.
     captain_->stageStart = 0;
-    captain_->transit(NaviStateId::kWalk);
-    buttons(0);
-    buttons(Controller::kB);
-    captain_->currentState->exec(*captain_);
-    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    for (const bool withSprout : {false, true}) {
+        ItemCreature* near = withSprout ? &sprout(captain_->position + Vector3f{0.0f, 0.0f, 10.0f}) : nullptr;
+        captain_->transit(NaviStateId::kWalk);
+        buttons(0);
+        buttons(Controller::kB);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(captain_->currentStateId(), withSprout ? NaviStateId::kNukuAdjust : NaviStateId::kWalk);
+        if (near != nullptr) near->kill(false);
+        captain_->pluckTarget = nullptr;
+    }
     captain_->stageStart = 1;
 
     // With the bullet throw the throw key shoots the nearest idle follower along the facing.
