@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "game/port/achievements.h"
 #include "game/port/random_streams.h"
@@ -17,6 +18,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/game_prefs.h"
@@ -647,6 +649,31 @@ TEST_F(ThrowPluckTest, TheColourWheelStepsThroughTheColoursInTheParty) {
     ColourWheel::update(captain_, false, 1);
     EXPECT_EQ(slot.colour, Budl::kYellow);
     EXPECT_EQ(slot.kind, 2) << "a recorded step keeps the kind filter";
+    // The mouse wheel turns the first player's wheel in a live run, unless it zooms the camera; a
+    // recorded run takes only the recorded steps and lets the live ones go.
+    static int scrolled = 0;
+    const GameCoreHooks savedHooks = gameCoreHooks();
+    GameCoreHooks hooks = savedHooks;
+    hooks.takeScrollSteps = [] { return std::exchange(scrolled, 0); };
+    static int wheelAction = 0;
+    hooks.mouseWheelAction = [] { return wheelAction; };
+    setGameCoreHooks(hooks);
+    const struct {
+        bool recorded;
+        int action;
+        int expected;
+    } scrolls[] = {{false, 0, Budl::kRed}, {false, 1, Budl::kYellow}, {true, 0, Budl::kYellow}};
+    for (const auto& c : scrolls) {
+        slot.colour = Budl::kYellow;
+        wheelAction = c.action;
+        scrolled = 1;
+        ambrel::det::setRunModes(c.recorded, false);
+        ColourWheel::update(captain_, false);
+        ambrel::det::setRunModes(false, false);
+        EXPECT_EQ(slot.colour, c.expected) << c.recorded << " " << c.action;
+        EXPECT_EQ(scrolled, c.action == 0 ? 0 : 1) << "the zoom keeps its steps";
+    }
+    setGameCoreHooks(savedHooks);
     // The wheel Budl is the yellow one; the throw takes it though the red one is nearer.
     captain_->selectWheelBudl();
     ASSERT_NE(captain_->wheelBudl, nullptr);
