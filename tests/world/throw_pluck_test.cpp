@@ -190,6 +190,23 @@ TEST_F(ThrowPluckTest, AThrowLandsOnTheCursorBearingAtTheSameRangeAtEveryFrameRa
     }
 }
 
+// The release shakes the captain's pad twice over: two entries of the throw's curve.
+TEST_F(ThrowPluckTest, AThrowShakesThePadTwice) {
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    const auto shakes = [&] {
+        int n = 0;
+        for (const auto& entry : rumble.channels[0]->entries) n += entry.curve != nullptr && entry.kind == 2 ? 1 : 0;
+        return n;
+    };
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 100.0f};
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+    EXPECT_EQ(shakes(), 0);
+    ASSERT_EQ(throwOnce(), &budl);
+    EXPECT_EQ(shakes(), 2);
+    gameflow().rumbleMgr = nullptr;
+}
+
 // The throw with the day's effect manager, over the `day` profile's effect files.
 class ThrowTrailTest : public ThrowPluckTest {
 protected:

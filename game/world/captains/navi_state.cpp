@@ -596,14 +596,17 @@ class NaviReleaseState final : public NaviState {
 public:
     static constexpr int kWhistleMotion = 49;  // "FUE"
     static constexpr int kReleaseKey = 5;
+    static constexpr int kSeBreakup = 314;
 
     NaviReleaseState() : NaviState(NaviStateId::kRelease) {}
     void init(Navi& navi) override {
         navi.animatorSpeed = Navi::kAnimatorSpeed;
         navi.startUpperMotion(kWhistleMotion);
+        playPlayerSeByIndex(kSeBreakup);
         released = false;
     }
     void exec(Navi& navi) override {
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         navi.updateMoveAndCursor();
         const Controller* c = navi.controller;
         if (released && c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0) {
