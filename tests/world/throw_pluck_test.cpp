@@ -1045,6 +1045,17 @@ TEST_F(FirstPluckTest, ABudlPoppingOutByItselfCountsForYellowAndBlueOnly) {
     EXPECT_FALSE(ambrel::achievements::isUnlocked(19));
 }
 
+// Walking up to a sprout already marks that a pluck has begun, before any Budl is out.
+TEST_F(FirstPluckTest, TheWalkToASproutMarksThePluck) {
+    sprout(Vector3f{3.0f, 0.0f, 0.0f});
+    captain_->transit(NaviStateId::kWalk);
+    ASSERT_FALSE(player_.demoFlags.isFlag(7));
+    ASSERT_TRUE(captain_->procActionButton());
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kNukuAdjust);
+    EXPECT_TRUE(player_.demoFlags.isFlag(7));
+    EXPECT_EQ(recorder_.movies.size(), 0u);
+}
+
 // Every flower opened by drinking counts for the results; the first one the player sees opens its
 // window once. A flower off screen counts only in deterministic play, where the camera must not
 // matter.
