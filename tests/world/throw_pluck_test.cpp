@@ -190,6 +190,28 @@ TEST_F(ThrowPluckTest, AThrowLandsOnTheCursorBearingAtTheSameRangeAtEveryFrameRa
     }
 }
 
+// A knocked-over or blown-over Budl lying inside the whistle's circle gets up at once; one outside
+// lies on.
+TEST_F(ThrowPluckTest, TheWhistleGetsUpTheBudletsLyingInsideItsCircle) {
+    captain_->cursorOffset = Vector3f{};
+    for (const int state : {BudlStateId::kFlick, BudlStateId::kFlown}) {
+        SCOPED_TRACE(state);
+        Budl& near = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+        Budl& far = born(Budl::kRed, Vector3f{0.0f, 0.0f, 30.0f});
+        for (Budl* b : {&near, &far}) {
+            b->transit(state);
+            auto& lying = static_cast<BudlFlickState&>(*b->currentState);
+            lying.phase = 2;
+            lying.timer = 5.0f;
+        }
+        captain_->whistleAt(20.0f);
+        EXPECT_EQ(static_cast<BudlFlickState&>(*near.currentState).timer, 0.0f);
+        EXPECT_EQ(static_cast<BudlFlickState&>(*far.currentState).timer, 5.0f);
+        near.kill(false);
+        far.kill(false);
+    }
+}
+
 // The release shakes the captain's pad twice over: two entries of the throw's curve.
 TEST_F(ThrowPluckTest, AThrowShakesThePadTwice) {
     RumbleMgr rumble;
