@@ -250,6 +250,25 @@ TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     }
 }
 
+// In two-captain play a Budl of nobody's side joins the side of the captain it follows; one of a
+// side keeps it.
+TEST_F(BudlAITest, InTwoCaptainPlayAFollowerOfNoSideTakesItsCaptainsSide) {
+    const BudlRules saved = Budl::rules;
+    Budl::rules.twoCaptains = [] { return 1; };
+    captain_->playerIndex = 1;
+    Budl& free = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    EXPECT_EQ(free.player, 1);
+    Budl& other = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 30.0f});
+    other.startFree(captain_);
+    other.player = 0;
+    other.startFormation(captain_);
+    EXPECT_EQ(other.player, 0);
+    Budl::rules = saved;
+    captain_->playerIndex = 0;
+    Budl& single = born(Budl::kRed, Vector3f{0.0f, 0.0f, 40.0f});
+    EXPECT_EQ(single.player, 0) << "one captain: every Budl is the player's";
+}
+
 // A follower that drinks and flowers moves from its old stage's count to the flower count; the
 // counts never go below zero, also for a leaf (the leaf count goes down, not the bud count).
 TEST_F(BudlAITest, AGrowingFollowerLeavesItsOwnStageCountAndCountsNeverGoNegative) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "game/port/achievements.h"
 #include "game/port/random_streams.h"
@@ -17,6 +18,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/game_prefs.h"
@@ -186,6 +188,45 @@ TEST_F(ThrowPluckTest, AThrowLandsOnTheCursorBearingAtTheSameRangeAtEveryFrameRa
             EXPECT_NEAR(range / ranges[2], 1.0f, tolerance) << ranges[0] << " " << ranges[1] << " " << ranges[2];
         }
     }
+}
+
+// A knocked-over or blown-over Budl lying inside the whistle's circle gets up at once; one outside
+// lies on.
+TEST_F(ThrowPluckTest, TheWhistleGetsUpTheBudletsLyingInsideItsCircle) {
+    captain_->cursorOffset = Vector3f{};
+    for (const int state : {BudlStateId::kFlick, BudlStateId::kFlown}) {
+        SCOPED_TRACE(state);
+        Budl& near = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+        Budl& far = born(Budl::kRed, Vector3f{0.0f, 0.0f, 30.0f});
+        for (Budl* b : {&near, &far}) {
+            b->transit(state);
+            auto& lying = static_cast<BudlFlickState&>(*b->currentState);
+            lying.phase = 2;
+            lying.timer = 5.0f;
+        }
+        captain_->whistleAt(20.0f);
+        EXPECT_EQ(static_cast<BudlFlickState&>(*near.currentState).timer, 0.0f);
+        EXPECT_EQ(static_cast<BudlFlickState&>(*far.currentState).timer, 5.0f);
+        near.kill(false);
+        far.kill(false);
+    }
+}
+
+// The release shakes the captain's pad twice over: two entries of the throw's curve.
+TEST_F(ThrowPluckTest, AThrowShakesThePadTwice) {
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    const auto shakes = [&] {
+        int n = 0;
+        for (const auto& entry : rumble.channels[0]->entries) n += entry.curve != nullptr && entry.kind == 2 ? 1 : 0;
+        return n;
+    };
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 100.0f};
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+    EXPECT_EQ(shakes(), 0);
+    ASSERT_EQ(throwOnce(), &budl);
+    EXPECT_EQ(shakes(), 2);
+    gameflow().rumbleMgr = nullptr;
 }
 
 // The throw with the day's effect manager, over the `day` profile's effect files.
@@ -483,13 +524,19 @@ TEST_F(ThrowPluckTest, TheWalkingStateTakesItsKeysInOrderAndIdlesAfterTenSeconds
         captain_->groundTriangle = nullptr;
         captain_->neutralTime = 0.0f;
     }
-    // Before the stage's set-up has started play the gather key calls nobody.
+    // Before the stage's set-up has started play the gather key calls nobody, but it still plucks a
+    // sprout in reach.
     captain_->stageStart = 0;
-    captain_->transit(NaviStateId::kWalk);
-    buttons(0);
-    buttons(Controller::kB);
-    captain_->currentState->exec(*captain_);
-    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
+    for (const bool withSprout : {false, true}) {
+        ItemCreature* near = withSprout ? &sprout(captain_->position + Vector3f{0.0f, 0.0f, 10.0f}) : nullptr;
+        captain_->transit(NaviStateId::kWalk);
+        buttons(0);
+        buttons(Controller::kB);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(captain_->currentStateId(), withSprout ? NaviStateId::kNukuAdjust : NaviStateId::kWalk);
+        if (near != nullptr) near->kill(false);
+        captain_->pluckTarget = nullptr;
+    }
     captain_->stageStart = 1;
 
     // With the bullet throw the throw key shoots the nearest idle follower along the facing.
@@ -641,6 +688,31 @@ TEST_F(ThrowPluckTest, TheColourWheelStepsThroughTheColoursInTheParty) {
     ColourWheel::update(captain_, false, 1);
     EXPECT_EQ(slot.colour, Budl::kYellow);
     EXPECT_EQ(slot.kind, 2) << "a recorded step keeps the kind filter";
+    // The mouse wheel turns the first player's wheel in a live run, unless it zooms the camera; a
+    // recorded run takes only the recorded steps and lets the live ones go.
+    static int scrolled = 0;
+    const GameCoreHooks savedHooks = gameCoreHooks();
+    GameCoreHooks hooks = savedHooks;
+    hooks.takeScrollSteps = [] { return std::exchange(scrolled, 0); };
+    static int wheelAction = 0;
+    hooks.mouseWheelAction = [] { return wheelAction; };
+    setGameCoreHooks(hooks);
+    const struct {
+        bool recorded;
+        int action;
+        int expected;
+    } scrolls[] = {{false, 0, Budl::kRed}, {false, 1, Budl::kYellow}, {true, 0, Budl::kYellow}};
+    for (const auto& c : scrolls) {
+        slot.colour = Budl::kYellow;
+        wheelAction = c.action;
+        scrolled = 1;
+        ambrel::det::setRunModes(c.recorded, false);
+        ColourWheel::update(captain_, false);
+        ambrel::det::setRunModes(false, false);
+        EXPECT_EQ(slot.colour, c.expected) << c.recorded << " " << c.action;
+        EXPECT_EQ(scrolled, c.action == 0 ? 0 : 1) << "the zoom keeps its steps";
+    }
+    setGameCoreHooks(savedHooks);
     // The wheel Budl is the yellow one; the throw takes it though the red one is nearer.
     captain_->selectWheelBudl();
     ASSERT_NE(captain_->wheelBudl, nullptr);
@@ -993,6 +1065,53 @@ TEST_F(FirstPluckTest, ABudlPoppingOutByItselfCountsForYellowAndBlueOnly) {
     EXPECT_EQ(recorder_.movies.size(), 1u);
     EXPECT_TRUE(ambrel::achievements::isUnlocked(20));
     EXPECT_FALSE(ambrel::achievements::isUnlocked(19));
+}
+
+// Walking up to a sprout already marks that a pluck has begun, before any Budl is out.
+TEST_F(FirstPluckTest, TheWalkToASproutMarksThePluck) {
+    sprout(Vector3f{3.0f, 0.0f, 0.0f});
+    captain_->transit(NaviStateId::kWalk);
+    ASSERT_FALSE(player_.demoFlags.isFlag(7));
+    ASSERT_TRUE(captain_->procActionButton());
+    EXPECT_EQ(captain_->currentStateId(), NaviStateId::kNukuAdjust);
+    EXPECT_TRUE(player_.demoFlags.isFlag(7));
+    EXPECT_EQ(recorder_.movies.size(), 0u);
+}
+
+// Every flower opened by drinking counts for the results; the first one the player sees opens its
+// window once. A flower off screen counts only in deterministic play, where the camera must not
+// matter.
+TEST_F(FirstPluckTest, TheFirstFlowerSeenOpensItsWindowOnce) {
+    const auto grow = [this](Budl& budl, bool offScreen) {
+        if (offScreen) {
+            budl.flags |= Creature::kOffScreen;
+        } else {
+            budl.flags &= ~Creature::kOffScreen;
+        }
+        budl.transit(BudlStateId::kGrowup);
+        key(budl, BaniKeyEvent::kFirstCue);
+        EXPECT_EQ(budl.flowerStage, 2);
+    };
+    const auto windows = [this] {
+        return std::count(recorder_.messages.begin(), recorder_.messages.end(), std::make_pair(0, 22));
+    };
+    ambrel::det::setRunModes(false, false);
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    grow(budl, true);
+    EXPECT_EQ(player_.resultFlags.state(33), ResultFlags::kOn);
+    EXPECT_FALSE(player_.demoFlags.isFlag(26)) << "a flower off screen is not seen";
+    grow(budl, false);
+    EXPECT_TRUE(player_.demoFlags.isFlag(26));
+    EXPECT_EQ(recorder_.movies.size(), 0u);
+    grow(budl, false);
+    EXPECT_EQ(windows(), 1) << "only the first flower opens the window";
+
+    player_.demoFlags.clearFlag(26);
+    ambrel::det::setRunModes(true, false);
+    grow(budl, true);
+    ambrel::det::setRunModes(false, false);
+    EXPECT_TRUE(player_.demoFlags.isFlag(26)) << "deterministic play does not ask the camera";
+    EXPECT_EQ(windows(), 2);
 }
 
 // In the tutorial a pull with more than 14 Budlets in play opens the "many Budlets" window once.

@@ -178,6 +178,8 @@ void Budl::startEnter(Navi* captain) {
 }
 
 void Budl::startFormation(Navi* captain) {
+    // In two-captain play a Budl of nobody's side becomes the side of the first captain it follows.
+    if (captain != nullptr && player < 0 && rule(rules.twoCaptains)) player = captain->playerIndex;
     CPlate* plate = captain != nullptr ? captain->plate : nullptr;
     const int slot = formation.slotIndex;
     const bool following = plate != nullptr && leader == captain && slot >= 0 && slot < plate->capacity &&

@@ -2,9 +2,13 @@
 // a sprout.
 #include <cmath>
 
+#include "game/port/run_mode.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -13,6 +17,10 @@ const ambrel::ModuleLog kLog{"budlState"};
 constexpr int kFlower = 2;
 constexpr int kMotionMizunomi = 47;
 constexpr int kSeDrink = 259;
+constexpr int kSeGrow = 268;
+constexpr int kGrowResult = 33;
+constexpr int kFirstFlowerFlag = 26;    // the first flower of the game opens its window once
+constexpr int kFirstFlowerWindow = 22;  // window message (0, 22)
 constexpr int kSeContext = 6;
 constexpr int kWaterItem = 1;
 constexpr int kWaterDrunk = 10;  // the water item's event: a Budl drinks from it
@@ -43,9 +51,20 @@ void BudlGrowupState::procAnimMsg(Budl& budl, Msg& msg) {
     }
     if (msg.value != BaniKeyEvent::kFirstCue) return;
     ++budl.growCount;
+    budl.playSoundAt(kSeGrow, kSeContext);
     const int before = budl.flowerStage;
     budl.flowerStage = kFlower;
     budl.setFlower(kFlower);
+    if (playerState != nullptr) {
+        playerState->resultFlags.setOn(kGrowResult);
+        DemoFlags& flags = playerState->demoFlags;
+        // Only a flower the player can see counts; deterministic play does not depend on the camera.
+        const bool seen = ambrel::det::isDeterministic() || (budl.flags & Creature::kOffScreen) == 0;
+        if (!flags.isFlag(kFirstFlowerFlag) && seen) {
+            flags.setFlagOnly(kFirstFlowerFlag);
+            if (GameInterface* game = gameflow().gameInterface) game->message(0, kFirstFlowerWindow);
+        }
+    }
     if (budl.mode == Budl::kFormation && budl.leader != nullptr && before != kFlower) {
         countGrowth(budl.leader->formationStages, before);
     }

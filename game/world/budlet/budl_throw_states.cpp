@@ -43,6 +43,8 @@ constexpr int kSeFlyReady = 324;
 constexpr int kSeFly = 322;
 constexpr int kSeThrowHit = 321;
 constexpr int kSeAttachEnemy = 329;
+constexpr int kSeLand = 253;
+constexpr int kSeContext = 6;
 constexpr int kWaterItem = 1;
 constexpr int kWeed = 32;
 constexpr int kRockGen = 33;
@@ -222,6 +224,7 @@ void BudlFlyingState::land(Budl& budl) {
         join();
         return;
     }
+    budl.playSoundAt(kSeLand, kSeContext);
     if (budl.heldObject != nullptr) {
         if (budl.heldObject->objType != ObjectKind::Bomb) {
             kLog.print("*** HOLD CREATURE = %x\n", unsigned(budl.heldObject->objType));

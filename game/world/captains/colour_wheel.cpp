@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/world/cplate.h"
 
@@ -38,6 +40,20 @@ void formationCounts(const Navi* navi, int (&counts)[kColours]) {
     } else {
         add(navi);
     }
+}
+
+// The tick's wheel steps beyond the buttons: in a recorded run the player's recorded steps (the live
+// wheel reaches it only through the recording); in a live run the mouse wheel, for the first
+// player's captain, unless the wheel zooms the camera.
+int tickWheelSteps(const Navi* navi) {
+    if (navi == nullptr) return 0;
+    const GameCoreHooks& hooks = gameCoreHooks();
+    const bool wheelTurns = gamecore::setting(hooks.mouseWheelAction) == 0 && hooks.takeScrollSteps != nullptr;
+    if (ambrel::det::isDeterministic()) {
+        if (wheelTurns && !ambrel::det::inputHookRan()) hooks.takeScrollSteps();
+        return static_cast<std::int8_t>(ambrel::det::takeExtByte(navi->playerIndex));
+    }
+    return wheelTurns && ColourWheel::slotOf(navi) == 0 ? hooks.takeScrollSteps() : 0;
 }
 
 }  // namespace
@@ -92,7 +108,7 @@ bool ColourWheel::update(Navi* navi, bool allowKindStep, int extraSteps) {
         slot.savedColour = slot.colour;
         slot.saved = true;
     }
-    const int k = t + extraSteps;
+    const int k = t + extraSteps + tickWheelSteps(navi);
     if (k == 0 && slot.colour == kNone) return result;
     int counts[kColours] = {};
     formationCounts(navi, counts);

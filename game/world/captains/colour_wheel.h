@@ -25,7 +25,8 @@ public:
     using Slot = ColourWheelSlot;
 
     // This tick's wheel input for the captain; true when the kind filter changed, or a colour
-    // button changed the colour. `extraSteps` are the recorded or mouse-wheel steps of the tick.
+    // button changed the colour. Besides the buttons it takes the tick's wheel steps (the recorded
+    // ones in a recorded run, else the mouse wheel's) and `extraSteps`.
     static bool update(Navi* navi, bool allowKindStep, int extraSteps = 0);
     static bool isActive(const Navi* navi);
     static bool accepts(const Navi* navi, Budl& budl);

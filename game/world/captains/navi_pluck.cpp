@@ -16,6 +16,7 @@
 #include "game/world/flow/game_prms.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -47,6 +48,7 @@ constexpr float kPartReach = 20.0f;      // a ship part this near (beyond its ra
 constexpr float kPartAtShip = 30.0f;     // a part this near the ship is already being taken in
 constexpr float kBoardingReach = 50.0f;  // the ship this near is operated
 constexpr float kLastBoardingHours = 0.2f;
+constexpr int kPluckedFlag = 7;  // a pluck has begun
 
 int keyOf(const Msg& msg) {
     return msg.event != nullptr ? static_cast<const BaniKeyEvent*>(msg.event)->type : msg.value;
@@ -166,6 +168,7 @@ bool Navi::procActionButton() {
 }
 
 void NaviNukuAdjustState::init(Navi& navi) {
+    if (playerState != nullptr) playerState->demoFlags.setFlagOnly(kPluckedFlag);
     arrived = 0;
     kLog.print("NAVI ADJUST INIT *\n");
     const Vector3f sprout = navi.pluckTarget != nullptr ? navi.pluckTarget->position : navi.position;

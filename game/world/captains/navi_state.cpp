@@ -106,9 +106,11 @@ public:
         // The dismiss key; a whistle or a throw in the same tick replaces it.
         if ((pressed & key(KeyConfig::kDisband)) != 0) transit(navi, NaviStateId::kRelease);
         if ((pressed & kSurveyKey) != 0) surveyFloor(navi);
-        if ((pressed & key(KeyConfig::kGatherCursor)) != 0 && navi.stageStart != 0) {
-            // The pluck key is the gather key: a sprout in reach is plucked instead.
+        if ((pressed & key(KeyConfig::kGatherCursor)) != 0) {
+            // The pluck key is the gather key: a sprout in reach is plucked instead, also before
+            // the stage has started; the whistle waits for the start.
             if (key(KeyConfig::kGatherCursor) == key(KeyConfig::kPluck) && navi.procActionButton()) return;
+            if (navi.stageStart == 0) return;
             transit(navi, NaviStateId::kGather);
             return;
         }
@@ -594,14 +596,17 @@ class NaviReleaseState final : public NaviState {
 public:
     static constexpr int kWhistleMotion = 49;  // "FUE"
     static constexpr int kReleaseKey = 5;
+    static constexpr int kSeBreakup = 314;
 
     NaviReleaseState() : NaviState(NaviStateId::kRelease) {}
     void init(Navi& navi) override {
         navi.animatorSpeed = Navi::kAnimatorSpeed;
         navi.startUpperMotion(kWhistleMotion);
+        playPlayerSeByIndex(kSeBreakup);
         released = false;
     }
     void exec(Navi& navi) override {
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         navi.updateMoveAndCursor();
         const Controller* c = navi.controller;
         if (released && c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0) {

@@ -13,6 +13,9 @@
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/item_demo_handler.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/console/controller.h"
@@ -38,6 +41,7 @@ constexpr int kSeThrow = 313;
 constexpr int kThrowWaitMotion = 36;  // "THROWWAIT"
 constexpr float kPlateDrift = 30.0f;  // a plate farther than this from the held throw is placed again
 constexpr int kThrowMotion = 27;      // "THROW"
+constexpr int kThrowRumble = 2;
 
 int keyOf(const Msg& msg) {
     return msg.event != nullptr ? static_cast<const BaniKeyEvent*>(msg.event)->type : msg.value;
@@ -169,6 +173,7 @@ void NaviThrowWaitState::cancel(Navi& navi) {
 }
 
 void NaviThrowWaitState::exec(Navi& navi) {
+    if (ItemDemoHandler::checkDemoTriggers(navi)) return;
     navi.updateMoveAndCursor();
     const std::uint32_t keys = pressed(navi);
     const bool whileMoving = setting(naviHooks().throwWhileMoving);
@@ -296,8 +301,12 @@ void NaviThrowState::release(Navi& navi) {
     thrown = nullptr;
     if (budl == nullptr || !budl->isAlive()) return;
     budl->transit(BudlStateId::kFlying);
+    RumbleMgr* rumble = gameflow().rumbleMgr;
+    if (rumble != nullptr) rumble->startForPlayer(kThrowRumble, navi.playerIndex);
     ColourWheel::throwMade(&navi);
     budl->abandonAction();
+    // The pad shakes twice over for the throw.
+    if (rumble != nullptr) rumble->startForPlayer(kThrowRumble, navi.playerIndex);
     launch(navi, *budl);
 }
 

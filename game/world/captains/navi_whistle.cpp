@@ -6,6 +6,7 @@
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_state.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
@@ -116,6 +117,10 @@ void Navi::whistleAt(float radius) {
             kLog.print("call drown budl\n");
             budl.hearWhistleInWater();
             return;
+        }
+        // A knocked-over Budl lying inside the circle gets up at once.
+        if ((id == BudlStateId::kFlick || id == BudlStateId::kFlown) && budl.currentState != nullptr) {
+            static_cast<BudlFlickState*>(budl.currentState)->timer = 0.0f;
         }
         const bool mine = budl.leader == this || budl.leader == nullptr || budl.mode != Budl::kFormation;
         const bool sameSide = !Budl::rule(Budl::rules.twoCaptains) || budl.player == -1 || budl.player == playerIndex;
