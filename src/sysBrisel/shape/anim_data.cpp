@@ -1,5 +1,6 @@
 #include "src/sysBrisel/shape/anim_data.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -212,29 +213,34 @@ AnimDck::AnimDck(Shape* forShape, int jointCount) {
 void AnimDck::read(Stream& stream) { readBinary(stream, true); }
 void AnimDca::read(Stream& stream) { readBinary(stream, false); }
 
-const Matrix4f& composeSRT(Matrix4f& out, const Matrix4f& parent, Matrix4f& local, const AnimJoint::SRT& srt) {
-    local.makeSRT(srt.scale, srt.rotation, srt.translation);
-    product(parent, local, out);
-    return parent;
+const Matrix4f& AnimData::localMatrix(int slot, AnimJoint& joint, float frame) {
+    if (joint.fullyConstant()) {
+        evalSRT(joint.srt, slot, joint, frame);
+        if ((joint.flags & AnimJoint::kConstMatrixBuilt) == 0) {
+            joint.local.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
+            joint.flags |= AnimJoint::kConstMatrixBuilt;
+        }
+        return joint.local;
+    }
+    const auto key = std::bit_cast<std::uint32_t>(frame);
+    if ((joint.flags & AnimJoint::kLocalBuilt) == 0 || joint.localFrame != key) {
+        evalSRT(joint.srt, slot, joint, frame);
+        joint.local.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
+        joint.localFrame = key;
+        joint.flags |= AnimJoint::kLocalBuilt;
+    }
+    return joint.local;
 }
 
 void AnimData::composeJoint(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame,
-                            Matrix4f& local) {
-    evalSRT(joint.srt, slot, joint, frame);
-    if (!joint.fullyConstant()) {
-        composeSRT(out, parent, local, joint.srt);
-        return;
-    }
-    if ((joint.flags & AnimJoint::kConstMatrixBuilt) == 0) {
-        joint.constMatrix.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
-        joint.flags |= AnimJoint::kConstMatrixBuilt;
-    }
-    product(parent, joint.constMatrix, out);
+                            Matrix4f* keep) {
+    const Matrix4f& local = localMatrix(slot, joint, frame);
+    if (keep != nullptr) *keep = local;
+    product(parent, local, out);
 }
 
 void AnimDck::makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) {
-    Matrix4f scratch;
-    composeJoint(slot, parent, out, joint, frame, scratch);
+    composeJoint(slot, parent, out, joint, frame);
 }
 
 void AnimDca::makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) {
@@ -245,8 +251,7 @@ void AnimDca::makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint
                    static_cast<double>(frame));
     }
     const int c = static_cast<int>(frame);
-    Matrix4f scratch;
-    Matrix4f* local = &scratch;
+    Matrix4f* keep = nullptr;
     // Only an exact frame may keep its matrices: a frame between two samples is evaluated anew.
     if (!joint.fullyConstant() && frame == float(c) && frames != nullptr && slot >= 0 && slot < numAnimatedJoints) {
         auto* entry = static_cast<AnimCacheEntry*>(frames[c].cacheEntry);
@@ -256,10 +261,10 @@ void AnimDca::makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint
                 return;
             }
             entry->slots[slot] = &entry->matrices[slot];
-            local = entry->slots[slot];
+            keep = entry->slots[slot];
         }
     }
-    composeJoint(slot, parent, out, joint, frame, *local);
+    composeJoint(slot, parent, out, joint, frame, keep);
 }
 
 float evalKeyCurve(float x, const AnimParam& channel, const AnimValues& list) {
@@ -285,6 +290,7 @@ float evalKeyCurve(float x, const AnimParam& channel, const AnimValues& list) {
 }
 
 void AnimDck::evalSRT(AnimJoint::SRT& out, int /*slot*/, AnimJoint& joint, float frame) {
+    joint.flags &= std::uint16_t(~AnimJoint::kLocalBuilt);
     evalGroups(*this, out, joint, [frame](int c, const AnimParam& p, const AnimValues* list) {
         if (p.count == 0) return channelDefault(c);
         if (p.count == 1) return list->values[p.offset];
@@ -293,6 +299,7 @@ void AnimDck::evalSRT(AnimJoint::SRT& out, int /*slot*/, AnimJoint& joint, float
 }
 
 void AnimDca::evalSRT(AnimJoint::SRT& out, int /*slot*/, AnimJoint& joint, float frame) {
+    joint.flags &= std::uint16_t(~AnimJoint::kLocalBuilt);
     evalGroups(*this, out, joint, [frame](int c, const AnimParam& p, const AnimValues* list) {
         // A channel without samples keeps its default, as in key-framed data.
         if (p.count <= 0) return channelDefault(c);

@@ -32,6 +32,8 @@ struct AnimJoint {
     static constexpr std::uint16_t kTxConstant = 0x100, kTyConstant = 0x200, kTzConstant = 0x400;
     static constexpr std::uint16_t kTranslationFrozen = 0x800;
     static constexpr std::uint16_t kAllConstant = 0x777;
+    // The local matrix holds localFrame, and srt the values of that frame.
+    static constexpr std::uint16_t kLocalBuilt = 0x4000;
     static constexpr std::uint16_t kConstMatrixBuilt = 0x8000;
 
     struct SRT {
@@ -46,8 +48,12 @@ struct AnimJoint {
     AnimParam params[kChannelCount];
     int index = 0;
     AnimJoint* parent = nullptr;  // as the file says; evaluation follows the shape's joint tree
-    Matrix4f constMatrix{};       // local matrix of a fully constant joint
-    SRT srt;                      // the last evaluated values
+    // The local matrix: a fully constant joint's, built once; any other joint's at the last frame
+    // evaluated, as a joint is asked for the same frame several times in a row (a model posed for
+    // drawing, then its collision and effect joints).
+    Matrix4f local{};
+    std::uint32_t localFrame = 0;  // the bits of that frame: -0 and 0 are told apart
+    SRT srt;                       // the last evaluated values
     std::uint16_t flags = 0;
 };
 
@@ -80,10 +86,13 @@ public:
     // The binary form of a bundle object.
     void read(Stream& stream) override = 0;
     // The joint's scale, rotation and translation at the frame. Frozen groups are not written.
+    // Forgets the joint's kept local matrix: `out` may be its srt.
     virtual void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) = 0;
     // out = parent x the joint's local matrix at the frame; `slot` is the joint's matrix slot in
     // a frame cache entry.
     virtual void makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) = 0;
+    // joint.srt at the frame, left as it is when the joint's last evaluation was of this frame.
+    void evalJointSRT(int slot, AnimJoint& joint, float frame) { localMatrix(slot, joint, frame); }
     virtual void clearFrameCache();
 
     // After reading: marks the constant channels and numbers the joints that are not fully
@@ -109,9 +118,13 @@ public:
 
 protected:
     void readBinary(Stream& stream, bool keyed);
-    // Evaluates the joint and composes out = parent x local, the local matrix built in `local`
-    // (a fully constant joint's in its constMatrix, once).
-    void composeJoint(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame, Matrix4f& local);
+    // The joint's local matrix at the frame (joint.local, built unless it holds it), its values
+    // left in joint.srt.
+    const Matrix4f& localMatrix(int slot, AnimJoint& joint, float frame);
+    // out = parent x the joint's local matrix at the frame; the local matrix is also copied to
+    // `keep` when given.
+    void composeJoint(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame,
+                      Matrix4f* keep = nullptr);
 };
 
 class AnimDck : public AnimData {
@@ -152,9 +165,6 @@ public:
     float frame = 0.0f;
     float speed = kDefaultSpeed;
 };
-
-// local = Matrix4f::makeSRT of the three vectors, out = parent x local; returns the parent.
-const Matrix4f& composeSRT(Matrix4f& out, const Matrix4f& parent, Matrix4f& local, const AnimJoint::SRT& srt);
 
 // A key-framed channel at a time, by cubic Hermite between the two keys around it; tangents
 // are per second. Outside the keys (or for a NaN time) the last key's value. count >= 1.

@@ -186,7 +186,7 @@ JointPose& evalBlendedJoint(JointPose& out, JointBlendState& state, AnimData& an
         q0.normalise();
         target.rotation = q0;
     } else {
-        anim.evalSRT(joint.srt, slot, joint, f);
+        anim.evalJointSRT(slot, joint, f);
         target.scale = joint.srt.scale;
         target.translation = joint.srt.translation;
         target.rotation.fromEuler(joint.srt.rotation);
