@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -160,6 +161,39 @@ TEST(AnimDck, ConstantGroupsFreezeAndJointsGetSlots) {
     // A frozen group is not evaluated again.
     data->scaleValues->values[0] = 5.0f;
     EXPECT_EQ(evalAt(*data, 1, 20.0f).scale.x, 1.0f);
+}
+
+// A joint keeps the local matrix of its last frame: whatever the order of the frames asked
+// for, and whatever was evaluated in between, the result is that of a fresh evaluation.
+TEST(AnimDck, KeptLocalMatrixMatchesAFreshEvaluation) {
+    AnimShape target(1);
+    AnimData* kept = readBinary(target, animBinary(sampleKeyedRotation(), true), true);
+    AnimData* fresh = readBinary(target, animBinary(sampleKeyedRotation(), true), true);
+    Matrix4f parent;
+    parent.makeSRT(Vector3f{2.0f, 1.0f, 0.5f}, Vector3f{0.3f, 0.0f, -1.0f}, Vector3f{4.0f, 5.0f, 6.0f});
+    const struct Step {
+        float frame;
+        float evaluatedBetween;  // a direct evaluation of another frame afterwards, or NaN for none
+    } steps[] = {{15.0f, kNaN}, {15.0f, 20.0f}, {15.0f, kNaN}, {20.0f, kNaN},
+                 {-0.0f, kNaN}, {0.0f, 7.0f},   {0.0f, kNaN}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.frame);
+        AnimJoint& joint = kept->joints[0];
+        Matrix4f out;
+        kept->makeSRT(0, parent, out, joint, step.frame);
+        const AnimJoint::SRT expected = evalAt(*fresh, 0, step.frame);
+        Matrix4f local;
+        local.makeSRT(expected.scale, expected.rotation, expected.translation);
+        Matrix4f want;
+        parent.multiplyTo(local, want);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(out.m[r][c]), std::bit_cast<std::uint32_t>(want.m[r][c]));
+        }
+        if (!std::isnan(step.evaluatedBetween)) evalAt(*kept, 0, step.evaluatedBetween);
+        kept->evalJointSRT(0, joint, step.frame);
+        EXPECT_EQ(joint.srt.rotation.z, expected.rotation.z);
+    }
 }
 
 TEST(AnimDck, SharedRotationValuesAreConvertedOnce) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "src/sysBrisel/maths/angles.h"
@@ -98,6 +100,15 @@ TEST(Angles, DifferenceLiesInMinusPiToPi) {
     };
     for (const Case& c : cases) EXPECT_NEAR(angleDifference(c.a, c.b), c.expected, kTolerance) << c.a << " " << c.b;
     EXPECT_EQ(angleDifference(kPi, 0.0f), -kPi);
+}
+
+TEST(Angles, SinCosGivesTheLibraryValuesBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-40f, -1e-40f, 0.5f, -2.5f, kPi, 100.0f};
+    for (const float a : angles) {
+        const ambrel::maths::SinCos sc = ambrel::maths::sinCos(a);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(sc.sin), std::bit_cast<std::uint32_t>(std::sin(a))) << a;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(sc.cos), std::bit_cast<std::uint32_t>(std::cos(a))) << a;
+    }
 }
 
 TEST(Vector3f, TransformsNormalisesAndMeasures) {

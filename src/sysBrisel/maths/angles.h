@@ -1,12 +1,25 @@
 #pragma once
 // Angles in radians: the constants of the game's angle maths, wrapping into one turn and the
 // signed difference of two angles.
+#include <cmath>
 
 namespace ambrel::maths {
 
 inline constexpr float kTwoPi = 6.2831855f;
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kDegreesToRadians = 0.017453292f;  // pi / 180
+
+struct SinCos {
+    float sin;
+    float cos;
+};
+
+// The sine and cosine of the angle. Most joints and objects turn about one or two axes only: a
+// zero angle skips the library call with the values it gives, sin(+-0) = +-0 and cos(+-0) = 1.
+inline SinCos sinCos(float angle) {
+    if (angle == 0.0f) return {angle, 1.0f};
+    return {std::sin(angle), std::cos(angle)};
+}
 
 }  // namespace ambrel::maths
 

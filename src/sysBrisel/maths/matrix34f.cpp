@@ -9,12 +9,6 @@ constexpr float kSingularDeterminant = 1e-12f;
 
 }  // namespace
 
-Matrix34f::Matrix34f(const Matrix4f& matrix) {
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) m[r][c] = matrix.m[r][c];
-    }
-}
-
 void Matrix34f::makeIdentity() { makeScale(1.0f, 1.0f, 1.0f); }
 
 void Matrix34f::makeScale(float x, float y, float z) {

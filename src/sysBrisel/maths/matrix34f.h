@@ -7,7 +7,12 @@ struct Matrix34f {
     float m[3][4];
 
     Matrix34f() = default;
-    Matrix34f(const Matrix4f& matrix);  // NOLINT(google-explicit-constructor): a Matrix4f is a Matrix34f
+    // NOLINTNEXTLINE(google-explicit-constructor): a Matrix4f is a Matrix34f
+    Matrix34f(const Matrix4f& matrix) {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) m[r][c] = matrix.m[r][c];
+        }
+    }
 
     void makeIdentity();
     void makeScale(float x, float y, float z);        // the three on the diagonal

@@ -82,12 +82,9 @@ void Matrix4f::makeLookAt(const Vector3f& eye, float tx, float ty, float tz, con
 }
 
 void Matrix4f::makeSRT(const Vector3f& scale, const Vector3f& rotation, const Vector3f& translation) {
-    const float sx = std::sin(rotation.x);
-    const float cx = std::cos(rotation.x);
-    const float sy = std::sin(rotation.y);
-    const float cy = std::cos(rotation.y);
-    const float sz = std::sin(rotation.z);
-    const float cz = std::cos(rotation.z);
+    const auto [sx, cx] = ambrel::maths::sinCos(rotation.x);
+    const auto [sy, cy] = ambrel::maths::sinCos(rotation.y);
+    const auto [sz, cz] = ambrel::maths::sinCos(rotation.z);
     // Rz Ry Rx: the x turn first.
     m[0][0] = cy * cz * scale.x;
     m[1][0] = cy * sz * scale.x;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "src/sysBrisel/maths/angles.h"
+
 namespace {
 
 // a (x) b: b turns first.
@@ -84,9 +86,12 @@ void Quat::fromMatrix(const float* rotation) {
 void Quat::fromEuler(const Vector3f& angles) { fromEuler(angles.x, angles.y, angles.z); }
 
 void Quat::fromEuler(float ax, float ay, float az) {
-    const Quat qx{std::sin(ax / 2.0f), 0.0f, 0.0f, std::cos(ax / 2.0f)};
-    const Quat qy{0.0f, std::sin(ay / 2.0f), 0.0f, std::cos(ay / 2.0f)};
-    const Quat qz{0.0f, 0.0f, std::sin(az / 2.0f), std::cos(az / 2.0f)};
+    const auto [sx, cx] = ambrel::maths::sinCos(ax / 2.0f);
+    const auto [sy, cy] = ambrel::maths::sinCos(ay / 2.0f);
+    const auto [sz, cz] = ambrel::maths::sinCos(az / 2.0f);
+    const Quat qx{sx, 0.0f, 0.0f, cx};
+    const Quat qy{0.0f, sy, 0.0f, cy};
+    const Quat qz{0.0f, 0.0f, sz, cz};
     *this = hamilton(qz, hamilton(qy, qx));
     normalise();
 }

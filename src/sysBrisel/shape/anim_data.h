@@ -91,6 +91,8 @@ public:
     // out = parent x the joint's local matrix at the frame; `slot` is the joint's matrix slot in
     // a frame cache entry.
     virtual void makeSRT(int slot, const Matrix4f& parent, Matrix4f& out, AnimJoint& joint, float frame) = 0;
+    // Per-frame samples (a .dca animation) rather than keys.
+    virtual bool sampledPerFrame() const { return false; }
     // joint.srt at the frame, left as it is when the joint's last evaluation was of this frame.
     void evalJointSRT(int slot, AnimJoint& joint, float frame) { localMatrix(slot, joint, frame); }
     virtual void clearFrameCache();
@@ -144,6 +146,7 @@ public:
     AnimDca() = default;
 
     void read(Stream& stream) override;
+    bool sampledPerFrame() const override { return true; }
     void evalSRT(AnimJoint::SRT& out, int slot, AnimJoint& joint, float frame) override;
     // Fatal for a frame outside 0 .. numFrames - 1 (truncated). At an exact integer frame whose
     // cache entry is set, the joint's local matrix is kept in (and later taken from) the entry.

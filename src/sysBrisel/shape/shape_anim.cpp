@@ -156,7 +156,7 @@ JointPose& evalBlendedJoint(JointPose& out, JointBlendState& state, AnimData& an
     JointPose target;
     target.scale = {1.0f, 1.0f, 1.0f};
     target.rotation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
-    if (dynamic_cast<AnimDca*>(&anim) != nullptr) {
+    if (anim.sampledPerFrame()) {
         const float fi = floorFrame(f);
         const int i = fi < 0.0f ? 0 : (fi > float(AnimData::kMaxFrames) ? AnimData::kMaxFrames : static_cast<int>(fi));
         const float u = std::clamp(f - float(i), 0.0f, 1.0f);
