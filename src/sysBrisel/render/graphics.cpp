@@ -333,12 +333,10 @@ int Graphics::printAt(Font* /*font*/, const Vector3f* /*offset*/, int /*x*/, int
 void Graphics::loadMatrix(const Matrix4f& matrix, int /*index*/) { loadedMatrix = &matrix; }
 
 Graphics::LoadedMatrices Graphics::computeLoadedMatrices(const Matrix4f& matrix, int index) const {
-    LoadedMatrices out;
+    // Built from the matrix at once: every model's every group loads its matrices a frame.
+    LoadedMatrices out{matrix, matrix};
     const int row = index * 3;
-    out.position = matrix;
-    if (normalScale == nullptr) {
-        out.normal = matrix;
-    } else {
+    if (normalScale != nullptr) {
         // Normals go through the inverse transpose; a singular matrix leaves them all zero.
         Matrix34f inverse{};
         Matrix34f(matrix).inverse(inverse);
