@@ -292,6 +292,66 @@ TEST(CollInfo, PlacingTheParts) {
     EXPECT_FLOAT_EQ(t.part(2).radius, 6.0f);
 }
 
+namespace {
+
+// Turns joint 0 of the shape, as a position provider may move anything.
+struct TurningPlace : CollPartUpdater {
+    void update(Vector3f& centre, float& radius) override {
+        shape->joints[0].rotation.y += 0.5f;
+        centre = Vector3f{};
+        radius = 1.0f;
+    }
+    Shape* shape = nullptr;
+};
+
+}  // namespace
+
+// Parts on joints in any order, with a provider between them that turns the root joint: each part
+// is placed on the joint matrix calcJointMatrix gives at that moment.
+TEST(CollInfo, PartsTakeTheirJointsMatricesInAnyOrder) {
+    CollTree t(6);
+    t.shape.joints.allocate(4);
+    for (int j = 0; j < 4; ++j) {
+        Joint& joint = t.shape.joints[j];
+        joint.parentIndex = j - 1;
+        joint.scale = Vector3f{1.0f, 1.5f - 0.25f * float(j), 1.0f};
+        joint.rotation = Vector3f{0.1f * float(j), 0.7f, -0.3f * float(j)};
+        joint.translation = Vector3f{0.0f, 2.0f, 1.0f + float(j)};
+    }
+    const int indices[] = {2, 0, -1, 3, 1};
+    ObjCollInfo& root = t.node(t.shape.collInfos, "cent");
+    root.index = indices[0];
+    t.node(root, "sub1").index = indices[1];
+    t.node(root, "sub2").index = indices[2];
+    t.node(root, "sub3").index = indices[3];
+    t.node(root, "sub4").index = indices[4];
+    t.info.initInfo(&t.shape);
+    ASSERT_EQ(t.info.partCount, 5);
+    TurningPlace provider;
+    provider.shape = &t.shape;
+    t.part(2).updater = &provider;
+    Matrix4f world;
+    world.makeSRT(Vector3f{2.0f, 2.0f, 2.0f}, Vector3f{0.0f, 1.0f, 0.0f}, Vector3f{5.0f, 0.0f, -3.0f});
+
+    const Vector3f rootTurn = t.shape.joints[0].rotation;
+    Matrix4f expected[5];
+    for (int k = 0; k < 5; ++k) {
+        if (k == 2) {
+            t.shape.joints[0].rotation.y += 0.5f;
+        } else {
+            ASSERT_TRUE(t.shape.calcJointMatrix(world, indices[k], expected[k]));
+        }
+    }
+    t.shape.joints[0].rotation = rootTurn;
+    t.info.placeOnJoints(t.shape, world);
+    for (const int k : {0, 1, 3, 4}) {
+        SCOPED_TRACE(k);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(t.part(k).jointMatrix.m[r][c], expected[k].m[r][c]);
+        }
+    }
+}
+
 // The debug outline shows each part with its drawing flag by its type's colour (one sphere of
 // 16 rings of 16 lines, a tube at both ends); platforms, cylinder groups and parts without the
 // flag show nothing.

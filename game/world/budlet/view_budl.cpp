@@ -456,10 +456,11 @@ void ViewBudl::updateJointPositions() {
     upperAnimator.updateContext();
     // One chain down to the deepest of them.
     const int last = std::min(kLeafJoint, shape.joints.count - 1);
-    const Matrix4f* chain = shape.calcJointChain(world, last);
+    Matrix4f chain[kLeafJoint + 1];
+    if (last >= 0) shape.calcJointChain(world, 0, last, chain);
     auto at = [&](int index, Vector3f& out, const Vector3f& offset) {
         out = offset;
-        if (chain == nullptr || index > last) return;
+        if (index > last) return;
         Matrix4f joint = chain[index];
         if (index >= kNeckJoint && index < kNeckJoint + kHeadJoints) turnHead(world, chain[kNeckJoint], joint);
         out.transformPoint(joint);

@@ -1,8 +1,8 @@
 #include "src/sysBrisel/collision/coll_info.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
@@ -94,31 +94,31 @@ void CollInfo::linkParts() {
 }
 
 void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
-    // The joint chain is composed once, as far down as the deepest part that hangs on a joint.
-    int last = -1;
-    for (int i = 0; i < partCount; ++i) {
-        const CollPart& part = parts[i];
-        if (part.active == 0 || part.type == CollPart::kPlatform || part.updater != nullptr || part.node == nullptr)
-            continue;
-        if (part.node->index < model.joints.count) last = std::max(last, part.node->index);
-    }
-    const Matrix4f* chain = nullptr;
+    // The joints are posed once, up to the highest one a part asks for, not each part's chain
+    // from the root anew. A position provider may change anything: the joints are posed again.
+    thread_local std::vector<Matrix4f> chain;
+    int posed = 0;
     for (int i = 0; i < partCount; ++i) {
         CollPart& part = parts[i];
         if (part.active == 0 || part.type == CollPart::kPlatform) continue;
         if (part.updater != nullptr) {
             part.updater->update(part.centre, part.radius);
+            posed = 0;
             continue;
         }
         if (part.node == nullptr) continue;
         part.centre = part.node->centre;
         const int index = part.node->index;
-        if (index >= 0 && index <= last && chain == nullptr) chain = model.calcJointChain(world, last);
-        if (index < 0 || index > last || chain == nullptr) {
+        if (index < 0 || index >= model.joints.count) {
             part.radius = 0.0f;
             continue;
         }
-        const Matrix4f& joint = chain[index];
+        if (index >= posed) {
+            if (chain.size() < std::size_t(model.joints.count)) chain.resize(std::size_t(model.joints.count));
+            model.calcJointChain(world, posed, index, chain.data());
+            posed = index + 1;
+        }
+        const Matrix4f joint = chain[std::size_t(index)];
         part.centre.transformPoint(joint);
         const float scale =
             std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);

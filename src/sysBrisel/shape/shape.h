@@ -173,7 +173,8 @@ public:
     // the renderer: the simulation reads joint positions every tick whether or not a frame is drawn.
     // Leaves the shape's drawn matrices alone; false for an index outside the joints.
     bool calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out);
-    // Joints 0..lastJoint's matrices as calcJointMatrix gives each, composed once for a caller that
-    // reads several; null for an index outside the joints. Valid until the next call on this thread.
-    const Matrix4f* calcJointChain(const Matrix4f& base, int lastJoint);
+    // Joints from .. to (inside the joints) as calcJointMatrix gives them, into chain[from .. to];
+    // chain[0 .. from - 1] must hold the joints before, as a caller asking for several joints
+    // keeps them.
+    void calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* chain);
 };

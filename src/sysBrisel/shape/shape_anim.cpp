@@ -401,35 +401,33 @@ float Shape::calcJointPosition(Graphics& gfx, int jointIndex, Vector3f& point) {
 }
 
 bool Shape::calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out) {
-    const Matrix4f* chain = calcJointChain(base, jointIndex);
-    if (chain == nullptr) return false;
-    out = chain[jointIndex];
-    return true;
-}
-
-const Matrix4f* Shape::calcJointChain(const Matrix4f& base, int lastJoint) {
-    if (lastJoint < 0 || lastJoint >= joints.count) return nullptr;
+    if (jointIndex < 0 || jointIndex >= joints.count) return false;
     // Parents come before their children: the joints up to this one hold its whole chain. Every
     // creature asks for several joints each tick, so the chain's buffer is kept, not made anew.
     thread_local std::vector<Matrix4f> chain;
-    if (chain.size() < std::size_t(lastJoint) + 1) chain.resize(std::size_t(lastJoint) + 1);
+    if (chain.size() < std::size_t(jointIndex) + 1) chain.resize(std::size_t(jointIndex) + 1);
+    calcJointChain(base, 0, jointIndex, chain.data());
+    out = chain[std::size_t(jointIndex)];
+    return true;
+}
+
+void Shape::calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* chain) {
     const bool animated = defaultContext != nullptr && defaultContext->data != nullptr;
-    for (int i = 0; i <= lastJoint; ++i) {
+    for (int i = from; i <= to; ++i) {
         const int parent = joints[i].parentIndex;
-        const Matrix4f& above = parent >= 0 && parent < i ? chain[std::size_t(parent)] : base;
+        const Matrix4f& above = parent >= 0 && parent < i ? chain[parent] : base;
         AnimContext* context = !animated ? nullptr : jointContexts != nullptr ? jointContexts[i] : defaultContext;
         if (context != nullptr && context->data != nullptr && context->data->numFrames != 0 &&
             hasJoint(*context->data, i)) {
             AnimData& a = *context->data;
             const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
-            a.makeSRT(slot, above, chain[std::size_t(i)], a.joints[i], context->frame);
+            a.makeSRT(slot, above, chain[i], a.joints[i], context->frame);
         } else {
             Matrix4f local;
             local.makeSRT(joints[i].scale, joints[i].rotation, joints[i].translation);
-            product(above, local, chain[std::size_t(i)]);
+            product(above, local, chain[i]);
         }
     }
-    return chain.data();
 }
 
 namespace {
