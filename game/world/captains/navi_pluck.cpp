@@ -276,6 +276,9 @@ void NaviNukuState::exec(Navi& navi) {
         mashed = true;
         if (navi.fastPluckCount < 0xff) ++navi.fastPluckCount;
     }
+    // The pull motion ends after its current run; the plucked Budl already follows this captain
+    // (the adjust state started its formation).
+    navi.finishMotion();
 }
 
 void NaviNukuState::procAnimMsg(Navi& navi, Msg& msg) {
