@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "game/screens/movie_player.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_formation.h"
 #include "game/world/actions/act_free.h"
@@ -16,6 +17,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/stream/log_stream.h"
@@ -248,6 +250,27 @@ TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     for (int j = 0; j < 3; ++j) {
         for (int k = j + 1; k < 3; ++k) EXPECT_GT(spots[j].distance(spots[k]), 18.0f) << j << " and " << k;
     }
+}
+
+// A follower in its slot beside a captain who has stood still long enough starts idling, but not
+// while a cut scene plays.
+TEST_F(BudlAITest, AFollowerInItsSlotIdlesOnlyWhenNoCutScenePlays) {
+    MoviePlayer movies;
+    MoviePlayer* saved = gameflow().moviePlayer;
+    gameflow().moviePlayer = &movies;
+    for (const int playing : {0, 1}) {
+        movies.playing = playing;
+        Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+        auto* crowd = budl.crowdAction();
+        ASSERT_NE(crowd, nullptr);
+        budl.position = crowd->slotPosition();
+        captain_->targetVelocity = Vector3f{};
+        captain_->neutralTime = captain_->parms().p49.value + 3.0f;
+        budl.doAI();
+        EXPECT_EQ(crowd->idling, playing == 0) << "cut scene playing " << playing;
+        budl.startFree(captain_);
+    }
+    gameflow().moviePlayer = saved;
 }
 
 // In two-captain play a Budl of nobody's side joins the side of the captain it follows; one of a

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/screens/movie_player.h"
 #include "game/world/actions/act_free.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
@@ -97,7 +99,9 @@ void ActCrowd::holdAndWatch(float randomShare) {
     ai::stop(*budl);
     const Vector3f to = ai::directionTo(budl->position, navi->position);
     budl->faceDirection = ai::turnBy(budl->faceDirection, std::atan2(to.x, to.z), 0.3f);
-    if (!idling && navi->neutralTime - randomShare * ai::rand() >= navi->parms().p49.value) startBore();
+    // The party does not start idling while a cut scene plays.
+    if (idling || Budl::cutScenePlaying()) return;
+    if (navi->neutralTime - randomShare * ai::rand() >= navi->parms().p49.value) startBore();
 }
 
 void ActCrowd::stepAside() {

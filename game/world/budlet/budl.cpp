@@ -5,6 +5,7 @@
 #include "game/audio/se_system.h"
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/movie_player.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
@@ -493,8 +494,13 @@ bool Budl::ignoresCollision(Creature& other) {
     return false;
 }
 
+bool Budl::cutScenePlaying() {
+    const MoviePlayer* player = gameflow().moviePlayer;
+    return player != nullptr && player->playing != 0;
+}
+
 void Budl::collisionCallback(CollEvent& event) {
-    if (inState(BudlStateId::kEmotion) || rule(rules.dayEnding)) return;
+    if (inState(BudlStateId::kEmotion) || rule(rules.dayEnding) || cutScenePlaying()) return;
     touched.set(event.other);
     if (event.other != nullptr && work_search::ropeByContact(*this, *event.other, event.part, leaderLetsWork())) return;
     Msg msg;

@@ -166,6 +166,8 @@ public:
     static inline BudlRules rules;
     static inline BudlModelHooks modelHooks;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
+    // Whether the game's movie player is playing a cut scene.
+    static bool cutScenePlaying();
 
     // The tint of each colour (blue, red, yellow) and the mushroom tint.
     static const Colour kTints[3];
