@@ -20,6 +20,7 @@
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/key_config.h"
 #include "game/world/core/world_view.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
@@ -638,18 +639,24 @@ TEST_F(ThrowPluckTest, TheWhistleRingIsDrawnAtTheRadiusTheWhistleCallsWith) {
     captainTick();
     EXPECT_NEAR(ring(), at(reached), 0.01f) << "a release fixes the radius";
 
+    // Held to the full circle, here with the gather key moved to another button.
+    KeyConfig keys;
+    keys.keys[KeyConfig::kGatherCursor].mask = Controller::kX;
+    KeyConfig::instance = &keys;
     captain_->transit(NaviStateId::kWalk);
     captain_->transit(NaviStateId::kGather);
-    buttons(Controller::kB);
+    buttons(Controller::kX);
     key(*captain_, 5);
     const int grow = int(p.p02.value / dt) + 2;
     for (int tick = 0; tick < grow + 3 && captain_->currentStateId() == NaviStateId::kGather; ++tick) {
-        buttons(Controller::kB);
+        buttons(Controller::kX);
         captainTick();
         if (tick > grow) {
             EXPECT_NEAR(ring(), full, 0.01f) << "the full circle, tick " << tick;
         }
     }
+    EXPECT_NEAR(ring(), full, 0.01f);
+    KeyConfig::instance = nullptr;
 }
 
 // A free Budl joins the captain who touches it, with a bump on his pad, once it has been free a

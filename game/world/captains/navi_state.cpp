@@ -560,12 +560,14 @@ public:
     bool invincible() override { return false; }
 
     static bool gatherHeld(Navi& navi) {
-        return navi.controller != nullptr && (navi.controller->buttons & Controller::kB) != 0;
+        return navi.controller != nullptr && (navi.controller->buttons & gatherKey()) != 0;
     }
     static bool gatherPressed(Navi& navi) {
         const Controller* c = navi.controller;
-        return c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0;
+        return c != nullptr && (c->buttons & ~c->previousButtons & gatherKey()) != 0;
     }
+    // The configured gather key: the one the walking state entered the whistle with.
+    static std::uint32_t gatherKey() { return KeyConfig::maskOf(KeyConfig::kGatherCursor); }
 
     // While the key is held the circle plucks a sprout every few ticks, as long as it finds one.
     // While a window is open the whistle calls nobody: it dumps what stands inside the circle.
