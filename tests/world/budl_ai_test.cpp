@@ -20,6 +20,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -219,6 +220,70 @@ TEST_F(BudlAITest, AnApproachDistanceKeepsTheBudlBackFromItsTarget) {
     EXPECT_EQ(status, Action::kDone);
     go.cleanup();
     far.target.reset();
+}
+
+// Arriving next to a target that stands on a ledge counts as a failure, not an arrival.
+TEST_F(BudlAITest, AGotoNextToATargetFarAboveOrBelowFails) {
+    const struct {
+        float height;
+        int status;
+    } cases[] = {{15.0f, Action::kDone}, {25.0f, Action::kFailed}, {-25.0f, Action::kFailed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        Budl& target = born(Budl::kBlue, Vector3f{0.0f, c.height, 0.0f});
+        Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 5.0f});
+        ActGoto go(&budl);
+        go.init(&target);
+        go.setDefaults();
+        EXPECT_EQ(go.exec(), c.status);
+        go.cleanup();
+        target.kill(false);
+        budl.kill(false);
+    }
+}
+
+// The adjust step places the Budl at 10 units from its target and turns it to face it, both in 8
+// frames at 30 a second.
+TEST_F(BudlAITest, AnAdjustPlacesTheBudlInFrontOfItsTargetFacingIt) {
+    Budl& target = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 0.0f});
+    Budl& budl = born(Budl::kRed, Vector3f{30.0f, 0.0f, 30.0f});
+    budl.faceDirection = 0.0f;
+    ActAdjust adjust(&budl);
+    adjust.init(&target);
+    adjust.setDefaults();
+    gsys->frameDt = kFrame;
+    int status = Action::kContinue;
+    for (int frame = 0; frame < 8; ++frame) {
+        status = adjust.exec();
+        budl.position += budl.velocity * kFrame;
+    }
+    EXPECT_NEAR(ai::flatDistance(budl.position, target.position), 10.0f, 0.05f);
+    const float towards = std::atan2(-budl.position.x, -budl.position.z);
+    EXPECT_NEAR(angleDifference(towards, budl.faceDirection), 0.0f, 0.01f);
+    if (status == Action::kContinue) status = adjust.exec();
+    EXPECT_EQ(status, Action::kDone);
+    adjust.cleanup();
+    EXPECT_EQ(budl.adjusting, 0);
+}
+
+// A watch ends as failed once its target cannot be seen, and as done after its 50 to 69 frames.
+TEST_F(BudlAITest, AWatchFailsWhenItsTargetHidesAndEndsAfterItsFrames) {
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 30.0f});
+    Budl& seen = born(Budl::kBlue, Vector3f{20.0f, 0.0f, 0.0f});
+    ActWatch watch(&budl);
+    watch.init(&seen);
+    int frames = 0;
+    while (watch.exec() == Action::kContinue && frames < 100) ++frames;
+    EXPECT_GE(frames, 50);
+    EXPECT_LT(frames, 70);
+    watch.cleanup();
+    EXPECT_EQ(watch.target.get(), nullptr);
+
+    watch.init(&seen);
+    EXPECT_EQ(watch.exec(), Action::kContinue);
+    seen.flags |= Creature::kAISuspended;
+    EXPECT_EQ(watch.exec(), Action::kFailed);
+    watch.cleanup();
 }
 
 TEST_F(BudlAITest, TheWhistleCallsOnlyTheBudletsStrictlyInsideItsRadius) {

@@ -11,6 +11,7 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -19,6 +20,8 @@
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/key_config.h"
+#include "game/world/core/world_view.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/game_prefs.h"
@@ -27,6 +30,8 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -604,6 +609,91 @@ TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
     EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
     EXPECT_LE(ticks, whole);
     EXPECT_GE(ticks, whole - 4);
+}
+
+// The ring drawn around the captain has the radius the whistle calls with: it grows while the key
+// is held, keeps the radius a release fixed, and stays at the full radius while the full circle is held.
+TEST_F(ThrowPluckTest, TheWhistleRingIsDrawnAtTheRadiusTheWhistleCallsWith) {
+    auto& p = captain_->parms();
+    const float full = captain_->fullWhistleRadius();
+    const int pct = int(std::lround(100.0f * full / p.p01.value));
+    const auto ring = [&] {
+        worldview::placeWhistleRing(*captain_, 0.0f, pct, nullptr);
+        return captain_->whistle.radius;
+    };
+    const auto at = [&](float ratio) { return p.p53.value + (full - p.p53.value) * ratio; };
+    const float dt = gsys->frameDt;
+    const int half = int(std::lround(p.p02.value * 0.5f / dt));
+
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kB);
+    key(*captain_, 5);
+    for (int tick = 0; tick < half; ++tick) {
+        buttons(Controller::kB);
+        captainTick();
+    }
+    const float reached = captain_->whistle.elapsed / p.p02.value;
+    EXPECT_NEAR(ring(), at(reached), 0.01f) << "growing";
+    EXPECT_GT(ring(), p.p53.value);
+    buttons(0);
+    captainTick();
+    EXPECT_NEAR(ring(), at(reached), 0.01f) << "a release fixes the radius";
+
+    // Held to the full circle, here with the gather key moved to another button.
+    KeyConfig keys;
+    keys.keys[KeyConfig::kGatherCursor].mask = Controller::kX;
+    KeyConfig::instance = &keys;
+    captain_->transit(NaviStateId::kWalk);
+    captain_->transit(NaviStateId::kGather);
+    buttons(Controller::kX);
+    key(*captain_, 5);
+    const int grow = int(p.p02.value / dt) + 2;
+    for (int tick = 0; tick < grow + 3 && captain_->currentStateId() == NaviStateId::kGather; ++tick) {
+        buttons(Controller::kX);
+        captainTick();
+        if (tick > grow) {
+            EXPECT_NEAR(ring(), full, 0.01f) << "the full circle, tick " << tick;
+        }
+    }
+    EXPECT_NEAR(ring(), full, 0.01f);
+    KeyConfig::instance = nullptr;
+}
+
+// A free Budl joins the captain who touches it, with a bump on his pad, once it has been free a
+// second, and only when it is of nobody's side or of his.
+TEST_F(ThrowPluckTest, AFreeBudlJoinsTheCaptainWhoTouchesItAfterASecondAndOfItsSide) {
+    struct Case {
+        float seconds;
+        int side;
+        bool joins;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0.5f, -1, false, "too soon after it became free"},
+        {1.2f, -1, true, "of nobody's side"},
+        {1.2f, 0, true, "of the captain's side"},
+        {1.2f, 1, false, "of the other side"},
+    };
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rumble.stopForPlayer(2, 0);
+        Budl& budl = born(Budl::kBlue, Vector3f{30.0f, 0.0f, 0.0f});
+        budl.startFree(nullptr);
+        budl.player = c.side;
+        for (int tick = 0; tick < int(std::lround(c.seconds / gsys->frameDt)); ++tick) budl.aiAction->exec();
+        CollPart part;
+        CollEvent event(captain_, &part);
+        budl.collisionCallback(event);
+        budl.aiAction->exec();
+        EXPECT_EQ(budl.inState(BudlStateId::kLookAt), c.joins);
+        int bumps = 0;
+        for (const auto& entry : rumble.channels[0]->entries) bumps += entry.curve != nullptr && entry.kind == 2;
+        EXPECT_EQ(bumps, c.joins ? 1 : 0);
+        budl.kill(false);
+    }
+    gameflow().rumbleMgr = nullptr;
 }
 
 // While a window is open the whistle calls nobody: each tick it would call, it dumps the Budlets

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/port/run_mode.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -34,6 +37,9 @@ constexpr float kWaitBase = 2.0f;
 constexpr float kNoJoinTime = 1.0f;
 constexpr std::uint32_t kFreeFlag = 1u << 22;
 constexpr std::uint32_t kRestFlag = 1u << 21;
+constexpr int kSefBreakup = 255;  // the free call
+constexpr int kBudlSoundContext = 6;
+constexpr int kJoinRumble = 2;  // a short bump on the pad of the captain a free Budl joins
 
 bool motionEnded(const Msg& msg) { return msg.value == 0; }
 
@@ -313,6 +319,8 @@ int ActFree::init(Creature* /*captain*/) {
         budl->startMotion(kGreetings[i], kGreetings[i]);
     }
     select.init(nullptr);
+    const bool seen = ambrel::det::isDeterministic() || (budl->flags & Creature::kOffScreen) == 0;
+    if (seen && !Budl::quietFreeCall) budl->playSoundAt(kSefBreakup, kBudlSoundContext);
     startLight();
     budl->flags |= kFreeFlag;
     return 0;
@@ -379,6 +387,7 @@ void ActFree::procCollideMsg(Budl& /*owner*/, Msg& msg) {
     auto* captain = static_cast<Navi*>(other);
     if (captain->stickers != nullptr) return;
     if (budl->player == -1 || captain->playerIndex == budl->player) {
+        if (RumbleMgr* rumble = gameflow().rumbleMgr) rumble->startForPlayer(kJoinRumble, captain->playerIndex);
         joining = true;
         budl->leader = captain;
     }

@@ -163,6 +163,9 @@ public:
 
     // The long form of the debug dump (the captain's Budlet-info command sets it around a dump).
     static inline bool detailedDump = false;
+    // Raised while a captain walks up to a sprout and while a surprise pops sprouts out: a Budl
+    // set free meanwhile makes no free call.
+    static inline bool quietFreeCall = false;
     static inline BudlRules rules;
     static inline BudlModelHooks modelHooks;
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }

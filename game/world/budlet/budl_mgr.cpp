@@ -77,6 +77,7 @@ void BudlMgr::loadShapes() {
 }
 
 BudlMgr::BudlMgr(Navi* firstCaptain, int count) : leader(firstCaptain) {
+    Budl::quietFreeCall = false;  // a day that ended during a walk to a sprout leaves it raised
     for (int i = 0; i < 3; ++i)
         headShapes[i] = fileExists(kHeadFiles[i]) ? gsys->loadShape(kHeadFiles[i], true) : nullptr;
     kLog.print("loading budlMgr.bin ...\n");

@@ -110,6 +110,11 @@ void Navi::reset() {
     cursorDistance = d;
     cursorTarget = cursorOffset;
     cursorPosition = Vector3f{};
+    // The whistle ring is drawn from the same radii and growth time the whistle calls with.
+    whistle.baseRadius = p.p53.value;
+    whistle.maxRadius = p.p01.value;
+    whistle.growTime = p.p02.value;
+    whistle.fraction = 0.0f;
     startAntennaEffects();
 }
 

@@ -176,13 +176,17 @@ void NaviNukuAdjustState::init(Navi& navi) {
     direction = std::atan2(d.x, d.z);
     d.normalise();
     standingPoint = sprout - d * kStandOff;
+    Budl::quietFreeCall = true;
     navi.odometer.trip = 0.0f;
     navi.odometer.timer = 0.4f;
     navi.odometer.minimumTrip = 4.0f;
     navi.odometer.period = 0.4f;
 }
 
-void NaviNukuAdjustState::cleanup(Navi& navi) { navi.flags &= ~Navi::kTurningToCursor; }
+void NaviNukuAdjustState::cleanup(Navi& navi) {
+    navi.flags &= ~Navi::kTurningToCursor;
+    Budl::quietFreeCall = false;
+}
 
 void NaviNukuAdjustState::exec(Navi& navi) {
     // A new press of the pluck key calls the approach off (the press that started it does not).

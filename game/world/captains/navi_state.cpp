@@ -450,6 +450,7 @@ public:
         navi.animatorSpeed = Navi::kAnimatorSpeed;
         navi.startUpperMotion(kWhistleMotion);
         navi.whistle.elapsed = 0.0f;
+        navi.whistle.blowing = true;  // growing: the ring follows the whistle time
         stage = 1;
         phase = 0;
         pulse = 0.0f;
@@ -482,6 +483,7 @@ public:
                 ratio = p.p02.value > 0.0f ? navi.whistle.elapsed / p.p02.value : 1.0f;
                 stage = 2;
                 navi.whistle.elapsed = 0.0f;
+                keepRing(navi, ratio);
                 radius = p.p53.value + (full - p.p53.value) * ratio;
                 sound(navi, radius);
                 return;
@@ -500,6 +502,7 @@ public:
             radius = full;
             stage = 2;
             navi.whistle.elapsed = 0.0f;
+            keepRing(navi, ratio);
             return;
         } else {
             if (!windowOpen()) pluckPulse(navi, radius);
@@ -552,18 +555,19 @@ public:
             // A whistle motion that ends without its sound key still sounds: the circle is kept
             // while the key is held.
             phase = 1;
-            navi.whistle.blowing = true;
         }
     }
     bool invincible() override { return false; }
 
     static bool gatherHeld(Navi& navi) {
-        return navi.controller != nullptr && (navi.controller->buttons & Controller::kB) != 0;
+        return navi.controller != nullptr && (navi.controller->buttons & gatherKey()) != 0;
     }
     static bool gatherPressed(Navi& navi) {
         const Controller* c = navi.controller;
-        return c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0;
+        return c != nullptr && (c->buttons & ~c->previousButtons & gatherKey()) != 0;
     }
+    // The configured gather key: the one the walking state entered the whistle with.
+    static std::uint32_t gatherKey() { return KeyConfig::maskOf(KeyConfig::kGatherCursor); }
 
     // While the key is held the circle plucks a sprout every few ticks, as long as it finds one.
     // While a window is open the whistle calls nobody: it dumps what stands inside the circle.
@@ -579,6 +583,12 @@ public:
         pulse -= gsys->frameDt;
         if (pulse > 0.0f) return;
         pulse = navi.whistlePluck(current) ? kPluckPulse : 0.0f;
+    }
+
+    // The full circle: the ring keeps the ratio reached while the whistle time counts the hold.
+    static void keepRing(Navi& navi, float reached) {
+        navi.whistle.fraction = reached;
+        navi.whistle.blowing = false;
     }
 
     static constexpr float kPluckPulse = 0.08f;

@@ -126,8 +126,11 @@ bool InteractBuild::receiveItem(Creature& target) {
 }
 
 bool InteractBikkuri::receiveItem(Creature& target) {
-    return target.objType == ItemMgr::kSprout &&
-           ItemCreature::sproutToBudl(static_cast<ItemCreature&>(target), true) != nullptr;
+    if (target.objType != ItemMgr::kSprout) return false;
+    Budl::quietFreeCall = true;
+    const bool popped = ItemCreature::sproutToBudl(static_cast<ItemCreature&>(target), true) != nullptr;
+    Budl::quietFreeCall = false;
+    return popped;
 }
 
 bool InteractSwallow::receiveItem(Creature& target) {
