@@ -190,9 +190,8 @@ Creature* GenObjectBudl::birth(BirthInfo& info) {
     if (p00.value != 1 && p00.value != 2) return nullptr;
     Budl* budl = budlMgr != nullptr ? budlMgr->birthBudl() : nullptr;
     if (budl == nullptr) return nullptr;
-    GameStat::Counter& place = p00.value == 1 ? GameStat::free : GameStat::formation;
-    ++place.values[colour];
-    GameStat::update();
+    // Counted at work; starting free or in the party moves it on.
+    GameStat::add(GameStat::work, colour);
     Navi* captain = firstCaptain();
     budl->resetForBirth(captain);
     budl->resetState();

@@ -793,6 +793,44 @@ TEST_F(MainGameTest, TheTutorialSkipWaitsForASafeMomentThenEndsDayOne) {
     setMainGameHooks(saved);
 }
 
+// The HUD's party figure is the Budlets that follow the captain, as they join, are dismissed and
+// die during the day; the field figure keeps every Budlet once.
+TEST_F(MainGameTest, TheHudCountsThePartyAsItChanges) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    Navi* captain = naviMgr->getNavi(0);
+    ASSERT_NE(captain, nullptr);
+    std::vector<Budl*> living;
+    forEachBudl([&](Budl& budl) {
+        if (budl.isAlive()) living.push_back(&budl);
+    });
+    ASSERT_GE(living.size(), 3u) << "the day file's Budlets";
+    const auto following = [] {
+        int n = 0;
+        forEachBudl([&](Budl& budl) { n += budl.crowdAction() != nullptr ? 1 : 0; });
+        return n;
+    };
+    core->update();
+    const int field = core->gameInfo[0]->counts.field;
+    EXPECT_EQ(core->gameInfo[0]->counts.party, following());
+    for (Budl* budl : living) budl->startFormation(captain);
+    core->update();
+    const int party = following();
+    EXPECT_EQ(core->gameInfo[0]->counts.party, party);
+    EXPECT_GE(party, 3);
+    EXPECT_EQ(core->gameInfo[0]->counts.field, field) << "joining moves a Budlet, it does not add one";
+    living[0]->startFree(captain);
+    living[1]->startFree(captain);
+    core->update();
+    EXPECT_EQ(core->gameInfo[0]->counts.party, party - 2);
+    EXPECT_EQ(core->gameInfo[0]->counts.field, field);
+    living[2]->kill(false);  // dies in the party
+    core->update();
+    EXPECT_EQ(core->gameInfo[0]->counts.party, party - 3);
+    EXPECT_EQ(core->gameInfo[0]->counts.field, field - 1);
+}
+
 // With two captains the input layer learns whose captain is in charge (nobody's with one) and each
 // HUD counts its own captain's and player's Budlets.
 TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {

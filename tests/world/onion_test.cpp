@@ -104,7 +104,8 @@ TEST_F(OnionTest, AFullPoolShrinksTheRequest) {
     EXPECT_EQ(onion_->stored[0], 2);
     EXPECT_EQ(GameStat::containerStages[kRed][0], 2);
     EXPECT_EQ(GameStat::container.values[kRed], 2);
-    EXPECT_EQ(GameStat::free.values[kRed], 3);
+    EXPECT_EQ(GameStat::work.values[kRed], 3) << "in the field, at work until they are out";
+    EXPECT_EQ(GameStat::map.values[kRed], 3);
 }
 
 // Flowers come out first, then the leaves; the pause between two is 0.04 to 0.06 s.

@@ -10,6 +10,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -67,6 +68,9 @@ int ActCrowd::init(Creature* target) {
     settleState = 0;
     stumbling = false;
     walked = 0.0f;
+    // Counted once, however often the action is set up before its clean-up.
+    if (countedColour < 0 && GameStat::move(GameStat::work, GameStat::formation, budl->colour))
+        countedColour = budl->colour;
     return 0;
 }
 
@@ -82,6 +86,8 @@ void ActCrowd::cleanup() {
     if (budl->releaseFormationSlot() && budl->refCount >= before) kLog.error("smart ptr err %d\n", int(budl->refCount));
     slot = -1;
     plate = nullptr;
+    if (countedColour >= 0) GameStat::move(GameStat::formation, GameStat::work, countedColour);
+    countedColour = -1;
 }
 
 void ActCrowd::startBore() {

@@ -37,6 +37,8 @@ public:
 
     std::int32_t slot = -1;
     std::int32_t stage = 0;  // the flower stage counted in the captain's party
+    // The colour this Budl is counted under in the formation statistics; -1 not counted.
+    std::int32_t countedColour = -1;
     CPlate* plate = nullptr;
     std::int16_t settleState = 0;
     std::int16_t moveMode = kNone;

@@ -8,6 +8,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
@@ -319,6 +320,8 @@ int ActFree::init(Creature* /*captain*/) {
         budl->startMotion(kGreetings[i], kGreetings[i]);
     }
     select.init(nullptr);
+    // Counted once, however often the action is set up before its clean-up.
+    if (countedColour < 0 && GameStat::move(GameStat::work, GameStat::free, budl->colour)) countedColour = budl->colour;
     const bool seen = ambrel::det::isDeterministic() || (budl->flags & Creature::kOffScreen) == 0;
     if (seen && !Budl::quietFreeCall) budl->playSoundAt(kSefBreakup, kBudlSoundContext);
     startLight();
@@ -378,6 +381,8 @@ void ActFree::cleanup() {
     budl->flags &= ~(kFreeFlag | kRestFlag);
     budl->freeLightEffect.kill();
     select.cleanup();
+    if (countedColour >= 0) GameStat::move(GameStat::free, GameStat::work, countedColour);
+    countedColour = -1;
 }
 
 void ActFree::procCollideMsg(Budl& /*owner*/, Msg& msg) {

@@ -118,6 +118,8 @@ public:
     float noJoinTimer = 0.0f;
     float walkTime = 0.0f;
     bool joining = false;
+    // The colour this Budl is counted under in the free statistics; -1 not counted.
+    std::int32_t countedColour = -1;
     ActFreeSelect select;
 
 private:

@@ -829,12 +829,9 @@ void ViewBudl::doKill() {
         playSoundAt(kSeBudlDead, kDeathSoundContext);
         if (colour >= 0 && colour < GameStat::kColours) ++GameStat::dead.values[colour];
     }
+    // The action's clean-up has moved the Budl back to the working count, which it leaves now.
     abandonAction();
-    if (colour >= 0 && colour < GameStat::kColours) {
-        GameStat::Counter& place = mode == kFormation ? GameStat::formation : GameStat::free;
-        if (place.values[colour] > 0) --place.values[colour];
-    }
-    GameStat::update();
+    GameStat::remove(GameStat::work, colour);
     transit(S::kDead);
     touched.reset();
     if (budlMgr != nullptr) ++budlMgr->killed;

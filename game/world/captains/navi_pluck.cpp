@@ -12,6 +12,7 @@
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prms.h"
 #include "game/world/items/interaction.h"
@@ -238,6 +239,7 @@ void NaviNukuAdjustState::exec(Navi& navi) {
     budl->setFlower(sprout->flowerStage);
     Vector3f at = sprout->position;
     budl->initPosition(at);
+    GameStat::add(GameStat::work, budl->colour);
     budl->startFormation(&navi);
     sprout->kill(false);
     navi.pluckedBudl = budl;

@@ -77,7 +77,11 @@ bool alive(Budl& budl) {
     return budl.stateId != BudlStateId::kDying && budl.stateId != BudlStateId::kDead && budl.isAlive();
 }
 
+// The Budl leaves play and the field statistics: its action's clean-up puts it back at work, which
+// it leaves, so a Budl stored in an Onion here is not counted in the field as well.
 void removeBudl(Budl& budl) {
+    budl.abandonAction();
+    GameStat::remove(GameStat::work, budl.colour);
     if (budlMgr != nullptr) budlMgr->kill(&budl);
 }
 

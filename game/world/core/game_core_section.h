@@ -120,7 +120,7 @@ public:
     // stays outside removed, the sprouts recorded and the day's statistics settled.
     void cleanupDayEnd();
     // The day is left without the sunset sequence: every living Budlet goes into its Onion.
-    void exitDayEnd();
+    static void exitDayEnd();
     // Run once after the stage initialisation, before the first frame of play.
     void finalSetup();
     // Every way point's route lengths through each of its links to the Onions and the ship.

@@ -27,6 +27,28 @@ int GameStat::update() {
     return total;
 }
 
+namespace {
+bool validColour(int colour) { return colour >= 0 && colour < GameStat::kColours; }
+}  // namespace
+
+bool GameStat::move(Counter& from, Counter& to, int colour) {
+    if (!validColour(colour) || from.values[colour] <= 0) return false;
+    --from.values[colour];
+    ++to.values[colour];
+    update();
+    return true;
+}
+
+void GameStat::add(Counter& to, int colour) {
+    if (validColour(colour)) ++to.values[colour];
+    update();
+}
+
+void GameStat::remove(Counter& from, int colour) {
+    if (validColour(colour) && from.values[colour] > 0) --from.values[colour];
+    update();
+}
+
 void GameStat::clearDay() {
     for (Counter* c : {&formation, &free, &work, &me, &container, &born, &dead, &fall, &victim, &map, &all}) c->clear();
     maximum = pellets = killedEnemies = budletsAtDayStart = 0;

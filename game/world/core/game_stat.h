@@ -22,6 +22,13 @@ struct GameStat {
     // map = formation + free + work + me, all = map + container, the maximum follows the total;
     // returns the total of "all".
     static int update();
+    // A Budl counted in the field changes place: one of the colour goes from `from` to `to`, and
+    // the statistics are recomputed. Nothing moves when `from` holds none of the colour (a Budl
+    // the statistics never counted stays out of them); returns whether it moved.
+    static bool move(Counter& from, Counter& to, int colour);
+    // One of the colour enters, or leaves, a counter (never below 0); the statistics are recomputed.
+    static void add(Counter& to, int colour);
+    static void remove(Counter& from, int colour);
     // Every counter of the day back to 0 (the container stages are kept).
     static void clearDay();
     // The "******** GAMESTAT DUMP **********" block.

@@ -67,6 +67,7 @@ Budl* budlOutOf(ItemCreature& sprout, Navi* captain) {
     if (ambrel::coop::isTwoCaptainMode() && sprout.player >= 0) budl->player = sprout.player;
     budl->flowerStage = sprout.flowerStage;
     budl->setFlower(sprout.flowerStage);
+    GameStat::add(GameStat::work, budl->colour);
     sprout.kill(false);
     return budl;
 }
@@ -221,11 +222,11 @@ void BudlHeadItem::stopLight() {
 }
 
 void BudlHeadItem::doKill() {
+    // The sprout leaves the field; a Budl plucked out of it is counted where it is born, so a
+    // sprout that withers or is stored away adds no Budlet.
     if (counted != 0) {
         counted = 0;
-        --GameStat::me.values[colour];
-        ++GameStat::work.values[colour];
-        GameStat::update();
+        GameStat::remove(GameStat::me, colour);
     }
     stopLight();
     ItemCreature::doKill();

@@ -328,9 +328,9 @@ bool emitOne(ItemCreature& onion) {
     }
     budl->mode = BudlMode::kAfterOnion;
     if (onion.stored[stage] > 0) --onion.stored[stage];
+    // From the Onion to the field, at work until its exit hands it to the party or sets it free.
     if (GameStat::container.values[colour] > 0) --GameStat::container.values[colour];
-    ++GameStat::free.values[colour];
-    GameStat::update();
+    GameStat::add(GameStat::work, colour);
     playOn(onion, kSeBudlOutHome);
     if (onion.stored[0] == 0 && onion.stored[1] == 0 && onion.stored[2] == 0) GoalAI::enter(onion, GoalAI::kWait);
     return true;
