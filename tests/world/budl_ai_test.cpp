@@ -460,4 +460,70 @@ TEST_F(BudlAITest, TakingAPointAnotherClientStillHoldsIsReported) {
         << "reported once: " << text;
 }
 
+// A Budl that starts to chat talks to every creature around it: one standing about turns to watch
+// it, one chatting with another turns to it instead, one already chatting with it chats on, and an
+// idle follower watches it too; a follower that is not idling takes no notice.
+TEST_F(BudlAITest, AChattingBudlDrawsTheIdleBudletsAroundItToIt) {
+    const auto freeSelect = [](Budl& budl) -> ActFreeSelect& {
+        budl.startFree(nullptr);
+        return static_cast<ActFree*>(budl.aiAction->currentChild())->select;
+    };
+    const auto chatWith = [](ActFreeSelect& select, Creature& partner) {
+        select.waiting = false;
+        select.act = ActFreeSelect::kTalk;
+        select.talk.partner.set(&partner);
+        select.talk.talking = true;
+    };
+    Budl& talker = born(Budl::kRed, Vector3f{0.0f, 0.0f, 40.0f});
+    Budl& standing = born(Budl::kBlue, Vector3f{20.0f, 0.0f, 40.0f});
+    Budl& other = born(Budl::kBlue, Vector3f{-20.0f, 0.0f, 80.0f});
+    Budl& chatting = born(Budl::kYellow, Vector3f{-20.0f, 0.0f, 40.0f});
+    Budl& answering = born(Budl::kYellow, Vector3f{0.0f, 0.0f, 60.0f});
+    Budl& idleFollower = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    Budl& busyFollower = born(Budl::kRed, Vector3f{10.0f, 0.0f, 20.0f});
+    ActFreeSelect& waits = freeSelect(standing);
+    ActFreeSelect& chats = freeSelect(chatting);
+    chatWith(chats, other);
+    ActFreeSelect& answers = freeSelect(answering);
+    chatWith(answers, talker);
+    ActCrowd* idle = idleFollower.crowdAction();
+    ActCrowd* busy = busyFollower.crowdAction();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(busy, nullptr);
+    idle->idling = true;
+    idle->bore->init(nullptr);
+    busy->bore->init(nullptr);
+
+    // The nearest is the partner the talker turns to; the rest only hear it.
+    talker.searchBuffer.insert(&standing, 20.0f);
+    talker.searchBuffer.insert(&chatting, 21.0f);
+    talker.searchBuffer.insert(&answering, 22.0f);
+    talker.searchBuffer.insert(&idleFollower, 23.0f);
+    talker.searchBuffer.insert(&busyFollower, 24.0f);
+    ActFreeSelect& own = freeSelect(talker);
+    own.waiting = false;
+    own.act = ActFreeSelect::kTalk;
+    own.talk.init(nullptr);
+    ASSERT_EQ(own.talk.partner.get(), &standing);
+    int frames = 0;
+    while (!own.talk.talking && frames < 200) {
+        EXPECT_EQ(own.talk.exec(), Action::kContinue);
+        ++frames;
+    }
+    ASSERT_TRUE(own.talk.talking);
+
+    EXPECT_FALSE(waits.waiting);
+    EXPECT_EQ(waits.act, ActFreeSelect::kWatch);
+    EXPECT_EQ(waits.watch.target.get(), &talker);
+    EXPECT_EQ(chats.talk.partner.get(), &talker);
+    EXPECT_FALSE(chats.talk.talking) << "it turns to the talker first";
+    EXPECT_EQ(answers.talk.partner.get(), &talker);
+    EXPECT_TRUE(answers.talk.talking) << "the talker's own partner chats on";
+    EXPECT_EQ(idle->bore->act, ActFreeSelect::kWatch);
+    EXPECT_EQ(idle->bore->watch.target.get(), &talker);
+    EXPECT_TRUE(busy->bore->waiting);
+    EXPECT_EQ(busy->bore->act, ActFreeSelect::kNoAct);
+    talker.searchBuffer.clear();
+}
+
 }  // namespace

@@ -286,6 +286,10 @@ void ActCrowd::procCollideMsg(Budl& /*owner*/, Msg& msg) {
     if (ActCrowd* crowd = other->crowdAction(); crowd != nullptr && crowd->settled()) settle();
 }
 
+void ActCrowd::procHandOverMsg(Budl& owner, Msg& msg) {
+    if (idling && bore != nullptr) bore->procMsg(owner, msg);
+}
+
 void ActCrowd::procAnimMsg(Budl& owner, Msg& msg) {
     if (idling && bore != nullptr) bore->procMsg(owner, msg);
     if (!stumbling) return;

@@ -29,6 +29,8 @@ public:
     bool resumable() override { return true; }
     void procCollideMsg(Budl& owner, Msg& msg) override;
     void procAnimMsg(Budl& owner, Msg& msg) override;
+    // A talk reaches the idle acts while the Budl idles.
+    void procHandOverMsg(Budl& owner, Msg& msg) override;
     void getInfo(char* buffer, int size) override;
 
     // The slot's place in the world: the plate's centre and the slot's turned offset.

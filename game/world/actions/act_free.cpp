@@ -10,6 +10,7 @@
 #include "game/world/captains/navi.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/interaction.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -86,6 +87,9 @@ int ActBoreTalk::init(Creature* /*arg*/) {
 }
 
 void ActBoreTalk::takePartner(Creature* talker) {
+    // The partner answering does not start the talk over, or two Budlets would turn to each other
+    // for ever.
+    if (talker == nullptr || talker == partner.get()) return;
     partner.set(talker);
     talking = false;
 }
@@ -100,6 +104,11 @@ int ActBoreTalk::exec() {
         if (std::fabs(angleDifference(wanted, budl->faceDirection)) < 0.1f) {
             budl->faceDirection = wanted;
             talking = true;
+            InteractTalk talk(budl);
+            SearchBuffer& around = budl->searchBuffer;
+            for (int i = around.getFirst(); !around.isDone(i); i = around.getNext(i)) {
+                if (Creature* other = around.getObject(i)) other->acceptInteraction(talk);
+            }
             timer = 5.0f + 2.0f * ai::rand();
             budl->startMotion(kChat, kChat);
         }
