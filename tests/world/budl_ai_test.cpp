@@ -16,6 +16,7 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
@@ -524,6 +525,72 @@ TEST_F(BudlAITest, AChattingBudlDrawsTheIdleBudletsAroundItToIt) {
     EXPECT_TRUE(busy->bore->waiting);
     EXPECT_EQ(busy->bore->act, ActFreeSelect::kNoAct);
     talker.searchBuffer.clear();
+}
+
+// A manager of a fixed list, in list order.
+class ListMgr final : public ObjectMgr {
+public:
+    Creature* getObject(int index) override { return list[std::size_t(index)]; }
+    int getFirst() override { return 0; }
+    int getNext(int index) override { return index + 1; }
+    bool isDone(int index) override { return index >= int(list.size()); }
+    std::vector<Creature*> list;
+};
+
+// A watching Budl looks at the nearest boss; without one at the fastest of the nearest enemy, item
+// and captain, and at a lone enemy only while it moves.
+TEST_F(BudlAITest, AWatchLooksAtTheNearestBossElseAtWhatMovesMost) {
+    ListMgr bosses;
+    ListMgr enemies;
+    ItemMgr items;
+    ItemCreature* item = items.birth(ItemMgr::kSprout);
+    ASSERT_NE(item, nullptr);
+    Budl& watcher = born(Budl::kRed, Vector3f{0.0f, 0.0f, 0.0f});
+    Budl& boss = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 200.0f});
+    Budl& enemy = born(Budl::kBlue, Vector3f{40.0f, 0.0f, 0.0f});
+    Budl& farEnemy = born(Budl::kBlue, Vector3f{0.0f, 0.0f, -80.0f});
+    const auto place = [](Creature& c, const Vector3f& at, float speed) {
+        c.position = at;
+        c.velocity = Vector3f{speed, 0.0f, 0.0f};
+        c.updateGridCells();
+    };
+    ActFreeSelect& select = *watcher.crowdAction()->bore;
+    struct Case {
+        bool boss, item, captain;
+        float enemy, farEnemy, itemSpeed, captainSpeed;
+        int expected;  // 0 none, 1 boss, 2 enemy, 3 item, 4 captain
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, true, true, 90.0f, 0.0f, 50.0f, 50.0f, 1, "a boss, even a still one"},
+        {false, true, true, 30.0f, 0.0f, 10.0f, 20.0f, 2, "the enemy moves fastest"},
+        {false, true, true, 15.0f, 0.0f, 10.0f, 20.0f, 4, "the captain moves faster than the enemy"},
+        {false, true, true, 5.0f, 0.0f, 30.0f, 20.0f, 3, "the item moves fastest"},
+        {false, true, true, 0.0f, 0.0f, 0.0f, 0.0f, 4, "nothing moves: the captain"},
+        {false, true, true, 0.0f, 90.0f, 0.0f, 10.0f, 4, "only the nearest enemy counts"},
+        {false, false, false, 5.0f, 0.0f, 0.0f, 0.0f, 2, "a lone enemy that moves"},
+        {false, false, false, 0.0f, 0.0f, 0.0f, 0.0f, 0, "a lone enemy that stands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bosses.list.clear();
+        if (c.boss) bosses.list.push_back(&boss);
+        enemies.list = {&enemy, &farEnemy};
+        dayBossMgr = c.boss ? &bosses : nullptr;
+        dayTekiMgr = &enemies;
+        itemMgr = c.item ? &items : nullptr;
+        naviMgr = c.captain ? &*navis_ : nullptr;
+        place(boss, Vector3f{0.0f, 0.0f, 200.0f}, 0.0f);
+        place(enemy, Vector3f{40.0f, 0.0f, 0.0f}, c.enemy);
+        place(farEnemy, Vector3f{0.0f, 0.0f, -80.0f}, c.farEnemy);
+        place(*item, Vector3f{0.0f, 0.0f, 60.0f}, c.itemSpeed);
+        place(*captain_, Vector3f{-50.0f, 0.0f, 0.0f}, c.captainSpeed);
+        Creature* const expected[] = {nullptr, &boss, &enemy, item, captain_};
+        EXPECT_EQ(select.somethingToWatch(), expected[c.expected]);
+    }
+    dayBossMgr = dayTekiMgr = nullptr;
+    itemMgr = nullptr;
+    naviMgr = nullptr;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -232,9 +235,20 @@ void ActFreeSelect::cleanup() {
 }
 
 Creature* ActFreeSelect::somethingToWatch() {
-    // The captain the Budl belongs to is what it looks at while it stands about.
-    Navi* captain = budl->leader != nullptr ? budl->leader : budl->owner;
-    return captain;
+    // A boss draws every eye; otherwise whatever moves most among the nearest enemy, item and
+    // captain.
+    Vector3f at = budl->position;
+    const auto nearest = [&at](ObjectMgr* mgr) { return mgr != nullptr ? mgr->findClosest(at, nullptr) : nullptr; };
+    if (Creature* boss = nearest(dayBossMgr)) return boss;
+    Creature* enemy = nearest(dayTekiMgr);
+    Creature* item = nearest(itemMgr);
+    Creature* captain = nearest(naviMgr);
+    const auto speed = [](Creature* c) { return c != nullptr ? c->velocity.length() : 0.0f; };
+    if (item == nullptr && captain == nullptr) return speed(enemy) > 0.0f ? enemy : nullptr;
+    if (enemy != nullptr && speed(enemy) > speed(item) && speed(enemy) > speed(captain)) return enemy;
+    if (item == nullptr) return captain;
+    if (captain == nullptr) return item;
+    return speed(item) > speed(captain) ? item : captain;
 }
 
 void ActFreeSelect::startAct(int index, Creature* arg) {
