@@ -386,7 +386,9 @@ int ActFree::exec() {
     const int status = select.exec();
     const UpdateContext& slice = budl->aiContext;
     if (slice.mgr != nullptr && !slice.mgr->isCurrent(slice)) return kContinue;
-    if (budl->heldObject == nullptr && !Budl::rule(Budl::rules.dayEnding) && !select.interrupted) {
+    // Asked again on every own frame until the act ends, also once the select is interrupted.
+    const bool inDay = dayTekiMgr != nullptr && dayBossMgr != nullptr;
+    if (inDay && budl->heldObject == nullptr && !Budl::rule(Budl::rules.dayEnding)) {
         if (budl->inState(BudlStateId::kEmotion)) {
             kFreeLog.print("EMOTION STATE : GRASP SITUATION\n");
             kFreeLog.error("mail to vardo");
