@@ -2,6 +2,7 @@
 // into the formation plate's slots, the plate's renumbering, and going to a target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -21,11 +22,13 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
@@ -591,6 +594,81 @@ TEST_F(BudlAITest, AWatchLooksAtTheNearestBossElseAtWhatMovesMost) {
     dayBossMgr = dayTekiMgr = nullptr;
     itemMgr = nullptr;
     naviMgr = nullptr;
+}
+
+// Dry ground over x 0..100 and water over x 100..200, z 0..40, as the stage's map.
+class WaterEdgeMap {
+public:
+    WaterEdgeMap() : map_(shape()) { mapMgr = &map_; }
+    ~WaterEdgeMap() { mapMgr = nullptr; }
+    WaterEdgeMap(const WaterEdgeMap&) = delete;
+    WaterEdgeMap& operator=(const WaterEdgeMap&) = delete;
+
+private:
+    static Shape* shape() {
+        constexpr int kWater = 5 << 29;  // the water attribute in the top bits of the code
+        t::SampleModel m = t::sampleModel();
+        m.vertices = {{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}, {200, 0, 0}, {200, 0, 40}};
+        m.collTris = {t::ModCollTri::through(m.vertices, 0, 2, 1), t::ModCollTri::through(m.vertices, 0, 3, 2),
+                      t::ModCollTri::through(m.vertices, 1, 5, 4, kWater),
+                      t::ModCollTri::through(m.vertices, 1, 2, 5, kWater)};
+        m.withGrid = true;
+        m.grid.min = {0.0f, 0.0f, 0.0f};
+        m.grid.max = {200.0f, 0.0f, 40.0f};
+        m.grid.cellsX = 4;
+        m.grid.cellsZ = 1;
+        m.grid.groups = {t::ModGridGroup{{0, 1, 2, 3}, {}}};
+        m.grid.cells = {0, 0, 0, 0};
+        return t::readModel(m.build());
+    }
+    MapMgr map_;
+};
+
+// With only blue Budlets allowed in water, the others following a captain who wades in stop at the
+// water's edge, turned the way he faces, and walk on once he is out; blue ones and every Budl
+// without the setting follow him in.
+TEST_F(BudlAITest, OnlyBlueFollowersWadeInAfterTheirCaptain) {
+    WaterEdgeMap map;
+    const BudlRules saved = Budl::rules;
+    static int bluesOnly = 0;
+    Budl::rules.bluesOnlyWater = [] { return bluesOnly; };
+    struct Case {
+        int colour;
+        int bluesOnly;
+        bool wades;
+    };
+    for (const Case c : {Case{Budl::kRed, 1, false}, Case{Budl::kYellow, 1, false}, Case{Budl::kBlue, 1, true},
+                         Case{Budl::kRed, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << "colour " << c.colour << " blues only " << c.bluesOnly);
+        bluesOnly = c.bluesOnly;
+        captain_->position = Vector3f{170.0f, 0.0f, 20.0f};
+        captain_->faceDirection = 1.0f;
+        captain_->inWater = true;
+        captain_->neutralTime = 0.0f;
+        Vector3f still{};
+        captain_->plate->place(captain_->position, 0.0f, still);
+        Budl& budl = born(c.colour, Vector3f{10.0f, 0.0f, 20.0f});
+        budl.faceDirection = 0.0f;
+        float furthest = 0.0f;
+        for (int frame = 0; frame < 300; ++frame) {
+            tick(budl);
+            furthest = std::max(furthest, budl.position.x);
+        }
+        EXPECT_EQ(furthest > 100.0f, c.wades) << "got as far as " << furthest;
+        EXPECT_EQ(budl.crowdAction()->waterStop, !c.wades);
+        if (!c.wades) {
+            EXPECT_GT(furthest, 40.0f) << "the probes reach 60 ahead";
+            EXPECT_NEAR(budl.faceDirection, captain_->faceDirection, 0.01f);
+            EXPECT_EQ(budl.targetVelocity.length(), 0.0f);
+            captain_->inWater = false;
+            tick(budl);
+            EXPECT_FALSE(budl.crowdAction()->waterStop);
+            EXPECT_GT(budl.targetVelocity.length(), 0.0f) << "it walks on";
+        }
+        budl.startFree(captain_);
+        budl.kill(false);
+    }
+    Budl::rules = saved;
 }
 
 }  // namespace

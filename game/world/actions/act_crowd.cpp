@@ -1,5 +1,6 @@
 #include "game/world/actions/act_crowd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/flow/game_flow.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
@@ -36,6 +40,19 @@ constexpr int kRunMotion = 0;
 constexpr int kWalkMotion = 2;
 constexpr int kWaitMotion = 3;
 constexpr int kStumbleMotion = 20;  // "KOROBU"
+
+// The ground attribute of water: the top three bits of a triangle's code.
+constexpr std::uint32_t kWaterAttribute = 5;
+constexpr int kAttributeShift = 29;
+// The probes along the way to the captain, nearest first.
+constexpr float kWaterProbes[] = {15.0f, 30.0f, 45.0f, 60.0f};
+constexpr float kWaterTurnRate = 2.5f;  // per second, towards the captain's facing
+constexpr float kAtCaptain = 0.001f;
+
+bool waterAt(float x, float z) {
+    const CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(x, z) : nullptr;
+    return ground != nullptr && (static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift) == kWaterAttribute;
+}
 
 bool standing(Navi& captain) {
     const Vector3f& v = captain.targetVelocity;
@@ -66,6 +83,7 @@ int ActCrowd::init(Creature* target) {
     if (budl->heldObject == nullptr) budl->startMotion(kRunMotion, kRunMotion);
     settleState = 0;
     stumbling = false;
+    waterStop = false;
     walked = 0.0f;
     return 0;
 }
@@ -123,6 +141,38 @@ void ActCrowd::stepAside() {
     if (after > 0.0f) v = v * (before / after);
 }
 
+bool ActCrowd::stopAtWater(Navi* navi) {
+    bool water = false;
+    if (navi != nullptr && navi->inWater && budl->colour != Budl::kBlue && Budl::rule(Budl::rules.bluesOnlyWater)) {
+        const float dx = navi->position.x - budl->position.x;
+        const float dz = navi->position.z - budl->position.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        water = length < kAtCaptain;
+        for (const float probe : kWaterProbes) {
+            if (water) break;
+            // Never probed past the captain, who stands in the water.
+            const float along = std::min(probe, length) / length;
+            water = waterAt(budl->position.x + dx * along, budl->position.z + dz * along);
+        }
+    }
+    if (!water) {
+        if (waterStop) {
+            waterStop = false;
+            budl->startMotion(kWalkMotion, kWalkMotion);
+        }
+        return false;
+    }
+    budl->velocity = Vector3f{};
+    budl->targetVelocity = Vector3f{};
+    const float turn = angleDifference(navi->faceDirection, budl->faceDirection) * gsys->frameDt * kWaterTurnRate;
+    budl->faceDirection = wrapAngle(budl->faceDirection + turn);
+    if (!waterStop) {
+        waterStop = true;
+        budl->startMotion(kWaitMotion, kWaitMotion);
+    }
+    return true;
+}
+
 int ActCrowd::checkRange(float slotDistance) {
     const auto& p = budl->parms().budlProps;
     if (slotDistance < p.p29.value) {
@@ -162,6 +212,7 @@ int ActCrowd::exec() {
         budl->velocity = budl->velocity * damp;
         return kContinue;
     }
+    if (stopAtWater(navi)) return kContinue;
     if (idling && budl->heldObject == nullptr && bore != nullptr) {
         const int status = bore->exec();
         if (status != kContinue || budl->lowerAnimator.motionNumber == kWaitMotion) {

@@ -51,6 +51,7 @@ public:
     float walked = 0.0f;
     bool idling = false;
     bool wasIdling = false;
+    bool waterStop = false;  // stopped at the water's edge
     ActBoreSelect* bore;
 
 private:
@@ -60,5 +61,7 @@ private:
     // Stops and turns to the captain; starts idling once the captain has stood still long enough.
     void holdAndWatch(float randomShare);
     void stepAside();
+    // Stops a Budl that may not enter water short of the water its captain stands in.
+    bool stopAtWater(Navi* navi);
     int checkRange(float slotDistance);
 };
