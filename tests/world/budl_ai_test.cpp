@@ -22,6 +22,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/log_stream.h"
@@ -669,6 +670,37 @@ TEST_F(BudlAITest, OnlyBlueFollowersWadeInAfterTheirCaptain) {
         budl.kill(false);
     }
     Budl::rules = saved;
+}
+
+// The first follower that brings something it holds along in the party raises the bomb's
+// first-event flag once, noting its captain for the scene; an empty-handed one does not.
+TEST_F(BudlAITest, TheFirstFollowerCarryingABombRaisesItsFlagOnce) {
+    constexpr int kBombBackFlag = 18;
+    PlayerState state;
+    playerState = &state;
+    naviMgr = &*navis_;
+    ItemMgr items;
+    ItemCreature* bomb = items.birth(ItemMgr::kSprout);
+    ASSERT_NE(bomb, nullptr);
+    Budl& empty = born(Budl::kYellow, Vector3f{30.0f, 0.0f, 30.0f});
+    tick(empty);
+    EXPECT_FALSE(state.demoFlags.isFlag(kBombBackFlag));
+    EXPECT_EQ(navis_->demoNavi, nullptr);
+
+    Budl& carrier = born(Budl::kYellow, Vector3f{-30.0f, 0.0f, 30.0f});
+    carrier.heldObject = bomb;
+    tick(carrier);
+    EXPECT_TRUE(state.demoFlags.isFlag(kBombBackFlag));
+    EXPECT_EQ(navis_->demoNavi, captain_);
+
+    navis_->demoNavi = nullptr;
+    Budl& second = born(Budl::kYellow, Vector3f{0.0f, 0.0f, 60.0f});
+    second.heldObject = bomb;
+    tick(second);
+    EXPECT_EQ(navis_->demoNavi, nullptr) << "only once";
+    carrier.heldObject = second.heldObject = nullptr;
+    naviMgr = nullptr;
+    playerState = nullptr;
 }
 
 }  // namespace

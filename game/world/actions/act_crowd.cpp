@@ -11,7 +11,10 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/demo_flags.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
@@ -48,6 +51,8 @@ constexpr int kAttributeShift = 29;
 constexpr float kWaterProbes[] = {15.0f, 30.0f, 45.0f, 60.0f};
 constexpr float kWaterTurnRate = 2.5f;  // per second, towards the captain's facing
 constexpr float kAtCaptain = 0.001f;
+constexpr int kBombBackFlag = 18;        // the first-event flag of a bomb brought back
+constexpr float kBombBackWalk = 100.0f;  // walked in one frame no farther than this
 
 bool waterAt(float x, float z) {
     const CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(x, z) : nullptr;
@@ -141,6 +146,14 @@ void ActCrowd::stepAside() {
     if (after > 0.0f) v = v * (before / after);
 }
 
+void ActCrowd::bringBombBack(Navi* navi) {
+    if (budl->heldObject == nullptr || playerState == nullptr) return;
+    DemoFlags& flags = playerState->demoFlags;
+    if (flags.isFlag(kBombBackFlag)) return;
+    if (naviMgr != nullptr) naviMgr->demoNavi = navi;
+    flags.setFlag(kBombBackFlag, budl);
+}
+
 bool ActCrowd::stopAtWater(Navi* navi) {
     bool water = false;
     if (navi != nullptr && navi->inWater && budl->colour != Budl::kBlue && Budl::rule(Budl::rules.bluesOnlyWater)) {
@@ -232,6 +245,7 @@ int ActCrowd::exec() {
     const Vector3f target = slotPosition();
     const float s = ai::flatDistance(budl->position, target);
     const float u = budl->velocity.length() * gsys->frameDt;  // the ground walked this frame
+    if (u < kBombBackWalk) bringBombBack(navi);
     walked += u;
     if (budl->heldObject == nullptr && walked >= kTripWalk && budl->velocity.length() > kTripSpeed) {
         if (ai::rand() >= 0.9999f && ai::rand() > 0.7f && !Budl::rule(Budl::rules.noTrip) &&
@@ -280,6 +294,7 @@ int ActCrowd::exec() {
         const Vector3f towards = nearest != nullptr ? nearest->position : navi->position;
         if (budl->position.distance(towards) < kNeighbourReach) {
             settle();
+            bringBombBack(navi);
         } else {
             if (wasIdling) budl->startMotion(kWalkMotion, kWalkMotion);
             budl->setSpeed(1.0f, ai::directionTo(budl->position, towards));
@@ -319,7 +334,10 @@ int ActCrowd::exec() {
     if (inSlot) {
         nearCounter = 0;
         moveMode = kInSlot;
-        settle();
+        if (!settled()) {
+            settle();
+            bringBombBack(navi);
+        }
         holdAndWatch(5.0f);
     } else {
         stepAside();

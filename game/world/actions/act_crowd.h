@@ -61,6 +61,8 @@ private:
     // Stops and turns to the captain; starts idling once the captain has stood still long enough.
     void holdAndWatch(float randomShare);
     void stepAside();
+    // The first Budl to bring a bomb along in the party plays the bomb's scene once.
+    void bringBombBack(Navi* navi);
     // Stops a Budl that may not enter water short of the water its captain stands in.
     bool stopAtWater(Navi* navi);
     int checkRange(float slotDistance);
