@@ -160,7 +160,8 @@ bool ActCrowd::stopAtWater(Navi* navi) {
         const float dx = navi->position.x - budl->position.x;
         const float dz = navi->position.z - budl->position.z;
         const float length = std::sqrt(dx * dx + dz * dz);
-        water = length < kAtCaptain;
+        // Once stopped it waits there while the captain stays in the water.
+        water = waterStop || length < kAtCaptain;
         for (const float probe : kWaterProbes) {
             if (water) break;
             // Never probed past the captain, who stands in the water.
