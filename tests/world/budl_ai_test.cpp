@@ -2,6 +2,7 @@
 // into the formation plate's slots, the plate's renumbering, and going to a target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -16,15 +17,19 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
@@ -458,6 +463,244 @@ TEST_F(BudlAITest, TakingAPointAnotherClientStillHoldsIsReported) {
     EXPECT_EQ(text.find("########################################"),
               text.rfind("########################################"))
         << "reported once: " << text;
+}
+
+// A Budl that starts to chat talks to every creature around it: one standing about turns to watch
+// it, one chatting with another turns to it instead, one already chatting with it chats on, and an
+// idle follower watches it too; a follower that is not idling takes no notice.
+TEST_F(BudlAITest, AChattingBudlDrawsTheIdleBudletsAroundItToIt) {
+    const auto freeSelect = [](Budl& budl) -> ActFreeSelect& {
+        budl.startFree(nullptr);
+        return static_cast<ActFree*>(budl.aiAction->currentChild())->select;
+    };
+    const auto chatWith = [](ActFreeSelect& select, Creature& partner) {
+        select.waiting = false;
+        select.act = ActFreeSelect::kTalk;
+        select.talk.partner.set(&partner);
+        select.talk.talking = true;
+    };
+    Budl& talker = born(Budl::kRed, Vector3f{0.0f, 0.0f, 40.0f});
+    Budl& standing = born(Budl::kBlue, Vector3f{20.0f, 0.0f, 40.0f});
+    Budl& other = born(Budl::kBlue, Vector3f{-20.0f, 0.0f, 80.0f});
+    Budl& chatting = born(Budl::kYellow, Vector3f{-20.0f, 0.0f, 40.0f});
+    Budl& answering = born(Budl::kYellow, Vector3f{0.0f, 0.0f, 60.0f});
+    Budl& idleFollower = born(Budl::kRed, Vector3f{0.0f, 0.0f, 20.0f});
+    Budl& busyFollower = born(Budl::kRed, Vector3f{10.0f, 0.0f, 20.0f});
+    ActFreeSelect& waits = freeSelect(standing);
+    ActFreeSelect& chats = freeSelect(chatting);
+    chatWith(chats, other);
+    ActFreeSelect& answers = freeSelect(answering);
+    chatWith(answers, talker);
+    ActCrowd* idle = idleFollower.crowdAction();
+    ActCrowd* busy = busyFollower.crowdAction();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(busy, nullptr);
+    idle->idling = true;
+    idle->bore->init(nullptr);
+    busy->bore->init(nullptr);
+
+    // The nearest is the partner the talker turns to; the rest only hear it.
+    talker.searchBuffer.insert(&standing, 20.0f);
+    talker.searchBuffer.insert(&chatting, 21.0f);
+    talker.searchBuffer.insert(&answering, 22.0f);
+    talker.searchBuffer.insert(&idleFollower, 23.0f);
+    talker.searchBuffer.insert(&busyFollower, 24.0f);
+    ActFreeSelect& own = freeSelect(talker);
+    own.waiting = false;
+    own.act = ActFreeSelect::kTalk;
+    own.talk.init(nullptr);
+    ASSERT_EQ(own.talk.partner.get(), &standing);
+    int frames = 0;
+    while (!own.talk.talking && frames < 200) {
+        EXPECT_EQ(own.talk.exec(), Action::kContinue);
+        ++frames;
+    }
+    ASSERT_TRUE(own.talk.talking);
+
+    EXPECT_FALSE(waits.waiting);
+    EXPECT_EQ(waits.act, ActFreeSelect::kWatch);
+    EXPECT_EQ(waits.watch.target.get(), &talker);
+    EXPECT_EQ(chats.talk.partner.get(), &talker);
+    EXPECT_FALSE(chats.talk.talking) << "it turns to the talker first";
+    EXPECT_EQ(answers.talk.partner.get(), &talker);
+    EXPECT_TRUE(answers.talk.talking) << "the talker's own partner chats on";
+    EXPECT_EQ(idle->bore->act, ActFreeSelect::kWatch);
+    EXPECT_EQ(idle->bore->watch.target.get(), &talker);
+    EXPECT_TRUE(busy->bore->waiting);
+    EXPECT_EQ(busy->bore->act, ActFreeSelect::kNoAct);
+    talker.searchBuffer.clear();
+}
+
+// A manager of a fixed list, in list order.
+class ListMgr final : public ObjectMgr {
+public:
+    Creature* getObject(int index) override { return list[std::size_t(index)]; }
+    int getFirst() override { return 0; }
+    int getNext(int index) override { return index + 1; }
+    bool isDone(int index) override { return index >= int(list.size()); }
+    std::vector<Creature*> list;
+};
+
+// A watching Budl looks at the nearest boss; without one at the fastest of the nearest enemy, item
+// and captain, and at a lone enemy only while it moves.
+TEST_F(BudlAITest, AWatchLooksAtTheNearestBossElseAtWhatMovesMost) {
+    ListMgr bosses;
+    ListMgr enemies;
+    ItemMgr items;
+    ItemCreature* item = items.birth(ItemMgr::kSprout);
+    ASSERT_NE(item, nullptr);
+    Budl& watcher = born(Budl::kRed, Vector3f{0.0f, 0.0f, 0.0f});
+    Budl& boss = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 200.0f});
+    Budl& enemy = born(Budl::kBlue, Vector3f{40.0f, 0.0f, 0.0f});
+    Budl& farEnemy = born(Budl::kBlue, Vector3f{0.0f, 0.0f, -80.0f});
+    const auto place = [](Creature& c, const Vector3f& at, float speed) {
+        c.position = at;
+        c.velocity = Vector3f{speed, 0.0f, 0.0f};
+        c.updateGridCells();
+    };
+    ActFreeSelect& select = *watcher.crowdAction()->bore;
+    struct Case {
+        bool boss, item, captain;
+        float enemy, farEnemy, itemSpeed, captainSpeed;
+        int expected;  // 0 none, 1 boss, 2 enemy, 3 item, 4 captain
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, true, true, 90.0f, 0.0f, 50.0f, 50.0f, 1, "a boss, even a still one"},
+        {false, true, true, 30.0f, 0.0f, 10.0f, 20.0f, 2, "the enemy moves fastest"},
+        {false, true, true, 15.0f, 0.0f, 10.0f, 20.0f, 4, "the captain moves faster than the enemy"},
+        {false, true, true, 5.0f, 0.0f, 30.0f, 20.0f, 3, "the item moves fastest"},
+        {false, true, true, 0.0f, 0.0f, 0.0f, 0.0f, 4, "nothing moves: the captain"},
+        {false, true, true, 0.0f, 90.0f, 0.0f, 10.0f, 4, "only the nearest enemy counts"},
+        {false, false, false, 5.0f, 0.0f, 0.0f, 0.0f, 2, "a lone enemy that moves"},
+        {false, false, false, 0.0f, 0.0f, 0.0f, 0.0f, 0, "a lone enemy that stands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bosses.list.clear();
+        if (c.boss) bosses.list.push_back(&boss);
+        enemies.list = {&enemy, &farEnemy};
+        dayBossMgr = c.boss ? &bosses : nullptr;
+        dayTekiMgr = &enemies;
+        itemMgr = c.item ? &items : nullptr;
+        naviMgr = c.captain ? &*navis_ : nullptr;
+        place(boss, Vector3f{0.0f, 0.0f, 200.0f}, 0.0f);
+        place(enemy, Vector3f{40.0f, 0.0f, 0.0f}, c.enemy);
+        place(farEnemy, Vector3f{0.0f, 0.0f, -80.0f}, c.farEnemy);
+        place(*item, Vector3f{0.0f, 0.0f, 60.0f}, c.itemSpeed);
+        place(*captain_, Vector3f{-50.0f, 0.0f, 0.0f}, c.captainSpeed);
+        Creature* const expected[] = {nullptr, &boss, &enemy, item, captain_};
+        EXPECT_EQ(select.somethingToWatch(), expected[c.expected]);
+    }
+    dayBossMgr = dayTekiMgr = nullptr;
+    itemMgr = nullptr;
+    naviMgr = nullptr;
+}
+
+// Dry ground over x 0..100 and water over x 100..200, z 0..40, as the stage's map.
+class WaterEdgeMap {
+public:
+    WaterEdgeMap() : map_(shape()) { mapMgr = &map_; }
+    ~WaterEdgeMap() { mapMgr = nullptr; }
+    WaterEdgeMap(const WaterEdgeMap&) = delete;
+    WaterEdgeMap& operator=(const WaterEdgeMap&) = delete;
+
+private:
+    static Shape* shape() {
+        constexpr int kWater = 5 << 29;  // the water attribute in the top bits of the code
+        t::SampleModel m = t::sampleModel();
+        m.vertices = {{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}, {200, 0, 0}, {200, 0, 40}};
+        m.collTris = {t::ModCollTri::through(m.vertices, 0, 2, 1), t::ModCollTri::through(m.vertices, 0, 3, 2),
+                      t::ModCollTri::through(m.vertices, 1, 5, 4, kWater),
+                      t::ModCollTri::through(m.vertices, 1, 2, 5, kWater)};
+        m.withGrid = true;
+        m.grid.min = {0.0f, 0.0f, 0.0f};
+        m.grid.max = {200.0f, 0.0f, 40.0f};
+        m.grid.cellsX = 4;
+        m.grid.cellsZ = 1;
+        m.grid.groups = {t::ModGridGroup{{0, 1, 2, 3}, {}}};
+        m.grid.cells = {0, 0, 0, 0};
+        return t::readModel(m.build());
+    }
+    MapMgr map_;
+};
+
+// With only blue Budlets allowed in water, the others following a captain who wades in stop at the
+// water's edge, turned the way he faces, and walk on once he is out; blue ones and every Budl
+// without the setting follow him in.
+TEST_F(BudlAITest, OnlyBlueFollowersWadeInAfterTheirCaptain) {
+    WaterEdgeMap map;
+    const BudlRules saved = Budl::rules;
+    static int bluesOnly = 0;
+    Budl::rules.bluesOnlyWater = [] { return bluesOnly; };
+    struct Case {
+        int colour;
+        int bluesOnly;
+        bool wades;
+    };
+    for (const Case c : {Case{Budl::kRed, 1, false}, Case{Budl::kYellow, 1, false}, Case{Budl::kBlue, 1, true},
+                         Case{Budl::kRed, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << "colour " << c.colour << " blues only " << c.bluesOnly);
+        bluesOnly = c.bluesOnly;
+        captain_->position = Vector3f{170.0f, 0.0f, 20.0f};
+        captain_->faceDirection = 1.0f;
+        captain_->inWater = true;
+        captain_->neutralTime = 0.0f;
+        Vector3f still{};
+        captain_->plate->place(captain_->position, 0.0f, still);
+        Budl& budl = born(c.colour, Vector3f{10.0f, 0.0f, 20.0f});
+        budl.faceDirection = 0.0f;
+        float furthest = 0.0f;
+        for (int frame = 0; frame < 300; ++frame) {
+            tick(budl);
+            furthest = std::max(furthest, budl.position.x);
+        }
+        EXPECT_EQ(furthest > 100.0f, c.wades) << "got as far as " << furthest;
+        EXPECT_EQ(budl.crowdAction()->waterStop, !c.wades);
+        if (!c.wades) {
+            EXPECT_GT(furthest, 40.0f) << "the probes reach 60 ahead";
+            EXPECT_NEAR(budl.faceDirection, captain_->faceDirection, 0.01f);
+            EXPECT_EQ(budl.targetVelocity.length(), 0.0f);
+            captain_->inWater = false;
+            tick(budl);
+            EXPECT_FALSE(budl.crowdAction()->waterStop);
+            EXPECT_GT(budl.targetVelocity.length(), 0.0f) << "it walks on";
+        }
+        budl.startFree(captain_);
+        budl.kill(false);
+    }
+    Budl::rules = saved;
+}
+
+// The first follower that brings something it holds along in the party raises the bomb's
+// first-event flag once, noting its captain for the scene; an empty-handed one does not.
+TEST_F(BudlAITest, TheFirstFollowerCarryingABombRaisesItsFlagOnce) {
+    constexpr int kBombBackFlag = 18;
+    PlayerState state;
+    playerState = &state;
+    naviMgr = &*navis_;
+    ItemMgr items;
+    ItemCreature* bomb = items.birth(ItemMgr::kSprout);
+    ASSERT_NE(bomb, nullptr);
+    Budl& empty = born(Budl::kYellow, Vector3f{30.0f, 0.0f, 30.0f});
+    tick(empty);
+    EXPECT_FALSE(state.demoFlags.isFlag(kBombBackFlag));
+    EXPECT_EQ(navis_->demoNavi, nullptr);
+
+    Budl& carrier = born(Budl::kYellow, Vector3f{-30.0f, 0.0f, 30.0f});
+    carrier.heldObject = bomb;
+    tick(carrier);
+    EXPECT_TRUE(state.demoFlags.isFlag(kBombBackFlag));
+    EXPECT_EQ(navis_->demoNavi, captain_);
+
+    navis_->demoNavi = nullptr;
+    Budl& second = born(Budl::kYellow, Vector3f{0.0f, 0.0f, 60.0f});
+    second.heldObject = bomb;
+    tick(second);
+    EXPECT_EQ(navis_->demoNavi, nullptr) << "only once";
+    carrier.heldObject = second.heldObject = nullptr;
+    naviMgr = nullptr;
+    playerState = nullptr;
 }
 
 }  // namespace

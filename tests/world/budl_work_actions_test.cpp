@@ -6,6 +6,7 @@
 #include "game/port/coop_state.h"
 #include "game/world/actions/act_attack.h"
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_free.h"
 #include "game/world/actions/act_work.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -226,6 +227,42 @@ TEST_F(WorkActionsTest, AFollowerTouchingAnEnemyAttacksIt) {
     budl.workByContact(enemy);
     EXPECT_EQ(budl.aiAction->current, TopAction::kAttack);
     EXPECT_EQ(budl.mode, BudlMode::kAttack);
+}
+
+// A free Budl breaks off its idling for an enemy in reach only on a day with both enemy managers,
+// and keeps asking while the idle act winds down.
+TEST_F(WorkActionsTest, AFreeBudlLooksForWorkOnlyWithBothEnemyManagers) {
+    struct Case {
+        bool enemies, bosses;
+        bool interrupted;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "enemies " << c.enemies << " bosses " << c.bosses);
+        Enemy enemy;
+        enemy.position = Vector3f{0.0f, 0.0f, 30.0f};
+        Enemies list;
+        list.all = {&enemy};
+        Enemies none;
+        dayTekiMgr = c.enemies ? &list : nullptr;
+        dayBossMgr = c.bosses ? &none : nullptr;
+        Budl& budl = born(Budl::kRed, Vector3f{});
+        budl.startFree(nullptr);
+        auto* free = static_cast<ActFree*>(budl.aiAction->currentChild());
+        free->select.waiting = false;
+        free->select.act = ActFreeSelect::kRest;
+        free->select.rest.init(nullptr);
+        free->exec();
+        EXPECT_EQ(free->select.interrupted, c.interrupted);
+        EXPECT_EQ(free->select.rest.stopRequest, c.interrupted);
+        if (c.interrupted) {
+            // The rest winds down over frames; a stop request cleared meanwhile is made again.
+            free->select.rest.stopRequest = false;
+            free->exec();
+            EXPECT_TRUE(free->select.rest.stopRequest);
+        }
+        dayTekiMgr = dayBossMgr = nullptr;
+        budl.kill(false);
+    }
 }
 
 // The pick grabs only at its key and only within 20 units; a miss fails at the motion's end. A

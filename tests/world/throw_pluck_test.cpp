@@ -114,14 +114,14 @@ protected:
         captain_->position += captain_->velocity * gsys->frameDt;
     }
     // Holds the throw key over the Budl chosen, lifts it, lets go and releases it; the thrown Budl.
-    Budl* throwOnce() {
-        buttons(Controller::kA);
+    Budl* throwOnce(std::uint32_t throwKey = Controller::kA) {
+        buttons(throwKey);
         captain_->transit(NaviStateId::kThrowWait);
         auto& wait = static_cast<NaviThrowWaitState&>(*captain_->currentState);
         Budl* budl = wait.grabbed;
         if (budl == nullptr) return nullptr;
         key(*captain_, BaniKeyEvent::kFirstCue);
-        buttons(Controller::kA);
+        buttons(throwKey);
         captainTick();
         buttons(0);
         captainTick();
@@ -656,6 +656,66 @@ TEST_F(ThrowPluckTest, TheWhistleRingIsDrawnAtTheRadiusTheWhistleCallsWith) {
         }
     }
     EXPECT_NEAR(ring(), full, 0.01f);
+    KeyConfig::instance = nullptr;
+}
+
+// With the keys moved to other buttons, the throw, the dismiss and the punch take the whistle on
+// the configured gather key and ignore the button it used to be on; the throw holds on the
+// configured throw key.
+TEST_F(ThrowPluckTest, TheThrowDismissAndPunchFollowTheConfiguredKeys) {
+    KeyConfig keys;
+    keys.keys[KeyConfig::kGatherCursor].mask = Controller::kX;
+    keys.keys[KeyConfig::kThrow].mask = Controller::kY;
+    KeyConfig::instance = &keys;
+    Budl* budl = nullptr;
+    const auto enter = [&](int state) {
+        captain_->transit(NaviStateId::kWalk);
+        captain_->position = Vector3f{};
+        if (state == NaviStateId::kThrow) {
+            budl = &born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+            ASSERT_EQ(throwOnce(Controller::kY), budl) << "held on the configured throw key";
+        } else if (state == NaviStateId::kThrowWait) {
+            // A Budl out of reach is called over; a gather press calls the throw off.
+            ColourWheel::slots[0].colour = Budl::kRed;
+            budl = &born(Budl::kRed, Vector3f{0.0f, 0.0f, -captain_->parms().p37.value - 0.5f});
+            buttons(Controller::kY);
+            captain_->transit(NaviStateId::kThrowWait);
+            ASSERT_EQ(static_cast<NaviThrowWaitState&>(*captain_->currentState).called, budl);
+        } else {
+            captain_->transit(state);
+            if (state == NaviStateId::kRelease) key(*captain_, 5);  // the party is sent off
+        }
+        ASSERT_EQ(captain_->currentStateId(), state);
+    };
+    struct Case {
+        int state;
+        std::uint32_t press;
+        int next;
+        const char* what;
+    };
+    const Case cases[] = {
+        {NaviStateId::kThrow, Controller::kB, NaviStateId::kThrow, "after a throw, the old button"},
+        {NaviStateId::kThrow, Controller::kX, NaviStateId::kGather, "after a throw, the gather key"},
+        {NaviStateId::kThrowWait, Controller::kB, NaviStateId::kThrowWait, "calling a Budl, the old button"},
+        {NaviStateId::kThrowWait, Controller::kX, NaviStateId::kWalk, "calling a Budl, the gather key"},
+        {NaviStateId::kRelease, Controller::kB, NaviStateId::kRelease, "after the dismiss, the old button"},
+        {NaviStateId::kRelease, Controller::kX, NaviStateId::kGather, "after the dismiss, the gather key"},
+        {NaviStateId::kAttack, Controller::kB, NaviStateId::kWalk, "during the punch, the old button"},
+        {NaviStateId::kAttack, Controller::kX, NaviStateId::kGather, "during the punch, the gather key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        budl = nullptr;
+        enter(c.state);
+        buttons(c.state == NaviStateId::kThrowWait ? Controller::kY : 0);
+        captainTick();
+        buttons(c.press | (c.state == NaviStateId::kThrowWait ? Controller::kY : 0));
+        captainTick();
+        if (c.state == NaviStateId::kAttack) key(*captain_, BaniKeyEvent::kFinished);
+        EXPECT_EQ(captain_->currentStateId(), c.next);
+        captain_->transit(NaviStateId::kWalk);
+        if (budl != nullptr) budl->kill(false);
+    }
     KeyConfig::instance = nullptr;
 }
 

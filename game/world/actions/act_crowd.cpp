@@ -1,5 +1,6 @@
 #include "game/world/actions/act_crowd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,14 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/demo_flags.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
@@ -37,6 +44,21 @@ constexpr int kRunMotion = 0;
 constexpr int kWalkMotion = 2;
 constexpr int kWaitMotion = 3;
 constexpr int kStumbleMotion = 20;  // "KOROBU"
+
+// The ground attribute of water: the top three bits of a triangle's code.
+constexpr std::uint32_t kWaterAttribute = 5;
+constexpr int kAttributeShift = 29;
+// The probes along the way to the captain, nearest first.
+constexpr float kWaterProbes[] = {15.0f, 30.0f, 45.0f, 60.0f};
+constexpr float kWaterTurnRate = 2.5f;  // per second, towards the captain's facing
+constexpr float kAtCaptain = 0.001f;
+constexpr int kBombBackFlag = 18;        // the first-event flag of a bomb brought back
+constexpr float kBombBackWalk = 100.0f;  // walked in one frame no farther than this
+
+bool waterAt(float x, float z) {
+    const CollTriangle* ground = mapMgr != nullptr ? mapMgr->getGroundTriangle(x, z) : nullptr;
+    return ground != nullptr && (static_cast<std::uint32_t>(ground->mapCode) >> kAttributeShift) == kWaterAttribute;
+}
 
 bool standing(Navi& captain) {
     const Vector3f& v = captain.targetVelocity;
@@ -67,6 +89,7 @@ int ActCrowd::init(Creature* target) {
     if (budl->heldObject == nullptr) budl->startMotion(kRunMotion, kRunMotion);
     settleState = 0;
     stumbling = false;
+    waterStop = false;
     walked = 0.0f;
     // Counted once, however often the action is set up before its clean-up.
     if (countedColour < 0 && GameStat::move(GameStat::work, GameStat::formation, budl->colour))
@@ -129,6 +152,47 @@ void ActCrowd::stepAside() {
     if (after > 0.0f) v = v * (before / after);
 }
 
+void ActCrowd::bringBombBack(Navi* navi) {
+    if (budl->heldObject == nullptr || playerState == nullptr) return;
+    DemoFlags& flags = playerState->demoFlags;
+    if (flags.isFlag(kBombBackFlag)) return;
+    if (naviMgr != nullptr) naviMgr->demoNavi = navi;
+    flags.setFlag(kBombBackFlag, budl);
+}
+
+bool ActCrowd::stopAtWater(Navi* navi) {
+    bool water = false;
+    if (navi != nullptr && navi->inWater && budl->colour != Budl::kBlue && Budl::rule(Budl::rules.bluesOnlyWater)) {
+        const float dx = navi->position.x - budl->position.x;
+        const float dz = navi->position.z - budl->position.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        // Once stopped it waits there while the captain stays in the water.
+        water = waterStop || length < kAtCaptain;
+        for (const float probe : kWaterProbes) {
+            if (water) break;
+            // Never probed past the captain, who stands in the water.
+            const float along = std::min(probe, length) / length;
+            water = waterAt(budl->position.x + dx * along, budl->position.z + dz * along);
+        }
+    }
+    if (!water) {
+        if (waterStop) {
+            waterStop = false;
+            budl->startMotion(kWalkMotion, kWalkMotion);
+        }
+        return false;
+    }
+    budl->velocity = Vector3f{};
+    budl->targetVelocity = Vector3f{};
+    const float turn = angleDifference(navi->faceDirection, budl->faceDirection) * gsys->frameDt * kWaterTurnRate;
+    budl->faceDirection = wrapAngle(budl->faceDirection + turn);
+    if (!waterStop) {
+        waterStop = true;
+        budl->startMotion(kWaitMotion, kWaitMotion);
+    }
+    return true;
+}
+
 int ActCrowd::checkRange(float slotDistance) {
     const auto& p = budl->parms().budlProps;
     if (slotDistance < p.p29.value) {
@@ -168,6 +232,7 @@ int ActCrowd::exec() {
         budl->velocity = budl->velocity * damp;
         return kContinue;
     }
+    if (stopAtWater(navi)) return kContinue;
     if (idling && budl->heldObject == nullptr && bore != nullptr) {
         const int status = bore->exec();
         if (status != kContinue || budl->lowerAnimator.motionNumber == kWaitMotion) {
@@ -187,6 +252,7 @@ int ActCrowd::exec() {
     const Vector3f target = slotPosition();
     const float s = ai::flatDistance(budl->position, target);
     const float u = budl->velocity.length() * gsys->frameDt;  // the ground walked this frame
+    if (u < kBombBackWalk) bringBombBack(navi);
     walked += u;
     if (budl->heldObject == nullptr && walked >= kTripWalk && budl->velocity.length() > kTripSpeed) {
         if (ai::rand() >= 0.9999f && ai::rand() > 0.7f && !Budl::rule(Budl::rules.noTrip) &&
@@ -235,6 +301,7 @@ int ActCrowd::exec() {
         const Vector3f towards = nearest != nullptr ? nearest->position : navi->position;
         if (budl->position.distance(towards) < kNeighbourReach) {
             settle();
+            bringBombBack(navi);
         } else {
             if (wasIdling) budl->startMotion(kWalkMotion, kWalkMotion);
             budl->setSpeed(1.0f, ai::directionTo(budl->position, towards));
@@ -274,7 +341,10 @@ int ActCrowd::exec() {
     if (inSlot) {
         nearCounter = 0;
         moveMode = kInSlot;
-        settle();
+        if (!settled()) {
+            settle();
+            bringBombBack(navi);
+        }
         holdAndWatch(5.0f);
     } else {
         stepAside();
@@ -290,6 +360,10 @@ void ActCrowd::procCollideMsg(Budl& /*owner*/, Msg& msg) {
     auto* other = static_cast<Budl*>(msg.creature);
     if (other->mode != Budl::kFormation) return;
     if (ActCrowd* crowd = other->crowdAction(); crowd != nullptr && crowd->settled()) settle();
+}
+
+void ActCrowd::procHandOverMsg(Budl& owner, Msg& msg) {
+    if (idling && bore != nullptr) bore->procMsg(owner, msg);
 }
 
 void ActCrowd::procAnimMsg(Budl& owner, Msg& msg) {

@@ -29,6 +29,8 @@ public:
     bool resumable() override { return true; }
     void procCollideMsg(Budl& owner, Msg& msg) override;
     void procAnimMsg(Budl& owner, Msg& msg) override;
+    // A talk reaches the idle acts while the Budl idles.
+    void procHandOverMsg(Budl& owner, Msg& msg) override;
     void getInfo(char* buffer, int size) override;
 
     // The slot's place in the world: the plate's centre and the slot's turned offset.
@@ -51,6 +53,7 @@ public:
     float walked = 0.0f;
     bool idling = false;
     bool wasIdling = false;
+    bool waterStop = false;  // stopped at the water's edge
     ActBoreSelect* bore;
 
 private:
@@ -60,5 +63,9 @@ private:
     // Stops and turns to the captain; starts idling once the captain has stood still long enough.
     void holdAndWatch(float randomShare);
     void stepAside();
+    // The first Budl to bring a bomb along in the party plays the bomb's scene once.
+    void bringBombBack(Navi* navi);
+    // Stops a Budl that may not enter water short of the water its captain stands in.
+    bool stopAtWater(Navi* navi);
     int checkRange(float slotDistance);
 };

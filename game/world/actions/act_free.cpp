@@ -8,9 +8,13 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -87,6 +91,9 @@ int ActBoreTalk::init(Creature* /*arg*/) {
 }
 
 void ActBoreTalk::takePartner(Creature* talker) {
+    // The partner answering does not start the talk over, or two Budlets would turn to each other
+    // for ever.
+    if (talker == nullptr || talker == partner.get()) return;
     partner.set(talker);
     talking = false;
 }
@@ -101,6 +108,11 @@ int ActBoreTalk::exec() {
         if (std::fabs(angleDifference(wanted, budl->faceDirection)) < 0.1f) {
             budl->faceDirection = wanted;
             talking = true;
+            InteractTalk talk(budl);
+            SearchBuffer& around = budl->searchBuffer;
+            for (int i = around.getFirst(); !around.isDone(i); i = around.getNext(i)) {
+                if (Creature* other = around.getObject(i)) other->acceptInteraction(talk);
+            }
             timer = 5.0f + 2.0f * ai::rand();
             budl->startMotion(kChat, kChat);
         }
@@ -224,9 +236,20 @@ void ActFreeSelect::cleanup() {
 }
 
 Creature* ActFreeSelect::somethingToWatch() {
-    // The captain the Budl belongs to is what it looks at while it stands about.
-    Navi* captain = budl->leader != nullptr ? budl->leader : budl->owner;
-    return captain;
+    // A boss draws every eye; otherwise whatever moves most among the nearest enemy, item and
+    // captain.
+    Vector3f at = budl->position;
+    const auto nearest = [&at](ObjectMgr* mgr) { return mgr != nullptr ? mgr->findClosest(at, nullptr) : nullptr; };
+    if (Creature* boss = nearest(dayBossMgr)) return boss;
+    Creature* enemy = nearest(dayTekiMgr);
+    Creature* item = nearest(itemMgr);
+    Creature* captain = nearest(naviMgr);
+    const auto speed = [](Creature* c) { return c != nullptr ? c->velocity.length() : 0.0f; };
+    if (item == nullptr && captain == nullptr) return speed(enemy) > 0.0f ? enemy : nullptr;
+    if (enemy != nullptr && speed(enemy) > speed(item) && speed(enemy) > speed(captain)) return enemy;
+    if (item == nullptr) return captain;
+    if (captain == nullptr) return item;
+    return speed(item) > speed(captain) ? item : captain;
 }
 
 void ActFreeSelect::startAct(int index, Creature* arg) {
@@ -366,7 +389,9 @@ int ActFree::exec() {
     const int status = select.exec();
     const UpdateContext& slice = budl->aiContext;
     if (slice.mgr != nullptr && !slice.mgr->isCurrent(slice)) return kContinue;
-    if (budl->heldObject == nullptr && !Budl::rule(Budl::rules.dayEnding) && !select.interrupted) {
+    // Asked again on every own frame until the act ends, also once the select is interrupted.
+    const bool inDay = dayTekiMgr != nullptr && dayBossMgr != nullptr;
+    if (inDay && budl->heldObject == nullptr && !Budl::rule(Budl::rules.dayEnding)) {
         if (budl->inState(BudlStateId::kEmotion)) {
             kFreeLog.print("EMOTION STATE : GRASP SITUATION\n");
             kFreeLog.error("mail to vardo");

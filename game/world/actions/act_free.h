@@ -72,6 +72,9 @@ public:
     void procAnimMsg(Budl& owner, Msg& msg) override;
     // Stops the current act because the Budl has something better to do.
     void interrupt();
+    // What a watch looks at: the nearest boss, else the fastest of the nearest enemy, item and
+    // captain; null when nothing is worth it.
+    Creature* somethingToWatch();
 
     bool waiting = false;
     std::int32_t act = kNoAct;
@@ -90,7 +93,6 @@ protected:
     bool bore = false;
     Action* actAt(int index);
     void startAct(int index, Creature* arg);
-    Creature* somethingToWatch();
 };
 
 // The party's idling: the same choice with other odds, ended when the captain moves again.

@@ -16,6 +16,7 @@
 #include "game/world/captains/navi_more_states.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/key_config.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/rumble_mgr.h"
@@ -222,7 +223,7 @@ public:
             return;
         }
         navi.updateMoveAndCursor();
-        if ((pressedKeys(navi) & Controller::kB) != 0) wantsWhistle = true;
+        if ((pressedKeys(navi) & KeyConfig::maskOf(KeyConfig::kGatherCursor)) != 0) wantsWhistle = true;
         if (phase != 1 || dayTekiMgr == nullptr) return;
         ObjectMgr& enemies = *dayTekiMgr;
         auto& p = navi.parms();

@@ -619,7 +619,8 @@ public:
         if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         navi.updateMoveAndCursor();
         const Controller* c = navi.controller;
-        if (released && c != nullptr && (c->buttons & ~c->previousButtons & Controller::kB) != 0) {
+        const std::uint32_t gather = KeyConfig::maskOf(KeyConfig::kGatherCursor);
+        if (released && c != nullptr && (c->buttons & ~c->previousButtons & gather) != 0) {
             transit(navi, NaviStateId::kGather);
         }
     }

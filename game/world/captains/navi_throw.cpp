@@ -13,6 +13,7 @@
 #include "game/world/captains/navi_command_states.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_state.h"
+#include "game/world/core/key_config.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/item_demo_handler.h"
@@ -59,6 +60,9 @@ std::uint32_t pressed(const Navi& navi) {
 bool held(const Navi& navi, std::uint32_t button) {
     return navi.controller != nullptr && (navi.controller->buttons & button) != 0;
 }
+// The configured throw and gather keys, as the walking state that enters these states reads them.
+std::uint32_t throwKey() { return KeyConfig::maskOf(KeyConfig::kThrow); }
+std::uint32_t gatherKey() { return KeyConfig::maskOf(KeyConfig::kGatherCursor); }
 float gravity() { return AIConstant::instance != nullptr ? AIConstant::instance->parms.p00.value : 550.0f; }
 
 }  // namespace
@@ -186,7 +190,7 @@ void NaviThrowWaitState::exec(Navi& navi) {
             return;
         }
         callTimer -= gsys->frameDt;
-        if (callTimer < 0.0f || (keys & Controller::kB) != 0 || !called->isAlive()) {
+        if (callTimer < 0.0f || (keys & gatherKey()) != 0 || !called->isAlive()) {
             if (called->isAlive() && called->inState(BudlStateId::kGoHang)) called->transit(BudlStateId::kNormal);
             called = nullptr;
             transit(navi, NaviStateId::kWalk);
@@ -214,7 +218,7 @@ void NaviThrowWaitState::exec(Navi& navi) {
     }
     navi.heldBudl = grabbed;
     if (grabbed == nullptr) {
-        if (setting(naviHooks().throwCancelB) && called != nullptr && (keys & Controller::kB) != 0) cancel(navi);
+        if (setting(naviHooks().throwCancelB) && called != nullptr && (keys & gatherKey()) != 0) cancel(navi);
         return;
     }
     if (inHand) grabbed->position = navi.handPoint();
@@ -227,11 +231,11 @@ void NaviThrowWaitState::exec(Navi& navi) {
         transit(navi, NaviStateId::kWalk);
         return;
     }
-    if (setting(naviHooks().throwCancelB) && (keys & Controller::kB) != 0) {
+    if (setting(naviHooks().throwCancelB) && (keys & gatherKey()) != 0) {
         cancel(navi);
         return;
     }
-    if (held(navi, Controller::kA) || (s == BudlStateId::kNormal && !inHand)) {
+    if (held(navi, throwKey()) || (s == BudlStateId::kNormal && !inHand)) {
         // The party lines up behind the held Budl's kind while the throw is held.
         if (formationTimer > 0.0f) {
             formationTimer -= gsys->frameDt;
@@ -273,13 +277,13 @@ void NaviThrowState::exec(Navi& navi) {
     navi.selectWheelBudl();
     const std::uint32_t keys = pressed(navi);
     if (!released) {
-        if ((keys & Controller::kA) != 0) throwAgain = true;
+        if ((keys & throwKey()) != 0) throwAgain = true;
         return;
     }
-    if ((keys & Controller::kA) != 0 || throwAgain) {
+    if ((keys & throwKey()) != 0 || throwAgain) {
         throwAgain = false;
         if (!navi.procActionButton()) transit(navi, NaviStateId::kThrowWait);
-    } else if ((keys & Controller::kB) != 0) {
+    } else if ((keys & gatherKey()) != 0) {
         transit(navi, NaviStateId::kGather);
     }
 }

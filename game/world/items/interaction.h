@@ -248,6 +248,8 @@ public:
 class InteractTalk : public Interaction {
 public:
     explicit InteractTalk(Creature* talker) : Interaction(Talk, talker) {}
+    // Hands the talker to the Budl's behaviour tree, whose idle acts turn to it.
+    bool receiveBudl(Creature& target) override;
 };
 
 class InteractThrowAway : public Interaction {

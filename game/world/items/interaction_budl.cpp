@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/audio/se_system.h"
+#include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/items/interaction.h"
@@ -269,6 +270,16 @@ bool InteractPullout::receiveBudl(Creature& target) {
         kLog.print("nukareBudl:faceDir = %.1f\n", double(facing));
     }
     budl.transit(S::kNukare);
+    return true;
+}
+
+bool InteractTalk::receiveBudl(Creature& target) {
+    Budl& budl = asBudl(target);
+    Msg msg;
+    msg.type = Msg::kHandOver;
+    msg.creature = sender;
+    // Straight to the behaviour tree: the states have nothing to do with a talk.
+    if (budl.aiAction != nullptr) budl.aiAction->sendMsg(msg);
     return true;
 }
 
