@@ -49,6 +49,13 @@ namespace {
 namespace t = ambrel::test;
 constexpr float kGravity = 550.0f;
 
+// Rumble entries of one kind still running on the first player's pad.
+int rumbleEntries(const RumbleMgr& rumble, int kind) {
+    int n = 0;
+    for (const auto& entry : rumble.channels[0]->entries) n += entry.curve != nullptr && entry.kind == kind ? 1 : 0;
+    return n;
+}
+
 class ThrowPluckTest : public t::BudletWorldTest {
 protected:
     ThrowPluckTest() : BudletWorldTest(kPool, true) {}
@@ -221,11 +228,7 @@ TEST_F(ThrowPluckTest, TheWhistleGetsUpTheBudletsLyingInsideItsCircle) {
 TEST_F(ThrowPluckTest, AThrowShakesThePadTwice) {
     RumbleMgr rumble;
     gameflow().rumbleMgr = &rumble;
-    const auto shakes = [&] {
-        int n = 0;
-        for (const auto& entry : rumble.channels[0]->entries) n += entry.curve != nullptr && entry.kind == 2 ? 1 : 0;
-        return n;
-    };
+    const auto shakes = [&] { return rumbleEntries(rumble, 2); };
     captain_->cursorOffset = Vector3f{0.0f, 0.0f, 100.0f};
     Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
     EXPECT_EQ(shakes(), 0);
@@ -574,11 +577,7 @@ TEST_F(ThrowPluckTest, TheWhistleCircleGrowsWhileHeldAndEndsByItself) {
     const float dt = gsys->frameDt;
     RumbleMgr rumble;
     gameflow().rumbleMgr = &rumble;
-    const auto humming = [&] {
-        int n = 0;
-        for (const auto& entry : rumble.channels[0]->entries) n += entry.curve != nullptr && entry.kind == 3 ? 1 : 0;
-        return n;
-    };
+    const auto humming = [&] { return rumbleEntries(rumble, 3); };
     captain_->transit(NaviStateId::kGather);
     EXPECT_EQ(humming(), 1) << "the pad hums while the whistle blows";
     buttons(Controller::kB);
@@ -748,9 +747,7 @@ TEST_F(ThrowPluckTest, AFreeBudlJoinsTheCaptainWhoTouchesItAfterASecondAndOfItsS
         budl.collisionCallback(event);
         budl.aiAction->exec();
         EXPECT_EQ(budl.inState(BudlStateId::kLookAt), c.joins);
-        int bumps = 0;
-        for (const auto& entry : rumble.channels[0]->entries) bumps += entry.curve != nullptr && entry.kind == 2;
-        EXPECT_EQ(bumps, c.joins ? 1 : 0);
+        EXPECT_EQ(rumbleEntries(rumble, 2), c.joins ? 1 : 0);
         budl.kill(false);
     }
     gameflow().rumbleMgr = nullptr;
