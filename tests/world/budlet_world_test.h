@@ -18,9 +18,10 @@ namespace ambrel::test {
 
 class BudletWorldTest : public testing::Test {
 protected:
-    // poolSize 0: the test makes its pool itself with usePool.
-    explicit BudletWorldTest(int poolSize, bool publishCaptains = false)
-        : poolSize_(poolSize), publishCaptains_(publishCaptains) {}
+    // poolSize 0: the test makes its pool itself with usePool. A second captain is the manager's
+    // to birth.
+    explicit BudletWorldTest(int poolSize, bool publishCaptains = false, int captains = 1)
+        : poolSize_(poolSize), publishCaptains_(publishCaptains), captains_(captains) {}
 
     void SetUp() override {
         system_.emplace(std::size_t(16) << 20);
@@ -31,7 +32,7 @@ protected:
         stageList().current = &stage_;
         gsys->frameDt = 1.0f / 30.0f;
         configure();
-        navis_.emplace(1);
+        navis_.emplace(captains_);
         if (publishCaptains_) naviMgr = &*navis_;
         captain_ = navis_->birthNavi();
         if (poolSize_ > 0) usePool(poolSize_);
@@ -66,6 +67,7 @@ protected:
 private:
     int poolSize_;
     bool publishCaptains_;
+    int captains_;
 };
 
 }  // namespace ambrel::test

@@ -34,6 +34,7 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -59,6 +60,7 @@ int rumbleEntries(const RumbleMgr& rumble, int kind) {
 class ThrowPluckTest : public t::BudletWorldTest {
 protected:
     ThrowPluckTest() : BudletWorldTest(kPool, true) {}
+    explicit ThrowPluckTest(int captains) : BudletWorldTest(kPool, true, captains) {}
     void SetUp() override {
         BudletWorldTest::SetUp();
         items_.emplace();
@@ -1274,6 +1276,123 @@ TEST_F(FirstPluckTest, ACrowdInTheTutorialOpensItsWindowOnce) {
     pulled(Budl::kRed);
     EXPECT_TRUE(player_.demoFlags.isFlag(30));
     EXPECT_EQ(std::count(recorder_.messages.begin(), recorder_.messages.end(), std::make_pair(0, 30)), 1);
+}
+
+// Two captains, the second one (of side 1) standing where the first one throws, and the day's
+// collision step between the Budl pool and the captains as the world update runs it.
+class VersusThrowTest : public ThrowPluckTest {
+protected:
+    VersusThrowTest() : ThrowPluckTest(2) {}
+    void SetUp() override {
+        ThrowPluckTest::SetUp();
+        savedRules_ = Budl::rules;
+        Budl::rules.twoCaptains = [] { return twoCaptains_; };
+        twoCaptains_ = 1;
+        rival_ = navis_->birthNavi();
+        ASSERT_NE(rival_, nullptr);
+        ASSERT_EQ(rival_->playerIndex, 1);
+        rival_->reset();
+        rival_->stageStart = 1;
+        rival_->faceDirection = ambrel::maths::kPi;  // facing the thrower
+    }
+    void TearDown() override {
+        Budl::rules = savedRules_;
+        ThrowPluckTest::TearDown();
+    }
+    void collisionStep(Budl& budl) {
+        budl.updateGridCells();
+        captain_->updateGridCells();
+        rival_->updateGridCells();
+        budls_->searchNeighbours(*navis_);
+        budls_->postUpdate();
+        navis_->postUpdate();
+    }
+
+    static inline int twoCaptains_ = 1;
+    BudlRules savedRules_;
+    Navi* rival_ = nullptr;
+};
+
+// A Budl thrown at the other side's captain knocks him over as hard as it flies across the ground
+// and takes 80 of his health, once however many ticks the two overlap.
+TEST_F(VersusThrowTest, AThrownBudlKnocksOverTheOtherSidesCaptainOnce) {
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 120.0f};
+    rival_->position = Vector3f{0.0f, 0.0f, 110.0f};
+    const float health = rival_->health;
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+    ASSERT_EQ(budl.player, 0) << "the side of the captain it follows";
+    ASSERT_EQ(throwOnce(), &budl);
+    ASSERT_TRUE(budl.inState(BudlStateId::kFlying));
+    const float speed = std::hypot(budl.velocity.x, budl.velocity.z);
+    ASSERT_GT(speed, 50.0f);
+    const float dt = gsys->frameDt;
+    budl.flags &= ~Creature::kOnGround;
+    int hitTick = -1;
+    for (int tick = 0; tick < 200 && budl.inState(BudlStateId::kFlying); ++tick) {
+        budl.currentState->exec(budl);
+        budl.velocity.y -= kGravity * dt;
+        budl.position += budl.velocity * dt;
+        if (budl.position.y <= 0.0f) {
+            budl.position.y = 0.0f;
+            budl.flags |= Creature::kOnGround;
+            budl.bounceCallback();
+        }
+        collisionStep(budl);
+        if (hitTick < 0 && rival_->currentStateId() == NaviStateId::kFlick) {
+            hitTick = tick;
+            EXPECT_FLOAT_EQ(rival_->knockBackSpeed, speed);
+        }
+    }
+    ASSERT_GE(hitTick, 0) << "the flight never reached the other captain";
+    EXPECT_EQ(rival_->currentStateId(), NaviStateId::kFlick);
+    EXPECT_FLOAT_EQ(rival_->health, health - 80.0f);
+    EXPECT_FLOAT_EQ(captain_->health, health) << "the thrower is not touched";
+    // Still lying in the Budl's way: a knocked-over captain takes no second knock.
+    budl.position = rival_->position;
+    budl.transit(BudlStateId::kFlying);
+    for (int tick = 0; tick < 5; ++tick) collisionStep(budl);
+    EXPECT_FLOAT_EQ(rival_->health, health - 80.0f);
+}
+
+// Only a flying Budl of a side in two-captain play knocks over a captain of the other side; any
+// other Budl passes through the captain untouched, as it always did.
+TEST_F(VersusThrowTest, OnlyAFlyingBudlOfTheOtherSideInTwoCaptainPlayKnocksACaptainOver) {
+    struct Case {
+        const char* what;
+        int twoCaptains;
+        int side;
+        int state;
+        bool flicks;
+    };
+    const Case cases[] = {
+        {"the other side's captain", 1, 0, BudlStateId::kFlying, true},
+        {"its own side's captain", 1, 1, BudlStateId::kFlying, false},
+        {"a Budl of nobody's side", 1, -1, BudlStateId::kFlying, false},
+        {"a one-player game", 0, 0, BudlStateId::kFlying, false},
+        {"a Budl hanging from a hand", 1, 0, BudlStateId::kHanged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        twoCaptains_ = c.twoCaptains;
+        rival_->reset();
+        rival_->position = Vector3f{200.0f, 0.0f, 0.0f};
+        rival_->pushVelocity = Vector3f{};
+        const float health = rival_->health;
+        Budl& budl = born(Budl::kRed, Vector3f{190.0f, 5.0f, 0.0f});
+        budl.transit(c.state);
+        budl.player = c.side;
+        const Vector3f flight{150.0f, 20.0f, 0.0f};
+        budl.velocity = flight;
+        collisionStep(budl);
+        EXPECT_EQ(rival_->currentStateId() == NaviStateId::kFlick, c.flicks);
+        EXPECT_FLOAT_EQ(rival_->health, c.flicks ? health - 80.0f : health);
+        if (!c.flicks) {
+            EXPECT_EQ(budl.velocity.x, flight.x) << "no bounce off the captain";
+            EXPECT_EQ(budl.velocity.z, flight.z) << "no bounce off the captain";
+            EXPECT_EQ(rival_->pushVelocity.length(), 0.0f) << "no push";
+        }
+        budl.kill(false);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -36,7 +37,8 @@ constexpr float kWaterHeightSpan = 10.0f;
 constexpr int kMaxWaterReturns = 4;
 constexpr int kDryPointStale = 20;
 constexpr float kDryPointPush = 40.0f;
-constexpr int kSplashEffect = 17;  // the day's effect table entry of a splash
+constexpr int kSplashEffect = 17;             // the day's effect table entry of a splash
+constexpr float kCaptainFlickDamage = 80.0f;  // a thrown Budl knocking over the other side's captain
 
 float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
 
@@ -485,7 +487,8 @@ bool Budl::ignoresCollision(Creature& other) {
     if ((mode == BudlMode::kIntoOnion || mode == BudlMode::kAfterOnion) && other.objType == ObjectKind::Teki)
         return true;
     if (inState(BudlStateId::kHanged) || inState(BudlStateId::kFlying)) {
-        return other.objType == ObjectKind::Budl || other.objType == ObjectKind::Navi;
+        if (other.objType == ObjectKind::Navi) return !flicksCaptain(static_cast<Navi&>(other));
+        return other.objType == ObjectKind::Budl;
     }
     if (other.objType == ObjectKind::Budl) {
         auto& budl = static_cast<Budl&>(other);
@@ -499,8 +502,21 @@ bool Budl::cutScenePlaying() {
     return player != nullptr && player->playing != 0;
 }
 
+bool Budl::flicksCaptain(const Navi& captain) const {
+    return rule(rules.twoCaptains) && inState(BudlStateId::kFlying) && player >= 0 && player != captain.playerIndex;
+}
+
 void Budl::collisionCallback(CollEvent& event) {
     if (inState(BudlStateId::kEmotion) || rule(rules.dayEnding) || cutScenePlaying()) return;
+    if (event.other != nullptr && event.other->objType == ObjectKind::Navi) {
+        auto& captain = static_cast<Navi&>(*event.other);
+        if (flicksCaptain(captain)) {
+            // As hard as the Budl flies across the ground.
+            const float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+            InteractFlick flick(this, speed, kCaptainFlickDamage, InteractFlick::kOwnFacing);
+            captain.acceptInteraction(flick);
+        }
+    }
     touched.set(event.other);
     if (event.other != nullptr && work_search::ropeByContact(*this, *event.other, event.part, leaderLetsWork())) return;
     Msg msg;

@@ -115,6 +115,9 @@ public:
     bool isAtari() override;
     bool isAlive() override;
     bool ignoresCollision(Creature& other) override;
+    // In two-captain play a thrown Budl of one side knocks over the other side's captain it flies
+    // into; the Budl and the captain both let that pair collide.
+    bool flicksCaptain(const Navi& captain) const;
     // No shadow (nor drawing) while the playing cut scene hides the Budlets of this colour.
     bool needShadow() override { return !hiddenByCutScene(); }
     bool hiddenByCutScene() const;

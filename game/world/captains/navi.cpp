@@ -161,7 +161,9 @@ float Navi::getMobility() {
 
 bool Navi::ignoresCollision(Creature& other) {
     if (other.objType != ObjectKind::Budl) return false;
-    const int state = static_cast<Budl&>(other).currentStateId();
+    auto& budl = static_cast<Budl&>(other);
+    const int state = budl.currentStateId();
+    if (state == BudlStateId::kFlying && budl.flicksCaptain(*this)) return false;
     return state == BudlStateId::kHanged || state == BudlStateId::kFlying;
 }
 
