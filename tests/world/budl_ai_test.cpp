@@ -29,6 +29,7 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "src/sysBrisel/world/path_finder.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
@@ -701,6 +702,77 @@ TEST_F(BudlAITest, TheFirstFollowerCarryingABombRaisesItsFlagOnce) {
     carrier.heldObject = second.heldObject = nullptr;
     naviMgr = nullptr;
     playerState = nullptr;
+}
+
+bool sameColour(const Colour& a, const Colour& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Joining the captain's party (his plate or a creature's formation) fades the body from whatever
+// colour it shows to its colour's tint, a mushroom Budl to the mushroom's, over 1.2 s.
+TEST_F(BudlAITest, JoiningAPartyFadesTheBodyToItsColoursTint) {
+    struct Case {
+        int colour;
+        bool mushroom;
+        int action;
+        Colour expected;
+    };
+    const Case cases[] = {
+        {Budl::kBlue, false, TopAction::kCrowd, Budl::kTints[0]},
+        {Budl::kRed, false, TopAction::kCrowd, Budl::kTints[1]},
+        {Budl::kYellow, false, TopAction::kCrowd, Budl::kTints[2]},
+        {Budl::kRed, true, TopAction::kCrowd, Budl::kMushroomTint},
+        {Budl::kYellow, false, TopAction::kFormation, Budl::kTints[2]},
+    };
+    constexpr Colour kShown{250, 240, 10, 200};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.colour << " " << c.mushroom << " " << c.action);
+        Budl& budl = born(c.colour, Vector3f{0.0f, 0.0f, 30.0f});
+        budl.startFree(captain_);
+        budl.mushroomForm = c.mushroom ? 1 : 0;
+        budl.tint = kShown;
+        budl.tintBlend = 1.0f;
+        if (c.action == TopAction::kCrowd) {
+            budl.startFormation(captain_);
+        } else {
+            budl.aiAction->start(TopAction::kFormation, captain_);
+        }
+        ASSERT_EQ(budl.topAction, c.action);
+        EXPECT_TRUE(sameColour(budl.tintFrom, kShown));
+        EXPECT_TRUE(sameColour(budl.tintTo, c.expected));
+        EXPECT_EQ(budl.tintBlend, 0.0f);
+        for (int frame = 0; frame < 18; ++frame) budl.update();
+        EXPECT_FALSE(sameColour(budl.tint, kShown)) << "half-way";
+        EXPECT_FALSE(sameColour(budl.tint, c.expected)) << "half-way";
+        for (int frame = 18; frame < 37; ++frame) budl.update();
+        EXPECT_EQ(budl.tintBlend, 1.0f);
+        EXPECT_TRUE(sameColour(budl.tint, c.expected));
+        budl.mushroomForm = 0;
+    }
+}
+
+// A follower leaving the party gives up the route search it still has running: its path finder
+// slot goes (another Budl's stays) and so do its handle and flag.
+TEST_F(BudlAITest, LeavingThePartyGivesUpThePendingRouteSearch) {
+    AsyncPathFinder::releaseAll();
+    Budl& leaving = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 30.0f});
+    Budl& staying = born(Budl::kRed, Vector3f{10.0f, 0.0f, 30.0f});
+    const int handles[2] = {41, 42};
+    Budl* owners[2] = {&leaving, &staying};
+    for (int i = 0; i < 2; ++i) {
+        AsyncPathFinder slot;
+        slot.handle = handles[i];
+        ASSERT_TRUE(AsyncPathFinder::add(slot));
+        owners[i]->route.asyncHandle = handles[i];
+        owners[i]->route.asyncPending = 1;
+    }
+    leaving.startFree(captain_);
+    EXPECT_EQ(leaving.route.asyncHandle, 0);
+    EXPECT_EQ(leaving.route.asyncPending, 0);
+    ASSERT_EQ(AsyncPathFinder::slotCount, 1);
+    EXPECT_EQ(AsyncPathFinder::slots[0].handle, handles[1]);
+    EXPECT_EQ(staying.route.asyncHandle, handles[1]);
+    staying.startFree(captain_);
+    EXPECT_EQ(AsyncPathFinder::slotCount, 0);
+    AsyncPathFinder::releaseAll();
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ int ActCrowd::init(Creature* target) {
     stage = budl->flowerStage;
     if (budl->leader != nullptr && stage >= 0 && stage < 3) ++budl->leader->formationStages[stage];
     if (budl->heldObject == nullptr) budl->startMotion(kRunMotion, kRunMotion);
+    budl->fadeTintTo(budl->partyTint());
     settleState = 0;
     stumbling = false;
     waterStop = false;
@@ -98,6 +99,8 @@ int ActCrowd::init(Creature* target) {
 }
 
 void ActCrowd::cleanup() {
+    // A route asked for while following would only hold a path finder slot.
+    budl->dropRouteSearch();
     // The stage the Budl has now: a growth in the party has moved its count already.
     const int now = budl->flowerStage;
     if (Navi* navi = budl->leader; navi != nullptr && now >= 0 && now < 3 && navi->formationStages[now] > 0) {

@@ -109,6 +109,7 @@ int ActFormation::init(Creature* arg) {
     trip = 0;
     idleTimer = 4.0f + 2.0f * ai::rand();
     budl->startMotion(kRunMotion, kRunMotion);
+    budl->fadeTintTo(budl->partyTint());
     return 0;
 }
 

@@ -88,7 +88,7 @@ void Budl::setColour(int newColour) {
     } else {
         player = 0;
     }
-    baseTint = newColour >= 0 && newColour < 3 ? kTints[newColour] : kTints[0];
+    baseTint = colourTint(newColour);
     setColourModel(newColour);
     tint = tintFrom = tintTo = baseTint;
     tintBlend = 1.0f;
@@ -734,9 +734,7 @@ void Budl::hearWhistleInWater() {
 
 void Budl::doKill() {
     // A route search still running for it is given up.
-    if (route.asyncHandle != 0) AsyncPathFinder::release(route.asyncHandle);
-    route.asyncHandle = 0;
-    route.asyncPending = 0;
+    dropRouteSearch();
     releaseFormationSlot();
     // A carrier that dies lets go of its pellet and gives its carrier slot back.
     if (aiAction != nullptr && aiAction->current == TopAction::kTransport) aiAction->abandonCurrent();

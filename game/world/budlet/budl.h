@@ -162,6 +162,8 @@ public:
     Vector3f getRoutePoint(int i);
     bool initRoute(const Vector3f& destination, bool allowAsync);
     int followRoute();
+    // Gives up the route search the path finder still runs for the Budl, if any.
+    void dropRouteSearch();
     BudlRoute route;
 
     // The long form of the debug dump (the captain's Budlet-info command sets it around a dump).
@@ -178,6 +180,16 @@ public:
     // The tint of each colour (blue, red, yellow) and the mushroom tint.
     static const Colour kTints[3];
     static const Colour kMushroomTint;
+    // A colour's tint (blue's for a colour out of range).
+    static const Colour& colourTint(int colour) { return colour >= 0 && colour < 3 ? kTints[colour] : kTints[0]; }
+    // The tint a Budl takes in a party: its colour's, or a mushroom's own.
+    const Colour& partyTint() const { return isKinoko() ? kMushroomTint : colourTint(colour); }
+    // The body's colour fades from its tint to `to` (the draw step runs the fade).
+    void fadeTintTo(const Colour& to) {
+        tintFrom = tint;
+        tintTo = to;
+        tintBlend = 0.0f;
+    }
 
     std::int32_t colour = 0;  // 0 blue, 1 red, 2 yellow
     // What the day end reads and writes of a Budl.

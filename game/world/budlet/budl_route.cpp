@@ -362,10 +362,14 @@ void firstCurve(Budl& budl) {
 
 }  // namespace
 
-bool Budl::initRoute(const Vector3f& destination, bool allowAsync) {
+void Budl::dropRouteSearch() {
     if (route.asyncHandle != 0) AsyncPathFinder::release(route.asyncHandle);
     route.asyncHandle = 0;
     route.asyncPending = 0;
+}
+
+bool Budl::initRoute(const Vector3f& destination, bool allowAsync) {
+    dropRouteSearch();
     kLog.print("****** BUDL FIND NEAREST EDGE AVOID OFF================\n");
     PathFinder* finder = defaultFinder();
     if (finder == nullptr) return false;
@@ -428,9 +432,7 @@ int Budl::followRoute() {
         kLog.print("ROUTE WAS FOUND ! %d points\n", slot->result);
         route.count = static_cast<std::int16_t>(slot->result);
         firstCurve(*this);
-        AsyncPathFinder::release(route.asyncHandle);
-        route.asyncHandle = 0;
-        route.asyncPending = 0;
+        dropRouteSearch();
     }
     const Vector3f a = getRoutePoint(route.index);
     const Vector3f b = getRoutePoint(route.index + 1);

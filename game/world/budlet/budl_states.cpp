@@ -355,10 +355,8 @@ public:
 void backToNormalColours(Budl& budl) {
     budl.sporeSource = nullptr;
     budl.setColourModel(budl.colour);
-    const Colour c = budl.colour >= 0 && budl.colour < 3 ? Budl::kTints[budl.colour] : Budl::kTints[0];
-    budl.baseTint = budl.tintTo = c;
-    budl.tintFrom = budl.tint;
-    budl.tintBlend = 0.0f;
+    budl.baseTint = Budl::colourTint(budl.colour);
+    budl.fadeTintTo(budl.baseTint);
 }
 
 class KinokoChangeState : public BudlState {

@@ -774,9 +774,8 @@ void ViewBudl::setColourModel(int index) {
     upperAnimator.init(&colourModel->contexts[1], BudlMgr::animMgr, BudlMgr::motionTable());
     mushroomForm = index == kMushroomModel ? 1 : 0;
     if (mushroomForm != 0) {
-        tintFrom = tint;
-        tintTo = baseTint = kMushroomTint;
-        tintBlend = 0.0f;
+        baseTint = kMushroomTint;
+        fadeTintTo(kMushroomTint);
         headShape = nullptr;
     } else {
         setFlower(flowerStage);
