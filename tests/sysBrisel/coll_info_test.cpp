@@ -151,6 +151,97 @@ TEST(CollInfo, StickableFollowsTypeCodeAndActiveFlag) {
     }
 }
 
+// A random part: platforms are passed over, only the first 128 others take part, and r scaled
+// short of 1 keeps r just under 1 on the last of them.
+TEST(CollInfo, ARandomPartIsOneOfTheFirst128ThatAreNotPlatforms) {
+    const auto table = [](int count, std::uint8_t everyThird) {
+        std::vector<CollPart> parts(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) parts[std::size_t(i)].type = i % 3 == 2 ? everyThird : CollPart::kSphere;
+        return parts;
+    };
+    const struct {
+        int count;
+        std::uint8_t everyThird;  // the type of parts 2, 5, 8 ...
+        float r;
+        int index;  // -1: none
+    } cases[] = {
+        {0, CollPart::kSphere, 0.5f, -1},         {3, CollPart::kPlatform, 0.0f, 0},
+        {3, CollPart::kPlatform, 0.9999f, 1},  // two parts: int(0.9999 * 2 * 0.999) = 1
+        {3, CollPart::kPlatform, 0.5f, 0},     // 0.5 * 2 * 0.999 is still short of 1
+        {6, CollPart::kPlatform, 0.75f, 3},    // four parts 0 1 3 4: int(2.997) = 2, part 3
+        {2, CollPart::kPlatform, 0.6f, 1},        {1, CollPart::kPlatform, 0.3f, 0},
+        {200, CollPart::kSphere, 0.9999f, 127},    // no further than the 128th
+        {200, CollPart::kPlatform, 0.9999f, 190},  // the 128th that is not a platform
+        {200, CollPart::kTubeToNext, 0.5f, 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " parts, r " << c.r);
+        std::vector<CollPart> parts = table(c.count, c.everyThird);
+        CollInfo info;
+        info.parts = parts.empty() ? nullptr : parts.data();
+        info.partCount = info.capacity = c.count;
+        CollPart* chosen = info.randomPart(c.r);
+        if (c.index < 0) {
+            EXPECT_EQ(chosen, nullptr);
+        } else {
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(info.indexOf(*chosen), c.index);
+        }
+    }
+    std::vector<CollPart> platforms(3);
+    for (CollPart& part : platforms) part.type = CollPart::kPlatform;
+    CollInfo onlyPlatforms;
+    onlyPlatforms.parts = platforms.data();
+    onlyPlatforms.partCount = 3;
+    EXPECT_EQ(onlyPlatforms.randomPart(0.5f), nullptr);
+}
+
+// The part a bomb breaks near a point: the first extra root whose code has 'b' third and whose
+// sphere grown by the margin holds the point (its edge included).
+TEST(CollInfo, TheBombablePartNearAPointIsTheFirstGrownSphereHoldingIt) {
+    struct Part {
+        std::uint8_t type;
+        FourCharId code;
+        float x;  // centre on the x axis, radius 10
+    };
+    const struct {
+        std::vector<Part> parts;
+        float margin;
+        int index;  // -1: none
+    } cases[] = {
+        {{{CollPart::kExtraRoot, "x0b1", 0.0f}}, 0.0f, 0},
+        {{{CollPart::kExtraRoot, "xb01", 0.0f}}, 0.0f, -1},    // 'b' second
+        {{{CollPart::kSphere, "x0b1", 0.0f}}, 0.0f, -1},       // not an extra root
+        {{{CollPart::kExtraRoot, "x0b1", 25.0f}}, 10.0f, -1},  // 25 > 10 + 10
+        {{{CollPart::kExtraRoot, "x0b1", 20.0f}}, 10.0f, 0},   // on the edge
+        {{{CollPart::kExtraRoot, "x0b1", 40.0f}, {CollPart::kExtraRoot, "y0b2", 5.0f}}, 0.0f, 1},
+        {{{CollPart::kExtraRoot, "x0b1", 5.0f}, {CollPart::kExtraRoot, "y0b2", 0.0f}}, 0.0f, 0},  // first wins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parts.size() << " parts, margin " << c.margin);
+        std::deque<ObjCollInfo> nodes;
+        std::vector<CollPart> parts(c.parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            ObjCollInfo& node = nodes.emplace_back();
+            node.code = c.parts[i].code;
+            parts[i].node = &node;
+            parts[i].type = c.parts[i].type;
+            parts[i].centre = Vector3f{c.parts[i].x, 0.0f, 0.0f};
+            parts[i].radius = 10.0f;
+        }
+        CollInfo info;
+        info.parts = parts.data();
+        info.partCount = int(parts.size());
+        CollPart* found = info.bombablePartNear(Vector3f{}, c.margin);
+        if (c.index < 0) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(info.indexOf(*found), c.index);
+        }
+    }
+}
+
 TEST(Tube, CappedCollisionPushesOutSidewaysOrThroughTheEnd) {
     Tube tube;
     tube.start = Vector3f{0.0f, 0.0f, 0.0f};

@@ -212,6 +212,38 @@ TEST_F(CreatureTest, BoundingSphereOfCulledCreatureIsPositionAndDoubleRadius) {
     EXPECT_FLOAT_EQ(c.getBoundingSphereRadius(), 15.0f);
 }
 
+// The quick gap: the cheap ground distance between the centres (their 'cent' parts when they
+// have them, else their positions) less both centre radii; height plays no part.
+TEST_F(CreatureTest, QuickGapIsTheQuickDistanceOfTheCentresLessBothCentreRadii) {
+    CollPart centre;
+    centre.id = FourCharId{"cent"};
+    centre.centre = Vector3f{30.0f, 50.0f, 40.0f};
+    centre.radius = 4.0f;
+    CollInfo info;
+    info.parts = &centre;
+    info.partCount = 1;
+    clock_.setDeterministic(false);
+    const struct {
+        Vector3f other;
+        bool withCentrePart;
+        float gap;
+    } cases[] = {
+        {{30.0f, 0.0f, 0.0f}, false, 30.0f - 15.0f - 15.0f},
+        {{30.0f, 0.0f, 40.0f}, false, 55.0f - 30.0f},      // 30 + 40 - 30 / 2
+        {{0.0f, 0.0f, 0.0f}, true, 55.0f - 15.0f - 4.0f},  // to the part at (30, 40)
+        {{0.0f, -90.0f, 0.0f}, false, -30.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.other.x << " " << c.other.z << " " << c.withCentrePart);
+        RecordingCreature a;
+        RecordingCreature b;
+        b.position = c.other;
+        if (c.withCentrePart) b.collInfo = &info;
+        EXPECT_FLOAT_EQ(a.quickGap(b), c.gap);
+        EXPECT_FLOAT_EQ(b.quickGap(a), c.gap);
+    }
+}
+
 TEST_F(CreatureTest, TurningFollowsTargetVelocityAboveUnitLength) {
     const float dt = clock_.step();
     const float rate = RecordingCreature::sharedProps().creatureProps.turnRate.value;

@@ -33,6 +33,7 @@
 #include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/world/budlet_world_test.h"
 
@@ -205,6 +206,39 @@ TEST_F(BudlAITest, TheRootStartsRoamingWithoutAChildAndASequenceEndsWithItsLastC
     sequence.setChildren(1, &entry);
     sequence.init(nullptr);
     EXPECT_EQ(sequence.exec(), Action::kDone) << "one child that is done ends the sequence at once";
+    sequence.children[0].action = nullptr;  // the entry's action lives on the stack
+}
+
+// The debug drawing goes down from the root, and through a sequence, to the running goto, which
+// marks its target with a post 50 high.
+TEST_F(BudlAITest, TheDebugDrawingReachesTheRunningGotoWhichMarksItsTarget) {
+    Budl& target = born(Budl::kBlue, Vector3f{30.0f, 0.0f, -20.0f});
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, 50.0f});
+    const auto marksTarget = [&](Action& root) {
+        t::RecordingGraphics gfx;
+        root.draw(gfx);
+        ASSERT_EQ(gfx.lines.size(), 1u);
+        const auto& post = gfx.lines[0];
+        EXPECT_FLOAT_EQ(post.from.x, 30.0f);
+        EXPECT_FLOAT_EQ(post.from.z, -20.0f);
+        EXPECT_FLOAT_EQ(post.to.x, 30.0f);
+        EXPECT_FLOAT_EQ(post.to.y - post.from.y, 50.0f);
+    };
+    TopAction& top = *budl.aiAction;
+    top.start(TopAction::kGoto, &target);
+    marksTarget(top);
+    top.abandonCurrent();
+    t::RecordingGraphics idle;
+    top.draw(idle);
+    EXPECT_TRUE(idle.lines.empty()) << "nothing runs, nothing is drawn";
+
+    AndAction sequence(&budl);
+    ActGoto go(&budl);
+    Action::Child entry{&go, nullptr};
+    sequence.setChildren(1, &entry);
+    sequence.init(&target);
+    marksTarget(sequence);
+    go.cleanup();
     sequence.children[0].action = nullptr;  // the entry's action lives on the stack
 }
 

@@ -29,6 +29,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
@@ -796,8 +797,8 @@ TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {
     budl.stickPart = nullptr;
 }
 
-// The debug cross and arrow go through the camera's view; the arrow is orange, its shaft one
-// length along the normalised direction and its head two lines back from the tip. A mark sets
+// The debug cross, arrow and marker go through the camera's view; the arrow is orange, its shaft
+// one length along the normalised direction and its head two lines back from the tip. A mark sets
 // the effect's flag 0x10.
 TEST(BudlDebugDrawing, CrossAndArrowLinesAndTheEffectMark) {
     t::RecordingGraphics gfx;
@@ -837,6 +838,16 @@ TEST(BudlDebugDrawing, CrossAndArrowLinesAndTheEffectMark) {
     gfx.clearRecord();
     drawArrow(gfx, Vector3f{}, Vector3f{}, 20.0f);
     EXPECT_TRUE(gfx.lines.empty());
+
+    // Without a map the marker's post stands on the point itself: 50 up, in its colour.
+    ASSERT_EQ(mapMgr, nullptr);
+    drawMarker(gfx, Vector3f{3.0f, 12.0f, 4.0f}, Colour{0, 200, 255, 255}, "goto");
+    ASSERT_EQ(gfx.lines.size(), 1u);
+    EXPECT_TRUE(near(gfx.lines[0].from, Vector3f{3.0f, 12.0f, 4.0f}) &&
+                near(gfx.lines[0].to, Vector3f{3.0f, 62.0f, 4.0f}));
+    EXPECT_EQ(gfx.lines[0].colour.g, 200);
+    EXPECT_EQ(gfx.lines[0].colour.r, 0);
+    EXPECT_FLOAT_EQ(gfx.lines[0].matrix.m[0][3], 7.0f);
 
     zen::particleGenerator generator;
     generator.state = zen::GeneratorParams::kCreated;

@@ -141,6 +141,40 @@ TEST_F(GuardTest, AGuardTakesAFreeHandAndCleanupLetsItGo) {
     EXPECT_FALSE(a.ready);
 }
 
+// The guard queries answer a Budl's hands only while it is visible, in guard mode and running
+// its guard action.
+TEST_F(GuardTest, TheGuardQueriesAnswerOnlyAVisibleGuardRunningItsGuardAction) {
+    const struct {
+        const char* what;
+        int mode;
+        bool stopped;
+        int running;
+        bool answers;
+    } cases[] = {
+        {"a guard", ActGuard::kGuardMode, false, TopAction::kGuard, true},
+        {"not in guard mode", 0, false, TopAction::kGuard, false},
+        {"its AI stopped", ActGuard::kGuardMode, true, TopAction::kGuard, false},
+        {"running another action", ActGuard::kGuardMode, false, TopAction::kDecoy, false},
+    };
+    Budl& left = guard(Vector3f{-300.0f, 0.0f, 0.0f});
+    Budl& right = guard(Vector3f{300.0f, 0.0f, 0.0f});
+    Budl& budl = guard(Vector3f{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        budl.aiAction->start(c.running, nullptr);
+        budl.mode = c.mode;
+        if (c.stopped) budl.flags |= Creature::kAISuspended;
+        ActGuard& action = *ActGuard::of(budl);
+        action.left.set(&left);
+        action.right.set(&right);
+        EXPECT_EQ(ActGuard::leftHand(budl), c.answers ? &left : nullptr);
+        EXPECT_EQ(ActGuard::rightHand(budl), c.answers ? &right : nullptr);
+        action.left.reset();
+        action.right.reset();
+        budl.flags &= ~Creature::kAISuspended;
+    }
+}
+
 // A newcomer takes the free end of a chain and reaches for the chain's other end with its other
 // hand: a ring of three links is refused, one of four is closed. A hand taken twice is logged and
 // goes to the later guard.

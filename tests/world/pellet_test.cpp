@@ -712,6 +712,42 @@ TEST_F(CarryTest, InAVersusMatchAYellowCarrierCountsForItsPlayersColour) {
     EXPECT_EQ(pellet->carryingColour(), 1);
 }
 
+// The carrying colour: the goal Onion's, else the colour most Budlet carriers have, blue keeping
+// a tie with red and yellow needing strictly more than both; -1 with neither.
+TEST_F(CarryTest, TheCarryingColourIsTheGoalsElseTheCarriersMajority) {
+    constexpr int kB = Budl::kBlue, kR = Budl::kRed, kY = Budl::kYellow;
+    const struct {
+        std::vector<int> carriers;
+        int goalColour;  // -1: no goal
+        int colour;
+    } cases[] = {
+        {{}, -1, -1},       {{kR}, -1, kR},         {{kB, kR}, -1, kB}, {{kR, kR, kB}, -1, kR}, {{kY, kR}, -1, kR},
+        {{kY, kB}, -1, kB}, {{kY, kY, kR}, -1, kY}, {{kR, kR}, kY, kY}, {{}, kB, kB},
+    };
+    ItemCreature* onion = items->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    std::vector<Budl*> budlets;
+    for (int i = 0; i < 3; ++i) {
+        budlets.push_back(budls->birthBudl());
+        ASSERT_NE(budlets.back(), nullptr);
+        budlets.back()->position = pellet->position;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.carriers.size() << " carriers, goal " << c.goalColour);
+        for (std::size_t i = 0; i < c.carriers.size(); ++i) {
+            budlets[i]->setColour(c.carriers[i]);
+            budlets[i]->startStickPart(pellet, nullptr, 0);
+        }
+        if (c.goalColour >= 0) {
+            onion->colour = c.goalColour;
+            pellet->goal = onion;
+        }
+        EXPECT_EQ(pellet->carryingColour(), c.colour);
+        pellet->goal = nullptr;
+        for (Budl* b : budlets) b->endStick();
+    }
+}
+
 TEST_F(CarryTest, ACarrierThatDiesGivesItsSlotBack) {
     Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
     for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});

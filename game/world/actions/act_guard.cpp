@@ -29,19 +29,36 @@ Budl* budlOf(const CreatureRef& ref) { return static_cast<Budl*>(ref.get()); }
 
 bool isGuard(Budl& budl) { return budl.isVisible() && budl.mode == ActGuard::kGuardMode; }
 
+// The guard action a Budl is running when it is a visible guard, else null.
+ActGuard* runningGuard(Budl& budl) {
+    if (!isGuard(budl) || budl.aiAction == nullptr) return nullptr;
+    Action* running = budl.aiAction->currentChild();
+    return running != nullptr && running == budl.aiAction->child(TopAction::kGuard) ? static_cast<ActGuard*>(running)
+                                                                                    : nullptr;
+}
+
 // Whether `to` is reached from `from` through held hands in fewer than `links` links.
 bool linkedWithin(Budl* from, const Budl* to, int links) {
     if (from == nullptr || links <= 0) return false;
     if (from == to) return true;
-    ActGuard* guard = ActGuard::of(*from);
-    if (guard == nullptr) return false;
-    return linkedWithin(budlOf(guard->left), to, links - 1) || linkedWithin(budlOf(guard->right), to, links - 1);
+    return linkedWithin(static_cast<Budl*>(ActGuard::leftHand(*from)), to, links - 1) ||
+           linkedWithin(static_cast<Budl*>(ActGuard::rightHand(*from)), to, links - 1);
 }
 
 }  // namespace
 
 ActGuard* ActGuard::of(Budl& budl) {
     return budl.aiAction != nullptr ? static_cast<ActGuard*>(budl.aiAction->child(TopAction::kGuard)) : nullptr;
+}
+
+Creature* ActGuard::leftHand(Budl& budl) {
+    ActGuard* guard = runningGuard(budl);
+    return guard != nullptr ? guard->left.get() : nullptr;
+}
+
+Creature* ActGuard::rightHand(Budl& budl) {
+    ActGuard* guard = runningGuard(budl);
+    return guard != nullptr ? guard->right.get() : nullptr;
 }
 
 Budl* ActGuard::search(float range, const Budl* besides, int freeSide) {
@@ -54,9 +71,9 @@ Budl* ActGuard::search(float range, const Budl* besides, int freeSide) {
         ActGuard* guard = of(*other);
         if (guard == nullptr || !guard->ready) continue;
         if (freeSide < 0) {
-            if (guard->left.get() != nullptr && guard->right.get() != nullptr) continue;
+            if (leftHand(*other) != nullptr && rightHand(*other) != nullptr) continue;
         } else {
-            if ((freeSide == 1 ? guard->right : guard->left).get() != nullptr) continue;
+            if ((freeSide == 1 ? rightHand(*other) : leftHand(*other)) != nullptr) continue;
             // A ring must be at least three links long.
             if (linkedWithin(other, budl, kShortestRing)) continue;
         }
@@ -89,7 +106,7 @@ bool ActGuard::takeHand(Budl& other, int handSide) {
     ActGuard* guard = of(other);
     if (guard == nullptr) return false;
     CreatureRef& hand = handSide == 1 ? guard->right : guard->left;
-    if (isGuard(other) && hand.get() != nullptr) {
+    if ((handSide == 1 ? rightHand(other) : leftHand(other)) != nullptr) {
         kLog.print(handSide == 1 ? "CANNOT HAPPEN !!!! right hand duplicates %x->%x\n"
                                  : "CANNOT HAPPEN !!!! left hand duplicates %x->%x\n",
                    address(&other), address(budl));
@@ -138,12 +155,11 @@ int ActGuard::exec() {
         kLog.print("############ left is %x right is %x but wait is false\n", address(left.get()),
                    address(right.get()));
     }
-    ActGuard* guard = of(*aim);
-    if (!isGuard(*aim) || guard == nullptr) {
+    if (!isGuard(*aim)) {
         side = ai::rand() < 0.5f ? 0 : 1;
     } else {
-        const bool leftHeld = guard->left.get() != nullptr;
-        const bool rightHeld = guard->right.get() != nullptr;
+        const bool leftHeld = leftHand(*aim) != nullptr;
+        const bool rightHeld = rightHand(*aim) != nullptr;
         if (leftHeld && rightHeld) {
             target.reset();
             return kContinue;

@@ -22,6 +22,10 @@ public:
 
     // The guard action of a Budl (its tree's guard child), or null.
     static ActGuard* of(Budl& budl);
+    // The guard queries: the neighbours holding the left and right hands of a visible Budl in
+    // guard mode that is running its guard action; null for any other Budl.
+    static Creature* leftHand(Budl& budl);
+    static Creature* rightHand(Budl& budl);
     // Takes the target's hand on `side` (1 its right hand); answers the target's visibility.
     bool takeHand(Budl& target, int side);
 

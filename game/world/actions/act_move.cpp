@@ -5,7 +5,9 @@
 
 #include "game/port/random_streams.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/budlet/vardo_debug.h"
 #include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -79,6 +81,11 @@ int ActGoto::init(Creature* t) {
     target.set(t);
     budl->startMotion(kRunMotion, kRunMotion);
     return 0;
+}
+
+void ActGoto::draw(Graphics& gfx) {
+    constexpr Colour kGotoColour{0, 255, 255, 255};
+    if (Creature* t = target.get()) drawMarker(gfx, t->position, kGotoColour, name);
 }
 
 int ActGoto::exec() {

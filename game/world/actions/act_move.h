@@ -45,6 +45,8 @@ public:
     int init(Creature* target) override;
     int exec() override;
     void cleanup() override { target.reset(); }
+    // A marker on the target.
+    void draw(Graphics& gfx) override;
 
     float margin = 9.0f;
     float approach = 0.0f;

@@ -252,6 +252,10 @@ bool TopAction::resumable() {
     return running != nullptr && running->resumable();
 }
 
+void AndAction::draw(Graphics& gfx) {
+    if (Action* running = currentChild()) running->draw(gfx);
+}
+
 void TopAction::draw(Graphics& gfx) {
     if (Action* running = currentChild()) running->draw(gfx);
 }

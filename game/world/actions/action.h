@@ -69,6 +69,8 @@ public:
     using Action::Action;
     int init(Creature* arg) override;
     int exec() override;
+    // The debug drawing of the running child.
+    void draw(Graphics& gfx) override;
 
     Creature* arg = nullptr;
 };

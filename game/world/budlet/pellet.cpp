@@ -659,9 +659,10 @@ int Pellet::carryingColour() {
         const int colour = static_cast<Budl*>(c)->colour;
         if (colour >= 0 && colour < 3) ++counts[colour];
     }
+    // Blue keeps a tie with red; yellow needs strictly more than both.
     int best = 0;
     for (int colour = 1; colour < 3; ++colour) best = counts[colour] > counts[best] ? colour : best;
-    return best;
+    return counts[best] > 0 ? best : -1;
 }
 
 void Pellet::showCarrierGauge(int carriersNow) {

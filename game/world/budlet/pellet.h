@@ -111,7 +111,7 @@ public:
     void startPick();
     void finishPick();
     // The colour the pellet is carried for: its goal Onion's, else the colour most of its Budlet
-    // carriers have (blue first on a tie); 0 with neither.
+    // carriers have (blue first on a tie with red, yellow only with strictly more); -1 with neither.
     int carryingColour();
     // The carrier gauge over the pellet: attached or refreshed with the carriers against the
     // carriers needed, in the carrying colour; released, it fades out.

@@ -5,6 +5,7 @@
 #include "src/sysBrisel/maths/vector3f.h"
 
 class Graphics;
+struct Colour;
 namespace zen {
 class particleGenerator;
 }  // namespace zen
@@ -16,3 +17,6 @@ void drawCross(Graphics& gfx, const Vector3f& pos, float size);
 // A line from `from` along `dir` (normalised) for `length`, with a two-line head at its tip; a
 // direction without length draws nothing.
 void drawArrow(Graphics& gfx, const Vector3f& from, const Vector3f& dir, float length);
+// A post standing 50 units up from the ground under `at` (at `at` itself without a map) in
+// `colour`, with `text` centred 10 units above its top (no text without the console font).
+void drawMarker(Graphics& gfx, const Vector3f& at, const Colour& colour, const char* text);

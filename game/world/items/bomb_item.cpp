@@ -54,9 +54,6 @@ bool onWater(const CollTriangle& t) {
     return (static_cast<std::uint32_t>(t.mapCode) >> kAttributeShift) == kWaterAttribute;
 }
 
-// A part that a bomb breaks: the third character of its code is 'b'.
-bool bombable(const CollPart& part) { return ((part.code().value >> 8) & 0xFFu) == 'b'; }
-
 template <typename Visit>
 void forEach(ObjectMgr* manager, Visit visit) {
     if (manager == nullptr) return;
@@ -339,14 +336,7 @@ bool BombBlast::enemy(Creature& target) {
                        parms_.radius - target.getBoundingSphereRadius();
     if (near > 0.0f) return false;
     kLog.print("checkCollisionSpecial start <\n");
-    CollPart* found = nullptr;
-    for (int i = 0; i < target.collInfo->partCount && found == nullptr; ++i) {
-        CollPart* part = target.collInfo->getPart(i);
-        if (part != nullptr && part->type == CollPart::kExtraRoot && bombable(*part) &&
-            part->centre.distance(bomb_.position) <= part->radius + parms_.radius) {
-            found = part;
-        }
-    }
+    CollPart* found = target.collInfo->bombablePartNear(bomb_.position, parms_.radius);
     kLog.print("checkCollisionSpecial done >\n");
     if (found != nullptr) {
         kLog.print("part found \n");

@@ -136,6 +136,33 @@ CollPart* CollInfo::findPart(std::uint32_t wanted) {
 
 CollPart* CollInfo::getPart(int index) { return index >= 0 && index < partCount ? &parts[index] : nullptr; }
 
+CollPart* CollInfo::randomPart(float r) {
+    constexpr int kMostParts = 128;
+    if (parts == nullptr) return nullptr;
+    int n = 0;
+    for (int i = 0; i < partCount && n < kMostParts; ++i) {
+        if (parts[i].type != CollPart::kPlatform) ++n;
+    }
+    if (n == 0) return nullptr;
+    // Kept short of 1 so that r just under 1 still lands on the last part.
+    int pick = int(r * float(n) * 0.999f);
+    for (int i = 0; i < partCount; ++i) {
+        if (parts[i].type == CollPart::kPlatform) continue;
+        if (pick-- == 0) return &parts[i];
+    }
+    return nullptr;
+}
+
+CollPart* CollInfo::bombablePartNear(const Vector3f& position, float margin) {
+    if (parts == nullptr) return nullptr;
+    for (int i = 0; i < partCount; ++i) {
+        CollPart& part = parts[i];
+        if (part.type != CollPart::kExtraRoot || part.code().at(2) != 'b') continue;
+        if (part.centre.distance(position) <= part.radius + margin) return &part;
+    }
+    return nullptr;
+}
+
 CollPart* CollInfo::checkCollision(Creature& creature, Vector3f& push) {
     if (!hasParts()) return nullptr;
     const Vector3f centre = creature.getCentre();

@@ -42,6 +42,12 @@ public:
     CollPart* getPart(int index);
     int indexOf(const CollPart& part) const { return int(&part - parts); }
     bool hasParts() const { return partCount > 0 && parts != nullptr; }
+    // One part taken at random, `r` in [0, 1), among the first 128 parts that are not platforms;
+    // null when there is none.
+    CollPart* randomPart(float r);
+    // The first extra-root part a bomb breaks (the third character of its code is 'b') whose
+    // sphere, grown by `margin`, holds `position`; null for none.
+    CollPart* bombablePartNear(const Vector3f& position, float margin);
     // The part the creature's bounding sphere hits, with the push that takes it out; null for none.
     CollPart* checkCollision(Creature& creature, Vector3f& push);
 

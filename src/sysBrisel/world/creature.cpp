@@ -8,6 +8,7 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -231,6 +232,12 @@ float Creature::horizontalDistance(Creature& other) {
 }
 
 float Creature::sphereDistance(Creature& other) { return getCentre().distance(other.getCentre()); }
+
+float Creature::quickGap(Creature& other) {
+    const Vector3f a = getCentre();
+    const Vector3f b = other.getCentre();
+    return quickDistance(a.x, a.z, b.x, b.z) - getCentreRadius() - other.getCentreRadius();
+}
 
 void Creature::playCreatureSound(Creature* creature, int soundId) {
     if (creature == nullptr || creature->seContext == nullptr) return;

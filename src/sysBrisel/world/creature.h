@@ -216,6 +216,9 @@ public:
 
     float horizontalDistance(Creature& other);
     float sphereDistance(Creature& other);
+    // The cheap horizontal distance between the two centres less both centre radii: how far
+    // apart the two bodies stand, roughly.
+    float quickGap(Creature& other);
     static void playCreatureSound(Creature* creature, int soundId);
 
     bool isCountedInAIGrid() const { return objType == ObjectKind::Budl || objType == ObjectKind::Navi; }
