@@ -1477,7 +1477,7 @@ TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneratorKind, BossStageProgramTest, ::testing::Range(0, kBossGeneratorKinds));
 
-// The party's scripts: two runs log the same hashes and the Budlets' component moves; a script
+// The party's scripts: two runs log the same hashes and the captains' and Budlets' components move; a script
 // whose Budlets carry brings those pellets home (the test knob prints each one taken in).
 class PartyScript : public ProgramStartTest, public testing::WithParamInterface<const char*> {};
 
@@ -1515,16 +1515,19 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
             EXPECT_NE(outputs[0].find("[netplay-test] " + std::string(delivery) + " at tick "), std::string::npos)
                 << delivery;
     }
-    std::string previous;
-    int changed = 0;
+    std::string previous[2];
+    int changed[2] = {};  // the captains' component, the Budlets'
     for (const std::string& line : hashLines) {
         std::istringstream fields(line);
-        std::string skip, budlets;
-        fields >> skip >> skip >> skip >> budlets;
-        if (budlets != previous) ++changed;
-        previous = budlets;
+        std::string skip, parts[2];
+        fields >> skip >> skip >> parts[0] >> parts[1];
+        for (int n = 0; n < 2; ++n) {
+            if (parts[n] != previous[n]) ++changed[n];
+            previous[n] = parts[n];
+        }
     }
-    EXPECT_GT(changed, 100) << "the Budlet component changed on " << changed << " ticks";
+    EXPECT_GT(changed[0], 100) << "the captains' component changed on " << changed[0] << " ticks";
+    EXPECT_GT(changed[1], 100) << "the Budlet component changed on " << changed[1] << " ticks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyScript,

@@ -370,7 +370,8 @@ TEST_F(BudlAITest, AFollowerInItsSlotIdlesOnlyWhenNoCutScenePlays) {
         ASSERT_NE(crowd, nullptr);
         budl.position = crowd->slotPosition();
         captain_->targetVelocity = Vector3f{};
-        captain_->neutralTime = captain_->parms().p49.value + 3.0f;
+        // Beyond the random share of the wait (up to 5 s in the slot), so no draw decides it.
+        captain_->neutralTime = captain_->parms().p49.value + 6.0f;
         budl.doAI();
         EXPECT_EQ(crowd->idling, playing == 0) << "cut scene playing " << playing;
         budl.startFree(captain_);
