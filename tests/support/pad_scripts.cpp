@@ -155,18 +155,26 @@ const std::vector<PadScript>& table() {
                              press(B::kX, 10),
                              {{90}}})});
         // Throwing: the throw key held a moment and let go, three times, turning between throws.
+        // On the practice stage the start is within the blue Onion's reach, where A opens its
+        // container window, and a Budlet soon leaves the party: after the day's first message
+        // window the captain steps north and calls the party (the key also pulls up a sprout
+        // there), and after each throw calls the thrown Budlet back from the cursor.
         const std::vector<PadScriptRow> throwOnce = {{30, B::kA}, {60}};
+        const std::vector<PadScriptRow> gatherBack = {{30, B::kB}, {50}};
+        const std::vector<PadScriptRow> throwStart =
+            joined({pressA(160), {{10}, {12, 0, 0, std::int8_t(-kFull)}, {10}}, gatherBack});
         s.push_back({"throw",
                      "day",
                      {"--coop-direct"},
-                     joined({opening,
-                             {{20}},
+                     joined({throwStart,
                              throwOnce,
-                             {{20, 0, kFull, 0}},
+                             gatherBack,
+                             {{4, 0, 0, kFull}},
                              throwOnce,
-                             {{20, 0, std::int8_t(-kFull), 0}},
+                             gatherBack,
+                             {{4, 0, 0, std::int8_t(-kFull)}},
                              throwOnce,
-                             {{60}}})});
+                             {{30}}})});
         // Plucking the buried sprouts by the captain's start: the pluck key again and again while
         // the captain walks to each sprout and pulls it out. The sprouts lie by the ship, where the
         // key operates the ship, so after a pluck the captain steps north out of its reach first.
@@ -190,8 +198,7 @@ const std::vector<PadScript>& table() {
         s.push_back({"colour-wheel",
                      "day",
                      {"--coop-direct"},
-                     joined({opening,
-                             {{20}},
+                     joined({throwStart,
                              press(B::kRight, 20),
                              throwOnce,
                              press(B::kLeft, 20),
