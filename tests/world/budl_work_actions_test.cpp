@@ -218,15 +218,18 @@ TEST_F(WorkActionsTest, AThrownBudlFightsTheEnemyItComesDownOnWhenItIsAStickTarg
     }
 }
 
-// A settled follower that bumps into an enemy fights it at once.
+// A settled follower that bumps into an enemy fights it at once; one still moving in keeps going.
 TEST_F(WorkActionsTest, AFollowerTouchingAnEnemyAttacksIt) {
-    Enemy enemy;
-    Budl& budl = born(Budl::kYellow, Vector3f{});
-    ASSERT_NE(budl.crowdAction(), nullptr);
-    budl.crowdAction()->settleState = 1;
-    budl.workByContact(enemy);
-    EXPECT_EQ(budl.aiAction->current, TopAction::kAttack);
-    EXPECT_EQ(budl.mode, BudlMode::kAttack);
+    for (const std::int16_t settle : {0, 1}) {
+        Enemy enemy;
+        Budl& budl = born(Budl::kYellow, Vector3f{});
+        ASSERT_NE(budl.crowdAction(), nullptr);
+        budl.crowdAction()->settleState = settle;
+        budl.workByContact(enemy);
+        EXPECT_EQ(budl.aiAction->current == TopAction::kAttack, settle == 1);
+        EXPECT_EQ(budl.mode == BudlMode::kAttack, settle == 1);
+        budl.kill(false);
+    }
 }
 
 // A free Budl breaks off its idling for an enemy in reach only on a day with both enemy managers,
@@ -290,13 +293,17 @@ TEST_F(WorkActionsTest, APickGrabsOnlyNearAtItsKeyAndOnlyYellowFollowersGoForBom
         budl.kill(false);
     }
     captain_->lastStick = Vector3f{1.0f, 0.0f, 0.0f};  // the captain steers its party
-    for (const int colour : {Budl::kYellow, Budl::kRed}) {
-        BombItem bomb(&bombProps());
-        Budl& budl = born(colour, Vector3f{});
-        budl.crowdAction()->settleState = 1;
-        budl.workByContact(bomb);
-        EXPECT_EQ(budl.aiAction->current == TopAction::kPickItem, colour == Budl::kYellow) << colour;
-        budl.kill(false);
+    // Settled in the party or still moving in, a yellow follower takes a bomb it touches.
+    for (const std::int16_t settle : {0, 1}) {
+        for (const int colour : {Budl::kYellow, Budl::kRed}) {
+            BombItem bomb(&bombProps());
+            Budl& budl = born(colour, Vector3f{});
+            budl.crowdAction()->settleState = settle;
+            budl.workByContact(bomb);
+            EXPECT_EQ(budl.aiAction->current == TopAction::kPickItem, colour == Budl::kYellow)
+                << colour << " settle " << int(settle);
+            budl.kill(false);
+        }
     }
 }
 

@@ -273,10 +273,11 @@ TEST_F(WorkObjectActionsTest, TheWorkSearchAndContactStartTheWork) {
     budl->position = Vector3f{5.0f, 0.0f, -10.0f};
     EXPECT_EQ(budl->findWork(target), 8);
     EXPECT_EQ(target, &r);
-    EXPECT_TRUE(work_search::workByContact(*budl, r));
+    EXPECT_FALSE(work_search::workByContact(*budl, r, nullptr, false)) << "only once settled in the party";
+    EXPECT_TRUE(work_search::workByContact(*budl, r, nullptr, true));
     EXPECT_EQ(budl->aiAction->current, TopAction::kPush);
     EXPECT_EQ(budl->mode, kPushMode);
-    EXPECT_FALSE(work_search::workByContact(*budl, b)) << "a bridge is not taken up by touch";
+    EXPECT_FALSE(work_search::workByContact(*budl, b, nullptr, true)) << "a bridge is not taken up by touch";
 }
 
 // A settled follower standing on a bridge's end facing across it (the face's normal against the
@@ -620,7 +621,8 @@ TEST_F(PatchActionsTest, AYellowBudlTakesABombFromTheStore) {
         budl->position = Vector3f{0.0f, 0.0f, -1060.0f};
         Creature* target = nullptr;
         EXPECT_EQ(budl->findWork(target), colour == Budl::kYellow ? 4 : 0) << colour;
-        EXPECT_EQ(work_search::workByContact(*budl, *store), colour == Budl::kYellow) << colour;
+        // A bomb store is taken on the way into the party too.
+        EXPECT_EQ(work_search::workByContact(*budl, *store, nullptr, false), colour == Budl::kYellow) << colour;
         if (colour == Budl::kYellow) {
             EXPECT_EQ(target, store);
             EXPECT_EQ(budl->aiAction->current, TopAction::kMine);

@@ -126,16 +126,16 @@ int findWorkObject(Budl& budl, float& best, Creature*& target) {
     return found->isBridge() ? kBridgeResult : kPushResult;
 }
 
-bool workByContact(Budl& budl, Creature& other, CollPart* part) {
+bool workByContact(Budl& budl, Creature& other, CollPart* part, bool settled) {
     if (budl.aiAction == nullptr) return false;
     if (other.objType >= sluice::kFirstGate && other.objType <= sluice::kLastGate) {
-        if (part == nullptr || part->id != FourCharId{"gate"}) return false;
+        if (!settled || part == nullptr || part->id != FourCharId{"gate"}) return false;
         budl.aiAction->start(TopAction::kBreakWall, &other);
         budl.mode = kBreakWallMode;
         return true;
     }
     if (other.objType == BoBaseItem::kObjectType) {
-        if (!other.isAlive()) return false;
+        if (!settled || !other.isAlive()) return false;
         if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr)
             effects->create(kWorkParticle, budl.position);
         budl.aiAction->start(TopAction::kBoMake, &other);
@@ -151,7 +151,8 @@ bool workByContact(Budl& budl, Creature& other, CollPart* part) {
         return true;
     }
     WorkObject* object = asWorkObject(other);
-    if (object == nullptr || !object->isHinderRock() || object->isCompleted() || budl.aiAction == nullptr) return false;
+    if (!settled || object == nullptr || !object->isHinderRock() || object->isCompleted() || budl.aiAction == nullptr)
+        return false;
     budl.aiAction->start(TopAction::kPush, object);
     budl.mode = kPushMode;
     return true;

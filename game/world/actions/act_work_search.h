@@ -22,8 +22,9 @@ bool touches(Budl& budl, Creature& object, Vector3f* normal = nullptr);
 int findWorkObject(Budl& budl, float& best, Creature*& target);
 // Work by contact that needs the captain's leave: a rock not yet at its goal starts the pushing;
 // a yellow Budl touching a stocked bomb store takes a bomb from it; a sluice touched at its gate
-// part is broken; a pole's base still to build is built.
-bool workByContact(Budl& budl, Creature& other, CollPart* part = nullptr);
+// part is broken; a pole's base still to build is built. All but the bomb store need a Budl
+// settled in its party.
+bool workByContact(Budl& budl, Creature& other, CollPart* part, bool settled);
 
 // What the two item passes of the work search found.
 struct ItemFinds {

@@ -156,10 +156,11 @@ void Budl::workByContact(Creature& other, CollPart* part) {
     if (mode != kFormation || !isAlive() || heldObject != nullptr || aiAction == nullptr) return;
     if (inState(BudlStateId::kSwallowed) || inState(BudlStateId::kFlick) || inState(BudlStateId::kLookAt)) return;
     if (currentState != nullptr && !currentState->allowsWork()) return;
-    ActCrowd* crowd = crowdAction();
-    if (crowd == nullptr || !crowd->settled()) return;
+    // Most work waits until the Budl has settled in the party; a yellow one takes a bomb on the way in.
+    const ActCrowd* crowd = crowdAction();
+    const bool settled = crowd != nullptr && crowd->settled();
     // Fighting what it bumps into needs no leave of the captain.
-    if (!inState(BudlStateId::kPressed)) {
+    if (settled && !inState(BudlStateId::kPressed)) {
         const bool contactAttack = AIConstant::instance == nullptr || AIConstant::instance->parms.p04.value != 0;
         const bool hostile = other.objType == ObjectKind::Teki ||
                              (other.objType >= ObjectKind::FirstBoss && other.objType <= ObjectKind::LastBoss);
@@ -172,8 +173,8 @@ void Budl::workByContact(Creature& other, CollPart* part) {
     }
     if (work_search::patchByContact(*this, other, leaderLetsWork())) return;
     if (!leaderLetsWork()) return;
-    if (work_search::workByContact(*this, other, part)) return;
-    if (other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
+    if (work_search::workByContact(*this, other, part, settled)) return;
+    if (settled && other.objType == ObjectKind::Pellet && carriable(static_cast<Pellet&>(other))) {
         aiAction->start(TopAction::kTransport, &other);
         mode = BudlMode::kTransport;
         return;
