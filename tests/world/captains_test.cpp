@@ -899,7 +899,9 @@ TEST_F(CaptainsTest, AFootstepKeyHandsTheGroundsVariantToTheFootstepSequence) {
     navi.reset();
     vaudio::resetSequencer(nullptr);
     vaudio::resetSoundScenes();
-    vaudio::SeqTrack track{};
+    // A track of the sequencer's pool, as the program's are: the captain keeps the footstep track
+    // it found, and one on this test's stack would be left behind for the tests after it.
+    vaudio::SeqTrack& track = vaudio::sequencer().pool[0];
     track.id = 0x10008;
     vaudio::sequencer().registry[0] = {&track, 0x10008};
     struct Case {
@@ -943,7 +945,10 @@ TEST_F(CaptainsTest, AFootstepKeyHandsTheGroundsVariantToTheFootstepSequence) {
     for (const int cinematic : {40, 41, 42, 43, 89, 100}) EXPECT_TRUE(Navi::footstepsHeardDuring(cinematic));
     for (const int cinematic : {0, 28, 39, 44, 87, 99}) EXPECT_FALSE(Navi::footstepsHeardDuring(cinematic));
     vaudio::resetSoundScenes();
+    // A sequencer reset drops the track the captain found: the next footstep reaches no track.
     vaudio::resetSequencer(nullptr);
+    navi.onKeyEvent(step);
+    EXPECT_EQ(track.ports[1].inFlag, 0);
 }
 
 // A door takes the captain with a key into the clear state, only from its front and only once.
