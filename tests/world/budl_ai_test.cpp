@@ -36,6 +36,7 @@
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/world/budlet_world_test.h"
+#include "tests/world/list_object_mgr.h"
 
 namespace {
 
@@ -567,15 +568,7 @@ TEST_F(BudlAITest, AChattingBudlDrawsTheIdleBudletsAroundItToIt) {
     talker.searchBuffer.clear();
 }
 
-// A manager of a fixed list, in list order.
-class ListMgr final : public ObjectMgr {
-public:
-    Creature* getObject(int index) override { return list[std::size_t(index)]; }
-    int getFirst() override { return 0; }
-    int getNext(int index) override { return index + 1; }
-    bool isDone(int index) override { return index >= int(list.size()); }
-    std::vector<Creature*> list;
-};
+using ListMgr = ambrel::test::ListObjectMgr;
 
 // A watching Budl looks at the nearest boss; without one at the fastest of the nearest enemy, item
 // and captain, and at a lone enemy only while it moves.

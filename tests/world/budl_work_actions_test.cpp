@@ -18,6 +18,7 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/world/budlet_world_test.h"
+#include "tests/world/list_object_mgr.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ public:
     bool targetable = true;
 };
 
-class Enemies final : public ObjectMgr {
-public:
-    Creature* getObject(int index) override { return all[std::size_t(index)]; }
-    int getFirst() override { return 0; }
-    int getNext(int index) override { return index + 1; }
-    bool isDone(int index) override { return index >= int(all.size()); }
-    std::vector<Creature*> all;
-};
+using Enemies = ambrel::test::ListObjectMgr;
 
 CreatureProp& bombProps() {
     static CreatureProp p;
@@ -244,7 +238,7 @@ TEST_F(WorkActionsTest, AFreeBudlLooksForWorkOnlyWithBothEnemyManagers) {
         Enemy enemy;
         enemy.position = Vector3f{0.0f, 0.0f, 30.0f};
         Enemies list;
-        list.all = {&enemy};
+        list.list = {&enemy};
         Enemies none;
         dayTekiMgr = c.enemies ? &list : nullptr;
         dayBossMgr = c.bosses ? &none : nullptr;
@@ -320,7 +314,7 @@ TEST_F(WorkActionsTest, ABombCarrierThrowsFromAfarAndSetsTheBombDownWhenTooClose
         Enemy enemy;
         enemy.position = Vector3f{0.0f, 0.0f, c.gap + enemy.getCentreRadius()};
         Enemies enemies;
-        enemies.all = {&enemy};
+        enemies.list = {&enemy};
         dayTekiMgr = &enemies;
         BombItem bomb(&bombProps());
         Budl& budl = born(Budl::kYellow, Vector3f{});

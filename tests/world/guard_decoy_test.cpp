@@ -15,6 +15,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/budlet_world_test.h"
+#include "tests/world/list_object_mgr.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ public:
     void doKill() override {}
 };
 
-class Enemies : public ObjectMgr {
-public:
-    Creature* getObject(int index) override { return list[std::size_t(index)]; }
-    int getFirst() override { return 0; }
-    int getNext(int index) override { return index + 1; }
-    bool isDone(int index) override { return index >= int(list.size()); }
-    std::vector<Creature*> list;
-};
+using Enemies = ambrel::test::ListObjectMgr;
 
 class DecoyTest : public t::BudletWorldTest {
 protected:

@@ -19,6 +19,7 @@
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/world/budlet_world_test.h"
+#include "tests/world/list_object_mgr.h"
 
 namespace {
 
@@ -42,15 +43,7 @@ public:
     void doKill() override {}
 };
 
-// A manager of a fixed list, in list order.
-class ListMgr : public ObjectMgr {
-public:
-    Creature* getObject(int index) override { return list[std::size_t(index)]; }
-    int getFirst() override { return 0; }
-    int getNext(int index) override { return index + 1; }
-    bool isDone(int index) override { return index >= int(list.size()); }
-    std::vector<Creature*> list;
-};
+using ListMgr = ambrel::test::ListObjectMgr;
 
 class LockOnTest : public t::BudletWorldTest {
 protected:

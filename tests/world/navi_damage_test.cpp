@@ -43,6 +43,7 @@
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/world/list_object_mgr.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ public:
     int hits = 0;
 };
 
-class Targets final : public ObjectMgr {
-public:
-    Creature* getObject(int index) override { return all[std::size_t(index)]; }
-    int getFirst() override { return 0; }
-    int getNext(int index) override { return index + 1; }
-    bool isDone(int index) override { return index >= int(all.size()); }
-    std::vector<Creature*> all;
-};
+using Targets = ambrel::test::ListObjectMgr;
 
 class NaviDamageTest : public t::TempDirTest {
 protected:
@@ -482,7 +476,7 @@ TEST_F(NaviDamageTest, ThePunchHitsTheEnemiesInReachInFrontAndNotTheFlyingOrThos
     Targets enemies;
     for (const auto& c : cases) {
         c.target->position = c.at;
-        enemies.all.push_back(c.target);
+        enemies.list.push_back(c.target);
     }
     dayTekiMgr = &enemies;
     navi.transit(S::kAttack);
