@@ -12,6 +12,33 @@ CACHE="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}"
 bash scripts/install-deps.sh --windows
 
 status=0
+# The stages that failed, named again at the end of the run where a reader of its last lines sees them.
+failed=()
+failed_test_dirs=()
+# fail STAGE [BUILD_DIR]: a ctest stage names its build folder, whose list of failed tests is shown.
+fail() {
+    status=1
+    failed+=("$1")
+    if [ $# -gt 1 ]; then failed_test_dirs+=("$2"); fi
+}
+# Reads ctest's LastTest.log and prints, on one line, the count of the failed tests and the
+# comma-separated ones of them that failed only because LeakSanitizer's tracer crashed after they passed.
+tool_crashes() {
+    awk '
+        / Testing: / { name = $3; passed = 0; crashed = 0 }
+        /^\[  PASSED  \]/ { passed = 1 }
+        /^\[  FAILED  \]/ { passed = -1 }
+        /LeakSanitizer has encountered a fatal error/ { crashed = 1 }
+        /^Test Passed\./ { name = "" }
+        /^Test (Failed|Not Run)/ {
+            if (name == "") next
+            failed++
+            if (passed == 1 && crashed) list = list (list == "" ? "" : ",") name
+            name = ""
+        }
+        END { printf "%d %s\n", failed + 0, list }
+    ' "$1" 2>/dev/null || echo "-1"
+}
 
 # Strict mode: a test that needs an OpenGL context, a display or a driver feature fails instead of
 # skipping when this machine cannot give it (a developer without a display leaves this unset).
@@ -23,15 +50,26 @@ tree_before="$(tree_state)"
 
 echo "=== Formatting (clang-format in check mode over every C++ file) ==="
 # The tree's .clang-format is the only style; a file that has drifted from it fails the run.
-git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || status=1
+git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || fail "formatting"
 
 echo "=== Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer) ==="
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
-(cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    ctest -j "$JOBS" --output-on-failure --no-tests=error) || status=1
+linux_ctest() { (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest "$@"); }
+if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
+    # LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
+    # ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error") after every case
+    # of the test passed. Only such tests run once more, one at a time; any other failure stands.
+    read -r failed_count tool_crashed < <(tool_crashes build/linux-debug/Testing/Temporary/LastTest.log)
+    if [ -n "${tool_crashed:-}" ] && [ "$failed_count" -eq "$(tr ',' '\n' <<<"$tool_crashed" | wc -l)" ]; then
+        echo "--- LeakSanitizer's tracer crashed after these tests passed; they run once more: $tool_crashed"
+        linux_ctest --output-on-failure --rerun-failed || fail "Linux tests (run again after the tracer crash)" build/linux-debug
+    else
+        fail "Linux tests" build/linux-debug
+    fi
+fi
 
 echo "=== ThreadSanitizer (the H4M decode thread against the presentation) ==="
 # A configure of its own: ThreadSanitizer cannot share a build with AddressSanitizer, and only the
@@ -39,14 +77,27 @@ echo "=== ThreadSanitizer (the H4M decode thread against the presentation) ==="
 cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
 cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests
 TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/h4m_thread_tests \
-    --gtest_filter='H4mPlaybackTest.DecodeThread*' || status=1
+    --gtest_filter='H4mPlaybackTest.DecodeThread*' || fail "ThreadSanitizer"
 
 echo "=== Benchmarks under the sanitizers (each runs once; no figures) ==="
+bench_out="$(mktemp)"
 for bench in build/linux-debug/bench/*_bench; do
     [ -x "$bench" ] || continue
-    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0 >/dev/null 2>&1 ||
-        { echo "--- $(basename "$bench") failed under the sanitizers"; status=1; }
+    name="$(basename "$bench")"
+    run_bench() { SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0 >"$bench_out" 2>&1; }
+    if ! run_bench; then
+        # As with the tests: a run whose only fault is LeakSanitizer's crashed tracer goes once more.
+        if grep -q 'LeakSanitizer has encountered a fatal error' "$bench_out" &&
+            ! grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$bench_out"; then
+            echo "--- $name: LeakSanitizer's tracer crashed; it runs once more"
+            run_bench && continue
+        fi
+        echo "--- $name failed under the sanitizers; the end of its output:"
+        tail -n 40 "$bench_out"
+        fail "$name under the sanitizers"
+    fi
 done
+rm -f "$bench_out"
 
 echo "=== Benchmarks, optimised build (short run, figures only) ==="
 cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
@@ -54,7 +105,7 @@ cmake --build build/linux-bench -j "$JOBS" --target benchmarks
 for bench in build/linux-bench/bench/*_bench; do
     [ -x "$bench" ] || continue
     echo "--- $(basename "$bench")"
-    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || status=1
+    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || fail "$(basename "$bench"), optimised"
 done
 
 echo "=== Windows x86-64 release (mingw-w64, run under wine) ==="
@@ -91,15 +142,28 @@ wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 trap 'kill "$xvfb_pid" 2>/dev/null || true; "$wineserver_cmd" -k 2>/dev/null || true' EXIT
 # A test program that hangs under wine (seen once: the platform and port tests started together
 # and neither ended) is stopped by its timeout and run once more.
-(cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || status=1
+(cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
 
 echo "=== The source tree after the tests ==="
 # Tests work in temporary folders: the suite must leave the checkout as it found it.
 tree_after="$(tree_state)"
 if [ "$tree_after" != "$tree_before" ]; then
-    echo "the tests changed the source tree (git status before and after):" >&2
-    diff <(echo "$tree_before") <(echo "$tree_after") >&2 || true
-    status=1
+    echo "the tests changed the source tree (git status before and after):"
+    diff <(echo "$tree_before") <(echo "$tree_after") || true
+    fail "the source tree"
 fi
 
+echo "=== Result ==="
+if [ "$status" -eq 0 ]; then
+    echo "every stage passed"
+else
+    echo "failed: $(IFS=';'; echo "${failed[*]:-see above}")"
+    for dir in "${failed_test_dirs[@]}"; do
+        list="$dir/Testing/Temporary/LastTestsFailed.log"
+        if [ -s "$list" ]; then
+            echo "--- failed tests of $dir:"
+            cat "$list"
+        fi
+    done
+fi
 exit "$status"
