@@ -26,8 +26,8 @@ fail() {
 tool_crashes() {
     awk '
         / Testing: / { name = $3; passed = 0; crashed = 0 }
-        /^\[  PASSED  \]/ { passed = 1 }
-        /^\[  FAILED  \]/ { passed = -1 }
+        /^\[  PASSED  \] [1-9]/ { if (passed == 0) passed = 1 }
+        /^\[  (FAILED|SKIPPED) \]/ { passed = -1 }
         /LeakSanitizer has encountered a fatal error/ { crashed = 1 }
         /^Test Passed\./ { name = "" }
         /^Test (Failed|Not Run)/ {
