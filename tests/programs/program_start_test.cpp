@@ -22,6 +22,7 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/pad_scripts.h"
+#include "tests/support/program_run.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -37,34 +38,8 @@ constexpr int kUnknownTextureFormat = 99;  // no console texture format has this
 
 // The build hands in the program's path as CMake knows it; under wine a host path is reached
 // through the drive that maps the host's root.
-std::string hostProgram(std::string path) {
-#ifdef _WIN32
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-#endif
-    return path;
-}
-
 std::string gameProgram() { return hostProgram(AMBREL_GAME_EXE); }
 std::string assetsTool() { return hostProgram(AMBREL_TEST_ASSETS_EXE); }
-
-// Under wine a start now and then fails or ends at once with nothing printed and no exit code of
-// the program's own (seen for the game: 99 ms, -1; for the assets tool: not started at all, with
-// eight shards starting programs side by side). Both programs always print before they end, so
-// such a run never reached them: it is started once more.
-platform::ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                                   const platform::ProcessOptions& options) {
-    platform::ProcessResult result = platform::runProcess(program, args, options);
-#ifdef _WIN32
-    if (!result.started || (result.exitCode == -1 && result.output.empty())) {
-        std::fprintf(stderr, "%s did not start (started %d, start error %d, exit %d); once more\n", program.c_str(),
-                     result.started ? 1 : 0, result.startError, result.exitCode);
-        result = platform::runProcess(program, args, options);
-    }
-#endif
-    if (!result.started)
-        result.output += "\n(" + program + " did not start: error " + std::to_string(result.startError) + ")";
-    return result;
-}
 
 std::string withoutCarriageReturns(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -235,7 +210,7 @@ protected:
         platform::ProcessOptions options;
         options.workingDirectory = folder.empty() ? dir() : folder;
         options.captureOutput = true;
-        platform::ProcessResult result = runProgram(gameProgram(), args, options);
+        platform::ProcessResult result = runPrintingProgram(gameProgram(), args, options);
         result.output = withoutCarriageReturns(result.output);
         expectNoLeaksButTheDrivers(result.output);
         return result;
@@ -364,7 +339,7 @@ protected:
         platform::ProcessOptions options;
         options.workingDirectory = dir();
         options.captureOutput = true;
-        const platform::ProcessResult result = runProgram(assetsTool(), {profile, "assets"}, options);
+        const platform::ProcessResult result = runPrintingProgram(assetsTool(), {profile, "assets"}, options);
         ASSERT_TRUE(result.started) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
@@ -681,7 +656,7 @@ TEST_F(ProgramStartTest, AssetsToolRefusesWhatItCannotWrite) {
         platform::ProcessOptions options;
         options.workingDirectory = dir();
         options.captureOutput = true;
-        const platform::ProcessResult result = runProgram(assetsTool(), c.args, options);
+        const platform::ProcessResult result = runPrintingProgram(assetsTool(), c.args, options);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find("boot, title, day or boss"), std::string::npos) << result.output;
     }
@@ -1302,7 +1277,7 @@ TEST_F(ProgramStartTest, ThePadsCommandListsEveryScript) {
     platform::ProcessOptions options;
     options.workingDirectory = dir();
     options.captureOutput = true;
-    const auto listed = runProgram(assetsTool(), {"pads", "--list"}, options);
+    const auto listed = runPrintingProgram(assetsTool(), {"pads", "--list"}, options);
     ASSERT_EQ(listed.exitCode, 0) << listed.output;
     const std::vector<std::string> rows = lines(withoutCarriageReturns(listed.output));
     ASSERT_EQ(rows.size(), padScripts().size()) << listed.output;
@@ -1311,7 +1286,7 @@ TEST_F(ProgramStartTest, ThePadsCommandListsEveryScript) {
         for (const char* arg : padScripts()[i].args) expected += std::string(" ") + arg;
         EXPECT_EQ(rows[i], expected);
     }
-    EXPECT_EQ(runProgram(assetsTool(), {"pads", "no-such-script", "x.rec"}, options).exitCode, 2);
+    EXPECT_EQ(runPrintingProgram(assetsTool(), {"pads", "no-such-script", "x.rec"}, options).exitCode, 2);
 }
 
 // Every scripted pad recording, written by the tool's pads command, replays on the profile it is
@@ -1331,7 +1306,7 @@ TEST_P(PadScriptReplay, ReplaysOnItsProfileAndEndsNormally) {
     options.workingDirectory = dir();
     options.captureOutput = true;
     const std::string recording = GetParam() + ".rec";
-    const auto made = runProgram(assetsTool(), {"pads", GetParam(), recording}, options);
+    const auto made = runPrintingProgram(assetsTool(), {"pads", GetParam(), recording}, options);
     ASSERT_EQ(made.exitCode, 0) << made.output;
     std::vector<std::string> args(script->args.begin(), script->args.end());
     for (const char* extra : {"--netplay-deterministic", "--input-replay"}) args.push_back(extra);

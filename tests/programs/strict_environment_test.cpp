@@ -9,19 +9,14 @@
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel::test {
 namespace {
 
 #ifdef AMBREL_GX_TESTS_EXE
-std::string gxTestsProgram() {
-    std::string path = AMBREL_GX_TESTS_EXE;
-#ifdef _WIN32
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;  // the host's root through wine's drive
-#endif
-    return path;
-}
+std::string gxTestsProgram() { return hostProgram(AMBREL_GX_TESTS_EXE); }
 
 constexpr const char* kGlTest = "--gtest_filter=BcnDriverMatchTest.Bc7MatchesTheDriverBitForBitInEveryMode";
 
@@ -31,7 +26,7 @@ protected:
         platform::ProcessOptions options;
         options.workingDirectory = dir();
         options.captureOutput = true;
-        return platform::runProcess(gxTestsProgram(), {kGlTest}, options);
+        return runPrintingProgram(gxTestsProgram(), {kGlTest}, options);
     }
     ScopedEnv env_;
 };

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "tests/shell/overlay_test_support.h"
+#include "tests/support/program_run.h"
 #include "tests/support/zip_writer.h"
 
 #if !defined(_WIN32)
@@ -463,7 +464,7 @@ protected:
         options.workingDirectory = dir();
         options.captureOutput = true;
         const std::string folder = std::filesystem::path(platform::executablePath()).parent_path().string();
-        return platform::runProcess(platform::joinPath(folder, AMBREL_GAME_EXE), args, options);
+        return ambrel::test::runPrintingProgram(platform::joinPath(folder, AMBREL_GAME_EXE), args, options);
     }
     static Json documentOf(const platform::ProcessResult& result) { return Json::parse(documentLine(result.output)); }
 };
