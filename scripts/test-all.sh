@@ -21,8 +21,8 @@ fail() {
     failed+=("$1")
     if [ $# -gt 1 ]; then failed_test_dirs+=("$2"); fi
 }
-# Reads ctest's LastTest.log and prints, on one line, the count of the failed tests and the
-# comma-separated ones of them that failed only because LeakSanitizer's tracer crashed after they passed.
+# Reads ctest's LastTest.log and prints, on one line, the count of the tests that failed for any
+# other reason than LeakSanitizer's tracer crashing after they passed, and the comma-separated others.
 tool_crashes() {
     awk '
         / Testing: / { name = $3; passed = 0; crashed = 0 }
@@ -32,12 +32,11 @@ tool_crashes() {
         /^Test Passed\./ { name = "" }
         /^Test (Failed|Not Run)/ {
             if (name == "") next
-            failed++
-            if (passed == 1 && crashed) list = list (list == "" ? "" : ",") name
+            if (passed == 1 && crashed) list = list (list == "" ? "" : ",") name; else others++
             name = ""
         }
-        END { printf "%d %s\n", failed + 0, list }
-    ' "$1" 2>/dev/null || echo "-1"
+        END { printf "%d %s\n", others + 0, list }
+    ' "$1" 2>/dev/null || echo "1"
 }
 
 # Strict mode: a test that needs an OpenGL context, a display or a driver feature fails instead of
@@ -62,8 +61,8 @@ if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
     # LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
     # ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error") after every case
     # of the test passed. Only such tests run once more, one at a time; any other failure stands.
-    read -r failed_count tool_crashed < <(tool_crashes build/linux-debug/Testing/Temporary/LastTest.log)
-    if [ -n "${tool_crashed:-}" ] && [ "$failed_count" -eq "$(tr ',' '\n' <<<"$tool_crashed" | wc -l)" ]; then
+    read -r other_failures tool_crashed < <(tool_crashes build/linux-debug/Testing/Temporary/LastTest.log)
+    if [ "$other_failures" -eq 0 ] && [ -n "${tool_crashed:-}" ]; then
         echo "--- LeakSanitizer's tracer crashed after these tests passed; they run once more: $tool_crashed"
         linux_ctest --output-on-failure --rerun-failed || fail "Linux tests (run again after the tracer crash)" build/linux-debug
     else
@@ -81,16 +80,16 @@ TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/h4m_thread_tests \
 
 echo "=== Benchmarks under the sanitizers (each runs once; no figures) ==="
 bench_out="$(mktemp)"
+run_bench() { SDL_VIDEODRIVER=offscreen "$1" --benchmark_min_time=0 >"$bench_out" 2>&1; }
 for bench in build/linux-debug/bench/*_bench; do
     [ -x "$bench" ] || continue
     name="$(basename "$bench")"
-    run_bench() { SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0 >"$bench_out" 2>&1; }
-    if ! run_bench; then
+    if ! run_bench "$bench"; then
         # As with the tests: a run whose only fault is LeakSanitizer's crashed tracer goes once more.
         if grep -q 'LeakSanitizer has encountered a fatal error' "$bench_out" &&
             ! grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$bench_out"; then
             echo "--- $name: LeakSanitizer's tracer crashed; it runs once more"
-            run_bench && continue
+            run_bench "$bench" && continue
         fi
         echo "--- $name failed under the sanitizers; the end of its output:"
         tail -n 40 "$bench_out"
