@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "tests/screens/card_child/versioned_file.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel::test {
@@ -201,7 +202,7 @@ TEST_F(CardWorkerTest, CutOffWritesLeaveAWholeFile) {
     std::uint32_t last = 0;
     int replaced = 0;
     for (int run = 0; run < kRuns; ++run) {
-        const auto result = platform::runProcess(
+        const auto result = runStartedProgram(
             childProgram(), {path("save"), std::to_string(run * 7919 + 1), std::to_string(kMaxMicroseconds)});
         ASSERT_TRUE(result.started);
         const std::vector<std::string> files = listFiles(0);

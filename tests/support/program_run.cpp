@@ -11,6 +11,18 @@ std::string hostProgram(std::string path) {
     return path;
 }
 
+platform::ProcessResult runStartedProgram(const std::string& program, const std::vector<std::string>& args,
+                                          const platform::ProcessOptions& options) {
+    platform::ProcessResult result = platform::runProcess(program, args, options);
+#ifdef _WIN32
+    if (!result.started) {
+        std::fprintf(stderr, "%s did not start (start error %d); once more\n", program.c_str(), result.startError);
+        result = platform::runProcess(program, args, options);
+    }
+#endif
+    return result;
+}
+
 platform::ProcessResult runPrintingProgram(const std::string& program, const std::vector<std::string>& args,
                                            const platform::ProcessOptions& options) {
     platform::ProcessResult result = platform::runProcess(program, args, options);
