@@ -39,6 +39,10 @@ tool_crashes() {
     ' "$1" 2>/dev/null || echo "1"
 }
 
+# The free space on the builds' disk, shown before each large build: a full disk stops a build
+# half-way with the compiler's or linker's message alone.
+free_space() { echo "free space for the builds: $(df -h --output=avail "$TOP" 2>/dev/null | tail -n 1 | tr -d ' ')"; }
+
 # Strict mode: a test that needs an OpenGL context, a display or a driver feature fails instead of
 # skipping when this machine cannot give it (a developer without a display leaves this unset).
 export AMBREL_STRICT_TESTS=1
@@ -52,6 +56,7 @@ echo "=== Formatting (clang-format in check mode over every C++ file) ==="
 git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || fail "formatting"
 
 echo "=== Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer) ==="
+free_space
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -108,6 +113,7 @@ for bench in build/linux-bench/bench/*_bench; do
 done
 
 echo "=== Windows x86-64 release (mingw-w64, run under wine) ==="
+free_space
 export AMBREL_MINGW_PREFIX="$CACHE/mingw64"
 cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \

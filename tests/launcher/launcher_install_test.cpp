@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -526,6 +527,14 @@ protected:
             platform::setEnv("AMBREL_THUMBNAIL_BASE", "http://127.0.0.1:1/");
             const fs::path data =
                 fs::temp_directory_path() / ("ambrel-hub-test-" + std::to_string(platform::processId()));
+            // The hub stays open for the whole test program; its folder goes when the program ends.
+            static const struct Removal {
+                fs::path dir;
+                ~Removal() {
+                    std::error_code ignored;
+                    fs::remove_all(dir, ignored);
+                }
+            } removal{data};
             platform::setEnv("XDG_DATA_HOME", data.string());
             std::string error;
             // The settings location is the test's own record, so the Launcher tab can switch it.
