@@ -9,12 +9,34 @@ cd "$TOP"
 JOBS="$(nproc)"
 CACHE="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}"
 
-bash scripts/install-deps.sh --windows
-
 status=0
 # The stages that failed, named again at the end of the run where a reader of its last lines sees them.
 failed=()
 failed_test_dirs=()
+# stage NAME: the heading of a stage; the run names it if a command stops the run there (a build
+# that fails, a tool that cannot start), since `set -e` then ends the run before its result block.
+current_stage="installing what is missing"
+stage() {
+    current_stage="$1"
+    echo "=== $1 ==="
+}
+finished=0
+xvfb_pid=""
+wineserver_cmd=""
+on_exit() {
+    local code=$?
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
+    if [ "$finished" -eq 0 ]; then
+        echo "=== Result ==="
+        echo "stopped in \"$current_stage\" (exit code $code); the output above its end says why"
+        if [ "${#failed[@]}" -gt 0 ]; then echo "failed before it: $(IFS=';'; echo "${failed[*]}")"; fi
+    fi
+}
+trap on_exit EXIT
+
+bash scripts/install-deps.sh --windows
+
 # fail STAGE [BUILD_DIR]: a ctest stage names its build folder, whose list of failed tests is shown.
 fail() {
     status=1
@@ -51,11 +73,11 @@ export AMBREL_STRICT_TESTS=1
 tree_state() { git -C "$TOP" status --porcelain 2>/dev/null || true; }
 tree_before="$(tree_state)"
 
-echo "=== Formatting (clang-format in check mode over every C++ file) ==="
+stage "Formatting (clang-format in check mode over every C++ file)"
 # The tree's .clang-format is the only style; a file that has drifted from it fails the run.
 git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || fail "formatting"
 
-echo "=== Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer) ==="
+stage "Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer)"
 free_space
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
@@ -75,7 +97,7 @@ if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
     fi
 fi
 
-echo "=== ThreadSanitizer (the H4M decode thread against the presentation) ==="
+stage "ThreadSanitizer (the H4M decode thread against the presentation)"
 # A configure of its own: ThreadSanitizer cannot share a build with AddressSanitizer, and only the
 # one test executable (without the replacement of the global allocator) is built.
 cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
@@ -83,7 +105,7 @@ cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests
 TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/h4m_thread_tests \
     --gtest_filter='H4mPlaybackTest.DecodeThread*' || fail "ThreadSanitizer"
 
-echo "=== Benchmarks under the sanitizers (each runs once; no figures) ==="
+stage "Benchmarks under the sanitizers (each runs once; no figures)"
 bench_out="$(mktemp)"
 run_bench() { SDL_VIDEODRIVER=offscreen "$1" --benchmark_min_time=0 >"$bench_out" 2>&1; }
 for bench in build/linux-debug/bench/*_bench; do
@@ -103,7 +125,7 @@ for bench in build/linux-debug/bench/*_bench; do
 done
 rm -f "$bench_out"
 
-echo "=== Benchmarks, optimised build (short run, figures only) ==="
+stage "Benchmarks, optimised build (short run, figures only)"
 cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-bench -j "$JOBS" --target benchmarks
 for bench in build/linux-bench/bench/*_bench; do
@@ -112,7 +134,7 @@ for bench in build/linux-bench/bench/*_bench; do
     SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || fail "$(basename "$bench"), optimised"
 done
 
-echo "=== Windows x86-64 release (mingw-w64, run under wine) ==="
+stage "Windows x86-64 release (mingw-w64, run under wine)"
 free_space
 export AMBREL_MINGW_PREFIX="$CACHE/mingw64"
 cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -125,7 +147,6 @@ export WINEPREFIX="$CACHE/wineprefix" WINEDEBUG=-all
 display=":$(( 90 + RANDOM % 100 ))"
 Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY="$display"
 # Wait until the server answers (xdpyinfo), not a guessed time; give up after 30 s.
 for _ in $(seq 300); do
@@ -144,12 +165,11 @@ fi
 wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 "$wineserver_cmd" -p >/dev/null 2>&1 </dev/null || true
 "$TOP/scripts/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
-trap 'kill "$xvfb_pid" 2>/dev/null || true; "$wineserver_cmd" -k 2>/dev/null || true' EXIT
 # A test program that hangs under wine (seen once: the platform and port tests started together
 # and neither ended) is stopped by its timeout and run once more.
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
 
-echo "=== The source tree after the tests ==="
+stage "The source tree after the tests"
 # Tests work in temporary folders: the suite must leave the checkout as it found it.
 tree_after="$(tree_state)"
 if [ "$tree_after" != "$tree_before" ]; then
@@ -158,6 +178,7 @@ if [ "$tree_after" != "$tree_before" ]; then
     fail "the source tree"
 fi
 
+finished=1
 echo "=== Result ==="
 if [ "$status" -eq 0 ]; then
     echo "every stage passed"
