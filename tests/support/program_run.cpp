@@ -4,6 +4,18 @@
 
 namespace ambrel::test {
 
+#ifdef _WIN32
+namespace {
+// The loader's "DLL initialisation failed" status (0xC0000142): the process was made but ended
+// before any of the program's own code ran; under wine it comes now and then under load.
+constexpr int kLoaderFailed = static_cast<int>(0xC0000142u);
+
+bool neverReachedTheProgram(const platform::ProcessResult& result) {
+    return !result.started || (result.exitCode == kLoaderFailed && result.output.empty());
+}
+}  // namespace
+#endif
+
 std::string hostProgram(std::string path) {
 #ifdef _WIN32
     if (!path.empty() && path[0] == '/') path = "Z:" + path;
@@ -15,8 +27,9 @@ platform::ProcessResult runStartedProgram(const std::string& program, const std:
                                           const platform::ProcessOptions& options) {
     platform::ProcessResult result = platform::runProcess(program, args, options);
 #ifdef _WIN32
-    if (!result.started) {
-        std::fprintf(stderr, "%s did not start (start error %d); once more\n", program.c_str(), result.startError);
+    if (neverReachedTheProgram(result)) {
+        std::fprintf(stderr, "%s did not start (started %d, start error %d, exit %d); once more\n", program.c_str(),
+                     result.started ? 1 : 0, result.startError, result.exitCode);
         result = platform::runProcess(program, args, options);
     }
 #endif
@@ -27,7 +40,7 @@ platform::ProcessResult runPrintingProgram(const std::string& program, const std
                                            const platform::ProcessOptions& options) {
     platform::ProcessResult result = platform::runProcess(program, args, options);
 #ifdef _WIN32
-    if (!result.started || (result.exitCode == -1 && result.output.empty())) {
+    if (neverReachedTheProgram(result) || (result.exitCode == -1 && result.output.empty())) {
         std::fprintf(stderr, "%s did not start (started %d, start error %d, exit %d); once more\n", program.c_str(),
                      result.started ? 1 : 0, result.startError, result.exitCode);
         result = platform::runProcess(program, args, options);
