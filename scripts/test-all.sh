@@ -16,9 +16,24 @@ failed_test_dirs=()
 # stage NAME: the heading of a stage; the run names it if a command stops the run there (a build
 # that fails, a tool that cannot start), since `set -e` then ends the run before its result block.
 current_stage="installing what is missing"
+# Each stage's wall time, printed as the stage ends and listed again at the end of the run, so a
+# run that nears CI's time limit shows which stage grew.
+stage_times=()
+stage_started=$SECONDS
+end_stage() {
+    local took=$((SECONDS - stage_started))
+    stage_times+=("$(printf '%5d s  %s' "$took" "$current_stage")")
+    echo "--- \"$current_stage\" took ${took} s"
+}
 stage() {
+    end_stage
     current_stage="$1"
+    stage_started=$SECONDS
     echo "=== $1 ==="
+}
+print_stage_times() {
+    echo "stage times (wall clock, $SECONDS s in all):"
+    printf '%s\n' "${stage_times[@]}"
 }
 finished=0
 xvfb_pid=""
@@ -28,7 +43,9 @@ on_exit() {
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
     if [ "$finished" -eq 0 ]; then
+        end_stage
         echo "=== Result ==="
+        print_stage_times
         echo "stopped in \"$current_stage\" (exit code $code); the output above its end says why"
         if [ "${#failed[@]}" -gt 0 ]; then echo "failed before it: $(IFS=';'; echo "${failed[*]}")"; fi
     fi
@@ -178,8 +195,10 @@ if [ "$tree_after" != "$tree_before" ]; then
     fail "the source tree"
 fi
 
+end_stage
 finished=1
 echo "=== Result ==="
+print_stage_times
 if [ "$status" -eq 0 ]; then
     echo "every stage passed"
 else
