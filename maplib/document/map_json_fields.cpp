@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "maplib/document/map_error.h"
 
@@ -18,20 +21,80 @@ constexpr int kNumberOverflow = 406;
                                      &value);
 }
 
+// Builds the tree in the parser's one pass and counts every value as it arrives. The library's
+// callback parser rescans the enclosing container after each object, which makes long lists of
+// objects cost the square of their length; this handler touches each value once.
+class BoundedDocument {
+public:
+    BoundedDocument(Json& root, const DocumentLimits& limits, std::size_t* valuesRead)
+        : root_(root), limits_(limits), valuesRead_(valuesRead) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(Json::number_integer_t value) { return put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return put(value); }
+    bool string(Json::string_t& value) { return put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return put(Json::value_t::object, true); }
+    bool key(Json::string_t& name) {
+        member_ = &open_.back()->get_ref<Json::object_t&>()[std::move(name)];
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return put(Json::value_t::array, true); }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+
+    // Thrown as the library's own parse does, so its messages reach the user unchanged.
+    template <class Failure>
+    bool parse_error(std::size_t, const std::string&, const Failure& failure) {
+        throw failure;
+    }
+
+private:
+    // Counts the value, then places it in the open array, under the key just read, or as the root;
+    // a container stays open for what follows until its end.
+    template <class Value>
+    bool put(Value&& value, bool opens = false) {
+        if (valuesRead_ != nullptr) *valuesRead_ = values_ + 1;
+        if (++values_ > limits_.values) {
+            failMap("el documento pasa del máximo de valores: ", std::to_string(limits_.values));
+        }
+        Json* placed = member_;
+        if (open_.empty()) {
+            placed = &root_;
+        } else if (open_.back()->is_array()) {
+            placed = &open_.back()->get_ref<Json::array_t&>().emplace_back();
+        }
+        *placed = Json(std::forward<Value>(value));
+        if (opens) open_.push_back(placed);
+        return true;
+    }
+
+    Json& root_;
+    const DocumentLimits& limits_;
+    std::size_t* valuesRead_;
+    std::size_t values_ = 0;
+    std::vector<Json*> open_;  // the containers being filled, innermost last
+    Json* member_ = nullptr;   // the member whose key was read last
+};
+
 }  // namespace
 
-Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits) {
+Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits, std::size_t* valuesRead) {
+    if (valuesRead != nullptr) *valuesRead = 0;
     if (length > limits.bytes) failMap("el documento pasa del tamaño máximo de ", limits.shownSize);
-    std::size_t values = 0;
-    const Json::parser_callback_t count = [&](int, Json::parse_event_t event, Json&) {
-        if (event == Json::parse_event_t::value || event == Json::parse_event_t::object_start ||
-            event == Json::parse_event_t::array_start) {
-            if (++values > limits.values)
-                failMap("el documento pasa del máximo de valores: ", std::to_string(limits.values));
-        }
-        return true;
-    };
-    return Json::parse(text, text + length, count);
+    Json root;
+    BoundedDocument document(root, limits, valuesRead);
+    Json::sax_parse(text, text + length, &document);
+    return root;
 }
 
 double toNumber(const Json& value) {

@@ -26,8 +26,11 @@ struct DocumentLimits {
 };
 inline constexpr DocumentLimits kMapJsonLimits{16u << 20, 2'000'000, "16 MiB"};
 inline constexpr DocumentLimits kCampaignJsonLimits{4u << 20, 500'000, "4 MiB"};
-// Parses a document within its limits; a failure is a runtime error naming the limit passed.
-Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits);
+// Parses a document within its limits, in one pass over the text; a failure is a runtime error
+// naming the limit passed. valuesRead, when given, receives the number of values parsed, the one
+// that passed the limit included: where a refused parse stopped.
+Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits,
+                   std::size_t* valuesRead = nullptr);
 
 double toNumber(const Json& value);
 std::int32_t toInt(const Json& value);  // a fraction is cut toward zero; true and false are 1 and 0

@@ -321,6 +321,20 @@ TEST(MapJson, DocumentsOverTheirLimitsAreRefusedNamingTheLimit) {
     EXPECT_EQ(failureOf(kKitchenSinkJson), "no failure");
 }
 
+// Long lists of objects, the shapes a shared map may bring: the unknown key is read past, the
+// overlong palette refused by its own rule once the whole text is parsed.
+TEST(MapJson, LongListsOfObjectsAreParsedWhole) {
+    json file = json::parse(kKitchenSinkJson);
+    file["junk"] = json::array();
+    for (int i = 0; i < 200'000; ++i) file["junk"].push_back(json::object());
+    EXPECT_EQ(failureOf(file.dump()), "no failure");
+    file.erase("junk");
+    const json material = file["terrain"]["palette"][0];
+    file["terrain"]["palette"] = json::array();
+    for (int i = 0; i < 70'000; ++i) file["terrain"]["palette"].push_back(material);
+    EXPECT_EQ(failureOf(file.dump(2)), tr("terreno: hacen falta entre 1 y 250 materiales"));
+}
+
 // Random edits of the kitchen sink: whatever reads must write a text that reads again to the
 // same text; whatever is refused must be refused cleanly.
 json randomValue(std::mt19937& random) {
