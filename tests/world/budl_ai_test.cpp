@@ -359,6 +359,21 @@ TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     }
 }
 
+// Four blues crowding the captain are sent to a spot that leaves their group's circle 18 clear of
+// the captain's 15.
+TEST_F(BudlAITest, DismissingBesideTheCaptainSendsTheGroupClearOfHim) {
+    Budl* party[4];
+    for (int i = 0; i < 4; ++i) party[i] = &born(Budl::kBlue, Vector3f{float(i) - 1.5f, 0.0f, 4.0f});
+    const float r = 2.0f * 2.5f * party[0]->getBoundingRadius();  // the square root of 4 members
+    captain_->dismiss();
+    for (Budl* budl : party) {
+        ASSERT_EQ(budl->topAction, TopAction::kFree);
+        const auto* free = static_cast<ActFree*>(budl->aiAction->currentChild());
+        EXPECT_NEAR(free->groupRadius, r, 1e-4f);
+        EXPECT_GE(free->point.distance(captain_->position), 15.0f + r + 18.0f - 1e-3f);
+    }
+}
+
 // Only a bomb rock makes a group of its own: a blue carrying anything else walks off with the
 // blues. A Budl blown over is dismissed; one turning into a mushroom, or going under, is not.
 TEST_F(BudlAITest, DismissingGroupsByBombRockAndLeavesTheMushroomChangeAlone) {
