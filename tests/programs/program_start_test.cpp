@@ -1700,6 +1700,29 @@ TEST_F(ProgramStartTest, TheSluiceScriptBreaksTheGateStageByStage) {
         << result.output;
 }
 
+// The big party dismissed: with the creature limit raised to 200, the 150 blue followers of the big
+// party stage all leave the party at once, the same way in two runs.
+TEST_F(ProgramStartTest, ADismissedPartyOfAHundredAndFiftyLeavesNoneBehind) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    ASSERT_NO_FATAL_FAILURE(useStage(kBigPartyStageScene));
+    const PadScript* script = padScriptNamed("dismiss-big-party");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> hashLines;
+    std::string outputs[2];
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, padScriptLength(*script), hashLines, &outputs));
+    // Beyond the 128 a colour group once held; a few of the 150 may have strayed from the party on
+    // the way in.
+    int dismissed = 0, left = -1;
+    for (const std::string& line : lines(outputs[0])) {
+        if (std::sscanf(line.c_str(), "[PC Port] dismissed %d Budlets: %d left in the party", &dismissed, &left) == 2)
+            break;
+    }
+    EXPECT_GT(dismissed, 128) << outputs[0];
+    EXPECT_EQ(left, 0) << outputs[0];
+}
+
 // The lock-on script: on the lock stage the lock key fixes the cursor on the enemy in front of the
 // start, the charge key sends the party's followers at it, and the lock is let go again.
 TEST_F(ProgramStartTest, TheLockOnScriptLocksOntoAnEnemyAndCharges) {

@@ -154,6 +154,12 @@ const std::vector<PadScript>& table() {
                              {{120}},
                              press(B::kX, 10),
                              {{90}}})});
+        // A party of 150 dismissed at once (the big party stage, the creature limit raised above it).
+        s.push_back({"dismiss-big-party",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}}, press(B::kX, 10), {{90}}}),
+                     "budlLimit = 200\n"});
         // Throwing: the throw key held a moment and let go, three times, turning between throws.
         // On the practice stage the start is within the blue Onion's reach, where A opens its
         // container window, and a Budlet soon leaves the party: after the day's first message

@@ -26,6 +26,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
@@ -356,6 +357,103 @@ TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     for (int j = 0; j < 3; ++j) {
         for (int k = j + 1; k < 3; ++k) EXPECT_GT(spots[j].distance(spots[k]), 18.0f) << j << " and " << k;
     }
+}
+
+// Four blues crowding the captain are sent to a spot that leaves their group's circle 18 clear of
+// the captain's 15.
+TEST_F(BudlAITest, DismissingBesideTheCaptainSendsTheGroupClearOfHim) {
+    Budl* party[4];
+    for (int i = 0; i < 4; ++i) party[i] = &born(Budl::kBlue, Vector3f{float(i) - 1.5f, 0.0f, 4.0f});
+    const float r = 2.0f * 2.5f * party[0]->getBoundingRadius();  // the square root of 4 members
+    captain_->dismiss();
+    for (Budl* budl : party) {
+        ASSERT_EQ(budl->topAction, TopAction::kFree);
+        const auto* free = static_cast<ActFree*>(budl->aiAction->currentChild());
+        EXPECT_NEAR(free->groupRadius, r, 1e-4f);
+        EXPECT_GE(free->point.distance(captain_->position), 15.0f + r + 18.0f - 1e-3f);
+    }
+}
+
+// Only a bomb rock makes a group of its own: a blue carrying anything else walks off with the
+// blues. A Budl blown over is dismissed; one turning into a mushroom, or going under, is not.
+TEST_F(BudlAITest, DismissingGroupsByBombRockAndLeavesTheMushroomChangeAlone) {
+    Budl* blues[3];
+    for (int i = 0; i < 3; ++i) blues[i] = &born(Budl::kBlue, Vector3f{float(i) * 3.0f, 0.0f, 20.0f});
+    Budl& carrier = born(Budl::kBlue, Vector3f{9.0f, 0.0f, 20.0f});
+    Budl& carried = born(Budl::kRed, Vector3f{-30.0f, 0.0f, 0.0f});
+    carried.startFree(captain_);
+    carrier.heldObject = &carried;  // something held that is no bomb rock
+    Budl& blown = born(Budl::kYellow, Vector3f{0.0f, 0.0f, -20.0f});
+    blown.transit(BudlStateId::kFlown);
+    Budl& changing = born(Budl::kYellow, Vector3f{0.0f, 0.0f, -24.0f});
+    changing.transit(BudlStateId::kKinokoChange);
+    captain_->dismiss();
+    carrier.heldObject = nullptr;
+    const auto spot = [](Budl& budl) { return static_cast<ActFree*>(budl.aiAction->currentChild())->point; };
+    ASSERT_EQ(carrier.mode, Budl::kFree);
+    EXPECT_LT(spot(carrier).distance(spot(*blues[0])), 1e-4f) << "the carrier walks with the blues";
+    EXPECT_EQ(blown.mode, Budl::kFree);
+    EXPECT_EQ(changing.mode, Budl::kFormation);
+    EXPECT_EQ(captain_->plate->slotCount, 1);
+}
+
+// The whistle catches a Budl going under (it becomes a sprout on its next step) and pops it out
+// of the ground into the captain's care; a Budl of the other side is left to go under.
+TEST_F(BudlAITest, TheWhistlePullsABudlGoingUnderBackOut) {
+    Budl& going = born(Budl::kBlue, Vector3f{10.0f, 0.0f, 0.0f});
+    going.startFree(captain_);
+    going.leader = nullptr;
+    going.transit(BudlStateId::kBury);
+    Budl& other = born(Budl::kRed, Vector3f{-10.0f, 0.0f, 0.0f});
+    other.startFree(captain_);
+    other.transit(BudlStateId::kBury);
+    other.player = captain_->playerIndex + 1;
+    captain_->cursorOffset = Vector3f{};
+    captain_->whistleAt(30.0f);
+    EXPECT_TRUE(going.inState(BudlStateId::kAutoNuki));
+    EXPECT_EQ(going.leader, captain_);
+    EXPECT_TRUE(other.inState(BudlStateId::kBury));
+}
+
+// A party far beyond a hundred, as the creature limit allows, is dismissed to the last Budl.
+class BudlBigPartyTest : public t::BudletWorldTest {
+protected:
+    BudlBigPartyTest() : BudletWorldTest(0) {}
+    void configure() override {
+        gsys->frameRateMode = 2;
+        saved_ = gameCoreHooks();
+        GameCoreHooks hooks = saved_;
+        hooks.budlLimit = [] { return kLimit; };
+        setGameCoreHooks(hooks);
+    }
+    void TearDown() override {
+        BudletWorldTest::TearDown();
+        setGameCoreHooks(saved_);
+    }
+
+    static constexpr int kLimit = 999;
+    GameCoreHooks saved_;
+};
+
+TEST_F(BudlBigPartyTest, ADismissalLeavesNoneOfAHundredAndFiftyInTheParty) {
+    constexpr int kParty = 150;
+    usePool(kParty);
+    captain_->position = Vector3f{};
+    captain_->plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
+    for (int i = 0; i < kParty; ++i) {
+        Budl* budl = budls_->birthBudl();
+        ASSERT_NE(budl, nullptr);
+        budl->resetForBirth(captain_);
+        budl->setColour(Budl::kBlue);
+        budl->position = Vector3f{float(i % 15) * 4.0f, 0.0f, 20.0f + float(i / 15) * 4.0f};
+        budl->startFormation(captain_);
+    }
+    ASSERT_EQ(captain_->plate->slotCount, kParty);
+    captain_->dismiss();
+    EXPECT_EQ(captain_->plate->slotCount, 0);
+    int free = 0;
+    forEachBudl([&](Budl& budl) { free += budl.mode == Budl::kFree ? 1 : 0; });
+    EXPECT_EQ(free, kParty);
 }
 
 // A follower in its slot beside a captain who has stood still long enough starts idling, but not

@@ -28,8 +28,10 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/be_writer.h"
@@ -843,6 +845,64 @@ TEST_F(CaptainsTest, TouchingAPelletAddsUpAndAFinishedWorkObjectIsNoContact) {
     }
     EXPECT_EQ(navi.contactCreature, pellet);
     EXPECT_NEAR(navi.contactTime, 3.0f * gsys->frameDt, 1e-5f);
+}
+
+// A work object with nothing left to do (one without a test of its own counts so) is no contact:
+// the whole event is dropped. One that is still being worked is touched. A finished object that is
+// ready and whose platform the captain stands on, facing back along it, is touched too, and past
+// half a second it goes to the first follower as a bridge start, not as a collision.
+TEST_F(CaptainsTest, AFinishedWorkObjectIsNoContactUnlessTheCaptainStandsOnItFacingBack) {
+    struct Work final : WorkObject {
+        Work() : WorkObject(nullptr) {}
+        bool isCompleted() override { return done; }
+        bool isReady() override { return ready; }
+        bool done = true;
+        bool ready = false;
+    };
+    struct Follower final : Navi {
+        Follower() : Navi(nullptr, 9) {}
+        void collisionCallback(CollEvent& /*event*/) override { ++touches; }
+        int touches = 0;
+    };
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    auto* plain = ambrel::heapNew<WorkObject>(nullptr);
+    auto* work = ambrel::heapNew<Work>();
+    work->rotation.y = 0.0f;  // pointing along +z
+    const auto touch = [&](Creature* other) {
+        navi.contactCreature = nullptr;
+        CollEvent event(other, nullptr);
+        navi.collisionCallback(event);
+        return navi.contactCreature == other;
+    };
+    EXPECT_FALSE(touch(plain)) << "an object without a test of its own is finished";
+    work->done = false;
+    EXPECT_TRUE(touch(work)) << "still being worked";
+    work->done = true;
+    EXPECT_FALSE(touch(work));
+    DynCollShape deck(nullptr);
+    deck.owner = work;
+    CollTriangle face;
+    face.plane.normal = Vector3f{0.0f, 0.0f, -1.0f};
+    navi.platform = &deck;
+    navi.platformTriangle = &face;
+    EXPECT_FALSE(touch(work)) << "not ready";
+    work->ready = true;
+    face.plane.normal = Vector3f{0.0f, 0.0f, -0.7f};
+    EXPECT_FALSE(touch(work)) << "not facing back far enough";
+    face.plane.normal = Vector3f{0.0f, 0.0f, -1.0f};
+    EXPECT_TRUE(touch(work));
+    Follower* follower = ambrel::heapNew<Follower>();
+    navi.plate->slots[0].owner.set(follower);
+    navi.contactTime = 0.0f;
+    const int half = int(std::lround(0.5f / gsys->frameDt));
+    for (int i = 0; i < half + 2; ++i) touch(work);
+    EXPECT_EQ(follower->touches, 0) << "a finished object is no collision for the follower";
+    EXPECT_LT(navi.contactTime, 0.5f);
+    navi.plate->slots[0].owner.reset();
+    navi.platform = nullptr;
+    navi.platformTriangle = nullptr;
 }
 
 // Past half a second of leaning on a pellet the first follower is handed the contact, with the

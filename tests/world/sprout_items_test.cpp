@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -20,6 +21,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/movie_game_hooks.h"
+#include "game/world/generator.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
@@ -30,7 +32,9 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/node/event_talker.h"
 #include "src/sysBrisel/render/font.h"
+#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
@@ -168,6 +172,50 @@ TEST_F(SproutItemsTest, AHomingSeedIsCollectedByTheCaptain) {
     EXPECT_FALSE(seed->isVisible());
     EXPECT_EQ(captain_->seedCount, 1);
     EXPECT_EQ(items_->getSize(), 0);
+}
+
+// Picking up a key tells the captain's listeners (an event of type 2 with the key generator's
+// id), logs that id and plays the pick-up sound.
+TEST_F(SproutItemsTest, APickedUpKeyIsToldToTheCaptainsListenersAndHeard) {
+    struct Listener final : EventListener {
+        void eventHook(const Event& event) override { heard.push_back(event); }
+        std::vector<Event> heard;
+    };
+    static int sounds = 0;
+    sounds = 0;
+    vaudio::SystemSoundHooks hooks;
+    hooks.playSystemSe = [](int /*id*/) { ++sounds; };
+    vaudio::setSystemSoundHooks(hooks);
+    Listener listener;
+    captain_->eventListeners.add(&listener);
+    Generator generator;
+    generator.label = FourCharId{"key1"};
+    auto* key = dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
+    ASSERT_NE(key, nullptr);
+    Vector3f at{10.0f, 0.0f, 0.0f};
+    key->init(at);
+    key->startAI(0);
+    key->generator = &generator;
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    t::StdoutCapture out;
+    CollEvent toKey(key, nullptr);
+    captain_->collisionCallback(toKey);
+    captain_->collisionCallback(toKey);  // gone: nothing more
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    listener.remove();
+    vaudio::setSystemSoundHooks({});
+    EXPECT_EQ(captain_->keyCount, 1);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].type, 2);
+    EXPECT_EQ(listener.heard[0].value, FourCharId{"key1"}.value);
+    EXPECT_NE(text.find("navi: key->generator->id = 6b657931"), std::string::npos) << text;
+    EXPECT_EQ(sounds, 1);
 }
 
 // A key is hidden until started, then spins and sparkles; the captain touching it picks it up

@@ -207,8 +207,7 @@ void ViewBudl::checkBridge(Creature& object, const Vector3f& direction) {
     auto& work = static_cast<WorkObject&>(object);
     if (crowd == nullptr || !crowd->settled() || !work.isBridge() || work.isCompleted()) return;
     auto& bridge = static_cast<Bridge&>(work);
-    // Ready: a bridge with stages to build.
-    if (bridge.stageCount <= 0 || dot(bridge.getForwardVector(), direction) >= -0.8f) return;
+    if (!bridge.isReady() || dot(bridge.getForwardVector(), direction) >= -0.8f) return;
     kLog.print("** BRIDGE AI START\n");
     abandonAction();
     if (aiAction != nullptr) aiAction->start(TopAction::kBridge, &bridge);

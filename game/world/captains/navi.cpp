@@ -8,14 +8,17 @@
 #include "game/audio/sound_interface.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_motion_table.h"
+#include "game/world/budlet/view_budl.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/cinematic_state.h"
+#include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -35,6 +38,11 @@ constexpr int kLastSluiceWall = 25;
 constexpr const char* kPlateParmsFile = "parms/cunit.bin";  // the formation plate's parameters
 constexpr float kContactHandOver = 0.5f;                    // seconds of touching before a follower takes over
 constexpr std::uint32_t kGatePartId = 0x67617465;           // 'gate', where a sluice is worked
+
+// A work object's direction, from its facing.
+Vector3f workDirection(const Creature& work) {
+    return Vector3f{std::sin(work.rotation.y), 0.0f, std::cos(work.rotation.y)};
+}
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
@@ -216,8 +224,10 @@ void Navi::collisionCallback(CollEvent& event) {
         const int kind = event.other->objType;
         bool touches = (kind >= kFirstSluiceWall && kind <= kLastSluiceWall) || kind == ObjectKind::Pellet;
         if (kind == WorkObject::kObjectType) {
-            // A finished work object is no obstacle: the whole event is dropped.
-            if (static_cast<WorkObject*>(event.other)->isCompleted()) return;
+            // A finished work object is no obstacle and the whole event is dropped, unless the
+            // captain stands on a ready one facing back along it.
+            auto& work = static_cast<WorkObject&>(*event.other);
+            if (work.isCompleted() && !standsAgainst(work)) return;
             touches = true;
         }
         if (touches) contactStep(*event.other);
@@ -230,7 +240,19 @@ void Navi::collisionCallback(CollEvent& event) {
     if (event.other != nullptr && event.other->isVisible()) touchKeyOrDoor(*event.other);
 }
 
+bool Navi::standsAgainst(WorkObject& work) {
+    constexpr float kFacingBack = -0.8f;
+    if (!work.isReady() || platform == nullptr || platform->owner != &work || platformTriangle == nullptr) return false;
+    return dot(workDirection(work), platformTriangle->plane.normal) < kFacingBack;
+}
+
 void Navi::touchKeyOrDoor(Creature& other) {
+    if (other.objType == KeyItem::kObjectType && other.isVisible()) {
+        constexpr int kKeyCollected = 2;  // the listeners' event: a key, by its generator's id
+        const std::uint32_t id = other.generator != nullptr ? other.generator->label.value : 0;
+        kLog.print("key->generator->id = %x\n", id);
+        informEvent(Event{kKeyCollected, id});
+    }
     if (other.objType != DoorItem::kDoorType) {
         key_door::captainTouches(keyCount, other);
         return;
@@ -283,6 +305,10 @@ void Navi::contactStep(Creature& other) {
     Creature* first = plate != nullptr ? plate->get(0) : nullptr;
     if (first == nullptr) return;
     const int kind = other.objType;
+    if (kind == WorkObject::kObjectType && static_cast<WorkObject&>(other).isCompleted()) {
+        if (auto* budl = dynamic_cast<ViewBudl*>(first)) budl->checkBridge(other, -workDirection(other));
+        return;
+    }
     const bool sluice = kind >= kFirstSluiceWall && kind <= kLastSluiceWall;
     CollPart* gate = sluice && other.collInfo != nullptr ? other.collInfo->findPart(kGatePartId) : nullptr;
     CollEvent handed(&other, gate);

@@ -27,6 +27,7 @@ class NaviState;
 class NaviStateMachine;
 class Navi;
 class Shape;
+class WorkObject;
 struct TexCoord;
 namespace zen {
 class particleGenerator;
@@ -118,6 +119,8 @@ public:
     static bool footstepsHeardDuring(int cinematic);
     // Keys, gates and doors touched (after the collide message).
     void touchKeyOrDoor(Creature& other);
+    // Standing on a ready work object's platform, facing back along the object.
+    bool standsAgainst(WorkObject& work);
     void dumpInfo() override;
     // Nothing of the collision pass while the playing cinematic holds the captain.
     void postUpdate() override;

@@ -1,6 +1,8 @@
 // The captain's whistle, the circle around the cursor that calls Budlets into the party, and the
 // dismissal that sends the party off in groups by colour.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "game/audio/se_table.h"
 #include "game/world/actions/act_free.h"
@@ -30,6 +32,32 @@ constexpr int kObjectSoundEvent = 6;
 bool calledState(int id) {
     return id != BudlStateId::kNukareWait && id != BudlStateId::kSwallowed && id != BudlStateId::kDrown &&
            id != BudlStateId::kLookAt && id != BudlStateId::kAbsorb && id != BudlStateId::kPressed;
+}
+
+// The states a dismissal leaves alone: being plucked, dying, swallowed, growing, knocked over,
+// drowning, turning round to a call, drinking, changing into a mushroom and squashed.
+bool dismissable(int id) {
+    switch (id) {
+        case BudlStateId::kNukare:
+        case BudlStateId::kNukareWait:
+        case BudlStateId::kDying:
+        case BudlStateId::kDead:
+        case BudlStateId::kSwallowed:
+        case BudlStateId::kGrowup:
+        case BudlStateId::kFlick:
+        case BudlStateId::kDrown:
+        case BudlStateId::kLookAt:
+        case BudlStateId::kAbsorb:
+        case BudlStateId::kKinokoChange:
+        case BudlStateId::kPressed:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool holdsBombRock(const Budl& budl) {
+    return budl.heldObject != nullptr && budl.heldObject->objType == ObjectKind::Bomb;
 }
 
 bool whistlePlucks() { return AIConstant::instance == nullptr || AIConstant::instance->parms.p13.value != 0; }
@@ -124,7 +152,10 @@ void Navi::whistleAt(float radius) {
         }
         const bool mine = budl.leader == this || budl.leader == nullptr || budl.mode != Budl::kFormation;
         const bool sameSide = !Budl::rule(Budl::rules.twoCaptains) || budl.player == -1 || budl.player == playerIndex;
-        if (id == BudlStateId::kBury && sameSide && !budl.isBuried() && whistlePlucks()) {
+        // A Budl going under (it turns into a sprout on its next step) is whistled back out of
+        // the ground; the buried test of the call below is what it is spared.
+        const bool ownOrShared = budl.player == playerIndex || budl.player == -1;
+        if (id == BudlStateId::kBury && ownOrShared && whistlePlucks()) {
             budl.leader = this;
             budl.transit(BudlStateId::kAutoNuki);
             kLog.print("cursor nuki!\n");
@@ -141,8 +172,7 @@ void Navi::whistleAt(float radius) {
         if (budl.burning == 1 && budl.colour != Budl::kRed) budl.putOutFire();
         budl.leader = this;
         // A bomb carrier called back lets its bomb go, and the bomb is set.
-        if (budl.mode == BudlMode::kPutBomb && budl.heldObject != nullptr &&
-            budl.heldObject->objType == ObjectKind::Bomb) {
+        if (budl.mode == BudlMode::kPutBomb && holdsBombRock(budl)) {
             auto* bomb = static_cast<BombItem*>(budl.heldObject);
             InteractRelease letGo(&budl, 1.0f);
             bomb->acceptInteraction(letGo);
@@ -179,54 +209,57 @@ void Navi::whistleAt(float radius) {
 }
 
 void Navi::dismiss() {
-    constexpr int kGroups = 4;           // blue, red, yellow, holding a bomb
+    constexpr int kGroups = 4;           // blue, red, yellow, holding a bomb rock
+    constexpr int kBombGroup = 3;        // every colour holding a bomb rock walks off together
+    constexpr int kDismissLimit = 999;   // the most Budlets one dismissal gathers
     constexpr float kClearance = 18.0f;  // between groups and from the captain
     constexpr float kCaptainGap = 15.0f;
+    constexpr float kSpread = 2.5f;        // a group's radius per member, in Budl radii
+    constexpr float kBuriedSpread = 5.0f;  // in place of kSpread x radius for a Budl going under
     constexpr float kWalkSeconds = 3.0f;
     if (plate == nullptr) return;
-    constexpr int kGroupLimit = 128;  // dismissed Budlets kept per group
-    Budl* members[kGroups][kGroupLimit] = {};
-    int counts[kGroups] = {};
-    float firstRadius = 0.0f;
-    bool first = true;
-    for (int i = 0; i < plate->slotCount; ++i) {
+    // Gathered first: each start of free roaming takes its Budl out of the plate.
+    Budl* gathered[kDismissLimit];
+    std::uint8_t groupOf[kDismissLimit];
+    int count = 0;
+    int sizes[kGroups] = {};
+    for (int i = 0; i < plate->slotCount && count < kDismissLimit; ++i) {
         auto* budl = static_cast<Budl*>(plate->get(i));
-        if (budl == nullptr || budl->health <= 0.0f || budl->mode == Budl::kFree || budl->isKinoko()) continue;
-        const int id = budl->currentStateId();
-        if (id == BudlStateId::kDying || id == BudlStateId::kDead || !calledState(id) || id == BudlStateId::kNukare ||
-            id == BudlStateId::kFlick || id == BudlStateId::kGrowup || id == BudlStateId::kFlown ||
-            (budl->flags & kAISuspended) != 0) {
+        if (budl == nullptr || budl->health <= 0.0f || budl->mode == Budl::kFree || budl->isKinoko() ||
+            (budl->flags & kAISuspended) != 0 || !dismissable(budl->currentStateId())) {
             continue;
         }
-        const int group = budl->heldObject != nullptr ? 3 : budl->colour;
-        if (group < 0 || group >= kGroups || counts[group] >= kGroupLimit) continue;
-        if (first) {
-            firstRadius = id == BudlStateId::kBury ? 2.0f : budl->getBoundingRadius();
-            first = false;
-        }
-        members[group][counts[group]++] = budl;
+        const int group = holdsBombRock(*budl) ? kBombGroup : budl->colour;
+        if (group < 0 || group >= kGroups) continue;
+        gathered[count] = budl;
+        groupOf[count] = static_cast<std::uint8_t>(group);
+        ++count;
+        ++sizes[group];
     }
-    if (first) return;
+    if (count == 0) return;
+    const float spread = gathered[0]->currentStateId() == BudlStateId::kBury
+                             ? kBuriedSpread
+                             : kSpread * gathered[0]->getBoundingRadius();
     Vector3f centres[kGroups];
     float radii[kGroups] = {};
+    for (int k = 0; k < count; ++k) centres[groupOf[k]] += gathered[k]->position;
     for (int g = 0; g < kGroups; ++g) {
-        if (counts[g] == 0) continue;
-        Vector3f sum;
-        for (int k = 0; k < counts[g]; ++k) sum += members[g][k]->position;
-        centres[g] = sum * (1.0f / float(counts[g]));
-        radii[g] = std::sqrt(float(counts[g])) * 2.5f * firstRadius;
+        if (sizes[g] == 0) continue;
+        centres[g] = centres[g] * (1.0f / float(sizes[g]));
+        radii[g] = std::sqrt(float(sizes[g])) * spread;
     }
     auto pushApart = [](Vector3f& moved, const Vector3f& from, float by) {
         Vector3f d = moved - from;
         const float length = d.length();
         if (length > 0.0f) moved += d * (by / length);
     };
-    for (int j = 0; j < 3; ++j) {
-        if (counts[j] == 0) continue;
+    // The bomb group only makes room as the second of a pair.
+    for (int j = 0; j < kBombGroup; ++j) {
+        if (sizes[j] == 0) continue;
         const float v = centres[j].distance(position) - radii[j] - kCaptainGap;
         if (v < kClearance) pushApart(centres[j], position, kClearance - v);
         for (int k = j + 1; k < kGroups; ++k) {
-            if (counts[k] == 0) continue;
+            if (sizes[k] == 0) continue;
             const float d = centres[j].distance(centres[k]) - radii[j] - radii[k];
             if (d >= kClearance) continue;
             const Vector3f keptJ = centres[j];
@@ -234,16 +267,22 @@ void Navi::dismiss() {
             pushApart(centres[k], keptJ, kClearance - d);
         }
     }
-    for (int g = 0; g < kGroups; ++g) {
-        for (int k = 0; k < counts[g]; ++k) {
-            Budl* budl = members[g][k];
-            budl->startFree(this);
-            if (budl->aiAction != nullptr && budl->aiAction->current == TopAction::kFree) {
-                static_cast<ActFree*>(budl->aiAction->currentChild())->walkTo(centres[g], radii[g], kWalkSeconds);
-            }
-            const int motion = budl->heldObject != nullptr ? BudlMotion::kCarry : 2;  // "WALK"
-            budl->startMotion(motion, motion);
-            if (Budl::rule(Budl::rules.twoCaptains) && budl->player == -1) budl->leader = nullptr;
+    for (int k = 0; k < count; ++k) {
+        Budl* budl = gathered[k];
+        const int g = groupOf[k];
+        budl->startFree(this);
+        if (budl->aiAction != nullptr && budl->aiAction->current == TopAction::kFree) {
+            static_cast<ActFree*>(budl->aiAction->currentChild())->walkTo(centres[g], radii[g], kWalkSeconds);
         }
+        if (g == kBombGroup) {
+            // Carried off in the arms while the legs step.
+            budl->startMotion(BudlMotion::kCarry, BudlMotion::kCarry);
+            budl->overrideUpperMotion();
+        } else {
+            budl->startMotion(BudlMotion::kWalk, BudlMotion::kWalk);
+        }
+        if (Budl::rule(Budl::rules.twoCaptains) && budl->player == -1) budl->leader = nullptr;
     }
+    // The game's module logs are off in the program: a port line shows what the dismissal left.
+    std::fprintf(stderr, "[PC Port] dismissed %d Budlets: %d left in the party\n", count, plate->slotCount);
 }

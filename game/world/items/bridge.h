@@ -36,6 +36,7 @@ public:
     void finalSetup() override { refreshCount = kRefreshFrames; }
     bool isBridge() override { return true; }
     bool isCompleted() override { return firstUnfinishedStage() < 0; }
+    bool isReady() override { return stageCount > 0; }
     bool isWorkable(const Vector3f& point) override;
 
     Vector3f getForwardVector() const;

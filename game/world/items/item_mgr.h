@@ -372,7 +372,10 @@ public:
     virtual void finalSetup() {}
     virtual bool isBridge() { return false; }
     virtual bool isHinderRock() { return false; }
-    virtual bool isCompleted() { return false; }
+    // An object without a test of its own has nothing left to do.
+    virtual bool isCompleted() { return true; }
+    // Whether the object is up for work at all (a bridge with stages to build).
+    virtual bool isReady() { return false; }
     // Whether a worker standing at the point can work on the object there.
     virtual bool isWorkable(const Vector3f& /*point*/) { return true; }
     // The receiver of any creature first, then the items' own.

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
 #include "game/screens/effect_mgr.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
@@ -27,6 +28,7 @@ constexpr int kWallDownSound = 171;  // SEB_WALL_DOWN
 constexpr int kGateSoundEvent = 4;
 constexpr int kCollectEffects[] = {45, 46, 216};
 constexpr float kCollectRise = 20.0f;
+constexpr int kKeyPickUpSound = vaudio::SYSSE_DECIDE1;
 
 constexpr int kSearchEntries = 3;
 
@@ -193,6 +195,7 @@ bool captainTouches(std::int32_t& keyCount, Creature& item) {
         ++keyCount;
         const Vector3f at = key->position + Vector3f{0.0f, kCollectRise, 0.0f};
         for (const int effect : kCollectEffects) startEffect(effect, at);
+        vaudio::playSystemSe(kKeyPickUpSound);
         key->kill(false);
         // The game's module logs are off in the program: a port line shows the pick-up.
         std::fprintf(stderr, "[PC Port] key picked up: %d held\n", keyCount);

@@ -705,6 +705,17 @@ Bytes dayGenerators() {
 
 // The quiet stage's generators: the day's start and nothing else.
 Bytes quietStageGenerators() { return genFile(dayStartFile()); }
+// The big party stage's daily file: 150 blue followers round the day's start, more than a hundred
+// so that a dismissal shows it sends every one of them off.
+constexpr int kBigParty = 150;
+Bytes bigPartyStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    GenRecord followers = generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 0), genAtOnceType(kBigParty));
+    followers.area = genCircleArea(20.0f);
+    file.generators = {followers};
+    return genFile(file);
+}
 // The slider stage's: the day's start and, just east of it across the captain's way, a board slider
 // that waits for one rider and then travels 100 further east. The board stands 2 above the ground:
 // a floor in the ground's own plane would never be stood on, the ground's contact coming first.
@@ -1436,6 +1447,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/practice/plants.gen", F::Generator, plantGenerators},
         {P::Day, "dataDir/stages/quiet.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/quiet/default.gen", F::Generator, quietStageGenerators},
+        {P::Day, "dataDir/stages/big-party.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/big-party/default.gen", F::Generator, quietStageGenerators},
+        {P::Day, "dataDir/stages/big-party/0.gen", F::Generator, bigPartyStageDaily},
         {P::Day, "dataDir/stages/slider.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/slider/default.gen", F::Generator, sliderStageGenerators},
         {P::Day, "dataDir/stages/fight.ini", F::StageScene, stageScene},

@@ -106,6 +106,9 @@ constexpr LoneKindStage kLoneKindStages[] = {
 constexpr const char* kLockStageScene = "stages/lock.ini";
 // The pole stage: the day's party and the day's pole far north-east of the start.
 constexpr const char* kPoleStageScene = "stages/pole.ini";
+// The big party stage: the day's start with 150 blue Budlets in the captain's party (the creature
+// limit set above them).
+constexpr const char* kBigPartyStageScene = "stages/big-party.ini";
 // The slider stage: the day's start and a board slider across the captain's way east of it, which
 // waits for one rider.
 constexpr const char* kSliderStageScene = "stages/slider.ini";
