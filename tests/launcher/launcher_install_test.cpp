@@ -870,6 +870,60 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     fs::remove_all(root);
 }
 
+// A report of one group: its page and the three pages after the groups are chosen from one
+// another, each click moving from a group page (the groups list holds only the one group).
+TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-onegroup-" + std::to_string(platform::processId()));
+    fs::remove_all(root);
+    fs::create_directories(root / "game");
+    // The stand-in game answers every maintenance command with the same report.
+    const fs::path game = root / "game" / "report.sh";
+    std::ofstream(game) << "#!/bin/sh\necho '{\"groups\": [{\"id\": 4, \"name\": \"Sound\", \"rows\": [{\"row\": 1, "
+                           "\"label\": \"Volume\", \"value\": \"On\", \"enabled\": true, \"current\": 0, "
+                           "\"options\": [\"On\", \"Off\"]}]}]}'\n";
+    fs::permissions(game, fs::perms::owner_all, fs::perm_options::add);
+    ScopedEnv env;
+    env.set("HOME", (root / "home").string());
+    env.set("XDG_CONFIG_HOME", (root / "home").string());
+    env.set("AMBREL_DOWNLOADS_DIR", (root / "downloads").string());
+    hub_->markInstalled(1, (root / "game").string(), game.string(), "XQCE7K");
+    hub_->requestClose();
+    EXPECT_EQ(hub_->waitForAction(), 0u);
+    const auto press = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label && !b.disabled) {
+                hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+                for (int i = 0; i < 4; ++i) hub_->paintFrame();
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto shown = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label) return true;
+        }
+        return false;
+    };
+    hub_->paintFrame();
+    ASSERT_TRUE(press("Settings"));
+    ASSERT_TRUE(press("Budlet 2"));
+    for (int i = 0; i < 600 && !shown("Sound"); ++i) {
+        platform::sleepMilliseconds(20);
+        hub_->paintFrame();
+    }
+    ASSERT_TRUE(shown("Sound"));
+    for (const char* page : {"HD Models", "Saves", "Texture Packs"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(press("Sound"));
+        EXPECT_TRUE(shown("Volume: On") || shown("Reset all"));
+        ASSERT_TRUE(press(page));
+        EXPECT_TRUE(shown(page));
+    }
+    ASSERT_TRUE(press("Games"));
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace ambrel::test
 
