@@ -32,6 +32,7 @@
 #include "platform/system_info.h"
 #include "tools/common/child_process.h"
 #include "tools/common/disc_converter.h"
+#include "tools/common/download.h"
 #include "tools/common/host_queries.h"
 #include "tools/common/native_dialogs.h"
 
@@ -483,6 +484,8 @@ int runLauncher(int argc, char** argv, const LauncherSeams& seams) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const std::string programName = argc > 0 ? argv[0] : "ambrel-launcher";
+    // The launcher's downloads name its version (the tools' name none).
+    am::setUserAgentVersion(launcherVersion());
     Context c;
     c.seams = &seams;
     switch (parseLaunchOptions(args, c.options)) {

@@ -13,12 +13,14 @@
 #include "launcher/install/disc_image.h"
 #include "launcher/install/disc_verify.h"
 #include "launcher/install/launcher_main.h"
+#include "launcher/services/release_check.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tools/common/download.h"
 #include "tools/common/native_dialogs.h"
 
 namespace ambrel::test {
@@ -214,6 +216,18 @@ TEST_F(HubRunTest, AFailedInstallFromTheHubEndsWithOne) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(played, "nothing");
     EXPECT_FALSE(fs::exists(path("D/assets")));
+}
+
+// The launcher's downloads carry its version in their user agent; the tools' carry "dev".
+TEST(LauncherUserAgent, NamesTheLaunchersVersion) {
+    EXPECT_EQ(am::userAgent(), "Free-Ambrel-Launcher/dev");
+    std::string name = "ambrel-launcher";
+    std::string help = "-h";
+    char* argv[] = {name.data(), help.data(), nullptr};
+    EXPECT_EQ(runLauncher(2, argv), 0);
+    EXPECT_EQ(am::userAgent(), std::string("Free-Ambrel-Launcher/") + launcherVersion());
+    EXPECT_EQ(am::userAgent(), "Free-Ambrel-Launcher/1.3");
+    am::setUserAgentVersion("dev");
 }
 
 }  // namespace

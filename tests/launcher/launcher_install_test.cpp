@@ -495,6 +495,13 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
             "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
         0u)
         << error;
+
+    // A build without the release's digests refuses no copy as damaged: it says it cannot check.
+    setExpectedDigests(std::string(64, '0'), "");
+    EXPECT_FALSE(verifyDiscImage(path("disc.iso"), error));
+    EXPECT_EQ(error,
+              "This launcher carries no reference digest for Budlet USA Rev. 1, so it cannot check the image. "
+              "--skip-verify installs without the check.");
 }
 
 // Names that are not UTF-8 come from Japanese discs (Shift-JIS) or are taken byte for byte.

@@ -214,8 +214,10 @@ TEST_F(LauncherProgramTest, AnImageThatIsNotAnIntactDumpIsRefusedUnlessTheCheckI
     const fs::path launcher = makePackage(path("package"));
     const auto result = run(launcher, {"--rom", "synth.iso", "--install-dir", "D", "--extract-only"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find("Checking the image...\nInstallation error: This image does not match an intact "
-                                 "dump of Budlet USA Rev. 1.\nExpected: "),
+    // The test build carries no reference digests, and says so.
+    EXPECT_NE(result.output.find("Checking the image...\nInstallation error: This launcher carries no reference "
+                                 "digest for Budlet USA Rev. 1, so it cannot check the image. --skip-verify installs "
+                                 "without the check.\n"),
               std::string::npos)
         << result.output;
     EXPECT_FALSE(fs::exists(path("D/assets")));
