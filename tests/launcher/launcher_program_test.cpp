@@ -134,6 +134,19 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
         << played.output;
 }
 
+// The launcher as the build leaves it finds the game programs beside it, as in a package.
+TEST_F(LauncherProgramTest, TheLauncherOfTheBuildFolderInstallsTheGameBuiltBesideIt) {
+    writeImage("synth.iso", firstGameDiscImage(AssetProfile::Day));
+    const fs::path installed = path("D");
+    const auto result =
+        run(AMBREL_LAUNCHER_EXE, {"--rom", "synth.iso", "--install-dir", "D", "--skip-verify", "--extract-only"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const char* program : {"ambrel", "ambrel-pal", "ambrel-launcher"}) {
+        EXPECT_TRUE(fs::is_regular_file(installed / (std::string(program) + kSuffix))) << program;
+    }
+    EXPECT_EQ(fs::file_size(installed / (std::string("ambrel") + kSuffix)), fs::file_size(AMBREL_GAME_EXE));
+}
+
 // The file-table faults of a crafted image: nothing is installed and no staging folder stays.
 TEST_F(LauncherProgramTest, RefusesFileTableFaultsWithoutInstallingAnything) {
     const auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
