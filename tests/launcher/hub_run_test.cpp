@@ -220,7 +220,7 @@ TEST_F(HubRunTest, AFailedInstallFromTheHubEndsWithOne) {
 
 // The launcher's downloads carry its version in their user agent; the tools' carry "dev".
 TEST(LauncherUserAgent, NamesTheLaunchersVersion) {
-    EXPECT_EQ(am::userAgent(), "Free-Ambrel-Launcher/dev");
+    am::setUserAgentVersion("dev");  // as the tools leave it
     std::string name = "ambrel-launcher";
     std::string help = "-h";
     char* argv[] = {name.data(), help.data(), nullptr};
