@@ -62,6 +62,12 @@ class PressScript {
 public:
     PressScript(HubWindow& hub, std::vector<std::string> steps) : hub_(hub), steps_(std::move(steps)) {}
     void onFrame() {
+        // A step that never shows would hold the run forever: the window closes instead.
+        if (++total_ > kMostFrames) {
+            stuck = true;
+            hub_.requestClose();
+            return;
+        }
         if (++frames_ < 3 || next_ >= steps_.size()) return;
         std::string label = steps_[next_];
         const bool close = label.rfind("close@", 0) == 0;
@@ -93,11 +99,15 @@ public:
         frames_ = 0;
     }
 
+    bool stuck = false;
+
 private:
+    static constexpr int kMostFrames = 20000;
     HubWindow& hub_;
     std::vector<std::string> steps_;
     std::size_t next_ = 0;
     int frames_ = 0;
+    int total_ = 0;
 };
 
 // The run itself, in the program started by the tests below: installs into "D" of the folder and
@@ -134,6 +144,8 @@ TEST(HubRunChild, DISABLED_Run) {
     char* argv[] = {name.data(), nullptr};
     const int code = runLauncher(1, argv, seams);
     am::setDialogProvider(nullptr);
+    ASSERT_TRUE(presses);
+    EXPECT_FALSE(presses->stuck) << "a step of the script never showed";
     std::ofstream(folder / "result") << code << "\n" << played;
 }
 
@@ -207,15 +219,27 @@ TEST_F(HubRunTest, PlayAfterAnInstallFromTheHubStartsTheNewFolder) {
     }
 }
 
-// An install whose failure the user does not take back to setup ends the launcher with 1.
-TEST_F(HubRunTest, AFailedInstallFromTheHubEndsWithOne) {
+// An install whose failure the user closes the window on ends the launcher with 1; one cancelled,
+// or whose failure goes back to the hub or to setup and is left there, ends with 0.
+TEST_F(HubRunTest, AFailedInstallClosedAtItsQuestionEndsWithOne) {
     // A file that is no disc image: the install fails at its first check.
-    fs::rename(path("synth.iso"), path("kept.iso"));
     ASSERT_TRUE(writeBytes(path("synth.iso"), std::vector<std::uint8_t>(64, 0)));
-    const auto [code, played] = runScript("Install#0,Browse#0,Browse#1,Install,close@Back to setup");
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(played, "nothing");
-    EXPECT_FALSE(fs::exists(path("D/assets")));
+    struct Case {
+        const char* label;
+        const char* script;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"closed at the question", "Install#0,Browse#0,Browse#1,Install,close@Back to setup", 1},
+          Case{"cancelled", "Install#0,Cancel,close@Install#0", 0},
+          Case{"back to the hub", "Install#0,Browse#0,Browse#1,Install,Close,close@Install#0", 0},
+          Case{"back to setup", "Install#0,Browse#0,Browse#1,Install,Back to setup,Cancel,close@Install#0", 0}}) {
+        SCOPED_TRACE(c.label);
+        const auto [code, played] = runScript(c.script);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(played, "nothing");
+        EXPECT_FALSE(fs::exists(path("D/assets")));
+    }
 }
 
 // The launcher's downloads carry its version in their user agent; the tools' carry "dev".
