@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -929,6 +930,36 @@ TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
     }
     ASSERT_TRUE(press("Games"));
     fs::remove_all(root);
+}
+
+// While one dialog is open a second one is not started: it answers empty at once.
+TEST_F(HubWindowTest, ASecondDialogWhileOneIsOpenIsNotStarted) {
+    hub_->showProgress(0, "", "");  // drops a close an earlier test asked for
+    std::atomic<bool> release{false};
+    bool secondRan = false;
+    std::string secondResult = "unset";
+    int frames = 0;
+    hub_->setFrameHook([&] {
+        if (++frames == 3) {
+            secondResult = hub_->runDialog(
+                [&] {
+                    secondRan = true;
+                    return std::string("second");
+                },
+                "folder picker");
+        }
+        if (frames == 6) release = true;
+    });
+    const std::string first = hub_->runDialog(
+        [&] {
+            while (!release.load()) platform::sleepMilliseconds(5);
+            return std::string("first");
+        },
+        "disc image picker");
+    hub_->setFrameHook(nullptr);
+    EXPECT_EQ(first, "first");
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(secondResult, "");
 }
 
 }  // namespace
