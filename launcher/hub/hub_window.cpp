@@ -109,6 +109,7 @@ struct HubWindow::Impl {
     bool playRequestedFlag = false;
     int installGame = 0;
     std::function<int()> installHandler;
+    std::function<void()> frameHook;
     int page = kPageHub;
     std::string discImagePath;
     std::string installFolder;
@@ -449,6 +450,11 @@ void HubWindow::markInstalled(int game, const std::string& dir, const std::strin
     }
 }
 
+void HubWindow::setToolPrograms(const std::string& mapMaker, const std::string& modelMaker) {
+    impl_->state.devOdizoProgram = mapMaker;
+    impl_->state.rozodEvodaProgram = modelMaker;
+}
+
 bool HubWindow::playRequested() const { return impl_->playRequestedFlag; }
 
 bool HubWindow::latestRelease(ReleaseInfo& info) const {
@@ -476,6 +482,8 @@ void HubWindow::showNotice(const std::string& text, float seconds) {
 void HubWindow::paintFrame() {
     if (impl_->hub) impl_->frame();
 }
+
+void HubWindow::setFrameHook(std::function<void()> hook) { impl_->frameHook = std::move(hook); }
 
 std::vector<HubButton> HubWindow::lastButtons() const {
     return impl_->hub ? impl_->hub->lastButtons : std::vector<HubButton>{};
@@ -699,6 +707,7 @@ void HubWindow::Impl::frame() {
         h.afterFrame = nullptr;
         run();
     }
+    if (frameHook) frameHook();
 }
 
 void HubWindow::Impl::drawGames(float W, float top, float frameTime, float animationTime) {
@@ -1307,10 +1316,12 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     const float free = Y2 - 56 - Y1;
     bool scrollingList = false;
     const RowFit fit = settingsPageColumn(pageCount, free, scrollingList);
+    // A page chosen now is shown from the next frame: this frame's body was decided above.
+    int chosenPage = -1;
     const auto pageButton = [&](int i) {
         if (h.choiceButton(pages[static_cast<std::size_t>(i)] + "##page" + std::to_string(i),
                            ImVec2(190, fit.itemWidth), h.settingsGroup == i))
-            h.settingsGroup = i;
+            chosenPage = i;
     };
     float y = Y1;
     if (scrollingList) {
@@ -1450,6 +1461,7 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         helpColour = kHelpError;
     }
     drawHelp(left, W - M);
+    if (chosenPage >= 0) h.settingsGroup = chosenPage;
 }
 
 void HubWindow::Impl::drawReleaseBanner(float W, float time) {

@@ -66,6 +66,8 @@ public:
     void setInstallTarget(int game, const std::string& defaultFolder);
     // Marks a game (0 first, 1 second) installed so that its card offers play.
     void markInstalled(int game, const std::string& dir, const std::string& program, const std::string& discId);
+    // The map maker and the model maker of the first game (empty: none), after an install moved it.
+    void setToolPrograms(const std::string& mapMaker, const std::string& modelMaker);
     bool playRequested() const;
     bool latestRelease(ReleaseInfo& info) const;
     // Offers the first unreported crash log of the sources as a report (once per window).
@@ -75,6 +77,8 @@ public:
 
     // One frame: events, drawing, presenting. The waits call it; tests call it to paint.
     void paintFrame();
+    // Runs after every frame, so a test can press buttons while a flow owns the waits.
+    void setFrameHook(std::function<void()> hook);
     // What the last frame drew, and a press of the left button at a point for the next frame.
     std::vector<HubButton> lastButtons() const;
     void pressAt(float x, float y);

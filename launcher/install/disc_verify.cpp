@@ -65,6 +65,13 @@ bool verifyDiscImage(const std::filesystem::path& image, std::string& error, con
     if (openDiscImage(image, identity, ignored)) {
         if (auto row = findSupportedDisc(identity)) expected = *row;
     }
+    // A build made without the release's digests has nothing to compare with: say so, rather than
+    // blame the user's copy.
+    if (expected.expectedDigest.find_first_not_of('0') == std::string::npos) {
+        error = "This launcher carries no reference digest for " + expected.displayName +
+                ", so it cannot check the image. --skip-verify installs without the check.";
+        return false;
+    }
     std::string found;
     if (!hashDiscImage(image, found, error, progress)) return false;
     if (found == expected.expectedDigest) return true;

@@ -32,6 +32,7 @@
 #include "platform/system_info.h"
 #include "tools/common/child_process.h"
 #include "tools/common/disc_converter.h"
+#include "tools/common/download.h"
 #include "tools/common/host_queries.h"
 #include "tools/common/native_dialogs.h"
 
@@ -117,7 +118,13 @@ void finishPendingUpdate(const fs::path& self, const fs::path& launcherDir) {
     if (installSuiteFiles(package, launcherDir, error)) clearUpdateFolder();
 }
 
+// Thrown by a play that a test's seam stands in for: the run ends with the seam's code.
+struct PlayedBySeam {
+    int exitCode = 0;
+};
+
 struct Context {
+    const LauncherSeams* seams = nullptr;
     LaunchOptions options;
     fs::path launcherDir;
     bool installedHere = false;
@@ -127,18 +134,41 @@ struct Context {
     std::unique_ptr<InstallerUi> ui;
     ConversionWorkspace conversion;
     HubState hub;
+    FoundGames found;
     bool finishChecked = false;  // the hub loop's finish-mode update runs once a process
+    int hubExitCode = kExitOk;   // a failure inside the hub that ends the run once the hub loop ends
 };
 
 std::string pickDiscImageText() { return utf8(am::pickDiscImage()); }
 
 [[noreturn]] void playGame(Context& c, const fs::path& folder, const fs::path& program) {
+    if (c.seams && c.seams->play) throw PlayedBySeam{c.seams->play(folder, program)};
     c.ui.reset();
     c.conversion.cleanUp();
     am::runInFolderAndExit(folder, program, {});
 }
 
 enum class Step { Retry, Done };
+
+// A fresh installation becomes the first game of this run: play, the tools and the characters
+// all use it from now on, also from a hub loop entered again before the install attempt returns.
+void adoptFirstGame(Context& c, const fs::path& installDir) {
+    c.game1Dir = installDir;
+    c.game1Program = gameProgramPath(installDir);
+    c.found.game1Dir = c.game1Dir;
+    c.found.game1Program = c.game1Program;
+    c.found.game1Installed = true;
+    const HubState fresh = buildHubState(c.found);
+    c.hub.games[0] = fresh.games[0];
+    c.hub.noGameInstalled = false;
+    c.hub.devOdizoProgram = fresh.devOdizoProgram;
+    c.hub.rozodEvodaProgram = fresh.rozodEvodaProgram;
+    if (auto* hub = dynamic_cast<HubWindow*>(c.ui.get())) {
+        const HubGame& first = c.hub.games[0];
+        hub->markInstalled(0, first.dir, first.program, first.discId);
+        hub->setToolPrograms(c.hub.devOdizoProgram, c.hub.rozodEvodaProgram);
+    }
+}
 
 // One attempt of the install loop and finishing; sets `exitCode` when it ends the run.
 Step installAttempt(Context& c, int& exitCode) {
@@ -284,9 +314,7 @@ Step installAttempt(Context& c, int& exitCode) {
     if (!installPrograms(c.launcherDir, o.installDir, error)) return fail(error);
     rememberInstallDir(o.installDir);
     if (fresh) {
-        c.hub.games[0].installed = true;
-        c.hub.games[0].dir = utf8(o.installDir);
-        c.hub.games[0].program = utf8(gameProgramPath(o.installDir));
+        adoptFirstGame(c, o.installDir);
         if (c.ui && !c.ui->showComplete(utf8(o.installDir), !o.extractOnly)) {
             exitCode = kExitOk;
             return Step::Done;
@@ -409,12 +437,9 @@ int hubActionLoop(Context& c, HubWindow& hub) {
                 int exitCode = kExitOk;
                 while (installAttempt(c, exitCode) == Step::Retry) {
                 }
-                const HubGame& first = c.hub.games[0];
-                if (first.installed) {
-                    c.game1Dir = fromUtf8(first.dir);
-                    c.game1Program = fromUtf8(first.program);
-                    hub.markInstalled(0, first.dir, first.program, first.discId);
-                }
+                // A failure the user did not retry ends the run with its code, like one outside the hub.
+                if (exitCode != kExitOk) c.hubExitCode = exitCode;
+                if (c.hubExitCode != kExitOk) return 0;
                 if (hub.playRequested()) return 1;
                 break;
             }
@@ -449,17 +474,20 @@ int runHub(Context& c, std::unique_ptr<HubWindow> window, const FoundGames& foun
     c.ui = std::move(window);
     hub.reportCrash(crashLogSources(c.options.crashLog, found));
     hub.setInstallHandler([&c, &hub] { return hubActionLoop(c, hub); });
-    if (hubActionLoop(c, hub) == 1) playGame(c, c.game1Dir, gameProgramPath(c.game1Dir));
-    return kExitOk;
+    if (hubActionLoop(c, hub) == 1 && c.hubExitCode == kExitOk) playGame(c, c.game1Dir, gameProgramPath(c.game1Dir));
+    return c.hubExitCode;
 }
 
 }  // namespace
 
-int runLauncher(int argc, char** argv) {
+int runLauncher(int argc, char** argv, const LauncherSeams& seams) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const std::string programName = argc > 0 ? argv[0] : "ambrel-launcher";
+    // The launcher's downloads name its version (the tools' name none).
+    am::setUserAgentVersion(launcherVersion());
     Context c;
+    c.seams = &seams;
     switch (parseLaunchOptions(args, c.options)) {
         case ParseOutcome::Help:
             std::fputs(usageText(programName).c_str(), stdout);
@@ -494,13 +522,14 @@ int runLauncher(int argc, char** argv) {
     fs::path game2Program = game2Dir / programFile("budlet2_pc");
     if (!isFile(game2Program)) game2Program = c.launcherDir / programFile("budlet2_pc");
     if (fs::path over = pathFromEnvironment("AMBREL_BUDLET2_EXECUTABLE"); !over.empty()) game2Program = over;
-    const FoundGames found{c.launcherDir,
-                           c.game1Dir,
-                           c.game1Program,
-                           hasValidAssets(c.game1Dir) && isFile(c.game1Program),
-                           game2Dir,
-                           game2Program,
-                           isFile(game2Program) && hasSecondGame(game2Dir)};
+    c.found = FoundGames{c.launcherDir,
+                         c.game1Dir,
+                         c.game1Program,
+                         hasValidAssets(c.game1Dir) && isFile(c.game1Program),
+                         game2Dir,
+                         game2Program,
+                         isFile(game2Program) && hasSecondGame(game2Dir)};
+    const FoundGames& found = c.found;
     if (hasSecondGame(game2Dir)) resolveBudlet2Dir(game2Dir);
 
     const bool wrapped = isFile(c.launcherDir / (programFile("ambrel") + ".real")) &&
@@ -537,7 +566,14 @@ int runLauncher(int argc, char** argv) {
         c.hub = buildHubState(found);
         std::string error;
         auto hub = HubWindow::open(c.hub, error);
-        if (hub) return runHub(c, std::move(hub), found);
+        if (hub) {
+            if (seams.hubOpened) seams.hubOpened(*hub);
+            try {
+                return runHub(c, std::move(hub), found);
+            } catch (const PlayedBySeam& played) {
+                return played.exitCode;
+            }
+        }
         std::fprintf(stderr, "Could not open the launcher window (%s); using the installer.\n", error.c_str());
     }
     if (c.validHere) {
@@ -545,7 +581,11 @@ int runLauncher(int argc, char** argv) {
         c.options.installDirGiven = true;
     }
     int exitCode = kExitOk;
-    while (installAttempt(c, exitCode) == Step::Retry) {
+    try {
+        while (installAttempt(c, exitCode) == Step::Retry) {
+        }
+    } catch (const PlayedBySeam& played) {
+        return played.exitCode;
     }
     return exitCode;
 }

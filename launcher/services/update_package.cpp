@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kNoReleaseKey = " (this launcher was built without the release key, so it cannot update itself)";
+
 // A release package holds the launcher, the game and the tools: far above the share packs' limits.
 constexpr ambrel::ZipLimits kPackageLimits{0x7FFFFFFFULL, 0x7FFFFFFFULL, 0x7FFFFFFFULL, 65535};
 
@@ -76,7 +78,46 @@ void setUpdatePublicKey(const std::array<std::uint8_t, 32>& key) {
     k.set = true;
 }
 
-bool verifyUpdateSignature(const fs::path& package, const fs::path& signature, std::string& error) {
+void forgetUpdatePublicKey() {
+    SigningKey& k = signingKey();
+    std::lock_guard<std::mutex> guard(k.lock);
+    k.set = false;
+}
+
+bool hasUpdatePublicKey() {
+    SigningKey& k = signingKey();
+    std::lock_guard<std::mutex> guard(k.lock);
+    return k.set;
+}
+
+std::string updateSignedMessage(const std::string& version, const std::string& packageDigest) {
+    return "Free Ambrel release package\nversion=" + version + "\nsha512=" + packageDigest + "\n";
+}
+
+bool packageDigest(const fs::path& package, std::string& digest) {
+    if (sodium_init() < 0) return false;
+    std::ifstream in(package, std::ios::binary);
+    if (!in) return false;
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    constexpr std::size_t kBlock = 1u << 16;
+    std::vector<unsigned char> buffer(kBlock);
+    while (in) {
+        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(kBlock));
+        const auto got = in.gcount();
+        if (got > 0) crypto_hash_sha512_update(&state, buffer.data(), static_cast<unsigned long long>(got));
+    }
+    if (in.bad()) return false;
+    std::array<unsigned char, crypto_hash_sha512_BYTES> bytes{};
+    crypto_hash_sha512_final(&state, bytes.data());
+    std::array<char, crypto_hash_sha512_BYTES * 2 + 1> hex{};
+    sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
+    digest = hex.data();
+    return true;
+}
+
+bool verifyUpdateSignature(const fs::path& package, const fs::path& signature, const std::string& version,
+                           std::string& error) {
     error = "the package could not be verified";
     if (sodium_init() < 0) return false;
     std::array<std::uint8_t, 32> key{};
@@ -84,19 +125,22 @@ bool verifyUpdateSignature(const fs::path& package, const fs::path& signature, s
         SigningKey& k = signingKey();
         std::lock_guard<std::mutex> guard(k.lock);
         if (!k.set) {
-            error += " (this build has no release key)";
+            error += kNoReleaseKey;
             return false;
         }
         key = k.bytes;
     }
-    std::vector<std::uint8_t> data;
+    std::string digest;
     std::vector<std::uint8_t> sig;
-    if (!readBytes(package, data) || !readBytes(signature, sig) || sig.size() != crypto_sign_BYTES) {
+    if (!packageDigest(package, digest) || !readBytes(signature, sig) || sig.size() != crypto_sign_BYTES) {
         error += " (no valid signature)";
         return false;
     }
-    if (crypto_sign_verify_detached(sig.data(), data.data(), data.size(), key.data()) != 0) {
-        error += " (the signature does not match)";
+    // The signature names the release too: a package signed for another version is refused.
+    const std::string message = updateSignedMessage(version, digest);
+    if (crypto_sign_verify_detached(sig.data(), reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                    key.data()) != 0) {
+        error += " (the signature does not match this package of release " + version + ")";
         return false;
     }
     error.clear();
@@ -112,6 +156,11 @@ bool downloadUpdatePackage(const ReleaseInfo& release, const std::string& launch
     fs::create_directories(extracted, ec);
     if (ec) {
         error = "could not prepare the download folder: " + ec.message();
+        return false;
+    }
+    // Without the release key no package could ever pass: say so before anything is fetched.
+    if (!hasUpdatePublicKey()) {
+        error = std::string("the package could not be verified") + kNoReleaseKey;
         return false;
     }
     const fs::path package = work / ambrel::paths::pathFromUtf8(release.packageName).value_or(kUpdatePackageName);
@@ -137,7 +186,7 @@ bool downloadUpdatePackage(const ReleaseInfo& release, const std::string& launch
         return fail("the package could not be verified (no signature: " + downloadError + ")");
     }
     std::string verifyError;
-    if (!verifyUpdateSignature(package, signature, verifyError)) return fail(verifyError);
+    if (!verifyUpdateSignature(package, signature, release.version, verifyError)) return fail(verifyError);
     std::string zipError;
     if (!extractZip(package, extracted, zipError)) {
         return fail("could not unpack " + release.packageName + " (" + zipError + ")");

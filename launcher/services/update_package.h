@@ -26,9 +26,17 @@ bool findPendingUpdate(const std::string& launcherName, std::filesystem::path& f
 void clearUpdateFolder();
 
 // The key that release packages are signed with: set at build time (AMBREL_UPDATE_PUBLIC_KEY,
-// 64 hex digits); without one every package is refused. Tests put their own in.
+// 64 hex digits, made by scripts/sign-release.py); without one every update is refused before
+// anything is fetched. Tests put their own in.
 void setUpdatePublicKey(const std::array<std::uint8_t, 32>& key);
+// As a build without a key (tests).
+void forgetUpdatePublicKey();
+bool hasUpdatePublicKey();
+// What a release's signature covers: the release's version (its published tag) and the package's
+// SHA-512 in lower-case hexadecimal, so a package signed for one release cannot pass as another.
+std::string updateSignedMessage(const std::string& version, const std::string& packageDigest);
+bool packageDigest(const std::filesystem::path& package, std::string& digest);
 bool verifyUpdateSignature(const std::filesystem::path& package, const std::filesystem::path& signature,
-                           std::string& error);
+                           const std::string& version, std::string& error);
 
 }  // namespace budlet::launcher

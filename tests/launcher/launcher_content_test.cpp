@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "launcher/content/hd_models.h"
@@ -250,6 +252,81 @@ TEST_F(SavesTest, ANewBackupIsKeptEvenWhenOlderOnesLookNewer) {
     EXPECT_TRUE(fs::is_directory(made.path));
     EXPECT_EQ(bytesOf(made.path / "Budlet dataFile").at(100), 2);
     EXPECT_FALSE(fs::exists(card_ / ".meta_Budlet dataFile"));  // no status given: the old one goes
+}
+
+// Each fault in the middle of a replacement leaves the card's save as it was, with its message, and
+// no staged file behind.
+TEST_F(SavesTest, AFailedStagingBackupOrMoveLeavesTheCardAsItWas) {
+    const std::string unchanged = " The save on the memory card was not changed.";
+    // The stamps of the next few seconds, each already used up to its last counter.
+    const auto fillSeconds = [](const fs::path& card) {
+        const std::time_t now = std::time(nullptr);
+        for (int ahead = 0; ahead < 3; ++ahead) {
+            const std::time_t at = now + ahead;
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&at));
+            fs::create_directories(backupsFolder(card) / (std::string(stamp) + "-99"));
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> fault;
+        std::string messageStart, messageEnd;
+    };
+    const std::vector<Case> cases = {
+        {"the staged file cannot be written",
+         [](const fs::path& card) { fs::create_directories(card / ".tmp_Budlet dataFile" / "x"); }, "Could not write ",
+         "." + unchanged},
+        {"the backup folder cannot be made",
+         [](const fs::path& card) {
+             fs::remove_all(backupsFolder(card));
+             std::ofstream(backupsFolder(card)) << "a file";
+         },
+         "Could not back up the current save (", ")." + unchanged},
+        {"the backups of this second are used up", fillSeconds,
+         "Could not back up the current save (too many backups this second).", unchanged},
+        {"the status record cannot be moved into place",
+         [](const fs::path& card) {
+             fs::remove(card / ".meta_Budlet dataFile");
+             fs::create_directories(card / ".meta_Budlet dataFile" / "x");
+         },
+         "Could not move the new save into place: ", "." + unchanged},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        card_ = path("case" + std::to_string(n++) + "/save/card0");
+        std::string message;
+        ASSERT_TRUE(import(1, &message)) << message;
+        c.fault(card_);
+        const std::size_t faulted = listBackups(card_).size();
+        EXPECT_FALSE(import(2, &message));
+        EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
+        ASSERT_GE(message.size(), c.messageEnd.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - c.messageEnd.size()), c.messageEnd) << message;
+        EXPECT_EQ(cardFill(), 1);
+        EXPECT_FALSE(fs::is_regular_file(card_ / ".tmp_Budlet dataFile"));
+        EXPECT_FALSE(fs::exists(card_ / ".tmp_.meta_Budlet dataFile"));
+        // Only the failed sidecar move keeps the backup it made; no half-made backup folder stays.
+        const bool keepsBackup = std::string(c.what) == "the status record cannot be moved into place";
+        EXPECT_EQ(listBackups(card_).size(), faulted + (keepsBackup ? 1 : 0));
+    }
+}
+
+// A card holding only the status record is still backed up; that backup has no save to restore.
+TEST_F(SavesTest, ABackupOfOnlyTheStatusRecordHasNoSaveToRestore) {
+    fs::create_directories(card_);
+    writeBytes(card_ / ".meta_Budlet dataFile", std::vector<std::uint8_t>(kCardStatusSize, 7));
+    BackupEntry made;
+    std::string message;
+    const std::vector<std::uint8_t> data(8192, 3);
+    ASSERT_TRUE(replaceCardSave(card_, "Budlet dataFile", data, nullptr, message, &made)) << message;
+    ASSERT_FALSE(made.path.empty());
+    EXPECT_TRUE(fs::is_regular_file(made.path / ".meta_Budlet dataFile"));
+    EXPECT_FALSE(fs::exists(made.path / "Budlet dataFile"));
+    EXPECT_FALSE(restoreNewestBackup(card_, message));
+    EXPECT_EQ(message, "The newest backup has no save file in it.");
+    EXPECT_EQ(cardFill(), 3);
 }
 
 TEST(BackupNames, ParseAndShowTheirTime) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -495,6 +496,13 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
             "This image does not match an intact dump of Budlet USA Rev. 1.\nExpected: " + digest + "\nFound:    ", 0),
         0u)
         << error;
+
+    // A build without the release's digests refuses no copy as damaged: it says it cannot check.
+    setExpectedDigests(std::string(64, '0'), "");
+    EXPECT_FALSE(verifyDiscImage(path("disc.iso"), error));
+    EXPECT_EQ(error,
+              "This launcher carries no reference digest for Budlet USA Rev. 1, so it cannot check the image. "
+              "--skip-verify installs without the check.");
 }
 
 // Names that are not UTF-8 come from Japanese discs (Shift-JIS) or are taken byte for byte.
@@ -868,6 +876,90 @@ TEST_F(HubWindowTest, TheSettingsPageShowsTheTexturePacksAndTheHdModelCatalogue)
     EXPECT_EQ(actionCode(play), kHubPlay);
     EXPECT_EQ(actionGame(play), 0);
     fs::remove_all(root);
+}
+
+// A report of one group: its page and the three pages after the groups are chosen from one
+// another, each click moving from a group page (the groups list holds only the one group).
+TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-onegroup-" + std::to_string(platform::processId()));
+    fs::remove_all(root);
+    fs::create_directories(root / "game");
+    // The stand-in game answers every maintenance command with the same report.
+    const fs::path game = root / "game" / "report.sh";
+    std::ofstream(game) << "#!/bin/sh\necho '{\"groups\": [{\"id\": 4, \"name\": \"Sound\", \"rows\": [{\"row\": 1, "
+                           "\"label\": \"Volume\", \"value\": \"On\", \"enabled\": true, \"current\": 0, "
+                           "\"options\": [\"On\", \"Off\"]}]}]}'\n";
+    fs::permissions(game, fs::perms::owner_all, fs::perm_options::add);
+    ScopedEnv env;
+    env.set("HOME", (root / "home").string());
+    env.set("XDG_CONFIG_HOME", (root / "home").string());
+    env.set("AMBREL_DOWNLOADS_DIR", (root / "downloads").string());
+    hub_->markInstalled(1, (root / "game").string(), game.string(), "XQCE7K");
+    hub_->requestClose();
+    EXPECT_EQ(hub_->waitForAction(), 0u);
+    const auto press = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label && !b.disabled) {
+                hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+                for (int i = 0; i < 4; ++i) hub_->paintFrame();
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto shown = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label) return true;
+        }
+        return false;
+    };
+    hub_->paintFrame();
+    ASSERT_TRUE(press("Settings"));
+    ASSERT_TRUE(press("Budlet 2"));
+    for (int i = 0; i < 600 && !shown("Sound"); ++i) {
+        platform::sleepMilliseconds(20);
+        hub_->paintFrame();
+    }
+    ASSERT_TRUE(shown("Sound"));
+    for (const char* page : {"HD Models", "Saves", "Texture Packs"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(press("Sound"));
+        EXPECT_TRUE(shown("Volume: On") || shown("Reset all"));
+        ASSERT_TRUE(press(page));
+        EXPECT_TRUE(shown(page));
+    }
+    ASSERT_TRUE(press("Games"));
+    fs::remove_all(root);
+}
+
+// While one dialog is open a second one is not started: it answers empty at once.
+TEST_F(HubWindowTest, ASecondDialogWhileOneIsOpenIsNotStarted) {
+    hub_->showProgress(0, "", "");  // drops a close an earlier test asked for
+    std::atomic<bool> release{false};
+    bool secondRan = false;
+    std::string secondResult = "unset";
+    int frames = 0;
+    hub_->setFrameHook([&] {
+        if (++frames == 3) {
+            secondResult = hub_->runDialog(
+                [&] {
+                    secondRan = true;
+                    return std::string("second");
+                },
+                "folder picker");
+        }
+        if (frames == 6) release = true;
+    });
+    const std::string first = hub_->runDialog(
+        [&] {
+            while (!release.load()) platform::sleepMilliseconds(5);
+            return std::string("first");
+        },
+        "disc image picker");
+    hub_->setFrameHook(nullptr);
+    EXPECT_EQ(first, "first");
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(secondResult, "");
 }
 
 }  // namespace

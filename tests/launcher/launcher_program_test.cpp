@@ -134,6 +134,19 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
         << played.output;
 }
 
+// The launcher as the build leaves it finds the game programs beside it, as in a package.
+TEST_F(LauncherProgramTest, TheLauncherOfTheBuildFolderInstallsTheGameBuiltBesideIt) {
+    writeImage("synth.iso", firstGameDiscImage(AssetProfile::Day));
+    const fs::path installed = path("D");
+    const auto result =
+        run(AMBREL_LAUNCHER_EXE, {"--rom", "synth.iso", "--install-dir", "D", "--skip-verify", "--extract-only"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const char* program : {"ambrel", "ambrel-pal", "ambrel-launcher"}) {
+        EXPECT_TRUE(fs::is_regular_file(installed / (std::string(program) + kSuffix))) << program;
+    }
+    EXPECT_EQ(fs::file_size(installed / (std::string("ambrel") + kSuffix)), fs::file_size(AMBREL_GAME_EXE));
+}
+
 // The file-table faults of a crafted image: nothing is installed and no staging folder stays.
 TEST_F(LauncherProgramTest, RefusesFileTableFaultsWithoutInstallingAnything) {
     const auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
@@ -214,8 +227,10 @@ TEST_F(LauncherProgramTest, AnImageThatIsNotAnIntactDumpIsRefusedUnlessTheCheckI
     const fs::path launcher = makePackage(path("package"));
     const auto result = run(launcher, {"--rom", "synth.iso", "--install-dir", "D", "--extract-only"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find("Checking the image...\nInstallation error: This image does not match an intact "
-                                 "dump of Budlet USA Rev. 1.\nExpected: "),
+    // The test build carries no reference digests, and says so.
+    EXPECT_NE(result.output.find("Checking the image...\nInstallation error: This launcher carries no reference "
+                                 "digest for Budlet USA Rev. 1, so it cannot check the image. --skip-verify installs "
+                                 "without the check.\n"),
               std::string::npos)
         << result.output;
     EXPECT_FALSE(fs::exists(path("D/assets")));

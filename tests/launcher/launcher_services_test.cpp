@@ -127,6 +127,15 @@ time.sleep(180)
 os._exit(0)
 )PY";
 
+// The release side's signing script, as a release is made with it.
+bool releaseScript(std::vector<std::string> args) {
+    args.insert(args.begin(), AMBREL_SIGN_RELEASE_SCRIPT);
+    platform::ProcessOptions quiet;
+    quiet.captureOutput = true;
+    const auto result = platform::runProcess("python3", args, quiet);
+    return result.started && result.exitCode == 0;
+}
+
 bool openssl(const std::vector<std::string>& args) {
     platform::ProcessOptions quiet;
     quiet.captureOutput = true;
@@ -155,8 +164,7 @@ protected:
                      file("server.key"), "-out", file("server.csr"), "-subj", "/CN=127.0.0.1"}) &&
             openssl({"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.pem"), "-CAkey", file("ca.key"),
                      "-CAcreateserial", "-out", file("server.pem"), "-days", "2", "-extfile", file("ext.cnf")}) &&
-            openssl({"genpkey", "-algorithm", "ed25519", "-out", file("sign.key")}) &&
-            openssl({"pkey", "-in", file("sign.key"), "-pubout", "-outform", "DER", "-out", file("sign.der")});
+            releaseScript({"keygen", file("release-keys")});
         if (!keys) return;
         std::ofstream(folder_ / "server.py") << kServer;
         // Two pictures: a small real one, and one whose header claims 100000 x 100000 pixels.
@@ -178,11 +186,19 @@ png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
         std::ifstream ports(folder_ / "ports.txt");
         ports >> httpPort_ >> httpsPort_;
         platform::setHttpsTrustFile(file("ca.pem"));
-        const auto der = bytesOf(folder_ / "sign.der");
-        if (der.size() != 44) httpPort_ = 0;
+        if (!useReleaseKey()) httpPort_ = 0;
+    }
+    // The launcher under test is built with the script's public key.
+    static bool useReleaseKey() {
+        std::string hex;
+        std::ifstream(folder_ / "release-keys" / "release.pub") >> hex;
+        if (hex.size() != 64) return false;
         std::array<std::uint8_t, 32> key{};
-        if (der.size() == 44) std::copy(der.end() - 32, der.end(), key.begin());
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            key[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+        }
         setUpdatePublicKey(key);
+        return true;
     }
     static void TearDownTestSuite() {
         if (httpPort_) {
@@ -222,15 +238,16 @@ png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
                R"({"name": "ambrel-windows.zip.sig"}, {"name": "ambrel-windows.zip", "browser_download_url": ")" +
                link + R"("}]})";
     }
-    // A package of the given entries served under `name`, signed (or not) with the test key.
-    static void servePackage(const std::string& name, const std::vector<ZipEntry>& entries, bool sign) {
+    // A package of the given entries served under `name`, signed (or not) for a release with the
+    // release script's key.
+    static void servePackage(const std::string& name, const std::vector<ZipEntry>& entries, bool sign,
+                             const std::string& version = "release-1.4") {
         std::string error;
         ASSERT_TRUE(writeZip((folder_ / "www" / name).string(), entries, error)) << error;
         fs::remove(folder_ / "www" / (name + ".sig"));
         if (sign) {
-            ASSERT_TRUE(
-                openssl({"pkeyutl", "-sign", "-inkey", (folder_ / "sign.key").string(), "-rawin", "-in",
-                         (folder_ / "www" / name).string(), "-out", (folder_ / "www" / (name + ".sig")).string()}));
+            ASSERT_TRUE(releaseScript({"sign", "--key", (folder_ / "release-keys" / "release.key").string(),
+                                       "--version", version, (folder_ / "www" / name).string()}));
         }
     }
     static inline fs::path folder_;
@@ -287,6 +304,7 @@ TEST(LauncherVersions, CompareNumberByNumber) {
 TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
     const std::vector<std::uint8_t> program = {'n', 'e', 'w'};
     ReleaseInfo info;
+    info.version = "release-1.4";
     info.packageName = "ambrel-windows.zip";
     fs::path folder;
     std::string error;
@@ -310,12 +328,18 @@ TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
     const std::vector<Case> refused = {
         {"unsigned", {{"ambrel-launcher.exe", program}}, false, false, "the package could not be verified"},
         {"tampered", {{"ambrel-launcher.exe", program}}, true, true, "the package could not be verified"},
+        {"signed for an older release",
+         {{"ambrel-launcher.exe", program}},
+         true,
+         false,
+         "the package could not be verified (the signature does not match this package of release release-1.4)"},
         {"parent", {{"ambrel-launcher.exe", program}, {"../x", program}}, true, false, "could not unpack"},
         {"drive", {{"ambrel-launcher.exe", program}, {"C:/x", program}}, true, false, "could not unpack"},
         {"no launcher", {{"Ambrel-Launcher.exe", program}}, true, false, "the downloaded package has no launcher"},
     };
     for (const Case& c : refused) {
-        servePackage("bad.zip", c.entries, c.sign);
+        servePackage("bad.zip", c.entries, c.sign,
+                     std::string(c.what) == "signed for an older release" ? "release-1.3" : "release-1.4");
         if (c.tamper) {
             std::fstream f(folder_ / "www" / "bad.zip", std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(40);
@@ -334,6 +358,16 @@ TEST_F(LauncherServicesTest, OnlyASignedPackageIsUnpacked) {
     info.packageUrl = http("/good.zip");
     EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error));
     EXPECT_FALSE(findPendingUpdate("ambrel-launcher.exe", pending));
+
+    // A launcher built without the release key says so before it fetches anything.
+    forgetUpdatePublicKey();
+    info.packageUrl = https("/good.zip");
+    EXPECT_FALSE(downloadUpdatePackage(info, "ambrel-launcher.exe", folder, error));
+    EXPECT_EQ(error,
+              "the package could not be verified (this launcher was built without the release key, so it "
+              "cannot update itself)");
+    EXPECT_FALSE(fs::exists(updateWorkFolder() / "ambrel-windows.zip"));
+    EXPECT_TRUE(useReleaseKey());
 }
 
 TEST_F(LauncherServicesTest, ATexturePackIsCheckedBeforeItIsInstalledAndLeavesNoWorkspace) {

@@ -1,5 +1,7 @@
 #include "tools/common/download.h"
 
+#include <mutex>
+
 #include "game/shell/paths/path_text.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
@@ -11,6 +13,15 @@ namespace am {
 namespace platform = ambrel::platform;
 
 namespace {
+
+struct AgentVersion {
+    std::mutex lock;
+    std::string word = "dev";
+};
+AgentVersion& agentVersion() {
+    static AgentVersion version;
+    return version;
+}
 
 constexpr int kSuccessFirst = 200;
 constexpr int kSuccessLast = 299;
@@ -44,11 +55,23 @@ private:
 
 }  // namespace
 
+void setUserAgentVersion(const std::string& version) {
+    AgentVersion& v = agentVersion();
+    std::lock_guard<std::mutex> guard(v.lock);
+    v.word = version;
+}
+
+std::string userAgent() {
+    AgentVersion& v = agentVersion();
+    std::lock_guard<std::mutex> guard(v.lock);
+    return "Free-Ambrel-Launcher/" + v.word;
+}
+
 bool downloadToFile(const std::string& url, const std::filesystem::path& target, std::string& error) {
     const std::string targetText = hostPath(target);
     const std::string side = targetText + ".part";
     SideFileSink sink(side);
-    const auto result = platform::httpGet(url, kUserAgent, sink);
+    const auto result = platform::httpGet(url, userAgent(), sink);
     switch (result.failure) {
         case platform::HttpFailure::invalidUrl:
             error = "invalid URL";

@@ -7,8 +7,10 @@
 
 namespace am {
 
-// The user agent of the tools' downloads.
-inline constexpr const char* kUserAgent = "Free-Ambrel-Launcher/dev";
+// The user agent of the downloads: "Free-Ambrel-Launcher/" and the program's version word, "dev"
+// for the tools, which carry no version; the launcher names its own version at its start.
+void setUserAgentVersion(const std::string& version);
+std::string userAgent();
 
 // Fetches the URL (ASCII, percent-encoded) into `target`, whose folder must exist. True when the
 // body of a 2xx answer is stored under the target name; otherwise `error` says why.

@@ -1,0 +1,258 @@
+// The launcher's whole run with its hub window, driven by presses: an install from the hub and what
+// Play starts afterwards, and the exit code of an install that failed. Each run is a fresh test
+// program of its own (the hub's drawing state is one per process), which reports what it saw.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/hub/hub_window.h"
+#include "launcher/install/disc_image.h"
+#include "launcher/install/disc_verify.h"
+#include "launcher/install/launcher_main.h"
+#include "launcher/services/release_check.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/disc_image_writer.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tools/common/download.h"
+#include "tools/common/native_dialogs.h"
+
+namespace ambrel::test {
+namespace {
+namespace fs = std::filesystem;
+using namespace budlet::launcher;
+
+#if defined(_WIN32)
+constexpr const char* kSuffix = ".exe";
+#else
+constexpr const char* kSuffix = "";
+#endif
+
+constexpr const char* kScriptVariable = "AMBREL_TEST_HUB_SCRIPT";
+constexpr const char* kFolderVariable = "AMBREL_TEST_HUB_FOLDER";
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The image and the install folder the hub's Browse buttons ask for.
+class ChosenPaths final : public am::DialogProvider {
+public:
+    ChosenPaths(fs::path image, fs::path folder) : image_(std::move(image)), folder_(std::move(folder)) {}
+    bool available() override { return true; }
+    fs::path openFile(const std::string&, const std::vector<am::FileFilter>&) override { return image_; }
+    fs::path pickFolder(const std::string&, const fs::path&) override { return folder_; }
+    void message(const std::string&, const std::string&, bool) override {}
+
+private:
+    fs::path image_, folder_;
+};
+
+// Presses the labelled buttons one after another, each once it is drawn and enabled: "Label" the
+// last one drawn (a page over the hub draws its buttons last), "Label#n" the n-th from the first,
+// "card" the first game's cover, "close@Label" closes the window once that button shows.
+class PressScript {
+public:
+    PressScript(HubWindow& hub, std::vector<std::string> steps) : hub_(hub), steps_(std::move(steps)) {}
+    void onFrame() {
+        // A step that never shows would hold the run forever: the window closes instead.
+        if (++total_ > kMostFrames) {
+            stuck = true;
+            hub_.requestClose();
+            return;
+        }
+        if (++frames_ < 3 || next_ >= steps_.size()) return;
+        std::string label = steps_[next_];
+        const bool close = label.rfind("close@", 0) == 0;
+        if (close) label = label.substr(6);
+        const bool card = label == "card";
+        if (card) label = "HD textures#0";
+        int nth = -1;
+        if (const std::size_t hash = label.find('#'); hash != std::string::npos) {
+            nth = std::stoi(label.substr(hash + 1));
+            label = label.substr(0, hash);
+        }
+        const std::vector<HubButton> buttons = hub_.lastButtons();
+        const HubButton* found = nullptr;
+        int seen = 0;
+        for (const HubButton& b : buttons) {
+            if (b.label != label) continue;
+            if (nth < 0 || seen++ == nth) found = &b;
+            if (nth >= 0 && found) break;
+        }
+        if (!found || found->disabled) return;
+        if (close) {
+            hub_.requestClose();
+        } else {
+            // The cover stands above the first game's row of buttons.
+            const float above = card ? 200.0f : 0.0f;
+            hub_.pressAt(found->x + found->width / 2, found->y + found->height / 2 - above);
+        }
+        ++next_;
+        frames_ = 0;
+    }
+
+    bool stuck = false;
+
+private:
+    static constexpr int kMostFrames = 20000;
+    HubWindow& hub_;
+    std::vector<std::string> steps_;
+    std::size_t next_ = 0;
+    int frames_ = 0;
+    int total_ = 0;
+};
+
+// The run itself, in the program started by the tests below: installs into "D" of the folder and
+// writes the exit code and what was played into "result".
+TEST(HubRunChild, DISABLED_Run) {
+    const fs::path folder = platform::getEnv(kFolderVariable).value_or("");
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::string> steps;
+    std::string script = platform::getEnv(kScriptVariable).value_or("");
+    for (std::size_t at = 0; at <= script.size();) {
+        const std::size_t end = std::min(script.find(',', at), script.size());
+        steps.push_back(script.substr(at, end - at));
+        at = end + 1;
+    }
+    // The synthetic image counts as an intact dump.
+    std::string digest;
+    std::string error;
+    ASSERT_TRUE(hashDiscImage(folder / "synth.iso", digest, error)) << error;
+    setExpectedDigests(digest, supportedDisc(1).expectedDigest);
+    ChosenPaths chosen(folder / "synth.iso", folder / "D");
+    am::setDialogProvider(&chosen);
+    std::unique_ptr<PressScript> presses;
+    std::string played = "nothing";
+    LauncherSeams seams;
+    seams.hubOpened = [&](HubWindow& hub) {
+        presses = std::make_unique<PressScript>(hub, steps);
+        hub.setFrameHook([&] { presses->onFrame(); });
+    };
+    seams.play = [&](const fs::path& in, const fs::path& program) {
+        played = in.string() + "|" + program.string();
+        return 7;
+    };
+    std::string name = "ambrel-launcher";
+    char* argv[] = {name.data(), nullptr};
+    const int code = runLauncher(1, argv, seams);
+    am::setDialogProvider(nullptr);
+    ASSERT_TRUE(presses);
+    EXPECT_FALSE(presses->stuck) << "a step of the script never showed";
+    std::ofstream(folder / "result") << code << "\n" << played;
+}
+
+class HubRunTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "LOCALAPPDATA"}) {
+            fs::create_directories(path(std::string("env/") + name));
+            env_.set(name, path(std::string("env/") + name));
+        }
+        for (const char* name :
+             {"AMBREL_BUDLET1_DIR", "AMBREL_BUDLET2_DIR", "AMBREL_BUDLET1_EXECUTABLE", "AMBREL_BUDLET2_EXECUTABLE",
+              "AMBREL_GAME_DIR", "AMBREL_PORTABLE", "AMBREL_LAUNCHER", "BUDLET_EXECUTABLE_PATH"}) {
+            env_.set(name, std::nullopt);
+        }
+        // No network: the covers and the release check fail at once.
+        env_.set("AMBREL_RELEASE_URL", "http://127.0.0.1:1/release");
+        const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
+        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
+        ASSERT_TRUE(writeBytes(path("synth.iso"), firstGameDiscImage(AssetProfile::Day)));
+        // The package the launcher runs from: stand-ins for its programs, enough to copy.
+        fs::create_directories(path("package"));
+        for (const char* stem : {"ambrel", "ambrel-launcher"}) {
+            std::ofstream(path("package") + "/" + stem + kSuffix) << stem;
+        }
+    }
+    // The exit code and what was played, from a run of the script in a program of its own.
+    std::pair<int, std::string> runScript(const std::string& script) {
+        const fs::path self = fs::read_symlink("/proc/self/exe");
+        env_.set(kScriptVariable, script);
+        env_.set(kFolderVariable, dir());
+        env_.set("AMBREL_EXECUTABLE_PATH", path("package") + "/ambrel-launcher" + kSuffix);
+        platform::ProcessOptions options;
+        options.workingDirectory = dir();
+        options.captureOutput = true;
+        const auto run = platform::runProcess(
+            self.string(), {"--gtest_filter=HubRunChild.DISABLED_Run", "--gtest_also_run_disabled_tests"}, options);
+        env_.set("AMBREL_EXECUTABLE_PATH", std::nullopt);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string text = fileText(path("result"));
+        const std::size_t line = text.find('\n');
+        if (line == std::string::npos) {
+            ADD_FAILURE() << "no result: " << run.output;
+            return {-1, ""};
+        }
+        return {std::stoi(text.substr(0, line)), text.substr(line + 1)};
+    }
+
+    ScopedEnv env_;
+};
+
+// Installed from the hub, the game plays from the new folder: at once, and from the hub the
+// completion question goes back to.
+TEST_F(HubRunTest, PlayAfterAnInstallFromTheHubStartsTheNewFolder) {
+    const std::string installed = path("D");
+    const std::string program = installed + "/ambrel" + kSuffix;
+    struct Case {
+        const char* label;
+        const char* script;
+    };
+    for (const Case& c : {Case{"play now", "Install#0,Browse#0,Browse#1,Install,Play now"},
+                          Case{"back, then the card", "Install#0,Browse#0,Browse#1,Install,Back,card"}}) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(installed);
+        const auto [code, played] = runScript(c.script);
+        EXPECT_EQ(code, 7);
+        ASSERT_EQ(played.substr(0, played.find('|')), installed);
+        EXPECT_EQ(played.substr(played.find('|') + 1), program);
+        EXPECT_TRUE(fs::is_regular_file(installed + "/assets/.budlet-assets"));
+    }
+}
+
+// An install whose failure the user closes the window on ends the launcher with 1; one cancelled,
+// or whose failure goes back to the hub or to setup and is left there, ends with 0.
+TEST_F(HubRunTest, AFailedInstallClosedAtItsQuestionEndsWithOne) {
+    // A file that is no disc image: the install fails at its first check.
+    ASSERT_TRUE(writeBytes(path("synth.iso"), std::vector<std::uint8_t>(64, 0)));
+    struct Case {
+        const char* label;
+        const char* script;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"closed at the question", "Install#0,Browse#0,Browse#1,Install,close@Back to setup", 1},
+          Case{"cancelled", "Install#0,Cancel,close@Install#0", 0},
+          Case{"back to the hub", "Install#0,Browse#0,Browse#1,Install,Close,close@Install#0", 0},
+          Case{"back to setup", "Install#0,Browse#0,Browse#1,Install,Back to setup,Cancel,close@Install#0", 0}}) {
+        SCOPED_TRACE(c.label);
+        const auto [code, played] = runScript(c.script);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(played, "nothing");
+        EXPECT_FALSE(fs::exists(path("D/assets")));
+    }
+}
+
+// The launcher's downloads carry its version in their user agent; the tools' carry "dev".
+TEST(LauncherUserAgent, NamesTheLaunchersVersion) {
+    am::setUserAgentVersion("dev");  // as the tools leave it
+    std::string name = "ambrel-launcher";
+    std::string help = "-h";
+    char* argv[] = {name.data(), help.data(), nullptr};
+    EXPECT_EQ(runLauncher(2, argv), 0);
+    EXPECT_EQ(am::userAgent(), std::string("Free-Ambrel-Launcher/") + launcherVersion());
+    EXPECT_EQ(am::userAgent(), "Free-Ambrel-Launcher/1.3");
+    am::setUserAgentVersion("dev");
+}
+
+}  // namespace
+}  // namespace ambrel::test
