@@ -38,6 +38,7 @@
 #include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
@@ -50,7 +51,6 @@ namespace {
 const ambrel::ModuleLog kLog{"teki"};
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kDefaultGravity = 550.0f;  // 'p00' of the creature AI constants
 constexpr float kBaseRadius = 15.0f;
 
 unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
@@ -199,9 +199,11 @@ void BTeki::reset() {
         if (materialSet.shape != kindModel->shape) kindModel->shape->prepareMaterialInstance(materialSet, 0);
         collInfo = &ownCollInfo;
         collInfo->initInfo(kindModel->shape);
+        attachments.start(*this, kindModel->shape, mapMgr);
     } else {
         animator.init(nullptr, nullptr, TekiMgr::motionTable());
         collInfo = nullptr;
+        attachments.stop();
     }
     tilt = 0.0f;
     pellet = nullptr;
@@ -266,7 +268,7 @@ void BTeki::doAI() {
     lastKey = -1;
     keyBits = 0;
     showRipples(groundAttribute() == kWaterAttribute);
-    if ((options & kBallistic) != 0) ballisticStep(kDefaultGravity);
+    if ((options & kBallistic) != 0) ballisticStep(AIConstant::gravity());
     float pulse = 1.0f;
     if (timers[kVibrationTimer] > 0.0f) pulse = 1.0f + vibration.value(timers[kVibrationTimer]);
     if ((options & kPressed) != 0) {
@@ -501,6 +503,9 @@ void BTeki::drawModel(Graphics& gfx) {
     clearOptions(kNotDrawnYet);
     drawMatrix.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
     drawModelWith(gfx, drawMatrix);
+    // What stands on the enemy rides along with the pose of this frame's first pass.
+    if (ambrel::runModeQueries.firstDrawPass() && kindModel->shape->animMatrices != nullptr)
+        attachments.follow(*kindModel->shape, gfx.currentCamera->inverseView);
     setOptions(kDrawnThisFrame);
 }
 
@@ -564,6 +569,7 @@ void BTeki::release() {
     if (updateContext.mgr != nullptr) updateContext.exit();
     options &= ~kAlive;
     releaseReferences();
+    attachments.stop();
     reportLiveEffects();
     finishEffects();
     std::fill(std::begin(effects), std::end(effects), nullptr);
@@ -614,6 +620,8 @@ void BTeki::dieSoon() {
     ++GameStat::killedEnemies;
     reportDeath(*this, deathState == kCorpse);
     releaseReferences();
+    // Nothing stands on a dead enemy.
+    attachments.stop();
     if (deathState != kCorpse) {
         kill(false);
     } else {
@@ -811,8 +819,9 @@ bool BTeki::nearestAngleTarget(Creature* candidate) {
         kLog.print("!nearestAngleTarget:newTarget==null:%08x\n", address(this));
         return false;
     }
-    Creature* current = references[kTarget].get();
-    if (current == nullptr) return true;
+    if (references[kTarget].get() == nullptr) return true;
+    // A fallen captain hands the target over to the captain in sight, when there is one.
+    Creature* current = handOverCaptain(kTarget);
     if (candidate == current || !attackableTest(*candidate)) return false;
     if (!attackableTest(*current)) return true;
     return angleTo(candidate->position) < angleTo(current->position);

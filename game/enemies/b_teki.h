@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/audio/se_system.h"
+#include "game/enemies/boss_kinds.h"
 #include "game/enemies/yai_work.h"
 #include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -329,6 +330,9 @@ public:
     CollPart ownCollParts[kCollisionCapacity];
     // The enemy's own copy of its model's animated materials (made at reset while it has a model).
     DynMaterialSet materialSet;
+    // The moving collision shapes of its model's platforms: in the map while the enemy lives, each
+    // following its joint as the enemy is drawn.
+    BossPlatforms attachments;
     // Puts the parts on the model's joints as the enemy stands and moves now.
     void placeCollisionParts();
     // The matrices the model is drawn with (the renderer keeps a pointer to the one it is given).

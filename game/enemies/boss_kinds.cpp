@@ -194,8 +194,12 @@ public:
 }  // namespace
 
 void BossPlatforms::start(Creature& owner, BaseShape* model, MapMgr* map) {
-    if (made == 0 && model != nullptr) {
+    if (model != nullptr && (made == 0 || madeFor != model)) {
+        // The shapes of another model leave the map; they stay on the heap until its reset.
+        stop();
         made = 1;
+        madeFor = model;
+        count = 0;
         for (CoreNode* n = model->collInfos.child; n != nullptr; n = n->next) {
             auto* node = static_cast<ObjCollInfo*>(n);
             if (node->collShape == nullptr) continue;

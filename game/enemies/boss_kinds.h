@@ -19,8 +19,9 @@ class Shape;
 // last posed, and what stands on it rides along.
 struct BossPlatforms {
     static constexpr int kMaxShapes = 16;
-    // Made once per pooled boss (from the first birth on); each birth puts them into the map's
-    // moving shapes again.
+    // Made once per pooled creature and model (from the first birth on; an enemy slot reused by a
+    // kind of another model makes them anew); each birth puts them into the map's moving shapes
+    // again.
     void start(Creature& owner, BaseShape* model, MapMgr* map);
     // Out of the map's moving shapes.
     void stop();
@@ -30,6 +31,7 @@ struct BossPlatforms {
     CreatureCollPart* shapes[kMaxShapes] = {};
     std::int32_t count = 0;
     std::int32_t made = 0;
+    BaseShape* madeFor = nullptr;
 };
 
 // The common frame of the kinds: damage, death, then the creature update whose AI step is the

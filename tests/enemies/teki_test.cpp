@@ -12,14 +12,21 @@
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/pellet_state.h"
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/test_system.h"
+#include "tests/sysBrisel/map_fixtures.h"
 
 namespace {
 
@@ -395,6 +402,102 @@ TEST_F(TekiTest, ATargetIsReplacedByAnAttackableOneNearerTheFacing) {
     far->stickTarget = teki;
     EXPECT_TRUE(teki->attackableTest(*far));  // a sticker always is
     far->stickTarget = nullptr;
+}
+
+// A captain target that has fallen is handed over to the captain in sight before the candidate is
+// weighed against it; with none in sight the fallen one stays and loses to any attackable candidate.
+TEST_F(TekiTest, AFallenCaptainTargetIsHandedToTheCaptainInSight) {
+    TekiParameters& p = *mgr_->parameters[4];
+    p.params.setF(TP::kScale, 1.0f);
+    p.params.setF(TP::kAttackableRange, 100.0f);
+    p.params.setF(TP::kVisibleRange, 200.0f);
+    BTeki* teki = born(4);
+    BTeki* aside = born(0);
+    ASSERT_TRUE(teki && aside);
+    teki->position = Vector3f{};
+    teki->faceDirection = 0.0f;
+    aside->position = Vector3f{40.0f, 0.0f, 0.0f};
+    naviMgr = ambrel::heapNew<NaviMgr>(2);
+    Navi* fallen = naviMgr->birthNavi();
+    Navi* standing = naviMgr->birthNavi();
+    ASSERT_TRUE(fallen && standing);
+    fallen->position = Vector3f{0.0f, 0.0f, 30.0f};
+    standing->position = Vector3f{0.0f, 0.0f, 50.0f};  // ahead: nearer the facing than the candidate
+    fallen->health = 0.0f;
+    teki->references[BTeki::kTarget].set(fallen);
+    const int fallenCount = fallen->refCount, standingCount = standing->refCount;
+    EXPECT_FALSE(teki->nearestAngleTarget(aside)) << "the standing captain is nearer the facing";
+    EXPECT_EQ(teki->references[BTeki::kTarget].get(), standing);
+    EXPECT_EQ(fallen->refCount, fallenCount - 1);
+    EXPECT_EQ(standing->refCount, standingCount + 1);
+    // Out of sight: nothing to hand over to.
+    standing->position = Vector3f{0.0f, 0.0f, 500.0f};
+    teki->references[BTeki::kTarget].set(fallen);
+    EXPECT_TRUE(teki->nearestAngleTarget(aside));
+    EXPECT_EQ(teki->references[BTeki::kTarget].get(), fallen);
+    teki->references[BTeki::kTarget].reset();
+    naviMgr = nullptr;
+}
+
+// The ballistic step falls at the creature AI constants' gravity, not at their default.
+TEST_F(TekiTest, TheBallisticStepFallsAtTheAIConstantsGravity) {
+    AIConstant constants;
+    constants.parms.p00.value = 120.0f;
+    AIConstant* saved = AIConstant::instance;
+    AIConstant::instance = &constants;
+    gsys->frameDt = 0.5f;
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    teki->position = Vector3f{};
+    teki->ballisticVelocity = Vector3f{};
+    teki->options |= BTeki::kBallistic;
+    teki->doAI();
+    AIConstant::instance = saved;
+    EXPECT_FLOAT_EQ(teki->ballisticVelocity.y, -60.0f);
+    EXPECT_FLOAT_EQ(teki->position.y, -30.0f);
+}
+
+// A model's platforms become the enemy's moving collision shapes, in the map while it lives; they
+// leave the map with its release and its death, and a later life of the slot takes them again.
+TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
+    MapMgr map{ambrel::test::floorModel(0.0f, true)};
+    MapMgr* savedMap = mapMgr;
+    mapMgr = &map;
+    Shape shape;
+    ObjCollInfo platform;
+    platform.id = FourCharId{"plat"};
+    platform.code = FourCharId{"none"};
+    platform.type = ObjCollInfo::kCollisionModel;
+    platform.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
+    platform.index = 0;
+    shape.collInfos.add(&platform);
+    TekiModel model;
+    model.shape = &shape;
+    mgr_->models[4] = &model;
+    const auto listed = [&map] {
+        int n = 0;
+        for (CoreNode* c = map.dynShapes.child; c != nullptr; c = c->next) ++n;
+        return n;
+    };
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_EQ(teki->attachments.count, 1);
+    DynCollShape* made = teki->attachments.shapes[0];
+    EXPECT_EQ(made->owner, teki);
+    EXPECT_EQ(listed(), 1);
+    teki->kill(false);
+    EXPECT_EQ(listed(), 0) << "released";
+    BTeki* again = born(4);
+    ASSERT_EQ(again, teki) << "the slot is reused";
+    EXPECT_EQ(teki->attachments.shapes[0], made);
+    EXPECT_EQ(listed(), 1);
+    teki->options |= BTeki::kAlive;
+    teki->dieSoon();
+    EXPECT_EQ(listed(), 0) << "dead";
+    mgr_->models[4] = nullptr;
+    mapMgr = savedMap;
+    // The shapes live on the game heap, whose reset (the section change's) frees what they own.
+    gsys->resetHeap(gsys->currentHeap);
 }
 
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {

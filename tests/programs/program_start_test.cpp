@@ -1415,6 +1415,35 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
     EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
 }
 
+// From the title's Play together into a Versus day by the pad alone: the day runs on the arena's
+// stage with two captains, so the state hash carries the match's extra component.
+TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
+    constexpr int kExtraField = 8;  // tick, combined, five components, stream state, extra
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const PadScript* script = padScriptNamed("versus-day");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("versus.rec"), recording.data(), recording.size()));
+    const auto result = run({"--netplay-deterministic", "--input-replay", "versus.rec", "--state-hash-log", "hash.log",
+                             "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
+                                      "[NETPLAY] coop_active=1 navis=2"}))
+        << result.output;
+    int versusTicks = 0;
+    for (const std::string& line : lines(fileText(path("hash.log")))) {
+        std::istringstream fields(line);
+        std::string value;
+        for (int i = 0; i <= kExtraField; ++i) fields >> value;
+        if (!value.empty() && value != std::string(16, '0')) ++versusTicks;
+    }
+    EXPECT_GT(versusTicks, 200);
+}
+
 // The boss profile meets each boss kind on a stage of its own: the stage list names that stage,
 // the boss is born from the stage's generator, and its behaviour moves the objects' component of
 // the state hash the same way on a second run.

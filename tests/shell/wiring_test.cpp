@@ -19,6 +19,8 @@
 #include "game/port/quicksave/save_record.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/captains/navi.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -178,6 +180,19 @@ TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {
     EXPECT_EQ(grown.x0, 10);
     EXPECT_EQ(grown.y1, 20);
     q2d::setScreenPromptHooks({});
+}
+
+// The Budlets read a versus match from the game's second-captain flag.
+TEST(CreatureWiringTest, TheVersusRuleFollowsTheSecondCaptainFlag) {
+    const BudlRules saved = Budl::rules;
+    const int flag = Navi::twoCaptains;
+    shell::wireCreatures();
+    for (int twoCaptains : {0, 1}) {
+        Navi::twoCaptains = twoCaptains;
+        EXPECT_EQ(Budl::rule(Budl::rules.versusMatch), twoCaptains == 1) << twoCaptains;
+    }
+    Navi::twoCaptains = flag;
+    Budl::rules = saved;
 }
 
 }  // namespace

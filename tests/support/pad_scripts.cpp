@@ -374,6 +374,15 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{900}}})});
+        // Play together, Versus: through the file select and the course choice into a two-captain
+        // day, whose message windows A answers while the parties stand.
+        std::vector<PadScriptRow> versusDay = joined(
+            {toTitleMenu, menuSteps(1, kDown), pressA(10), {{90}}, menuSteps(1, kDown), {{30}}, pressA(10), {{240}}});
+        for (int i = 0; i < 25; ++i) {
+            versusDay.push_back({26});
+            versusDay.push_back({kPressTicks, B::kA});
+        }
+        s.push_back({"versus-day", "day", {}, versusDay});
         return s;
     }();
     return scripts;

@@ -724,6 +724,34 @@ TEST_F(BudlAITest, AWatchLooksAtTheNearestBossElseAtWhatMovesMost) {
     naviMgr = nullptr;
 }
 
+// In a versus match a free Budl of one player that finds a Budl of the other player beside it on its
+// own AI step starts fighting it, and says so on the port's line; a Budl of nobody's side is left be.
+TEST_F(BudlAITest, InAVersusMatchFreeBudletsOfTwoPlayersFight) {
+    const BudlRules saved = Budl::rules;
+    Budl::rules.versusMatch = [] { return 1; };
+    ListMgr bosses;
+    ListMgr enemies;
+    dayBossMgr = &bosses;
+    dayTekiMgr = &enemies;
+    Budl& blue = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 0.0f});
+    Budl& yellow = born(Budl::kYellow, Vector3f{5.0f, 0.0f, 0.0f});
+    blue.startFree(captain_);
+    yellow.startFree(captain_);
+    for (int frame = 0; frame < 10; ++frame) tick(blue);
+    EXPECT_EQ(blue.mode, Budl::kFree) << "the shared yellow is nobody's rival";
+    Budl& red = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+    red.startFree(captain_);
+    t::StdoutCapture out;
+    for (int frame = 0; frame < 10 && blue.mode != BudlMode::kAttack; ++frame) tick(blue);
+    const std::string printed = out.take();
+    EXPECT_EQ(blue.mode, BudlMode::kAttack);
+    ASSERT_NE(blue.aiAction, nullptr);
+    EXPECT_EQ(blue.aiAction->current, TopAction::kAttack);
+    EXPECT_NE(printed.find("[PC Port] budl: player 0 attacks a Budl of player 1\n"), std::string::npos) << printed;
+    dayBossMgr = dayTekiMgr = nullptr;
+    Budl::rules = saved;
+}
+
 // Dry ground over x 0..100 and water over x 100..200, z 0..40, as the stage's map.
 class WaterEdgeMap {
 public:

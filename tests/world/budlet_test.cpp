@@ -34,6 +34,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/motion_records.h"
+#include "tests/enemies/way_point_chain.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
@@ -405,6 +406,137 @@ TEST_F(BudletTest, MushroomBudletsKeepClearOfEachOther) {
     EXPECT_LT(a.targetVelocity.x, 0.0f) << "away from the other";
     EXPECT_NEAR(a.targetVelocity.length(), a.speedFor(0.3f), 1e-3f);
     a.searchBuffer.clear();
+}
+
+// A Budl is born following the captain it came for (mode 1), the party's plate taking it only when
+// it joins.
+TEST_F(BudletTest, ABudlIsBornFollowingItsCaptain) {
+    Budl* budl = budls_->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->mode = Budl::kFree;
+    budl->leader = nullptr;
+    budl->resetForBirth(captain_);
+    EXPECT_EQ(budl->mode, Budl::kFormation);
+    EXPECT_EQ(budl->leader, captain_);
+    EXPECT_EQ(budl->owner, captain_);
+    EXPECT_EQ(budl->formationSlot(), -1);
+    budl->startFormation(captain_);
+    EXPECT_GE(budl->formationSlot(), 0) << "joining takes a slot";
+}
+
+// Versus owners and rivals: blue plays for player 0, red for player 1, yellow for nobody; Budlets of
+// two players fight, shared ones never; a free mushroom Budl is every normal one's rival except
+// while it changes or is flicked, and a stuck one is nobody's.
+TEST_F(BudletTest, VersusOwnersAndRivals) {
+    const BudlRules saved = Budl::rules;
+    Budl::rules.versusMatch = [] { return 1; };
+    Budl& blue = born(Budl::kBlue);
+    Budl& red = born(Budl::kRed);
+    Budl& yellow = born(Budl::kYellow);
+    Budl& otherBlue = born(Budl::kBlue);
+    EXPECT_EQ(blue.player, 0);
+    EXPECT_EQ(red.player, 1);
+    EXPECT_EQ(yellow.player, -1);
+    const struct {
+        const char* name;
+        Budl& a;
+        Budl& b;
+        bool rivals;
+    } pairs[] = {{"blue and red", blue, red, true},
+                 {"red and blue", red, blue, true},
+                 {"two blues", blue, otherBlue, false},
+                 {"blue and the shared yellow", blue, yellow, false},
+                 {"the shared yellow and red", yellow, red, false}};
+    for (const auto& p : pairs) EXPECT_EQ(p.a.isRival(p.b), p.rivals) << p.name;
+    // Outside a versus match the players do not fight.
+    Budl::rules.versusMatch = nullptr;
+    EXPECT_FALSE(blue.isRival(red));
+    // The free mushroom.
+    Budl& mushroom = born(Budl::kRed);
+    mushroom.mushroomForm = 1;
+    EXPECT_TRUE(blue.isRival(mushroom));
+    EXPECT_TRUE(mushroom.isRival(blue));
+    mushroom.transit(S::kKinokoChange);
+    EXPECT_FALSE(blue.isRival(mushroom)) << "changing";
+    EXPECT_FALSE(mushroom.isRival(blue)) << "changing";
+    mushroom.transit(S::kNormal);
+    mushroom.stickTarget = captain_;
+    EXPECT_FALSE(blue.isRival(mushroom)) << "stuck";
+    mushroom.stickTarget = nullptr;
+    Budl::rules = saved;
+}
+
+// In a versus match a Budl finds a rival Budl of the other player within its reach as work, and a
+// shared one never.
+TEST_F(BudletTest, InAVersusMatchABudlFindsTheOtherPlayersBudlToFight) {
+    const BudlRules saved = Budl::rules;
+    Budl::rules.versusMatch = [] { return 1; };
+    Budl& blue = born(Budl::kBlue);
+    Budl& red = born(Budl::kRed);
+    blue.position = Vector3f{};
+    red.position = Vector3f{10.0f, 0.0f, 0.0f};
+    Creature* target = nullptr;
+    EXPECT_EQ(blue.findWork(target), 1);
+    EXPECT_EQ(target, &red);
+    red.player = -1;  // shared
+    target = nullptr;
+    EXPECT_EQ(blue.findWork(target), 0);
+    Budl::rules = saved;
+}
+
+// The blues-only water rule: a red Budl that does not follow its captain into water goes back to its
+// last dry point four times (a stale point 40 units further on), the fifth time to the nearest way
+// point; following a captain who stands in water it always uses the dry point. A blue Budl, or one
+// in a state the rule skips, is left alone.
+TEST_F(BudletTest, TheBluesOnlyRulePutsAWetBudlBackOnDryLand) {
+    const BudlRules saved = Budl::rules;
+    Budl::rules.bluesOnlyWater = [] { return 1; };
+    t::WayPointChain points(200.0f, 100.0f);
+    Budl& red = born(Budl::kRed);
+    const Vector3f dry{50.0f, 0.0f, 0.0f};
+    red.hasDryPos = 1;
+    red.lastDryPos = dry;
+    for (int contact = 1; contact <= 4; ++contact) {
+        SCOPED_TRACE(contact);
+        red.position = Vector3f{20.0f, 0.0f, 0.0f};
+        red.velocity = Vector3f{5.0f, 0.0f, 0.0f};
+        red.waterFrames = 3;
+        red.dryFrames = contact == 4 ? 21 : 0;
+        ASSERT_TRUE(red.keepOutOfWater());
+        // The fourth point was stale: moved 40 units on, away from the Budl.
+        EXPECT_FLOAT_EQ(red.position.x, contact == 4 ? 90.0f : 50.0f);
+        EXPECT_EQ(red.velocity.length(), 0.0f);
+        EXPECT_EQ(red.waterFrames, 0);
+        EXPECT_EQ(red.dryFrames, 0);
+    }
+    red.position = Vector3f{20.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(red.keepOutOfWater());
+    EXPECT_FLOAT_EQ(red.position.x, 200.0f) << "the nearest way point";
+    EXPECT_EQ(red.hasDryPos, 0);
+    EXPECT_EQ(red.waterReturns, 0);
+
+    // Following a captain who stands in water: the dry point, every time.
+    CollTriangle wet;
+    wet.mapCode = std::int32_t(5u << 29);
+    captain_->groundTriangle = &wet;
+    red.hasDryPos = 1;
+    red.lastDryPos = dry;
+    for (int contact = 0; contact < 6; ++contact) {
+        red.position = Vector3f{20.0f, 0.0f, 0.0f};
+        ASSERT_TRUE(red.keepOutOfWater());
+        EXPECT_FLOAT_EQ(red.position.x, 50.0f) << contact;
+    }
+    EXPECT_EQ(red.waterReturns, 0);
+    captain_->groundTriangle = nullptr;
+
+    Budl& blue = born(Budl::kBlue);
+    blue.hasDryPos = 1;
+    blue.position = Vector3f{20.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(blue.keepOutOfWater());
+    EXPECT_FALSE(red.keepOutOfWater(S::kFlying)) << "thrown";
+    Budl::rules.bluesOnlyWater = nullptr;
+    EXPECT_FALSE(red.keepOutOfWater()) << "the rule is off";
+    Budl::rules = saved;
 }
 
 // A plucked Budl comes out at its top joint and a thrown bomb leaves from its head top: both follow

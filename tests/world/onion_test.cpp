@@ -293,7 +293,12 @@ TEST_F(OnionTest, TheSunsetSendsEachFollowerIntoItsCaptainsOnionOfItsColour) {
         Budl* budl = budls_->birthBudl();
         budl->resetForBirth(captain_);
         budl->setColour(colour);
-        if (following) budl->startFormation(captain_);
+        // Born following, a Budl is set free when it is not to follow.
+        if (following) {
+            budl->startFormation(captain_);
+        } else {
+            budl->startFree(captain_);
+        }
         return budl;
     };
     Budl* red = born(kRed, true);

@@ -6,6 +6,7 @@
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_attack.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/captains/navi.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 
@@ -14,6 +15,8 @@ namespace ambrel::shell {
 void wireCreatures() {
     BudlRules rules;
     rules.twoCaptains = [] { return coop::isTwoCaptainMode() ? 1 : 0; };
+    // The game's second-captain flag: a versus stage's second captain, or a two-captain day.
+    rules.versusMatch = [] { return Navi::twoCaptains; };
     rules.invincible = settings::budlInvincible;
     rules.allFlowers = settings::allFlowers;
     rules.bluesOnlyWater = settings::bluesOnlyWater;

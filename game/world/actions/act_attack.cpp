@@ -476,6 +476,11 @@ int ActAttack::init(Creature* arg) {
         commander = nullptr;
         commanded = false;
         AndAction::init(arg);
+        // The port's line for the program checks: a fight between the Budlets of two players.
+        if (const Budl* rival = asBudl(arg); rival != nullptr && !rival->isKinoko() && !budl->isKinoko()) {
+            std::printf("[PC Port] budl: player %d attacks a Budl of player %d\n", int(budl->player),
+                        int(rival->player));
+        }
         if (arg->objType == ObjectKind::Teki && tekiKindOf != nullptr && tekiKindOf(*arg) == kPalmKind &&
             playerState != nullptr && !playerState->demoFlags.isFlag(kPalmDemoFlag)) {
             playerState->demoFlags.setFlagOnly(kPalmDemoFlag);

@@ -127,8 +127,9 @@ void Budl::resetForBirth(Navi* newLeader) {
         aiAction->suspended = false;
     }
     actionSuspended = 0;
+    // Born following the captain it came for.
     owner = newLeader;
-    leader = nullptr;
+    leader = newLeader;
     enterUpdateSlices();
     // A random colour with its owner rule; a pooled Budl keeps nothing of its last life.
     int newColour = int(3.0f * unitRand());
@@ -137,7 +138,7 @@ void Budl::resetForBirth(Navi* newLeader) {
     flags &= ~kFlagNoAI;
     flowerStage = 0;
     heldObject = nullptr;
-    mode = kFree;
+    mode = kFormation;
     health = parms().budlProps.p03.value;
     transit(BudlStateId::kNormal);
     transit(BudlStateId::kNormal);

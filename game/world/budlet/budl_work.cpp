@@ -73,8 +73,9 @@ int Budl::findWork(Creature*& target) {
         best = limit;
         target = enemy;
     }
-    // Budlets: a drowning one to rescue (blue only), else a rival to fight.
-    if (leader != nullptr && budlMgr != nullptr) {
+    // Budlets: a drowning one to rescue (blue only), else a rival to fight. A free Budl still has
+    // the captain it was born for.
+    if ((leader != nullptr || owner != nullptr) && budlMgr != nullptr) {
         float rescueLimit = kBudlReach;
         float attackLimit = kBudlReach;
         Budl* rescue = nullptr;

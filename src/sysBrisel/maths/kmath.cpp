@@ -7,15 +7,11 @@
 
 namespace {
 
-constexpr float kDefaultGravity = 550.0f;  // the AI constants' default 'p00'
-
 Vector3f weighted(float w0, float w1, float w2, float w3, const Vector3f& p0, const Vector3f& p1, const Vector3f& p2,
                   const Vector3f& p3) {
     return {w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y,
             w0 * p0.z + w1 * p1.z + w2 * p2.z + w3 * p3.z};
 }
-
-float gravity() { return AIConstant::instance != nullptr ? AIConstant::instance->parms.p00.value : kDefaultGravity; }
 
 }  // namespace
 
@@ -36,7 +32,7 @@ Vector3f calcThrowVelocity(const Vector3f& from, float speed, const Vector3f& to
     if (!(flightTime > 0.0f) || !std::isfinite(flightTime)) return {};
     Vector3f direction{to.x - from.x, 0.0f, to.z - from.z};
     direction.normalise();
-    const float g = gravity();
+    const float g = AIConstant::gravity();
     return {direction.x * speed, (to.y - from.y) / flightTime + 0.5f * g * flightTime, direction.z * speed};
 }
 
