@@ -1838,6 +1838,63 @@ TEST_F(BossTest, TheKingChokesChewsJumpsAndBitesByItsState) {
     naviMgr = nullptr;
 }
 
+// The King with Budlets on it, through its update and keys: the chew's key with a live Budl in
+// the mouth gulps (loops by the Budlets swallowed), the gulp's key kills those in the mouth; a
+// shake-off that is due while it wanders shakes them off, and the shake's key flicks those on the
+// body.
+TEST_F(BossTest, TheKingGulpsWhatItChewedAndShakesOffWhatClimbedOnIt) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    CreatureProp stickerProps;
+    auto* sticker = new (gsys->alloc(sizeof(Sticker))) Sticker(&stickerProps);
+    const auto bornKing = [&](int state, bool inMouth) {
+        auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+        king->state = king->nextState = state;
+        if (sticker->stickTarget != nullptr) sticker->endStickObject();
+        sticker->flags = inMouth ? Creature::kHeldInMouth : 0u;
+        sticker->flicks = sticker->kills = 0;
+        sticker->startStick(king, nullptr);
+        return king;
+    };
+    {
+        SCOPED_TRACE("chew then gulp");
+        King* king = bornKing(King::kChew, true);
+        king->keyEvent(1, 0);
+        king->behave();
+        EXPECT_EQ(king->nextState, King::kGulp);
+        EXPECT_EQ(king->stickerTotal, 1);
+        EXPECT_EQ(king->loopLimit, King::loops(1, 0, 10, 4, 4, 6));
+        king->preUpdate();
+        king->keyEvent(1, 0);
+        EXPECT_EQ(sticker->kills, 1) << "the gulp swallows the Budl in the mouth";
+        EXPECT_EQ(king->slotMask, 0);
+        sticker->endStickObject();
+        manager_->kill(*king);
+    }
+    {
+        SCOPED_TRACE("shake off");
+        King* king = bornKing(King::kWander, false);
+        king->faceDirection = 1.5707964f;
+        king->targetPosition = Vector3f{100.0f, 0.0f, 0.0f};
+        king->hitCount = 0;
+        king->behave();
+        EXPECT_NE(king->nextState, King::kShakeOff) << "no hits yet";
+        king->state = king->nextState = King::kWander;
+        king->hitCount = 1000;
+        ASSERT_TRUE(king->isShakeOffDue());
+        king->behave();
+        EXPECT_EQ(king->nextState, King::kShakeOff);
+        king->preUpdate();
+        king->keyEvent(1, 0);
+        EXPECT_EQ(sticker->flicks, 1);
+        EXPECT_EQ(king->hitCount, 0);
+        sticker->endStickObject();
+        manager_->kill(*king);
+    }
+}
+
 // A boss among the day's effects.
 class BossEffectsTest : public ambrel::test::ItemEffectsTest {
 protected:

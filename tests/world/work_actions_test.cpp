@@ -148,10 +148,16 @@ TEST_F(WorkObjectActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
         std::vector<Budl*> workers;
         for (int i = 0; i < pushers; ++i)
             workers.push_back(worker({1.0f + float(i), 0.0f, -12.0f - float(i)}, TopAction::kPush, &r, kPushMode));
+        StdoutCapture out;
         for (int i = 0; i < 60; ++i) pushFrame(r, workers);
         EXPECT_EQ(r.pushers, pushers) << "each counted once";
         for (int i = 0; i < 600 && !r.isCompleted(); ++i) pushFrame(r, workers);
         EXPECT_EQ(r.isCompleted(), pushers == 10);
+        // The port's lines: each pusher as it begins, and the rock at its goal.
+        const std::string text = out.take();
+        EXPECT_NE(text.find("[PC Port] rock: " + std::to_string(pushers) + " of 10 pushing\n"), std::string::npos);
+        EXPECT_EQ(text.find("[PC Port] rock: at its goal, the way past it is open\n") != std::string::npos,
+                  pushers == 10);
         if (pushers == 9) {
             EXPECT_FLOAT_EQ(r.position.z, 10.0f);
             for (Budl* b : workers) b->aiAction->abandonCurrent();
