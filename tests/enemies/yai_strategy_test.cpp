@@ -545,6 +545,34 @@ TEST_F(YaiLifeTest, TheBeatlesRockAttackEndsDazedAfterASwallowElseWatching) {
     budlMgr = nullptr;
 }
 
+// The shake-off: at the first key of its flick motion the beatle throws off the Budl stuck on it
+// and then watches (state 13).
+TEST_F(YaiLifeTest, TheBeatleShakesOffTheBudlStuckOnItAndWatches) {
+    constexpr int kBeatle = 17, kShakeOff = 12, kWatch = 13;
+    BTeki* teki = bornAloneIn("beatle", kBeatle, kShakeOff);
+    ASSERT_NE(teki, nullptr);
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    budl->position = teki->position + Vector3f{0.0f, 20.0f, 0.0f};
+    budl->startStick(teki);
+    ASSERT_EQ(teki->stickers, budl);
+    int steps = 0;
+    bool flicked = false;
+    while (teki->tekiState == kShakeOff && steps < 300) {
+        teki->update();
+        flicked = flicked || budl->stickTarget == nullptr;
+        ++steps;
+    }
+    finishQuietly();
+    EXPECT_EQ(teki->tekiState, kWatch);
+    EXPECT_TRUE(flicked) << "thrown off";
+    if (budl->stickTarget != nullptr) budl->endStickObject();
+    delete budlMgr;
+    budlMgr = nullptr;
+}
+
 // With the day's files (its parameters too) a tank struck down while it breathes fire finishes
 // dying: the breath's motion speed stays with it into its dying motion.
 TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {
