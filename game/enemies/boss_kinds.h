@@ -254,6 +254,9 @@ public:
     GroundSplat spitDebris;
 };
 
+// The King keeps its behaviour (its state machine, searches and key events) in itself.
+using KingAi = King;
+
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
 // in a wave (0, 1, 2, 3), rests, shakes off and, when killed, falls apart.
 class Spider final : public BossWalker {

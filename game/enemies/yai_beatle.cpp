@@ -338,9 +338,9 @@ public:
 
 constexpr FourCharId kFeet[] = {FourCharId{"lhnd"}, FourCharId{"rhnd"}, FourCharId{"lfot"}, FourCharId{"rfot"}};
 
-class BeatleStrategy final : public YaiStrategy {
+class TAIbeatleStrategy final : public YaiStrategy {
 public:
-    BeatleStrategy() : YaiStrategy(14, 1) {
+    TAIbeatleStrategy() : YaiStrategy(14, 1) {
         setActions(0, dying, stop);
         setActions(1, init);
         setActions(2, disableStickAction, invincibleOff, stop, deadCheck, damage, lookAround, visibleNavi, visibleBudl,
@@ -437,4 +437,4 @@ public:
 
 }  // namespace
 
-TekiStrategy* makeYaiBeatleStrategy() { return new (gsys->alloc(sizeof(BeatleStrategy))) BeatleStrategy; }
+TekiStrategy* makeYaiBeatleStrategy() { return new (gsys->alloc(sizeof(TAIbeatleStrategy))) TAIbeatleStrategy; }

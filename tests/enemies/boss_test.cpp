@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -1702,6 +1703,194 @@ TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
         EXPECT_EQ(king->targetable, c.wakes ? 1 : 0);
         EXPECT_EQ(king->invincible, c.wakes ? 0 : 1);
         naviMgr = nullptr;
+        manager_->kill(*king);
+    }
+}
+
+// The King's chase of a captain: the target stays while it is in view within its sight and no
+// nearer than q10, and is lost (the look-about state 14, the target cleared) once it is out of
+// sight, behind the King, too near or stuck on it. Turning to face with no target, the King takes
+// the nearest captain in view beyond q10 and none other.
+TEST_F(BossTest, TheKingChasesACaptainInViewAndLosesItOutOfSightBehindOrTooNear) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    ASSERT_NE(captain, nullptr);
+    struct Case {
+        const char* what;
+        int state;
+        float x, z;  // the captain, with the King at the origin facing +x
+        bool stuck;
+        int next;
+        bool keepsTarget;
+    };
+    auto* probe = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(probe, nullptr);
+    const float sight = probe->bossParms().reach.value;
+    const float nearest = probe->prop().f("q10");
+    const float mouthFrom = probe->prop().f("p00") - probe->prop().f("p01");
+    manager_->kill(*probe);
+    // Between q10 and the sight, short of the mouth's reach, so nothing is bitten.
+    const float mid = (nearest + std::min(sight, mouthFrom)) / 2.0f;
+    ASSERT_LT(nearest, mid);
+    const Case cases[] = {
+        {"in view", King::kChase, mid, 0.0f, false, King::kChase, true},
+        {"beyond sight", King::kChase, sight + 5.0f, 0.0f, false, King::kLost, false},
+        {"behind", King::kChase, -mid, 0.0f, false, King::kLost, false},
+        {"too near", King::kChase, nearest - 5.0f, 0.0f, false, King::kLost, false},
+        {"stuck on the King", King::kChase, mid, 0.0f, true, King::kLost, false},
+        {"found in view", King::kTurnToTarget, mid, 0.0f, false, King::kTurnToTarget, true},
+        {"none behind", King::kTurnToTarget, -mid, 0.0f, false, King::kTurnToTarget, false},
+        {"none too near", King::kTurnToTarget, nearest - 5.0f, 0.0f, false, King::kTurnToTarget, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+        ASSERT_NE(king, nullptr);
+        king->faceDirection = 1.5707964f;
+        king->viewHalfAngle = 1.5707964f;  // a half circle's view: behind is out of it
+        king->state = king->nextState = c.state;
+        king->targetCreature = c.state == King::kChase ? captain : nullptr;
+        captain->position = Vector3f{c.x, 0.0f, c.z};
+        captain->stickTarget = c.stuck ? king : nullptr;
+        king->behave();
+        EXPECT_EQ(king->nextState, c.next);
+        EXPECT_EQ(king->targetCreature == captain, c.keepsTarget);
+        captain->stickTarget = nullptr;
+        manager_->kill(*king);
+    }
+    naviMgr = nullptr;
+}
+
+// The King's bite, chew, choke and jump through its update: a bomb that goes off in the bite
+// chokes it for the loops of one bomb and the choke walks off once they are played; the chew's
+// key with no live Budl in the mouth closes the empty mouth; in jump mode (below t00 of its life)
+// prey in reach and in view is jumped on, until i40 jumps are made; prey before the mouth in bite
+// mode is bitten.
+TEST_F(BossTest, TheKingChokesChewsJumpsAndBitesByItsState) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    ASSERT_NE(captain, nullptr);
+    struct Case {
+        const char* what;
+        int state;
+        std::function<void(King&)> before;
+        float preyX;  // the captain ahead of the King (at the origin, facing +x)
+        int next;
+        std::function<void(King&)> check;
+    };
+    const auto jumpMode = [](King& k) {
+        k.life = k.maxLife * k.prop().f("t00") * 0.5f;
+        k.biteMode = 0;
+    };
+    const Case cases[] = {
+        {"a bomb goes off in the bite", King::kBite, [](King& k) { k.bombHit(nullptr); }, 1000.0f, King::kChoke,
+         [](King& k) {
+             EXPECT_EQ(k.loopLimit, King::loops(1, 0, 10, 4, 4, 6));
+             EXPECT_EQ(k.targetCreature, nullptr);
+         }},
+        {"the choke's loops are played", King::kChoke,
+         [](King& k) {
+             k.loopLimit = 2;
+             k.loopCount = 2;
+             k.animFinished = 1;
+         },
+         1000.0f, King::kWander, [](King&) {}},
+        {"the chew's key with an empty mouth", King::kChew, [](King& k) { k.keyEvent(1, 0); }, 1000.0f,
+         King::kEmptyMouth, [](King&) {}},
+        {"jump mode: prey in reach", King::kWander, jumpMode, 100.0f, King::kJump,
+         [&](King& k) {
+             EXPECT_EQ(k.jumpCount, 1);
+             EXPECT_EQ(k.jumpTo.x, 100.0f);
+             EXPECT_EQ(k.jumpFrom.x, 0.0f);
+             EXPECT_EQ(k.targetCreature, nullptr);
+         }},
+        {"jump mode: every jump made", King::kWander,
+         [&](King& k) {
+             jumpMode(k);
+             k.jumpCount = k.prop().i("i40");
+         },
+         100.0f, King::kWander, [](King&) {}},
+        {"bite mode: prey before the mouth", King::kWander, [](King&) {}, 0.0f, King::kBite,
+         [](King& k) { EXPECT_EQ(k.mouthOpen, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+        ASSERT_NE(king, nullptr);
+        king->faceDirection = 1.5707964f;
+        king->targetPosition = Vector3f{100.0f, 0.0f, 0.0f};  // ahead: no turn is needed
+        king->state = king->nextState = c.state;
+        captain->position = Vector3f{c.preyX != 0.0f ? c.preyX : king->prop().f("p00"), 0.0f, 0.0f};
+        c.before(*king);
+        king->behave();
+        EXPECT_EQ(king->nextState, c.next);
+        c.check(*king);
+        manager_->kill(*king);
+    }
+    naviMgr = nullptr;
+}
+
+// The King with Budlets on it, through its update and keys: the chew's key with a live Budl in
+// the mouth gulps (loops by the Budlets swallowed), the gulp's key kills those in the mouth; a
+// shake-off that is due while it wanders shakes them off, and the shake's key flicks those on the
+// body.
+TEST_F(BossTest, TheKingGulpsWhatItChewedAndShakesOffWhatClimbedOnIt) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    CreatureProp stickerProps;
+    auto* sticker = new (gsys->alloc(sizeof(Sticker))) Sticker(&stickerProps);
+    const auto bornKing = [&](int state, bool inMouth) {
+        auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+        king->state = king->nextState = state;
+        if (sticker->stickTarget != nullptr) sticker->endStickObject();
+        sticker->flags = inMouth ? Creature::kHeldInMouth : 0u;
+        sticker->flicks = sticker->kills = 0;
+        sticker->startStick(king, nullptr);
+        return king;
+    };
+    {
+        SCOPED_TRACE("chew then gulp");
+        King* king = bornKing(King::kChew, true);
+        king->keyEvent(1, 0);
+        king->behave();
+        EXPECT_EQ(king->nextState, King::kGulp);
+        EXPECT_EQ(king->stickerTotal, 1);
+        EXPECT_EQ(king->loopLimit, King::loops(1, 0, 10, 4, 4, 6));
+        king->preUpdate();
+        king->keyEvent(1, 0);
+        EXPECT_EQ(sticker->kills, 1) << "the gulp swallows the Budl in the mouth";
+        EXPECT_EQ(king->slotMask, 0);
+        sticker->endStickObject();
+        manager_->kill(*king);
+    }
+    {
+        SCOPED_TRACE("shake off");
+        King* king = bornKing(King::kWander, false);
+        king->faceDirection = 1.5707964f;
+        king->targetPosition = Vector3f{100.0f, 0.0f, 0.0f};
+        king->hitCount = 0;
+        king->behave();
+        EXPECT_NE(king->nextState, King::kShakeOff) << "no hits yet";
+        king->state = king->nextState = King::kWander;
+        king->hitCount = 1000;
+        ASSERT_TRUE(king->isShakeOffDue());
+        king->behave();
+        EXPECT_EQ(king->nextState, King::kShakeOff);
+        king->preUpdate();
+        king->keyEvent(1, 0);
+        EXPECT_EQ(sticker->flicks, 1);
+        EXPECT_EQ(king->hitCount, 0);
+        sticker->endStickObject();
         manager_->kill(*king);
     }
 }

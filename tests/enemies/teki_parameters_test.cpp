@@ -106,6 +106,19 @@ TEST_F(TekiParametersTest, KindClassesHaveTheirCountsAndDefaults) {
     EXPECT_STREQ(frow->floatNames[61].name, "MISS_FUNCTION_MAX_PROBABILITY");
 }
 
+// The beatle's own defaults, set before its file is read: the pellet it drops leaves it at 50
+// across and 400 up, and the rock it spits is the rolling rock kind.
+TEST_F(TekiParametersTest, TheBeatlesDefaultsIncludeItsPelletSpawnVelocities) {
+    constexpr int kBeatle = 17;
+    TekiParameters* beatle = TP::createForKind(kBeatle);
+    ASSERT_NE(beatle, nullptr);
+    EXPECT_EQ(beatle->getF(TP::kSpawnPelletVelocityHorizontal), 50.0f);
+    EXPECT_EQ(beatle->getF(TP::kSpawnPelletVelocityVertical), 400.0f);
+    EXPECT_EQ(beatle->getF(0), 1000.0f);  // LIFE
+    EXPECT_EQ(beatle->getF(38), 60.0f);   // TRACE_ANGLE
+    EXPECT_EQ(beatle->getI(TP::kSpawnType), 2);
+}
+
 TEST_F(TekiParametersTest, MultiParametersWriteWhatTheyRead) {
     ParaMultiParameters written(3, nullptr, 2, nullptr);
     written.setI(0, -5);

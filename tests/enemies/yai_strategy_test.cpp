@@ -16,6 +16,7 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "game/world/player_state.h"
@@ -501,6 +502,75 @@ TEST_F(YaiLifeTest, ADazedBeatleLooksAboutAgainOnceItsDazedTimeIsOut) {
     // Not before the dazed time, and within a play of the motion after it.
     EXPECT_GT(float(steps) * gsys->frameDt, dazedTime);
     EXPECT_LT(float(steps) * gsys->frameDt, dazedTime + 2.0f);
+}
+
+// The rock attack: with no Budl at its mouth the beatle spits its rock and watches (state 13); a
+// Budl at the mouth when the suction starts is swallowed, held, and the beatle goes dazed (state 11).
+TEST_F(YaiLifeTest, TheBeatlesRockAttackEndsDazedAfterASwallowElseWatching) {
+    constexpr int kBeatle = 17, kRockAttack = 8, kDazed = 11, kWatch = 13;
+    BTeki* teki = bornAloneIn("beatle", kBeatle, kRockAttack);
+    ASSERT_NE(teki, nullptr);
+    auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kBeatle));
+    const auto attack = [&] {
+        int steps = 0;
+        while (teki->tekiState == kRockAttack && steps < 300) {
+            teki->update();
+            ++steps;
+        }
+        return teki->tekiState;
+    };
+    EXPECT_EQ(attack(), kWatch) << "nothing to swallow";
+    EXPECT_EQ(teki->references[BTeki::kHeld].get(), nullptr);
+
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    strategy->states[teki->tekiState]->finish(*teki);
+    teki->tekiState = kRockAttack;
+    strategy->states[kRockAttack]->start(*teki);
+    CollPart* mouth = yai::part(*teki, FourCharId{"slot"});
+    ASSERT_NE(mouth, nullptr);
+    int steps = 0;
+    while (teki->tekiState == kRockAttack && steps < 300) {
+        budl->position = mouth->centre;  // held at the mouth, so the suction finds it
+        teki->update();
+        ++steps;
+    }
+    finishQuietly();
+    EXPECT_EQ(teki->tekiState, kDazed);
+    EXPECT_EQ(teki->references[BTeki::kHeld].get(), budl);
+    teki->references[BTeki::kHeld].set(nullptr);
+    delete budlMgr;
+    budlMgr = nullptr;
+}
+
+// The shake-off: at the first key of its flick motion the beatle throws off the Budl stuck on it
+// and then watches (state 13).
+TEST_F(YaiLifeTest, TheBeatleShakesOffTheBudlStuckOnItAndWatches) {
+    constexpr int kBeatle = 17, kShakeOff = 12, kWatch = 13;
+    BTeki* teki = bornAloneIn("beatle", kBeatle, kShakeOff);
+    ASSERT_NE(teki, nullptr);
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    budl->position = teki->position + Vector3f{0.0f, 20.0f, 0.0f};
+    budl->startStick(teki);
+    ASSERT_EQ(teki->stickers, budl);
+    int steps = 0;
+    bool flicked = false;
+    while (teki->tekiState == kShakeOff && steps < 300) {
+        teki->update();
+        flicked = flicked || budl->stickTarget == nullptr;
+        ++steps;
+    }
+    finishQuietly();
+    EXPECT_EQ(teki->tekiState, kWatch);
+    EXPECT_TRUE(flicked) << "thrown off";
+    if (budl->stickTarget != nullptr) budl->endStickObject();
+    delete budlMgr;
+    budlMgr = nullptr;
 }
 
 // With the day's files (its parameters too) a tank struck down while it breathes fire finishes

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_bridge.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_mine.h"
@@ -16,8 +17,10 @@
 #include "game/world/actions/act_push.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/view_budl.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
@@ -31,7 +34,10 @@
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/mod_writer.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace ambrel::test {
@@ -142,10 +148,16 @@ TEST_F(WorkObjectActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
         std::vector<Budl*> workers;
         for (int i = 0; i < pushers; ++i)
             workers.push_back(worker({1.0f + float(i), 0.0f, -12.0f - float(i)}, TopAction::kPush, &r, kPushMode));
+        StdoutCapture out;
         for (int i = 0; i < 60; ++i) pushFrame(r, workers);
         EXPECT_EQ(r.pushers, pushers) << "each counted once";
         for (int i = 0; i < 600 && !r.isCompleted(); ++i) pushFrame(r, workers);
         EXPECT_EQ(r.isCompleted(), pushers == 10);
+        // The port's lines: each pusher as it begins, and the rock at its goal.
+        const std::string text = out.take();
+        EXPECT_NE(text.find("[PC Port] rock: " + std::to_string(pushers) + " of 10 pushing\n"), std::string::npos);
+        EXPECT_EQ(text.find("[PC Port] rock: at its goal, the way past it is open\n") != std::string::npos,
+                  pushers == 10);
         if (pushers == 9) {
             EXPECT_FLOAT_EQ(r.position.z, 10.0f);
             for (Budl* b : workers) b->aiAction->abandonCurrent();
@@ -314,6 +326,114 @@ TEST_F(WorkObjectActionsTest, AFollowerOnTheBridgesEndFacingAcrossItStartsBuildi
         EXPECT_EQ(budl->mode == 16, c.starts);
         budl->kill(false);
     }
+}
+
+// The build motion starts at the front of the stage; only with the debug menu's "Bridge Opt" on
+// does it keep the builder out of the movement step (creature flag bit 18) from its start.
+TEST_F(WorkObjectActionsTest, TheBuildMotionSkipsTheMovementStepOnlyWithBridgeOpt) {
+    constexpr std::uint32_t kSkipMovement = 1u << 18;
+    Bridge& b = bridge(2, 2.0f);
+    for (const bool opt : {true, false}) {
+        SCOPED_TRACE(opt);
+        AIPerf::bridgeOpt = opt;
+        Budl* w = budls_->birthBudl();
+        w->position = b.getWorkPoint(0) + b.getForwardVector() * -0.5f;
+        ActBridge act(w);
+        act.init(&b);
+        act.waitStart = 0;
+        w->platform = &surface_;
+        w->lastContactPlane = &frontFace_;
+        ASSERT_EQ(act.exec(), Action::kContinue);
+        ASSERT_EQ(act.state, ActBridge::kGo) << "touching the front already";
+        w->flags &= ~kSkipMovement;
+        ASSERT_EQ(act.exec(), Action::kContinue);
+        ASSERT_EQ(act.state, ActBridge::kWork);
+        EXPECT_EQ((w->flags & kSkipMovement) != 0, opt);
+        act.cleanup();
+        EXPECT_EQ(w->flags & kSkipMovement, 0u);
+    }
+    AIPerf::bridgeOpt = true;
+}
+
+// The effect keys of the work motions: a builder's sparks (effect 39), a breaker's blow from the
+// day's effect table by gate (11 soft, 13 hard, 14 for either bomb gate), at the Budl.
+class WorkEffectKeysTest : public WorkObjectActionsTest {
+protected:
+    struct Recorder final : KEffect {
+        void emit(const Vector3f& at) override { emitted.push_back({entry, at}); }
+        int entry = 0;
+        static inline std::vector<std::pair<int, Vector3f>> emitted;
+    };
+    void SetUp() override {
+        WorkObjectActionsTest::SetUp();
+        folder_.emplace();
+        ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, folder_->dir() + "/assets"));
+        StdoutCapture quiet;
+        effects_.emplace();
+        for (int i = 0; i < GameEffectTable::kEntryCount; ++i) {
+            recorders_[i].entry = i;
+            table_.entries[i] = &recorders_[i];
+        }
+        GameCoreSection::effectTable = &table_;
+        Recorder::emitted.clear();
+    }
+    void TearDown() override {
+        GameCoreSection::effectTable = nullptr;
+        WorkObjectActionsTest::TearDown();
+        folder_.reset();
+    }
+    void releaseOthers() override {
+        effects_.reset();
+        WorkObjectActionsTest::releaseOthers();
+    }
+    static void key(Action& act, int type) {
+        BaniKeyEvent event;
+        event.type = type;
+        Msg msg;
+        msg.type = Msg::kAnimKey;
+        msg.event = &event;
+        msg.value = type;
+        act.procMsg(*act.budl, msg);
+    }
+
+    std::optional<TempFolder> folder_;
+    std::optional<EffectMgr> effects_;
+    Recorder recorders_[GameEffectTable::kEntryCount];
+    GameEffectTable table_;
+};
+
+TEST_F(WorkEffectKeysTest, TheBuildAndHammerMotionsShowTheirEffectsAtTheirEffectKeys) {
+    Bridge& b = bridge(2, 2.0f);
+    ActBridge build(budls_->birthBudl());
+    build.budl->position = Vector3f{3.0f, 0.0f, -40.0f};
+    build.init(&b);
+    const int before = effects_->ptclMgr.activeGenerators();
+    key(build, BaniKeyEvent::kLoopEnd);
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), before) << "the build key starts nothing";
+    EXPECT_TRUE(build.buildKey);
+    key(build, BaniKeyEvent::kEventKey1);
+    ASSERT_EQ(effects_->ptclMgr.activeGenerators(), before + 1);
+    const auto* sparks = static_cast<zen::particleGenerator*>(effects_->ptclMgr.active.prev);
+    EXPECT_EQ(sparks->position.z, -40.0f);
+    EXPECT_TRUE(Recorder::emitted.empty());
+
+    ItemMgr items;
+    itemMgr = &items;
+    const std::pair<int, int> gates[] = {{22, 11}, {23, 13}, {24, 14}, {25, 14}};
+    for (const auto& [type, entry] : gates) {
+        SCOPED_TRACE(type);
+        Recorder::emitted.clear();
+        ActBreakWall hammer(budls_->birthBudl());
+        hammer.budl->position = Vector3f{float(type), 0.0f, 7.0f};
+        hammer.init(items.birth(type));
+        key(hammer, BaniKeyEvent::kFirstCue);
+        EXPECT_TRUE(Recorder::emitted.empty()) << "the hit key shows nothing";
+        key(hammer, BaniKeyEvent::kEventKey1);
+        ASSERT_EQ(Recorder::emitted.size(), 1u);
+        EXPECT_EQ(Recorder::emitted[0].first, entry);
+        EXPECT_EQ(Recorder::emitted[0].second.x, float(type));
+    }
+    itemMgr = nullptr;
 }
 
 // A breaker that touched the gate's 'gate' part hammers there: each hit takes its time since the

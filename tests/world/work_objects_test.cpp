@@ -17,6 +17,8 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/gauge_pool.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/bridge.h"
@@ -847,6 +849,74 @@ TEST_F(WorkObjectEffectsTest, ThePushedRockRaisesDustUntilItsGoalAndBothObjectsS
     EXPECT_TRUE(b->isCompleted());
     EXPECT_EQ(sounds(), (std::vector<int>{173, 179, 173, 179, vaudio::SYSSE_WORK_FINISH}));
     EXPECT_NE(text.find("[PC Port] bridge: the way across is open\n"), std::string::npos);
+}
+
+// A stage whose work is done shakes the pads of the captains near it (rumble 7, only while rumble
+// is on and not paused) and puffs twice along itself, across the bridge (effect 215): stage 0 from
+// 20 behind the position, a later stage from its near end; on the up-slope model both puffs lower.
+TEST_F(WorkObjectEffectsTest, AFinishedStageRumblesAndPuffsAlongItself) {
+    struct Case {
+        int model;
+        int stage;
+        bool paused;
+        float nearEnd, firstY, secondY;  // along the forward vector; heights above the bridge
+    };
+    const Case cases[] = {
+        {0, 0, false, -20.0f, 10.0f, 10.0f},    // "bridge 4": deck 10 up, no rise
+        {0, 1, false, 42.5f, 10.0f, 10.0f},     // stage 1 starts at the model's first-stage offset
+        {1, 0, false, -20.0f, -18.0f, -18.0f},  // "slope up 4": (0 - 1) x 8, then 10 lower
+        {1, 1, true, 12.5f, -12.0f, -10.0f},    // 0 + 1 x 8 - 20 and 0 - 10; paused: no rumble
+    };
+    const RumbleMgr::CaptainPosition savedCaptain = RumbleMgr::captainPosition;
+    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+        at = Vector3f{};
+        return player == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model * 10 + c.stage);
+        RumbleMgr rumble;
+        rumble.paused = c.paused;
+        gameflow().rumbleMgr = &rumble;
+        auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+        b->modelIndex = static_cast<std::uint8_t>(c.model);
+        b->useStages(2);
+        b->position = Vector3f{100.0f, 5.0f, 0.0f};
+        b->rotation.y = 1.5707964f;  // built along +x
+        b->health = b->maxHealth = 1.0f;
+        b->startAI(0);
+        if (c.stage == 1) b->setStageFinished(0, true);
+        const int before = running();
+        t::StdoutCapture quiet;
+        InteractBuild build(nullptr, c.stage, 1.0f);
+        b->acceptInteraction(build);
+
+        ASSERT_EQ(running(), before + 2);
+        std::vector<zen::particleGenerator*> puffs;
+        for (zen::zenList* n = effects_->ptclMgr.active.prev; puffs.size() < 2; n = n->prev)
+            puffs.insert(puffs.begin(), static_cast<zen::particleGenerator*>(n));
+        const Vector3f f = b->getForwardVector();
+        const Vector3f side = b->getSideVector();
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const float along = c.nearEnd + 20.0f * float(i);
+            EXPECT_NEAR(puffs[i]->position.x, 100.0f + f.x * along, 1e-3f);
+            EXPECT_NEAR(puffs[i]->position.z, f.z * along, 1e-3f);
+            EXPECT_NEAR(puffs[i]->position.y, 5.0f + (i == 0 ? c.firstY : c.secondY), 1e-3f);
+            EXPECT_NEAR(puffs[i]->emitDirection.x, side.x, 1e-5f);
+            EXPECT_NEAR(puffs[i]->emitDirection.z, side.z, 1e-5f);
+        }
+        std::vector<int> kinds;
+        for (const RumbleMgr::Entry& entry : rumble.channels[0]->entries)
+            if (entry.curve != nullptr) kinds.push_back(entry.kind);
+        EXPECT_EQ(kinds, c.paused ? std::vector<int>{} : std::vector<int>{7});
+        // A second hit while the completion is shown adds nothing.
+        b->acceptInteraction(build);
+        EXPECT_EQ(running(), before + 2);
+        effects_->killAll();
+        effects_->ptclMgr.step(0.0f);
+        gameflow().rumbleMgr = nullptr;
+    }
+    RumbleMgr::captainPosition = savedCaptain;
 }
 
 }  // namespace

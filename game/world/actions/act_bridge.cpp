@@ -4,7 +4,9 @@
 
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_work_search.h"
+#include "game/world/actions/ai_perf.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/interaction.h"
@@ -23,6 +25,9 @@ constexpr float kPressRatio = 0.5f;
 constexpr float kFrontNormal = -0.8f;
 constexpr float kOnTopNormal = 0.7f;
 constexpr std::uint32_t kSkipMovement = 1u << 18;
+constexpr int kBuildSparks = 39;  // the build motion's effect key
+// The game effect table's entry of a hammer blow, by gate: soft, hard, and the two bomb gates.
+constexpr int kGateHitEntries[] = {11, 13, 14, 14};
 
 std::uint8_t drawWait() { return static_cast<std::uint8_t>(int(4.0f * ai::rand()) * ai::frameFactor()); }
 
@@ -70,7 +75,8 @@ void ActBridge::startBuildMotion() {
     sinceBuild.start();
     budl->startMotion(kBuildMotion, kBuildMotion);
     motionDone = false;
-    budl->flags |= kSkipMovement;
+    // The debug menu's "Bridge Opt" keeps a builder in place while it works.
+    if (AIPerf::bridgeOpt) budl->flags |= kSkipMovement;
 }
 
 void ActBridge::backToApproach() {
@@ -223,6 +229,7 @@ void ActBridge::cleanup() { budl->flags &= ~(kSkipMovement | Creature::kNoGravit
 void ActBridge::procAnimMsg(Budl& /*owner*/, Msg& msg) {
     if (msg.value == BaniKeyEvent::kFinished) motionDone = true;
     if (msg.value == BaniKeyEvent::kLoopEnd) buildKey = true;
+    if (msg.value == BaniKeyEvent::kEventKey1 && budl->effectVisible()) Budl::playEffect(kBuildSparks, budl->position);
 }
 
 void ActBridge::dump() {
@@ -328,6 +335,11 @@ void ActBreakWall::procAnimMsg(Budl& /*owner*/, Msg& msg) {
             break;
         case 2:
             hitKey = false;
+            break;
+        case BaniKeyEvent::kEventKey1:
+            if (gate != nullptr && budl->effectVisible() && GameCoreSection::effectTable != nullptr)
+                GameCoreSection::effectTable->start(kGateHitEntries[gate->objType - sluice::kFirstGate],
+                                                    budl->position);
             break;
         default:
             break;

@@ -1,5 +1,7 @@
 #include "game/world/actions/act_push.h"
 
+#include <cstdio>
+
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/budlet/budl.h"
@@ -51,6 +53,7 @@ int ActPush::exec() {
                 resetLoopCount();
                 ++rock->pushers;
                 kLog.print("BEGIN PUSH !!\n");
+                std::printf("[PC Port] rock: %d of %d pushing\n", rock->pushers, rock->pushersNeeded);
                 break;
             case 0:
                 budl->setSpeed(kWalkRatio, rock->getLengthDirection());

@@ -16,6 +16,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/flow/world_update_pass.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -27,6 +28,7 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "src/sysBrisel/world/update_mgr.h"
 
 namespace {
 
@@ -715,6 +717,11 @@ void Budl::playEffect(int id, const Vector3f& at) {
 
 void Budl::playTableEffect(int entry) {
     if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(entry, position);
+}
+
+bool Budl::effectVisible() const {
+    if (isGridCulled()) return false;
+    return worldpass::optLevel < 1 || aiContext.mgr == nullptr || aiContext.mgr->isCurrent(aiContext);
 }
 
 void Budl::playSoundAt(int row, int context) {

@@ -326,6 +326,9 @@ public:
     static void playEffect(int id, const Vector3f& at);
     void playTableEffect(int entry);
     void playSoundAt(int row, int context);
+    // An effect key of the Budl's work shows its effect: not while the Budl rests grid-culled, and
+    // with the AI optimised (level 1 or more) only on the Budl's own update turn.
+    bool effectVisible() const;
     // The fire goes out (water, a whistle, the end of the death motion): the flames stop, the Budl
     // is immune this time and smoke rises from its leaf (`puffs` times).
     void putOutFire(int puffs = 1);

@@ -6,7 +6,11 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/two_pass_tick.h"
+#include "game/screens/effect_mgr.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/way_points.h"
 #include "game/world/player_state.h"
@@ -41,6 +45,10 @@ constexpr float kFrontReach = 100.0f;     // how far before the bridge a worker 
 constexpr int kResultBridgeBuilt = 32;    // the player's result flag of a finished bridge
 constexpr int kSeConstruction = 173;      // "SEB_CONSTRUCTION"
 constexpr int kSeBridgeExtend = 179;      // "SEB_BRIDGE_EXTEND"
+constexpr int kRumbleStageBuilt = 7;      // the captains near a finished stage feel it
+constexpr int kStageBuiltEffect = 215;    // two puffs along the finished stage
+constexpr int kSlopeUpModel = 1;          // "slope up 4": its puffs sit lower
+constexpr float kSlopeUpDrop = 10.0f;
 
 RouteMgr* routes() { return GameCoreSection::routeMgr; }
 
@@ -218,11 +226,37 @@ bool Bridge::receiveBuild(const InteractBuild& build) {
     stageProgress[stage] = workPerStage();
     if (buildCountdown != 0) return true;
     if (pendingStage != -1) kLog.print("abunai!\n");
-    kLog.print("bridge effect start!\n");
+    if (RumbleMgr* rumble = gameflow().rumbleMgr; rumble != nullptr && rumble->on && !rumble->paused)
+        rumble->startForNavis(kRumbleStageBuilt, position);
+    stageBuiltEffects(stage);
     buildCountdown = kCompletionLock;
     pendingStage = static_cast<std::int16_t>(stage);
     playCreatureSound(this, kSeBridgeExtend);
     return true;
+}
+
+void Bridge::stageBuiltEffects(int stage) {
+    kLog.print("bridge effect start!\n");
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    const ModelRow& row = kModelRows[modelIndex < WorkObjectMgr::kShapeCount ? modelIndex : 0];
+    const Vector3f f = getForwardVector();
+    const float s = static_cast<float>(stage);
+    // The near end of the stage; stage 0 starts behind the bridge's position.
+    const float nearEnd = stage >= 1 ? kStageLength * (s - 1.0f) + row.firstStage : -kStageLength;
+    const float deck = position.y + row.deckBase + (s - 1.0f) * row.rise;
+    Vector3f first = position + f * nearEnd;
+    Vector3f second = first + f * kStageLength;
+    first.y = stage >= 1 ? deck + s * row.rise : deck;
+    second.y = deck;
+    if (modelIndex == kSlopeUpModel) {
+        first.y -= kSlopeUpDrop;
+        second.y -= kSlopeUpDrop;
+        if (stage >= 1) first.y -= kSlopeUpDrop;
+    }
+    for (const Vector3f& at : {first, second}) {
+        if (zen::particleGenerator* g = effects->create(kStageBuiltEffect, at)) g->emitDirection = getSideVector();
+    }
 }
 
 bool Bridge::receiveBreak(const InteractBreak& hit) {

@@ -58,6 +58,8 @@ public:
     // The build and break hits.
     bool receiveBuild(const InteractBuild& build);
     bool receiveBreak(const InteractBreak& hit);
+    // The two puffs along a stage whose work is done, across the bridge.
+    void stageBuiltEffects(int stage);
 
     float stageProgress[kMaxStages] = {};
     std::int32_t stageParts[kMaxStages * 2] = {};  // the first joint below each part; -1 none

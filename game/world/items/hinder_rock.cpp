@@ -1,6 +1,7 @@
 #include "game/world/items/hinder_rock.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
@@ -203,6 +204,7 @@ void HinderRock::arrive() {
     if (squareBase) useSquareBase();
     if (wayPoint != nullptr) way_points::setEnabled(*wayPoint, true);
     vaudio::playSystemSe(vaudio::SYSSE_WORK_FINISH);
+    std::printf("[PC Port] rock: at its goal, the way past it is open\n");
     kLog.print("つきざました！\n");
     if (playerState != nullptr && !playerState->demoFlags.isFlag(kDemoRockArrived)) {
         kLog.print("************ MOVEROCK END *************\n");
