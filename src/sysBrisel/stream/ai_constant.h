@@ -41,6 +41,9 @@ public:
     // calls do nothing.
     static void createInstance();
 
+    // The loaded constants, or the built-in defaults before they are loaded.
+    static const Parms& current();
+
     static AIConstant* instance;
 
     Parms parms;
