@@ -1496,11 +1496,15 @@ struct BroughtHome {
     const char* script;
     const char* stage;  // the scenario stage it plays on
     std::vector<const char*> deliveries;
+    int ticks = 0;  // how long it plays; 0: as long as every party script
 };
 // On the carry stage (the day's party, pellets and ship, no enemy) the main engine beside the start
-// goes to the ship and a numbered pellet to the red Onion within the script's ticks.
+// goes to the ship and a numbered pellet to the red Onion within the script's ticks; the red Onion
+// by the start takes the party's red Budlets in by its legs and, through the whole script, lets
+// them out down its legs.
 const BroughtHome kBroughtHome[] = {
     {"carry", kCarryStageScene, {"pellet ust1 into the ship", "pellet py05 into the Onion of colour 1"}},
+    {"onion", kCarryStageScene, {"Budl of colour 1 into the Onion", "Budl of colour 1 down a leg of the Onion"}, 1300},
 };
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
@@ -1510,16 +1514,19 @@ TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
     env_.set("BUDLET_NETPLAY_TEST_DELIVERIES", "1");
+    env_.set("BUDLET_NETPLAY_TEST_ONION", "1");
     const PadScript* script = padScriptNamed(GetParam());
     ASSERT_NE(script, nullptr);
+    int ticks = kTicks;
     for (const BroughtHome& home : kBroughtHome) {
         if (std::string(home.script) == GetParam()) {
             ASSERT_NO_FATAL_FAILURE(useStage(home.stage));
+            if (home.ticks > 0) ticks = home.ticks;
         }
     }
     std::vector<std::string> hashLines;
     std::string outputs[2];
-    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, kTicks, hashLines, &outputs));
+    ASSERT_NO_FATAL_FAILURE(replayTwice(*script, ticks, hashLines, &outputs));
     for (const BroughtHome& home : kBroughtHome) {
         if (std::string(home.script) != GetParam()) continue;
         for (const char* delivery : home.deliveries)

@@ -245,23 +245,27 @@ const std::vector<PadScript>& table() {
                              {{40}},
                              press(B::kA, 20),
                              {{60}}})});
-        // The Onion's container window: walked to the Onion, opened with A, Budlets taken out with
-        // the stick, closed; opened again, Budlets put in, closed; the script waits for them.
+        // The Onion's container window, on the carry stage (its red Onion, found, by the start; the
+        // day's first message windows open the window there and move nobody): the captain whistles
+        // his party together, steps back to the Onion, opens the window with A, puts his red
+        // followers in with the stick and closes it; the script waits while they
+        // climb the Onion's legs into it; then he opens it again, takes them out and waits while
+        // they slide down its legs.
         const std::vector<PadScriptRow> stickDown = menuSteps(3, kDown);
         const std::vector<PadScriptRow> stickUp = menuSteps(3, kUp);
         s.push_back({"onion",
                      "day",
                      {"--coop-direct"},
                      joined({opening,
-                             {{20}, {20, 0, std::int8_t(-kFull), kFull}, {20}},
-                             press(B::kA, 10),
-                             {{90}},
-                             stickDown,
-                             press(B::kA, 20),
-                             {{120}},
+                             {{20}, {30, B::kB}, {20}, {11, 0, std::int8_t(-122), -33}, {30}},
                              press(B::kA, 10),
                              {{90}},
                              stickUp,
+                             press(B::kA, 20),
+                             {{240}},
+                             press(B::kA, 10),
+                             {{90}},
+                             stickDown,
                              press(B::kA, 20),
                              {{300}}})});
         // Hazards: the party is led up beside the frog east of the start and waits there for it to

@@ -2,6 +2,8 @@
 // in, and the day start's notice of a found Onion without any Budlet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
@@ -285,6 +288,64 @@ TEST_F(OnionTest, ABudletTakenOutLeavesByTheExitActionAndJoinsItsCaptain) {
     EXPECT_EQ(budl->leader, captain_);
 }
 
+// An Onion with legs lets each Budlet out at the top of a leg, hung on the leg's rope: small while
+// it is still inside, it slides down the rope to the leg's foot, lets go of it and joins its
+// captain (before, the exit never knew its leg and every Budlet hopped off the top at once).
+TEST_F(OnionTest, BudletsLeaveAnOnionWithLegsDownTheLegsRopes) {
+    constexpr float kLegTop = 40.0f;
+    const Vector3f feet[3] = {{30.0f, 0.0f, 0.0f}, {-15.0f, 0.0f, 26.0f}, {-15.0f, 0.0f, -26.0f}};
+    for (int leg = 0; leg < 3; ++leg) {
+        ItemCreature* fulcrum = items_->birth(ItemMgr::kFulcrum);
+        Vector3f top = feet[leg] * 0.5f + Vector3f{0.0f, kLegTop, 0.0f};
+        fulcrum->init(top);
+        auto* rope = static_cast<RopeItem*>(items_->birth(RopeItem::kObjectType));
+        Vector3f foot = feet[leg];
+        rope->init(foot);
+        rope->attachTo(*fulcrum);
+        rope->length = (top - foot).length();
+        onion_->legFulcrums[leg] = fulcrum;
+        onion_->legRopes[leg] = rope;
+    }
+    pool(4);
+    store(3, 0);
+    GoalItem::requestEmit(*onion_, 0, 3);
+    t::StdoutCapture out;
+    std::map<Budl*, int> legOf;
+    std::map<Budl*, float> smallest;
+    int down = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        GoalItem::update(*onion_);
+        for (int i = budls_->getFirst(); !budls_->isDone(i); i = budls_->getNext(i)) {
+            auto* budl = static_cast<Budl*>(budls_->getObject(i));
+            if (budl->aiAction->current != TopAction::kExit) continue;
+            if (!legOf.contains(budl)) {
+                const auto* rope = std::find(std::begin(onion_->legRopes), std::end(onion_->legRopes), budl->rope);
+                ASSERT_NE(rope, std::end(onion_->legRopes)) << "it hangs on a leg's rope";
+                legOf[budl] = int(rope - std::begin(onion_->legRopes));
+                EXPECT_NEAR(budl->position.y, kLegTop, 1e-3f) << "from the leg's top";
+                smallest[budl] = 1.0f;
+            }
+            budl->aiAction->exec();
+            smallest[budl] = std::min(smallest[budl], budl->scale.x);
+            if (budl->aiAction->current != TopAction::kExit) {
+                ++down;
+                EXPECT_EQ(budl->rope, nullptr) << "it let go of the rope";
+                EXPECT_LT(budl->position.y, 1.0f) << "at the leg's foot";
+                EXPECT_EQ(budl->mode, Budl::kFormation);
+                EXPECT_EQ(budl->leader, captain_);
+                EXPECT_FLOAT_EQ(budl->scale.x, 1.0f);
+                continue;
+            }
+            budl->position = budl->position + budl->velocity * gsys->frameDt;
+        }
+    }
+    const std::string printed = out.take();
+    EXPECT_EQ(legOf.size(), 3u);
+    EXPECT_EQ(down, 3);
+    for (const auto& [budl, scale] : smallest) EXPECT_LT(scale, 0.5f) << "small while still inside";
+    EXPECT_EQ(printed.find("*** EXIT ** NO ROPE"), std::string::npos);
+}
+
 // The sunset sends the followers into their Onions: a colour without an Onion stays in the party,
 // a free Budl stays free; in two-captain play a follower goes into its own captain's Onion.
 TEST_F(OnionTest, TheSunsetSendsEachFollowerIntoItsCaptainsOnionOfItsColour) {
@@ -486,6 +547,42 @@ TEST_F(OnionTest, TheOnionStartsWithItsColoursStockAsleepUntilFound) {
         EXPECT_EQ(onion_->aiState, found ? GoalAI::kWait : GoalAI::kBoot) << found;
         EXPECT_EQ(onion_->animSpeed, found ? 30.0f : 0.0f) << found;
     }
+    playerState = nullptr;
+}
+
+// The Onion answers for itself: it is never dead, nothing pushes it, it casts no shadow, its base
+// radius is 10 and a point is clear of it 50 away on the level; once started it stays at its home
+// whatever moves it, and a sprout request of its callers moves its AI on to the emission.
+TEST_F(OnionTest, TheOnionAnswersForItselfAndStaysAtItsHome) {
+    ASSERT_NE(dynamic_cast<GoalItem*>(onion_), nullptr);
+    EXPECT_TRUE(onion_->isAlive());
+    EXPECT_FALSE(onion_->needShadow());
+    EXPECT_EQ(onion_->getMobility(), 0.0f);
+    EXPECT_EQ(onion_->getBoundingRadius(), 10.0f);
+    onion_->position = Vector3f{};
+    Vector3f near{30.0f, 90.0f, -39.9f}, clear{30.0f, -90.0f, 40.0f};
+    EXPECT_FALSE(onion_->isPositionClear(near));
+    EXPECT_TRUE(onion_->isPositionClear(clear));
+
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    t::StdoutCapture out;
+    Vector3f at{5.0f, 0.0f, 9.0f};
+    onion_->init(at);
+    onion_->startAI(0);
+    onion_->position = Vector3f{100.0f, 100.0f, 100.0f};
+    onion_->velocity = Vector3f{1.0f, 2.0f, 3.0f};
+    GoalItem::update(*onion_);
+    EXPECT_EQ(onion_->position.x, 5.0f);
+    EXPECT_EQ(onion_->position.z, 9.0f);
+    EXPECT_EQ(onion_->velocity.length(), 0.0f);
+
+    GoalAI::enter(*onion_, GoalAI::kWait);
+    ++onion_->aiVariable;
+    GoalItem::startEmitState(*onion_);
+    EXPECT_EQ(onion_->aiState, GoalAI::kAbsorbed);
+    out.take();
     playerState = nullptr;
 }
 

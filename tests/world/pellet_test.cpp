@@ -33,6 +33,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/maths/kmath.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -126,6 +127,23 @@ TEST_F(PelletTest, AConfigurationWithoutUsableCarrierSlotsMakesNoPellet) {
     const Vector3f slot = one->getSlotPosition(0, 5.0f);
     EXPECT_NEAR(slot.x, 0.0f, 1e-4f);
     EXPECT_NEAR(slot.z, 5.0f + Pellet::kFallbackRadius, 1e-4f);
+}
+
+// Every pellet of the pool has its own search buffer of four neighbours, which its collision pass
+// walks (it had no room at all, so a pellet never met another creature by itself).
+TEST_F(PelletTest, APelletKeepsItsFourNearestNeighboursForItsCollisions) {
+    read({config("p001", 4)});
+    Pellet* pellet = born("p001");
+    ASSERT_NE(pellet, nullptr);
+    EXPECT_EQ(pellet->searchBuffer.capacity, 4);
+    ASSERT_TRUE(pellet->searchBuffer.hasRoom());
+    std::vector<Pellet*> others;
+    for (int i = 0; i < 5; ++i) {
+        others.push_back(born("p001"));
+        ASSERT_NE(others.back(), nullptr);
+        pellet->searchBuffer.insert(others.back(), 10.0f + float(i));
+    }
+    EXPECT_EQ(pellet->searchBuffer.count, 4);
 }
 
 // A model without its base part answers the fallback radius on every query of every pellet: the
@@ -570,6 +588,104 @@ TEST_F(CarryTest, TheSpeedFollowsTheCarriersStages) {
         budl->kill(false);
         pellet->finishPick();
     }
+}
+
+// A slot raised above the Budl: it jumps at half the gravity and reaches the slot's height, where it
+// takes hold (the jump of half its walk speed never rose 10 units). Walking frames let it fall
+// back onto the flat ground at y 0.
+TEST_F(CarryTest, ABudlJumpsUpToARaisedSlotAndTakesHold) {
+    constexpr float kRaised = 30.0f;
+    pellet->position.y = kRaised;
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{40.0f, -kRaised, 0.0f});
+    const float g = AIConstant::current().p00.value;
+    CollTriangle floor;
+    bool jumped = false;
+    float highest = 0.0f, launch = 0.0f;
+    for (int i = 0; i < 600 && carrying(*budl).subState != ActTransport::kLift; ++i) {
+        const float dt = gsys->frameDt;
+        const std::int16_t before = carrying(*budl).subState;
+        budl->aiAction->exec();
+        if (budl->aiAction->current != TopAction::kTransport) break;
+        if (before == ActTransport::kGo && carrying(*budl).subState == ActTransport::kJump) {
+            jumped = true;
+            launch = budl->velocity.y;
+        }
+        budl->position.x += budl->targetVelocity.x * dt;
+        budl->position.z += budl->targetVelocity.z * dt;
+        budl->velocity.y -= g * dt;
+        budl->position.y += budl->velocity.y * dt;
+        highest = std::max(highest, budl->position.y);
+        if (budl->position.y <= 0.0f) {
+            budl->position.y = budl->velocity.y = 0.0f;
+            budl->groundTriangle = &floor;
+        } else {
+            budl->groundTriangle = nullptr;
+        }
+    }
+    budl->groundTriangle = nullptr;
+    EXPECT_TRUE(jumped);
+    EXPECT_FLOAT_EQ(launch, 0.5f * g);
+    EXPECT_GT(highest, kRaised - 8.8f);
+    ASSERT_EQ(budl->aiAction->current, TopAction::kTransport);
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kLift) << "it took hold of the raised slot";
+}
+
+// A Budl that never reaches its slot re-chooses after 240 frames (at 60 frames a second): the
+// nearest free slot, which for a one-slot pellet is the same one, so it gives up; with a second slot
+// nearer to it, it turns to that one.
+TEST_F(CarryTest, ABudlThatCannotReachItsSlotRechoosesAfterItsFrames) {
+    gsys->frameRateMode = 0;
+    struct Case {
+        int slots;
+        bool givesUp;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.slots);
+        pellet->config->maxCarriers.value = c.slots;
+        Budl* budl = carrier(Budl::kBlue, 0, pellet->position);
+        ActTransport& act = carrying(*budl);
+        // Stood on the far side of the slot it chose, it holds still (a wall in its way).
+        act.slot = 0;
+        pellet->makeWorldMatrix();
+        Vector3f slot0 = pellet->getSlotPosition(0, budl->getBoundingRadius());
+        slot0.transformPoint(pellet->worldMatrix);
+        budl->position = pellet->position + (slot0 - pellet->position) * -1.0f;
+        budl->position.y = pellet->position.y;
+        int frames = 0;
+        while (frames < 300 && budl->aiAction->current == TopAction::kTransport && act.slot == 0) {
+            budl->aiAction->exec();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 240);
+        if (c.givesUp) {
+            EXPECT_NE(budl->aiAction->current, TopAction::kTransport);
+        } else {
+            ASSERT_EQ(budl->aiAction->current, TopAction::kTransport);
+            EXPECT_EQ(act.slot, 1);
+            EXPECT_EQ(act.approachFrames, 0);
+        }
+        budl->aiAction->abandonCurrent();
+        budl->kill(false);
+    }
+    gsys->frameRateMode = 1;
+}
+
+// A pellet held fast while its leader pulls it: less than 10 units in 4 seconds ends the carrying.
+TEST_F(CarryTest, APelletThatStallsForFourSecondsIsPutDown) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    const Vector3f held = pellet->position;
+    int frames = 0;
+    while (frames < 600 && carrying(*budl).subState == ActTransport::kMove) {
+        frame({budl});
+        pellet->position = held;
+        ++frames;
+    }
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kPut);
+    const float seconds = float(frames) * gsys->frameDt;
+    EXPECT_GT(seconds, 3.9f);
+    EXPECT_LT(seconds, 8.1f);
 }
 
 // A closed way point ahead makes the pellet circle short of it until it opens again; without an

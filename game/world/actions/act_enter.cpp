@@ -1,10 +1,14 @@
 #include "game/world/actions/act_enter.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/audio/se_system.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -27,6 +31,17 @@ constexpr float kHopSpeed = 50.0f;
 constexpr float kHopLift = 200.0f;
 constexpr float kRopeLeave = 150.0f;  // the jump off the rope's end
 const FourCharId kLegs[3] = {FourCharId{"bas1"}, FourCharId{"bas2"}, FourCharId{"bas3"}};
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_ONION=1 each Budlet that
+// comes down an Onion's leg and each one an Onion takes in prints its colour and the tick, so that a
+// scripted run can be checked for its way in and out (the module log is silent in the program).
+void reportOnion(const char* what, const Budl& budl) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_ONION");
+    if (!on) return;
+    std::printf("[netplay-test] Budl of colour %d %s at tick %u\n", budl.colour, what, ambrel::det::currentTick());
+    std::fflush(stdout);
+}
 
 bool isOnion(Creature* c) { return c != nullptr && c->objType == ItemMgr::kGoal; }
 
@@ -86,6 +101,7 @@ int ActEnter::takeIn() {
     // The Budl leaves the field inside the Onion: its tree has nothing more to do.
     auto& onion = static_cast<ItemCreature&>(*goal);
     goal = nullptr;
+    reportOnion("into the Onion", *budl);
     GoalItem::enterBudl(onion, *budl);
     return kContinue;
 }
@@ -146,6 +162,28 @@ void ActEnter::cleanup() {
 
 // --- leaving
 
+namespace {
+
+// A leg's rope: its foot (the rope's place) and the way up to the fulcrum it hangs from; false
+// when it hangs from nothing or its two ends meet.
+bool legAxis(Creature& leg, Vector3f& foot, Vector3f& up, float& span) {
+    const auto* rope = dynamic_cast<RopeItem*>(&leg);
+    if (rope == nullptr || rope->link == nullptr) return false;
+    foot = rope->position;
+    up = rope->link->getPosition() - foot;
+    span = up.normalise();
+    return span > 0.0f;
+}
+
+}  // namespace
+
+float ActExit::progress() const {
+    Vector3f foot, up;
+    float span = 0.0f;
+    if (leg == nullptr || !legAxis(*leg, foot, up, span)) return 0.0f;
+    return dot(budl->position - foot, up) / span;
+}
+
 int ActExit::init(Creature* /*goal*/) {
     current = 0;
     budl->actionState = 0;
@@ -154,24 +192,48 @@ int ActExit::init(Creature* /*goal*/) {
     lastPosition = budl->position;
     odometer = OdoMeter{0.0f, 1.0f, 5.0f, 1.0f};
     hitSomething = 0;
+    // The Onion has hung the Budl on the rope of the leg it comes out of, at the leg's top: off the
+    // ground, whatever its last place was.
+    leg = budl->rope;
+    if (leg != nullptr) budl->flags &= ~Creature::kOnGround;
     return 0;
 }
 
 int ActExit::exec() {
     // Only an Onion with its legs lets a Budl slide down one; without them the Budl is out.
-    if (hitSomething != 0 || leg == nullptr) {
+    if (hitSomething != 0 || leg == nullptr || budl->rope != leg) {
         budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
         kExitLog.print("*** EXIT ** NO ROPE\n");
         return kFailed;
     }
     if (!odometer.moving(budl->position, lastPosition)) {
+        budl->leaveRope();
         budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
         return kFailed;
     }
     lastPosition = budl->position;
-    if ((budl->flags & Creature::kOnGround) != 0) return kDone;
+    const float at = progress();
+    // Still inside the Onion near the top of the leg: small and out of the whistle's reach.
+    if (at > ActEnter::kShrinkFrom) {
+        budl->callable = 0;
+        const float s = ActEnter::climbScale(at);
+        budl->scale = Vector3f{s, s, s};
+    } else {
+        budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    }
+    if ((budl->flags & Creature::kOnGround) != 0 || at < 0.0f) {
+        reportOnion("down a leg of the Onion", *budl);
+        return kDone;
+    }
+    Vector3f foot, up;
+    float span = 0.0f;
+    legAxis(*leg, foot, up, span);
+    // Sideways is level and across the leg; a plumb leg wobbles along x.
+    Vector3f side = cross(up, Vector3f{0.0f, 1.0f, 0.0f});
+    if (side.normalise() == 0.0f) side = Vector3f{1.0f, 0.0f, 0.0f};
     const float wobble = (ai::rand() - 0.5f) * kWobble;
-    budl->velocity = Vector3f{wobble, -kSlideSpeed, 0.0f};
+    budl->velocity = up * -kSlideSpeed + side * wobble;
+    budl->targetVelocity = budl->velocity;
     return kContinue;
 }
 
@@ -185,6 +247,7 @@ void ActExit::procCollideMsg(Budl& /*owner*/, Msg& msg) {
 void ActExit::cleanup() {
     if (budl->isAlive()) budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
     budl->callable = 1;
+    if (budl->rope != nullptr) budl->leaveRope();
     const float f = budl->faceDirection;
     budl->velocity = Vector3f{std::sin(f) * kHopSpeed, kHopLift, std::cos(f) * kHopSpeed};
     leg = nullptr;

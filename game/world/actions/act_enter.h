@@ -49,10 +49,13 @@ public:
     void cleanup() override;
     void procCollideMsg(Budl& owner, Msg& msg) override;
 
+    // Its place down the leg: 1 at the leg's top, 0 at its foot, below 0 past it.
+    float progress() const;
+
     Vector3f lastPosition;
     OdoMeter odometer;
     std::uint8_t hitSomething = 0;
-    CollPart* leg = nullptr;
+    Creature* leg = nullptr;  // the leg's rope it slides down (the Onion hangs it on one)
 };
 
 // Climbing a rope or tube the Budl clings to: up along the part toward the part it links to.

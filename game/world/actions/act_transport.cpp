@@ -27,6 +27,7 @@
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/path_finder.h"
@@ -72,6 +73,9 @@ float octagonal(const Vector3f& a, const Vector3f& b) {
     const float dx = std::fabs(a.x - b.x), dz = std::fabs(a.z - b.z);
     return dx + dz - std::fmin(dx, dz) / 2.0f;
 }
+
+// A Budl jumps for a raised slot at half the gravity.
+float jumpSpeed() { return 0.5f * AIConstant::current().p00.value; }
 
 int framesFor(int mode0, int mode1, int other) {
     const int mode = gsys != nullptr ? gsys->frameRateMode : 1;
@@ -298,7 +302,7 @@ int ActTransport::go() {
         if (dy >= kSlotAbove) {
             budl->targetVelocity = Vector3f{};
             budl->velocity.x = budl->velocity.z = 0.0f;
-            budl->velocity.y = 0.5f * budl->parms().budlProps.p00.value;
+            budl->velocity.y = jumpSpeed();
             jumpFrames = 0;
             subState = kJump;
             return kContinue;
@@ -385,7 +389,7 @@ int ActTransport::jump() {
     }
     if (budl->groundTriangle != nullptr) {
         if (++jumpFrames > framesFor(24, 12, 6)) {
-            budl->velocity.y = 0.5f * budl->parms().budlProps.p00.value;
+            budl->velocity.y = jumpSpeed();
             jumpFrames = 0;
         }
     } else {

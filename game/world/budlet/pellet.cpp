@@ -36,6 +36,7 @@ const ambrel::ModuleLog kLog{"pel"};
 constexpr float kFarthestCoordinate = 1000000.0f;  // beyond this a saved coordinate is damage
 constexpr float kUnmovedDistance = 40.0f;
 constexpr int kCollPartRoom = 6;
+constexpr int kSearchEntries = 4;  // the neighbours its own collision pass looks at
 constexpr float kPi = 3.14159265f;
 constexpr float kNoTurnAngle = 0.15707964f;  // the leader is pulling from the front
 constexpr int kLandingSounds[12] = {188, 189, 194, 197, 189, 189, 189, 189, 189, 189, 189, 189};
@@ -102,6 +103,7 @@ Pellet::Pellet(CreatureProp* props) : DualCreature(props) {
     collInfo = ambrel::heapNew<CollInfo>();
     collInfo->capacity = kCollPartRoom;
     collInfo->parts = ambrel::heapNewArray<CollPart>(kCollPartRoom);
+    searchBuffer.init(kSearchEntries);
     stateMachine = ambrel::heapNew<PelletStateMachine>();
     stateMachine->init(*this);
     objType = ObjectKind::Pellet;

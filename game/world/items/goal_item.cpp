@@ -27,6 +27,7 @@
 #include "game/world/items/way_points.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -53,6 +54,8 @@ constexpr float kIntervalScale = 0.2f;
 constexpr int kPlayingMotion1 = 1;
 constexpr int kSeContainerBudlBorn = 204;
 constexpr int kSeAbsorb = 214;
+constexpr int kSePelletIn = 214;   // SE_CONTAINER_PELLETIN2
+constexpr int kSeFireworks = 216;  // SE_CONTAINER_HANABI
 constexpr int kAbsorbEffect = 226;
 constexpr float kAbsorbRaise = 90.0f;
 constexpr float kBootRaise = 110.0f;
@@ -304,9 +307,12 @@ bool emitOne(ItemCreature& onion) {
     if (budl == nullptr) return false;
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
     budl->resetForBirth(captainFor(twoCaptains ? onion.player : onion.emitPlayer));
-    // At the top of its leg (the Onion's own place when its model has no legs).
+    // At the top of its leg, where the leg's fulcrum hangs (the Onion's own place when it has no
+    // legs).
     Vector3f at = onion.position, foot;
-    if (!legEnds(onion, leg, at, foot)) at = onion.position;
+    if (!legEnds(onion, leg, at, foot)) {
+        at = onion.legFulcrums[leg] != nullptr ? onion.legFulcrums[leg]->position : onion.position;
+    }
     budl->init(at);
     const int colour = onion.colour;
     const int stage = GoalItem::nextFlowerStage(onion);
@@ -318,6 +324,11 @@ bool emitOne(ItemCreature& onion) {
     if (GameStat::containerStages[colour][stage] > 0) --GameStat::containerStages[colour][stage];
     budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
     budl->transit(BudlStateId::kNormal);
+    // It slides down the leg's rope from the top, where the rope meets its fulcrum.
+    if (RopeItem* rope = onion.legRopes[leg]; rope != nullptr && rope->link != nullptr) {
+        constexpr float kRopeTop = 1.0f;
+        rope->hang(*budl, kRopeTop);
+    }
     budl->abandonAction();
     // The Budlet slides down a leg and joins its captain; a Budl made without its tree only
     // keeps the action's number.
@@ -538,6 +549,9 @@ void GoalItem::startAI(ItemCreature& onion) {
         onion.lightingUp = 1;
         onion.lightUpRate = onion.lightUpProgress = 0.0f;
     }
+    if (auto* goal = dynamic_cast<GoalItem*>(&onion)) goal->started = 1;
+    onion.home = onion.position;
+    if (mapMgr != nullptr) onion.home.y = mapMgr->getMinY(onion.position.x, onion.position.z);
     onion.emitting = 0;
     onion.pendingEmit = 0;
     onion.emitTimer = 0.0f;
@@ -598,6 +612,8 @@ int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, 
         onion.aiCounter += kPelletFireworks;
     }
     GoalAI::entered(onion);
+    if (count < 0) playOn(onion, kSeFireworks);
+    playOn(onion, kSePelletIn);
     return count < 0 ? 0 : count;
 }
 
@@ -622,6 +638,13 @@ void GoalItem::requestEmit(ItemCreature& onion, int player, int count) {
     onion.emitTimer = 0.0f;
 }
 
+void GoalItem::startEmitState(ItemCreature& onion) { GoalAI::enter(onion, GoalAI::kAbsorbed); }
+
+bool GoalItem::isPositionClear(Vector3f& point) {
+    const float dx = point.x - position.x, dz = point.z - position.z;
+    return dx * dx + dz * dz >= kKeepOut * kKeepOut;
+}
+
 int GoalItem::nextFlowerStage(const ItemCreature& onion) {
     if (ambrel::coop::isTwoCaptainMode()) return onion.stored[2] != 0 ? 2 : onion.stored[1] != 0 ? 1 : 0;
     const int c = std::clamp(onion.colour, 0, kStages - 1);
@@ -630,6 +653,10 @@ int GoalItem::nextFlowerStage(const ItemCreature& onion) {
 }
 
 void GoalItem::update(ItemCreature& onion) {
+    // Nothing moves an Onion: once started it stays at its home on the ground.
+    onion.velocity = Vector3f{};
+    if (auto* goal = dynamic_cast<GoalItem*>(&onion); goal != nullptr && goal->started != 0)
+        onion.position = onion.home;
     stepLight(onion);
     if (onion.emitting == 0) return;
     if (onion.emitTimer > 0.0f) {

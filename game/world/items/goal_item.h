@@ -2,13 +2,30 @@
 // The Onion: its usable state, its light beam and the Budlets it stores and lets out.
 #include <cstdint>
 
+#include "game/world/items/item_mgr.h"
+
 class Budl;
 class Creature;
 class Graphics;
-class ItemCreature;
 
-class GoalItem {
+// The item record an Onion is born in: its own answers to the creature's questions. Its frame,
+// drawing and the rest are the operations below, on any item of the Onion's kind.
+class GoalItem : public ItemCreature {
 public:
+    static constexpr float kKeepOut = 50.0f;  // nothing is placed nearer to it than this
+    static constexpr float kBaseRadius = 10.0f;
+
+    explicit GoalItem(CreatureProp* props) : ItemCreature(props) {}
+
+    // Clear of the Onion: at least its keep-out away, measured level.
+    bool isPositionClear(Vector3f& point) override;
+    float getMobility() override { return 0.0f; }  // nothing pushes it
+    float getBoundingRadius() override { return kBaseRadius; }
+    bool isAlive() override { return true; }  // it cannot be killed
+    bool needShadow() override { return false; }
+
+    std::uint8_t started = 0;  // its start has set its home
+
     static constexpr std::int32_t kWaitingForTakeoff = 5;  // the Onion AI's states
     static constexpr std::int32_t kTakeoff = 6;
     static constexpr std::int32_t kBootEmit = 6;  // the woken Onion's first sprout
@@ -48,8 +65,10 @@ public:
     // An emission request (the captain's container state): the requesting player, and `count`
     // more Budlets to let out, one every 0.04-0.06 s from the emission's next frame on.
     static void requestEmit(ItemCreature& onion, int player, int count);
-    // One frame of the Onion: the light-up and the fades of its light, then the emission of its
-    // pending Budlets.
+    // Its AI lets the sprouts still to emit out (the caller has added the one it wants first).
+    static void startEmitState(ItemCreature& onion);
+    // One frame of the Onion: it stands still at its home, the light-up and the fades of its
+    // light, then the emission of its pending Budlets.
     static void update(ItemCreature& onion);
     // A Budlet goes into the Onion: it is counted into the Onion's store and removed from play.
     static void enterBudl(ItemCreature& onion, Budl& budl);
@@ -61,7 +80,8 @@ public:
     static ItemCreature* flingSprout(ItemCreature& onion, float direction);
     // A pellet drawn in: `ownSprouts` sprouts when it is of the Onion's colour, else
     // `otherSprouts`, which the Onion's graph lets out one by one (one the field has no room for
-    // stays inside as a leaf); a negative count gives two fireworks instead. Answers the sprouts.
+    // stays inside as a leaf); a negative count gives two fireworks instead, with their sound.
+    // Answers the sprouts.
     static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
     // A Budlet kept in the Onions' stock: the colour's stage count, its Onion and the statistics.
     static void storeBudlet(int colour, int stage);

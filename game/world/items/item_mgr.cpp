@@ -298,10 +298,10 @@ ItemMgr::~ItemMgr() {
 namespace {
 
 constexpr std::size_t kRecordBytes =
-    std::max({sizeof(ItemCreature), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem), sizeof(KeyItem),
-              sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen), sizeof(GrassGen),
-              sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem), sizeof(BuildingItem),
-              sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
+    std::max({sizeof(ItemCreature), sizeof(GoalItem), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem),
+              sizeof(KeyItem), sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen),
+              sizeof(GrassGen), sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem),
+              sizeof(BuildingItem), sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -339,6 +339,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case RopeItem::kObjectType:
             item = remake<RopeItem>(item, &itemProps);
+            break;
+        case kGoal:
+            item = remake<GoalItem>(item, &itemProps);
             break;
         case KeyItem::kObjectType:
             item = remake<KeyItem>(item, &itemProps);

@@ -7,3 +7,8 @@ void AIConstant::createInstance() {
     instance = new AIConstant;
     instance->load("parms/", "aiconst.bin");
 }
+
+const AIConstant::Parms& AIConstant::current() {
+    static const Parms defaults;
+    return instance != nullptr ? instance->parms : defaults;
+}

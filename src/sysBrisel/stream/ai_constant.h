@@ -41,6 +41,9 @@ public:
     // calls do nothing.
     static void createInstance();
 
+    // The loaded constants, or the built-in defaults before they are loaded.
+    static const Parms& current();
+
     static AIConstant* instance;
 
     // The creature gravity ('p00'), units per second squared; its default before the constants load.

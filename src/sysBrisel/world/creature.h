@@ -206,6 +206,8 @@ public:
     // `upperEnd`: put at its place along the rope, appended to the rope's riders, holding `value`.
     // A creature that already holds a rope stays where it is.
     void startRope(Creature& rope, const Vector3f& upperEnd, float ropeLength, float value);
+    // Lets go of the rope it holds: out of the rope's riders.
+    void leaveRope();
     void ridePlatform() { rideMovingPlatform(); }
     void rideMovingPlatform();
     // Keeps a stuck creature on its stick point, tube, or climbing wall.
@@ -306,7 +308,6 @@ private:
     bool onFlatGround() const;
     void releaseHeld();
     void releaseStickers();
-    void leaveRope();
     void releaseRopeRiders();
     // The target's body frame: scale, rotation and position.
     static Matrix4f bodyMatrix(Creature& target);

@@ -40,10 +40,7 @@ constexpr int kWorkObject = 38;
 constexpr char kClimbCode = 'c';
 constexpr std::uint32_t kSlideFast = 2;  // sliding code with the larger slide factor
 
-const AIConstant::Parms& aiParms() {
-    static const AIConstant::Parms defaults;
-    return AIConstant::instance != nullptr ? AIConstant::instance->parms : defaults;
-}
+const AIConstant::Parms& aiParms() { return AIConstant::current(); }
 
 Vector3f alongPlane(const Vector3f& v, const Vector3f& n) { return v - n * dot(v, n); }
 
