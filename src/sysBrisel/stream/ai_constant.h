@@ -47,8 +47,7 @@ public:
     static AIConstant* instance;
 
     // The creature gravity ('p00'), units per second squared; its default before the constants load.
-    static float gravity() { return instance != nullptr ? instance->parms.p00.value : kDefaultGravity; }
-    static constexpr float kDefaultGravity = 550.0f;
+    static float gravity() { return current().p00.value; }
 
     Parms parms;
 };
