@@ -37,6 +37,27 @@ std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>
     return rows;
 }
 
+// The European program's scripts (profiles "<name>-pal", run with ambrel-pal).
+void addEuropeanScripts(std::vector<PadScript>& s) {
+    const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
+    // The options' language list (item 1) opened on English, one step down to French and left
+    // with B: the highlighted language is taken, and the titles come back in French.
+    s.push_back({"pal-language",
+                 "title-pal",
+                 {},
+                 joined({toTitleMenu,
+                         menuSteps(3, kDown),
+                         pressA(10),
+                         {{30}},
+                         menuSteps(1, kDown),
+                         pressA(10),
+                         {{30}},
+                         menuSteps(1, kDown),
+                         {{20}},
+                         press(B::kB, 20),
+                         {{400}}})});
+}
+
 const std::vector<PadScript>& table() {
     static const std::vector<PadScript> scripts = [] {
         std::vector<PadScript> s;
@@ -368,6 +389,7 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{900}}})});
+        addEuropeanScripts(s);
         return s;
     }();
     return scripts;
