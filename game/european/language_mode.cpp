@@ -1,5 +1,6 @@
 #include "game/european/language_mode.h"
 
+#include "game/european/language_files.h"
 #include "game/world/flow/game_prefs.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -57,5 +58,18 @@ void takePortLanguage(GamePrefs& prefs) {
 }
 
 void followLanguageMode(std::int32_t mode) { applyPortLanguage(portLanguageCode(mode)); }
+
+LanguageHooks europeanLanguageHooks() {
+    LanguageHooks hooks;
+    hooks.mask = kLanguageModeMask;
+    hooks.modes = kLanguageModes;
+    hooks.european = true;
+    hooks.chooseStartMode = chooseStartLanguage;
+    hooks.modeAfterRead = takePortLanguage;
+    hooks.followMode = followLanguageMode;
+    hooks.setUpLanguageFiles = setUpLanguageFiles;
+    hooks.loadingPicture = loadingPicture;
+    return hooks;
+}
 
 }  // namespace ambrel

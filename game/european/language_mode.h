@@ -4,7 +4,7 @@
 // 2 fr, 3 es, 4 it, 5 nl). Main thread only.
 #include <cstdint>
 
-class GamePrefs;
+#include "game/world/flow/game_prefs.h"
 
 namespace ambrel {
 
@@ -38,5 +38,9 @@ void chooseStartLanguage(GamePrefs& prefs);
 void takePortLanguage(GamePrefs& prefs);
 // After setLanguage: the port follows the mode.
 void followLanguageMode(std::int32_t mode);
+
+// The preferences' European forms: the four-bit mode, the forms above, the language files and the
+// loading pictures (language_files.h).
+LanguageHooks europeanLanguageHooks();
 
 }  // namespace ambrel

@@ -39,6 +39,7 @@ std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>
 
 // The European program's scripts (profiles "<name>-pal", run with ambrel-pal).
 void addEuropeanScripts(std::vector<PadScript>& s) {
+    constexpr int kMenuOpenTicks = 100;  // a menu takes its input once it has opened
     const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
     // The options' language list (item 1) opened on English, one step down to French and left
     // with B: the highlighted language is taken, and the titles come back in French.
@@ -48,10 +49,10 @@ void addEuropeanScripts(std::vector<PadScript>& s) {
                  joined({toTitleMenu,
                          menuSteps(3, kDown),
                          pressA(10),
-                         {{30}},
+                         {{kMenuOpenTicks}},
                          menuSteps(1, kDown),
                          pressA(10),
-                         {{30}},
+                         {{kMenuOpenTicks}},
                          menuSteps(1, kDown),
                          {{20}},
                          press(B::kB, 20),

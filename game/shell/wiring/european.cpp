@@ -4,7 +4,6 @@
 // the set-up without the plants archives. Section type 3 is registered with the world's sections.
 #include "game/european/disc_error_screen.h"
 #include "game/european/european_disc.h"
-#include "game/european/language_files.h"
 #include "game/european/language_mode.h"
 #include "game/european/screen_checker_labels.h"
 #include "game/screens/draw_container.h"
@@ -28,16 +27,7 @@ void wireEuropean() {
     port.save = [] { settings::save(); };  // a failed write reports itself; the code stays changed
     setPortLanguageHooks(port);
 
-    LanguageHooks language;
-    language.mask = kLanguageModeMask;
-    language.modes = kLanguageModes;
-    language.european = true;
-    language.chooseStartMode = chooseStartLanguage;
-    language.modeAfterRead = takePortLanguage;
-    language.followMode = followLanguageMode;
-    language.setUpLanguageFiles = setUpLanguageFiles;
-    language.loadingPicture = loadingPicture;
-    GamePrefs::setLanguageHooks(language);
+    GamePrefs::setLanguageHooks(europeanLanguageHooks());
 
     System::setDiscMessageDraw(drawDiscError);
     zen::UxTestScreen::setLabels(screenCheckerLabels());

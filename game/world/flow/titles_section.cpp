@@ -481,7 +481,13 @@ void TitleSetupSection::runHighScores() {
 void TitleSetupSection::finishMenu() {
     GameFlow& flow = gameflow();
     const int language = flow.gamePrefs.getLanguage();
-    if (GamePrefs::languageHooks().european) kTitlesLog.print("got language index %d\n", language);
+    if (GamePrefs::languageHooks().european) {
+        // The language the title comes back in prints even while log output is off.
+        const int saved = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        kTitlesLog.print("got language index %d\n", language);
+        gsys->debugPrint = saved;
+    }
     TitleMenuScreen::storePrefs(flow.gamePrefs);
     if (language == flow.languageIndex) {
         backToPressStart();

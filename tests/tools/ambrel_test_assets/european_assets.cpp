@@ -3,8 +3,6 @@
 #include <deque>
 #include <map>
 
-#include "platform/files.h"
-#include "tests/support/be_writer.h"
 #include "tests/support/blo_writer.h"
 #include "tests/support/screen_layouts.h"
 
@@ -86,17 +84,9 @@ const std::vector<RequiredAsset>& europeanAssetsOf(AssetProfile profile) {
 }
 
 bool writeEuropeanAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath) {
-    for (const RequiredAsset& asset : europeanAssetsOf(profile)) {
-        const std::string path = platform::joinPath(assetsDir, asset.path);
-        const std::vector<std::uint8_t> bytes = asset.write();
-        BeWriter file;
-        file.bytes(bytes.data(), bytes.size());
-        if (!file.saveTo(path)) {
-            if (failedPath != nullptr) *failedPath = path;
-            return false;
-        }
-    }
-    return true;
+    std::vector<const RequiredAsset*> assets;
+    for (const RequiredAsset& asset : europeanAssetsOf(profile)) assets.push_back(&asset);
+    return writeAssets(assets, assetsDir, failedPath);
 }
 
 }  // namespace ambrel::test
