@@ -192,12 +192,18 @@ void ContainerGuide::clear() {
     duration = 0.0f;
 }
 
+namespace {
+const char* gLayout = "screen/blo/con01.blo";
+}
+
+void DrawContainer::setLayout(const char* layout) { gLayout = layout; }
+
 DrawContainer::DrawContainer() : graph(Q2DScreen::kWidth, Q2DScreen::kHeight) {
     for (int i = 0; i < KeyRepeat::kEntries; ++i) keyRepeat.entries[i].mask = 1u << i;
     KeyRepeat::firstDelay = kFirstRepeatDelay;
     controller = new Controller(1);
     keyRepeat.controller = controller;
-    screen.set("screen/blo/con01.blo", true, true);
+    screen.set(gLayout, true, true);
     Q2DPane* all = screen.search(Q2DPane::tagOf("pall"), true);
     for (int row = 0; row < 3; ++row) {
         for (int i = 0; i < ContainerGuide::kMessages; ++i) {

@@ -64,6 +64,8 @@ public:
 
     DrawContainer();
     ~DrawContainer();
+    // The layout every later container screen loads (the European disc has its own).
+    static void setLayout(const char* layout);
     DrawContainer(const DrawContainer&) = delete;
     DrawContainer& operator=(const DrawContainer&) = delete;
 

@@ -292,7 +292,14 @@ private:
 
 }  // namespace
 
-int runGame(int argc, char** argv, const Edition& /*edition*/, const LinkedParts& parts) {
+namespace {
+Edition gEdition = {"ambrel", false};
+}
+
+const Edition& currentEdition() { return gEdition; }
+
+int runGame(int argc, char** argv, const Edition& edition, const LinkedParts& parts) {
+    gEdition = edition;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     installCrashHandling();
     SDL_SetMainReady();

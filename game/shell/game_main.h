@@ -26,6 +26,9 @@ struct Edition {
     bool european;
 };
 
+// The edition the running program is (set first of all by runGame; the USA edition before).
+const Edition& currentEdition();
+
 // What only the game programs themselves link, handed in by their main.
 struct LinkedParts {
     void (*allocatorReport)() = nullptr;  // the replaced global allocator's statistics report

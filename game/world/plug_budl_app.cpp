@@ -135,6 +135,7 @@ PlugBudlApp::PlugBudlApp() {
     flow.languageTable[0] = flow.languageTable[1] = GameFlow::kEnglish;
     gsys->screenLayoutFolder = "screen/sys_blo/";
     gsys->textureFolder = "screen/otona_tex/";
+    if (const auto setUp = GamePrefs::languageHooks().setUpLanguageFiles) setUp(flow);
 
     flow.makeParameters();
     flow.secondsPerDay = flow.parameters->dayMinutes.value * kMinutesToSeconds;

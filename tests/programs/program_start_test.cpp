@@ -40,6 +40,11 @@ constexpr int kUnknownTextureFormat = 99;  // no console texture format has this
 // through the drive that maps the host's root.
 std::string gameProgram() { return hostProgram(AMBREL_GAME_EXE); }
 std::string assetsTool() { return hostProgram(AMBREL_TEST_ASSETS_EXE); }
+std::string europeanProgram() { return hostProgram(AMBREL_PAL_EXE); }
+// The European program runs the scripts of the European profiles ("<name>-pal").
+bool isEuropeanProfile(const std::string& profile) {
+    return profile.size() > 4 && profile.compare(profile.size() - 4, 4, "-pal") == 0;
+}
 
 std::string withoutCarriageReturns(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -210,11 +215,12 @@ protected:
         platform::ProcessOptions options;
         options.workingDirectory = folder.empty() ? dir() : folder;
         options.captureOutput = true;
-        platform::ProcessResult result = runPrintingProgram(gameProgram(), args, options);
+        platform::ProcessResult result = runPrintingProgram(program_.empty() ? gameProgram() : program_, args, options);
         result.output = withoutCarriageReturns(result.output);
         expectNoLeaksButTheDrivers(result.output);
         return result;
     }
+    std::string program_;  // empty: the USA program
 
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
     // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
@@ -1298,6 +1304,7 @@ TEST_P(PadScriptReplay, ReplaysOnItsProfileAndEndsNormally) {
     ASSERT_NE(script, nullptr);
     runAssetsTool(script->profile);
     SKIP_WITHOUT_WINDOW();
+    if (isEuropeanProfile(script->profile)) program_ = europeanProgram();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     const std::string save = path("save");
     ASSERT_TRUE(platform::createDirectories(save));
@@ -1824,6 +1831,77 @@ TEST_F(ProgramStartTest, TheWestWalkStopsTheCaptainOnTheGround) {
     ASSERT_GT(still, 150);
     EXPECT_LT(movedStill, still / 10) << "the captain's hash changed on " << movedStill << " of " << still
                                       << " ticks after he stopped";
+}
+
+// The European program over the European day profile: its disc's files only (the five languages'
+// screen archives, the container's "conmix.blo", no plants archives), none missing.
+TEST_F(ProgramStartTest, TheEuropeanProgramPlaysADayOnTheEuropeanDisc) {
+    constexpr int kTicks = 600;
+    runAssetsTool("day-pal");
+    SKIP_WITHOUT_WINDOW();
+    program_ = europeanProgram();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const auto result =
+        run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTicks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("Missing archive"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("FAILED to open"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("archives/plants."), std::string::npos) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"System: Opened file dataDir/archives/blo__eng.dir",
+                                              "System: Opened file dataDir/screen/eng_tex/screen.bun",
+                                              "System: Opened file dataDir/screen/eng_blo/conmix.blo"}));
+}
+
+// The European title in the port's language: German loads the English files with the application,
+// then the German ones with the title section, and reads the title's layouts from the German folder;
+// Dutch has no mode of its own, so the settings file is set back to English.
+TEST_F(ProgramStartTest, TheEuropeanTitleFollowsThePortLanguage) {
+    constexpr int kTitleTicks = 400;
+    runAssetsTool("title-pal");
+    SKIP_WITHOUT_WINDOW();
+    program_ = europeanProgram();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_LANGUAGE", std::nullopt);
+    const std::string german = "language = de\n";
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), german.data(), german.size()));
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(
+        result.output,
+        {"System: Opened file dataDir/archives/blo__eng.dir", "System: Opened file dataDir/screen/eng_tex/screen.bun",
+         "System: Opened file dataDir/archives/blo__ger.dir", "System: Opened file dataDir/screen/ger_tex/screen.bun",
+         "System: Opened file dataDir/screen/ger_blo/"}));
+    EXPECT_NE(fileText(path("budlet_settings.conf")).find("language = de"), std::string::npos);
+
+    const std::string dutch = "language = nl\n";
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), dutch.data(), dutch.size()));
+    const auto english = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "60"});
+    ASSERT_EQ(english.exitCode, 0) << english.output;
+    const std::string settings = fileText(path("budlet_settings.conf"));
+    EXPECT_NE(settings.find("language = en"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("language = nl"), std::string::npos) << settings;
+}
+
+// The options' language list driven by the pad: one step down from English and left with B takes
+// French, which the settings file keeps and the title section reports.
+TEST_F(ProgramStartTest, TheEuropeanLanguageListTakesTheHighlightedLanguage) {
+    const PadScript* script = padScriptNamed("pal-language");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    program_ = europeanProgram();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_LANGUAGE", std::nullopt);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("language.rec"), recording.data(), recording.size()));
+    const auto result = run({"--netplay-deterministic", "--input-replay", "language.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Titles: got language index 1\n"), std::string::npos) << result.output;
+    const std::string settings = fileText(path("budlet_settings.conf"));
+    EXPECT_NE(settings.find("language = fr"), std::string::npos) << settings;
+    EXPECT_NE(result.output.find("System: Opened file dataDir/archives/blo__fre.dir"), std::string::npos)
+        << "the titles come back in French";
 }
 
 }  // namespace

@@ -37,6 +37,28 @@ std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>
     return rows;
 }
 
+// The European program's scripts (profiles "<name>-pal", run with ambrel-pal).
+void addEuropeanScripts(std::vector<PadScript>& s) {
+    constexpr int kMenuOpenTicks = 100;  // a menu takes its input once it has opened
+    const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
+    // The options' language list (item 1) opened on English, one step down to French and left
+    // with B: the highlighted language is taken, and the titles come back in French.
+    s.push_back({"pal-language",
+                 "title-pal",
+                 {},
+                 joined({toTitleMenu,
+                         menuSteps(3, kDown),
+                         pressA(10),
+                         {{kMenuOpenTicks}},
+                         menuSteps(1, kDown),
+                         pressA(10),
+                         {{kMenuOpenTicks}},
+                         menuSteps(1, kDown),
+                         {{20}},
+                         press(B::kB, 20),
+                         {{400}}})});
+}
+
 const std::vector<PadScript>& table() {
     static const std::vector<PadScript> scripts = [] {
         std::vector<PadScript> s;
@@ -387,6 +409,7 @@ const std::vector<PadScript>& table() {
             versusDay.push_back({kPressTicks, B::kA});
         }
         s.push_back({"versus-day", "day", {}, versusDay});
+        addEuropeanScripts(s);
         return s;
     }();
     return scripts;

@@ -21,7 +21,7 @@ constexpr int P = BloPane::kPicture;
 constexpr int T = BloPane::kTextBox;
 constexpr int N = BloPane::kPane;
 
-constexpr int kMostMenuRows = 4;
+constexpr int kMostMenuRows = 5;  // the European language list
 // A menu row's text box holds the longest label the menus put on a row they keep at its width
 // ("Play Together"), and stands one cell in from the left, so a row the menu widens about its
 // centre stays on the screen.
@@ -32,9 +32,9 @@ constexpr int kMenuRowIndent = 1;
 // text, the panels' centre, per entry its text and two cursor pictures, the first cursor images
 // and the back prompt.
 std::vector<RequiredPane> menuPanes(int rows) {
-    static const char* const kTexts[kMostMenuRows] = {"he00", "he01", "he02", "he03"};
-    static const char* const kLeft[kMostMenuRows] = {"i00l", "i01l", "i02l", "i03l"};
-    static const char* const kRight[kMostMenuRows] = {"i00r", "i01r", "i02r", "i03r"};
+    static const char* const kTexts[kMostMenuRows] = {"he00", "he01", "he02", "he03", "he04"};
+    static const char* const kLeft[kMostMenuRows] = {"i00l", "i01l", "i02l", "i03l", "i04l"};
+    static const char* const kRight[kMostMenuRows] = {"i00r", "i01r", "i02r", "i03r", "i04r"};
     std::vector<RequiredPane> panes = {{"back", P}, {"pall", N}, {"se_c", T}, {"cent", N}};
     for (int row = 0; row < rows && row < kMostMenuRows; ++row) {
         panes.push_back({kTexts[row], T});
@@ -476,6 +476,16 @@ const ScreenLayoutSpec* findScreenLayout(const std::string& name) {
 std::vector<BloPane> screenLayoutPanes(const std::string& name) {
     const ScreenLayoutSpec* spec = findScreenLayout(name);
     if (spec == nullptr) return {};
+    return layoutPanes(*spec);
+}
+
+std::vector<BloPane> languageListPanes() {
+    constexpr int kLanguages = 5;
+    return layoutPanes({"ms_selec.blo", menuPanes(kLanguages)});
+}
+
+std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
+    const ScreenLayoutSpec* spec = &layout;
     std::vector<BloPane> panes;
     BloPane frame;
     frame.width = kScreenWidth;

@@ -29,6 +29,10 @@ const std::vector<ScreenLayoutSpec>& screenLayouts();
 const ScreenLayoutSpec* findScreenLayout(const std::string& name);
 // The pane table of a screen's generated layout (empty for an unknown name).
 std::vector<BloPane> screenLayoutPanes(const std::string& name);
+// The pane table of any layout spec, laid out as the table's.
+std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& spec);
+// The European options' language list ("ms_selec.blo"): five entries in mode order.
+std::vector<BloPane> languageListPanes();
 
 // Writes "<dataDir>/<folder><name>"; false for an unknown name or a failed write.
 bool writeScreenLayout(const std::string& dataDir, const std::string& name,

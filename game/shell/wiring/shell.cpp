@@ -188,6 +188,7 @@ void wireSettings() {
 }
 
 void wireProgram(PadRecord* pads) {
+    wireEuropean();
     wireRunModes();
     wireEngine();
     wireSaves();

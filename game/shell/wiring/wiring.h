@@ -65,6 +65,10 @@ void wireAudio();
 // The application object once it exists (the section flow's registrations join here).
 void wireApplication(AppFrame& app);
 
+// The European edition's forms in the shared code (ambrel-pal only; nothing in ambrel), and its
+// start-up language mode.
+void wireEuropean();
+
 // All of the above that the start-up runs at once (after the run modes' flags are set).
 void wireProgram(PadRecord* pads);
 

@@ -13,6 +13,7 @@
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/shell/frame_scheduler.h"
+#include "game/shell/game_main.h"
 #include "game/shell/input/input_layer.h"
 #include "game/shell/input/pointer_input.h"
 #include "game/shell/input/recording_aids.h"
@@ -24,6 +25,7 @@
 #include "game/shell/window.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/flow/course_clear_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mov_sample_section.h"
@@ -170,7 +172,11 @@ void wireWorld() {
     video.unfadeMusic = vaudio::unfadeMusicAfterVideo;
     MovSampleSection::setHooks(video);
     GameFlow::registerSection(kMovieSampleSection, "MovSampleSection", MovSampleSection::build);
-    GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", BaniTestSection::build);
+    if (currentEdition().european) {
+        GameFlow::registerSection(kAnimationTestSection, "GameCourseClearSection", GameCourseClearSection::build);
+    } else {
+        GameFlow::registerSection(kAnimationTestSection, "BaniTestSection", BaniTestSection::build);
+    }
     GameFlow::registerSection(kOnePlayerSection, "OnePlayerSection", OnePlayerSection::build);
     GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
 }

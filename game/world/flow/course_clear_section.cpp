@@ -103,6 +103,13 @@ void ParticlePack::set(int index, zen::particleGenerator* generator) {
     slots[index] = generator;
 }
 
+void GameCourseClearSection::init() {
+    gsys->frameRateMode = 1;
+    add(GameCourseClearScreen::create());
+}
+
+Section* GameCourseClearSection::build() { return ambrel::heapObject<GameCourseClearSection>(); }
+
 GameCourseClearScreen* GameCourseClearScreen::create() {
     auto* screen = ambrel::heapObject<GameCourseClearScreen>();
     ambrel::heapObject<SeSystem>();  // becomes the global sound-effect system

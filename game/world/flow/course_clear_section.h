@@ -9,6 +9,7 @@
 #include "game/screens/game_over_letters.h"
 #include "game/screens/particle_loader.h"
 #include "game/screens/particle_manager.h"
+#include "game/world/flow/section.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/node/core_node.h"
 
@@ -26,6 +27,16 @@ struct ParticlePack {
     void set(int index, zen::particleGenerator* generator);
 
     zen::particleGenerator* slots[kSize] = {};
+};
+
+// The course-clear section: the node that carries a GameCourseClearScreen, as the one-player
+// game's sub-section and, in the European program, as top-level section type 3.
+class GameCourseClearSection : public Section {
+public:
+    GameCourseClearSection() : Section("<GameCourseClearSection>") {}
+    // As a top-level section: builds its screen.
+    void init() override;
+    static Section* build();
 };
 
 class GameCourseClearScreen : public Node {

@@ -246,7 +246,7 @@ void GameFlow::loadLanguage() {
     const int previous = gsys->currentHeap;
     gsys->selectHeap(kLanguageHeap);
     gsys->resetHeapSide(kLanguageHeap, StdSystem::kBottomUpSide);
-    const Language& language = languageTable[languageIndex >= 0 && languageIndex < 2 ? languageIndex : 0];
+    const Language& language = languageTable[languageIndex >= 0 && languageIndex < kLanguages ? languageIndex : 0];
     gsys->clearArchiveState();
     gsys->loadArchive(language.archiveIndex, language.archive);
     gsys->loadBundle(language.bundle, true);

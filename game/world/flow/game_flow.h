@@ -113,7 +113,8 @@ public:
     std::int32_t nextSectionType = kLogoSection;
     std::int32_t nextSubSection = 0;
     Section* section = nullptr;
-    Language languageTable[2] = {kEnglish, kEnglish};
+    static constexpr int kLanguages = 5;  // the European disc's; the USA one fills two
+    Language languageTable[kLanguages] = {kEnglish, kEnglish, kEnglish, kEnglish, kEnglish};
     std::int32_t languageIndex = 0;
     std::int32_t nextAttractMovie = 0;
     std::int32_t movieToPlay = 0;

@@ -1,5 +1,7 @@
 #include "game/world/flow/game_prefs.h"
 
+#include <cstdio>
+
 #include "game/audio/scene_audio_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/world/flow/game_flow.h"
@@ -7,6 +9,7 @@
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -24,9 +27,63 @@ void makeRoom(T (&table)[GamePrefs::kEntries], int place) {
     for (int i = GamePrefs::kEntries - 1; i > place; --i) table[i] = table[i - 1];
 }
 
+LanguageHooks gLanguageHooks;
+
+int languageShift(std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1u) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// The System object is constant-initialised, so its copy of the mode follows from the start.
+void publishLanguage(std::int32_t mode) {
+    gameLanguageMode = mode;
+    gsys->languageMode = mode;
+}
+
 }  // namespace
 
+std::int32_t gameLanguageMode = 0;
+
 RumbleMgr* GamePrefs::rumbleMgr = nullptr;
+
+void GamePrefs::setLanguageHooks(const LanguageHooks& hooks) { gLanguageHooks = hooks; }
+
+const LanguageHooks& GamePrefs::languageHooks() { return gLanguageHooks; }
+
+std::int32_t GamePrefs::getLanguage() const {
+    const std::uint32_t mask = gLanguageHooks.mask;
+    const auto mode = static_cast<std::int32_t>((hardFlags & mask) >> languageShift(mask));
+    if (mode >= gLanguageHooks.modes) {
+        kLog.print("trying to get invalid language mode!!\n");
+        return 0;
+    }
+    return mode;
+}
+
+void GamePrefs::storeLanguage(std::int32_t mode) {
+    const std::uint32_t mask = gLanguageHooks.mask;
+    hardFlags = (hardFlags & ~mask) | ((static_cast<std::uint32_t>(mode) << languageShift(mask)) & mask);
+}
+
+std::uint32_t GamePrefs::setLanguage(std::int32_t mode) {
+    const std::int32_t current = getLanguage();
+    if (mode != current) {
+        changed = true;
+        if (static_cast<std::uint32_t>(mode) >= static_cast<std::uint32_t>(gLanguageHooks.modes)) {
+            std::printf("trying to set invalid language mode (%d)!!\n", mode);
+            mode = 0;
+        }
+    }
+    // Setting the current mode too brings the port's language back to it.
+    if (gsys->initialised && gLanguageHooks.followMode != nullptr) gLanguageHooks.followMode(mode);
+    publishLanguage(mode);
+    storeLanguage(mode);
+    return hardFlags;
+}
 
 void GamePrefs::reset() {
     changed = false;
@@ -46,6 +103,10 @@ void GamePrefs::reset() {
         for (std::int32_t& extra : extras[i]) extra = 0;
     }
     for (std::int32_t& counter : cardCounters) counter = 0;
+    if (gLanguageHooks.chooseStartMode != nullptr) {
+        publishLanguage(0);
+        gLanguageHooks.chooseStartMode(*this);
+    }
 }
 
 void GamePrefs::write(Stream& stream) {
@@ -92,6 +153,7 @@ void GamePrefs::read(Stream& stream) {
     vaudio::setEffectVolume(effectVolume);
     vaudio::setStereo((hardFlags & kStereoBit) != 0);
     setRumble((hardFlags & kRumbleBit) != 0);
+    if (gLanguageHooks.modeAfterRead != nullptr) gLanguageHooks.modeAfterRead(*this);
 }
 
 void GamePrefs::setStereo(bool on) {
@@ -179,11 +241,11 @@ void mergePrefsRecord(const std::uint8_t* record) {
     const std::uint8_t effect = prefs.effectVolume;
     readPrefsRecord(record);
     prefs.setRumble((flags & GamePrefs::kRumbleBit) != 0);
-    constexpr std::uint32_t kKept = GamePrefs::kStereoBit | GamePrefs::kLanguageBit;
-    if (((prefs.hardFlags ^ flags) & kKept) != 0 || prefs.musicVolume != music || prefs.effectVolume != effect) {
+    const std::uint32_t kept = GamePrefs::kStereoBit | GamePrefs::languageHooks().mask;
+    if (((prefs.hardFlags ^ flags) & kept) != 0 || prefs.musicVolume != music || prefs.effectVolume != effect) {
         prefs.changed = true;
     }
-    prefs.hardFlags = (prefs.hardFlags & ~kKept) | (flags & kKept);
+    prefs.hardFlags = (prefs.hardFlags & ~kept) | (flags & kept);
     prefs.musicVolume = music;
     prefs.effectVolume = effect;
     vaudio::setStereo((flags & GamePrefs::kStereoBit) != 0);

@@ -10,6 +10,31 @@
 class RumbleMgr;
 class Stream;
 
+// The process-wide language mode: written by every operation that sets the mode, read when the
+// System object starts.
+extern std::int32_t gameLanguageMode;
+
+class GameFlow;
+class GamePrefs;
+
+// How an edition keeps its language in the flags word. The USA edition keeps a one-bit text
+// choice; the European edition a four-bit mode tied to the port's language setting.
+struct LanguageHooks {
+    std::uint32_t mask = 1u << 2;  // the bits of the flags word that hold the mode
+    std::int32_t modes = 2;        // modes 0 .. modes - 1 are valid
+    bool european = false;
+    // After the USA reset: chooses the start-up mode (the European form); null keeps mode 0.
+    void (*chooseStartMode)(GamePrefs& prefs) = nullptr;
+    // After a read from a stream or the card: the mode that replaces the stored one; null keeps it.
+    void (*modeAfterRead)(GamePrefs& prefs) = nullptr;
+    // Makes the port's language follow a mode that was set; null: the port keeps its own.
+    void (*followMode)(std::int32_t mode) = nullptr;
+    // After the application's USA language table and folders: the edition's own; null keeps them.
+    void (*setUpLanguageFiles)(GameFlow& flow) = nullptr;
+    // The loading picture `number` (0..4) of the one-player section; null: "intro/map<n>.bti".
+    const char* (*loadingPicture)(int number) = nullptr;
+};
+
 class GamePrefs : public CoreNode {
 public:
     static constexpr int kEntries = 5;
@@ -29,6 +54,17 @@ public:
 
     void setRumble(bool on);
     void setStereo(bool on);
+
+    // The language mode in the flags word; an invalid one reads as 0 with a message.
+    std::int32_t getLanguage() const;
+    // Sets the mode (an invalid one becomes 0 with a message), marks the record changed when it
+    // differs, lets the port follow and returns the new flags word.
+    std::uint32_t setLanguage(std::int32_t mode);
+    // Stores a mode without the changed flag or the port (the readers' step).
+    void storeLanguage(std::int32_t mode);
+
+    static void setLanguageHooks(const LanguageHooks& hooks);
+    static const LanguageHooks& languageHooks();
 
     // A finished game; each place is the table entry it took, or -1.
     struct Result {

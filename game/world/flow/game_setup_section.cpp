@@ -30,6 +30,9 @@ constexpr int kSaveStreamLength = 0x8ca0;  // 36,000 bytes
 constexpr int kFirstShipPartFlag = 32;
 constexpr int kShipPartCutScene = 12;
 
+constexpr const char* kPlantsIndex = "archives/plants.dir";
+bool gLoadsPlants = true;
+
 struct ArchivePair {
     const char* index;
     const char* archive;
@@ -39,7 +42,7 @@ constexpr ArchivePair kArchives[] = {
     {"archives/bosses.dir", "dataDir/archives/bosses.arc"},
     {"archives/tekipara.dir", "dataDir/archives/tekipara.arc"},
     {"archives/tekikey.dir", "dataDir/archives/tekikey.arc"},
-    {"archives/plants.dir", "dataDir/archives/plants.arc"},
+    {kPlantsIndex, "dataDir/archives/plants.arc"},
     {"archives/ufopartsbin.dir", "dataDir/archives/ufopartsbin.arc"},
     {"archives/bridges.dir", "dataDir/archives/bridges.arc"},
     {"archives/gates.dir", "dataDir/archives/gates.arc"},
@@ -206,6 +209,8 @@ void makeCardRecord() {
 
 }  // namespace
 
+void GameSetupSection::setLoadsPlants(bool loads) { gLoadsPlants = loads; }
+
 void GameSetupSection::registerDemoFlags(DemoFlags& flags) {
     int index = 0;
     for (const DemoEntry& entry : kDemoEntries) {
@@ -229,7 +234,10 @@ GameSetupSection::GameSetupSection() : Section("<GameSetupSection>") {
     gameflow().day = 1;
     readStageList();
     gsys->clearArchiveState();
-    for (const ArchivePair& pair : kArchives) gsys->loadArchive(pair.index, pair.archive);
+    for (const ArchivePair& pair : kArchives) {
+        if (!gLoadsPlants && pair.index == kPlantsIndex) continue;
+        gsys->loadArchive(pair.index, pair.archive);
+    }
     loadCommonShapes();
 
     MemStat::start("genCache");

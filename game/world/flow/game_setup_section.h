@@ -15,6 +15,9 @@ public:
 
     void update() override;
 
+    // Whether the set-up loads the plants archive pair (the European disc has none).
+    static void setLoadsPlants(bool loads);
+
     // Registers the 62 fixed demo-flag entries in index order.
     static void registerDemoFlags(DemoFlags& flags);
 

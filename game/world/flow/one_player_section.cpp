@@ -62,7 +62,12 @@ void beginLoading(bool withIdler) {
 
 void setBanner(int entry) {
     GameFlow& flow = gameflow();
-    flow.bannerTexture = entry >= 0 && entry < kBannerCount ? flow.loadBanner(kBanners[entry]) : nullptr;
+    if (entry < 0 || entry >= kBannerCount) {
+        flow.bannerTexture = nullptr;
+        return;
+    }
+    const auto picture = GamePrefs::languageHooks().loadingPicture;
+    flow.bannerTexture = flow.loadBanner(picture != nullptr ? picture(entry) : kBanners[entry]);
 }
 
 Node* buildSetup() {
@@ -214,7 +219,7 @@ Node* buildMainGame() {
 
 Node* buildCourseClear() {
     kLog.print("making new COURSECLEAR\n");
-    Node* node = ambrel::heapObject<PlainSubSection>("<GameCourseClearSection>");
+    Node* node = ambrel::heapObject<GameCourseClearSection>();
     gsys->frameRateMode = 1;
     stageList().startValues[0] = stageList().startValues[1] = 0;
     node->add(GameCourseClearScreen::create());

@@ -179,7 +179,7 @@ bool TitleMenuScreen::startKind(int kind, int* result) {
 }
 
 TitleMenuStep TitleMenuScreen::afterClose(int sub, int entry, bool cancelled, bool challenge, int rumbleOn,
-                                          int twoChoiceValue) {
+                                          int languageValue) {
     TitleMenuStep step;
     step.subState = sub;
     const auto openMenu = [&step](int next, int at) {
@@ -211,7 +211,7 @@ TitleMenuStep TitleMenuScreen::afterClose(int sub, int entry, bool cancelled, bo
             } else if (entry == 0) {
                 openMenu(kSound, 0);
             } else if (entry == 1) {
-                openMenu(kTwoChoice, twoChoiceValue != 0 ? 1 : 0);
+                openMenu(kTwoChoice, languageValue);
             } else if (entry == 2) {
                 openMenu(kRumble, rumbleOn != 0 ? 0 : 1);
             } else if (entry == 3) {
@@ -266,7 +266,7 @@ TitleMenuStep TitleMenuScreen::afterClose(int sub, int entry, bool cancelled, bo
 void TitleMenuScreen::open(const GamePrefs& prefs) {
     soundMode = (prefs.hardFlags & GamePrefs::kStereoBit) != 0 ? 1 : 0;
     rumble = (prefs.hardFlags & GamePrefs::kRumbleBit) != 0 ? 1 : 0;
-    twoChoice = (prefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
+    languageChoice = prefs.getLanguage();
     musicVolume = prefs.musicVolume;
     effectVolume = prefs.effectVolume;
     challengeOpen = prefs.coursesReached != 0 ? 1 : 0;
@@ -367,14 +367,14 @@ int TitleMenuScreen::update(Controller* controller) {
         rumble = selection == 0 ? 1 : 0;
         apply(gameflow().gamePrefs);
     }
-    if (subState == kTwoChoice && moved && (twoChoice != 0) != (selection != 0)) {
-        twoChoice = selection != 0 ? 1 : 0;
+    if (subState == kTwoChoice && moved && selection >= 0 && selection != languageChoice) {
+        languageChoice = selection;
         apply(gameflow().gamePrefs);
     }
     if (!closed) return state;
 
     const TitleMenuStep step =
-        afterClose(subState, selection, menu->cancelled != 0, challengeOpen != 0, rumble, twoChoice);
+        afterClose(subState, selection, menu->cancelled != 0, challengeOpen != 0, rumble, languageChoice);
     if (step.noteDisplay) call(gHooks.noteDisplayBaseline);
     if (step.applyDisplay) call(gHooks.applyDisplay);
     if (step.storePrefs) storePrefs(gameflow().gamePrefs);
@@ -420,14 +420,14 @@ void TitleMenuScreen::apply(GamePrefs& prefs) const {
         prefs.changed = true;
         prefs.setRumble(rumble != 0);
     }
-    setBit(GamePrefs::kLanguageBit, twoChoice != 0);
+    prefs.setLanguage(languageChoice);
 }
 
 void TitleMenuScreen::storePrefs(GamePrefs& prefs) {
     if (!prefs.changed) return;
     const bool rumbleOn = (prefs.hardFlags & GamePrefs::kRumbleBit) != 0;
     const bool stereo = (prefs.hardFlags & GamePrefs::kStereoBit) != 0;
-    const bool language = (prefs.hardFlags & GamePrefs::kLanguageBit) != 0;
+    const std::int32_t language = prefs.getLanguage();
     const std::uint8_t music = prefs.musicVolume;
     const std::uint8_t effects = prefs.effectVolume;
     // The card's copy holds what other menus stored (high scores, courses); only these values are ours.
@@ -437,8 +437,7 @@ void TitleMenuScreen::storePrefs(GamePrefs& prefs) {
     }
     prefs.setRumble(rumbleOn);
     prefs.setStereo(stereo);
-    prefs.hardFlags =
-        language ? (prefs.hardFlags | GamePrefs::kLanguageBit) : (prefs.hardFlags & ~GamePrefs::kLanguageBit);
+    prefs.setLanguage(language);
     prefs.musicVolume = music;
     prefs.effectVolume = effects;
     prefs.changed = false;

@@ -70,7 +70,7 @@ public:
 
     // The logic of one closed menu (selected entry, closed by cancel) in the given sub-state.
     static TitleMenuStep afterClose(int subState, int selection, bool cancelled, bool challengeOpen, int rumble,
-                                    int twoChoice);
+                                    int languageChoice);
     // The kind's effects on the run choice; true for kinds that leave a result.
     static bool startKind(int kind, int* result);
 
@@ -114,7 +114,7 @@ public:
     std::uint16_t musicVolume = 0;
     std::uint16_t effectVolume = 0;
     std::uint8_t rumble = 0;
-    std::uint8_t twoChoice = 0;
+    std::int32_t languageChoice = 0;  // a language mode (the USA edition's text choice 0 or 1)
 
 private:
     void runSound(Controller* controller);

@@ -267,7 +267,7 @@ void TitlesSection::init() {
     vaudio::setStereo(stereo);
 
     gsys->beginLoadingScreen(&flow.loadIdler, 1, flow.logoBanner != 0 ? 0 : kLoadingDelayFrames);
-    const int language = (prefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
+    const int language = prefs.getLanguage();
     if (language != flow.languageIndex) {
         flow.languageIndex = language;
         flow.loadLanguage();
@@ -480,8 +480,15 @@ void TitleSetupSection::runHighScores() {
 
 void TitleSetupSection::finishMenu() {
     GameFlow& flow = gameflow();
+    const int language = flow.gamePrefs.getLanguage();
+    if (GamePrefs::languageHooks().european) {
+        // The language the title comes back in prints even while log output is off.
+        const int saved = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        kTitlesLog.print("got language index %d\n", language);
+        gsys->debugPrint = saved;
+    }
     TitleMenuScreen::storePrefs(flow.gamePrefs);
-    const int language = (flow.gamePrefs.hardFlags & GamePrefs::kLanguageBit) != 0 ? 1 : 0;
     if (language == flow.languageIndex) {
         backToPressStart();
     } else {

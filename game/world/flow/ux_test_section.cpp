@@ -46,20 +46,24 @@ constexpr int kPauseDone = 4;       // the pause menu's answers above this end i
 constexpr int kPressStartDone = 2;  // the press-start screen's answers above this end it
 constexpr int kDiaryDone = 3;       // the diary's answers above this end it
 // The selector's lines: its title centred at the top, the items' labels and the cursor mark.
-constexpr const char* kSelectorTitle = "２Ｄスクリーン・セレクター";
-constexpr const char* kItemLabels[UxTestScreen::kItems] = {
-    "タイトル (%d)",
-    "チュートリアル (%d)",
-    "セーブセレクト (%d)",
-    "テスト (%d)",
-    "メモリーチェック(%d)",
-    "チェック＆セレクト(%d)",
-    "日記 (%d)",
-    "リザルト",
-    "ポーズ (%d)",
-    "トータル成績",
-    "スタート",
+constexpr UxTestScreen::Labels kJapaneseLabels = {
+    "２Ｄスクリーン・セレクター",
+    {
+        "タイトル (%d)",
+        "チュートリアル (%d)",
+        "セーブセレクト (%d)",
+        "テスト (%d)",
+        "メモリーチェック(%d)",
+        "チェック＆セレクト(%d)",
+        "日記 (%d)",
+        "リザルト",
+        "ポーズ (%d)",
+        "トータル成績",
+        "スタート",
+    },
+    "<<< チュ−トリアル >>> tx??の数(%d個)",
 };
+const UxTestScreen::Labels* gLabels = &kJapaneseLabels;
 constexpr int kTitleY = 20, kLabelX = 200, kLabelTop = 60, kLabelStep = 30, kMarkX = 170;
 constexpr int kScreenWidth = 640;
 constexpr int kDebugX = 30, kDebugY = 20, kDebugStep = 20;  // the tutorial's page lines
@@ -212,6 +216,8 @@ void UxTestScreen::update() {
     Node::update();
 }
 
+void UxTestScreen::setLabels(const Labels& labels) { gLabels = &labels; }
+
 void UxTestScreen::draw(Graphics& gfx) {
     if (ambrel::det::glSuppressed()) return;
     gfx.setViewport(gfx.screen());
@@ -244,7 +250,7 @@ void UxTestScreen::draw(Graphics& gfx) {
     ortho.setPort();
     if (mode == kTutorial && tutorial.manager->page != nullptr) {
         char line[kLabelBytes];
-        std::snprintf(line, sizeof line, "<<< チュ−トリアル >>> tx??の数(%d個)", tutorial.manager->paneCount);
+        std::snprintf(line, sizeof line, gLabels->tutorial, tutorial.manager->paneCount);
         printLine(font, line, kDebugX, kDebugY, kScreenWidth - kDebugX, Q2DTextBox::kLeft, q2d::kWhite, q2d::kWhite);
         const PageInfo* info =
             tutorial.manager->currentPage >= 0 && tutorial.manager->currentPage < tutorial.manager->pageCount
@@ -256,10 +262,10 @@ void UxTestScreen::draw(Graphics& gfx) {
         }
     }
     if (mode != kMenuMode) return;
-    printLine(font, kSelectorTitle, 0, kTitleY, kScreenWidth, Q2DTextBox::kCentreH, q2d::kWhite, q2d::kWhite);
+    printLine(font, gLabels->title, 0, kTitleY, kScreenWidth, Q2DTextBox::kCentreH, q2d::kWhite, q2d::kWhite);
     for (int i = 0; i < kItems; ++i) {
         char label[kLabelBytes];
-        std::snprintf(label, sizeof label, kItemLabels[i], values[i]);
+        std::snprintf(label, sizeof label, gLabels->items[i], values[i]);
         printLine(font, label, kLabelX, kLabelTop + kLabelStep * i, kScreenWidth - kLabelX, Q2DTextBox::kLeft,
                   q2d::kWhite, q2d::kWhite);
     }

@@ -31,6 +31,15 @@ class UxTestScreen : public Node {
 public:
     static constexpr int kMenuMode = 14;
     static constexpr int kItems = 11;
+    // The selector's texts: its heading, each item's label (with its variant's "%d" where it has
+    // one) and the tutorial line (with the count of the tutorial's texts).
+    struct Labels {
+        const char* title;
+        const char* items[kItems];
+        const char* tutorial;
+    };
+    // Another edition's labels (kept by address; they must live as long as the process).
+    static void setLabels(const Labels& labels);
     enum Item {
         kTitle,
         kTutorial,

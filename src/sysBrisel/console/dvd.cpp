@@ -57,6 +57,7 @@ std::vector<std::string>& knownFiles() {
 
 // Game code "XQBE", maker code "7K", disc 0, version 1, no streaming.
 constexpr DiskID kDiskID = {{'X', 'Q', 'B', 'E'}, {'7', 'K'}, 0, 1, 0, 0, {}};
+const DiskID* gCurrentDiskID = &kDiskID;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -111,7 +112,9 @@ bool close(FileInfo* file) {
     return true;
 }
 
-const DiskID& getCurrentDiskID() { return kDiskID; }
+const DiskID& getCurrentDiskID() { return *gCurrentDiskID; }
+
+void setCurrentDiskID(const DiskID& id) { gCurrentDiskID = &id; }
 
 }  // namespace ambrel::dvd
 

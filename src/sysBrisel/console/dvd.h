@@ -28,6 +28,8 @@ int convertPathToEntrynum(const char* path);
 int read(FileInfo* file, void* buffer, int length, int offset);
 bool close(FileInfo* file);
 const DiskID& getCurrentDiskID();
+// Another edition's disc (the identifier must live as long as the process).
+void setCurrentDiskID(const DiskID& id);
 
 }  // namespace ambrel::dvd
 

@@ -110,8 +110,16 @@ void System::startFrameRender() {
     if (renderer != nullptr) renderer->beginFrameRender();
 }
 
+namespace {
+System::DiscMessageDraw gDiscMessageDraw = nullptr;
+}
+
+void System::setDiscMessageDraw(DiscMessageDraw draw) { gDiscMessageDraw = draw; }
+
 // Only a disc error has a message, and the disc is always ready here (the state stays -1).
-void System::drawDiscMessage(Graphics& /*gfx*/) {}
+void System::drawDiscMessage(Graphics& gfx) {
+    if (gDiscMessageDraw != nullptr) gDiscMessageDraw(*this, gfx);
+}
 
 void System::retraceCallback(std::uint32_t /*retraceCount*/) {
     System& system = *gsys;

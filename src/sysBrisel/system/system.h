@@ -236,8 +236,11 @@ public:
     // The retrace queue, the loader queue and its reply queue; no thread may wait on them.
     void initialiseQueues();
     void startFrameRender();
-    // The loading-screen draw callback's target: shows the disc's error state (never set here).
+    // The loading-screen draw callback's target: shows the disc's error state through the installed
+    // drawing (none in the USA edition; the state is never set here).
     void drawDiscMessage(Graphics& gfx);
+    using DiscMessageDraw = void (*)(System& system, Graphics& gfx);
+    static void setDiscMessageDraw(DiscMessageDraw draw);
     // The video post-retrace callback: runs once per presented frame, on the presenting thread.
     static void retraceCallback(std::uint32_t retraceCount);
 
@@ -266,6 +269,8 @@ public:
     BGXGraphics* renderer = nullptr;
     Delegate1<System, Graphics&>* loadingScreenDraw = nullptr;
     std::atomic<int> discErrorState{-1};  // -1: no error
+    std::int32_t languageMode = 0;        // the language mode of the disc-error texts
+    bool initialised = false;             // initialise has run: the game's own System exists
     std::uint8_t paused = 0;              // holds the main game's world update pass while set
     std::atomic<int> loaderRunning{0};
     int loaderDelay = 0;  // loading frames before the idler is drawn

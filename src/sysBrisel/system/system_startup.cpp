@@ -130,5 +130,6 @@ int System::initialise() {
     consoleFont->setTexture(consoleFontTexture);
     consoleFontTexture->uploadIfNeeded();
 
+    initialised = true;
     return endLoadingScreen();
 }

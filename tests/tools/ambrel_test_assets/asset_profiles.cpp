@@ -1698,7 +1698,12 @@ const char* assetProfileName(AssetProfile profile) {
 }
 
 bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath) {
-    for (const RequiredAsset* asset : assetsOf(profile)) {
+    return writeAssets(assetsOf(profile), assetsDir, failedPath);
+}
+
+bool writeAssets(const std::vector<const RequiredAsset*>& assets, const std::string& assetsDir,
+                 std::string* failedPath) {
+    for (const RequiredAsset* asset : assets) {
         const std::string path = platform::joinPath(assetsDir, asset->path);
         const Bytes bytes = asset->write();
         BeWriter file;

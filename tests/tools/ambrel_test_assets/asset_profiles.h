@@ -64,6 +64,9 @@ const char* assetProfileName(AssetProfile profile);
 // Writes every file of the profile below `assetsDir`; on failure names the file that could not
 // be written and stops.
 bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath = nullptr);
+// Writes the files of any list the same way.
+bool writeAssets(const std::vector<const RequiredAsset*>& assets, const std::string& assetsDir,
+                 std::string* failedPath = nullptr);
 
 // The first game's disc image (USA, revision 1) holding the profile's files, and the second
 // game's image (USA) holding the files its installation requires.

@@ -11,6 +11,7 @@
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/ambrel_test_assets/european_assets.h"
 
 namespace {
 constexpr int kExitWritten = 0;
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "pads") == 0) return pads(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day or boss)\n"
+                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day or boss; -pal: European)\n"
                      "       ambrel-test-assets disc|disc2 FILE\n"
                      "       ambrel-test-assets pads --list | pads NAME FILE\n");
         return kExitUsage;
@@ -66,6 +67,16 @@ int main(int argc, char** argv) {
         }
         std::printf("ambrel-test-assets: wrote the %s image %s\n", what == "disc" ? "first game's" : "second game's",
                     argv[2]);
+        return kExitWritten;
+    }
+    if (const auto european = europeanProfileNamed(argv[1])) {
+        std::string failed;
+        if (!writeEuropeanAssetProfile(*european, argv[2], &failed)) {
+            std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", failed.c_str());
+            return kExitWriteFailed;
+        }
+        std::printf("ambrel-test-assets: wrote %zu files of profile %s in %s\n", europeanAssetsOf(*european).size(),
+                    argv[1], argv[2]);
         return kExitWritten;
     }
     const auto profile = assetProfileNamed(argv[1]);
