@@ -91,16 +91,20 @@ void expectOpenedWithin(const std::string& output, AssetProfile profile) {
     }
 }
 
-// The last frame the program dumped (BUDLET_FRAME_DUMP writes a binary PPM every few frames).
-RgbaImage lastDumpedFrame(const std::string& folder) {
+// The frames the program dumped, oldest first (BUDLET_FRAME_DUMP writes a binary PPM every few
+// frames, numbered).
+std::vector<std::string> dumpedFrameNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const std::string& name : platform::listDirectory(folder)) {
         if (name.size() > 4 && name.substr(name.size() - 4) == ".ppm") names.push_back(name);
     }
-    RgbaImage image;
-    if (names.empty()) return image;
     std::sort(names.begin(), names.end());
-    const auto file = platform::readFile(platform::joinPath(folder, names.back()));
+    return names;
+}
+
+RgbaImage dumpedFrame(const std::string& folder, const std::string& name) {
+    RgbaImage image;
+    const auto file = platform::readFile(platform::joinPath(folder, name));
     const std::string bytes = file ? std::string(file->begin(), file->end()) : std::string();
     std::istringstream header(bytes);
     std::string magic;
@@ -116,6 +120,12 @@ RgbaImage lastDumpedFrame(const std::string& folder) {
     return image;
 }
 
+// The last frame the program dumped.
+RgbaImage lastDumpedFrame(const std::string& folder) {
+    const std::vector<std::string> names = dumpedFrameNames(folder);
+    return names.empty() ? RgbaImage{} : dumpedFrame(folder, names.back());
+}
+
 // Pixels of the rectangle (fractions of the frame) that are not the clear colour, black.
 int drawnPixels(const RgbaImage& image, float left, float top, float right, float bottom) {
     int drawn = 0;
@@ -126,6 +136,20 @@ int drawnPixels(const RgbaImage& image, float left, float top, float right, floa
         }
     }
     return drawn;
+}
+
+// Pixels of the rectangle (fractions of the frame) in the yellow that the generated layouts give
+// the press-start prompt and the selected menu row (255, 210, 0), at half its brightness or more.
+int yellowPixels(const RgbaImage& image, float left, float top, float right, float bottom) {
+    constexpr int kHalfRed = 0x80;
+    int found = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y) {
+        for (int x = int(left * image.width); x < int(right * image.width); ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (p[0] >= kHalfRed && p[1] * 4 >= p[0] * 3 && p[1] < p[0] && p[2] * 4 < p[0]) ++found;
+        }
+    }
+    return found;
 }
 
 // The runs of lines that hold drawn pixels between the columns left and right (fractions of the
@@ -557,6 +581,58 @@ TEST_F(ProgramStartTest, TitleAssetsOfTheToolReachTheTitleScreenOnce) {
     EXPECT_TRUE(printsInOrder(result.output, {reached, "[PC Port] Game exited normally.\n"}));
 
     expectOpenedWithin(result.output, AssetProfile::Title);
+}
+
+// Left alone, a run passes the logo and rests at the title: every profile, the smallest included,
+// holds what that run opens, so it ends normally and leaves no crash report.
+TEST_F(ProgramStartTest, EveryProfileRestsAtTheTitleWithoutACrashReport) {
+    constexpr int kPastTheLogo = 500;  // the logo's 300 ticks, the title's build and over a second of it
+    SKIP_WITHOUT_WINDOW();
+    for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss}) {
+        SCOPED_TRACE(assetProfileName(profile));
+        platform::removeTree(path("assets"));
+        platform::removeFile(path("budlet_crash.log"));
+        runAssetsTool(assetProfileName(profile));
+        const auto result =
+            run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kPastTheLogo)});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(result.output.find("[PANIC]"), std::string::npos) << result.output;
+        EXPECT_TRUE(
+            printsInOrder(result.output, {"[PC Port] Title screen reached\n", "[PC Port] Game exited normally.\n"}));
+        EXPECT_FALSE(platform::fileExists(path("budlet_crash.log")));
+        expectOpenedWithin(result.output, profile);
+    }
+}
+
+// Two seconds into the title the press-start prompt blinks in its colour where its layout puts it
+// (centred below the middle): over one blink at least one dumped frame shows it brightly.
+TEST_F(ProgramStartTest, TheTitleShowsItsPressStartPromptAfterTwoSeconds) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);
+    constexpr int kTitleAtTwoSeconds = 480;  // the logo's 300 ticks, the title's build and two seconds
+    constexpr std::size_t kDumpEvery = 15;   // the program dumps every fifteenth frame
+    constexpr std::size_t kFramesOfOneBlink = 60 / kDumpEvery;  // one second of the title's frames
+    constexpr int kPromptPixels = 500;  // "PRESS START" at half its brightness or more covers some 1500
+    runAssetsTool("title");
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    const auto result =
+        run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleAtTwoSeconds)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_TRUE(printsInOrder(result.output, {"[PC Port] Title screen reached\n"}));
+    const std::vector<std::string> names = dumpedFrameNames(path("frames"));
+    ASSERT_GE(names.size(), kFramesOfOneBlink);
+    int brightest = 0;
+    RgbaImage shown;
+    for (std::size_t i = names.size() - kFramesOfOneBlink; i < names.size(); ++i) {
+        const RgbaImage frame = dumpedFrame(path("frames"), names[i]);
+        ASSERT_FALSE(frame.empty()) << names[i];
+        const int prompt = yellowPixels(frame, 0.25f, 0.6f, 0.75f, 0.8f);
+        if (prompt >= brightest) brightest = prompt, shown = frame;
+    }
+    keepScreenshot(shown, "press_start.png");
+    EXPECT_GE(brightest, kPromptPixels) << "no prompt drawn";
+    EXPECT_EQ(yellowPixels(shown, 0.0f, 0.0f, 1.0f, 0.6f), 0) << "drawn away from its place";
 }
 
 // A direct co-op start over the day profile reaches the main game on the profile's stage, prints the
@@ -1214,6 +1290,18 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     for (const auto& [first, last] : rows) bandLines += " " + std::to_string(first) + "-" + std::to_string(last);
     EXPECT_EQ(rows.size(), 5u) << "rows run into each other: lines" << bandLines;
     for (const auto& [first, last] : rows) EXPECT_LE(last - first + 1, menu.height / 16) << "a row of several lines";
+    // The menu opens at its first entry, which alone takes the selected colour.
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const float top = float(rows[row].first) / float(menu.height);
+        const float bottom = float(rows[row].second + 1) / float(menu.height);
+        const int yellow = yellowPixels(menu, 0.0f, top, 1.0f, bottom);
+        if (row == 0) {
+            EXPECT_GT(yellow, 100) << "the selected row is not set apart";
+        } else {
+            EXPECT_EQ(yellow, 0) << "row " << row << " drawn as selected";
+        }
+    }
 
     constexpr int kDayTicks = 500;
     ASSERT_TRUE(platform::createDirectories(path("day-frames")));

@@ -22,6 +22,10 @@ constexpr int T = BloPane::kTextBox;
 constexpr int N = BloPane::kPane;
 
 constexpr int kMostMenuRows = 5;  // the European language list
+// The selected menu row's colour and the press-start prompt's: a yellow, apart from the rows' white.
+constexpr BloColour kSelectedColour{255, 210, 0, 255};
+// The press-start prompt's line, centred across the screen below its middle.
+constexpr int kPromptTop = 330;
 // A menu row's text box holds the longest label the menus put on a row they keep at its width
 // ("Play Together"), and stands one cell in from the left, so a row the menu widens about its
 // centre stays on the screen.
@@ -31,19 +35,31 @@ constexpr int kMenuRowIndent = 1;
 // A menu of the general vertical kind with `rows` entries: the panel parent, the selected-colour
 // text, the panels' centre, per entry its text and two cursor pictures, the first cursor images
 // and the back prompt.
-std::vector<RequiredPane> menuPanes(int rows) {
+std::vector<RequiredPane> menuPanes(int rows, std::vector<const char*> labels = {}) {
     static const char* const kTexts[kMostMenuRows] = {"he00", "he01", "he02", "he03", "he04"};
     static const char* const kLeft[kMostMenuRows] = {"i00l", "i01l", "i02l", "i03l", "i04l"};
     static const char* const kRight[kMostMenuRows] = {"i00r", "i01r", "i02r", "i03r", "i04r"};
     std::vector<RequiredPane> panes = {{"back", P}, {"pall", N}, {"se_c", T}, {"cent", N}};
     for (int row = 0; row < rows && row < kMostMenuRows; ++row) {
-        panes.push_back({kTexts[row], T});
+        const char* label = row < static_cast<int>(labels.size()) ? labels[row] : nullptr;
+        panes.push_back({kTexts[row], T, 1, label});
         panes.push_back({kLeft[row], P});
         panes.push_back({kRight[row], P});
     }
     panes.push_back({"z00l", P});
     panes.push_back({"z00r", P});
     return panes;
+}
+
+// The press-start prompt as the title shows it: one line centred across the screen below its
+// middle, in the prompt's colour.
+void placePressStartPrompt(std::vector<BloPane>& panes) {
+    for (BloPane& prompt : panes) {
+        if (prompt.kind != BloPane::kTextBox) continue;
+        prompt.x = (kScreenWidth - prompt.width) / 2;
+        prompt.y = kPromptTop;
+        prompt.colour = prompt.gradient = kSelectedColour;
+    }
 }
 
 // The day's account: the sliding root, the frames, the colour markers, the graph area, the file
@@ -340,14 +356,15 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
                                  numbered("b_%02d", 0, 2, P, 2)})},
         {"gameover.blo",
          {{"go00", P}, {"go01", P}, {"go02", P}, {"go03", P}, {"go04", P}, {"go05", P}, {"go06", P}, {"go07", P}}},
-        // The title menu's layouts: mode select (two entries; with the challenge mode three),
-        // the options (four), sound (three rows), rumble and the two-choice setting (two each).
-        {"m_select.blo", menuPanes(2)},
-        {"m_selec2.blo", menuPanes(3)},
-        {"option.blo", menuPanes(4)},
-        {"s_select.blo", menuPanes(3)},
-        {"v_select.blo", menuPanes(2)},
-        {"ms_selec.blo", menuPanes(2)},
+        // The title menu's layouts with the words of their own entries: mode select (two entries;
+        // with the challenge mode three), the options (four), sound (three rows), rumble and the
+        // two-choice setting (two each).
+        {"m_select.blo", menuPanes(2, {"Start", "Options"})},
+        {"m_selec2.blo", menuPanes(3, {"Start", "Options", "Challenge Mode"})},
+        {"option.blo", menuPanes(4, {"Sound", "Language", "Rumble", "High Scores"})},
+        {"s_select.blo", menuPanes(3, {"Sound", "Music", "Effects"})},
+        {"v_select.blo", menuPanes(2, {"On", "Off"})},
+        {"ms_selec.blo", menuPanes(2, {"English", "Japanese"})},
         // The radar menu's information face: its prompts, digit groups and titles.
         {"m_menu2.blo", withPanes({{"idou", P}, {"zoom", P}}, radarFigurePanes())},
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
@@ -399,7 +416,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"play_day.blo", {{"budl", P}, {"w_00", P}, {"x_00", P}, {"w_01", P}, {"c_ml", P}, {"c_mc", P}, {"c_mr", P},
                           {"c_ll", P}, {"c_lc", P}, {"c_lr", P}, {"c_sl", P}, {"c_sc", P}, {"c_sr", P}, {"c_s1", P},
                           {"dc_c", P}, {"dc_l", P}, {"dc_r", P}, {"dcsc", P}, {"dcsl", P}, {"dcsr", P}}},
-        {"press_s.blo", {}},  // "root" is the screen itself
+        // "root" is the screen itself; the prompt stands below its middle (placePressStartPrompt).
+        {"press_s.blo", {{"prom", T, 1, "PRESS START"}}},
         // The progressive-display choice (two items) and its confirming message with its panels.
         {"progre.blo", menuPanes(2)},
         {"progre2.blo", {{"cent", N}, {"p000", P}, {"ms_1", P}, {"ms_2", P}, {"yoko", P}}},
@@ -511,19 +529,22 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
         p.y = (cell / kCellsAcross) * kCellSize;
         p.width = p.height = kPaneSize;
         if (r.kind == BloPane::kTextBox) {
-            // One line that holds the tag it shows, however far past its cell that reaches
-            p.text = r.tag;
+            // One line that holds the text it shows, however far past its cell that reaches
+            p.text = r.text != nullptr ? r.text : r.tag;
             // (a character to spare: the printer adds a pixel to every glyph's advance)
             const int chars = menuRow ? kMenuLabelChars : static_cast<int>(p.text.size());
             p.width = (chars + 1) * (p.fontWidth + p.charSpacing);
             p.height = p.lineSpacing;
-            // The selected-colour text only lends its colours to the selected row.
+            // The selected-colour text only lends its colours to the selected row, which they
+            // set apart from the others.
             p.visible = tag != "se_c";
+            if (tag == "se_c") p.colour = p.gradient = kSelectedColour;
         }
         panes.push_back(p);
         // A wide menu row keeps the cells it covers, so its cursors stand beside it.
         cell += menuRow ? (p.width + kCellSize - 1) / kCellSize : 1;
     }
+    if (name == "press_s.blo") placePressStartPrompt(panes);
     return panes;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The screens of the game with the pane tags their code requires, so that tests and the
 // synthetic assets can generate layouts every screen can be built from. A generated layout is a
-// 640 x 480 plain pane holding one pane of the required kind per tag (text boxes show their tag).
+// 640 x 480 plain pane holding one pane of the required kind per tag (text boxes show their tag,
+// or the words the game's layout holds where the player reads them: the title's menus and prompt).
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace ambrel::test {
 
 struct RequiredPane {
     const char* tag;
-    int kind;       // BloPane::kPicture, kTextBox, kWindow or kPane
-    int depth = 1;  // 2: a child of the row before it of depth 1
+    int kind;                    // BloPane::kPicture, kTextBox, kWindow or kPane
+    int depth = 1;               // 2: a child of the row before it of depth 1
+    const char* text = nullptr;  // a text box's own text, where the game shows the layout's words
 };
 
 struct ScreenLayoutSpec {

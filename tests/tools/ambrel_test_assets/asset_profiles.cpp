@@ -1296,20 +1296,23 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/archives/blo_eng.dir", F::ArchiveIndex, emptyArchiveIndex},
         {P::Boot, "dataDir/screen/eng_tex/screen.bun", F::Bundle, textureBundle},
 
-        // The title menu's layouts in the order the title builds them, the opening cinematic, then the
-        // high-score and the press-start screens.
-        {P::Title, "dataDir/screen/eng_blo/m_select.blo", F::Layout, screenLayout<kModeSelect>},
-        {P::Title, "dataDir/screen/eng_blo/m_selec2.blo", F::Layout, screenLayout<kModeSelectWithChallenge>},
-        {P::Title, "dataDir/screen/eng_blo/option.blo", F::Layout, screenLayout<kOptions>},
-        {P::Title, "dataDir/screen/eng_blo/s_select.blo", F::Layout, screenLayout<kSoundSelect>},
-        {P::Title, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
-        {P::Title, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
-        {P::Title, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
+        // The titles a run reaches without input once the logo has run: the sound-effect system,
+        // the title menu's layouts in the order the title builds them, the opening cinematic, then
+        // the high-score and the press-start screens.
+        {P::Boot, "dataDir/parms/sound.bin", F::Parameters, soundParameters},
+        {P::Boot, "dataDir/screen/eng_blo/m_select.blo", F::Layout, screenLayout<kModeSelect>},
+        {P::Boot, "dataDir/screen/eng_blo/m_selec2.blo", F::Layout, screenLayout<kModeSelectWithChallenge>},
+        {P::Boot, "dataDir/screen/eng_blo/option.blo", F::Layout, screenLayout<kOptions>},
+        {P::Boot, "dataDir/screen/eng_blo/s_select.blo", F::Layout, screenLayout<kSoundSelect>},
+        {P::Boot, "dataDir/screen/eng_blo/v_select.blo", F::Layout, screenLayout<kRumbleSelect>},
+        {P::Boot, "dataDir/screen/eng_blo/ms_selec.blo", F::Layout, screenLayout<kTwoChoiceSelect>},
+        {P::Boot, "dataDir/cinemas/opening.cin", F::Cinematic, openingCinematic},
         // The opening scene's day-manager settings: none, so the title keeps the defaults.
-        {P::Title, "dataDir/cinemas/opening.ini", F::TextSettings, noTextSettings},
+        {P::Boot, "dataDir/cinemas/opening.ini", F::TextSettings, noTextSettings},
+        {P::Boot, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
+        {P::Boot, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
+        // The first attract movie, after 20 idle seconds at the title.
         {P::Title, "MovieData/cntA_S.h4m", F::Video, attractVideo},
-        {P::Title, "dataDir/screen/eng_blo/cha_hi.blo", F::Layout, screenLayout<kHighScores>},
-        {P::Title, "dataDir/screen/eng_blo/press_s.blo", F::Layout, screenLayout<kPressStart>},
         // The card select's file select: its card check with the new-file dialog and the wait
         // characters, the plates, cursor, command and info screens, the black fades and the digits.
         {P::Title, "dataDir/screen/eng_blo/black.blo", F::Layout, screenLayout<kBlackBackdrop>},
@@ -1326,8 +1329,6 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Title, "dataDir/screen/eng_blo/data_t1.blo", F::Layout, screenLayout<kFileCommands>},
         {P::Title, "dataDir/screen/eng_blo/data_t2.blo", F::Layout, screenLayout<kFileInfo>},
         {P::Title, "dataDir/screen/eng_blo/data_i.blo", F::Layout, screenLayout<kFileCursor>},
-        // The sound-effect system every section builds.
-        {P::Title, "dataDir/parms/sound.bin", F::Parameters, soundParameters},
 
         // The game set-up: the stage list, the common archives, the common shapes with their
         // animations, the demo parameters and the global shapes.

@@ -1,9 +1,10 @@
 #pragma once
 // The synthetic "assets/" folders of the test tooling: per profile the files the game opens,
 // written with the data writers of tests/support. Each profile holds the one below it:
-// boot (start-up and the application object), title (boot and the logo and title sections),
-// day (title and a one-player day on one stage), boss (day, the bosses' data and one stage per
-// boss generator kind).
+// boot (start-up, the application object, the logo and the title screen a run reaches without
+// input), title (boot and what the title leads to: the attract movie, the file select), day
+// (title and a one-player day on one stage), boss (day, the bosses' data and one stage per boss
+// generator kind).
 #include <cstdint>
 #include <optional>
 #include <string>
