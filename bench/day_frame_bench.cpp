@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "game/enemies/teki_mgr.h"
@@ -31,6 +32,7 @@ constexpr int kBusyClovers = 24;
 constexpr int kBusyEnemies = 20;
 constexpr int kBusyPellets = 8;    // for the free Budlets to carry home
 constexpr int kBusyEnemyKind = 4;  // the swallow, which every stage uses
+constexpr ambrel::test::GenVector kBusyPackAt{-200.0f, 0.0f, -100.0f};
 
 // The busy day's file: free Budlets in a wide circle, two followers, a field of clover, pellets
 // among them and a pack of enemies.
@@ -74,8 +76,8 @@ test::SyntheticDay::Options dayOptions(bool busy) {
     return options;
 }
 
-void runDay(benchmark::State& state, bool busy) {
-    test::SyntheticDay day(dayOptions(busy));
+void runDay(benchmark::State& state) {
+    test::SyntheticDay day(dayOptions(false));
     if (!day.ready()) {
         state.SkipWithError("the synthetic day did not start");
         return;
@@ -92,20 +94,20 @@ void runDay(benchmark::State& state, bool busy) {
     state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
 
-void BM_DayFrame(benchmark::State& state) { runDay(state, false); }
-void BM_BusyDayFrame(benchmark::State& state) { runDay(state, true); }
+void BM_DayFrame(benchmark::State& state) { runDay(state); }
 BENCHMARK(BM_DayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BusyDayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The busy day played from an input recording as the program replays one: the follow script's
-// opening (the first day's message windows, closed with A), then its square walk. Once the opening
-// is over most of the crowd joins the captain's party and the rest is left to its own work; the
-// frames measured come after the party has gathered and end before the first day's next message
-// window holds the day (about 690 ticks in).
+// opening (the first day's message windows, closed with A), then its square walk or, on the busy
+// day, the captain standing among the crowd while the pack comes. Once the opening is over the
+// walk's crowd mostly joins the captain's party and the rest is left to its own work; the frames
+// measured come after the party has gathered and end before the first day's next message window
+// holds the day (about 690 ticks in).
 constexpr std::size_t kLapRows = 8;  // the follow script's last rows: its square walk
 constexpr int kFollowers = 60;
 constexpr int kGatherTicks = 60;
 constexpr int kMeasuredTicks = 300;
+constexpr float kMovedDistance = 1.0f;  // a Budl that went further than this in the frames measured moved
 
 // The tasks a free Budl works at: carrying, fighting, building and breaking.
 bool doesWork(int action) {
@@ -120,14 +122,17 @@ bool doesWork(int action) {
 // (valgrind --tool=callgrind --toggle-collect='*measuredTick*').
 [[gnu::noinline]] void measuredTick(test::SyntheticDay& day) { day.tick(); }
 
-void BM_ScriptedBusyDayFrame(benchmark::State& state) {
+void runBusyDay(benchmark::State& state, bool walks) {
     const test::PadScript& walk = *test::padScriptNamed("follow");
     int walkTicks = 0;
     for (auto row = walk.rows.end() - kLapRows; row != walk.rows.end(); ++row) walkTicks += row->ticks;
     const int openingTicks = padScriptLength(walk) - walkTicks;
-    // The pack far from the walk: among the party the swallows would end the day by the captain's death.
+    // On the walk the pack is far away: among the party the swallows would end the day by the
+    // captain's death. On the busy day it comes from beyond the crowd, which would otherwise be
+    // eaten before the frames measured.
+    const test::GenVector packAt = walks ? test::GenVector{-500.0f, 0.0f, -500.0f} : kBusyPackAt;
     test::SyntheticDay::Options options;
-    options.dataFiles = {{"stages/practice/0.gen", busyDayFile({-500.0f, 0.0f, -500.0f})}};
+    options.dataFiles = {{"stages/practice/0.gen", busyDayFile(packAt)}};
     // The bench's day opens one message window, which the opening's second A closes (the first
     // comes while its text is still being written). The later presses would grab and throw a
     // Budlet and then open the Onion the crowd pushes the captain toward, so that the walk would
@@ -137,6 +142,10 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     int presses = 0;
     for (auto row = played.rows.begin(); row != played.rows.end() - kLapRows; ++row) {
         if ((row->buttons & test::PadButton::kA) != 0 && ++presses > kWindowPresses) row->buttons = 0;
+    }
+    if (!walks) {
+        played.rows.erase(played.rows.end() - kLapRows, played.rows.end());
+        played.rows.push_back(test::PadScriptRow{.ticks = kGatherTicks + kMeasuredTicks});
     }
     options.replay = test::padRecording(played);
     test::SyntheticDay day(options);
@@ -148,12 +157,14 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     for (int t = test::SyntheticDay::kWarmUpFrames; t < openingTicks; ++t) day.tick();
     int joined = 0;
     forEachBudl([&](Budl& budl) {
-        if (joined < kFollowers && budl.mode == Budl::kFree) {
+        if (walks && joined < kFollowers && budl.mode == Budl::kFree) {
             budl.startFormation(captain);
             ++joined;
         }
     });
     for (int t = 0; t < kGatherTicks; ++t) day.tick();
+    std::vector<std::pair<const Budl*, Vector3f>> startedAt;  // each Budl's place before the frames measured
+    forEachBudl([&](Budl& budl) { startedAt.emplace_back(&budl, budl.position); });
     const Vector3f from = captain->position;
     float walked = 0.0f;
     int windowTicks = 0;  // ticks a message window held the day
@@ -165,19 +176,29 @@ void BM_ScriptedBusyDayFrame(benchmark::State& state) {
     }
     const std::uint64_t allocations = ambrel::mem::allocatorStats().totalAllocations - allocationsBefore;
     if (!day.ready() || windowTicks > 0) state.SkipWithError("the day did not run through the frames measured");
-    if (walked < 1.0f) state.SkipWithError("the captain did not walk through the frames measured");
-    int following = 0, working = 0;
+    if (walks && walked < 1.0f) state.SkipWithError("the captain did not walk through the frames measured");
+    int following = 0, working = 0, moved = 0;
     forEachBudl([&](Budl& budl) {
         following += budl.leader == captain && budl.mode == Budl::kFormation ? 1 : 0;
         working += budl.aiAction != nullptr && doesWork(budl.aiAction->current) ? 1 : 0;
+        for (const auto& [which, at] : startedAt) {
+            if (which == &budl) {
+                moved += std::hypot(budl.position.x - at.x, budl.position.z - at.z) > kMovedDistance ? 1 : 0;
+            }
+        }
     });
     state.counters["allocs/frame"] = double(allocations) / double(kMeasuredTicks);
     state.counters["budlets"] = double(GameStat::all.total());
     state.counters["followers"] = double(following);
     state.counters["working"] = double(working);
+    state.counters["moved"] = double(moved);
     state.counters["walked"] = double(walked);
     state.counters["enemies"] = double(tekiMgr != nullptr ? tekiMgr->getSize() : 0);
 }
+
+void BM_BusyDayFrame(benchmark::State& state) { runBusyDay(state, false); }
+void BM_ScriptedBusyDayFrame(benchmark::State& state) { runBusyDay(state, true); }
+BENCHMARK(BM_BusyDayFrame)->Iterations(kMeasuredTicks)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptedBusyDayFrame)->Iterations(kMeasuredTicks)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Replay speed of a quick load: a day of the synthetic day profile is played by the real game program
 // with a quick save taken at a tick of the day, then loaded again at each iteration; the time is the
 // replay's own (unthrottled, audio muted, world graphics suppressed), reported in ticks per second
-// and as a multiple of the day's real time (ticks per second times the day's tick length).
+// and as a multiple of the day's real time (ticks per second times the day's tick length), with the
+// time the load takes before its replay starts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -93,6 +95,7 @@ void BM_QuickLoadReplay(benchmark::State& state) {
     }
     // Over every iteration, so the counters agree with the reported mean time.
     double replaySeconds = 0;
+    double beforeReplaySeconds = 0;  // from the load's start to the replay's
     int replays = 0;
     for (auto _ : state) {
         // The run ends a little after the replay has caught up.
@@ -105,13 +108,19 @@ void BM_QuickLoadReplay(benchmark::State& state) {
             return;
         }
         const double seconds = std::strtod(loaded.output.c_str() + matched + 17, nullptr);
+        // The load line gives the time since the load began as well: what came before the replay is the rest.
+        const std::size_t since = loaded.output.find("s), ", matched);
+        const double loadSeconds =
+            since == std::string::npos ? 0 : std::strtod(loaded.output.c_str() + since + 4, nullptr);
         state.SetIterationTime(seconds);
         replaySeconds += seconds;
+        beforeReplaySeconds += std::max(0.0, loadSeconds - seconds);
         ++replays;
     }
     const double ticksPerSecond = replaySeconds > 0 ? kSavedTicks * replays / replaySeconds : 0;
     state.counters["ticks_per_s"] = ticksPerSecond;
     state.counters["x_real_time"] = ticksPerSecond * day.tickSeconds;
+    state.counters["before_replay_s"] = replays > 0 ? beforeReplaySeconds / replays : 0;
 }
 BENCHMARK(BM_QuickLoadReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 

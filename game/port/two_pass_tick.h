@@ -8,10 +8,10 @@
 //
 // Application frame in deterministic mode, in this order: beginTick; update; begin the renderer's
 // frame bookkeeping; useFixedCamera; draw (simulation pass); restoreCamera; then, unless
-// skipPresentationPass or the graphics objects are being attached: when isFastForward,
-// setGlSuppressed(true); beginSecondPass; prepare the display-list buffer; preparePresentationPass;
-// begin the frame; draw (presentation pass); end the frame; restoreSavedShapes; when fast-forwarding,
-// setGlSuppressed(false); endSecondPass; then printTwoPassStatistics; present.
+// skipPresentationPass, isFastForward (its world graphics are suppressed) or the graphics objects
+// are being attached: beginSecondPass; prepare the display-list buffer; preparePresentationPass;
+// begin the frame; draw (presentation pass); end the frame; restoreSavedShapes; endSecondPass;
+// then printTwoPassStatistics; present.
 // Outside deterministic mode: beginTick; update; one draw with the window's camera; restoreSavedShapes; present.
 // A fast-forwarded tick that does not present (run_mode.h) runs all of this with GL suppressed.
 #include <cstddef>

@@ -292,13 +292,11 @@ void PlugBudlApp::drawTwoPasses(Graphics& gfx, bool withStats, double drawStart)
     call(gHooks.flushBatch);
     if (const auto previous = ambrel::det::restoreCamera(&gfx)) gfx.setCamera(*previous);
 
-    // A fast-forwarded tick that does not present has no presentation pass: it would draw nothing,
-    // and the pass changes no simulation state. The shapes keep the simulation's matrices.
-    if (!ambrel::det::presentsThisTick()) {
+    // A fast-forwarded tick has no presentation pass: its world graphics are suppressed, so it would
+    // draw nothing, and the pass changes no simulation state. The shapes keep the simulation's matrices.
+    if (!ambrel::det::presentsThisTick() || ambrel::det::isFastForward()) {
         ambrel::det::restoreSavedShapes();
     } else if (!ambrel::det::skipPresentationPass() && gsys->sectionChangeRequested == 0) {
-        const bool fastForward = ambrel::det::isFastForward();
-        if (fastForward) ambrel::det::setGlSuppressed(true);
         ambrel::det::beginSecondPass();
         ambrel::det::preparePresentationPass();
         call(gHooks.invalidateStateCache);
@@ -311,10 +309,6 @@ void PlugBudlApp::drawTwoPasses(Graphics& gfx, bool withStats, double drawStart)
         if (withStats) call(gHooks.recordFrameStats);
         call(gHooks.gpuTimerEndFrame);
         ambrel::det::restoreSavedShapes();
-        if (fastForward) {
-            call(gHooks.flushBatch);
-            ambrel::det::setGlSuppressed(false);
-        }
         ambrel::det::endSecondPass();
     }
     ambrel::det::printTwoPassStatistics();

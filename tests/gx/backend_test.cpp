@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/display_list.h"
 #include "game/gx/frame/frame_begin.h"
 #include "game/gx/frame/present.h"
 #include "game/gx/gl/gl_options.h"
@@ -50,6 +51,35 @@ TEST_F(NullBackendTest, TheSwitchSelectsTheNullBackendWhichCountsWhatItIsGiven) 
     EXPECT_EQ(&backend(), &openGlBackend());
     EXPECT_FALSE(glSuppressed());
     EXPECT_EQ(skippedDraws(), 4u);  // the counts stay for the statistics
+}
+
+// A quick load's replay draws its world for nobody: with the switch on and GL suppressed no list is
+// walked and no frame begun; the switch alone, with GL drawing, changes nothing.
+TEST_F(NullBackendTest, WorldDrawingOffWalksNoListAndBeginsNoFrameWhileSuppressed) {
+    alignas(32) static const std::uint8_t kNops[32] = {};  // a list of no-operations
+    struct Case {
+        bool worldOff;
+        bool suppressed;
+        bool walks;
+    };
+    for (const Case c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "world off " << c.worldOff << ", suppressed " << c.suppressed);
+        setGlSuppressed(c.suppressed);
+        setWorldDrawingOff(c.worldOff);
+        EXPECT_EQ(worldDrawingOff(), c.worldOff && c.suppressed);
+        const std::uint64_t lists = gl::displayListTotals().lists;
+        gl::runDisplayList(kNops, sizeof kNops);
+        EXPECT_EQ(gl::displayListTotals().lists - lists, c.walks ? 1u : 0u);
+        if (c.suppressed) {
+            const std::uint64_t frames = backend().counters().frames;
+            gl::beginFrame();
+            EXPECT_EQ(backend().counters().frames - frames, c.walks ? 1u : 0u);
+        }
+    }
+    resetGlSuppression();
+    EXPECT_FALSE(worldDrawingOff());
+    setGlSuppressed(true);
+    EXPECT_FALSE(worldDrawingOff());  // the reset turned the switch off
 }
 
 TEST_F(NullBackendTest, SettingsGivenWhileNothingIsDrawnReachTheOpenGlBackend) {

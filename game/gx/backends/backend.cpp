@@ -14,6 +14,7 @@ NullBackend& theNullBackend() {
 }
 
 Backend* current = nullptr;  // null: the OpenGL backend
+bool worldOff = false;
 
 }  // namespace
 
@@ -22,6 +23,8 @@ Backend& nullBackend() { return theNullBackend(); }
 
 bool glSuppressed() { return &backend() == &nullBackend(); }
 void setGlSuppressed(bool on) { current = on ? &nullBackend() : &openGlBackend(); }
+void setWorldDrawingOff(bool on) { worldOff = on; }
+bool worldDrawingOff() { return worldOff && glSuppressed(); }
 void countSkippedDraw() { theNullBackend().countSkippedDraw(); }
 void countSuppressedGlCall() { theNullBackend().countSuppressedGlCall(); }
 std::uint64_t skippedDraws() { return theNullBackend().counters().skippedDraws; }
@@ -29,6 +32,7 @@ std::uint64_t suppressedGlCalls() { return theNullBackend().counters().suppresse
 
 void resetGlSuppression() {
     current = nullptr;
+    worldOff = false;
     theNullBackend().resetCounters();
 }
 

@@ -15,6 +15,12 @@ void countSkippedDraw();
 void countSuppressedGlCall();
 std::uint64_t skippedDraws();
 std::uint64_t suppressedGlCalls();
+// While a quick load replays its day the world is drawn for nobody: with GL suppressed, display
+// lists are not walked and no frame is begun (the draw code itself still runs, for the state it
+// changes). Off by default.
+void setWorldDrawingOff(bool on);
+// The switch is on and GL is suppressed.
+bool worldDrawingOff();
 // Back to the start state (OpenGL backend, counters 0), for tests that run several sessions in one process.
 void resetGlSuppression();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/gx/backends/backend.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/draw/mesh_arena.h"
@@ -769,7 +770,7 @@ void parseCommands(ListRun& run) {
 }  // namespace
 
 void runDisplayList(const void* list, std::uint32_t size) {
-    if (!list || size == 0) return;
+    if (!list || size == 0 || gx::worldDrawingOff()) return;
     wildVertsOn();
     const bool timed = tickStatsEnabled();
     const double start = timed ? nowMs() : 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "game/gx/backends/backend.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/draw/mesh_arena.h"
 #include "game/gx/draw/mesh_cache.h"
@@ -245,7 +246,9 @@ void resizeSceneTarget(int width, int height, float aspect) {
     std::printf("[PC Port] Internal render resolution: %dx%d (aspect %.3f)\n", width, height, aspect);
 }
 
-void beginFrame() { gx::backend().beginFrame(); }
+void beginFrame() {
+    if (!gx::worldDrawingOff()) gx::backend().beginFrame();
+}
 
 void beginGlFrame() {
     view::resetFrameModes();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "game/port/input_hook.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quicksave/day_capture.h"
@@ -134,6 +135,11 @@ std::string checkStartedDay(const SaveRecord& record) {
     return {};
 }
 
+void setLoadFastForward(bool on) {
+    det::setFastForward(on);
+    gx::setWorldDrawingOff(on);
+}
+
 void startReplay() {
     QuickLoadRequest& load = quickLoadRequest;
     const LoadHooks& hooks = loadHooks();
@@ -145,7 +151,7 @@ void startReplay() {
     gReplay.startSeconds = nowSeconds();
     gReplay.nextMark = kProgressEvery;
     det::startMemoryReplay(gReplay.buffer);
-    det::setFastForward(true);
+    setLoadFastForward(true);
     setLoadState(LoadState::Replaying);
     std::printf(
         "[quicksave] replaying %u ticks of day %d (from tick %u), unthrottled, audio muted, world graphics "
@@ -160,7 +166,7 @@ void stopReplay() {
     gReplay.total = 0;
     gReplay.active = false;
     gReplay.nextMark = 0;
-    det::setFastForward(false);
+    setLoadFastForward(false);
     gReplay.muted = false;
 }
 
@@ -198,7 +204,7 @@ void finishReplay() {
         }
         windowRestored = true;
     }
-    det::setFastForward(false);
+    setLoadFastForward(false);
     gReplay.muted = false;
     const double sinceLoad = nowSeconds() - load.startSeconds;
     std::printf(

@@ -47,6 +47,9 @@ std::string checkCapturedStart(const SaveRecord& record);
 std::string checkStartedDay(const SaveRecord& record);
 // Step 6: the replay begins (Replaying).
 void startReplay();
+// The load's fast-forward, from its start at launch through the replay: a tick every pass, a present
+// only now and then (run_mode.h) and the world drawn for nobody (gl_suppress.h).
+void setLoadFastForward(bool on);
 // When the replayed count reaches the total: checks, restores the view and controls, ends the load.
 void finishReplay();
 // Stops a running replay: buffer freed, counters cleared, fast-forward and mute off.

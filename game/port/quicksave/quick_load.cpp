@@ -10,6 +10,7 @@
 #include "game/port/input_hook.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/port/quicksave/day_replay.h"
 #include "game/port/state_hash_log.h"
 #include "src/sysBrisel/console/os.h"
 
@@ -78,6 +79,9 @@ std::optional<int> beginLoadAtStartup(const std::string& path, bool quickSaveOn,
     load.pending = true;
     load.startSeconds = nowSeconds();
     load.replayStart = os::getTime();
+    // The title and card select on the way to the day are passed as fast as the replay: nothing of
+    // them is seen, and the day's start is checked against the save when it comes.
+    setLoadFastForward(true);
     setLoadState(load.mode.vs != 0 ? LoadState::WaitingForDay : LoadState::AtTitle);
     const SaveRecord& r = load.record;
     std::printf("[quicksave] --quick-load %s: day %d stage %d slot %d, %u ticks, hash %016llx\n", path.c_str(),
@@ -209,6 +213,7 @@ void stopUnreproducible(const std::string& text) {
 }
 
 void resetLoad() {
+    setLoadFastForward(false);
     quickLoadRequest = QuickLoadRequest{};
     setLoadState(LoadState::Idle);
 }
