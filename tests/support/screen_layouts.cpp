@@ -544,7 +544,7 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
         // A wide menu row keeps the cells it covers, so its cursors stand beside it.
         cell += menuRow ? (p.width + kCellSize - 1) / kCellSize : 1;
     }
-    if (name == "press_s.blo") placePressStartPrompt(panes);
+    if (std::string(spec->name) == "press_s.blo") placePressStartPrompt(panes);
     return panes;
 }
 
