@@ -395,7 +395,20 @@ TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
     for (int i = 0; i < 20; ++i) effects_->ptclMgr.step(1.0f);
     EffectAttackEvent& front = tank->yai.attack;
     const Vector3f at = flame->emitterPosition();
-    front.point = at + Vector3f{0.0f, 0.0f, 0.5f};
+    // The front stands halfway between the two middle particles' depths, so that some have passed
+    // it and some have not, whatever spread the random stream (another on each host) gave them.
+    std::vector<float> depths;
+    for (zen::zenList* n = flame->particles.next; n != &flame->particles; n = n->next) {
+        auto* p = static_cast<zen::particleMdl*>(n);
+        depths.push_back((p->origin + p->localPosition - at).z);
+    }
+    std::sort(depths.begin(), depths.end());
+    ASSERT_GE(depths.size(), 2u);
+    const std::size_t middle = depths.size() / 2;
+    ASSERT_LT(depths[middle - 1], depths[middle]);
+    const float depth = (depths[middle - 1] + depths[middle]) / 2.0f;
+    ASSERT_NE(depth, 0.0f);
+    front.point = at + Vector3f{0.0f, 0.0f, depth};
     front.pointVelocity = Vector3f{1.0f, 0.0f, 0.0f};
     struct Seen {
         zen::particleMdl* p;
@@ -405,7 +418,7 @@ TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
     std::vector<Seen> seen;
     for (zen::zenList* n = flame->particles.next; n != &flame->particles; n = n->next) {
         auto* p = static_cast<zen::particleMdl*>(n);
-        seen.push_back({p, p->velocity, (p->origin + p->localPosition - at).z > 0.5f});
+        seen.push_back({p, p->velocity, (p->origin + p->localPosition - at).z / depth > 1.0f});
     }
     const auto past = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.past; });
     ASSERT_GT(past, 0);
