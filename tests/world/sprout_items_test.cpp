@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ protected:
 // From the air to the ground, then leaf, bud, flower, withering and back to a buried leaf: each
 // state in its order with the flower stage it sets, and the sprout counted in the field once.
 TEST_F(SproutItemsTest, ASproutLivesFromFlightToWithering) {
+    // Outside deterministic mode the sprout's draws come from the C library's stream, which the
+    // tests before this one in the same program move: a fixed seed gives it the same draws always.
+    std::srand(1);
     BudlHeadItem::timings = BudlHeadTimings{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     t::StdoutCapture out;
     BudlHeadItem* head = sprout(1);
