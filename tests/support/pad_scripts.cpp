@@ -114,7 +114,8 @@ const std::vector<PadScript>& table() {
                              {{30}},
                              press(B::kB, 20),
                              {{60}}})});
-        // The settings overlay from the options' advanced entry, then closed again.
+        // The settings overlay from the options' advanced entry (four steps down: the cursor
+        // passes over the language entry, which only the European edition offers), then closed again.
         s.push_back({"title-settings",
                      "title",
                      {},
@@ -122,7 +123,7 @@ const std::vector<PadScript>& table() {
                              menuSteps(3, kDown),
                              pressA(10),
                              {{30}},
-                             menuSteps(5, kDown),
+                             menuSteps(4, kDown),
                              pressA(10),
                              {{30}},
                              pressA(10),

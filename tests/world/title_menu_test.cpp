@@ -91,6 +91,7 @@ TEST_F(TitleMenuTest, ScriptedPadReachesTheSectionsOfTheMenu) {
         int result;    // its result when finished
         int subState;  // the menu left running when not finished
         int quits;
+        bool languageList = true;  // the European edition's options menu
     };
     using T = TitleMenuScreen;
     const std::vector<Case> cases = {
@@ -129,10 +130,36 @@ TEST_F(TitleMenuTest, ScriptedPadReachesTheSectionsOfTheMenu) {
          T::kBackToPressStart,
          T::kTwoChoice,
          0},
+        // The USA edition's cursor steps over the language entry, from either side.
+        {"the language entry skipped going down",
+         0,
+         {kDown, kDown, kDown, kA, kDown, kA},
+         T::kRunning,
+         0,
+         T::kRumble,
+         0,
+         false},
+        {"the language entry skipped going up",
+         0,
+         {kDown, kDown, kDown, kA, kDown, kUp, kA},
+         T::kRunning,
+         0,
+         T::kSound,
+         0,
+         false},
+        {"high scores two steps down without the language entry",
+         0,
+         {kDown, kDown, kDown, kA, kDown, kDown, kA},
+         T::kFinished,
+         T::kHighScores,
+         T::kOptions,
+         0,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gQuits = 0;
+        TitleMenuScreen::languageListReachable = c.languageList;
         TitleMenuScreen* menu = openMenu(c.coursesReached);
         for (std::uint32_t input : c.inputs) press(*menu, input);
         EXPECT_EQ(menu->state, c.state);
@@ -143,6 +170,7 @@ TEST_F(TitleMenuTest, ScriptedPadReachesTheSectionsOfTheMenu) {
         EXPECT_EQ(gQuits, c.quits);
         TitleMenuScreen::destroy(menu);
     }
+    TitleMenuScreen::languageListReachable = false;
 }
 
 TEST(TitleMenuLogic, KindsOutsideTheTableStartNothing) {

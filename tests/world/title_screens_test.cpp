@@ -127,8 +127,8 @@ TEST_F(TitleScreensTest, AchievementsOpenTheOverlayAndTheOptionsWaitForIt) {
     constexpr std::uint32_t kDown = Controller::kStickDown, kA = Controller::kA;
     for (std::uint32_t input : {kDown, kDown, kDown, kA}) press(*menu, input);  // the options
     ASSERT_EQ(menu->subState, TitleMenuScreen::kOptions);
-    for (int i = 0; i < 4; ++i) press(*menu, kDown);
-    press(*menu, kA);  // "Achievements"
+    for (int i = 0; i < 3; ++i) press(*menu, kDown);  // past the language entry, out of reach here
+    press(*menu, kA);                                 // "Achievements"
     EXPECT_TRUE(testOverlayOpen());
     EXPECT_EQ(overlay::optionsOverlay.page, TitleMenuScreen::kAchievementsPage);
     EXPECT_EQ(menu->waitingForOverlay, 1);
@@ -158,7 +158,7 @@ TEST_F(TitleScreensTest, WithoutAnOverlayToOpenTheOptionsComeBackAtOnce) {
     setTitleMenuHooks({});
     TitleMenuScreen* menu = openMenu();
     constexpr std::uint32_t kDown = Controller::kStickDown, kA = Controller::kA;
-    for (std::uint32_t input : {kDown, kDown, kDown, kA, kDown, kDown, kDown, kDown, kA}) press(*menu, input);
+    for (std::uint32_t input : {kDown, kDown, kDown, kA, kDown, kDown, kDown, kA}) press(*menu, input);
     EXPECT_FALSE(testOverlayOpen());
     frame(*menu, 0);
     EXPECT_EQ(menu->waitingForOverlay, 0);

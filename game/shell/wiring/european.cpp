@@ -14,6 +14,7 @@
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
 #include "game/world/flow/game_setup_section.h"
+#include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/ux_test_section.h"
 #include "src/sysBrisel/console/dvd.h"
 #include "src/sysBrisel/system/system.h"
@@ -34,6 +35,7 @@ void wireEuropean() {
     dvd::setCurrentDiskID(kEuropeanDiskID);
     zen::DrawContainer::setLayout(kEuropeanContainerLayout);
     GameSetupSection::setLoadsPlants(false);
+    TitleMenuScreen::languageListReachable = true;
 
     // The start-up mode, before the System object starts: no port write-back yet.
     gameflow().gamePrefs.reset();

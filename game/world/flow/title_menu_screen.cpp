@@ -21,6 +21,7 @@
 #include "src/sysBrisel/system/system.h"
 
 void (*TitleMenuScreen::quitHook)() = nullptr;
+bool TitleMenuScreen::languageListReachable = false;
 
 namespace {
 
@@ -35,6 +36,7 @@ const ambrel::ModuleLog kLog{"TitleMenu"};
 constexpr float kFirstRepeatDelay = 0.2f;
 constexpr int kSettingsGroupCount = 8;  // seven overlay pages, then "Back"
 constexpr int kBackEntry = 7;
+constexpr int kLanguageEntry = 1;
 constexpr int kAchievementsEntry = 4;
 constexpr int kAdvancedEntry = 5;
 constexpr int kOptionsEntryWidth = 400;
@@ -122,6 +124,9 @@ TitleMenuScreen* TitleMenuScreen::create() {
     label(*screen->options, kAdvancedEntry, "Advanced Options");
     widen(*screen->options, kAchievementsEntry, kOptionsEntryWidth);
     widen(*screen->options, kAdvancedEntry, kOptionsEntryWidth);
+    if (screen->options->itemCount > kLanguageEntry) {
+        screen->options->rows[kLanguageEntry].item.enabled = languageListReachable ? 1 : 0;
+    }
     screen->sound = makeMenu("screen/blo/s_select.blo", nullptr);
     screen->rumbleMenu = makeMenu("screen/blo/v_select.blo", nullptr);
     screen->twoChoiceMenu = makeMenu("screen/blo/ms_selec.blo", nullptr);

@@ -92,6 +92,9 @@ public:
 
     // Requests the program's end (wired by the shell); none by default.
     static void (*quitHook)();
+    // Whether the options menu's language entry can be chosen: only the European edition offers
+    // its language list; the USA build greys the entry out so its players never reach it.
+    static bool languageListReachable;
 
     zen::DrawMenu* playTogether = nullptr;
     zen::DrawMenu* extraModes[2] = {};

@@ -262,15 +262,30 @@ void UxTestScreen::draw(Graphics& gfx) {
         }
     }
     if (mode != kMenuMode) return;
-    printLine(font, gLabels->title, 0, kTitleY, kScreenWidth, Q2DTextBox::kCentreH, q2d::kWhite, q2d::kWhite);
-    for (int i = 0; i < kItems; ++i) {
-        char label[kLabelBytes];
-        std::snprintf(label, sizeof label, gLabels->items[i], values[i]);
-        printLine(font, label, kLabelX, kLabelTop + kLabelStep * i, kScreenWidth - kLabelX, Q2DTextBox::kLeft,
-                  q2d::kWhite, q2d::kWhite);
+    MenuLine lines[kMenuLines];
+    composeMenuLines(*gLabels, values, cursor, lines);
+    for (const MenuLine& line : lines) {
+        printLine(font, line.text, line.x, line.y, line.boxWidth, line.binding, q2d::kWhite, q2d::kWhite);
     }
-    printLine(font, "＞", kMarkX, kLabelTop + kLabelStep * cursor, kLabelX - kMarkX, Q2DTextBox::kLeft, q2d::kWhite,
-              q2d::kWhite);
+}
+
+void UxTestScreen::composeMenuLines(const Labels& labels, const int* values, int cursor, MenuLine* out) {
+    const auto put = [](MenuLine& line, int x, int y, int boxWidth, int binding) {
+        line.x = x;
+        line.y = y;
+        line.boxWidth = boxWidth;
+        line.binding = binding;
+    };
+    std::snprintf(out[0].text, sizeof out[0].text, "%s", labels.title);
+    put(out[0], 0, kTitleY, kScreenWidth, Q2DTextBox::kCentreH);
+    for (int i = 0; i < kItems; ++i) {
+        MenuLine& line = out[1 + i];
+        std::snprintf(line.text, sizeof line.text, labels.items[i], values[i]);
+        put(line, kLabelX, kLabelTop + kLabelStep * i, kScreenWidth - kLabelX, Q2DTextBox::kLeft);
+    }
+    MenuLine& mark = out[kMenuLines - 1];
+    std::snprintf(mark.text, sizeof mark.text, "%s", "＞");
+    put(mark, kMarkX, kLabelTop + kLabelStep * cursor, kLabelX - kMarkX, Q2DTextBox::kLeft);
 }
 
 void UxTestScreen::startTyping() {

@@ -40,6 +40,18 @@ public:
     };
     // Another edition's labels (kept by address; they must live as long as the process).
     static void setLabels(const Labels& labels);
+    // One line of the selector as it is drawn: its text, where it stands and how it binds.
+    struct MenuLine {
+        char text[64];
+        int x;
+        int y;
+        int boxWidth;
+        int binding;
+    };
+    static constexpr int kMenuLines = kItems + 2;  // the heading, the items and the cursor
+    // The selector's lines in the given labels, each item's variant in its place, the cursor on
+    // its item; fills kMenuLines entries of `out`.
+    static void composeMenuLines(const Labels& labels, const int* values, int cursor, MenuLine* out);
     enum Item {
         kTitle,
         kTutorial,
