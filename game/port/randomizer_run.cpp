@@ -24,6 +24,8 @@ void clearRandomizer(card::RunRules& header) {
 
 bool isActive() { return live().randomizer; }
 
+card::RunRules& runHeader() { return live(); }
+
 void formatSeed(std::uint64_t seed, char (&out)[kSeedTextSize]) {
     constexpr std::uint64_t kGroup = 0xffff;
     std::snprintf(out, sizeof out, "%04X-%04X-%04X-%04X", unsigned((seed >> 48) & kGroup),

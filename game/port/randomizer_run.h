@@ -15,6 +15,8 @@ inline constexpr int kSeedTextSize = 20;  // "XXXX-XXXX-XXXX-XXXX" and the termi
 
 // The live header's enabled flag.
 bool isActive();
+// The live header: the randomizer fields of the file being played (the saves store it).
+card::RunRules& runHeader();
 // A new file starts: a randomizer run from the next-run seed and flags when it was chosen, else a
 // normal run; logged "randomizer: new run ...".
 void startNewRun();

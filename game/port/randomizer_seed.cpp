@@ -1,9 +1,13 @@
 #include "game/port/randomizer_seed.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <random>
+
+#include "game/port/randomizer_streams.h"
 
 namespace ambrel::randomizer {
 
@@ -22,7 +26,6 @@ constexpr int kCheckShift = 2;
 constexpr unsigned kCheckMask = 0xFF;
 constexpr unsigned kVersionMask = 0xF;
 constexpr unsigned kUnusedFlagBits = 0x3;  // the two flag bits above the low ten
-constexpr std::uint64_t kSplitMixIncrement = 0x9E3779B97F4A7C15ull;
 constexpr int kGroupSymbols = 6;
 
 using Wide = unsigned __int128;
@@ -40,27 +43,35 @@ int symbolValue(char c) {
 bool isChosenForNewRun() { return gChosen; }
 
 void setEnabledForNewRun(bool on) {
-    if (on && !gChosen) gNextRun.seed = freshSeed();
+    if (on) gNextRun.seed = freshSeed();
     gChosen = on;
 }
 
 RunSeed& nextRun() { return gNextRun; }
 
 std::uint64_t freshSeed() {
-    std::random_device device;
-    return (std::uint64_t(device()) << 32) ^ std::uint64_t(device());
+    std::uint64_t entropy = 0;
+    try {
+        std::random_device device("default");
+        const std::uint64_t high = device();
+        entropy = (high << 32) ^ std::uint64_t(device());
+    } catch (const std::exception&) {
+        entropy = 0;  // no device: the clock alone still gives a new seed
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    const std::uint64_t nanos =
+        std::uint64_t(micros / 1000000) * 1000000000ull + std::uint64_t(micros % 1000000) * 1000;
+    const std::uint64_t seed = mix((entropy ^ nanos) + kGamma);
+    return seed != 0 ? seed : kGamma;
 }
 
 std::uint32_t shareCodeCheck(std::uint64_t seed, std::uint32_t flags) {
-    std::uint64_t z = seed ^ (std::uint64_t(flags & kShareCodeFlagMask) << 40) ^ (std::uint64_t(1) << 60);
-    z += kSplitMixIncrement;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return std::uint32_t(z & kCheckMask);
+    const std::uint64_t z = seed ^ (std::uint64_t(flags & kShareCodeFlagMask) << 40) ^ (std::uint64_t(1) << 60);
+    return std::uint32_t(mix(z + kGamma) & kCheckMask);
 }
 
-void formatShareCode(std::uint64_t seed, std::uint32_t flags, char* out, std::size_t size) {
+int formatShareCode(std::uint64_t seed, std::uint32_t flags, char* out, std::size_t size) {
     const Wide number = (Wide(kVersion) << kVersionShift) | (Wide(flags & kShareCodeFlagMask) << kFlagShift) |
                         (Wide(seed) << kSeedShift) | (Wide(shareCodeCheck(seed, flags)) << kCheckShift);
     char symbols[kShareCodeSymbols + 1] = {};
@@ -68,7 +79,8 @@ void formatShareCode(std::uint64_t seed, std::uint32_t flags, char* out, std::si
         const int shift = (kShareCodeSymbols - 1 - i) * kSymbolBits;
         symbols[i] = kAlphabet[unsigned(number >> shift) & 0x1F];
     }
-    std::snprintf(out, size, "RND-%.6s-%.6s-%.6s", symbols, symbols + kGroupSymbols, symbols + 2 * kGroupSymbols);
+    return std::snprintf(out, size, "RND-%.6s-%.6s-%.6s", symbols, symbols + kGroupSymbols,
+                         symbols + 2 * kGroupSymbols);
 }
 
 bool decodeShareCode(const char* text, std::uint64_t& seed, std::uint32_t& flags) {

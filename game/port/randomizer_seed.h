@@ -8,16 +8,17 @@ namespace ambrel::randomizer {
 
 // Whether the run being set up or played uses the randomizer.
 bool isChosenForNewRun();
-// Turning the randomizer on draws a fresh seed for the next run.
+// Turning the randomizer on draws a fresh seed for the next run, each time it is turned on.
 void setEnabledForNewRun(bool on);
 
-// Flag bits: 0 parts, 1-2 enemies, 3-4 bosses, 5 mix, 6 wisps, 7 final, 8 daily.
+// Flag bits: 0 parts, 1-2 enemies, 3-4 bosses, 5 mix, 6 wisps, 7 final, 8 daily, 9 spoiler.
+inline constexpr std::uint32_t kNewRunFlags = 0x215;  // parts shuffled, enemies and bosses chaos, spoiler
 struct RunSeed {
-    std::uint32_t flags = 0;
+    std::uint32_t flags = kNewRunFlags;
     std::uint64_t seed = 0;
 };
 RunSeed& nextRun();
-// A seed from the host's random device.
+// A new seed, never 0: the host's random device (none counts as 0) mixed with the wall clock.
 std::uint64_t freshSeed();
 
 inline constexpr int kShareCodeSymbols = 18;
@@ -26,8 +27,9 @@ inline constexpr std::uint32_t kShareCodeFlagMask = 0x3FF;
 
 // The 8-bit check of a share code.
 std::uint32_t shareCodeCheck(std::uint64_t seed, std::uint32_t flags);
-// Writes "RND-XXXXXX-XXXXXX-XXXXXX" (truncated to `size` with the terminator).
-void formatShareCode(std::uint64_t seed, std::uint32_t flags, char* out, std::size_t size);
+// Writes "RND-XXXXXX-XXXXXX-XXXXXX" (truncated to `size` with the terminator); returns the length
+// the whole code needs, as a bounded print does.
+int formatShareCode(std::uint64_t seed, std::uint32_t flags, char* out, std::size_t size);
 // Reads a share code (any case, O for 0, I and L for 1, spaces and dashes ignored, "RND" prefix
 // optional); on success the next run takes its flags and seed. A null or invalid text fails and
 // changes nothing.

@@ -39,6 +39,8 @@ protected:
 };
 
 TEST_F(RandomizerMenuTest, RowsWrapAndValuesCycleInTheirFlags) {
+    EXPECT_EQ(randomizer::nextRun().flags, 0x215u);  // a new run's choice: parts, chaos, chaos, spoiler
+    randomizer::nextRun().flags = 0;                 // from all vanilla, so each step shows alone
     EXPECT_EQ(randomizerMenu().row, kRandomizerContinueRow);
     press({"down"});
     EXPECT_EQ(randomizerMenu().row, 0);

@@ -1,0 +1,110 @@
+// The randomizer's streams, seeds and share codes against worked values, so that a share code
+// made by one build plays the same world in another.
+#include "game/port/randomizer_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/port/randomizer_run.h"
+#include "game/port/randomizer_seed.h"
+
+namespace ambrel::randomizer {
+namespace {
+
+class RandomizerStreamsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = runHeader();
+        runHeader().randomizer = true;
+        runHeader().seed = 0x0123456789ABCDEFull;
+        runHeader().algorithmVersion = kAlgorithmVersion;
+        runHeader().randomizerFlags = 0x215;
+    }
+    void TearDown() override { runHeader() = saved_; }
+    card::RunRules saved_;
+};
+
+TEST_F(RandomizerStreamsTest, TheManifestStreamOfTheWorkedSeed) {
+    RngState state;
+    seedStream(state, kPartManifest, 0, 0, 0);
+    EXPECT_EQ(state.s0, 0xa125e2fd57fa75a0ull);
+    EXPECT_EQ(state.s1, 0xb64772c5807c23deull);
+    RngState copy = state;
+    EXPECT_EQ(next(state), 0xd473443b835690a2ull);
+    EXPECT_EQ(below(copy, 29), 24u);
+    // One draw each: a bound of 1 always answers 0.
+    RngState again;
+    seedStream(again, kPartManifest, 0, 0, 0);
+    EXPECT_EQ(below(again, 1), 0u);
+    EXPECT_NE(again.s0, 0xa125e2fd57fa75a0ull);
+}
+
+TEST_F(RandomizerStreamsTest, GeneratorStreamsFollowTheirKeysAndTheDailyFlag) {
+    const auto draw = [](std::uint32_t purpose, int stage, const char* file, std::uint32_t index, int day) {
+        RngState state;
+        seedGeneratorStream(state, purpose, stage, file, index, day);
+        return next(state);
+    };
+    const std::uint64_t base = draw(kEnemyGenerator, 1, "3.gen", 0, 2);
+    EXPECT_EQ(draw(kEnemyGenerator, 1, "3.gen", 0, 2), base);  // the same keys, the same stream
+    EXPECT_NE(draw(kBossGenerator, 1, "3.gen", 0, 2), base);
+    EXPECT_NE(draw(kEnemyGenerator, 2, "3.gen", 0, 2), base);
+    EXPECT_NE(draw(kEnemyGenerator, 1, "4.gen", 0, 2), base);
+    EXPECT_NE(draw(kEnemyGenerator, 1, "3.gen", 1, 2), base);
+    EXPECT_EQ(draw(kEnemyGenerator, 1, "3.gen", 0, 3), base);  // without the daily flag days share rolls
+    EXPECT_EQ(draw(kEnemyGenerator, 1, "", 0, 2), draw(kEnemyGenerator, 1, nullptr, 0, 2));
+
+    runHeader().randomizerFlags |= 0x100;
+    EXPECT_NE(draw(kEnemyGenerator, 1, "3.gen", 0, 3), draw(kEnemyGenerator, 1, "3.gen", 0, 2));
+    for (const char* fixed : {"default.gen", "init.gen", "plants.gen"}) {
+        EXPECT_EQ(draw(kEnemyGenerator, 1, fixed, 0, 3), draw(kEnemyGenerator, 1, fixed, 0, 2)) << fixed;
+    }
+    runHeader().randomizer = false;  // the daily flag counts only in a randomizer run
+    EXPECT_EQ(draw(kEnemyGenerator, 1, "3.gen", 0, 3), draw(kEnemyGenerator, 1, "3.gen", 0, 2));
+}
+
+TEST(RandomizerSeedTest, TheShareCodesOfTheWorkedSeeds) {
+    const struct {
+        std::uint64_t seed;
+        std::uint32_t flags;
+        const char* code;
+    } cases[] = {
+        {0, 0x215, "RND-28AG00-000000-0000NC"},
+        {0x0123456789ABCDEFull, 0x215, "RND-28AG28-T5CY4T-QKFF8C"},
+        {1, 0, "RND-200000-000000-00015C"},
+        {~0ull, 0x3ff, "RND-2FZZZZ-ZZZZZZ-ZZZZ84"},
+        {~0ull, 0xfffffbff, "RND-2FZZZZ-ZZZZZZ-ZZZZ84"},  // bits above the ten are dropped, check included
+    };
+    for (const auto& c : cases) {
+        char out[25];
+        EXPECT_EQ(formatShareCode(c.seed, c.flags, out, sizeof out), 24);
+        EXPECT_STREQ(out, c.code);
+    }
+    char shortBuffer[8];
+    EXPECT_EQ(formatShareCode(1, 0, shortBuffer, sizeof shortBuffer), 24);  // the length the code needs
+    EXPECT_STREQ(shortBuffer, "RND-200");
+
+    nextRun() = RunSeed{};
+    EXPECT_TRUE(parseShareCode("RND-28AG28-T5CY4T-QKFF8D"));  // only the unexamined lowest bit differs
+    EXPECT_EQ(nextRun().seed, 0x0123456789ABCDEFull);
+    EXPECT_EQ(nextRun().flags, 0x215u);
+    nextRun() = RunSeed{};
+}
+
+TEST(RandomizerSeedTest, ANewRunStartsFromTheDefaultFlagsAndAFreshSeedEachTimeItIsChosen) {
+    EXPECT_EQ(RunSeed{}.flags, 0x215u);
+    EXPECT_EQ(RunSeed{}.seed, 0u);
+    for (int i = 0; i < 100; ++i) EXPECT_NE(freshSeed(), 0u);
+    setEnabledForNewRun(true);
+    const std::uint64_t first = nextRun().seed;
+    setEnabledForNewRun(true);
+    EXPECT_NE(nextRun().seed, first);
+    EXPECT_TRUE(isChosenForNewRun());
+    setEnabledForNewRun(false);
+    EXPECT_FALSE(isChosenForNewRun());
+    nextRun() = RunSeed{};
+}
+
+}  // namespace
+}  // namespace ambrel::randomizer
