@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/port/card/save_requests.h"
+#include "game/port/randomizer_manifest.h"
 #include "game/port/randomizer_seed.h"
 
 namespace ambrel::randomizer {
@@ -26,6 +27,8 @@ bool isActive() { return live().randomizer; }
 
 card::RunRules& runHeader() { return live(); }
 
+void clearRun() { clearRandomizer(live()); }
+
 void formatSeed(std::uint64_t seed, char (&out)[kSeedTextSize]) {
     constexpr std::uint64_t kGroup = 0xffff;
     std::snprintf(out, sizeof out, "%04X-%04X-%04X-%04X", unsigned((seed >> 48) & kGroup),
@@ -42,6 +45,7 @@ void startNewRun() {
         header.algorithmVersion = kAlgorithmVersion;
         header.catalogVersion = kCatalogVersion;
         header.randomizerFlags = nextRun().flags;
+        header.manifestHash = currentManifest().hash;
         formatSeed(header.seed, seedText);
     }
     std::printf("randomizer: new run %s%s (flags %08x)\n", header.randomizer ? "RANDOMIZED seed " : "normal", seedText,
@@ -66,6 +70,12 @@ void applyLoadedRun(const card::RunRules& header) {
     std::printf("randomizer: loaded seed %s (algorithm %u, catalog %u, flags %08x)\n", seedText,
                 unsigned(current.algorithmVersion), unsigned(current.catalogVersion),
                 unsigned(current.randomizerFlags));
+    const std::uint64_t rebuilt = currentManifest().hash;
+    if (current.manifestHash != 0 && current.manifestHash != rebuilt) {
+        std::printf("randomizer: WARNING manifest hash mismatch (saved %016llx, rebuilt %016llx)\n",
+                    static_cast<unsigned long long>(current.manifestHash), static_cast<unsigned long long>(rebuilt));
+    }
+    current.manifestHash = rebuilt;
     if (current.algorithmVersion != kAlgorithmVersion || current.catalogVersion != kCatalogVersion) {
         std::printf("randomizer: WARNING file was made by another randomizer version (current %u/%u)\n",
                     unsigned(kAlgorithmVersion), unsigned(kCatalogVersion));

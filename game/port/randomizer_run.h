@@ -1,8 +1,8 @@
 #pragma once
 // The randomizer header of the file being played (the running game's saved rules record): set
-// when a new file starts from the next-run choice, replaced by a loaded file's. The ship-part
-// manifest and its hash come with the randomizer's part shuffle; until then a new run's hash is 0
-// and a loaded hash is kept as saved. Main thread only.
+// when a new file starts from the next-run choice, replaced by a loaded file's, cleared when the
+// title menu starts another choice. It carries the hash of the run's ship-part manifest, rebuilt
+// for a loaded file. Main thread only.
 #include <cstdint>
 
 #include "game/port/card/run_rules.h"
@@ -17,6 +17,8 @@ inline constexpr int kSeedTextSize = 20;  // "XXXX-XXXX-XXXX-XXXX" and the termi
 bool isActive();
 // The live header: the randomizer fields of the file being played (the saves store it).
 card::RunRules& runHeader();
+// The live header cleared (the title menu, when an entry is chosen).
+void clearRun();
 // A new file starts: a randomizer run from the next-run seed and flags when it was chosen, else a
 // normal run; logged "randomizer: new run ...".
 void startNewRun();

@@ -43,6 +43,7 @@ TEST_F(NewRunTest, ANewRunTakesTheChosenRulesAndLogsThem) {
     const card::RunRules& live = card::cardCheck().runRules;
     EXPECT_EQ(live.algorithmVersion, 1);
     EXPECT_EQ(live.catalogVersion, 1);
+    EXPECT_EQ(live.manifestHash, 0x97a84f179b4c2891ull);
 
     randomizer::setEnabledForNewRun(false);
     StdoutCapture plain;
@@ -74,6 +75,19 @@ TEST_F(NewRunTest, ALoadedHeaderBecomesTheLiveOne) {
               "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 2, catalog 1, flags 00000215)\n"
               "randomizer: WARNING file was made by another randomizer version (current 1/1)\n");
     EXPECT_EQ(card::cardCheck().runRules.algorithmVersion, 2) << "the file keeps its own version";
+    EXPECT_EQ(card::cardCheck().runRules.manifestHash, 0x97a84f179b4c2891ull) << "a saved 0 takes the rebuilt hash";
+
+    header.algorithmVersion = 1;
+    header.manifestHash = 5;
+    StdoutCapture mismatch;
+    randomizer::applyLoadedRun(header);
+    EXPECT_EQ(mismatch.take(),
+              "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 1, catalog 1, flags 00000215)\n"
+              "randomizer: WARNING manifest hash mismatch (saved 0000000000000005, rebuilt 97a84f179b4c2891)\n");
+    EXPECT_EQ(card::cardCheck().runRules.manifestHash, 0x97a84f179b4c2891ull);
+
+    randomizer::clearRun();
+    EXPECT_EQ(card::cardCheck().runRules, card::RunRules{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/port/randomizer_manifest.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
 
@@ -62,6 +63,31 @@ TEST_F(RandomizerStreamsTest, GeneratorStreamsFollowTheirKeysAndTheDailyFlag) {
     }
     runHeader().randomizer = false;  // the daily flag counts only in a randomizer run
     EXPECT_EQ(draw(kEnemyGenerator, 1, "3.gen", 0, 3), draw(kEnemyGenerator, 1, "3.gen", 0, 2));
+}
+
+std::uint32_t fourCc(const char* text) {
+    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+TEST_F(RandomizerStreamsTest, TheWorkedSeedsManifestMovesThePartsOnItsFirstAttempt) {
+    const ManifestCache& cache = currentManifest();
+    EXPECT_EQ(cache.attempts, 1u);
+    EXPECT_EQ(cache.manifest[0], 0u);
+    EXPECT_EQ(cache.manifest[1], fourCc("un04"));
+    EXPECT_EQ(cache.manifest[2], fourCc("uf05"));
+    EXPECT_EQ(cache.manifest[29], fourCc("uf11"));
+    EXPECT_EQ(cache.hash, 0x97a84f179b4c2891ull);
+    EXPECT_EQ(&currentManifest(), &cache);
+
+    runHeader().randomizerFlags = 0x214;  // parts vanilla: a rebuild, each row its own part, still hashed
+    const ManifestCache& vanilla = currentManifest();
+    EXPECT_EQ(vanilla.attempts, 0u);
+    for (int row = 1; row < kCatalogRows; ++row) EXPECT_EQ(vanilla.manifest[row], partCatalog[row].partId) << row;
+    EXPECT_NE(vanilla.hash, 0x97a84f179b4c2891ull);
+    EXPECT_NE(vanilla.hash, 0u);
+    EXPECT_STREQ(idText(fourCc("un04")).text, "un04");
+    EXPECT_STREQ(idText(0x41000a7fu).text, "A...");
 }
 
 TEST(RandomizerSeedTest, TheShareCodesOfTheWorkedSeeds) {

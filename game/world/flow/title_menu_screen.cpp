@@ -11,6 +11,7 @@
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_state.h"
+#include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
 #include "game/port/speedrun_mode.h"
 #include "game/screens/q2d_text_box.h"
@@ -145,6 +146,7 @@ void TitleMenuScreen::destroy(TitleMenuScreen* screen) {
 
 bool TitleMenuScreen::startKind(int kind, int* result) {
     if (kind < kStory || kind > kCustomMaps || kind == kOpenOptions) return false;
+    ambrel::randomizer::clearRun();  // whatever file was played before, the choice starts afresh
     ambrel::randomizer::setEnabledForNewRun(kind == kRandomizer);
     ambrel::setMissionMode(kind == kCustomMaps);
     int answer = kClosed;
