@@ -12,6 +12,8 @@ namespace {
 
 card::RunRules& live() { return card::cardCheck().runRules; }
 
+bool gInitialSavePending = false;
+
 void clearRandomizer(card::RunRules& header) {
     header.randomizer = false;
     header.randomizerFlags = 0;
@@ -27,7 +29,16 @@ bool isActive() { return live().randomizer; }
 
 card::RunRules& runHeader() { return live(); }
 
-void clearRun() { clearRandomizer(live()); }
+void clearRun() {
+    clearRandomizer(live());
+    gInitialSavePending = false;
+}
+
+bool initialSavePending() {
+    const bool pending = gInitialSavePending && live().randomizer;
+    gInitialSavePending = false;
+    return pending;
+}
 
 void formatSeed(std::uint64_t seed, char (&out)[kSeedTextSize]) {
     constexpr std::uint64_t kGroup = 0xffff;
@@ -38,6 +49,7 @@ void formatSeed(std::uint64_t seed, char (&out)[kSeedTextSize]) {
 void startNewRun() {
     card::RunRules& header = live();
     clearRandomizer(header);
+    gInitialSavePending = false;
     char seedText[kSeedTextSize] = {};
     if (isChosenForNewRun()) {
         header.randomizer = true;
@@ -46,6 +58,7 @@ void startNewRun() {
         header.catalogVersion = kCatalogVersion;
         header.randomizerFlags = nextRun().flags;
         header.manifestHash = currentManifest().hash;
+        gInitialSavePending = true;
         formatSeed(header.seed, seedText);
     }
     std::printf("randomizer: new run %s%s (flags %08x)\n", header.randomizer ? "RANDOMIZED seed " : "normal", seedText,
@@ -61,6 +74,7 @@ void applyLoadedRun(const card::RunRules& header) {
     current.catalogVersion = header.catalogVersion;
     current.seed = header.seed;
     current.manifestHash = header.manifestHash;
+    gInitialSavePending = false;  // a loaded file was saved before
     if (!current.randomizer) {
         clearRandomizer(current);
         return;

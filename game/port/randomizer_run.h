@@ -22,6 +22,9 @@ void clearRun();
 // A new file starts: a randomizer run from the next-run seed and flags when it was chosen, else a
 // normal run; logged "randomizer: new run ...".
 void startNewRun();
+// Whether a new randomizer run has not made its first save yet; asking answers once per run (the
+// day over saves it then and writes the spoiler).
+bool initialSavePending();
 // A loaded file's header becomes the live one; a header that is not enabled is zeroed silently.
 void applyLoadedRun(const card::RunRules& header);
 // "%04X-%04X-%04X-%04X", the 16-bit groups from the most significant down.

@@ -9,6 +9,7 @@
 #include "src/sysBrisel/node/core_node.h"
 
 class GenObjectBoss;
+class GeneratorMgr;
 
 // What the generators ask of the layers above them (the captains, the settings); an empty entry
 // is skipped.
@@ -26,6 +27,9 @@ struct GeneratorHooks {
     // part, or null; and the count of a kind the stage loads.
     Creature* (*createBoss)(int kind, BirthInfo& info, const GenObjectBoss& part) = nullptr;
     void (*countBossUse)(int kind, int count) = nullptr;
+    // A generator file of stage `stage` was read into the manager, its needs not registered yet:
+    // the run modes may change what its generators make (the randomizer's shuffle).
+    void (*applyToGenerators)(int stage, const char* fileName, GeneratorMgr* manager) = nullptr;
 };
 GeneratorHooks& generatorHooks();
 void setGeneratorHooks(const GeneratorHooks& hooks);

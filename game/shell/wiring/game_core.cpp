@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/enemies/boss_mgr.h"
+#include "game/enemies/randomizer_generator_pass.h"
 #include "game/port/achievements.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/menus/new_game_menu.h"
@@ -48,6 +49,7 @@ void wireGameCore() {
     generatorHooks().countBossUse = [](int kind, int count) {
         if (bossMgr != nullptr) bossMgr->countUse(kind, count);
     };
+    generatorHooks().applyToGenerators = randomizer::applyToGenerators;
     GeneratorCacheHooks& cache = generatorCacheHooks();
     cache.preloadShipPart = PelletMgr::preloadShipPart;
     cache.newShipPart = PelletMgr::newShipPart;

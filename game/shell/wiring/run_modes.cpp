@@ -1,6 +1,9 @@
-// The run modes: the recorder's extended controls and the Versus match's host.
+// The run modes: the recorder's extended controls, the Versus match's host and the randomizer's
+// first save.
 #include <chrono>
 
+#include "game/enemies/randomizer_files.h"
+#include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/port/versus_match.h"
@@ -40,6 +43,8 @@ void wireRunModes() {
     host.sceneDrawnTick = ui::gameSceneDrawnTick;
     vs::setMatchHost(host);
     dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
+    dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
+    dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
 }
 
 }  // namespace ambrel::shell

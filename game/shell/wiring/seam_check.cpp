@@ -608,8 +608,8 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d);
     list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d);
     list.entry(dayOver, "isPermadeath", d.isPermadeath, kRunModes, false);
-    list.entry(dayOver, "randomizerInitialSavePending", d.randomizerInitialSavePending, kRunModes, false);
-    list.entry(dayOver, "writeRandomizerSpoiler", d.writeRandomizerSpoiler, kRunModes, false);
+    list.entry(dayOver, "randomizerInitialSavePending", d.randomizerInitialSavePending, kRunModes);
+    list.entry(dayOver, "writeRandomizerSpoiler", d.writeRandomizerSpoiler, kRunModes);
     list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes);
     list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes, false);
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
@@ -664,6 +664,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("GeneratorHooks", "placeFirstCaptain", generatorHooks().placeFirstCaptain, kGameCore);
     list.entry("GeneratorHooks", "createBoss", generatorHooks().createBoss, kBosses);
     list.entry("GeneratorHooks", "countBossUse", generatorHooks().countBossUse, kBosses);
+    list.entry("GeneratorHooks", "applyToGenerators", generatorHooks().applyToGenerators, kRunModes);
     list.entry("GeneratorHooks", "bombHome", generatorHooks().bombHome, kItems);
     list.entry("GeneratorCacheHooks", "preloadShipPart", generatorCacheHooks().preloadShipPart, kCreatures);
     list.entry("GeneratorCacheHooks", "newShipPart", generatorCacheHooks().newShipPart, kCreatures);

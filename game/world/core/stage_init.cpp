@@ -77,7 +77,7 @@ constexpr const char* kWorkShapes[WorkObjectMgr::kShapeCount] = {
 // The generator file at "<directory><name>" read into the manager; false when it does not open.
 // The needs of its unexpired generators are registered unless the caller does it later (a
 // limited-time file first gives its generators their day limit).
-bool readGenerators(GeneratorMgr& manager, const char* directory, const char* name, bool skipStart,
+bool readGenerators(GeneratorMgr& manager, int stage, const char* directory, const char* name, bool skipStart,
                     bool registerNeeds = true) {
     char path[kPathBytes];
     std::snprintf(path, sizeof path, "%s%s", directory, name);
@@ -87,6 +87,7 @@ bool readGenerators(GeneratorMgr& manager, const char* directory, const char* na
     if (skipStart) kLog.print("** FILE %s READING\n", path);
     manager.read(*stream, skipStart);
     stream->close();
+    if (generatorHooks().applyToGenerators != nullptr) generatorHooks().applyToGenerators(stage, name, &manager);
     if (registerNeeds) manager.updateUseList();
     return true;
 }
@@ -378,7 +379,8 @@ void initStage(GameCoreSection& core) {
 
     // Step 11: the default file places the first captain.
     GeneratorMgr** managers = GameCoreSection::generatorMgrs;
-    core.defaultRead = readGenerators(*managers[GameCoreSection::kDefaultGen], directory, "default.gen", false);
+    core.defaultRead =
+        readGenerators(*managers[GameCoreSection::kDefaultGen], courseId, directory, "default.gen", false);
     if (!core.defaultRead) {
         kLog.print("*** NO GENERATOR FILE\n");
         if (core.firstNavi != nullptr) {
@@ -395,16 +397,16 @@ void initStage(GameCoreSection& core) {
     // Step 12: the day file, the one-shot file and the plants file.
     char dayFile[kPathBytes];
     std::snprintf(dayFile, sizeof dayFile, "%d.gen", ((flow.day - 1) % kDaysPerCycle + kDaysPerCycle) % kDaysPerCycle);
-    core.dailyRead = readGenerators(*managers[GameCoreSection::kDailyGen], directory, dayFile, true);
+    core.dailyRead = readGenerators(*managers[GameCoreSection::kDailyGen], courseId, directory, dayFile, true);
     if (!core.dailyRead) kLog.print("** FILE %s%s NOT FOUND\n", directory, dayFile);
     if (!restored) {
         if (stage != nullptr && stage->visitCount != 0) {
             std::fprintf(stderr, "[PC Port] Stage cache unavailable; rebuilding one-shot generators from init.gen\n");
         }
         if (stage != nullptr) stage->visitCount = 1;
-        core.initRead = readGenerators(*managers[GameCoreSection::kInitGen], directory, "init.gen", true);
+        core.initRead = readGenerators(*managers[GameCoreSection::kInitGen], courseId, directory, "init.gen", true);
     }
-    core.plantsRead = readGenerators(*managers[GameCoreSection::kPlantGen], directory, "plants.gen", true);
+    core.plantsRead = readGenerators(*managers[GameCoreSection::kPlantGen], courseId, directory, "plants.gen", true);
 
     // Step 13: the limited-time files of this day.
     const auto dayIndex = static_cast<std::uint8_t>(flow.day - 1);
@@ -420,7 +422,7 @@ void initStage(GameCoreSection& core) {
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << (i & 7));
             if (bits != nullptr && (bits[i >> 3] & bit) != 0) continue;
             GeneratorMgr* extra = ambrel::heapObject<GeneratorMgr>(info.fileName);
-            if (!readGenerators(*extra, directory, info.fileName, true, false)) continue;
+            if (!readGenerators(*extra, courseId, directory, info.fileName, true, false)) continue;
             managers[GameCoreSection::kLimitGen]->add(extra);
             if (bits != nullptr) {
                 bits[i >> 3] |= bit;
