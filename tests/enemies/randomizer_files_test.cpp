@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/port/randomizer_run.h"
+#include "tests/support/randomizer_run_scope.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel::test {
@@ -17,27 +18,13 @@ namespace {
 
 class RandomizerSpoilerTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        saved_ = randomizer::runHeader();
-        card::RunRules& header = randomizer::runHeader();
-        header.randomizer = true;
-        header.seed = 0x0123456789ABCDEFull;
-        header.algorithmVersion = 1;
-        header.catalogVersion = 1;
-        header.randomizerFlags = 0x215;
-    }
-    void TearDown() override {
-        randomizer::runHeader() = saved_;
-        TempDirTest::TearDown();
-    }
     std::string spoiler() {
         std::ifstream in(path("randomizer_spoiler.txt"));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    card::RunRules saved_;
+    RandomizerRunScope run_{0x215};
 };
 
 TEST_F(RandomizerSpoilerTest, TheSpoilerNamesWhereEachPartWent) {

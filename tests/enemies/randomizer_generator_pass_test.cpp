@@ -14,6 +14,7 @@
 #include "game/world/gen_types.h"
 #include "game/world/generator.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/randomizer_run_scope.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 
@@ -26,18 +27,8 @@ constexpr std::uint32_t kChaos = 0x015;
 
 class RandomizerGeneratorPassTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = randomizer::runHeader();
-        randomizer::runHeader().randomizer = true;
-        randomizer::runHeader().seed = 0x0123456789ABCDEFull;
-        randomizer::runHeader().algorithmVersion = randomizer::kAlgorithmVersion;
-        randomizer::runHeader().randomizerFlags = kChaos;
-        Generator::currentDay = 1;
-    }
-    void TearDown() override {
-        randomizer::runHeader() = saved_;
-        Generator::currentDay = 0;
-    }
+    void SetUp() override { Generator::currentDay = 1; }
+    void TearDown() override { Generator::currentDay = 0; }
     // The manager's list is the generators in order.
     void link() {
         for (int i = 0; i + 1 < kGenerators; ++i) generators_[i].nextGenerator = &generators_[i + 1];
@@ -52,7 +43,7 @@ protected:
     static constexpr int kGenerators = 8;
     TempFolder folder_;
     ScopedTestSystem system_;
-    card::RunRules saved_;
+    RandomizerRunScope run_{kChaos};
     GeneratorMgr manager_;
     Generator generators_[kGenerators];
     GenObjectTeki grumpet_;

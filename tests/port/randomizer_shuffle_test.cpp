@@ -7,19 +7,14 @@
 
 #include "game/port/randomizer_run.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/randomizer_run_scope.h"
 
 namespace ambrel::randomizer {
 namespace {
 
 class RandomizerShuffleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = runHeader();
-        runHeader().randomizer = true;
-        runHeader().seed = 0x0123456789ABCDEFull;
-        runHeader().algorithmVersion = kAlgorithmVersion;
-    }
-    void TearDown() override { runHeader() = saved_; }
+    test::RandomizerRunScope run_{0};
 
     // The pool a choice draws from, found by drawing from many streams.
     template <typename Pick>
@@ -32,7 +27,6 @@ protected:
         }
         return seen;
     }
-    card::RunRules saved_;
 };
 
 TEST_F(RandomizerShuffleTest, EachChoiceDrawsFromItsPool) {

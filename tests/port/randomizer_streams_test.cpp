@@ -9,21 +9,14 @@
 #include "game/port/randomizer_manifest.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
+#include "tests/support/randomizer_run_scope.h"
 
 namespace ambrel::randomizer {
 namespace {
 
 class RandomizerStreamsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = runHeader();
-        runHeader().randomizer = true;
-        runHeader().seed = 0x0123456789ABCDEFull;
-        runHeader().algorithmVersion = kAlgorithmVersion;
-        runHeader().randomizerFlags = 0x215;
-    }
-    void TearDown() override { runHeader() = saved_; }
-    card::RunRules saved_;
+    test::RandomizerRunScope run_{0x215};
 };
 
 TEST_F(RandomizerStreamsTest, TheManifestStreamOfTheWorkedSeed) {
