@@ -1,0 +1,180 @@
+#include "maplib/levelcompiler/level_compiler.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "maplib/document/text_table.h"
+#include "maplib/gameformats/model_reader.h"
+#include "maplib/levelcompiler/compile_state.h"
+#include "maplib/levelcompiler/route_builder.h"
+#include "maplib/levelcompiler/scene_writer.h"
+#include "maplib/levelcompiler/stage_model.h"
+
+namespace ambrel {
+
+namespace {
+
+constexpr std::uint32_t kEndBlock = 0xFFFF;
+constexpr std::uint32_t kRequiredBlocks[4] = {0x0000, 0x0020, 0x0022, 0x0030};
+
+std::uint32_t readU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+std::string missingFile(const std::string& path) {
+    return std::string(tr("falta o no se puede leer ")) + path + tr(" (en assets/dataDir)");
+}
+
+// Block id -> (header offset, whole length); false when a block runs past the end or the data
+// ends before the end block.
+bool indexBlocks(const std::vector<std::uint8_t>& file, BlockIndex& index) {
+    std::size_t offset = 0;
+    while (file.size() - offset >= 8) {
+        const std::uint32_t id = readU32(&file[offset]);
+        const std::uint64_t length = readU32(&file[offset + 4]);
+        if (offset + 8 + length > file.size()) return false;
+        index[id] = {offset, static_cast<std::size_t>(length + 8)};
+        if (id == kEndBlock) return true;
+        offset += 8 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
+// A model the game's reader loads without stopping: it parses, and every material, texture
+// attribute, texture and joint reference names an entry that exists.
+bool referencesInRange(const Model& m) {
+    const auto within = [](std::int64_t i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; };
+    for (const ModelTexAttr& a : m.texAttrs) {
+        if (!within(a.textureIndex, m.textures.size())) return false;
+    }
+    for (const ModelMaterial& mat : m.materials) {
+        if (mat.texAttrIndex >= 0 && !within(mat.texAttrIndex, m.texAttrs.size())) return false;
+        if (mat.tevIndex >= 0 && !within(mat.tevIndex, m.tevInfos.size())) return false;
+    }
+    for (const ModelJoint& j : m.joints) {
+        if (j.parent >= 0 && !within(j.parent, m.joints.size())) return false;
+        for (const MeshRef& r : j.meshRefs) {
+            if (!within(r.material, m.materials.size()) || !within(r.mesh, m.meshes.size())) return false;
+        }
+    }
+    return true;
+}
+
+bool compileCourse(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
+                   std::string& error) {
+    if (!read(def.course, out.model) || out.model.empty()) {
+        error = missingFile(def.course);
+        return false;
+    }
+    // Taken byte for byte, but only when the game can load it: a dangling reference would stop it.
+    Model model;
+    std::string parseError;
+    if (!parseModel(out.model.data(), out.model.size(), model, parseError) || !referencesInRange(model)) {
+        error = missingFile(def.course);
+        return false;
+    }
+    if (!writeScene(def, read, modelName, out.scene, error)) return false;
+    out.defaultGen = def.defaultGen;
+    out.plantsGen = def.plantsGen;
+    return true;
+}
+
+void appendCollision(std::vector<StageTriangle>& list, const StageMesh& mesh) {
+    list.insert(list.end(), mesh.triangles.begin(), mesh.triangles.end());
+}
+
+}  // namespace
+
+std::string mapTooBigMessage() {
+    return tr(
+        "el mapa es demasiado grande (más de 250000 vértices o 300000 triángulos): hazlo más pequeño, con celdas más "
+        "grandes o con menos objetos");
+}
+
+bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
+                std::string& error) {
+    out = CompiledMap{};
+    if (!def.course.empty()) return compileCourse(def, read, modelName, out, error);
+
+    std::vector<std::uint8_t> base;
+    BlockIndex baseBlocks;
+    if (!read(def.terrainSource, base) || base.size() < 8 || !indexBlocks(base, baseBlocks)) {
+        error = missingFile(def.terrainSource);
+        return false;
+    }
+    for (std::uint32_t id : kRequiredBlocks) {
+        if (baseBlocks.count(id) != 0) continue;
+        char message[160];
+        std::snprintf(message, sizeof message, tr("%s no trae el bloque %x (texturas/materiales)"),
+                      def.terrainSource.c_str(), id);
+        error = message;
+        return false;
+    }
+    if (def.grid) {
+        error = def.terrainSource + ": " + tr("terreno en rejilla aún no disponible");
+        return false;
+    }
+
+    CompileState state(def);
+    state.deepestPond = deepestPondDepth(def);
+    // Counted before anything is built, so huge bounds with a small cell fail instead of
+    // exhausting memory.
+    if (flatLatticeVertices(def) > kMaxCompiledPositions) {
+        error = mapTooBigMessage();
+        return false;
+    }
+    if (state.flat()) buildFlatGround(state);
+    buildPondWater(state);
+    if (state.flat()) buildBoundsWalls(state);
+    buildMapWalls(state);
+
+    appendCollision(state.collision, state.flatGround);
+    appendCollision(state.collision, state.lakeBed);
+    appendCollision(state.collision, state.walls);
+    state.levelTriangleCount = state.collision.size();
+
+    const std::vector<const StageMesh*> meshes{&state.flatGround, &state.pondBasins, &state.walls,  &state.water[2],
+                                               &state.water[0],   &state.water[1],   &state.lakeBed};
+    // The base model must hold every material a mesh draws with, or the game stops loading it.
+    const auto& materialBlock = baseBlocks.at(0x0030);
+    const std::uint32_t baseMaterials = materialBlock.second >= 12 ? readU32(&base[materialBlock.first + 8]) : 0;
+    for (const StageMesh* mesh : meshes) {
+        if (mesh->material >= 0 && static_cast<std::uint32_t>(mesh->material) < baseMaterials) continue;
+        error = def.terrainSource + tr(" no tiene el material ") + std::to_string(mesh->material);
+        return false;
+    }
+
+    float top = def.wallHeight;
+    for (const MapDef::Wall& w : def.walls) top = std::max(top, w.height);
+    Vec3 boxMin{def.minX, -state.deepestPond, def.minZ};
+    Vec3 boxMax{def.maxX, top, def.maxZ};
+
+    std::uint64_t triangles = 0;
+    for (const StageMesh* mesh : meshes) triangles += mesh->triangles.size();
+    if (state.pools.positions.size() > kMaxCompiledPositions || triangles > kMaxCompiledTriangles ||
+        !routeFitsLimits(state)) {
+        error = mapTooBigMessage();
+        return false;
+    }
+    CollisionGrid grid;
+    if (!buildCollisionGrid(state.collision, state.pools.positions, boxMin, boxMax, grid)) {
+        error = mapTooBigMessage();
+        return false;
+    }
+
+    std::vector<StageMesh> batches;
+    for (const StageMesh* mesh : meshes) {
+        for (StageMesh& b : splitIndexBatches(*mesh)) batches.push_back(std::move(b));
+    }
+    out.model = writeStageModel({base, baseBlocks, state.pools, batches, state.collision, grid, boxMin, boxMax});
+    std::size_t points = 0;
+    const std::string route = buildRoute(state, points);
+    out.model.insert(out.model.end(), route.begin(), route.end());
+    out.vertexCount = state.pools.positions.size();
+    out.collisionTriangleCount = state.collision.size();
+    out.routePointCount = points;
+    return writeScene(def, read, modelName, out.scene, error);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,488 @@
+// Compiling map definitions into the stage model, collision, route and scene of a custom map.
+#include "maplib/levelcompiler/level_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "maplib/document/text_table.h"
+#include "maplib/gameformats/model_reader.h"
+#include "maplib/gameformats/scene_reader.h"
+#include "maplib/levelcompiler/stage_mesh.h"
+#include "maplib/levelcompiler/stage_model.h"
+#include "tests/maplib/level_fixture.h"
+#include "tests/maplib/model_fixture.h"
+#include "tests/support/scoped_heap.h"
+
+namespace ambrel {
+namespace {
+
+using test::LevelData;
+using test::newMapDef;
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+struct Chunk {
+    std::uint32_t id;
+    std::size_t offset, size;  // size with the header
+};
+
+// The chunks up to and including the end chunk.
+std::vector<Chunk> chunksOf(const std::vector<std::uint8_t>& model) {
+    std::vector<Chunk> chunks;
+    std::size_t at = 0;
+    while (at + 8 <= model.size()) {
+        const Chunk c{u32At(model, at), at, u32At(model, at + 4) + std::size_t{8}};
+        chunks.push_back(c);
+        if (c.id == 0xFFFF) break;
+        at += c.size;
+    }
+    return chunks;
+}
+
+const Chunk* findChunk(const std::vector<Chunk>& chunks, std::uint32_t id) {
+    for (const Chunk& c : chunks) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+std::string routeTextOf(const std::vector<std::uint8_t>& model) {
+    const Chunk end = chunksOf(model).back();
+    return {model.begin() + static_cast<std::ptrdiff_t>(end.offset + end.size), model.end()};
+}
+
+struct Compiled {
+    bool ok = false;
+    CompiledMap out;
+    std::string error;
+};
+
+Compiled compile(const MapDef& def, LevelData& data) {
+    Compiled c;
+    c.ok = compileMap(def, data.reader(), "courses/vsarena/arena.mod", c.out, c.error);
+    return c;
+}
+
+MapDef::Wall wall(float ax, float az, float bx, float bz) { return {ax, az, bx, bz, 40, 150}; }
+
+MapDef::Pond pond(float x, float z) { return {x, z, 200, 150, 0, 20, -4}; }
+
+class LevelCompiler : public ::testing::Test {
+protected:
+    void SetUp() override { setLanguageSpanish(1); }
+    void TearDown() override { setLanguageSpanish(0); }
+    LevelData data;
+};
+
+TEST(StageByteWriter, PadsChunksAndStoresTheirLength) {
+    const std::vector<std::uint8_t> base;
+    const BlockIndex index;
+    ByteWriter w(base, index);
+    w.putZeros(40);
+    w.beginChunk(0x10);
+    ASSERT_EQ(w.bytes.size(), 72u);
+    EXPECT_EQ(u32At(w.bytes, 64), 0x10u);
+    w.endChunk();
+    EXPECT_EQ(w.bytes.size(), 96u);
+    EXPECT_EQ(u32At(w.bytes, 68), 24u);
+    w.putBlobChunk(0x20, {{1, 2, 3}}, {{4}});
+    EXPECT_EQ(u32At(w.bytes, 96), 0x20u);
+    EXPECT_EQ(u32At(w.bytes, 104), 2u);
+    EXPECT_EQ(std::vector<std::uint8_t>(w.bytes.begin() + 128, w.bytes.begin() + 132),
+              (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(w.bytes.size(), 160u);
+    w.copyBaseChunk(0x30);  // absent from the base model: nothing
+    EXPECT_EQ(w.bytes.size(), 160u);
+}
+
+StageMesh meshOfPositions(const std::vector<std::array<std::int32_t, 3>>& positions, std::uint32_t flags = 5) {
+    StageMesh m;
+    m.material = 3;
+    m.vertexFlags = flags;
+    for (const auto& p : positions) {
+        StageTriangle t;
+        t.position = p;
+        m.triangles.push_back(t);
+    }
+    return m;
+}
+
+TEST(StageIndexBatches, KeepEveryBatchWithinSixteenBits) {
+    std::vector<std::array<std::int32_t, 3>> high;
+    for (int i = 0; i < 10; ++i) high.push_back({70000 + i, 70001 + i, 70000});
+    const auto one = splitIndexBatches(meshOfPositions(high));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].bases[0], 70000);
+    EXPECT_EQ(one[0].bases[1], 0);
+    EXPECT_EQ(one[0].material, 3);
+
+    std::vector<std::array<std::int32_t, 3>> spread;
+    for (int i = 0; i <= 70000; i += 500) spread.push_back({i, i + 1, i + 2});
+    const auto several = splitIndexBatches(meshOfPositions(spread));
+    ASSERT_GT(several.size(), 1u);
+    std::size_t total = 0;
+    for (const StageMesh& b : several) {
+        int lo = 1 << 30, hi = -1;
+        for (const auto& t : b.triangles) {
+            for (int p : t.position) lo = std::min(lo, p), hi = std::max(hi, p);
+        }
+        if (hi >= 65535) {
+            EXPECT_LE(hi - lo, 65534);
+        }
+        EXPECT_EQ(b.bases[0], hi < 65535 ? 0 : lo);
+        total += b.triangles.size();
+    }
+    EXPECT_EQ(total, spread.size());
+
+    const auto alone = splitIndexBatches(meshOfPositions({{0, 1, 2}, {0, 70000, 1}, {3, 4, 5}}));
+    ASSERT_EQ(alone.size(), 3u);
+    EXPECT_EQ(alone[1].triangles.size(), 1u);
+
+    const auto empty = splitIndexBatches(meshOfPositions({}, 13));
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].vertexFlags, 13u);
+    EXPECT_EQ(batchDisplayList(empty[0]), std::vector<std::uint8_t>(32, 0));
+}
+
+TEST(StageDisplayList, CornerBytesFollowTheVertexFlags) {
+    const struct {
+        std::uint32_t flags;
+        std::size_t cornerBytes;
+    } cases[] = {{13, 9}, {29, 11}, {5, 7}};
+    for (const auto& c : cases) {
+        StageMesh m = meshOfPositions({{1, 2, 3}}, c.flags);
+        for (auto& uv : m.uvs) uv.push_back({7, 8, 9});
+        const auto list = batchDisplayList(m);
+        // Command byte, count, three corners, then the end byte and padding.
+        EXPECT_EQ(list[0], 0x90) << c.flags;
+        EXPECT_EQ(list[2], 3) << c.flags;
+        EXPECT_EQ(list.size(), (3 + 3 * c.cornerBytes + 1 + 31) / 32 * 32) << c.flags;
+        EXPECT_EQ(list[3 + 3 * c.cornerBytes], 0) << c.flags;
+    }
+    std::vector<std::array<std::int32_t, 3>> many(21846, {0, 1, 2});
+    const auto list = batchDisplayList(meshOfPositions(many));
+    const std::size_t second = 3 + 21845 * 3 * 7;  // flags 5: matrix byte, position, normal, colour
+    EXPECT_EQ(list[0], 0x90);
+    EXPECT_EQ(list[1] << 8 | list[2], 65535);
+    ASSERT_GT(list.size(), second + 3);
+    EXPECT_EQ(list[second], 0x90);
+    EXPECT_EQ(list[second + 1] << 8 | list[second + 2], 3);
+}
+
+TEST_F(LevelCompiler, FlatMapCompilesToTheSameBytesTheGameLoads) {
+    MapDef def = newMapDef();
+    def.modes = 2;
+    def.walls = {wall(0, 0, 100, 0)};
+    def.ponds = {pond(600, 300)};
+    const Compiled first = compile(def, data);
+    ASSERT_TRUE(first.ok) << first.error;
+    const Compiled again = compile(def, data);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(first.out.model, again.out.model);
+    EXPECT_EQ(first.out.scene, again.out.scene);
+    const std::vector<std::uint8_t>& model = first.out.model;
+
+    const auto chunks = chunksOf(model);
+    std::vector<std::uint32_t> ids;
+    for (const Chunk& c : chunks) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{0x0000, 0x0010, 0x0013, 0x0011, 0x0018, 0x0019, 0x0020, 0x0022, 0x0030,
+                                               0x0040, 0x0050, 0x0060, 0x0100, 0x0110, 0xFFFF}));
+    for (const Chunk& c : chunks) EXPECT_EQ(c.offset % 32, 0u) << c.id;
+    // Nothing was added to the base materials: they are its own bytes, texture attributes with
+    // their field at byte 4 cleared.
+    const std::vector<std::uint8_t>& base = data.files["courses/practice/practice.mod"];
+    const auto baseChunks = chunksOf(base);
+    for (std::uint32_t id : {0x0000u, 0x0020u, 0x0030u}) {
+        const Chunk* a = findChunk(chunks, id);
+        const Chunk* b = findChunk(baseChunks, id);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->size == b->size && std::memcmp(&model[a->offset], &base[b->offset], a->size) == 0) << id;
+    }
+    const Chunk* attrs = findChunk(chunks, 0x0022);
+    const Chunk* baseAttrs = findChunk(baseChunks, 0x0022);
+    ASSERT_TRUE(attrs && baseAttrs && attrs->size == baseAttrs->size);
+    for (std::size_t i = 0; i < attrs->size; ++i) {
+        const bool cleared = i >= 32 && (i - 32) % 12 / 2 == 2 && i < 32 + 2 * 12;
+        EXPECT_EQ(model[attrs->offset + i], cleared ? 0 : base[baseAttrs->offset + i]) << i;
+    }
+    EXPECT_EQ(base[baseAttrs->offset + 32 + 12 + 4], 0x12);  // the fixture's field was set
+
+    const Chunk& end = chunks.back();
+    std::vector<std::uint8_t> endChunk(32, 0);
+    endChunk[2] = endChunk[3] = 0xFF;
+    endChunk[7] = 0x18;
+    EXPECT_EQ(std::vector<std::uint8_t>(model.begin() + static_cast<std::ptrdiff_t>(end.offset),
+                                        model.begin() + static_cast<std::ptrdiff_t>(end.offset + 32)),
+              endChunk);
+    EXPECT_EQ(routeTextOf(model).rfind("// Route info file for the VS arena\nroute {\n", 0), 0u);
+
+    // Ground lattice 65 x 37, the pond's three rings of 192, bounds walls 4 quads, the wall 5.
+    EXPECT_EQ(first.out.vertexCount, 65u * 37u + 3 * 192 + 16 + 20);
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(model.data(), model.size(), parsed, error)) << error;
+    EXPECT_EQ(parsed.positions.size(), first.out.vertexCount);
+    EXPECT_EQ(parsed.collisionTris.size(), first.out.collisionTriangleCount);
+    // Flat ground, pond basin, walls, the three water layers, the lake bed.
+    ASSERT_EQ(parsed.meshes.size(), 7u);
+    const std::size_t waterTriangles[3] = {parsed.meshes[3].parts[0].triangles.size(),
+                                           parsed.meshes[4].parts[0].triangles.size(),
+                                           parsed.meshes[5].parts[0].triangles.size()};
+    for (std::size_t n : waterTriangles) EXPECT_EQ(n, 288u);
+    EXPECT_EQ(parsed.meshes[2].parts[0].triangles.size(), 18u);
+    EXPECT_EQ(parsed.meshMaterials(), (std::vector<std::int32_t>{14, 14, 0, 16, 15, 24, 23}));
+    EXPECT_EQ(parsed.meshes[0].parts[0].triangles.size() + parsed.meshes[1].parts[0].triangles.size(), 2u * 64 * 36);
+    EXPECT_EQ(parsed.meshes[1].parts[0].triangles.size(), parsed.meshes[6].parts[0].triangles.size());
+    // The dry ground and the lake bed over the basin cover the lattice once; the walls come last.
+    EXPECT_EQ(first.out.collisionTriangleCount, 2u * 64 * 36 + 18);
+    RouteData routes;
+    ASSERT_TRUE(parseRoutes(parsed.textTail, routes, error)) << error;
+
+    test::ScopedGameHeap heap;
+    Shape* shape = test::readModel(model, "courses/vsarena/arena.mod");
+    ASSERT_NE(shape, nullptr);
+}
+
+TEST_F(LevelCompiler, RouteLatticeOfTheNewMapDocument) {
+    const struct {
+        std::int32_t modes;
+        std::size_t points;  // 21 x 11 lattice; a versus map's rock gates at the centre take 3
+    } cases[] = {{2, 231}, {1, 228}};
+    for (const auto& c : cases) {
+        MapDef def = newMapDef();
+        def.modes = c.modes;
+        const Compiled compiled = compile(def, data);
+        ASSERT_TRUE(compiled.ok) << compiled.error;
+        EXPECT_EQ(compiled.out.routePointCount, c.points) << c.modes;
+        const std::string route = routeTextOf(compiled.out.model);
+        EXPECT_NE(route.find("\tpoint {\n\t\tindex\t0\n\t\tstate\t1\n\t\tpos\t-1500.000000 0.000000 -750.000000\n"),
+                  std::string::npos);
+        EXPECT_NE(route.find("pos\t1500.000000 0.000000 750.000000\n"), std::string::npos);
+        EXPECT_EQ(route.substr(route.size() - 3), "\t}\n");
+        RouteData routes;
+        std::string error;
+        ASSERT_TRUE(parseRoutes(route, routes, error)) << error;
+        std::vector<int> out(routes.points.size(), 0);
+        for (const auto& link : routes.links) ++out[static_cast<std::size_t>(link.from)];
+        for (int n : out) EXPECT_LE(n, 8);
+        EXPECT_EQ(routes.points.size(), c.points);
+        EXPECT_FALSE(routes.links.empty());
+    }
+}
+
+TEST_F(LevelCompiler, StraightWallIsFiveQuadsOverItsFootprint) {
+    MapDef def = newMapDef();
+    def.noTerrain = true;
+    def.walls = {wall(0, 0, 100, 0), wall(5, 5, 5, 5)};  // the second has no length: nothing
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    ASSERT_EQ(parsed.positions.size(), 20u);
+    EXPECT_EQ(parsed.collisionTris.size(), 10u);
+    for (const Vec3 corner : {Vec3{0, 0, 20}, Vec3{100, 0, 20}, Vec3{100, 0, -20}, Vec3{0, 0, -20}}) {
+        bool found = false;
+        for (const Vec3& p : parsed.positions) found = found || (p.x == corner.x && p.y == 0 && p.z == corner.z);
+        EXPECT_TRUE(found) << corner.x << " " << corner.z;
+    }
+    // Every side faces away from the wall's centre, the lid up.
+    for (const CollisionTri& t : parsed.collisionTris) {
+        const Vec3 p = parsed.positions[static_cast<std::size_t>(t.vertices[0])];
+        const Vec3 q = parsed.positions[static_cast<std::size_t>(t.vertices[1])];
+        const Vec3 r = parsed.positions[static_cast<std::size_t>(t.vertices[2])];
+        const Vec3 centre{(p.x + q.x + r.x) / 3 - 50, (p.y + q.y + r.y) / 3 - 75, (p.z + q.z + r.z) / 3};
+        EXPECT_GT(dot(t.planeNormal, centre), 0);
+    }
+}
+
+TEST_F(LevelCompiler, CourseModelIsTakenAsItIs) {
+    MapDef def = newMapDef();
+    def.course = "map:course.mod";
+    def.defaultGen = {1, 2, 3};
+    def.plantsGen = {4};
+    data.files["map:course.mod"] = test::toolSampleModel().build();
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    EXPECT_EQ(compiled.out.model, data.files["map:course.mod"]);
+    EXPECT_EQ(compiled.out.defaultGen, def.defaultGen);
+    EXPECT_EQ(compiled.out.plantsGen, def.plantsGen);
+    EXPECT_FALSE(compiled.out.scene.empty());
+    EXPECT_EQ(compiled.out.vertexCount + compiled.out.collisionTriangleCount + compiled.out.routePointCount, 0u);
+    EXPECT_EQ(data.reads.count("courses/practice/practice.mod"), 0u);
+}
+
+std::string sceneOf(const CompiledMap& out) { return {out.scene.begin(), out.scene.end()}; }
+
+TEST_F(LevelCompiler, SceneTakesTheMapsSunColoursAndFog) {
+    MapDef def = newMapDef();
+    const Compiled neutral = compile(def, data);
+    ASSERT_TRUE(neutral.ok) << neutral.error;
+    std::string expected = test::kStageScene;
+    auto swap = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    };
+    swap("map_file\tcourses/practice/practice.mod", "map_file\t\tcourses/vsarena/arena.mod");
+    swap("type\t2", "type  1");
+    swap("attach\t1", "attach  0");
+    swap("direction\t0 -1 0", "direction  0.32 -0.92 0.23");
+    swap("position\t0 1000 0", "position  -32000.00 92000.00 -23000.00");
+    EXPECT_EQ(sceneOf(neutral.out), expected);
+
+    const struct {
+        float brightness, fog;
+        std::array<std::int32_t, 3> tint;
+        std::vector<std::string> lines;  // in the output
+    } cases[] = {
+        {0.5f,
+         1,
+         {255, 0, 255},
+         {"\t\tcolour  50 51 51 255\n", "\t\tcolour  100 0 100 128\n", "\t\tcolour\t10 20 30\n"}},
+        {2, 1, {255, 255, 255}, {"\t\tcolour  255 255 255 128\n", "\t\tdist  500.00 1500.00\n"}},
+        {1,
+         2,
+         {255, 255, 255},
+         {"\t\tdist  1000.00 3000.00\n", "\t\tcolour\t1 2 3 4\n", "\t\tcolour  100 101 102 255\n"}},
+    };
+    for (const auto& c : cases) {
+        def.brightness = c.brightness;
+        def.fog = c.fog;
+        def.tint = c.tint;
+        const Compiled compiled = compile(def, data);
+        ASSERT_TRUE(compiled.ok) << compiled.error;
+        const std::string scene = sceneOf(compiled.out);
+        for (const std::string& line : c.lines) EXPECT_NE(scene.find(line), std::string::npos) << line << scene;
+    }
+}
+
+// A base model written without the named block, or with its materials cut to the count.
+std::vector<std::uint8_t> baseWithout(std::uint32_t block, int materials = 25) {
+    test::ModWriter w;
+    if (block != 0x0000) w.header(0);
+    if (block != 0x0020) w.texImages({test::ModTexImage{}});
+    if (block != 0x0022) w.texAttrs({test::ModTexAttr{}});
+    if (block != 0x0030) w.materials(std::vector<test::ModMaterial>(static_cast<std::size_t>(materials)));
+    w.end();
+    return w.bytes();
+}
+
+TEST_F(LevelCompiler, FailuresNameWhatIsMissing) {
+    const std::string practice = "courses/practice/practice.mod";
+    const std::string missing = "falta o no se puede leer courses/practice/practice.mod (en assets/dataDir)";
+    std::vector<std::uint8_t> noEnd = test::baseStageModel();
+    noEnd.resize(noEnd.size() - 32);
+    std::vector<std::uint8_t> pastEnd = test::baseStageModel();
+    pastEnd.resize(pastEnd.size() - 4);
+    test::SampleModel dangling = test::toolSampleModel();
+    dangling.joints[0].polys[0].first = 9;  // a material the course does not have
+    const std::string scene = test::kStageScene;
+    const std::string noMapFile = scene.substr(scene.find("time {"));
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+        bool present;
+        std::string course, baseStage;
+        std::string message;
+    } cases[] = {
+        {"terrain source missing", practice, {}, false, "", "stages/chal0.ini", missing},
+        {"terrain source empty", practice, {}, true, "", "stages/chal0.ini", missing},
+        {"no end block", practice, noEnd, true, "", "stages/chal0.ini", missing},
+        {"block past the end", practice, pastEnd, true, "", "stages/chal0.ini", missing},
+        {"no header", practice, baseWithout(0x0000), true, "", "stages/chal0.ini",
+         practice + " no trae el bloque 0 (texturas/materiales)"},
+        {"no texture attributes", practice, baseWithout(0x0022), true, "", "stages/chal0.ini",
+         practice + " no trae el bloque 22 (texturas/materiales)"},
+        {"too few materials", practice, baseWithout(0xFFFF, 14), true, "", "stages/chal0.ini",
+         practice + " no tiene el material 14"},
+        {"base stage missing", "stages/x.ini", {}, false, "", "stages/x.ini", "falta stages/x.ini (en assets/dataDir)"},
+        {"not a scene",
+         "stages/chal0.ini",
+         {noMapFile.begin(), noMapFile.end()},
+         true,
+         "",
+         "stages/chal0.ini",
+         "stages/chal0.ini no es un .ini de escena (no tiene map_file)"},
+        {"course missing",
+         "map:c.mod",
+         {},
+         false,
+         "map:c.mod",
+         "stages/chal0.ini",
+         "falta o no se puede leer map:c.mod (en assets/dataDir)"},
+        {"course with a dangling material", "map:c.mod", dangling.build(), true, "map:c.mod", "stages/chal0.ini",
+         "falta o no se puede leer map:c.mod (en assets/dataDir)"},
+    };
+    for (const auto& c : cases) {
+        LevelData level;
+        if (c.present) {
+            level.files[c.file] = c.bytes;
+        } else {
+            level.files.erase(c.file);
+        }
+        MapDef def = newMapDef();
+        def.course = c.course;
+        def.baseStage = c.baseStage;
+        const Compiled compiled = compile(def, level);
+        EXPECT_FALSE(compiled.ok) << c.what;
+        EXPECT_EQ(compiled.error, c.message) << c.what;
+    }
+}
+
+TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
+    const std::string tooBig =
+        "el mapa es demasiado grande (más de 250000 vértices o 300000 triángulos): hazlo más pequeño, con celdas más "
+        "grandes o con menos objetos";
+    // Walls of 20 positions each, spread over the map so no collision cell overflows.
+    auto spreadWalls = [](MapDef& def, int count) {
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(i % 100) * 64 + 10;
+            const float z = static_cast<float>(i / 100) * 48 + 10;
+            def.walls.push_back({x, z, x + 20, z, 4, 10});
+        }
+    };
+    const struct {
+        const char* what;
+        bool none;
+        float lo, hi, cell, step;
+        int walls, ponds;
+        bool ok;
+    } cases[] = {
+        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, true},
+        // 9 ground, 16 bounds walls, 576 pond rings, 12,470 walls.
+        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, false},
+        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, false},
+        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, false},
+        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        MapDef def = newMapDef();
+        def.modes = 2;
+        def.noTerrain = c.none;
+        def.minX = def.minZ = c.lo;
+        def.maxX = def.maxZ = c.hi;
+        def.cell = c.cell;
+        def.routeStep = c.step;
+        def.wallHeight = 10;
+        spreadWalls(def, c.walls);
+        for (int p = 0; p < c.ponds; ++p) def.ponds.push_back(pond(3200, 3200));
+        const Compiled compiled = compile(def, data);
+        EXPECT_EQ(compiled.ok, c.ok) << c.what << ": " << compiled.error;
+        if (c.ok) {
+            EXPECT_EQ(compiled.out.vertexCount, 250000u) << c.what;
+        } else {
+            EXPECT_EQ(compiled.error, tooBig) << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ambrel
