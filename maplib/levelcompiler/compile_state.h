@@ -87,4 +87,13 @@ void addPlainQuad(CompileState& state, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 
 void buildBoundsWalls(CompileState& state);
 void buildMapWalls(CompileState& state);
 
+// One edge of the land outline of a grid terrain, with the centre of the land polygon it bounds.
+struct BorderEdge {
+    Vec3 end0, end1;
+    Vec3 centre;  // y = 0
+};
+// Walls along the land outline, facing the land, their texture running on along each chain.
+void buildBorderWalls(CompileState& state, const std::vector<BorderEdge>& edges, StageMesh& mesh,
+                      const std::array<float, kStageUvSets>& uvScales, std::uint32_t attribute);
+
 }  // namespace ambrel

@@ -6,6 +6,7 @@
 #include "maplib/document/text_table.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/levelcompiler/compile_state.h"
+#include "maplib/levelcompiler/grid_terrain.h"
 #include "maplib/levelcompiler/route_builder.h"
 #include "maplib/levelcompiler/scene_writer.h"
 #include "maplib/levelcompiler/stage_model.h"
@@ -111,11 +112,6 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
         error = message;
         return false;
     }
-    if (def.grid) {
-        error = def.terrainSource + ": " + tr("terreno en rejilla aún no disponible");
-        return false;
-    }
-
     CompileState state(def);
     state.deepestPond = deepestPondDepth(def);
     // Counted before anything is built, so huge bounds with a small cell fail instead of
@@ -124,23 +120,72 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
         error = mapTooBigMessage();
         return false;
     }
-    if (state.flat()) buildFlatGround(state);
-    buildPondWater(state);
-    if (state.flat()) buildBoundsWalls(state);
-    buildMapWalls(state);
-
-    appendCollision(state.collision, state.flatGround);
-    appendCollision(state.collision, state.lakeBed);
-    appendCollision(state.collision, state.walls);
+    Model baseModel;
+    StageMaterialTables tables;
+    GridMeshes grid;
+    StageMesh border;
+    std::vector<const StageMesh*> meshes;
+    if (def.grid) {
+        std::string parseError;
+        if (!parseModel(base.data(), base.size(), baseModel, parseError)) {
+            error = def.terrainSource + ": " + parseError;
+            return false;
+        }
+        tables.baseTextures = static_cast<std::uint32_t>(baseModel.textures.size());
+        tables.baseTexAttrs = static_cast<std::uint32_t>(baseModel.texAttrs.size());
+        tables.baseTevs = static_cast<std::uint32_t>(baseModel.tevInfos.size());
+        tables.baseMaterials = static_cast<std::uint32_t>(baseModel.materials.size());
+        TerrainMaterialContext context{baseModel, def.terrainSource, {}, read, error, tables};
+        std::vector<StageTerrainMaterial> materials(def.palette.size());
+        for (std::size_t k = 0; k < def.palette.size(); ++k) {
+            if (!collectStageMaterials(context, def.palette[k], materials[k])) return false;
+        }
+        StageTerrainMaterial borderMaterial;
+        if (!collectStageMaterials(context, def.border, borderMaterial)) return false;
+        StageTerrainMaterial lakeBedRecord;
+        lakeBedRecord.material = kLakeBedMaterial;
+        lakeBedRecord.uvScales[0] = 1.0f / 512;
+        lakeBedRecord.uvScales[1] = 0.00038f;
+        materials.push_back(lakeBedRecord);
+        std::vector<BorderEdge> edges;
+        GridTerrain(state, materials).build(grid, edges);
+        border.material = borderMaterial.material;
+        border.vertexFlags = borderMaterial.vertexFlags;
+        buildBorderWalls(state, edges, border, borderMaterial.uvScales, borderMaterial.attribute);
+        buildMapWalls(state);
+        for (const StageMesh& m : grid.dry) appendCollision(state.collision, m);
+        appendCollision(state.collision, state.lakeBed);
+        appendCollision(state.collision, border);
+        appendCollision(state.collision, state.walls);
+        std::vector<const StageMesh*> all;
+        for (const StageMesh& m : grid.dry) all.push_back(&m);
+        for (const StageMesh& m : grid.wet) all.push_back(&m);
+        for (const StageMesh* m :
+             {&border, &state.walls, &state.water[2], &state.water[0], &state.water[1], &state.lakeBed}) {
+            all.push_back(m);
+        }
+        for (const StageMesh* m : all) {
+            if (!m->triangles.empty()) meshes.push_back(m);
+        }
+    } else {
+        if (state.flat()) buildFlatGround(state);
+        buildPondWater(state);
+        if (state.flat()) buildBoundsWalls(state);
+        buildMapWalls(state);
+        appendCollision(state.collision, state.flatGround);
+        appendCollision(state.collision, state.lakeBed);
+        appendCollision(state.collision, state.walls);
+        meshes = {&state.flatGround, &state.pondBasins, &state.walls,  &state.water[2],
+                  &state.water[0],   &state.water[1],   &state.lakeBed};
+    }
     state.levelTriangleCount = state.collision.size();
 
-    const std::vector<const StageMesh*> meshes{&state.flatGround, &state.pondBasins, &state.walls,  &state.water[2],
-                                               &state.water[0],   &state.water[1],   &state.lakeBed};
-    // The base model must hold every material a mesh draws with, or the game stops loading it.
+    // The compiled model must hold every material a mesh draws with, or the game stops loading it.
     const auto& materialBlock = baseBlocks.at(0x0030);
-    const std::uint32_t baseMaterials = materialBlock.second >= 12 ? readU32(&base[materialBlock.first + 8]) : 0;
+    const std::uint64_t materialCount =
+        (materialBlock.second >= 12 ? readU32(&base[materialBlock.first + 8]) : 0) + tables.materials.size();
     for (const StageMesh* mesh : meshes) {
-        if (mesh->material >= 0 && static_cast<std::uint32_t>(mesh->material) < baseMaterials) continue;
+        if (mesh->material >= 0 && static_cast<std::uint64_t>(mesh->material) < materialCount) continue;
         error = def.terrainSource + tr(" no tiene el material ") + std::to_string(mesh->material);
         return false;
     }
@@ -149,6 +194,12 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     for (const MapDef::Wall& w : def.walls) top = std::max(top, w.height);
     Vec3 boxMin{def.minX, -state.deepestPond, def.minZ};
     Vec3 boxMax{def.maxX, top, def.maxZ};
+    if (def.grid) {
+        for (const Vec3& p : state.pools.positions) {
+            boxMin = {std::min(boxMin.x, p.x), std::min(boxMin.y, p.y), std::min(boxMin.z, p.z)};
+            boxMax = {std::max(boxMax.x, p.x), std::max(boxMax.y, p.y), std::max(boxMax.z, p.z)};
+        }
+    }
 
     std::uint64_t triangles = 0;
     for (const StageMesh* mesh : meshes) triangles += mesh->triangles.size();
@@ -157,8 +208,8 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
         error = mapTooBigMessage();
         return false;
     }
-    CollisionGrid grid;
-    if (!buildCollisionGrid(state.collision, state.pools.positions, boxMin, boxMax, grid)) {
+    CollisionGrid cells;
+    if (!buildCollisionGrid(state.collision, state.pools.positions, boxMin, boxMax, cells)) {
         error = mapTooBigMessage();
         return false;
     }
@@ -167,7 +218,8 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     for (const StageMesh* mesh : meshes) {
         for (StageMesh& b : splitIndexBatches(*mesh)) batches.push_back(std::move(b));
     }
-    out.model = writeStageModel({base, baseBlocks, state.pools, batches, state.collision, grid, boxMin, boxMax});
+    out.model = writeStageModel(
+        {base, baseBlocks, state.pools, batches, state.collision, cells, boxMin, boxMax, &tables, &baseModel});
     std::size_t points = 0;
     const std::string route = buildRoute(state, points);
     out.model.insert(out.model.end(), route.begin(), route.end());

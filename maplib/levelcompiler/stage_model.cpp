@@ -34,6 +34,46 @@ void cellRange(float lo, float hi, float gridMin, std::uint32_t cells, std::int6
                                   static_cast<std::int64_t>((hi - gridMin) / kCollisionCellSize) + 1);
 }
 
+// Nothing was added to the base materials: they travel as they are, the texture attributes with
+// their 16-bit field at byte 4 cleared.
+void copyBaseMaterials(ByteWriter& w) {
+    w.copyBaseChunk(0x0020);
+    w.pad();
+    const std::size_t attrs = w.bytes.size();
+    w.copyBaseChunk(0x0022);
+    if (w.bytes.size() >= attrs + 12) {
+        const std::uint32_t count = readU32(&w.bytes[attrs + 8]);
+        for (std::uint64_t e = 0; e < count; ++e) {
+            const std::uint64_t at = attrs + 32 + 12 * e;
+            if (at + 12 > w.bytes.size()) break;
+            w.bytes[at + 4] = 0;
+            w.bytes[at + 5] = 0;
+        }
+    }
+    w.copyBaseChunk(0x0030);
+}
+
+void writeMaterialBlobs(ByteWriter& w, const Model& base, const StageMaterialTables& t) {
+    std::vector<std::vector<std::uint8_t>> textures, attrs, tevs, materials;
+    for (const ModelTexture& tex : base.textures) textures.push_back(tex.raw);
+    for (const ModelTexAttr& a : base.texAttrs) {
+        std::vector<std::uint8_t> raw = a.raw;
+        if (raw.size() >= 6) raw[4] = raw[5] = 0;
+        attrs.push_back(std::move(raw));
+    }
+    w.putBlobChunk(0x0020, textures, t.textures);
+    w.putBlobChunk(0x0022, attrs, t.texAttrs);
+    w.beginChunk(0x0030);
+    w.putU32(static_cast<std::uint32_t>(base.materials.size() + t.materials.size()));
+    w.putU32(static_cast<std::uint32_t>(base.tevInfos.size() + t.tevs.size()));
+    w.pad();
+    for (const auto& tev : base.tevInfos) w.putBytes(tev.data(), tev.size());
+    for (const auto& tev : t.tevs) w.putBytes(tev.data(), tev.size());
+    for (const ModelMaterial& m : base.materials) w.putBytes(m.raw.data(), m.raw.size());
+    for (const auto& m : t.materials) w.putBytes(m.data(), m.size());
+    w.endChunk();
+}
+
 }  // namespace
 
 bool buildCollisionGrid(const std::vector<StageTriangle>& triangles, const std::vector<Vec3>& positions, Vec3 boxMin,
@@ -150,22 +190,11 @@ std::vector<std::uint8_t> writeStageModel(const StageModelParts& parts) {
         w.endChunk();
     }
 
-    // Nothing is added to the base materials: they travel as they are, the texture attributes
-    // with their 16-bit field at byte 4 cleared.
-    w.copyBaseChunk(0x0020);
-    w.pad();
-    const std::size_t attrs = w.bytes.size();
-    w.copyBaseChunk(0x0022);
-    if (w.bytes.size() >= attrs + 12) {
-        const std::uint32_t count = readU32(&w.bytes[attrs + 8]);
-        for (std::uint64_t e = 0; e < count; ++e) {
-            const std::uint64_t at = attrs + 32 + 12 * e;
-            if (at + 12 > w.bytes.size()) break;
-            w.bytes[at + 4] = 0;
-            w.bytes[at + 5] = 0;
-        }
+    if (parts.tables != nullptr && parts.baseModel != nullptr && parts.tables->anyAdded()) {
+        writeMaterialBlobs(w, *parts.baseModel, *parts.tables);
+    } else {
+        copyBaseMaterials(w);
     }
-    w.copyBaseChunk(0x0030);
 
     w.beginChunk(0x0040);
     w.putU32(1);

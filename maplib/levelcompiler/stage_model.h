@@ -8,6 +8,7 @@
 #include "maplib/gameformats/vec.h"
 #include "maplib/levelcompiler/compile_state.h"
 #include "maplib/levelcompiler/stage_mesh.h"
+#include "maplib/levelcompiler/terrain_materials.h"
 
 namespace ambrel {
 
@@ -35,6 +36,9 @@ struct StageModelParts {
     const std::vector<StageTriangle>& collision;
     const CollisionGrid& grid;
     Vec3 boxMin, boxMax;
+    // With entries added, the base model's own (parsed) and the added ones are written as blobs.
+    const StageMaterialTables* tables = nullptr;
+    const Model* baseModel = nullptr;
 };
 
 // The model's chunks, ending with the end chunk.

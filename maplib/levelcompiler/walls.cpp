@@ -1,5 +1,7 @@
 // The map's walls, the bounds walls of a flat map: boxes and strips of textured quads.
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "maplib/levelcompiler/compile_state.h"
 #include "maplib/levelcompiler/terrain_geometry.h"
@@ -116,6 +118,53 @@ void buildMapWalls(CompileState& state) {
         }
         addPlainQuad(state, at(c[0].x, H, c[0].z), at(c[1].x, H, c[1].z), at(c[2].x, H, c[2].z), at(c[3].x, H, c[3].z),
                      {0, 1, 0});
+    }
+}
+
+void buildBorderWalls(CompileState& state, const std::vector<BorderEdge>& edges, StageMesh& mesh,
+                      const std::array<float, kStageUvSets>& uvScales, std::uint32_t attribute) {
+    using Key = std::pair<long long, long long>;
+    auto keyOf = [](Vec3 p) { return Key{std::llround(p.x * 16), std::llround(p.z * 16)}; };
+    std::map<Key, std::vector<std::size_t>> junctions;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        junctions[keyOf(edges[e].end0)].push_back(e);
+        junctions[keyOf(edges[e].end1)].push_back(e);
+    }
+    std::vector<float> u(edges.size(), -1);
+    std::vector<char> reversed(edges.size(), 0);
+    std::vector<char> visited(edges.size(), 0);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (visited[e] != 0) continue;
+        float r = 0;
+        bool rev = false;
+        std::size_t current = e;
+        for (;;) {
+            visited[current] = 1;
+            u[current] = r;
+            reversed[current] = rev ? 1 : 0;
+            const Vec3 far = rev ? edges[current].end0 : edges[current].end1;
+            r += length(edges[current].end1 - edges[current].end0);
+            const Key key = keyOf(far);
+            std::size_t next = edges.size();
+            for (std::size_t candidate : junctions[key]) {
+                if (candidate != current && visited[candidate] == 0) {
+                    next = candidate;
+                    break;
+                }
+            }
+            if (next == edges.size()) break;
+            rev = keyOf(edges[next].end1) == key;
+            current = next;
+        }
+    }
+    const float H = state.def.wallHeight;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const Vec3 A = reversed[e] != 0 ? edges[e].end1 : edges[e].end0;
+        const Vec3 B = reversed[e] != 0 ? edges[e].end0 : edges[e].end1;
+        Vec3 ref = edges[e].centre - mid(A, B);
+        ref.y = 0;
+        addQuad(state.pools, mesh, uvScales, attribute, at(A.x, A.y - kWallFooting, A.z),
+                at(B.x, B.y - kWallFooting, B.z), at(B.x, B.y + H, B.z), at(A.x, A.y + H, A.z), ref, u[e]);
     }
 }
 

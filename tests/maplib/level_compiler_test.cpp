@@ -12,6 +12,7 @@
 #include "maplib/gameformats/scene_reader.h"
 #include "maplib/levelcompiler/stage_mesh.h"
 #include "maplib/levelcompiler/stage_model.h"
+#include "maplib/levelcompiler/terrain_geometry.h"
 #include "tests/maplib/level_fixture.h"
 #include "tests/maplib/model_fixture.h"
 #include "tests/support/scoped_heap.h"
@@ -482,6 +483,153 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
             EXPECT_EQ(compiled.error, tooBig) << c.what;
         }
     }
+}
+
+// An 8 x 8 grid of 100-unit cells on a slope, a pool in the middle, painted with the base
+// stage's ground and a material of another stage model.
+MapDef gridMapDef() {
+    MapDef def = newMapDef();
+    def.modes = 2;
+    def.grid = true;
+    def.sizeX = def.sizeZ = 8;
+    def.cell = 100;
+    def.minX = def.minZ = 0;
+    def.maxX = def.maxZ = 800;
+    const std::size_t count = 81;
+    def.heights.resize(count);
+    def.floor.assign(count, 255);
+    def.water.assign(count, 0);
+    def.layers.assign(2, std::vector<std::uint8_t>(count, 0));
+    for (int j = 0; j <= 8; ++j) {
+        for (int i = 0; i <= 8; ++i) {
+            const std::size_t v = static_cast<std::size_t>(j * 9 + i);
+            def.heights[v] = static_cast<float>(i * 10);
+            if (i >= 3 && i <= 5 && j >= 3 && j <= 5) def.water[v] = 255;
+            def.layers[i < 4 ? 0 : 1][v] = 255;
+        }
+    }
+    def.palette = {{"courses/practice/practice.mod", 14, 0x42000000u, 0},
+                   {"courses/forest/forest.mod", 2, 0x22000000u, 0}};
+    def.border = {"courses/practice/practice.mod", 0, 0x20000000u, 0};
+    return def;
+}
+
+TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
+    data.files["courses/forest/forest.mod"] = test::baseStageModel(3);
+    const MapDef def = gridMapDef();
+    const Compiled first = compile(def, data);
+    ASSERT_TRUE(first.ok) << first.error;
+    const Compiled again = compile(def, data);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(first.out.model, again.out.model);
+    EXPECT_EQ(data.reads["courses/forest/forest.mod"], 2);  // once per compile
+    const std::vector<std::uint8_t>& model = first.out.model;
+    std::vector<std::uint32_t> ids;
+    for (const Chunk& c : chunksOf(model)) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{0x0000, 0x0010, 0x0013, 0x0011, 0x0018, 0x0019, 0x0020, 0x0022, 0x0030,
+                                               0x0040, 0x0050, 0x0060, 0x0100, 0x0110, 0xFFFF}));
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(model.data(), model.size(), parsed, error)) << error;
+    // The other stage's material came with its texture attribute and texture.
+    EXPECT_EQ(parsed.materials.size(), 26u);
+    EXPECT_EQ(parsed.texAttrs.size(), 3u);
+    EXPECT_EQ(parsed.textures.size(), 2u);
+    EXPECT_EQ(parsed.texAttrs[2].textureIndex, 1);
+    const std::vector<std::int32_t> materials = parsed.meshMaterials();
+    // Dry ground of both materials, underwater ground of both, border walls, the three water
+    // layers and the lake bed; no map walls.
+    EXPECT_EQ(materials, (std::vector<std::int32_t>{14, 25, 14, 25, 0, 16, 15, 24, 23}));
+    // A floor of 255 everywhere stops half-way across the outermost cells.
+    for (std::size_t m : {0u, 1u}) {
+        for (const ModelTriangle& t : parsed.meshes[m].parts[0].triangles) {
+            for (const TriCorner& c : t.corners) {
+                const Vec3 p = parsed.positions[static_cast<std::size_t>(c.position)];
+                EXPECT_TRUE(p.x >= 49.9f && p.x <= 750.1f && p.z >= 49.9f && p.z <= 750.1f) << p.x << " " << p.z;
+            }
+        }
+    }
+    EXPECT_EQ(first.out.vertexCount, parsed.positions.size());
+    EXPECT_EQ(first.out.collisionTriangleCount, parsed.collisionTris.size());
+    EXPECT_GT(first.out.routePointCount, 0u);
+    RouteData routes;
+    ASSERT_TRUE(parseRoutes(parsed.textTail, routes, error)) << error;
+    EXPECT_EQ(routes.points.size(), first.out.routePointCount);
+
+    test::ScopedGameHeap heap;
+    ASSERT_NE(test::readModel(model, "courses/vsarena/arena.mod"), nullptr);
+}
+
+TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
+    const struct {
+        const char* what;
+        MapDef::Material entry;
+        std::string message;
+    } cases[] = {
+        {"missing model", {"courses/none.mod", 0, 0, 0}, "falta courses/none.mod (material del suelo)"},
+        {"negative index",
+         {"courses/practice/practice.mod", -3, 0, 0},
+         "courses/practice/practice.mod no tiene el material -3"},
+        {"index past the end",
+         {"courses/practice/practice.mod", 25, 0, 0},
+         "courses/practice/practice.mod no tiene el material 25"},
+    };
+    for (const auto& c : cases) {
+        MapDef def = gridMapDef();
+        def.palette[1] = c.entry;
+        const Compiled compiled = compile(def, data);
+        EXPECT_FALSE(compiled.ok) << c.what;
+        EXPECT_EQ(compiled.error, c.message) << c.what;
+    }
+}
+
+TEST(MapDefTerrainHeight, BlendsTheTwoTrianglesOfACell) {
+    MapDef def;
+    def.grid = true;
+    def.sizeX = def.sizeZ = 1;
+    def.cell = 10;
+    def.heights = {0, 10, 20, 40};  // (0,0) (1,0) (0,1) (1,1)
+    const struct {
+        float x, z, height;
+    } cases[] = {{0, 0, 0},  {10, 0, 10},         {0, 10, 20},   {10, 10, 40}, {5, 0, 5},
+                 {5, 5, 15}, {7.5f, 7.5f, 27.5f}, {-50, -50, 0}, {50, 50, 40}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(def.terrainHeight(c.x, c.z), c.height) << c.x << " " << c.z;
+    def.grid = false;
+    EXPECT_EQ(def.terrainHeight(5, 5), 0);
+}
+
+TEST(TerrainGeometry, ClipsFacesAndNoise) {
+    const BaryPolygon tri{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    EXPECT_TRUE(clipAbovePlane(tri, {-1, -2, -3}, true).empty());
+    EXPECT_EQ(clipBelowPlane(tri, {-1, -2, -3}).size(), 3u);
+    // Cut along the middle of edge A-B and A-C: the kept corner and two marked cut points.
+    const BaryPolygon corner = clipAbovePlane(tri, {1, -1, -1}, true);
+    ASSERT_EQ(corner.size(), 3u);
+    EXPECT_EQ(corner[0].cut, 0);
+    EXPECT_FLOAT_EQ(corner[1].w0, 0.5f);
+    EXPECT_EQ(corner[1].cut + corner[2].cut, 2);
+    // A vertex on the plane belongs to both sides, and both share the cut.
+    for (const BaryPolygon& piece : {clipAbovePlane(tri, {0, 1, -1}, false), clipBelowPlane(tri, {0, 1, -1})}) {
+        bool hasA = false, hasCut = false;
+        for (const BaryPoint& p : piece) {
+            hasA = hasA || p.w0 == 1;
+            hasCut = hasCut || (p.w1 == 0.5f && p.w2 == 0.5f);
+        }
+        EXPECT_TRUE(hasA && hasCut);
+    }
+
+    const Vec3 up = faceNormal({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(up.y, 1);
+    EXPECT_EQ(faceNormal({0, 0, 0}, {0, 0, 1}, {1, 0, 0}).y, -1);
+    EXPECT_EQ(faceNormal({0, 0, 0}, {1, 0, 0}, {2, 0, 0}).y, 0);
+
+    for (int seed : {0, 5, 106}) {
+        const float whole = valueNoise(3, 4, seed);
+        EXPECT_GE(whole, 0);
+        EXPECT_LE(whole, 1);
+        EXPECT_NEAR(valueNoise(3.0001f, 4.0001f, seed), whole, 1e-3f);  // smooth at the lattice
+    }
+    EXPECT_NE(valueNoise(3, 4, 1), valueNoise(3, 4, 2));
 }
 
 }  // namespace
