@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 
 #include "maplib/document/text_table.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/levelcompiler/compile_state.h"
 #include "maplib/levelcompiler/grid_terrain.h"
+#include "maplib/levelcompiler/placed_props.h"
 #include "maplib/levelcompiler/route_builder.h"
 #include "maplib/levelcompiler/scene_writer.h"
 #include "maplib/levelcompiler/stage_model.h"
@@ -42,26 +44,6 @@ bool indexBlocks(const std::vector<std::uint8_t>& file, BlockIndex& index) {
     return false;
 }
 
-// A model the game's reader loads without stopping: it parses, and every material, texture
-// attribute, texture and joint reference names an entry that exists.
-bool referencesInRange(const Model& m) {
-    const auto within = [](std::int64_t i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; };
-    for (const ModelTexAttr& a : m.texAttrs) {
-        if (!within(a.textureIndex, m.textures.size())) return false;
-    }
-    for (const ModelMaterial& mat : m.materials) {
-        if (mat.texAttrIndex >= 0 && !within(mat.texAttrIndex, m.texAttrs.size())) return false;
-        if (mat.tevIndex >= 0 && !within(mat.tevIndex, m.tevInfos.size())) return false;
-    }
-    for (const ModelJoint& j : m.joints) {
-        if (j.parent >= 0 && !within(j.parent, m.joints.size())) return false;
-        for (const MeshRef& r : j.meshRefs) {
-            if (!within(r.material, m.materials.size()) || !within(r.mesh, m.meshes.size())) return false;
-        }
-    }
-    return true;
-}
-
 bool compileCourse(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
                    std::string& error) {
     if (!read(def.course, out.model) || out.model.empty()) {
@@ -71,7 +53,7 @@ bool compileCourse(const MapDef& def, const MapAssetReader& read, const std::str
     // Taken byte for byte, but only when the game can load it: a dangling reference would stop it.
     Model model;
     std::string parseError;
-    if (!parseModel(out.model.data(), out.model.size(), model, parseError) || !referencesInRange(model)) {
+    if (!parseModel(out.model.data(), out.model.size(), model, parseError) || !modelReferencesInRange(model)) {
         error = missingFile(def.course);
         return false;
     }
@@ -79,6 +61,13 @@ bool compileCourse(const MapDef& def, const MapAssetReader& read, const std::str
     out.defaultGen = def.defaultGen;
     out.plantsGen = def.plantsGen;
     return true;
+}
+
+void setBaseCounts(StageMaterialTables& tables, const Model& base) {
+    tables.baseTextures = static_cast<std::uint32_t>(base.textures.size());
+    tables.baseTexAttrs = static_cast<std::uint32_t>(base.texAttrs.size());
+    tables.baseTevs = static_cast<std::uint32_t>(base.tevInfos.size());
+    tables.baseMaterials = static_cast<std::uint32_t>(base.materials.size());
 }
 
 void appendCollision(std::vector<StageTriangle>& list, const StageMesh& mesh) {
@@ -131,10 +120,7 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
             error = def.terrainSource + ": " + parseError;
             return false;
         }
-        tables.baseTextures = static_cast<std::uint32_t>(baseModel.textures.size());
-        tables.baseTexAttrs = static_cast<std::uint32_t>(baseModel.texAttrs.size());
-        tables.baseTevs = static_cast<std::uint32_t>(baseModel.tevInfos.size());
-        tables.baseMaterials = static_cast<std::uint32_t>(baseModel.materials.size());
+        setBaseCounts(tables, baseModel);
         TerrainMaterialContext context{baseModel, def.terrainSource, {}, read, error, tables};
         std::vector<StageTerrainMaterial> materials(def.palette.size());
         for (std::size_t k = 0; k < def.palette.size(); ++k) {
@@ -180,6 +166,19 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     }
     state.levelTriangleCount = state.collision.size();
 
+    std::deque<StageMesh> propMeshes;
+    if (!def.props.empty()) {
+        std::string parseError;
+        if (!def.grid && !parseModel(base.data(), base.size(), baseModel, parseError)) {
+            error = def.terrainSource + ": " + parseError;
+            return false;
+        }
+        setBaseCounts(tables, baseModel);
+        if (!compileProps(def, read, state, tables, propMeshes, error)) return false;
+        out.propCount = def.props.size();
+    }
+    for (const StageMesh& m : propMeshes) meshes.push_back(&m);
+
     // The compiled model must hold every material a mesh draws with, or the game stops loading it.
     const auto& materialBlock = baseBlocks.at(0x0030);
     const std::uint64_t materialCount =
@@ -194,7 +193,7 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     for (const MapDef::Wall& w : def.walls) top = std::max(top, w.height);
     Vec3 boxMin{def.minX, -state.deepestPond, def.minZ};
     Vec3 boxMax{def.maxX, top, def.maxZ};
-    if (def.grid) {
+    if (def.grid || !propMeshes.empty()) {
         for (const Vec3& p : state.pools.positions) {
             boxMin = {std::min(boxMin.x, p.x), std::min(boxMin.y, p.y), std::min(boxMin.z, p.z)};
             boxMax = {std::max(boxMax.x, p.x), std::max(boxMax.y, p.y), std::max(boxMax.z, p.z)};

@@ -115,6 +115,35 @@ std::int32_t importMaterial(StageMaterialTables& t, const Model& m, std::int32_t
 
 }  // namespace
 
+bool modelReferencesInRange(const Model& m) {
+    const auto within = [](std::int64_t i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; };
+    for (const ModelTexAttr& a : m.texAttrs) {
+        if (!within(a.textureIndex, m.textures.size())) return false;
+    }
+    for (const ModelMaterial& mat : m.materials) {
+        if (mat.texAttrIndex >= 0 && !within(mat.texAttrIndex, m.texAttrs.size())) return false;
+        if (mat.tevIndex >= 0 && !within(mat.tevIndex, m.tevInfos.size())) return false;
+        for (std::uint64_t offset : mat.texRefOffsets) {
+            if (offset + 4 > mat.raw.size()) return false;
+            const std::uint32_t a = getU32(mat.raw, offset);
+            if ((a & 0x80000000u) == 0 && a >= m.texAttrs.size()) return false;
+        }
+        if (mat.extOffset >= 0 && static_cast<std::size_t>(mat.extOffset) + 4 <= mat.raw.size()) {
+            const std::uint32_t v = getU32(mat.raw, static_cast<std::size_t>(mat.extOffset));
+            if ((v & 0x80000000u) == 0 && v >= m.tevInfos.size()) return false;
+        }
+    }
+    for (const ModelJoint& j : m.joints) {
+        if (j.parent >= 0 && !within(j.parent, m.joints.size())) return false;
+        for (const MeshRef& r : j.meshRefs) {
+            if (!within(r.material, m.materials.size()) || !within(r.mesh, m.meshes.size())) return false;
+        }
+    }
+    return true;
+}
+
+std::string danglingReferenceMessage() { return tr("el modelo nombra materiales o texturas que no tiene"); }
+
 bool collectStageMaterials(TerrainMaterialContext& context, const MapDef::Material& reference,
                            StageTerrainMaterial& out) {
     const Model* model = nullptr;
@@ -133,6 +162,10 @@ bool collectStageMaterials(TerrainMaterialContext& context, const MapDef::Materi
         std::string parseError;
         if (!parseModel(bytes.data(), bytes.size(), parsed, parseError)) {
             context.error = reference.source + ": " + parseError;
+            return false;
+        }
+        if (!modelReferencesInRange(parsed)) {
+            context.error = reference.source + ": " + danglingReferenceMessage();
             return false;
         }
         model = &context.cache.emplace(reference.source, std::move(parsed)).first->second;

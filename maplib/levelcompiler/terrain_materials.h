@@ -42,6 +42,13 @@ struct TerrainMaterialContext {
     StageMaterialTables& tables;
 };
 
+// True when every reference inside the model (material to texture attribute and TEV record,
+// texture attribute to texture, joint to material, mesh and parent) names an entry it has: the
+// game stops loading a model that does not.
+bool modelReferencesInRange(const Model& model);
+// The message part for a model that fails that check (translated).
+std::string danglingReferenceMessage();
+
 bool collectStageMaterials(TerrainMaterialContext& context, const MapDef::Material& reference,
                            StageTerrainMaterial& out);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "maplib/document/text_table.h"
+#include "maplib/gameformats/cut_id.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/gameformats/scene_reader.h"
 #include "maplib/levelcompiler/stage_mesh.h"
@@ -630,6 +631,76 @@ TEST(TerrainGeometry, ClipsFacesAndNoise) {
         EXPECT_NEAR(valueNoise(3.0001f, 4.0001f, seed), whole, 1e-3f);  // smooth at the lattice
     }
     EXPECT_NE(valueNoise(3, 4, 1), valueNoise(3, 4, 2));
+}
+
+MapDef::Prop propOf(const std::string& asset, bool collide, bool ground = false) {
+    MapDef::Prop p;
+    p.asset = asset;
+    p.x = 100;
+    p.z = -200;
+    p.collide = collide;
+    p.ground = ground;
+    return p;
+}
+
+TEST_F(LevelCompiler, PropsBringTheirOwnCopiesOfTheirModel) {
+    data.files["map:meshes/rock.mod"] = test::toolSampleModel().build();
+    Model rock;
+    std::string error;
+    ASSERT_TRUE(
+        parseModel(data.files["map:meshes/rock.mod"].data(), data.files["map:meshes/rock.mod"].size(), rock, error));
+    const Compiled bare = compile(newMapDef(), data);
+    ASSERT_TRUE(bare.ok) << bare.error;
+    MapDef def = newMapDef();
+    def.props = {propOf("map:meshes/rock.mod", true), propOf("map:meshes/rock.mod", false, true)};
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    EXPECT_EQ(data.reads["map:meshes/rock.mod"], 1);
+    EXPECT_EQ(compiled.out.propCount, 2u);
+    Model parsed;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    EXPECT_EQ(parsed.materials.size(), 25 + 2 * rock.materials.size());
+    EXPECT_EQ(parsed.textures.size(), 1 + 2 * rock.textures.size());
+    // The first prop collides through the model's own triangles; the second only draws.
+    EXPECT_EQ(compiled.out.collisionTriangleCount, bare.out.collisionTriangleCount + rock.collisionTris.size());
+    const std::vector<std::int32_t> materials = parsed.meshMaterials();
+    ASSERT_GT(materials.size(), 7u);
+    EXPECT_GE(materials.back(), 25 + static_cast<std::int32_t>(rock.materials.size()));  // the second copy
+    test::ScopedGameHeap heap;
+    ASSERT_NE(test::readModel(compiled.out.model, "courses/vsarena/arena.mod"), nullptr);
+}
+
+TEST_F(LevelCompiler, PropFailuresNameTheirAsset) {
+    test::SampleModel dangling = test::toolSampleModel();
+    dangling.materials[0].texAttr = 5;  // a texture attribute the model does not have
+    test::SampleModel brokenTexture = test::toolSampleModel();
+    brokenTexture.texImages[0].format = 99;
+    const std::string cut = makeCutId("courses/forest/forest.mod", {0, 0, 0}, {10, 10, 10}, false);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;  // served as map:p.mod when not empty
+        std::string asset;
+        std::string message;
+    } cases[] = {
+        {"missing", {}, "map:p.mod", "falta el objeto map:p.mod (en assets/dataDir)"},
+        {"not a model", {1, 2, 3}, "map:p.mod", "map:p.mod: el archivo no acaba en el bloque 0xffff"},
+        {"dangling reference", dangling.build(), "map:p.mod",
+         "map:p.mod: el modelo nombra materiales o texturas que no tiene"},
+        {"broken texture", brokenTexture.build(), "map:p.mod", "map:p.mod: textura rota"},
+        {"cut-out of a missing stage",
+         {},
+         cut,
+         "falta el escenario del recorte courses/forest/forest.mod (en assets/dataDir)"},
+    };
+    for (const auto& c : cases) {
+        LevelData level;
+        if (!c.bytes.empty()) level.files["map:p.mod"] = c.bytes;
+        MapDef def = newMapDef();
+        def.props = {propOf(c.asset, true)};
+        const Compiled compiled = compile(def, level);
+        EXPECT_FALSE(compiled.ok) << c.what;
+        EXPECT_EQ(compiled.error, c.message) << c.what;
+    }
 }
 
 }  // namespace
