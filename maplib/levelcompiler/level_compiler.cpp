@@ -20,11 +20,6 @@ namespace {
 constexpr std::uint32_t kEndBlock = 0xFFFF;
 constexpr std::uint32_t kRequiredBlocks[4] = {0x0000, 0x0020, 0x0022, 0x0030};
 
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
 std::string missingFile(const std::string& path) {
     return std::string(tr("falta o no se puede leer ")) + path + tr(" (en assets/dataDir)");
 }
@@ -34,8 +29,8 @@ std::string missingFile(const std::string& path) {
 bool indexBlocks(const std::vector<std::uint8_t>& file, BlockIndex& index) {
     std::size_t offset = 0;
     while (file.size() - offset >= 8) {
-        const std::uint32_t id = readU32(&file[offset]);
-        const std::uint64_t length = readU32(&file[offset + 4]);
+        const std::uint32_t id = loadU32(&file[offset]);
+        const std::uint64_t length = loadU32(&file[offset + 4]);
         if (offset + 8 + length > file.size()) return false;
         index[id] = {offset, static_cast<std::size_t>(length + 8)};
         if (id == kEndBlock) return true;
@@ -182,7 +177,7 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     // The compiled model must hold every material a mesh draws with, or the game stops loading it.
     const auto& materialBlock = baseBlocks.at(0x0030);
     const std::uint64_t materialCount =
-        (materialBlock.second >= 12 ? readU32(&base[materialBlock.first + 8]) : 0) + tables.materials.size();
+        (materialBlock.second >= 12 ? loadU32(&base[materialBlock.first + 8]) : 0) + tables.materials.size();
     for (const StageMesh* mesh : meshes) {
         if (mesh->material >= 0 && static_cast<std::uint64_t>(mesh->material) < materialCount) continue;
         error = def.terrainSource + tr(" no tiene el material ") + std::to_string(mesh->material);

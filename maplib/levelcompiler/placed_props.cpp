@@ -15,15 +15,6 @@ namespace ambrel {
 
 namespace {
 
-std::uint32_t getU32(const Blob& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
-void setU32(Blob& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
 Vec3 normalised(Vec3 v) {
     const float len = std::sqrt(dot(v, v));
     return len == 0 ? v : Vec3{v.x / len, v.y / len, v.z / len};
@@ -49,12 +40,12 @@ void appendMaterialEntries(const Model& model, StageMaterialTables& t) {
         Blob copy = m.raw;
         for (std::uint64_t offset : m.texRefOffsets) {
             if (offset + 4 > copy.size()) continue;
-            const std::uint32_t a = getU32(copy, offset);
-            if ((a & 0x80000000u) == 0) setU32(copy, offset, a + t.baseTexAttrs + a0);
+            const std::uint32_t a = loadU32(&copy[offset]);
+            if ((a & 0x80000000u) == 0) storeU32(copy, offset, a + t.baseTexAttrs + a0);
         }
         if (m.extOffset >= 0 && static_cast<std::size_t>(m.extOffset) + 4 <= copy.size()) {
             const auto at = static_cast<std::size_t>(m.extOffset);
-            setU32(copy, at, getU32(copy, at) + t.baseTevs + v0);
+            storeU32(copy, at, loadU32(&copy[at]) + t.baseTevs + v0);
         }
         t.materials.push_back(std::move(copy));
     }

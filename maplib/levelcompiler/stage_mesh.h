@@ -38,6 +38,15 @@ struct StageMesh {
 // Batches of the mesh in triangle order, each spanning at most 65,535 values per attribute.
 std::vector<StageMesh> splitIndexBatches(const StageMesh& mesh);
 
+// Big-endian words inside stored bytes (the caller keeps at + 4 within the buffer).
+inline std::uint32_t loadU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+inline void storeU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
 // Block id -> (offset of its header, whole length with the header).
 using BlockIndex = std::map<std::uint32_t, std::pair<std::size_t, std::size_t>>;
 

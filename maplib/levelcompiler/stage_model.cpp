@@ -13,11 +13,6 @@ namespace {
 constexpr std::size_t kMaxGroupTriangles = 21845;  // 3 x 21,845 corners fill a 16-bit count
 constexpr float kClampCoordinate = 1e9f;
 
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
 void putWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
     out.push_back(static_cast<std::uint8_t>(v));
@@ -42,7 +37,7 @@ void copyBaseMaterials(ByteWriter& w) {
     const std::size_t attrs = w.bytes.size();
     w.copyBaseChunk(0x0022);
     if (w.bytes.size() >= attrs + 12) {
-        const std::uint32_t count = readU32(&w.bytes[attrs + 8]);
+        const std::uint32_t count = loadU32(&w.bytes[attrs + 8]);
         for (std::uint64_t e = 0; e < count; ++e) {
             const std::uint64_t at = attrs + 32 + 12 * e;
             if (at + 12 > w.bytes.size()) break;

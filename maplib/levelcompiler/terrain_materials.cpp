@@ -13,15 +13,6 @@ namespace {
 constexpr float kDefaultUvScale = 1.0f / 512;
 constexpr std::size_t kMaxScaleSamples = 600;
 
-std::uint32_t getU32(const Blob& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
-void setU32(Blob& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
 // The median texture-to-world ratio of the mesh's edges in one UV set, or the default.
 float measuredScale(const Model& m, const ModelMesh& mesh, int set) {
     std::vector<float> samples;
@@ -65,11 +56,11 @@ std::int32_t importMaterial(StageMaterialTables& t, const Model& m, std::int32_t
     Blob copy = material.raw;
     for (std::uint64_t offset : material.texRefOffsets) {
         if (offset + 4 > copy.size()) continue;
-        const std::uint32_t a = getU32(copy, offset);
+        const std::uint32_t a = loadU32(&copy[offset]);
         if ((a & 0x80000000u) != 0 || a >= m.texAttrs.size()) continue;
         const std::string attrKey = source + "#attr" + std::to_string(a);
         if (const auto it = t.keys.find(attrKey); it != t.keys.end()) {
-            setU32(copy, offset, static_cast<std::uint32_t>(it->second));
+            storeU32(copy, offset, static_cast<std::uint32_t>(it->second));
             continue;
         }
         Blob attr = m.texAttrs[a].raw;
@@ -91,11 +82,11 @@ std::int32_t importMaterial(StageMaterialTables& t, const Model& m, std::int32_t
         }
         const std::int32_t newAttr = addEntry(t.texAttrs, t.baseTexAttrs, std::move(attr));
         t.keys[attrKey] = newAttr;
-        setU32(copy, offset, static_cast<std::uint32_t>(newAttr));
+        storeU32(copy, offset, static_cast<std::uint32_t>(newAttr));
     }
     if (material.extOffset >= 0 && static_cast<std::size_t>(material.extOffset) + 4 <= copy.size()) {
         const auto at = static_cast<std::size_t>(material.extOffset);
-        const std::uint32_t v = getU32(copy, at);
+        const std::uint32_t v = loadU32(&copy[at]);
         if ((v & 0x80000000u) == 0 && v < m.tevInfos.size()) {
             const std::string tevKey = source + "#tev" + std::to_string(v);
             std::int32_t newTev;
@@ -105,7 +96,7 @@ std::int32_t importMaterial(StageMaterialTables& t, const Model& m, std::int32_t
                 newTev = addEntry(t.tevs, t.baseTevs, m.tevInfos[v]);
                 t.keys[tevKey] = newTev;
             }
-            setU32(copy, at, static_cast<std::uint32_t>(newTev));
+            storeU32(copy, at, static_cast<std::uint32_t>(newTev));
         }
     }
     const std::int32_t result = addEntry(t.materials, t.baseMaterials, std::move(copy));
@@ -125,11 +116,11 @@ bool modelReferencesInRange(const Model& m) {
         if (mat.tevIndex >= 0 && !within(mat.tevIndex, m.tevInfos.size())) return false;
         for (std::uint64_t offset : mat.texRefOffsets) {
             if (offset + 4 > mat.raw.size()) return false;
-            const std::uint32_t a = getU32(mat.raw, offset);
+            const std::uint32_t a = loadU32(&mat.raw[offset]);
             if ((a & 0x80000000u) == 0 && a >= m.texAttrs.size()) return false;
         }
         if (mat.extOffset >= 0 && static_cast<std::size_t>(mat.extOffset) + 4 <= mat.raw.size()) {
-            const std::uint32_t v = getU32(mat.raw, static_cast<std::size_t>(mat.extOffset));
+            const std::uint32_t v = loadU32(&mat.raw[static_cast<std::size_t>(mat.extOffset)]);
             if ((v & 0x80000000u) == 0 && v >= m.tevInfos.size()) return false;
         }
     }

@@ -574,7 +574,13 @@ TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
         {"index past the end",
          {"courses/practice/practice.mod", 25, 0, 0},
          "courses/practice/practice.mod no tiene el material 25"},
+        {"dangling reference",
+         {"courses/dangling.mod", 0, 0, 0},
+         "courses/dangling.mod: el modelo nombra materiales o texturas que no tiene"},
     };
+    test::SampleModel dangling = test::toolSampleModel();
+    dangling.materials[0].texAttr = 5;
+    data.files["courses/dangling.mod"] = dangling.build();
     for (const auto& c : cases) {
         MapDef def = gridMapDef();
         def.palette[1] = c.entry;
@@ -701,6 +707,23 @@ TEST_F(LevelCompiler, PropFailuresNameTheirAsset) {
         EXPECT_FALSE(compiled.ok) << c.what;
         EXPECT_EQ(compiled.error, c.message) << c.what;
     }
+}
+
+TEST_F(LevelCompiler, LargeGroundIsDrawnInBatchesWithIndexBases) {
+    MapDef def = newMapDef();
+    def.modes = 2;
+    def.cell = 12;  // 267 x 151 ground vertices: past what 16-bit indices reach
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    const auto chunks = chunksOf(compiled.out.model);
+    ASSERT_NE(findChunk(chunks, 0x0F00), nullptr);
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    EXPECT_GT(parsed.meshes.size(), 7u);
+    EXPECT_EQ(parsed.positions.size(), compiled.out.vertexCount);
+    test::ScopedGameHeap heap(std::size_t(64) << 20);
+    ASSERT_NE(test::readModel(compiled.out.model, "courses/vsarena/arena.mod"), nullptr);
 }
 
 }  // namespace
