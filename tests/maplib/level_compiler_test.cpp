@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -724,6 +725,70 @@ TEST_F(LevelCompiler, LargeGroundIsDrawnInBatchesWithIndexBases) {
     EXPECT_EQ(parsed.positions.size(), compiled.out.vertexCount);
     test::ScopedGameHeap heap(std::size_t(64) << 20);
     ASSERT_NE(test::readModel(compiled.out.model, "courses/vsarena/arena.mod"), nullptr);
+}
+
+TEST_F(LevelCompiler, RouteKeepsBarriersAndAddsTheAuthorsWays) {
+    MapDef def = newMapDef();
+    def.modes = 2;
+    def.barrierX = {75};  // between the lattice columns at x 0 and 150
+    def.passes = {{75, 0, 0, {}}};
+    def.links = {{-1500, 0, 750, 1400, 500, -700}};  // ends far above the ground but one
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    RouteData routes;
+    std::string error;
+    ASSERT_TRUE(parseRoutes(routeTextOf(compiled.out.model), routes, error)) << error;
+    ASSERT_EQ(routes.points.size(), 231u + 3);
+    const std::int32_t pass = 231, first = 232, second = 233;
+    std::set<std::pair<std::int32_t, std::int32_t>> links;
+    for (const auto& l : routes.links) links.insert({l.from, l.to});
+    EXPECT_EQ(links.size(), routes.links.size()) << "each ordered pair once";
+    auto at = [&](std::int32_t p) { return routes.points[static_cast<std::size_t>(p)].pos; };
+    for (const auto& [a, b] : links) {
+        if (a >= 231 || b >= 231) continue;
+        EXPECT_FALSE((at(a)[0] - 75) * (at(b)[0] - 75) < 0) << a << " " << b;
+    }
+    // The pass links both ways to the nearest point at least 60 to each side: (0, 0) and (150, 0).
+    std::vector<std::int32_t> passNeighbours;
+    for (const auto& [a, b] : links) {
+        if (a == pass) {
+            passNeighbours.push_back(b);
+            EXPECT_TRUE(links.count({b, a})) << b;
+        }
+    }
+    ASSERT_EQ(passNeighbours.size(), 2u);
+    for (std::int32_t q : passNeighbours) {
+        EXPECT_EQ(at(q)[2], 0);
+        EXPECT_TRUE(at(q)[0] == 0 || at(q)[0] == 150) << at(q)[0];
+    }
+    // The first end lies on a lattice point and takes the ground; the second, 500 up, links only
+    // to the first.
+    EXPECT_TRUE(links.count({first, second}) && links.count({second, first}));
+    EXPECT_TRUE(links.count({first, 210}) && links.count({210, first}));  // (-1500, 750): row 10, column 0
+    for (const auto& [a, b] : links) EXPECT_TRUE(a != second || b == first) << b;
+}
+
+TEST_F(LevelCompiler, SceneKeepsItsLineEndsAndRewritesOnlyItsLines) {
+    const struct {
+        std::string base;
+        float fog;
+        std::string scene;
+    } cases[] = {
+        {"# x\nmap_file\tcourses/forest/forest.mod", 1, "# x\nmap_file\t\tcourses/vsarena/arena.mod"},
+        {"map_file x\r\nfog {\r\n\tdist\t500.0 1500.0\r\n\tcolour\t1 2 3 4\r\n}\r\n", 2,
+         "map_file\t\tcourses/vsarena/arena.mod\nfog {\r\n\tdist  1000.00 3000.00\n\tcolour\t1 2 3 4\r\n}\r\n"},
+        {"map_file x\nlight 0 {\n\ttype 2\n}\nlight 0 {\n\tdirection 1 0 0\n}\n", 1,
+         "map_file\t\tcourses/vsarena/arena.mod\nlight 0 {\n\ttype  1\n}\nlight 0 {\n\tdirection  0.32 -0.92 "
+         "0.23\n}\n"},
+    };
+    for (const auto& c : cases) {
+        data.files["stages/chal0.ini"] = {c.base.begin(), c.base.end()};
+        MapDef def = newMapDef();
+        def.fog = c.fog;
+        const Compiled compiled = compile(def, data);
+        ASSERT_TRUE(compiled.ok) << compiled.error;
+        EXPECT_EQ(sceneOf(compiled.out), c.scene);
+    }
 }
 
 }  // namespace
