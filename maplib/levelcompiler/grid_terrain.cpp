@@ -111,8 +111,8 @@ GridSample GridTerrain::sampleGridTriangle(const std::array<std::int32_t, 3>& co
 std::int32_t GridTerrain::vertexFor(const std::array<std::int32_t, 3>& corners, const BaryPoint& weights,
                                     std::int32_t kind, float height) {
     const GridSample s = sampleGridTriangle(corners, weights);
-    const auto key = std::make_tuple(std::llround(s.x * 64), std::llround(s.z * 64), kind);
-    if (const auto it = vertices_.find(key); it != vertices_.end()) return it->second;
+    std::int32_t& cached = vertices_.at({std::llround(s.x * 64), std::llround(s.z * 64), kind});
+    if (cached >= 0) return cached;
     VertexPools& pools = state_.pools;
     std::int32_t index;
     if (kind == 0) {
@@ -123,12 +123,18 @@ std::int32_t GridTerrain::vertexFor(const std::array<std::int32_t, 3>& corners, 
         Vec3 n{sx, 1, sz};
         const float len = std::sqrt(dot(n, n));
         if (len != 0) n = {n.x / len, n.y / len, n.z / len};
-        vertexNormal_[index] = pools.addNormal(n);
+        perVertex(vertexNormal_, index) = pools.addNormal(n);
     } else {
         index = pools.addPosition({s.x, height, s.z});
     }
-    vertices_[key] = index;
+    cached = index;
     return index;
+}
+
+std::int32_t& GridTerrain::perVertex(std::vector<std::int32_t>& table, std::int32_t vertex) {
+    const auto at = static_cast<std::size_t>(vertex);
+    if (at >= table.size()) table.resize(std::max(at + 1, table.size() * 2), -1);
+    return table[at];
 }
 
 Vec3 GridTerrain::worldOf(std::int32_t vertex) const {
@@ -136,8 +142,8 @@ Vec3 GridTerrain::worldOf(std::int32_t vertex) const {
 }
 
 std::int32_t GridTerrain::uvFor(std::int32_t vertex, std::int32_t row, int set) {
-    const auto key = std::make_tuple(vertex, row, set);
-    if (const auto it = uvs_.find(key); it != uvs_.end()) return it->second;
+    std::int32_t& cached = uvs_.at({vertex, row, set});
+    if (cached >= 0) return cached;
     const Vec3 p = worldOf(vertex);
     const float s = materials_[static_cast<std::size_t>(row)].uvScales[set];
     float u = p.x * s, v = p.z * s;
@@ -151,38 +157,38 @@ std::int32_t GridTerrain::uvFor(std::int32_t vertex, std::int32_t row, int set) 
         v += g * (0.65f * va + 0.35f * vb - 0.5f);
     }
     const std::int32_t index = state_.pools.addUv(set, {u, v});
-    uvs_[key] = index;
+    cached = index;
     return index;
 }
 
 std::int32_t GridTerrain::colourFor(std::int32_t vertex) {
-    if (const auto it = colours_.find(vertex); it != colours_.end()) return it->second;
-    if (colourIndex_.empty()) {
+    if (const std::int32_t known = perVertex(colours_, vertex); known >= 0) return known;
+    if (!coloursIndexed_) {
+        coloursIndexed_ = true;
         for (std::size_t c = 0; c < state_.pools.colours.size(); ++c) {
-            colourIndex_.emplace(state_.pools.colours[c], static_cast<std::int32_t>(c));
+            std::int32_t& slot = colourIndex_.at({state_.pools.colours[c]});
+            if (slot < 0) slot = static_cast<std::int32_t>(c);
         }
     }
     const Vec3 p = worldOf(vertex);
     float g =
         (0.65f * valueNoise(p.x / 700, p.z / 700, 5) + 0.35f * valueNoise(p.x / 259, p.z / 259, 106)) * 0.2f + 0.8f;
-    if (const auto n = vertexNormal_.find(vertex); n != vertexNormal_.end()) {
-        const float m = (state_.pools.normals[static_cast<std::size_t>(n->second)].y - 0.55f) / 0.4f;
+    if (const std::int32_t n = perVertex(vertexNormal_, vertex); n >= 0) {
+        const float m = (state_.pools.normals[static_cast<std::size_t>(n)].y - 0.55f) / 0.4f;
         g *= m <= 0 ? 0.78f : (m >= 1 ? 1.0f : 0.78f + 0.22f * m);
     }
     const float hue = 0.65f * valueNoise(p.x / 1300, p.z / 1300, 7) + 0.35f * valueNoise(p.x / 481, p.z / 481, 108);
     const std::uint32_t colour = static_cast<std::uint32_t>(channel((0.97f + 0.06f * hue) * g)) << 24 |
                                  static_cast<std::uint32_t>(channel(g)) << 16 |
                                  static_cast<std::uint32_t>(channel((1.03f - 0.08f * hue) * g)) << 8 | 255u;
-    std::int32_t index;
-    if (const auto it = colourIndex_.find(colour); it != colourIndex_.end()) {
-        index = it->second;
-    } else {
+    std::int32_t& index = colourIndex_.at({colour});
+    if (index < 0) {
         state_.pools.colours.push_back(colour);
         index = static_cast<std::int32_t>(state_.pools.colours.size() - 1);
-        colourIndex_.emplace(colour, index);
     }
-    colours_[vertex] = index;
-    return index;
+    const std::int32_t found = index;
+    perVertex(colours_, vertex) = found;
+    return found;
 }
 
 void GridTerrain::emitTerrainPolygon(StageMesh& mesh, std::int32_t row, const std::array<std::int32_t, 3>& corners,
@@ -194,8 +200,7 @@ void GridTerrain::emitTerrainPolygon(StageMesh& mesh, std::int32_t row, const st
         std::array<std::int32_t, 3> v{q[0], q[i - 1], q[i]};
         std::array<std::int32_t, 3> n{}, c{};
         for (int k = 0; k < 3; ++k) {
-            const auto it = vertexNormal_.find(v[k]);
-            n[k] = it == vertexNormal_.end() ? 0 : it->second;
+            n[k] = std::max(perVertex(vertexNormal_, v[k]), 0);
             c[k] = colourFor(v[k]);
         }
         if (faceNormal(worldOf(v[0]), worldOf(v[1]), worldOf(v[2])).y < 0) {
@@ -226,8 +231,7 @@ void GridTerrain::emitLakeBed(const std::array<std::int32_t, 3>& corners, const 
         std::array<std::int32_t, 3> c{shade[0], shade[i - 1], shade[i]};
         std::array<std::int32_t, 3> n{};
         for (int k = 0; k < 3; ++k) {
-            const auto it = vertexNormal_.find(v[k]);
-            n[k] = it == vertexNormal_.end() ? 0 : it->second;
+            n[k] = std::max(perVertex(vertexNormal_, v[k]), 0);
         }
         if (faceNormal(worldOf(v[0]), worldOf(v[1]), worldOf(v[2])).y < 0) {
             std::swap(v[1], v[2]);
@@ -253,12 +257,12 @@ void GridTerrain::emitWater(const std::array<std::int32_t, 3>& corners, const Ba
     for (std::size_t layer = 0; layer < kWaterLayers.size(); ++layer) {
         StageMesh& mesh = state_.water[layer];
         auto uv = [&](std::int32_t vertex) {
-            const auto key = std::make_pair(vertex, static_cast<int>(layer));
-            if (const auto it = waterUvs_.find(key); it != waterUvs_.end()) return it->second;
+            std::int32_t& cached = uvs_.at({vertex, -1 - static_cast<std::int32_t>(layer), 0});
+            if (cached >= 0) return cached;
             const Vec3 p = worldOf(vertex);
             const float scale = kWaterLayers[layer].uvScale;
             const std::int32_t index = state_.pools.addUv(0, {p.x * scale, p.z * scale});
-            waterUvs_[key] = index;
+            cached = index;
             return index;
         };
         for (std::size_t i = 2; i < q.size(); ++i) {
