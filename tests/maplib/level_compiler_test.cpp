@@ -551,6 +551,23 @@ TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
             }
         }
     }
+    // The land's outline is one closed ring: one chain of border walls whose texture runs on from
+    // 0 to the outline's length without a seam (both triangles of a quad span its length in u).
+    float lowU = 1e9f, highU = -1e9f, spans = 0;
+    for (const ModelTriangle& t : parsed.meshes[4].parts[0].triangles) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const TriCorner& c : t.corners) {
+            const float u = parsed.texCoords[0][static_cast<std::size_t>(c.uv[0])].u;
+            lo = std::min(lo, u);
+            hi = std::max(hi, u);
+        }
+        lowU = std::min(lowU, lo);
+        highU = std::max(highU, hi);
+        spans += hi - lo;
+    }
+    EXPECT_EQ(lowU, 0);
+    EXPECT_NEAR(highU, spans / 2, 1e-3f);
+    EXPECT_GT(highU * 512, 2700);  // about the 700 x 700 square's length
     EXPECT_EQ(first.out.vertexCount, parsed.positions.size());
     EXPECT_EQ(first.out.collisionTriangleCount, parsed.collisionTris.size());
     EXPECT_GT(first.out.routePointCount, 0u);
@@ -788,6 +805,26 @@ TEST_F(LevelCompiler, SceneKeepsItsLineEndsAndRewritesOnlyItsLines) {
         const Compiled compiled = compile(def, data);
         ASSERT_TRUE(compiled.ok) << compiled.error;
         EXPECT_EQ(sceneOf(compiled.out), c.scene);
+    }
+}
+
+TEST_F(LevelCompiler, PropMaterialsStopAtTheModelsLimit) {
+    const std::vector<std::uint8_t> prop = test::baseStageModel(3);  // three materials, one texture
+    const struct {
+        int baseMaterials;
+        bool ok;
+    } cases[] = {{32764, true}, {32765, false}};
+    for (const auto& c : cases) {
+        LevelData level;
+        level.files["courses/practice/practice.mod"] = test::baseStageModel(c.baseMaterials);
+        level.files["map:p.mod"] = prop;
+        MapDef def = newMapDef();
+        def.props = {propOf("map:p.mod", false)};
+        const Compiled compiled = compile(def, level);
+        EXPECT_EQ(compiled.ok, c.ok) << c.baseMaterials << ": " << compiled.error;
+        if (!c.ok) {
+            EXPECT_EQ(compiled.error, "demasiados materiales con los objetos");
+        }
     }
 }
 
