@@ -191,6 +191,9 @@ struct MapDef {
     void checkPlacement(float x, float z, const char* label) const;
     // Floor coverage at (x, z) of at least 128, sampled over the cell's two triangles.
     bool hasFloorAt(float x, float z) const;
+    // Ground height of the grid terrain at a world point, from the raw heights over the two
+    // triangles of its cell (split from (i+1, j) to (i, j+1)); 0 without a grid.
+    float terrainHeight(float x, float z) const;
     // The budgets and checks every map must meet; raises a runtime error with the first failure.
     void checkLimits() const;
     // The needs of one play mode (1 VS, 2 solo, 4 co-op); false with the message on failure.

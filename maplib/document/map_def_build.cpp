@@ -9,6 +9,8 @@
 #include "maplib/document/map_error.h"
 #include "maplib/document/map_json.h"
 #include "maplib/document/map_texts.h"
+#include "maplib/document/text_table.h"
+#include "platform/files.h"
 
 namespace ambrel {
 
@@ -397,6 +399,25 @@ bool parseMapDef(const char* text, std::size_t length, MapDef& def, std::string&
 
 bool parseMapDef(const std::string& text, MapDef& def, std::string& error) {
     return parseMapDef(text.data(), text.size(), def, error);
+}
+
+bool loadMapFile(const std::string& path, MapDef& def, std::string& error, std::string* raw) {
+    const platform::BoundedRead file = platform::readRegularFile(path, kMaxMapFileBytes);
+    if (file.status != platform::BoundedReadStatus::ok) {
+        error = tr("no se encuentra ") + path;
+        return false;
+    }
+    if (raw != nullptr) *raw = file.text;
+    MapDoc doc;
+    if (!parseMapJson(file.text.data(), file.text.size(), doc, error)) {
+        // The JSON library's own text means nothing to a player: the file and what is wrong with it.
+        if (error.find("parse_error") != std::string::npos) error = tr("no es un texto JSON válido: ") + path;
+        return false;
+    }
+    if (!buildMapDef(doc, def, error, 1)) return false;
+    const std::size_t cut = path.find_last_of("/\\");
+    def.folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+    return true;
 }
 
 }  // namespace ambrel

@@ -19,6 +19,15 @@ bool buildMapDef(const MapDoc& doc, MapDef& def, std::string& error, int check);
 bool parseMapDef(const char* text, std::size_t length, MapDef& def, std::string& error);
 bool parseMapDef(const std::string& text, MapDef& def, std::string& error);
 
+// The largest map.json the loader reads: room for a large terrain grid.
+inline constexpr std::size_t kMaxMapFileBytes = std::size_t{64} << 20;
+
+// Reads one map.json (bounded) and converts it with the checks; on success `folder` is the part of
+// the path before its last '/' or '\\' ("." for a bare file name). "no se encuentra " + path when
+// it cannot be read (def untouched); "no es un texto JSON válido: " + path for broken JSON. `raw`
+// (may be null) receives the text whenever it was read.
+bool loadMapFile(const std::string& path, MapDef& def, std::string& error, std::string* raw);
+
 // The game's form of a reaction; raises a runtime error for an unknown enemy or pellet.
 MapDef::Reaction convertReaction(const Reaction& reaction);
 

@@ -222,6 +222,25 @@ void MapDef::checkPlacement(float x, float z, const char* label) const {
     failAt("%s sin suelo debajo (%.0f, %.0f)", label, x, z);
 }
 
+float MapDef::terrainHeight(float x, float z) const {
+    if (!grid || sizeX <= 0 || sizeZ <= 0 || !(cell > 0)) return 0;
+    const std::size_t need = static_cast<std::size_t>(sizeX + 1) * static_cast<std::size_t>(sizeZ + 1);
+    if (heights.size() < need) return 0;
+    auto along = [&](float v, float lo, std::int32_t cells, std::int32_t& whole) {
+        float f = (v - lo) / cell;
+        if (!(f > 0)) f = 0;  // a NaN clamps to the first vertex
+        if (f > static_cast<float>(cells)) f = static_cast<float>(cells);
+        whole = std::min(static_cast<std::int32_t>(f), cells - 1);
+        return f - static_cast<float>(whole);
+    };
+    std::int32_t i = 0, j = 0;
+    const float u = along(x, minX, sizeX, i);
+    const float t = along(z, minZ, sizeZ, j);
+    auto h = [&](std::int32_t a, std::int32_t b) { return heights[static_cast<std::size_t>(b) * (sizeX + 1) + a]; };
+    if (u + t <= 1) return h(i, j) + (h(i + 1, j) - h(i, j)) * u + (h(i, j + 1) - h(i, j)) * t;
+    return h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - u) + (h(i + 1, j) - h(i + 1, j + 1)) * (1 - t);
+}
+
 bool MapDef::hasFloorAt(float x, float z) const {
     if (!grid) return true;
     if (x < minX || z < minZ || x > maxX || z > maxZ) return false;

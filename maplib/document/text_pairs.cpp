@@ -1254,6 +1254,7 @@ constexpr TextPair kPairs[] = {
     {"Fuente de ambrel", "Ambrel fountain"},
     {"Cae una gota de ambrel de vez en cuando: los Budlet que la beben florecen.", "A drop of ambrel falls every so often: Budlet that drink it blossom."},
     {"demasiados materiales con los objetos", "too many materials with the objects"},
+    {"el modelo nombra materiales o texturas que no tiene", "the model names materials or textures it does not have"},
     {" (en assets/dataDir)", " (in assets/dataDir)"},
     {" no es un .ini de escena (no tiene map_file)", " is not a scene .ini (it has no map_file)"},
     {"falta o no se puede leer ", "missing or unreadable "},

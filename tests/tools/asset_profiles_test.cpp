@@ -17,7 +17,9 @@
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/key_config.h"
+#include "maplib/document/map_def_build.h"
 #include "maplib/gameformats/model_reader.h"
+#include "maplib/levelcompiler/level_compiler.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -358,6 +360,36 @@ TEST(AssetProfileModelsTest, EveryModelDecodesWithTheToolsReader) {
         EXPECT_TRUE(ambrel::parseModel(bytes.data(), bytes.size(), model, error)) << error;
         EXPECT_GT(model.triangleCount(), 0u);
     }
+}
+
+// The day's base stage and scene for custom maps: a new map document built on them compiles.
+TEST(AssetProfileModelsTest, ACustomMapCompilesOverTheDaysBaseStage) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) {
+        const std::string path = asset->path;
+        if (path.rfind("dataDir/", 0) == 0) files[path.substr(8)] = asset->write();
+    }
+    ambrel::MapDoc doc;
+    doc.terrainSource = "courses/vsbase/vsbase.mod";
+    ambrel::MapDef def;
+    std::string error;
+    ASSERT_TRUE(ambrel::buildMapDef(doc, def, error, 0)) << error;
+    ASSERT_EQ(def.baseStage, "stages/chal0.ini");
+    ambrel::CompiledMap out;
+    const bool ok = ambrel::compileMap(
+        def,
+        [&](const std::string& name, std::vector<std::uint8_t>& bytes) {
+            const auto it = files.find(name);
+            if (it == files.end()) return false;
+            bytes = it->second;
+            return true;
+        },
+        "courses/vsarena/arena.mod", out, error);
+    ASSERT_TRUE(ok) << error;
+    const std::string scene(out.scene.begin(), out.scene.end());
+    EXPECT_EQ(scene.rfind("map_file\t\tcourses/vsarena/arena.mod\n", 0), 0u) << scene;
+    EXPECT_NE(scene.find("direction  0.32 -0.92 0.23"), std::string::npos);
+    EXPECT_GT(out.routePointCount, 0u);
 }
 
 TEST_F(DayProfileTest, TheStageListNamesTheStageWhoseSceneNamesTheMap) {

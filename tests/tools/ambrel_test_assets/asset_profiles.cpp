@@ -301,6 +301,35 @@ SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
     return model;
 }
 Bytes mapModel() { return dayGround().build(); }
+// The base stage of custom maps: the day's ground with the 25 materials a compiled map draws
+// with (walls, ground, water layers, lake bed), all in the map's pass.
+Bytes vsBaseModel() {
+    SampleModel model = dayGround();
+    while (model.materials.size() < 25) model.materials.push_back(model.materials.front());
+    return model.build();
+}
+// The scene custom maps take their light from: one time setting with its sun, ambient and fog.
+Bytes chal0StageScene() {
+    return textBytes(stageSceneText(StageScene{"courses/vsbase/vsbase.mod", {}}) +
+                     "dayMgr {\n"
+                     "timesetting 0 {\n"
+                     "\tlight 0 {\n"
+                     "\t\ttype\t1\n"
+                     "\t\tattach\t0\n"
+                     "\t\tposition\t0.00 100000.00 0.00\n"
+                     "\t\tdirection\t0.00 -1.00 0.00\n"
+                     "\t\tcolour\t200 200 200 255\n"
+                     "\t\t}\n"
+                     "\tambient {\n"
+                     "\t\tcolour\t90 90 90 255\n"
+                     "\t\t}\n"
+                     "\tfog {\n"
+                     "\t\tcolour\t120 140 160 255\n"
+                     "\t\tdist\t1500.00 6000.00\n"
+                     "\t\t}\n"
+                     "\t}\n"
+                     "}\n");
+}
 // The arc stage's ground: the day's, with a way of its own from beyond the arc to the Onion that
 // stands east of it. The enemies that walk home to the Onion (the egg's hatchlings) take that way,
 // away from the party waiting between the arc and the start.
@@ -1430,6 +1459,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/intro/item_0_9.bti", F::Texture, smallTexture},
         {P::Day, "dataDir/stages/practice.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/courses/practice/practice.mod", F::Model, mapModel},
+        // Custom maps: the scene they take their light from and the base stage they are built on.
+        {P::Day, "dataDir/stages/chal0.ini", F::StageScene, chal0StageScene},
+        {P::Day, "dataDir/courses/vsbase/vsbase.mod", F::Model, vsBaseModel},
         {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
         // The halo of the night effects (fireflies and eternal night's glows).
