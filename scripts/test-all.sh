@@ -189,13 +189,16 @@ sanitizer_bench() {
     echo 0 >"$out.status"
 }
 benches=()
+bench_pids=()
+running_benches() { local n=0 pid; for pid in "${bench_pids[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done; echo "$n"; }
 for bench in build/linux-debug/bench/*_bench; do
     [ -x "$bench" ] || continue
     benches+=("$bench")
-    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+    while [ "$(running_benches)" -ge "$JOBS" ]; do sleep 0.2; done
     sanitizer_bench "$bench" &
+    bench_pids+=("$!")
 done
-wait
+for pid in "${bench_pids[@]}"; do wait "$pid" || true; done
 for bench in "${benches[@]}"; do
     name="$(basename "$bench")"
     if [ "$(cat "$bench_dir/$name.status" 2>/dev/null)" != 0 ]; then
