@@ -85,7 +85,8 @@ tool_crashes() {
 
 # Builds that run in the background while other stages run, at a lower priority.
 start_build() {  # LOG COMMANDS: a shell line run in a session of its own, so the run can stop it whole
-    setsid nice -n 10 bash -c "set -euo pipefail; $2" >"$1" 2>&1 </dev/null &
+    setsid nice -n 10 bash -c "set -euo pipefail; $2
+        echo \"--- built in \$SECONDS s, in the background\"" >"$1" 2>&1 </dev/null &
     background_builds+=("$!")
 }
 # Their exit codes, by process id.
