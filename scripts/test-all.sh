@@ -84,9 +84,13 @@ tool_crashes() {
 }
 
 # Builds that run in the background while other stages run, at a lower priority.
-start_build() {  # LOG COMMANDS: a shell line run in a session of its own, so the run can stop it whole
-    setsid nice -n 10 bash -c "set -euo pipefail; $2
-        echo \"--- built in \$SECONDS s, in the background\"" >"$1" 2>&1 </dev/null &
+# start_build LOG COMMANDS [AFTER_PID]: the commands run in a session of their own (so the run can
+# stop them whole), after the build AFTER_PID ended: one build at a time, as the memory of a
+# machine running the sanitizer tests beside them allows.
+start_build() {
+    setsid nice -n 10 bash -c "set -euo pipefail; while [ ${3:-0} -gt 0 ] && kill -0 ${3:-0} 2>/dev/null; do sleep 1; done
+        started=\$SECONDS; $2
+        echo \"--- built in \$((SECONDS - started)) s, in the background\"" >"$1" 2>&1 </dev/null &
     background_builds+=("$!")
 }
 # Their exit codes, by process id.
@@ -127,20 +131,26 @@ stage "Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer)"
 free_space
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
-# The optimised benches' tree and the Windows tree are built while the Linux tests run, at a lower
-# priority: the tests keep the cores they use and the builds take what is left (the tests' last
-# minutes, their waits on the programs they start). Each build's output is shown in its stage.
+# The ThreadSanitizer tree, the optimised benches' tree and the Windows tree are built while the
+# Linux tests run, at a lower priority: the tests keep the cores they use and the builds take what
+# is left (the tests' last minutes, their waits on the programs they start). Each build's output is
+# shown in its stage.
 export TOP JOBS AMBREL_MINGW_PREFIX="$CACHE/mingw64"
 free_space
 mkdir -p build
+# ThreadSanitizer's tree is a configure of its own: it cannot share a build with AddressSanitizer,
+# and only the one test executable (without the replacement of the global allocator) is built.
+start_build build/linux-tsan.log 'cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
+    cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests'
+tsan_build="$!"
 start_build build/linux-bench.log 'cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
-    cmake --build build/linux-bench -j "$JOBS" --target benchmarks'
+    cmake --build build/linux-bench -j "$JOBS" --target benchmarks' "$tsan_build"
 bench_build="$!"
 start_build build/windows-release.log 'cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \
         -DAMBREL_STB_INCLUDE=/usr/include/stb -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" >/dev/null
-    cmake --build build/windows-release -j "$JOBS"'
+    cmake --build build/windows-release -j "$JOBS"' "$bench_build"
 windows_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -162,10 +172,7 @@ if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
 fi
 
 stage "ThreadSanitizer (the H4M decode thread against the presentation)"
-# A configure of its own: ThreadSanitizer cannot share a build with AddressSanitizer, and only the
-# one test executable (without the replacement of the global allocator) is built.
-cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
-cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests
+finish_build "$tsan_build" build/linux-tsan.log
 TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/h4m_thread_tests \
     --gtest_filter='H4mPlaybackTest.DecodeThread*' || fail "ThreadSanitizer"
 
