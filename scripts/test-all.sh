@@ -111,6 +111,14 @@ finish_build() {
     fi
 }
 
+# slowest_tests BUILD_DIR: the 20 tests that took longest in the last ctest run of the build, so a
+# run that nears CI's time limit shows which tests grew.
+slowest_tests() {
+    echo "--- the 20 longest tests of $1 (seconds):"
+    awk 'NF == 3 { printf "%8.1f  %s\n", $3, $1 }' "$1/Testing/Temporary/CTestCostData.txt" 2>/dev/null |
+        sort -rn | head -n 20 || true
+}
+
 # The free space on the builds' disk, shown before each large build: a full disk stops a build
 # half-way with the compiler's or linker's message alone.
 free_space() { echo "free space for the builds: $(df -h --output=avail "$TOP" 2>/dev/null | tail -n 1 | tr -d ' ')"; }
@@ -155,9 +163,7 @@ windows_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
-# The tests already run side by side on every core: Mesa's llvmpipe then draws on each program's own
-# thread (LP_NUM_THREADS=0) instead of spending a third more CPU time on its threads' hand-offs.
-linux_ctest() { (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 ctest "$@"); }
+linux_ctest() { (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest "$@"); }
 if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
     # LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
     # ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error") after every case
@@ -170,6 +176,7 @@ if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
         fail "Linux tests" build/linux-debug
     fi
 fi
+slowest_tests build/linux-debug
 
 stage "ThreadSanitizer (the H4M decode thread against the presentation)"
 finish_build "$tsan_build" build/linux-tsan.log
@@ -180,7 +187,7 @@ stage "Benchmarks under the sanitizers (each runs once; no figures)"
 # They print no figures here, so they run side by side, each into an output file of its own; each
 # works in its own temporary folder and none opens a display or a port.
 bench_dir="$(mktemp -d)"
-run_bench() { SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 "$1" --benchmark_min_time=0 >"$2" 2>&1; }
+run_bench() { SDL_VIDEODRIVER=offscreen "$1" --benchmark_min_time=0 >"$2" 2>&1; }
 # The run of one bench, and once more when its only fault is LeakSanitizer's crashed tracer (as with
 # the tests); its last status is left in NAME.status.
 sanitizer_bench() {
@@ -254,7 +261,8 @@ wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 "$TOP/scripts/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
 # A test program that hangs under wine (seen once: the platform and port tests started together
 # and neither ended) is stopped by its timeout and run once more.
-(cd build/windows-release && LP_NUM_THREADS=0 ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
+(cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
+slowest_tests build/windows-release
 
 stage "The source tree after the tests"
 # Tests work in temporary folders: the suite must leave the checkout as it found it.
