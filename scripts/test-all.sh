@@ -39,14 +39,19 @@ print_stage_times() {
     printf '%s\n' "${stage_times[@]}"
 }
 finished=0
+# Builds started in the background (their session ids) and, once waited for, their exit codes.
 background_builds=()
+declare -A build_codes
 xvfb_pid=""
 wineserver_cmd=""
 on_exit() {
     local code=$?
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
-    for pid in "${background_builds[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+    # Background builds still running (not yet waited for) stop with the run.
+    for pid in "${background_builds[@]}"; do
+        if [ -z "${build_codes[$pid]:-}" ]; then kill -- "-$pid" 2>/dev/null || true; fi
+    done
     if [ "$finished" -eq 0 ]; then
         end_stage
         echo "=== Result ==="
@@ -93,8 +98,6 @@ start_build() {
         echo \"--- built in \$((SECONDS - started)) s, in the background\"" >"$1" 2>&1 </dev/null &
     background_builds+=("$!")
 }
-# Their exit codes, by process id.
-declare -A build_codes
 await_build() { # PID: waits for the build (once) and keeps its exit code
     if [ -z "${build_codes[$1]:-}" ]; then
         build_codes[$1]=0
