@@ -194,7 +194,8 @@ run_bench() { SDL_VIDEODRIVER=offscreen "$1" --benchmark_min_time=0 >"$2" 2>&1; 
 # The run of one bench, and once more when its only fault is LeakSanitizer's crashed tracer (as with
 # the tests); its last status is left in NAME.status.
 sanitizer_bench() {
-    local bench="$1" out="$bench_dir/$(basename "$1")"
+    local bench="$1" out
+    out="$bench_dir/$(basename "$1")"
     if ! run_bench "$bench" "$out.out"; then
         if grep -q 'LeakSanitizer has encountered a fatal error' "$out.out" &&
             ! grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$out.out"; then
