@@ -65,10 +65,33 @@ CACHE="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}"
 PREFIX="$CACHE/mingw64"
 TOP="$(cd "$(dirname "$0")/.." && pwd)"
 TOOLCHAIN="$TOP/cmake/mingw-w64-x86_64.cmake"
-mkdir -p "$CACHE/src" "$PREFIX"
 export AMBREL_MINGW_PREFIX="$PREFIX"  # the toolchain file searches here too
-JOBS="$(nproc)"
+JOBS="${AMBREL_JOBS:-$(nproc)}"
+WINEPREFIX_DIR="$CACHE/wineprefix"
 
+# The cache is reused while what made it is unchanged, and made again when it changed: the cross
+# libraries' recipes in this file, the toolchain file, the cross compiler and the Debian versions of
+# their sources (those of the native packages built from the same sources); the wine prefix's
+# recipe and wine's version. A copy of the cache on another machine is reused the same way.
+section() { sed -n "/^# >>> $1/,/^# <<< $1/p" "${BASH_SOURCE[0]}"; }
+libs_key="$({
+    section "cross libraries"
+    cat "$TOOLCHAIN"
+    x86_64-w64-mingw32-g++-posix --version
+    dpkg-query -W -f '${Package} ${Version}\n' libsdl2-dev libimgui-dev libsodium-dev googletest
+} | sha256sum | cut -c1-16)"
+wine_key="$({ section "wine prefix"; "$TOP/scripts/wine-run.sh" --version; } | sha256sum | cut -c1-16)"
+if [ "$(cat "$PREFIX/.ambrel-key" 2>/dev/null)" != "$libs_key" ]; then
+    if [ -d "$PREFIX" ]; then echo "[deps] the cross libraries' inputs changed (or carry no key): building them again"; fi
+    rm -rf "$PREFIX" "$CACHE/build" "$CACHE/src"
+fi
+if [ "$(cat "$WINEPREFIX_DIR/.ambrel-key" 2>/dev/null)" != "$wine_key" ]; then
+    if [ -d "$WINEPREFIX_DIR" ]; then echo "[deps] wine or the prefix's recipe changed (or it carries no key): making it again"; fi
+    rm -rf "$WINEPREFIX_DIR"
+fi
+mkdir -p "$CACHE/src" "$CACHE/build" "$PREFIX"
+
+# >>> cross libraries
 fetch_source() {  # $1 = source package; leaves the orig tarball in $CACHE/src
     local pkg="$1"
     if ls "$CACHE/src/${pkg}_"*.orig.tar.* >/dev/null 2>&1; then return 0; fi
@@ -87,19 +110,16 @@ unpack() {  # $1 = source package, $2 = target folder
     tar -xf "$(ls "$CACHE/src/${1}_"*.orig.tar.* | head -n 1)" -C "$2" --strip-components=1
 }
 
-if [ ! -f "$PREFIX/lib/libSDL2.a" ]; then
-    fetch_source libsdl2
+build_sdl2() {
     unpack libsdl2 "$CACHE/build/sdl2-src"
     cmake -S "$CACHE/build/sdl2-src" -B "$CACHE/build/sdl2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
-    cmake --build "$CACHE/build/sdl2" -j "$JOBS" >/dev/null
-    cmake --install "$CACHE/build/sdl2" >/dev/null
-    echo "[deps] SDL2 for Windows built"
-fi
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    cmake --build "$CACHE/build/sdl2" -j "$JOBS"
+    cmake --install "$CACHE/build/sdl2"
+}
 
-if [ ! -f "$PREFIX/lib/libimgui.a" ]; then
-    fetch_source imgui
+build_imgui() {  # after SDL2, whose package its backend finds
     unpack imgui "$CACHE/build/imgui-src"
     mkdir -p "$CACHE/build/imgui-cmake"
     cat > "$CACHE/build/imgui-cmake/CMakeLists.txt" <<CM
@@ -118,40 +138,82 @@ install(FILES \${S}/backends/imgui_impl_sdl.h \${S}/backends/imgui_impl_opengl3.
     \${S}/backends/imgui_impl_opengl3_loader.h DESTINATION include/imgui/backends)
 CM
     cmake -S "$CACHE/build/imgui-cmake" -B "$CACHE/build/imgui" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" >/dev/null
-    cmake --build "$CACHE/build/imgui" -j "$JOBS" >/dev/null
-    cmake --install "$CACHE/build/imgui" >/dev/null
-    echo "[deps] Dear ImGui for Windows built"
-fi
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX"
+    cmake --build "$CACHE/build/imgui" -j "$JOBS"
+    cmake --install "$CACHE/build/imgui"
+}
 
-if [ ! -f "$PREFIX/lib/libsodium.a" ]; then
-    # The launcher's package signatures: a static libsodium for the cross-build from Debian's source.
-    fetch_source libsodium
+build_sodium() {  # the launcher's package signatures; Debian's source has no configure
     unpack libsodium "$CACHE/build/sodium-src"
-    (cd "$CACHE/build/sodium-src" && ./autogen.sh -s >/dev/null 2>&1 && ./configure --host=x86_64-w64-mingw32 --prefix="$PREFIX" --disable-shared \
-        --enable-static --disable-dependency-tracking >/dev/null && make -j "$JOBS" >/dev/null && make install >/dev/null)
-    echo "[deps] libsodium for Windows built"
-fi
+    cd "$CACHE/build/sodium-src"
+    ./autogen.sh -s
+    ./configure --host=x86_64-w64-mingw32 --prefix="$PREFIX" --disable-shared --enable-static \
+        --disable-dependency-tracking
+    make -j "$JOBS"
+    make install
+}
 
-if [ ! -f "$PREFIX/lib/libgtest.a" ]; then
+build_gtest() {
     cmake -S /usr/src/googletest -B "$CACHE/build/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -Dgtest_disable_pthreads=OFF >/dev/null
-    cmake --build "$CACHE/build/gtest" -j "$JOBS" >/dev/null
-    cmake --install "$CACHE/build/gtest" >/dev/null
-    echo "[deps] GoogleTest for Windows built"
-fi
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -Dgtest_disable_pthreads=OFF
+    cmake --build "$CACHE/build/gtest" -j "$JOBS"
+    cmake --install "$CACHE/build/gtest"
+}
+# <<< cross libraries
 
-WINEPREFIX_DIR="$CACHE/wineprefix"
-if [ ! -f "$WINEPREFIX_DIR/system.reg" ]; then
-    echo "[deps] making the wine prefix"
-    WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" wineboot -i >/dev/null 2>&1 || true
-fi
-if [ ! -f "$WINEPREFIX_DIR/.ambrel-no-debugger" ]; then
+# >>> wine prefix
+make_wine_prefix() {
+    WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" wineboot -i || true
     # Crash tests end their probes on purpose: no crash dialog, no debugger attached.
     WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" reg add \
-        'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+        'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || true
     WINEDEBUG=-all WINEPREFIX="$WINEPREFIX_DIR" "$TOP/scripts/wine-run.sh" reg delete \
-        'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
-    touch "$WINEPREFIX_DIR/.ambrel-no-debugger"
+        'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f || true
+    # wine's server writes the registry files as it ends, a few seconds after the last program.
+    WINEPREFIX="$WINEPREFIX_DIR" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w || true
+    [ -f "$WINEPREFIX_DIR/system.reg" ]
+}
+# <<< wine prefix
+
+# The missing pieces are made side by side (SDL2 before Dear ImGui), each in a subshell with its
+# output in a log of its own that is shown when it fails; a piece is marked made once it is whole.
+job_pids=()
+job_names=()
+in_background() {  # NAME COMMAND...
+    local name="$1"
+    shift
+    ("$@") >"$CACHE/build/${name// /-}.log" 2>&1 </dev/null &
+    job_pids+=($!)
+    job_names+=("$name")
+}
+need() { [ ! -f "$PREFIX/.made-$1" ]; }
+made() { touch "$PREFIX/.made-$1"; }
+sdl2_and_imgui() {
+    if need sdl2; then build_sdl2; made sdl2; fi
+    build_imgui
+    made imgui
+}
+if need sdl2 || need imgui; then fetch_source libsdl2; fetch_source imgui; fi
+if need sodium; then fetch_source libsodium; fi
+if need sdl2 || need imgui; then in_background "SDL2 and Dear ImGui" sdl2_and_imgui; fi
+if need sodium; then in_background "libsodium" eval 'build_sodium; made sodium'; fi
+if need gtest; then in_background "GoogleTest" eval 'build_gtest; made gtest'; fi
+if [ "$(cat "$WINEPREFIX_DIR/.ambrel-key" 2>/dev/null)" != "$wine_key" ]; then
+    in_background "the wine prefix" eval 'make_wine_prefix; echo "$wine_key" >"$WINEPREFIX_DIR/.ambrel-key"'
 fi
+# The libraries' key is written once all of them are whole, the prefix's once it is made.
+failed_jobs=0
+for i in "${!job_pids[@]}"; do
+    if wait "${job_pids[$i]}"; then
+        echo "[deps] ${job_names[$i]} for Windows made"
+    else
+        log="$CACHE/build/${job_names[$i]// /-}.log"
+        echo "[deps] ${job_names[$i]} for Windows failed; the end of its log ($log):" >&2
+        tail -n 40 "$log" >&2
+        failed_jobs=1
+    fi
+done
+if need sdl2 || need imgui || need sodium || need gtest; then exit 1; fi
+echo "$libs_key" >"$PREFIX/.ambrel-key"
+[ "$failed_jobs" -eq 0 ] || exit 1
 echo "[deps] Windows libraries ready in $PREFIX"

@@ -6,7 +6,10 @@
 set -euo pipefail
 TOP="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$TOP"
-JOBS="$(nproc)"
+# AMBREL_JOBS caps the builds' and the tests' parallelism (a shared machine, or a measurement of a
+# smaller one); nproc alone follows the cores the run is bound to (taskset).
+JOBS="${AMBREL_JOBS:-$(nproc)}"
+export AMBREL_JOBS="$JOBS"
 CACHE="${AMBREL_DEPS_CACHE:-$HOME/.cache/ambrel-deps}"
 
 status=0
@@ -36,12 +39,19 @@ print_stage_times() {
     printf '%s\n' "${stage_times[@]}"
 }
 finished=0
+# Builds started in the background (their session ids) and, once waited for, their exit codes.
+background_builds=()
+declare -A build_codes
 xvfb_pid=""
 wineserver_cmd=""
 on_exit() {
     local code=$?
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
+    # Background builds still running (not yet waited for) stop with the run.
+    for pid in "${background_builds[@]}"; do
+        if [ -z "${build_codes[$pid]:-}" ]; then kill -- "-$pid" 2>/dev/null || true; fi
+    done
     if [ "$finished" -eq 0 ]; then
         end_stage
         echo "=== Result ==="
@@ -78,6 +88,40 @@ tool_crashes() {
     ' "$1" 2>/dev/null || echo "1"
 }
 
+# Builds that run in the background while other stages run, at a lower priority.
+# start_build LOG COMMANDS [AFTER_PID]: the commands run in a session of their own (so the run can
+# stop them whole), after the build AFTER_PID ended: one build at a time, as the memory of a
+# machine running the sanitizer tests beside them allows.
+start_build() {
+    setsid nice -n 10 bash -c "set -euo pipefail; while [ ${3:-0} -gt 0 ] && kill -0 ${3:-0} 2>/dev/null; do sleep 1; done
+        started=\$SECONDS; $2
+        echo \"--- built in \$((SECONDS - started)) s, in the background\"" >"$1" 2>&1 </dev/null &
+    background_builds+=("$!")
+}
+await_build() { # PID: waits for the build (once) and keeps its exit code
+    if [ -z "${build_codes[$1]:-}" ]; then
+        build_codes[$1]=0
+        wait "$1" || build_codes[$1]=$?
+    fi
+}
+# finish_build PID LOG: waits for the build and shows its output; a failed build stops the run here.
+finish_build() {
+    await_build "$1"
+    cat "$2"
+    if [ "${build_codes[$1]}" -ne 0 ]; then
+        echo "the build failed (exit code ${build_codes[$1]})" >&2
+        exit "${build_codes[$1]}"
+    fi
+}
+
+# slowest_tests BUILD_DIR: the 20 tests that took longest in the last ctest run of the build, so a
+# run that nears CI's time limit shows which tests grew.
+slowest_tests() {
+    echo "--- the 20 longest tests of $1 (seconds):"
+    awk 'NF == 3 { printf "%8.1f  %s\n", $3, $1 }' "$1/Testing/Temporary/CTestCostData.txt" 2>/dev/null |
+        sort -rn | head -n 20 || true
+}
+
 # The free space on the builds' disk, shown before each large build: a full disk stops a build
 # half-way with the compiler's or linker's message alone.
 free_space() { echo "free space for the builds: $(df -h --output=avail "$TOP" 2>/dev/null | tail -n 1 | tr -d ' ')"; }
@@ -92,12 +136,34 @@ tree_before="$(tree_state)"
 
 stage "Formatting (clang-format in check mode over every C++ file)"
 # The tree's .clang-format is the only style; a file that has drifted from it fails the run.
-git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || fail "formatting"
+git ls-files -z -- '*.h' '*.cpp' | xargs -0 -P "$JOBS" -n 64 clang-format --dry-run --Werror || fail "formatting"
 
 stage "Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer)"
 free_space
 cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
+# The ThreadSanitizer tree, the optimised benches' tree and the Windows tree are built while the
+# Linux tests run, at a lower priority: the tests keep the cores they use and the builds take what
+# is left (the tests' last minutes, their waits on the programs they start). Each build's output is
+# shown in its stage.
+export TOP JOBS AMBREL_MINGW_PREFIX="$CACHE/mingw64"
+free_space
+mkdir -p build
+# ThreadSanitizer's tree is a configure of its own: it cannot share a build with AddressSanitizer,
+# and only the one test executable (without the replacement of the global allocator) is built.
+start_build build/linux-tsan.log 'cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
+    cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests'
+tsan_build="$!"
+start_build build/linux-bench.log 'cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
+    cmake --build build/linux-bench -j "$JOBS" --target benchmarks' "$tsan_build"
+bench_build="$!"
+start_build build/windows-release.log 'cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \
+        -DAMBREL_STB_INCLUDE=/usr/include/stb -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" >/dev/null
+    cmake --build build/windows-release -j "$JOBS"' "$bench_build"
+windows_build="$!"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 linux_ctest() { (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest "$@"); }
@@ -113,38 +179,59 @@ if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
         fail "Linux tests" build/linux-debug
     fi
 fi
+slowest_tests build/linux-debug
 
 stage "ThreadSanitizer (the H4M decode thread against the presentation)"
-# A configure of its own: ThreadSanitizer cannot share a build with AddressSanitizer, and only the
-# one test executable (without the replacement of the global allocator) is built.
-cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
-cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests
+finish_build "$tsan_build" build/linux-tsan.log
 TSAN_OPTIONS="halt_on_error=1" build/linux-tsan/tests/h4m_thread_tests \
     --gtest_filter='H4mPlaybackTest.DecodeThread*' || fail "ThreadSanitizer"
 
 stage "Benchmarks under the sanitizers (each runs once; no figures)"
-bench_out="$(mktemp)"
-run_bench() { SDL_VIDEODRIVER=offscreen "$1" --benchmark_min_time=0 >"$bench_out" 2>&1; }
+# They print no figures here, so they run side by side, each into an output file of its own; each
+# works in its own temporary folder and none opens a display or a port.
+bench_dir="$(mktemp -d)"
+run_bench() { SDL_VIDEODRIVER=offscreen "$1" --benchmark_min_time=0 >"$2" 2>&1; }
+# The run of one bench, and once more when its only fault is LeakSanitizer's crashed tracer (as with
+# the tests); its last status is left in NAME.status.
+sanitizer_bench() {
+    local bench="$1" out
+    out="$bench_dir/$(basename "$1")"
+    if ! run_bench "$bench" "$out.out"; then
+        if grep -q 'LeakSanitizer has encountered a fatal error' "$out.out" &&
+            ! grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$out.out"; then
+            echo "--- $(basename "$bench"): LeakSanitizer's tracer crashed; it runs once more"
+            run_bench "$bench" "$out.out" && { echo 0 >"$out.status"; return; }
+        fi
+        echo 1 >"$out.status"
+        return
+    fi
+    echo 0 >"$out.status"
+}
+benches=()
+bench_pids=()
+running_benches() { local n=0 pid; for pid in "${bench_pids[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done; echo "$n"; }
 for bench in build/linux-debug/bench/*_bench; do
     [ -x "$bench" ] || continue
+    benches+=("$bench")
+    while [ "$(running_benches)" -ge "$JOBS" ]; do sleep 0.2; done
+    sanitizer_bench "$bench" &
+    bench_pids+=("$!")
+done
+for pid in "${bench_pids[@]}"; do wait "$pid" || true; done
+for bench in "${benches[@]}"; do
     name="$(basename "$bench")"
-    if ! run_bench "$bench"; then
-        # As with the tests: a run whose only fault is LeakSanitizer's crashed tracer goes once more.
-        if grep -q 'LeakSanitizer has encountered a fatal error' "$bench_out" &&
-            ! grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$bench_out"; then
-            echo "--- $name: LeakSanitizer's tracer crashed; it runs once more"
-            run_bench "$bench" && continue
-        fi
+    if [ "$(cat "$bench_dir/$name.status" 2>/dev/null)" != 0 ]; then
         echo "--- $name failed under the sanitizers; the end of its output:"
-        tail -n 40 "$bench_out"
+        tail -n 40 "$bench_dir/$name.out"
         fail "$name under the sanitizers"
     fi
 done
-rm -f "$bench_out"
+rm -rf "$bench_dir"
 
 stage "Benchmarks, optimised build (short run, figures only)"
-cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
-cmake --build build/linux-bench -j "$JOBS" --target benchmarks
+finish_build "$bench_build" build/linux-bench.log
+# The figures want a quiet machine: the Windows build ends first.
+await_build "$windows_build"
 for bench in build/linux-bench/bench/*_bench; do
     [ -x "$bench" ] || continue
     echo "--- $(basename "$bench")"
@@ -152,13 +239,7 @@ for bench in build/linux-bench/bench/*_bench; do
 done
 
 stage "Windows x86-64 release (mingw-w64, run under wine)"
-free_space
-export AMBREL_MINGW_PREFIX="$CACHE/mingw64"
-cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \
-    -DAMBREL_STB_INCLUDE=/usr/include/stb -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" >/dev/null
-cmake --build build/windows-release -j "$JOBS"
+finish_build "$windows_build" build/windows-release.log
 export WINEPREFIX="$CACHE/wineprefix" WINEDEBUG=-all
 # Windowed tests under wine need an X server; a private Xvfb serves them.
 display=":$(( 90 + RANDOM % 100 ))"
@@ -185,6 +266,7 @@ wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 # A test program that hangs under wine (seen once: the platform and port tests started together
 # and neither ended) is stopped by its timeout and run once more.
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
+slowest_tests build/windows-release
 
 stage "The source tree after the tests"
 # Tests work in temporary folders: the suite must leave the checkout as it found it.
