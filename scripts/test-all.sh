@@ -146,22 +146,24 @@ cmake --build build/linux-debug -j "$JOBS"
 # Linux tests run, at a lower priority: the tests keep the cores they use and the builds take what
 # is left (the tests' last minutes, their waits on the programs they start). Each build's output is
 # shown in its stage.
-export TOP JOBS AMBREL_MINGW_PREFIX="$CACHE/mingw64"
+# Half the jobs: the sanitizer tests beside them hold most of the memory.
+BACKGROUND_JOBS=$(( JOBS / 2 > 2 ? JOBS / 2 : 2 ))
+export TOP JOBS BACKGROUND_JOBS AMBREL_MINGW_PREFIX="$CACHE/mingw64"
 free_space
 mkdir -p build
 # ThreadSanitizer's tree is a configure of its own: it cannot share a build with AddressSanitizer,
 # and only the one test executable (without the replacement of the global allocator) is built.
 start_build build/linux-tsan.log 'cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
-    cmake --build build/linux-tsan -j "$JOBS" --target h4m_thread_tests'
+    cmake --build build/linux-tsan -j "$BACKGROUND_JOBS" --target h4m_thread_tests'
 tsan_build="$!"
 start_build build/linux-bench.log 'cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
-    cmake --build build/linux-bench -j "$JOBS" --target benchmarks' "$tsan_build"
+    cmake --build build/linux-bench -j "$BACKGROUND_JOBS" --target benchmarks' "$tsan_build"
 bench_build="$!"
 start_build build/windows-release.log 'cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \
         -DAMBREL_STB_INCLUDE=/usr/include/stb -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" >/dev/null
-    cmake --build build/windows-release -j "$JOBS"' "$bench_build"
+    cmake --build build/windows-release -j "$BACKGROUND_JOBS"' "$bench_build"
 windows_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
