@@ -16,6 +16,7 @@
 #include "launcher/services/release_check.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -175,7 +176,7 @@ protected:
     }
     // The exit code and what was played, from a run of the script in a program of its own.
     std::pair<int, std::string> runScript(const std::string& script) {
-        const fs::path self = fs::read_symlink("/proc/self/exe");
+        const fs::path self = platform::executablePath();
         env_.set(kScriptVariable, script);
         env_.set(kFolderVariable, dir());
         env_.set("AMBREL_EXECUTABLE_PATH", path("package") + "/ambrel-launcher" + kSuffix);

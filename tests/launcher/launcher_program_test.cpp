@@ -122,7 +122,11 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(again.output.find("Installed in: "), std::string::npos) << again.output;
 
+#ifdef _WIN32
+    env_.set("SDL_VIDEODRIVER", std::nullopt);  // no offscreen driver there: the display of the CI
+#else
     env_.set("SDL_VIDEODRIVER", "offscreen");
+#endif
     env_.set("SDL_AUDIODRIVER", "dummy");
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("FREE_AMBREL_NO_DISCORD", "1");
@@ -322,7 +326,9 @@ TEST_F(LauncherProgramTest, TheMovedFromFolderIsNeverTheLaunchersOwnOrItsParent)
     }
     const fs::path old = path("old");
     mark(old);
-    run(launcher, {"--moved-from", old.string(), "--extract-only"});
+    std::vector<std::string> args = {"--moved-from", old.string(), "--extract-only"};
+    args.insert(args.end(), rest.begin(), rest.end());
+    run(launcher, args);
     EXPECT_FALSE(fs::exists(old));
 }
 
