@@ -215,7 +215,7 @@ TEST_F(HubRunTest, PlayAfterAnInstallFromTheHubStartsTheNewFolder) {
         const auto [code, played] = runScript(c.script);
         EXPECT_EQ(code, 7);
         ASSERT_EQ(played.substr(0, played.find('|')), installed);
-        EXPECT_EQ(played.substr(played.find('|') + 1), program);
+        EXPECT_EQ(fs::path(played.substr(played.find('|') + 1)), fs::path(program));
         EXPECT_TRUE(fs::is_regular_file(installed + "/assets/.budlet-assets"));
     }
 }
