@@ -8,8 +8,9 @@ starts these before its tests and hands FOLDER over in AMBREL_TEST_SERVERS.
       it signed, a release key pair (release-keys/) and two pictures in www/, starts the servers in
       the background for at most SECONDS (default 600) and returns once FOLDER/ports.txt names the
       ports: HTTP, HTTPS with the authority's certificate, HTTPS with a self-signed one.
-  loopback_servers.py stop FOLDER
-      Ends the servers and removes FOLDER.
+  loopback_servers.py stop FOLDER [WINE_RUN]
+      Ends the servers and removes FOLDER. With WINE_RUN (scripts/wine-run.sh), first takes the
+      test authority out of the wine prefix's root store, where the Windows tests put it.
 
 Both servers answer the download tests' fixed paths, serve the files of FOLDER/www, and sign a file
 of www with the release script on request (/sign?name=NAME&version=TAG). Standard library only, and
@@ -161,7 +162,22 @@ def start(folder, seconds):
     sys.exit("loopback_servers: the servers did not start")
 
 
-def stop(folder):
+def untrust_in_wine(folder, wine_run):
+    try:
+        line = subprocess.run(["openssl", "x509", "-in", str(folder / "ca.pem"), "-noout", "-fingerprint", "-sha1"],
+                              check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return
+    thumbprint = line.strip().split("=", 1)[-1].replace(":", "")
+    key = "HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\" + thumbprint
+    # No pipe of the caller's: wine's own processes may outlive this call.
+    subprocess.run([wine_run, "reg", "delete", key, "/f"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def stop(folder, wine_run=None):
+    if wine_run:
+        untrust_in_wine(folder, wine_run)
     try:
         port = (folder / "ports.txt").read_text().split()[0]
         urllib.request.urlopen("http://127.0.0.1:%s/quit" % port, timeout=10).read()
@@ -175,11 +191,11 @@ def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("start", "stop", "serve"):
         sys.exit(__doc__)
     folder = Path(sys.argv[2]).resolve()
+    if sys.argv[1] == "stop":
+        return stop(folder, sys.argv[3] if len(sys.argv) > 3 else None)
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 600
     if sys.argv[1] == "start":
         return start(folder, seconds)
-    if sys.argv[1] == "stop":
-        return stop(folder)
     return serve(folder, seconds)
 
 

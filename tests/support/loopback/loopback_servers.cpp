@@ -82,8 +82,9 @@ std::vector<BYTE> certificateOf(const fs::path& pem) {
     return der;
 }
 
+// The user's own root store in the registry, where an added root stays until it is deleted.
 HCERTSTORE userRoots() {
-    return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+    return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
 }
 #endif
 
@@ -157,19 +158,24 @@ void LoopbackServers::distrustAuthority() {
     if (!trusted_) return;
     trusted_ = false;
 #ifdef _WIN32
+    // Handed-over servers serve test programs side by side that trust the same authority: the
+    // test run takes it out of the store when it stops them.
+    if (!started_) return;
     const std::vector<BYTE> der = certificateOf(folder_ / "ca.pem");
     const HCERTSTORE store = userRoots();
     if (!store || der.empty()) {
         if (store) ::CertCloseStore(store, 0);
         return;
     }
-    if (const PCCERT_CONTEXT mine =
-            ::CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()))) {
+    // Found by its SHA-1 thumbprint, the name the store keeps it under.
+    BYTE thumbprint[20] = {};
+    DWORD size = sizeof thumbprint;
+    if (::CryptHashCertificate(0, CALG_SHA1, 0, der.data(), static_cast<DWORD>(der.size()), thumbprint, &size)) {
+        CRYPT_HASH_BLOB hash{size, thumbprint};
         if (const PCCERT_CONTEXT found =
-                ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, mine, nullptr)) {
+                ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &hash, nullptr)) {
             ::CertDeleteCertificateFromStore(found);  // frees `found`
         }
-        ::CertFreeCertificateContext(mine);
     }
     ::CertCloseStore(store, 0);
 #else

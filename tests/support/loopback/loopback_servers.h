@@ -32,7 +32,8 @@ public:
     // of the system's store; WinHTTP knows only the system's store, so there the authority joins
     // the user's root store until distrust. Call it before the first HTTPS request: the host
     // reads its stores once. (Windows itself asks the user before a root joins: the Windows
-    // tests run under wine, which does not.)
+    // tests run under wine, which does not.) The root of handed-over servers stays for the test
+    // run to remove.
     bool trustAuthority(std::string& why);
     void distrustAuthority();
 
