@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -26,6 +27,27 @@ namespace {
 namespace fs = std::filesystem;
 
 #if defined(_WIN32)
+// An install makes a shortcut on the user's desktop (elsewhere the tests' own home holds it): every
+// test of this program, and every program it starts, puts it in a folder of their own instead.
+class TestDesktop : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("ambrel-desktop-" + std::to_string(platform::processId()));
+        fs::create_directories(folder_);
+        platform::setEnv("AMBREL_DESKTOP_DIR", folder_.string());
+    }
+    void TearDown() override {
+        platform::unsetEnv("AMBREL_DESKTOP_DIR");
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+private:
+    fs::path folder_;
+};
+[[maybe_unused]] const ::testing::Environment* const kTestDesktop =
+    ::testing::AddGlobalTestEnvironment(new TestDesktop);
+
 constexpr const char* kSuffix = ".exe";
 #else
 constexpr const char* kSuffix = "";
