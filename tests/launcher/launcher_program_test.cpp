@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
+#include "platform/threads.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -158,6 +159,29 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
     ASSERT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("[PC Port] entering the main game on stages/practice.ini"), std::string::npos)
         << played.output;
+}
+
+// A launcher started without arguments from a freshly downloaded package hands over to the
+// installation the install-folder key remembers: it starts that installation's launcher (here the
+// stand-in, which ends at once) and ends itself.
+TEST_F(LauncherProgramTest, AStartFromAPackageHandsOverToTheRememberedInstallation) {
+    fs::create_directories(path("package"));
+    const fs::path launcher = path("package") + "/ambrel-launcher" + kSuffix;
+    fs::copy_file(AMBREL_LAUNCHER_EXE, launcher);
+    const fs::path installed = path("V");
+    // The installation holds the second game, which its marker alone shows.
+    fs::create_directories(installed / "budlet2" / "assets");
+    std::ofstream(installed / "budlet2" / "assets" / ".budlet2-assets") << "XQCE7K revision=0\n";
+    fs::copy_file(AMBREL_STUB_CONVERTER_EXE, installed / (std::string("ambrel-launcher") + kSuffix));
+    fs::create_directories(keyFile("install_dir").parent_path());
+    std::ofstream(keyFile("install_dir")) << installed.string() << "\n";
+    env_.set("STUB_STARTED_FILE", path("started"));
+    env_.set("SDL_VIDEODRIVER", "dummy");  // should the hand-over fail, no window waits for a user
+
+    const auto result = run(launcher, {});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    for (int i = 0; i < 200 && !fs::exists(path("started")); ++i) platform::sleepMilliseconds(50);
+    EXPECT_EQ(fileText(path("started")), "started\n") << result.output;
 }
 
 // The launcher as the build leaves it finds the game programs beside it, as in a package.
