@@ -597,13 +597,13 @@ void HubWindow::Impl::frame() {
             ++it;
             continue;
         }
-        std::lock_guard<std::mutex> guard((*it)->lock);
+        // Held here until its lock is released: once out of the list, an ended fetch owns it no more.
+        const std::shared_ptr<RemoteImage> job = *it;
+        it = h.snapshotJobs.erase(it);
+        std::lock_guard<std::mutex> guard(job->lock);
         std::vector<std::uint8_t> rgba;
         int iw = 0, ih = 0;
-        if ((*it)->done.load() && decodePicture((*it)->bytes, rgba, iw, ih)) {
-            h.addSlide(uploadRgbaTexture(rgba, iw, ih, 0));
-        }
-        it = h.snapshotJobs.erase(it);
+        if (job->done.load() && decodePicture(job->bytes, rgba, iw, ih)) h.addSlide(uploadRgbaTexture(rgba, iw, ih, 0));
     }
 
     // Background: gradient, the first picture that arrived, tint, soft glows.

@@ -8,17 +8,33 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "platform/system_info.h"
 #include "platform/win32/wide_string.h"
 
 namespace ambrel::platform {
 
-bool createDesktopShortcut(const std::string& program, const std::string& name, const std::string& description) {
+namespace {
+
+// The folder of the user's desktop; AMBREL_DESKTOP_DIR names another (the tests' own), as
+// XDG_DESKTOP_DIR does elsewhere.
+bool desktopFolder(std::wstring& folder) {
+    if (const auto named = getEnv("AMBREL_DESKTOP_DIR"); named && !named->empty()) {
+        folder = win32::toWide(*named);
+        return true;
+    }
     PWSTR desktop = nullptr;
     const HRESULT found = ::SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &desktop);
-    std::wstring file;
-    if (SUCCEEDED(found)) file = std::wstring(desktop) + L"\\" + win32::toWide(name) + L".lnk";
+    if (SUCCEEDED(found)) folder = desktop;
     ::CoTaskMemFree(desktop);
-    if (FAILED(found)) return false;
+    return SUCCEEDED(found);
+}
+
+}  // namespace
+
+bool createDesktopShortcut(const std::string& program, const std::string& name, const std::string& description) {
+    std::wstring desktop;
+    if (!desktopFolder(desktop)) return false;
+    const std::wstring file = desktop + L"\\" + win32::toWide(name) + L".lnk";
 
     const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool saved = false;

@@ -101,5 +101,27 @@ TEST_F(GameDataTest, TheMoveIntoPlaceNeverReplacesAFolderAndKeepsWhatItCouldNotM
     EXPECT_FALSE(fs::exists(staging));
 }
 
+// The move into place fails when the assets folder appears after the last check (another program
+// installing into the same folder): the run fails with the move's message, leaves what appeared
+// alone and keeps its extracted, marked files for the user.
+TEST_F(GameDataTest, AFailedMoveIntoPlaceKeepsTheStagingFolderAndSaysWhere) {
+    ASSERT_TRUE(writeBytes(path("good.iso"), discImage("XQBE7K", 1, kGameFiles)));
+    const fs::path d = path("D");
+    const fs::path staging = stagingFolder(d);
+    std::string error;
+    EXPECT_FALSE(installAssets(path("good.iso"), d, error, [&](unsigned, const std::string& message) {
+        if (message == kFinishingMessage) fs::create_directories(d / "assets" / "theirs");
+    }));
+    const std::string taken = std::make_error_code(std::errc::file_exists).message();
+    EXPECT_EQ(error, "Could not finish the installation: " + taken +
+                         ". Close programs using the install folder. The extracted files remain at " +
+                         staging.string() +
+                         ". Choose another install folder, or remove that partial folder before trying again.");
+    EXPECT_TRUE(fs::is_directory(d / "assets" / "theirs"));
+    EXPECT_FALSE(fs::exists(d / "assets" / ".budlet-assets"));
+    EXPECT_EQ(fileText(staging / ".budlet-assets"), "XQBE7K revision=1\n");
+    EXPECT_TRUE(fs::is_regular_file(staging / "dataDir" / "parms" / "gamePrms.bin"));
+}
+
 }  // namespace
 }  // namespace ambrel::test

@@ -16,6 +16,7 @@
 #include "launcher/services/release_check.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -175,7 +176,7 @@ protected:
     }
     // The exit code and what was played, from a run of the script in a program of its own.
     std::pair<int, std::string> runScript(const std::string& script) {
-        const fs::path self = fs::read_symlink("/proc/self/exe");
+        const fs::path self = platform::executablePath();
         env_.set(kScriptVariable, script);
         env_.set(kFolderVariable, dir());
         env_.set("AMBREL_EXECUTABLE_PATH", path("package") + "/ambrel-launcher" + kSuffix);
@@ -214,7 +215,7 @@ TEST_F(HubRunTest, PlayAfterAnInstallFromTheHubStartsTheNewFolder) {
         const auto [code, played] = runScript(c.script);
         EXPECT_EQ(code, 7);
         ASSERT_EQ(played.substr(0, played.find('|')), installed);
-        EXPECT_EQ(played.substr(played.find('|') + 1), program);
+        EXPECT_EQ(fs::path(played.substr(played.find('|') + 1)), fs::path(program));
         EXPECT_TRUE(fs::is_regular_file(installed + "/assets/.budlet-assets"));
     }
 }

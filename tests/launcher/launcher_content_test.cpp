@@ -491,11 +491,19 @@ TEST(HdModelDownloads, TheFolderComesFromTheEnvironmentFirst) {
     platform::setEnv("AMBREL_DOWNLOADS_DIR", "/dl");
     EXPECT_EQ(downloadsFolder(), fs::path("/dl"));
     platform::setEnv("AMBREL_DOWNLOADS_DIR", "");
+#ifdef _WIN32
+    // Windows names the user's Downloads folder itself, before any variable.
+    platform::setEnv("USERPROFILE", "/users/f");
+    EXPECT_EQ(downloadsFolder(), fs::path(platform::knownDownloadsDirectory()));
+    EXPECT_FALSE(downloadsFolder().empty());
+    platform::setEnv("USERPROFILE", "");
+#else
     platform::setEnv("USERPROFILE", "/users/f");
     EXPECT_EQ(downloadsFolder(), fs::path("/users/f") / "Downloads");
     platform::setEnv("USERPROFILE", "");
     platform::unsetEnv("HOME");
     EXPECT_EQ(downloadsFolder(), fs::path());
+#endif
     for (const auto& [name, value] :
          {std::pair{"AMBREL_DOWNLOADS_DIR", downloadsDir}, {"USERPROFILE", profile}, {"HOME", home}}) {
         if (value)

@@ -885,10 +885,17 @@ TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
     fs::remove_all(root);
     fs::create_directories(root / "game");
     // The stand-in game answers every maintenance command with the same report.
+    const std::string report =
+        "{\"groups\": [{\"id\": 4, \"name\": \"Sound\", \"rows\": [{\"row\": 1, "
+        "\"label\": \"Volume\", \"value\": \"On\", \"enabled\": true, \"current\": 0, "
+        "\"options\": [\"On\", \"Off\"]}]}]}";
+#ifdef _WIN32
+    const fs::path game = root / "game" / "report.bat";
+    std::ofstream(game) << "@echo off\necho " << report << "\n";
+#else
     const fs::path game = root / "game" / "report.sh";
-    std::ofstream(game) << "#!/bin/sh\necho '{\"groups\": [{\"id\": 4, \"name\": \"Sound\", \"rows\": [{\"row\": 1, "
-                           "\"label\": \"Volume\", \"value\": \"On\", \"enabled\": true, \"current\": 0, "
-                           "\"options\": [\"On\", \"Off\"]}]}]}'\n";
+    std::ofstream(game) << "#!/bin/sh\necho '" << report << "'\n";
+#endif
     fs::permissions(game, fs::perms::owner_all, fs::perm_options::add);
     ScopedEnv env;
     env.set("HOME", (root / "home").string());

@@ -10,6 +10,8 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
+#include "platform/threads.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -26,6 +28,27 @@ namespace {
 namespace fs = std::filesystem;
 
 #if defined(_WIN32)
+// An install makes a shortcut on the user's desktop (elsewhere the tests' own home holds it): every
+// test of this program, and every program it starts, puts it in a folder of their own instead.
+class TestDesktop : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("ambrel-desktop-" + std::to_string(platform::processId()));
+        fs::create_directories(folder_);
+        platform::setEnv("AMBREL_DESKTOP_DIR", folder_.string());
+    }
+    void TearDown() override {
+        platform::unsetEnv("AMBREL_DESKTOP_DIR");
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+private:
+    fs::path folder_;
+};
+[[maybe_unused]] const ::testing::Environment* const kTestDesktop =
+    ::testing::AddGlobalTestEnvironment(new TestDesktop);
+
 constexpr const char* kSuffix = ".exe";
 #else
 constexpr const char* kSuffix = "";
@@ -122,7 +145,11 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(again.output.find("Installed in: "), std::string::npos) << again.output;
 
+#ifdef _WIN32
+    env_.set("SDL_VIDEODRIVER", std::nullopt);  // no offscreen driver there: the display of the CI
+#else
     env_.set("SDL_VIDEODRIVER", "offscreen");
+#endif
     env_.set("SDL_AUDIODRIVER", "dummy");
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
     env_.set("FREE_AMBREL_NO_DISCORD", "1");
@@ -132,6 +159,29 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
     ASSERT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("[PC Port] entering the main game on stages/practice.ini"), std::string::npos)
         << played.output;
+}
+
+// A launcher started without arguments from a freshly downloaded package hands over to the
+// installation the install-folder key remembers: it starts that installation's launcher (here the
+// stand-in, which ends at once) and ends itself.
+TEST_F(LauncherProgramTest, AStartFromAPackageHandsOverToTheRememberedInstallation) {
+    fs::create_directories(path("package"));
+    const fs::path launcher = path("package") + "/ambrel-launcher" + kSuffix;
+    fs::copy_file(AMBREL_LAUNCHER_EXE, launcher);
+    const fs::path installed = path("V");
+    // The installation holds the second game, which its marker alone shows.
+    fs::create_directories(installed / "budlet2" / "assets");
+    std::ofstream(installed / "budlet2" / "assets" / ".budlet2-assets") << "XQCE7K revision=0\n";
+    fs::copy_file(AMBREL_STUB_CONVERTER_EXE, installed / (std::string("ambrel-launcher") + kSuffix));
+    fs::create_directories(keyFile("install_dir").parent_path());
+    std::ofstream(keyFile("install_dir")) << installed.string() << "\n";
+    env_.set("STUB_STARTED_FILE", path("started"));
+    env_.set("SDL_VIDEODRIVER", "dummy");  // should the hand-over fail, no window waits for a user
+
+    const auto result = run(launcher, {});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    for (int i = 0; i < 200 && !fs::exists(path("started")); ++i) platform::sleepMilliseconds(50);
+    EXPECT_EQ(fileText(path("started")), "started\n") << result.output;
 }
 
 // The launcher as the build leaves it finds the game programs beside it, as in a package.
@@ -322,7 +372,9 @@ TEST_F(LauncherProgramTest, TheMovedFromFolderIsNeverTheLaunchersOwnOrItsParent)
     }
     const fs::path old = path("old");
     mark(old);
-    run(launcher, {"--moved-from", old.string(), "--extract-only"});
+    std::vector<std::string> args = {"--moved-from", old.string(), "--extract-only"};
+    args.insert(args.end(), rest.begin(), rest.end());
+    run(launcher, args);
     EXPECT_FALSE(fs::exists(old));
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 
@@ -25,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
+#include "tests/support/loopback/loopback_servers.h"
 #include "tests/support/temp_dir_test.h"
 #include "tools/common/download.h"
 
@@ -97,52 +97,6 @@ TEST(LauncherJson, AcceptsRefusesAndDecodesAsTheLauncherReadsReports) {
     EXPECT_EQ(jsonStringMember(v, "missing"), "");
 }
 
-// Serves the files of "www" by HTTP and by HTTPS; writes its ports when ready, ends at /quit.
-constexpr const char* kServer = R"PY(
-import functools, http.server, os, ssl, sys, threading, time
-folder = sys.argv[1]
-sys.stderr = open(os.devnull, "w")
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args): pass
-    def do_GET(self):
-        if self.path == '/quit':
-            self.send_response(200); self.send_header('Content-Length', '0'); self.end_headers()
-            threading.Thread(target=lambda: os._exit(0)).start()
-            return
-        super().do_GET()
-handler = functools.partial(Handler, directory=os.path.join(folder, 'www'))
-ports = []
-def serve(server):
-    ports.append(server.server_address[1])
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-serve(http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler))
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(os.path.join(folder, 'server.pem'), os.path.join(folder, 'server.key'))
-secure = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-secure.socket = context.wrap_socket(secure.socket, server_side=True, do_handshake_on_connect=False)
-serve(secure)
-with open(os.path.join(folder, 'ports.tmp'), 'w') as f: f.write('%d %d' % (ports[0], ports[1]))
-os.replace(os.path.join(folder, 'ports.tmp'), os.path.join(folder, 'ports.txt'))
-time.sleep(180)
-os._exit(0)
-)PY";
-
-// The release side's signing script, as a release is made with it.
-bool releaseScript(std::vector<std::string> args) {
-    args.insert(args.begin(), AMBREL_SIGN_RELEASE_SCRIPT);
-    platform::ProcessOptions quiet;
-    quiet.captureOutput = true;
-    const auto result = platform::runProcess("python3", args, quiet);
-    return result.started && result.exitCode == 0;
-}
-
-bool openssl(const std::vector<std::string>& args) {
-    platform::ProcessOptions quiet;
-    quiet.captureOutput = true;
-    const auto result = platform::runProcess("openssl", args, quiet);
-    return result.started && result.exitCode == 0;
-}
-
 std::vector<std::uint8_t> bytesOf(const fs::path& path) {
     std::vector<std::uint8_t> out;
     readFileBytes(path, out);
@@ -152,41 +106,16 @@ std::vector<std::uint8_t> bytesOf(const fs::path& path) {
 class LauncherServicesTest : public TempDirTest {
 protected:
     static void SetUpTestSuite() {
-        folder_ = fs::temp_directory_path() / ("ambrel-launcher-server-" + std::to_string(std::random_device{}()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "www");
-        const auto file = [](const char* name) { return (folder_ / name).string(); };
-        std::ofstream(folder_ / "ext.cnf") << "subjectAltName=IP:127.0.0.1\n";
-        const bool keys =
-            openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                     file("ca.key"), "-out", file("ca.pem"), "-days", "2", "-subj", "/CN=Ambrel test authority"}) &&
-            openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                     file("server.key"), "-out", file("server.csr"), "-subj", "/CN=127.0.0.1"}) &&
-            openssl({"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.pem"), "-CAkey", file("ca.key"),
-                     "-CAcreateserial", "-out", file("server.pem"), "-days", "2", "-extfile", file("ext.cnf")}) &&
-            releaseScript({"keygen", file("release-keys")});
-        if (!keys) return;
-        std::ofstream(folder_ / "server.py") << kServer;
-        // Two pictures: a small real one, and one whose header claims 100000 x 100000 pixels.
-        std::ofstream(folder_ / "png.py") << R"PY(
-import struct, sys, zlib
-def png(path, w, h, body):
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-    ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
-    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(body)) + chunk(b'IEND', b''))
-png(sys.argv[1] + '/www/cover.png', 2, 2, b'\x00' + b'\x10\x20\x30\xff' * 2 + b'\x00' + b'\x40\x50\x60\xff' * 2)
-png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
-)PY";
-        platform::ProcessOptions quiet;
-        quiet.captureOutput = true;
-        platform::runProcess("python3", {file("png.py"), folder_.string()}, quiet);
-        if (!platform::startDetached("python3", {file("server.py"), folder_.string()})) return;
-        for (int i = 0; i < 200 && !fs::exists(folder_ / "ports.txt"); ++i) platform::sleepMilliseconds(50);
-        std::ifstream ports(folder_ / "ports.txt");
-        ports >> httpPort_ >> httpsPort_;
-        platform::setHttpsTrustFile(file("ca.pem"));
-        if (!useReleaseKey()) httpPort_ = 0;
+        servers_ = std::make_unique<LoopbackServers>();
+        if (!servers_->start(whyNot_) || !servers_->trustAuthority(whyNot_)) {
+            servers_.reset();
+            return;
+        }
+        folder_ = servers_->folder();
+        if (!useReleaseKey()) {
+            whyNot_ = "no release key in " + (folder_ / "release-keys").string();
+            servers_.reset();
+        }
     }
     // The launcher under test is built with the script's public key.
     static bool useReleaseKey() {
@@ -200,23 +129,10 @@ png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
         setUpdatePublicKey(key);
         return true;
     }
-    static void TearDownTestSuite() {
-        if (httpPort_) {
-            std::string error;
-            platform::ProcessOptions quiet;
-            quiet.captureOutput = true;
-            platform::runProcess("python3",
-                                 {"-c", "import urllib.request; urllib.request.urlopen('http://127.0.0.1:" +
-                                            std::to_string(httpPort_) + "/quit')"},
-                                 quiet);
-        }
-        platform::setHttpsTrustFile("");
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
+    static void TearDownTestSuite() { servers_.reset(); }
     void SetUp() override {
         TempDirTest::SetUp();
-        if (!httpPort_) GTEST_SKIP() << "the loopback server did not start (python3 or openssl missing?)";
+        if (!servers_) GTEST_SKIP() << "the loopback servers did not start: " << whyNot_;
         platform::setEnv("XDG_DATA_HOME", path("data"));
     }
     void TearDown() override {
@@ -224,12 +140,8 @@ png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
         platform::unsetEnv("XDG_DATA_HOME");
         TempDirTest::TearDown();
     }
-    static std::string http(const std::string& object) {
-        return "http://127.0.0.1:" + std::to_string(httpPort_) + object;
-    }
-    static std::string https(const std::string& object) {
-        return "https://127.0.0.1:" + std::to_string(httpsPort_) + object;
-    }
+    static std::string http(const std::string& object) { return servers_->http(object); }
+    static std::string https(const std::string& object) { return servers_->https(object); }
     static void serve(const std::string& name, const std::string& text) {
         std::ofstream(folder_ / "www" / name, std::ios::binary) << text;
     }
@@ -246,13 +158,12 @@ png(sys.argv[1] + '/www/huge.png', 100000, 100000, b'\x00' * 16)
         ASSERT_TRUE(writeZip((folder_ / "www" / name).string(), entries, error)) << error;
         fs::remove(folder_ / "www" / (name + ".sig"));
         if (sign) {
-            ASSERT_TRUE(releaseScript({"sign", "--key", (folder_ / "release-keys" / "release.key").string(),
-                                       "--version", version, (folder_ / "www" / name).string()}));
+            ASSERT_TRUE(servers_->sign(name, version, error)) << error;
         }
     }
+    static inline std::unique_ptr<LoopbackServers> servers_;
+    static inline std::string whyNot_;
     static inline fs::path folder_;
-    static inline int httpPort_ = 0;
-    static inline int httpsPort_ = 0;
 };
 
 TEST_F(LauncherServicesTest, TheReleaseCheckComparesTheTagWithTheLaunchersVersion) {

@@ -11,6 +11,14 @@
 #include "tools/common/host_queries.h"
 #include "tools/common/native_dialogs.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which they need.
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#endif
+
 namespace am {
 namespace {
 
@@ -105,6 +113,55 @@ TEST_F(NativeServicesTest, ShortcutIsADesktopEntryReplacedOnTheSecondCall) {
         << entry;
     EXPECT_NE(entry.find("Path=" + toUtf8(root() / "new game") + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Comment=Free Ambrel - Budlet 1 and Budlet 2\n"), std::string::npos) << entry;
+}
+#endif
+
+#ifdef _WIN32
+// What a shell link says, read back through the shell's own link object.
+struct LinkText {
+    std::wstring target, folder, description;
+};
+
+bool readShellLink(const fs::path& file, LinkText& out) {
+    const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool read = false;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                     reinterpret_cast<void**>(&link)))) {
+        IPersistFile* persist = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+            wchar_t text[MAX_PATH] = {};
+            read = SUCCEEDED(persist->Load(file.c_str(), STGM_READ)) &&
+                   SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH));
+            out.target = text;
+            read = read && SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH));
+            out.folder = text;
+            read = read && SUCCEEDED(link->GetDescription(text, MAX_PATH));
+            out.description = text;
+            persist->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(init)) ::CoUninitialize();
+    return read;
+}
+
+TEST_F(NativeServicesTest, ShortcutIsAShellLinkReplacedOnTheSecondCall) {
+    setEnv("AMBREL_DESKTOP_DIR", toUtf8(root() / "Desktop"));
+    EXPECT_FALSE(createDesktopShortcut(root() / "old" / "ambrel-launcher.exe"));  // no desktop folder yet
+    fs::create_directories(root() / "Desktop");
+    fs::create_directories(root() / "old");
+    fs::create_directories(root() / "new game");
+    touch(root() / "old" / "ambrel-launcher.exe", "old");
+    touch(root() / "new game" / "ambrel-launcher.exe", "new");
+    EXPECT_TRUE(createDesktopShortcut(root() / "old" / "ambrel-launcher.exe"));
+    EXPECT_TRUE(createDesktopShortcut(root() / "new game" / "ambrel-launcher.exe"));
+    ASSERT_EQ(std::distance(fs::directory_iterator(root() / "Desktop"), fs::directory_iterator()), 1);
+    LinkText link;
+    ASSERT_TRUE(readShellLink(root() / "Desktop" / "Free Ambrel.lnk", link));
+    EXPECT_TRUE(fs::equivalent(link.target, root() / "new game" / "ambrel-launcher.exe"));
+    EXPECT_TRUE(fs::equivalent(link.folder, root() / "new game"));
+    EXPECT_EQ(link.description, L"Free Ambrel - Budlet 1 and Budlet 2");
 }
 #endif
 

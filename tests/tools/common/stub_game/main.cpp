@@ -6,6 +6,8 @@
 //   convert -i IN -o OUT -f iso
 //                          copies IN to OUT after a short wait, as the converter would; an input
 //                          that holds "bad" fails with exit code 1
+// Started without arguments (a launcher it stands in for) it writes "started" to the file that
+// STUB_STARTED_FILE names, when that is set.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,11 @@ int main(int argc, char** argvHost) {
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argc = static_cast<int>(argv.size());
-    if (argc < 2) return kUsageError;
+    if (argc < 2) {
+        const auto started = platform::getEnv("STUB_STARTED_FILE");
+        if (!started || started->empty()) return kUsageError;
+        return platform::replaceFile(*started, std::string("started\n")) ? 0 : 1;
+    }
     const std::string mode = argv[1];
     if (mode == "flood" && argc == 3) return flood(std::strtoull(argv[2], nullptr, 10));
     if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
