@@ -744,9 +744,13 @@ Bytes arcStageDefaults() {
 }
 // One kind of the second family alone, with the party, facing the start: where the `attack-arc`
 // throws come down, or (a kind that stays at home) halfway there, where the freed party finds it.
-template <int Kind, int X = 250>
+// A kind that meets the start's crowd at a living Onion (the dororo walks its way there, the otama
+// flees the captain) gets its Onion far south of the start instead: there the party's first throws
+// leave the start as on the stages without one, and no blue sprout is pulled up in their place.
+constexpr GenVector kLoneKindStageFarOnion{50.0f, 0.0f, -250.0f};
+template <int Kind, int X = 250, bool FarOnion = false>
 Bytes loneKindStageDefaults() {
-    GenFileDesc file = partyDefaultFile();
+    GenFileDesc file = partyDefaultFile(FarOnion ? kLoneKindStageFarOnion : kPartyOnion);
     file.generators.push_back(
         generatorAt("lone enemy", {float(X), 0.0f, 30.0f}, genTeki(Kind), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
@@ -1482,7 +1486,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // only to the arc's far end, not to the party's Onion, so it stays where it was born,
         // its lobes toward the start where the throws come down.
         {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, arcStageScene},
-        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 280>},
+        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 280, true>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-hibaA.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-hibaA/default.gen", F::Generator, loneKindStageDefaults<23>},
@@ -1491,7 +1495,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-miurin/default.gen", F::Generator, loneKindStageDefaults<24>},
         {P::Day, "dataDir/stages/lone-miurin/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-otama.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/lone-otama/default.gen", F::Generator, loneKindStageDefaults<25>},
+        {P::Day, "dataDir/stages/lone-otama/default.gen", F::Generator, loneKindStageDefaults<25, 250, true>},
         {P::Day, "dataDir/stages/lone-otama/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
