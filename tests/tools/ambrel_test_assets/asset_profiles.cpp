@@ -744,9 +744,11 @@ Bytes arcStageDefaults() {
 }
 // One kind of the second family alone, with the party, facing the start: where the `attack-arc`
 // throws come down, or (a kind that stays at home) halfway there, where the freed party finds it.
-// A kind that meets the start's crowd at a living Onion (the dororo walks its way there, the otama
-// flees the captain) gets its Onion far south of the start instead: there the party's first throws
-// leave the start as on the stages without one, and no blue sprout is pulled up in their place.
+// The Onion by the start is alive: its legs and its place among the neighbours move the start's
+// crowd, and there one of the script's throw presses pulls up a blue sprout instead (its first-pluck
+// scene takes the next presses), so the throws that beat the dororo and the otama before either
+// acts never come. Their stages have the Onion far south of the start, where the throws go as on
+// an Onion-less start.
 constexpr GenVector kLoneKindStageFarOnion{50.0f, 0.0f, -250.0f};
 template <int Kind, int X = 250, bool FarOnion = false>
 Bytes loneKindStageDefaults() {
