@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/pad_scripts.h"
+
 namespace ambrel::test {
 namespace {
 
@@ -124,6 +126,46 @@ TEST(InputRecordingFormat, HeaderCheck) {
     const std::uint8_t expected[10] = {'G', 'X', 'N', 'I', 4, 0, 4, 0, 104, 0};
     EXPECT_EQ(std::memcmp(written, expected, 10), 0);
     EXPECT_FALSE(det::readRecordingHeader(std::span<const std::uint8_t>(written, 9)).has_value());
+}
+
+// A pad script's recording as the program reads it: player one's rows and, tick by tick beside
+// them, player two's; a second pad whose rows have run out stays connected and idle, one the script
+// gives no rows has no controller, and the last two pads never have one.
+TEST(InputRecordingFormat, APadScriptsSecondColumnIsPlayerTwosPad) {
+    PadScriptRow aim{2, PadButton::kB, 50};
+    aim.extButtons = 0x01;
+    aim.aimA = 1.5f;
+    PadScript script{"two pads", "day", {}, {{1}, {3, PadButton::kA}}};
+    script.secondRows = {aim, {1, PadButton::kX}};
+    const std::vector<std::uint8_t> bytes = padRecording(script);
+    const auto header = det::readRecordingHeader(bytes);
+    ASSERT_TRUE(header.has_value());
+    ASSERT_EQ(bytes.size(), det::kRecordingHeaderSize + 4 * header->frameSize);
+    struct Expected {
+        std::uint16_t first, second;
+        std::int8_t secondStickX;
+        std::uint8_t secondExt;
+    };
+    constexpr Expected kTicks[] = {{0, PadButton::kB, 50, 0x01},
+                                   {PadButton::kA, PadButton::kB, 50, 0x01},
+                                   {PadButton::kA, PadButton::kX, 0, 0},
+                                   {PadButton::kA, 0, 0, 0}};
+    for (std::size_t tick = 0; tick < 4; ++tick) {
+        SCOPED_TRACE(tick);
+        const det::TickRecord record =
+            det::decodeFrame(bytes.data() + det::kRecordingHeaderSize + tick * header->frameSize, header->version);
+        EXPECT_EQ(record[0].pad.buttons, kTicks[tick].first);
+        EXPECT_EQ(record[1].pad.error, 0);
+        EXPECT_EQ(record[1].pad.buttons, kTicks[tick].second);
+        EXPECT_EQ(record[1].pad.stickX, kTicks[tick].secondStickX);
+        EXPECT_EQ(record[1].extButtons, kTicks[tick].secondExt);
+        EXPECT_EQ(record[1].aimA, kTicks[tick].secondExt != 0 ? 1.5f : 0.0f);
+        for (std::size_t p = 2; p < det::kPlayerCount; ++p) EXPECT_EQ(record[p].pad.error, kPadNoController);
+    }
+    script.secondRows.clear();
+    const std::vector<std::uint8_t> alone = padRecording(script);
+    EXPECT_EQ(det::decodeFrame(alone.data() + det::kRecordingHeaderSize, header->version)[1].pad.error,
+              kPadNoController);
 }
 
 }  // namespace

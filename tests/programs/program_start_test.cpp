@@ -1594,12 +1594,12 @@ struct BroughtHome {
     int ticks = 0;  // how long it plays; 0: as long as every party script
 };
 // On the carry stage (the day's party, pellets and ship, no enemy) the main engine beside the start
-// goes to the ship and a numbered pellet to the red Onion within the script's ticks. The onion
-// script plays there beside the red Onion; no Budlet climbs in while the Onion takes no part in the
-// creatures' collisions, so it names no delivery yet.
+// goes to the ship and a numbered pellet to the red Onion within the script's ticks; the red Onion
+// by the start takes the party's red Budlets in by its legs and, through the whole script, lets
+// them out down its legs.
 const BroughtHome kBroughtHome[] = {
     {"carry", kCarryStageScene, {"pellet ust1 into the ship", "pellet py05 into the Onion of colour 1"}},
-    {"onion", kCarryStageScene, {}, 1300},
+    {"onion", kCarryStageScene, {"Budl of colour 1 into the Onion", "Budl of colour 1 down a leg of the Onion"}, 1300},
 };
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {

@@ -433,10 +433,11 @@ int padScriptLength(const PadScript& script) {
     return ticks;
 }
 
-std::vector<PadRecord> padScriptTicks(const PadScript& script) {
+namespace {
+
+std::vector<PadRecord> ticksOf(const std::vector<PadScriptRow>& rows) {
     std::vector<PadRecord> ticks;
-    ticks.reserve(static_cast<std::size_t>(padScriptLength(script)));
-    for (const PadScriptRow& row : script.rows) {
+    for (const PadScriptRow& row : rows) {
         PadRecord pad;
         pad.buttons = row.buttons;
         pad.stickX = row.stickX;
@@ -450,25 +451,47 @@ std::vector<PadRecord> padScriptTicks(const PadScript& script) {
     return ticks;
 }
 
+// Each tick's extended controls of a pad's rows, in order.
+std::vector<const PadScriptRow*> rowOfEachTick(const std::vector<PadScriptRow>& rows) {
+    std::vector<const PadScriptRow*> each;
+    for (const PadScriptRow& row : rows)
+        for (int i = 0; i < row.ticks; ++i) each.push_back(&row);
+    return each;
+}
+
+void putExtended(det::TickPlayer& player, const PadScriptRow& row) {
+    player.extButtons = row.extButtons;
+    player.aimA = row.aimA;
+    player.aimB = row.aimB;
+    player.turnSteps = row.turnSteps;
+}
+
+}  // namespace
+
+std::vector<PadRecord> padScriptTicks(const PadScript& script) { return ticksOf(script.rows); }
+
 std::vector<std::uint8_t> padRecording(const PadScript& script) {
     constexpr int kVersion = det::kNewestRecordingVersion;
     const std::vector<PadRecord> ticks = padScriptTicks(script);
+    const std::vector<const PadScriptRow*> rows = rowOfEachTick(script.rows);
+    const std::vector<PadRecord> second = ticksOf(script.secondRows);
+    const std::vector<const PadScriptRow*> secondRows = rowOfEachTick(script.secondRows);
     std::vector<std::uint8_t> bytes(det::kRecordingHeaderSize + ticks.size() * det::frameSizeOf(kVersion));
     det::encodeHeader(kVersion, bytes.data());
     std::uint8_t* frame = bytes.data() + det::kRecordingHeaderSize;
-    std::size_t tick = 0;
-    for (const PadScriptRow& row : script.rows) {
-        for (int i = 0; i < row.ticks; ++i, ++tick) {
-            det::TickRecord record;
-            for (det::TickPlayer& player : record) player.pad = kUnconnectedPad;
-            record[0].pad = ticks[tick];
-            record[0].extButtons = row.extButtons;
-            record[0].aimA = row.aimA;
-            record[0].aimB = row.aimB;
-            record[0].turnSteps = row.turnSteps;
-            det::encodeFrame(record, kVersion, frame);
-            frame += det::frameSizeOf(kVersion);
+    for (std::size_t tick = 0; tick < ticks.size(); ++tick) {
+        det::TickRecord record;
+        for (det::TickPlayer& player : record) player.pad = kUnconnectedPad;
+        record[0].pad = ticks[tick];
+        putExtended(record[0], *rows[tick]);
+        if (tick < second.size()) {
+            record[1].pad = second[tick];
+            putExtended(record[1], *secondRows[tick]);
+        } else if (!script.secondRows.empty()) {
+            record[1].pad = PadRecord{};
         }
+        det::encodeFrame(record, kVersion, frame);
+        frame += det::frameSizeOf(kVersion);
     }
     return bytes;
 }

@@ -50,6 +50,9 @@ struct PadScript {
     std::vector<const char*> args;  // what the program needs besides the replay
     std::vector<PadScriptRow> rows;
     const char* settings = nullptr;  // the settings file the run needs ("budlet_settings.conf"), or null
+    // Player two's pad, tick by tick beside player one's: none leaves the second pad unconnected;
+    // once its rows run out it stays connected and idle to the script's end.
+    std::vector<PadScriptRow> secondRows = {};
 };
 
 const std::vector<PadScript>& padScripts();
@@ -58,8 +61,8 @@ const PadScript* padScriptNamed(std::string_view name);
 // Player one's pad on each tick of the script, in order.
 std::vector<PadRecord> padScriptTicks(const PadScript& script);
 int padScriptLength(const PadScript& script);
-// The script as an input recording of the newest version: player one plays it, the other three
-// pads have no controller.
+// The script as an input recording of the newest version: player one plays its rows, player two
+// its second rows (when it has any), the other pads have no controller.
 std::vector<std::uint8_t> padRecording(const PadScript& script);
 
 }  // namespace ambrel::test

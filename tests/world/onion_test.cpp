@@ -550,11 +550,14 @@ TEST_F(OnionTest, TheOnionStartsWithItsColoursStockAsleepUntilFound) {
     playerState = nullptr;
 }
 
-// The Onion answers for itself: nothing pushes it, it casts no shadow, its base
-// radius is 10 and a point is clear of it 50 away on the level; once started it stays at its home
-// whatever moves it, and a sprout request of its callers moves its AI on to the emission.
+// The Onion answers for itself: it is never dead (not even without health), nothing pushes it, it
+// casts no shadow, its base radius is 10 and a point is clear of it 50 away on the level; once
+// started it stays at its home whatever moves it, and a sprout request of its callers moves its AI
+// on to the emission.
 TEST_F(OnionTest, TheOnionAnswersForItselfAndStaysAtItsHome) {
     ASSERT_NE(dynamic_cast<GoalItem*>(onion_), nullptr);
+    onion_->health = 0.0f;
+    EXPECT_TRUE(onion_->isAlive());
     EXPECT_FALSE(onion_->needShadow());
     EXPECT_EQ(onion_->getMobility(), 0.0f);
     EXPECT_EQ(onion_->getBoundingRadius(), 10.0f);

@@ -21,9 +21,8 @@ public:
     bool isPositionClear(Vector3f& point) override;
     float getMobility() override { return 0.0f; }  // nothing pushes it
     float getBoundingRadius() override { return kBaseRadius; }
+    bool isAlive() override { return true; }  // it cannot be killed
     bool needShadow() override { return false; }
-    // It keeps the items' life rule: counted as living, it takes part in the creatures' collision
-    // events, and the party's attacks on the dororo and the otama beside it no longer land.
 
     std::uint8_t started = 0;  // its start has set its home
 

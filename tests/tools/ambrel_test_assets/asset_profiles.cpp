@@ -773,9 +773,15 @@ Bytes arcStageDefaults() {
 }
 // One kind of the second family alone, with the party, facing the start: where the `attack-arc`
 // throws come down, or (a kind that stays at home) halfway there, where the freed party finds it.
-template <int Kind, int X = 250>
+// The Onion by the start is alive: its legs and its place among the neighbours move the start's
+// crowd, and there one of the script's throw presses pulls up a blue sprout instead (its first-pluck
+// scene takes the next presses), so the throws that beat the dororo and the otama before either
+// acts never come. Their stages have the Onion far south of the start, where the throws go as on
+// an Onion-less start.
+constexpr GenVector kLoneKindStageFarOnion{50.0f, 0.0f, -250.0f};
+template <int Kind, int X = 250, bool FarOnion = false>
 Bytes loneKindStageDefaults() {
-    GenFileDesc file = partyDefaultFile();
+    GenFileDesc file = partyDefaultFile(FarOnion ? kLoneKindStageFarOnion : kPartyOnion);
     file.generators.push_back(
         generatorAt("lone enemy", {float(X), 0.0f, 30.0f}, genTeki(Kind), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
@@ -1514,7 +1520,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // only to the arc's far end, not to the party's Onion, so it stays where it was born,
         // its lobes toward the start where the throws come down.
         {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, arcStageScene},
-        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 280>},
+        {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 280, true>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-hibaA.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-hibaA/default.gen", F::Generator, loneKindStageDefaults<23>},
@@ -1523,7 +1529,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-miurin/default.gen", F::Generator, loneKindStageDefaults<24>},
         {P::Day, "dataDir/stages/lone-miurin/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-otama.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/lone-otama/default.gen", F::Generator, loneKindStageDefaults<25>},
+        {P::Day, "dataDir/stages/lone-otama/default.gen", F::Generator, loneKindStageDefaults<25, 250, true>},
         {P::Day, "dataDir/stages/lone-otama/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/carry.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
