@@ -152,6 +152,48 @@ int yellowPixels(const RgbaImage& image, float left, float top, float right, flo
     return found;
 }
 
+// Where a colour of the synthetic day's figures lies in a frame: its pixel count and their mean
+// place (fractions of the frame). The figures are lit, so a kind is told by the shape of its
+// colour (which channels lead), not by exact values.
+struct ColourPlace {
+    int pixels = 0;
+    float x = 0.0f, y = 0.0f;
+};
+enum class DayColour { Captain, Budl, Enemy };
+
+bool isDayColour(DayColour colour, int r, int g, int b) {
+    constexpr int kLow = 70, kLit = 120, kTone = 50;
+    switch (colour) {
+        case DayColour::Captain:  // cyan: green and blue alike, no red
+            return r < kLow && g >= kLit - 30 && b >= kLit - 30 && std::abs(g - b) < kTone;
+        case DayColour::Budl:  // blue (0, 50, 255), red (255, 30, 0), yellow (255, 210, 0)
+            return (b >= kLit && r < 60 && g < 110) || (r >= 140 && g < kLow && b < kTone) ||
+                   (r >= 140 && g >= 100 && g < r && b < kLow);
+        case DayColour::Enemy:  // magenta: red and blue, no green
+            return r >= kLit && g < 60 && b >= 60;
+    }
+    return false;
+}
+
+ColourPlace colourPlace(const RgbaImage& image, DayColour colour) {
+    ColourPlace place;
+    double sumX = 0.0, sumY = 0.0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (!isDayColour(colour, p[0], p[1], p[2])) continue;
+            ++place.pixels;
+            sumX += x;
+            sumY += y;
+        }
+    }
+    if (place.pixels > 0) {
+        place.x = float(sumX / place.pixels) / float(image.width);
+        place.y = float(sumY / place.pixels) / float(image.height);
+    }
+    return place;
+}
+
 // The runs of lines that hold drawn pixels between the columns left and right (fractions of the
 // frame), as [first, last] line pairs; a run goes on over a gap of up to two blank lines, as a
 // glyph's descender may leave one.
@@ -1319,6 +1361,37 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     // The HUD's gauges along the top of the screen, and the stage's ground below the captain.
     EXPECT_GT(drawnPixels(hud, 0.0f, 0.0f, 1.0f, 0.25f), 1000) << "no HUD drawn";
     EXPECT_GT(drawnPixels(hud, 0.4f, 0.75f, 0.6f, 1.0f), 5000) << "no map drawn";
+}
+
+// The `follow` script's day as a person sees it, at the reduced render scale: the captain and
+// his party, each in the colour of its kind, stand together a few seconds into the walk.
+TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
+    constexpr int kTicks = 300;        // the party has gathered behind the walking captain
+    constexpr int kFigurePixels = 15;  // a Budlet's figure is some 25 pixels at this scale
+    constexpr float kNear = 0.25f;     // of the frame's width and height
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    const PadScript* script = padScriptNamed("follow");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("follow.rec"), recording.data(), recording.size()));
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "follow.rec", "--netplay-exit-after-ticks",
+                             std::to_string(kTicks)});
+    const auto result = run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "follow.png");
+    const ColourPlace captain = colourPlace(frame, DayColour::Captain);
+    const ColourPlace party = colourPlace(frame, DayColour::Budl);
+    EXPECT_GE(captain.pixels, kFigurePixels) << "no captain drawn";
+    EXPECT_GE(party.pixels, kFigurePixels) << "no Budlet drawn";
+    EXPECT_LT(std::abs(captain.x - party.x), kNear) << "the party stands apart from its captain";
+    EXPECT_LT(std::abs(captain.y - party.y), kNear) << "the party stands apart from its captain";
 }
 
 // A mission map from the command line is opened and checked before its day: a missing, empty or

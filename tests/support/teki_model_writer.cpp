@@ -4,6 +4,7 @@
 
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
+#include "tests/support/figure_model_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/texture_writer.h"
 
@@ -137,14 +138,16 @@ std::string tekiCollisionText(const std::string& kind) {
 }
 
 Bytes tekiModel(const std::string& kind) {
-    // The sample's two joints at a tenth of its size: an enemy a few units across, not a stage.
-    constexpr float kEnemySize = 0.1f;
-    SampleModel model = sampleModel();
-    for (Vector3f& v : model.vertices) v = v * kEnemySize;
-    for (ModJoint& joint : model.joints) {
-        joint.boundsMin = joint.boundsMin * kEnemySize;
-        joint.boundsMax = joint.boundsMax * kEnemySize;
-    }
+    // A figure a few units across, not a stage: each kind a shade of the enemies' colour and a
+    // shape of its own, picked from its name, so that two kinds side by side are told apart.
+    constexpr int kShades = 3;  // blue 200, 160, 120: never as deep as the red Budlets
+    constexpr std::uint8_t kShadeStep = 40;
+    constexpr float kEnemyWidth = 12.0f, kEnemyHeight = 10.0f;
+    unsigned sum = 0;
+    for (const char c : kind) sum += static_cast<unsigned char>(c);
+    Figure figure{kFigureEnemy, kEnemyWidth, kEnemyHeight, sum % 2 == 0 ? FigureShape::Box : FigureShape::Pyramid};
+    figure.colour[2] = static_cast<std::uint8_t>(figure.colour[2] - (sum / 2 % kShades) * kShadeStep);
+    SampleModel model = figureModel(figure);
     model.text = tekiCollisionText(kind);
     return model.build();
 }

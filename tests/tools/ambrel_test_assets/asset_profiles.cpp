@@ -25,6 +25,7 @@
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/disc_image_writer.h"
+#include "tests/support/figure_model_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/h4m_writer.h"
@@ -64,6 +65,9 @@ constexpr std::int16_t kParticleFrames = 15;
 constexpr std::uint8_t kOneShotCycles = 1;
 constexpr std::int16_t kOneShotCycleFrames = 5;
 constexpr std::int16_t kTankFlameFrames = 15;  // the tank's flame blows half a second
+// A particle of size 1 is fifty units across, seven Budlets: the day's puffs and glows are the
+// size of a Budlet, so that they mark where something happens without hiding it.
+constexpr float kParticleSize = 0.15f;
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -73,6 +77,28 @@ Bytes filledBti(int width, int height) {
 }
 
 Bytes smallTexture() { return filledBti(kSmallTextureWidth, kSmallTextureHeight); }
+
+// A particle's texture: a white disc whose alpha falls from full at the centre to none at the
+// rim, so that a particle blended over the scene is a soft spot rather than an opaque square.
+Bytes softDiscTexture() {
+    constexpr int kSide = 8;
+    constexpr int kTile = 4;                  // RGB5A3 is stored in tiles of 4 x 4 texels, two bytes each
+    constexpr int kAlphaSteps = 7;            // the 3-bit alpha of a translucent RGB5A3 texel
+    constexpr std::uint16_t kWhite = 0x0FFF;  // 4-bit white, the top bit clear for an alpha texel
+    Bytes texels(consoleTexelBytes(kRgb5a3, kSide, kSide), 0);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float dx = (float(x) + 0.5f) / (kSide / 2.0f) - 1.0f, dy = (float(y) + 0.5f) / (kSide / 2.0f) - 1.0f;
+            const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const auto alpha = static_cast<std::uint16_t>(std::lround(fall * kAlphaSteps));
+            const std::uint16_t texel = static_cast<std::uint16_t>(kWhite | alpha << 12);
+            const std::size_t at = tiledTexel(x, y, kSide, kTile, kTile) * 2;
+            texels[at] = static_cast<std::uint8_t>(texel >> 8);
+            texels[at + 1] = static_cast<std::uint8_t>(texel & 0xFF);
+        }
+    }
+    return btiFile(BtiHeader{kRgb5a3, kSide, kSide, 0, 0, 32}, texels);
+}
 Bytes bannerTexture() { return filledBti(kBannerWidth, kBannerHeight); }
 
 Bytes smallTxe() {
@@ -139,6 +165,20 @@ Bytes budlParameters() {
 Bytes noTextSettings() { return textBytes("\n"); }
 
 Bytes plainModel() { return sampleModel().build(); }
+
+// The day's kinds, each its own figure (see figure_model_writer.h): a tall box the captain, the
+// Budlets pyramids in their colours, flat slabs the pellets, small green pyramids the leaf, bud
+// and flower, low boxes the ship's parts and the stones.
+Bytes captainModel() { return figureModel({kFigureCaptain, 10.0f, 26.0f, FigureShape::Box}).build(); }
+template <const std::array<std::uint8_t, 3>& Colour>
+Bytes budlModel() {
+    return figureModel({Colour, 7.0f, 14.0f, FigureShape::Pyramid}).build();
+}
+Bytes pelletModel() { return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab}).build(); }
+Bytes plantModel() { return figureModel({kFigurePlant, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes workObjectModel() { return figureModel({kFigureWorkObject, 16.0f, 10.0f, FigureShape::Box}).build(); }
+Bytes cursorModel() { return figureModel({kFigureCursor, 6.0f, 0.0f, FigureShape::Slab}).build(); }
+Bytes smallStoneModel() { return figureModel({kFigureWorkObject, 6.0f, 4.0f, FigureShape::Box}).build(); }
 Bytes particleDefinition() { return writePcr(PcrDefinition{}); }
 
 // The world's effects blend their particles over the scene and keep behind what stands in front of
@@ -150,6 +190,7 @@ PcrDefinition worldParticleBase() {
     definition.depthMode = 11;    // compared (less or equal), not written
     definition.rate = kParticleRate;
     definition.lifetime = kParticleFrames;
+    definition.size = kParticleSize;
     return definition;
 }
 
@@ -220,7 +261,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     const auto texture = [&](AssetProfile profile, const char* name) {
         if (name != nullptr && textures.insert(name).second)
             add(profile, std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture,
-                smallTexture);
+                softDiscTexture);
     };
     for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
         if (definitions.insert(row.pcr).second)
@@ -239,7 +280,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     // The digit pictures of the screens' counters and their shadows come with the title's file
     // select (appendDigitTextures).
     for (const char* shape : {"b_goal", "r_goal", "y_goal"})
-        add(AssetProfile::Day, std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, plainModel);
+        add(AssetProfile::Day, std::string("effects/shapes/") + shape + ".mod", AssetFormat::Model, cursorModel);
     texture(AssetProfile::Day, "hokori4");
     // The course-clear screen's soul particles (their texture "soulf3" is in the world table).
     if (definitions.insert("pk_dead").second)
@@ -1402,63 +1443,63 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/archives/weeds.dir", F::ArchiveIndex, emptyArchiveIndex},
         {P::Day, "dataDir/archives/goal.arc", F::Archive, emptyArchive},
         {P::Day, "dataDir/archives/goal.dir", F::ArchiveIndex, emptyArchiveIndex},
-        {P::Day, "dataDir/objects/pellets/white1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white1.mod", F::Model, pelletModel},
         {P::Day, "dataDir/objects/pellets/white1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/pellets/white2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white2.mod", F::Model, pelletModel},
         {P::Day, "dataDir/objects/pellets/white2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/pellets/white3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white3.mod", F::Model, pelletModel},
         {P::Day, "dataDir/objects/pellets/white3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/pellets/white4.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/white4.mod", F::Model, pelletModel},
         {P::Day, "dataDir/objects/pellets/white4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/budls/bluModel.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/bluModel.mod", F::Model, budlModel<kFigureBlueBudl>},
         {P::Day, "dataDir/budls/bluModel.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/budls/redModel.mod", F::Model, plainModel},
-        {P::Day, "dataDir/budls/yelModel.mod", F::Model, plainModel},
-        {P::Day, "dataDir/budls/kinModel.mod", F::Model, plainModel},
-        {P::Day, "dataDir/budls/nv3Model.mod", F::Model, plainModel},
+        {P::Day, "dataDir/budls/redModel.mod", F::Model, budlModel<kFigureRedBudl>},
+        {P::Day, "dataDir/budls/yelModel.mod", F::Model, budlModel<kFigureYellowBudl>},
+        {P::Day, "dataDir/budls/kinModel.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/budls/nv3Model.mod", F::Model, captainModel},
         {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, shipModel},
         {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, shipAnimationBundle},
         {P::Day, "dataDir/objects/ufo/ufo0705.bin", F::AnimationList, shipAnimations},
-        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/soto1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/soto2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/soto3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/soto4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/soto5.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku5.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku6.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku7.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku8.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku9.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku10.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, workObjectModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku11.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/parms/demo.bin", F::Parameters, demoParameters},
         // The stage banner of the first course, shown before its day.
         {P::Day, "dataDir/intro/map0.bti", F::Texture, bannerTexture},
-        {P::Day, "dataDir/shapes/cursor/marker.mod", F::Model, plainModel},
-        {P::Day, "dataDir/shapes/cursor/cursor.mod", F::Model, plainModel},
-        {P::Day, "dataDir/budls/happas/leaf.mod", F::Model, plainModel},
-        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, plainModel},
-        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, plainModel},
+        {P::Day, "dataDir/shapes/cursor/marker.mod", F::Model, cursorModel},
+        {P::Day, "dataDir/shapes/cursor/cursor.mod", F::Model, cursorModel},
+        {P::Day, "dataDir/budls/happas/leaf.mod", F::Model, plantModel},
+        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, plantModel},
+        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, plantModel},
 
         // The main game: the gauges' texture, the stage's scene and model, the game core's
         // shadow texture and parameters.
@@ -1558,11 +1599,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/hazards/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/hazards/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
-        {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, pelletModel},
+        {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, pelletModel},
+        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, pelletModel},
+        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, pelletModel},
+        {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, pelletModel},
         // The pellet kinds' animation lists (the Budlets' one motion): the front side plays while
         // carried.
         {P::Day, "dataDir/objects/pellets/p001.bin", F::AnimationList, budlAnimations},
@@ -1570,14 +1611,14 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/goal/goal.mod", F::Model, onionModel},
         {P::Day, "dataDir/objects/goal/goal.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/goal/anims.bin", F::AnimationList, onionAnimations},
-        {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/budlhead/budlhead.mod", F::Model, plantModel},
         {P::Day, "dataDir/objects/budlhead/budlhead.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/objects/budlhead/anims.bin", F::AnimationList, sproutAnimations},
         {P::Day, "dataDir/objects/pellets/pb01.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/py05.bin", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/pellets/kogn.bin", F::AnimationList, budlAnimations},
         // The model of the plants file's clover, which the stage start loads for it.
-        {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/plants/clover.mod", F::Model, plantModel},
         // The clover's animations: its one motion, which it holds until brushed and then plays once.
         {P::Day, "dataDir/objects/plants/clover", F::AnimationList, budlAnimations},
         {P::Day, "dataDir/objects/plants/clover.anm", F::AnimationBundle, animationBundle},
@@ -1597,10 +1638,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/rope/bou.mod", F::Model, poleModel},
         {P::Day, "dataDir/objects/rope/bobase.mod", F::Model, poleBaseModel},
         // The pebbles' three models and the grass tuft's.
-        {P::Day, "dataDir/objects/weeds/stone1.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/weeds/stone2.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/weeds/stone3.mod", F::Model, plainModel},
-        {P::Day, "dataDir/objects/weeds/weed1.mod", F::Model, plainModel},
+        {P::Day, "dataDir/objects/weeds/stone1.mod", F::Model, smallStoneModel},
+        {P::Day, "dataDir/objects/weeds/stone2.mod", F::Model, smallStoneModel},
+        {P::Day, "dataDir/objects/weeds/stone3.mod", F::Model, smallStoneModel},
+        {P::Day, "dataDir/objects/weeds/weed1.mod", F::Model, smallStoneModel},
         // The pause menu with its confirmation and backdrop, and the message windows' frame and
         // wait characters.
         {P::Day, "dataDir/screen/eng_blo/pause.blo", F::Layout, screenLayout<kPauseMenu>},

@@ -1,0 +1,64 @@
+#include "tests/support/figure_model_writer.h"
+
+namespace ambrel::test {
+
+namespace {
+
+constexpr float kSlabThickness = 0.1f;  // of the width
+constexpr std::uint8_t kOpaque = 255;
+constexpr std::uint8_t kWhiteI4 = 0xFF;  // two full-intensity texels of the sample's I4 image
+
+// Each face listed both ways round, so that the figure shows whichever way the culling faces.
+void addFace(std::vector<int>& list, int a, int b, int c) { list.insert(list.end(), {a, b, c, a, c, b}); }
+void addQuad(std::vector<int>& list, int a, int b, int c, int d) {
+    addFace(list, a, b, c);
+    addFace(list, a, c, d);
+}
+
+}  // namespace
+
+SampleModel figureModel(const Figure& figure) {
+    SampleModel model = sampleModel();
+    const float h = figure.width / 2.0f;
+    const float top = figure.shape == FigureShape::Slab ? figure.width * kSlabThickness : figure.height;
+    // The base, counter-clockwise seen from above, then the top.
+    model.vertices = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    std::vector<int> faces;
+    addQuad(faces, 0, 1, 2, 3);
+    if (figure.shape == FigureShape::Pyramid) {
+        model.vertices.push_back({0, top, 0});
+        for (int side = 0; side < 4; ++side) addFace(faces, side, (side + 1) % 4, 4);
+    } else {
+        for (int corner = 0; corner < 4; ++corner) {
+            const Vector3f& b = model.vertices[std::size_t(corner)];
+            model.vertices.push_back({b.x, top, b.z});
+        }
+        addQuad(faces, 4, 5, 6, 7);
+        for (int side = 0; side < 4; ++side) addQuad(faces, side, (side + 1) % 4, 4 + (side + 1) % 4, 4 + side);
+    }
+    model.texCoords.assign(model.vertices.size(), {0.0f, 0.0f});
+    model.texImages[0].data.assign(model.texImages[0].data.size(), kWhiteI4);
+    for (ModMaterial& material : model.materials) {
+        material.colour = {figure.colour[0], figure.colour[1], figure.colour[2], kOpaque};
+        for (ModColourKey& key : material.colourKeys)
+            key.values = {figure.colour[0], figure.colour[1], figure.colour[2]};
+        for (ModAlphaKey& key : material.alphaKeys) key.value = kOpaque;
+    }
+    // The body on the root joint draws the figure; the arm keeps its mesh as one empty triangle.
+    ModMesh& arm = model.meshes[0];
+    arm.groups = {
+        ModMatrixGroup{{0, 1, 2}, {ModDispList{0x2, 1, modTriangleList(arm.attributeFlags, {0, 0, 0}, {0, 0, 0})}}}};
+    ModMesh& body = model.meshes[1];
+    const std::vector<int> slots(faces.size(), 0);
+    body.groups = {ModMatrixGroup{
+        {0, -1},
+        {ModDispList{0, std::uint32_t(faces.size() / 3), modTriangleList(body.attributeFlags, faces, slots)}}}};
+    model.joints[0].boundsMin = {-h, 0, -h};
+    model.joints[0].boundsMax = {h, top, h};
+    // The collision faces stay the sample's base, shrunk to the figure.
+    model.collTris = {ModCollTri::through(model.vertices, 0, 2, 1, 7), ModCollTri::through(model.vertices, 0, 3, 2, 8)};
+    model.grid.max = {h, 0, h};
+    return model;
+}
+
+}  // namespace ambrel::test

@@ -1,0 +1,44 @@
+#pragma once
+// Models that let a person (and a frame check) tell the day's kinds apart: a small solid of one
+// colour, standing on the model's root joint, in place of the sample's wide flat triangle. The
+// sample's two joints, materials and animation slots are kept, so every reader and animation
+// that takes the sample takes a figure too; the arm joint carries no visible face, so no pose of
+// it can stretch the figure into a spike.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/mod_writer.h"
+
+namespace ambrel::test {
+
+enum class FigureShape {
+    Box,      // a block
+    Pyramid,  // a block's base with a point on top
+    Slab,     // a flat block, a tenth of its width high
+};
+
+struct Figure {
+    std::array<std::uint8_t, 3> colour{255, 255, 255};
+    float width = 10.0f;  // across x and z, centred on the joint
+    float height = 10.0f;
+    FigureShape shape = FigureShape::Box;
+};
+
+// The Budlets' colours by the game's colour table: blue, red, yellow.
+inline constexpr std::array<std::uint8_t, 3> kFigureBlueBudl{0, 50, 255};
+inline constexpr std::array<std::uint8_t, 3> kFigureRedBudl{255, 30, 0};
+inline constexpr std::array<std::uint8_t, 3> kFigureYellowBudl{255, 210, 0};
+// The colours of the synthetic day's other kinds: none is near a Budlet's or another's, so that
+// a frame check can count each apart.
+inline constexpr std::array<std::uint8_t, 3> kFigureCaptain{0, 230, 230};      // cyan
+inline constexpr std::array<std::uint8_t, 3> kFigurePellet{240, 240, 240};     // near white
+inline constexpr std::array<std::uint8_t, 3> kFigureEnemy{230, 0, 200};        // magenta family
+inline constexpr std::array<std::uint8_t, 3> kFigurePlant{40, 170, 40};        // leaves, buds, flowers
+inline constexpr std::array<std::uint8_t, 3> kFigureCursor{150, 150, 255};     // the cursor, goal marks
+inline constexpr std::array<std::uint8_t, 3> kFigureWorkObject{150, 110, 70};  // parts, stones, weeds
+
+// The sample model made into the figure.
+SampleModel figureModel(const Figure& figure);
+
+}  // namespace ambrel::test
