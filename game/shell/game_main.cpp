@@ -71,6 +71,7 @@
 #include "game/world/flow/app_heaps.h"
 #include "game/world/plug_budl_app.h"
 #include "platform/files.h"
+#include "platform/heap_tuning.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
 #include "src/sysBrisel/camera/frustum.h"
@@ -300,6 +301,7 @@ const Edition& currentEdition() { return gEdition; }
 
 int runGame(int argc, char** argv, const Edition& edition, const LinkedParts& parts) {
     gEdition = edition;
+    platform::keepLargeBlocksMapped();  // before the driver's threads and its per-frame buffers
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     installCrashHandling();
     SDL_SetMainReady();

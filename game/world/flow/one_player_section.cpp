@@ -4,6 +4,7 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/port/quicksave/day_capture.h"
+#include "game/port/run_mode.h"
 #include "game/screens/section_setup.h"
 #include "game/world/budlet/container_counts.h"
 #include "game/world/core/game_core_section.h"
@@ -186,8 +187,9 @@ Node* buildMainGame() {
         flow.bannerTexture = nullptr;
     }
     gsys->endLoadingScreen();
-    // The banner's frames also run the sound and the window's events, and stop on a quit.
-    if (flow.bannerTexture != nullptr) showStageBanner(kBannerSeconds);
+    // The banner's frames also run the sound and the window's events, and stop on a quit. A
+    // fast-forward (a quick load on its way to the day) shows nothing, so it waits for no banner.
+    if (flow.bannerTexture != nullptr && !ambrel::det::isFastForward()) showStageBanner(kBannerSeconds);
     beginLoading(true);
     kLog.print("making new MAINGAME\n");
     flow.mainGameStage[0] = stages.current->index;
