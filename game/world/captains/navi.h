@@ -155,6 +155,8 @@ public:
     // The walking step of every state that lets the player walk: the stick into the target velocity,
     // the cursor, turning toward the cursor after the stick rested, then the formation.
     void updateMoveAndCursor();
+    // The items' and the stuck state's name for the walking step.
+    void makeVelocity() { updateMoveAndCursor(); }
     // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
     void whistleAt(float radius);
     // The debug dump of the Budlets and enemies within the radius of the cursor.
