@@ -8,5 +8,6 @@ bool gHard = false;
 
 bool isHard() { return gHard; }
 void setHard(bool on) { gHard = on; }
+float hardScale150(float value) { return gHard ? value * 1.5f : value; }
 
 }  // namespace ambrel::runmodes

@@ -6,5 +6,7 @@ namespace ambrel::runmodes {
 
 bool isHard();
 void setHard(bool on);
+// The value, half as large again in hard mode (what hurts there hurts more).
+float hardScale150(float value);
 
 }  // namespace ambrel::runmodes

@@ -249,6 +249,30 @@ TEST_F(CaptainsTest, OneOrTwoCaptainsEachWithAllThirtySixStates) {
     }
 }
 
+// The whole state table: each id's registration index and whether it ignores what hurts.
+TEST_F(CaptainsTest, EveryStateHasItsRegistrationIndexAndInvincibility) {
+    struct Row {
+        int registration;
+        bool invincible;
+    };
+    const Row table[NaviStateId::kCount] = {
+        {0, false},  {15, false}, {14, false}, {12, false}, {13, false}, {20, true}, {21, false}, {24, true},
+        {2, true},   {16, false}, {10, false}, {11, false}, {4, true},   {5, true},  {7, true},   {6, true},
+        {9, false},  {30, false}, {1, false},  {19, true},  {3, true},   {32, true}, {33, true},  {31, false},
+        {34, true},  {35, false}, {23, false}, {22, false}, {27, false}, {29, true}, {17, false}, {18, false},
+        {26, false}, {8, true},   {25, false}, {28, false},
+    };
+    NaviMgr& mgr = manager(1);
+    NaviStateMachine& machine = *mgr.birthNavi()->stateMachine;
+    for (int id = 0; id < NaviStateId::kCount; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(machine.idList[table[id].registration], id);
+        auto* state = static_cast<NaviState*>(machine.state(id));
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->invincible(), table[id].invincible);
+    }
+}
+
 TEST_F(CaptainsTest, StateQueriesFollowTheState) {
     NaviMgr& mgr = manager(1);
     Navi& navi = *mgr.birthNavi();
@@ -543,8 +567,12 @@ TEST_F(CaptainsTest, TheGaitScriptWalksEveryGaitUpAndDown) {
         std::string seen;
         for (const int g : gaits) seen += std::to_string(g) + " ";
         // Walk, run, fast run; back to the run, then a gentle stick stops the captain to turn it
-        // toward its cursor, on the spot, and it stands.
-        EXPECT_NE(seen.find("3 2 0 1 0 11 3 "), std::string::npos) << seen;
+        // toward its cursor, on the spot, and it stands. The slowing down crosses the walk band in
+        // about the gait's hysteresis time, so the walk may show on the way down at one rate and not
+        // at another.
+        EXPECT_TRUE(seen.find("3 2 0 1 0 11 3 ") != std::string::npos ||
+                    seen.find("3 2 0 1 0 2 11 3 ") != std::string::npos)
+            << seen;
         EXPECT_EQ(gaits.back(), Navi::kMotionWait) << seen;
     }
 }
@@ -1084,3 +1112,25 @@ TEST_F(CaptainsTest, ThePushingCaptainKeepsItsPushDirectionOnlyWhilePushing) {
 }
 
 }  // namespace
+
+// The gait reads the speed over the last 1/30 s: a captain carried 8 units on every fourth tick at
+// 120 ticks per second moves at 240 units per second, so it breaks into the fast run at once and
+// keeps it, although three ticks in four it does not move at all.
+TEST_F(CaptainsTest, TheGaitReadsTheSpeedOverAThirtiethOfASecond) {
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    setMode(0);
+    navi.position = Vector3f{};
+    navi.reset();
+    navi.flags |= Creature::kOnGround;
+    std::string seen;
+    for (int tick = 0; tick < 60; ++tick) {
+        if (tick % 4 == 3) navi.position.x += 8.0f;
+        navi.update();
+        navi.flags |= Creature::kOnGround;
+        seen += std::to_string(navi.lowerMotion) + " ";
+        if (tick >= 8) {
+            ASSERT_EQ(navi.lowerMotion, Navi::kMotionFastRun) << seen;
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
@@ -300,6 +301,26 @@ TEST_F(CineCaptainActorTest, FirstEncountersPlayTheirSceneOnceByCourseAndDistanc
             EXPECT_FALSE(ItemDemoHandler::checkDemoTriggers(*captain_));
         }
     }
+    playerState = savedState;
+    stageList().current = nullptr;
+}
+
+// A scene that a punching captain's first encounter starts ends the punch's tick at once: the
+// captain neither walks on the stick nor hits anything in that tick.
+TEST_F(CineCaptainActorTest, AFirstEncounterDuringThePunchEndsItsTick) {
+    PlayerState* const savedState = playerState;
+    StageInfo stage;  // the first course after the tutorial: the container scene comes first
+    stageList().current = &stage;
+    stage.courseId = 0;
+    PlayerState state;
+    GameSetupSection::registerDemoFlags(state.demoFlags);
+    state.tutorialMode = 0;
+    playerState = &state;
+    captain_->transit(NaviStateId::kAttack);
+    captain_->targetVelocity = Vector3f{5.0f, 0.0f, 0.0f};
+    captain_->currentState->exec(*captain_);
+    EXPECT_EQ(naviMgr->demoNavi, captain_);
+    EXPECT_FLOAT_EQ(captain_->targetVelocity.x, 5.0f);
     playerState = savedState;
     stageList().current = nullptr;
 }

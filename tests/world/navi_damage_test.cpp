@@ -13,6 +13,7 @@
 #include "game/audio/stick_input.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/hard_mode.h"
+#include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/pellet.h"
@@ -428,6 +429,38 @@ TEST_F(NaviDamageTest, ShakingFreeThrowsOutAClodAtEachDigKey) {
     ASSERT_EQ(clod.places.size(), 2u);
     EXPECT_FLOAT_EQ(clod.places[0].x, 10.0f);
     EXPECT_FLOAT_EQ(clod.places[0].z, -5.0f);
+}
+
+// The buried captain reads its stick in the walking directions: pushes of 0.78 at about 20 degrees,
+// just short of a shake as they come, are shakes once the gate correction has made them 0.84. The
+// clod the shaking throws out takes its way from the game's stream.
+TEST_F(NaviDamageTest, ABuriedCaptainsShakesAreReadInTheWalkingDirections) {
+    struct Clod final : KEffect {
+        void emit(const Vector3f& /*at*/) override { ++count; }
+        int count = 0;
+    };
+    t::StdoutCapture quiet;
+    Clod clod;
+    GameEffectTable table;
+    table.entries[3] = &clod;
+    GameCoreSection::effectTable = &table;
+    Navi& navi = *first_;
+    InteractBury bury(nullptr, 0, 0.0f);
+    ASSERT_TRUE(navi.acceptInteraction(bury));
+    constexpr int kDigKey = 8;
+    for (const int sign : {1, -1}) {
+        navi.controller->stickX = std::int8_t(20 * sign);
+        navi.controller->stickY = std::int8_t(54 * sign);
+        tick(navi);
+    }
+    ambrel::det::setRunModes(true, false);  // the game's stream draws in deterministic play only
+    const std::uint32_t before = ambrel::det::simulationStreamState();
+    animKey(navi, kDigKey);
+    const std::uint32_t after = ambrel::det::simulationStreamState();
+    ambrel::det::setRunModes(false, false);
+    GameCoreSection::effectTable = nullptr;
+    EXPECT_EQ(clod.count, 1);
+    EXPECT_NE(after, before);
 }
 
 // Clinging creatures: the fifth quick shake throws them off; a slow one starts the count again.

@@ -155,6 +155,8 @@ public:
     // The walking step of every state that lets the player walk: the stick into the target velocity,
     // the cursor, turning toward the cursor after the stick rested, then the formation.
     void updateMoveAndCursor();
+    // The items' and the stuck state's name for the walking step.
+    void makeVelocity() { updateMoveAndCursor(); }
     // One tick of the whistle around the cursor: the Budlets strictly inside `radius` are called.
     void whistleAt(float radius);
     // The debug dump of the Budlets and enemies within the radius of the cursor.
@@ -424,6 +426,9 @@ public:
                          const TexCoord* corners);
     // The body under a world matrix: the animators' frames into their contexts, the pose, the draw.
     void drawBodyUnder(Graphics& gfx, Matrix4f& world, bool mayLean);
+    // What the posed body looks like and its draw: the game's captain model, in the co-op tint when
+    // both players chose the same captain.
+    virtual void bindModel(Graphics& gfx);
     // True when every joint's animation frame lies inside its animation; prints each that does not.
     static bool animFramesValid(Shape& shape, int motion);
     // Turns the head joint by the look-at angles in its own frame; the joints on it follow.

@@ -218,6 +218,7 @@ public:
         noMotion = navi.upperAnimator.mgr != nullptr && !navi.upperAnimator.hasMotion(kMotionPunch);
     }
     void exec(Navi& navi) override {
+        if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         if (noMotion) {
             transit(navi, NaviStateId::kWalk);
             return;
@@ -360,6 +361,9 @@ public:
         navi.startMotion(kMotionSow);
     }
 };
+
+using NaviSowState = SowingState<NaviStateId::kSow, false>;
+using NaviWaterState = SowingState<NaviStateId::kWater, true>;
 
 // Every Budl is lost: the game over, and 30 ticks later the day's end.
 class NaviBudlZeroState final : public NaviState {
@@ -569,6 +573,9 @@ NaviState* make() {
     return ambrel::heapNew<S>();
 }
 
+using NaviUfoAccessState = AccessState<NaviStateId::kUfoAccess, false>;
+using NaviPartsAccessState = AccessState<NaviStateId::kPartsAccess, true>;
+
 }  // namespace
 
 NaviState* makeOwnActionState(int id);
@@ -588,9 +595,9 @@ NaviState* makeOwnActionState(int id) {
         case NaviStateId::kFunbari:
             return make<NaviFunbariState>();
         case NaviStateId::kSow:
-            return make<SowingState<NaviStateId::kSow, false>>();
+            return make<NaviSowState>();
         case NaviStateId::kWater:
-            return make<SowingState<NaviStateId::kWater, true>>();
+            return make<NaviWaterState>();
         case NaviStateId::kBudlZero:
             return make<NaviBudlZeroState>();
         case NaviStateId::kClear:
@@ -598,9 +605,9 @@ NaviState* makeOwnActionState(int id) {
         case NaviStateId::kUfo:
             return make<NaviUfoState>();
         case NaviStateId::kUfoAccess:
-            return make<AccessState<NaviStateId::kUfoAccess, false>>();
+            return make<NaviUfoAccessState>();
         case NaviStateId::kPartsAccess:
-            return make<AccessState<NaviStateId::kPartsAccess, true>>();
+            return make<NaviPartsAccessState>();
         default:
             return nullptr;
     }

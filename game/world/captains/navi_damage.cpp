@@ -108,7 +108,7 @@ void gameMessage(int code, int value) {
 
 bool Navi::acceptInteraction(Interaction& interaction) {
     const PlayerContext context(*this);
-    return interaction.receiveAny(*this) && interaction.receiveNavi(*this);
+    return interaction.applyToAny(*this) && interaction.applyToNavi(*this);
 }
 
 bool Navi::isLastCaptainStanding() {
@@ -128,8 +128,7 @@ void Navi::takeDamage(float damage) {
     } else if (pct != 100 && pct != 0) {
         damage = damage * 100.0f / float(pct);
     }
-    if (ambrel::runmodes::isHard()) damage *= 1.5f;
-    health -= damage;
+    health -= ambrel::runmodes::hardScale150(damage);
     updateLifeGauge();
 }
 

@@ -213,7 +213,9 @@ public:
         escapeTimer = mode == 0 ? 600 : (mode == 1 ? 300 : 150);
     }
     void exec(Navi& navi) override {
-        const Vector3f v = stickOf(navi);
+        // The stick in the captain's walking directions, as when it walks.
+        Vector3f v = stickOf(navi);
+        navi.shapeStick(v);
         const float m = v.length();
         const bool keys = (pressedKeys(navi) & (Controller::kA | Controller::kB)) != 0;
         const auto shake = [&](float threshold) { return (m > 0.8f && dot(v, lastStick) < threshold) || keys; };
@@ -245,9 +247,13 @@ public:
     void procAnimMsg(Navi& navi, Msg& msg) override {
         const int key = keyOf(msg);
         if (key == 8) {
-            // A clod of earth thrown out by the shaking (the table's effects take no velocity).
-            if (phase == 2 && GameCoreSection::effectTable != nullptr) {
-                GameCoreSection::effectTable->start(kClodEffect, navi.position);
+            // A clod of earth thrown out by the shaking, its way drawn from the game's stream (the
+            // table's effects take no velocity).
+            if (phase == 2) {
+                random01();
+                if (GameCoreSection::effectTable != nullptr) {
+                    GameCoreSection::effectTable->start(kClodEffect, navi.position);
+                }
             }
             if (phase == 3) {
                 effect(kEffectA, navi.position);

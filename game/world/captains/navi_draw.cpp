@@ -294,6 +294,13 @@ void Navi::drawBodyUnder(Graphics& gfx, Matrix4f& world, bool mayLean) {
         applyHeadAngles(shape, headYaw, headPitch);
     }
     gfx.useIdentityMatrix();
+    bindModel(gfx);
+}
+
+void Navi::bindModel(Graphics& gfx) {
+    NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
+    if (object == nullptr || object->shape == nullptr || gfx.currentCamera == nullptr) return;
+    Shape& shape = *object->shape;
     // A second captain that looks like the first is drawn in the second-captain tint.
     const std::uint32_t tint = coopTint();
     const bool tinted = tint != 0xFFFFFFFFu && Budl::modelHooks.setVertexTint != nullptr;

@@ -21,6 +21,7 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "src/sysBrisel/world/motion_records.h"
 
 namespace {
 
@@ -100,15 +101,10 @@ void Navi::update() {
     if (plate != nullptr) plate->update();
     mapRadius = parms().p41.value;
 
-    // The horizontal speed since the last tick.
-    const float dt = gsys->frameDt;
-    float speed = 0.0f;
-    if (dt > 0.0f && (flags & kStaysInPlace) == 0) {
-        const float dx = position.x - lastPosition.x;
-        const float dz = position.z - lastPosition.z;
-        speed = std::sqrt(dx * dx + dz * dz) / dt;
-    }
-    selectWalkAnimation(speed);
+    // The horizontal speed over the last 1/30 s, so that the gaits come alike at every tick rate.
+    const float speed =
+        ambrel::trailRecord(this, lastPosition.x, lastPosition.z, position.x, position.z, gsys->frameDt);
+    selectWalkAnimation((flags & kStaysInPlace) != 0 ? 0.0f : speed);
     lastPosition = position;
 
     float animSpeed = walkAnimSpeed;
@@ -186,7 +182,9 @@ void Navi::leaveSmoke() {
     if (groundTriangle == nullptr || groundTriangle->mapCode < 0) return;
     if (position.distance(lastSmokePosition) <= kSmokeSpacing) return;
     const int kind = static_cast<int>(static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift);
-    if (GameCoreSection::effectTable != nullptr) GameCoreSection::effectTable->start(kSmokeEffect + kind);
+    if (GameCoreSection::effectTable != nullptr) {
+        GameCoreSection::effectTable->start(kSmokeEffect + kind, Vector3f{position.x, position.y + 1.0f, position.z});
+    }
     lastSmokePosition = position;
 }
 

@@ -48,6 +48,10 @@ public:
     Interaction(const Interaction&) = delete;
     Interaction& operator=(const Interaction&) = delete;
 
+    // The common receiver and the captain's, under the names the captain calls them by.
+    bool applyToAny(Creature& target) { return receiveAny(target); }
+    bool applyToNavi(Creature& target) { return receiveNavi(target); }
+
     virtual bool receiveAny(Creature& /*target*/) { return true; }
     virtual bool receiveBudl(Creature& /*target*/) { return true; }
     virtual bool receiveTeki(Creature& /*target*/) { return true; }

@@ -96,6 +96,7 @@ public:
 protected:
     // The pool: `count` entries made by createObject, all free. Called by the subclass's constructor.
     void create(int count);
+    void allocPool(int count) { create(count); }
     Creature* closest(Vector3f& position, float radius, bool limited, Condition* condition) override;
 
 private:
