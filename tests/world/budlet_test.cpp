@@ -37,6 +37,7 @@
 #include "tests/enemies/way_point_chain.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
@@ -121,6 +122,29 @@ TEST(BuriedBudlRecord, StoresTruncatedCoordinatesAndRepairsItsPackedByte) {
         EXPECT_EQ(lines, c.logLines) << printed;
     }
     gsys->debugPrint = savedPrint;
+}
+
+// A sprout's colour and stage go into its record and back into the next day's sprout; any other
+// object in their place stops the game.
+TEST(BuriedBudlRecord, CarriesASproutsColourAndStageAndRefusesOtherObjects) {
+    t::ScopedTestSystem system;
+    ItemMgr items;
+    ItemCreature* sprout = items.birth(ItemMgr::kSprout);
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ASSERT_TRUE(sprout != nullptr && onion != nullptr);
+    sprout->colour = 1;
+    sprout->flowerStage = 2;
+    BBudlInf record;
+    record.store(*sprout);
+    EXPECT_EQ(record.colour, 1);
+    EXPECT_EQ(record.stage, 2);
+    sprout->colour = sprout->flowerStage = 0;
+    record.restore(*sprout);
+    EXPECT_EQ(sprout->colour, 1);
+    EXPECT_EQ(sprout->flowerStage, 2);
+    EXPECT_NE(t::panicMessageOf([&] { record.store(*onion); }), "");
+    EXPECT_NE(t::panicMessageOf([&] { record.restore(*onion); }), "");
+    EXPECT_EQ(onion->flowerStage, 0);
 }
 
 // The machine holds the 33 states under their ids and names; a birth enters NORMAL twice, and only
