@@ -258,6 +258,19 @@ TEST_F(BudletTest, FootprintsLeaveTheSimulationStreamAlone) {
     EXPECT_EQ(advanced[0], advanced[1]);
 }
 
+// Coming out of the ground starts from rest: the pull, its wait and the pop-out clear both velocities
+// and the collision push.
+TEST_F(BudletTest, ComingOutOfTheGroundStartsFromRest) {
+    for (const int state : {S::kNukare, S::kNukareWait, S::kAutoNuki}) {
+        SCOPED_TRACE(state);
+        Budl& budl = born();
+        budl.velocity = budl.targetVelocity = budl.pushVelocity = Vector3f{3.0f, 1.0f, -2.0f};
+        budl.transit(state);
+        EXPECT_EQ(budl.velocity.length() + budl.targetVelocity.length() + budl.pushVelocity.length(), 0.0f);
+        budl.kill(false);
+    }
+}
+
 // Fifty Budlets born into a formation, looking at their captain and touching it, then killed by
 // every path (removal, the dying motion's end, the shrinking of DEAD): no pool entry stays dying.
 TEST_F(BudletTest, FiftyBirthsAndFiftyKillsLeaveNoEntryDying) {

@@ -382,6 +382,30 @@ TEST_F(ThrowTrailTest, TheTrailDrawsNothingFromTheSimulationStream) {
     EXPECT_EQ(simulation[0], simulation[1]);
 }
 
+// A Budl going under throws up soil where its sprout stands (two effects) and leaves a sprout of its
+// colour and stage; over water it stays a Budl, with no soil.
+TEST_F(ThrowTrailTest, ABudlGoingUnderThrowsUpSoilWhereItsSproutStands) {
+    CollTriangle water;
+    water.mapCode = int(5u << 29);
+    water.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    for (const bool wet : {false, true}) {
+        SCOPED_TRACE(wet ? "over water" : "on soil");
+        Budl& budl = born(Budl::kYellow, Vector3f{30.0f, 0.0f, 30.0f});
+        budl.flowerStage = 1;
+        budl.transit(BudlStateId::kBury);
+        if (wet) budl.groundTriangle = &water;
+        const int generators = effects_->ptclMgr.activeGenerators();
+        const int sprouts = items_->getSize();
+        budl.currentState->exec(budl);
+        // On soil: the sprout's own hop and the soil's two effects.
+        EXPECT_EQ(effects_->ptclMgr.activeGenerators() - generators, wet ? 0 : 3);
+        EXPECT_EQ(items_->getSize() - sprouts, wet ? 0 : 1);
+        EXPECT_EQ(budl.inState(BudlStateId::kNormal), wet);
+        budl.groundTriangle = nullptr;
+        if (wet) budl.kill(false);
+    }
+}
+
 // A Budl set free glows in its colour above its head, on the draw-only effects, until it joins a
 // captain again; a freed Budl's second start adds no second glow.
 TEST_F(ThrowTrailTest, AFreeBudlGlowsInItsColourUntilItRejoins) {

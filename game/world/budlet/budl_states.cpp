@@ -1155,6 +1155,9 @@ void BudlBuryState::exec(Budl& budl) {
     Vector3f at{budl.position.x,
                 mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,
                 budl.position.z};
+    constexpr int kSoil = 50;  // and 51: the soil thrown up where the sprout goes in
+    Budl::playEffect(kSoil, at);
+    Budl::playEffect(kSoil + 1, at);
     sprout->init(at);
     sprout->flowerStage = budl.flowerStage;
     // The sprout hops once as it goes into the ground.
