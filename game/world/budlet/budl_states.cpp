@@ -89,17 +89,30 @@ bool plantableGround(const CollTriangle* t) {
     return (code & kPlantBit) != 0 && (code >> kAttributeShift) != kWaterAttribute;
 }
 
-// A sprout of the Budl's colour where it stands; null when the item pool is full.
-ItemCreature* plantSprout(Budl& budl) {
-    if (itemMgr == nullptr) return nullptr;
+// The Budl goes into the ground: a sprout of its colour (and, when `keepStage`, its flower stage)
+// on the ground under it, thrown up with the soil in one hop; the Budl leaves play. False, and
+// nothing changes, when the item pool is full.
+bool plantSprout(Budl& budl, bool keepStage) {
+    if (itemMgr == nullptr) return false;
     ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
-    if (sprout == nullptr) return nullptr;
-    sprout->init(budl.position);
+    if (sprout == nullptr) return false;
+    Vector3f at{budl.position.x,
+                mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,
+                budl.position.z};
+    constexpr int kSoil = 50;  // and 51
+    Budl::playEffect(kSoil, at);
+    Budl::playEffect(kSoil + 1, at);
+    sprout->init(at);
     sprout->colour = budl.colour;
+    if (keepStage) sprout->flowerStage = budl.flowerStage;
     sprout->player = budl.player;
+    const float theta = unitRand() * kTwoPi;
+    sprout->velocity = Vector3f{220.0f * std::sin(theta), 540.0f, 220.0f * std::cos(theta)};
     sprout->startAI(0);
     sprout->aiState = ItemCreature::kSproutState;
-    return sprout;
+    budl.planted = 1;
+    budl.kill(true);
+    return true;
 }
 
 // The suspension flag of FLYING, EMIT and SWALLOWED: set on entry, cleared on exit.
@@ -260,12 +273,7 @@ public:
     }
     void procBounceMsg(Budl& budl, Msg&) override {
         if (budl.heldObject == nullptr && budl.isBuryPointFree(budl.position) && plantableGround(budl.groundTriangle)) {
-            if (ItemCreature* sprout = plantSprout(budl)) {
-                sprout->flowerStage = 0;
-                budl.planted = 1;
-                budl.kill(true);
-                return;
-            }
+            if (plantSprout(budl, false)) return;
         }
         transit(budl, S::kNormal);
         Creature* held = budl.heldObject;
@@ -1143,26 +1151,7 @@ void BudlDrownState::procAnimMsg(Budl& budl, Msg& msg) {
 
 void BudlBuryState::exec(Budl& budl) {
     const CollTriangle* floor = budl.groundTriangle;
-    if (floor != nullptr && (static_cast<std::uint32_t>(floor->mapCode) >> kAttributeShift) == kWaterAttribute) {
-        transit(budl, S::kNormal);
-        return;
-    }
-    ItemCreature* sprout = plantSprout(budl);
-    if (sprout == nullptr) {
-        transit(budl, S::kNormal);
-        return;
-    }
-    Vector3f at{budl.position.x,
-                mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,
-                budl.position.z};
-    constexpr int kSoil = 50;  // and 51: the soil thrown up where the sprout goes in
-    Budl::playEffect(kSoil, at);
-    Budl::playEffect(kSoil + 1, at);
-    sprout->init(at);
-    sprout->flowerStage = budl.flowerStage;
-    // The sprout hops once as it goes into the ground.
-    const float theta = unitRand() * kTwoPi;
-    sprout->velocity = Vector3f{220.0f * std::sin(theta), 540.0f, 220.0f * std::cos(theta)};
-    budl.planted = 1;
-    budl.kill(true);
+    const bool water =
+        floor != nullptr && (static_cast<std::uint32_t>(floor->mapCode) >> kAttributeShift) == kWaterAttribute;
+    if (water || !plantSprout(budl, true)) transit(budl, S::kNormal);
 }
