@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/particle_generator.h"
@@ -26,6 +27,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/world_update_pass.h"
 #include "game/world/gen_object.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -424,6 +426,27 @@ TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {
     EXPECT_EQ(ItemCreature::growSoundRow(1, true, false), -1);
     EXPECT_EQ(ItemCreature::growSoundRow(2, false, false), 266);
     EXPECT_EQ(ItemCreature::growSoundRow(0, false, false), -1);
+}
+
+// A sound key of a sprout's growth motion plays its growth sound at its place (a sprout without a
+// sound context of its own); a key of value 0 plays nothing.
+TEST(SproutHooks, AGrowthSoundKeyPlaysTheGrowthSoundAtTheSprout) {
+    t::ScopedTestSystem system;
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
+    BudlHeadItem sprout(nullptr);
+    sprout.position = Vector3f{12.0f, 3.0f, -7.0f};
+    BaniKeyEvent key;
+    key.type = BaniKeyEvent::kEventKey0;
+    key.value = 0;
+    sprout.onKeyEvent(key);
+    EXPECT_EQ(sounds->spareIndex, 0);
+    key.value = 3;
+    sprout.onKeyEvent(key);
+    ASSERT_EQ(sounds->spareIndex, 1) << "one sound";
+    EXPECT_EQ(sounds->spares[0].eventType, 6);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.x, 12.0f);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.z, -7.0f);
 }
 
 }  // namespace
