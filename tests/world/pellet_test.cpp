@@ -970,6 +970,33 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
     itemMgr = nullptr;
 }
 
+// The first pellet drawn into an Onion raises its first-event flag on the first course only.
+TEST_F(PelletTest, TheFirstPelletIntoAnOnionIsAnEventOfTheFirstCourseOnly) {
+    read({config("p001", 1)});
+    ItemMgr items;
+    itemMgr = &items;
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    StageInfo stage;
+    stageList().current = &stage;
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    for (const int course : {2, 0}) {
+        SCOPED_TRACE(course);
+        stage.courseId = static_cast<std::uint16_t>(course);
+        Pellet* pellet = born("p001");
+        ASSERT_NE(pellet, nullptr);
+        pellet->goal = onion;
+        pellet->startState(PelletStateId::kGoal);
+        EXPECT_EQ(player.demoFlags.isFlag(10), course == 0);
+        pellet->kill(false);
+    }
+    stageList().current = nullptr;
+    playerState = nullptr;
+    itemMgr = nullptr;
+}
+
 // The pellet's own sounds go through its sound context: a ship part announces itself with its key
 // sound when it starts, and the carriers' try sound stops when they lift it.
 TEST_F(PelletTest, APelletPlaysItsSoundsOnItsOwnContext) {
