@@ -308,6 +308,22 @@ TEST_F(PelletTest, ALiftWithAnEnemyAmongTheCarriersIsUndone) {
     enemy.endStick();
 }
 
+// The first lift of a pellet marks the carrying's first event directly, so the pluck's waiting
+// timer on that flag has nothing left to show.
+TEST_F(PelletTest, ALiftMarksTheCarryingsFirstEvent) {
+    read({config("p001", 1)});
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    Pellet* pellet = born("p001");
+    ASSERT_NE(pellet, nullptr);
+    EXPECT_FALSE(player.demoFlags.isFlag(9));
+    pellet->startPick();
+    EXPECT_TRUE(player.demoFlags.isFlag(9));
+    pellet->finishPick();
+    playerState = nullptr;
+}
+
 // --- Routes over the day's way points, with the blue Onion on point 4.
 
 class DayRouteTest : public PelletTest {
