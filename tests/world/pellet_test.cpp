@@ -32,6 +32,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -552,6 +553,23 @@ protected:
     ItemCreature* onion = nullptr;
     Pellet* pellet = nullptr;
 };
+
+// Carriers that are not all blue keep a pellet out of water, unless it already lies in water.
+TEST_F(CarryTest, OnlyBlueCarriersOrAPelletInWaterCrossWater) {
+    Budl* blue = carrier(Budl::kBlue, 0, pellet->position);
+    blue->startStick(pellet, nullptr);
+    EXPECT_TRUE(carrying(*blue).canCrossWater());
+    Budl* red = carrier(Budl::kRed, 0, pellet->position);
+    red->startStick(pellet, nullptr);
+    EXPECT_FALSE(carrying(*blue).canCrossWater());
+    CollTriangle water;
+    water.mapCode = int(5u << 29);
+    pellet->groundTriangle = &water;
+    EXPECT_TRUE(carrying(*blue).canCrossWater());
+    pellet->groundTriangle = nullptr;
+    red->endStick();
+    blue->endStick();
+}
 
 // One leaf Budl carries a blue pellet over the four-point route: it lifts it, moves it at the
 // carrying speed (0.7 x the leaf's run speed for one leaf on a one-carrier pellet), and the Onion
