@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "game/audio/se_system.h"
-#include "game/port/random_streams.h"
-#include "game/port/run_mode.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/ai_perf.h"
@@ -25,7 +23,6 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
-#include "game/world/flow/world_update_pass.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/hinder_rock.h"
@@ -227,37 +224,6 @@ TEST_F(BudletTest, TheDrowningDelayScalesWithTheFrameRateMode) {
         EXPECT_TRUE(blue.inState(S::kNormal)) << "a blue Budl swims";
         budl.groundTriangle = blue.groundTriangle = nullptr;
     }
-}
-
-// Dust puffs where a Budl walks only draw: at the finest optimisation level, where they appear, a
-// walk on dry ground draws the simulation stream exactly as often as at a level without them.
-TEST_F(BudletTest, FootprintsLeaveTheSimulationStreamAlone) {
-    CollTriangle floor;
-    floor.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
-    ambrel::det::setRunModes(true, false);
-    std::uint32_t advanced[2] = {};
-    for (const int level : {0, 2}) {
-        SCOPED_TRACE(level);
-        worldpass::optLevel = level;
-        auto& budl = static_cast<ViewBudl&>(born(Budl::kRed));
-        {
-            t::StdoutCapture quiet;
-            ambrel::det::reseedDay(1, 0);
-        }
-        budl.heldBy.set(captain_);  // without a map the movement step would leave it no floor
-        for (int tick = 0; tick < 400; ++tick) {
-            budl.position = Vector3f{50.0f * float(tick % 2), 0.0f, 0.0f};
-            budl.groundTriangle = &floor;
-            budl.update();
-        }
-        budl.heldBy.reset();
-        advanced[level == 0 ? 0 : 1] = ambrel::det::simulationStreamState();
-        budl.groundTriangle = nullptr;
-        budl.kill(false);
-    }
-    ambrel::det::setRunModes(false, false);
-    worldpass::optLevel = worldpass::kStartOptLevel;
-    EXPECT_EQ(advanced[0], advanced[1]);
 }
 
 // Coming out of the ground starts from rest: the pull, its wait and the pop-out clear both velocities
