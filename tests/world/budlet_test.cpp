@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/ai_perf.h"
@@ -23,6 +24,7 @@
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -37,6 +39,7 @@
 #include "tests/enemies/way_point_chain.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
@@ -123,6 +126,29 @@ TEST(BuriedBudlRecord, StoresTruncatedCoordinatesAndRepairsItsPackedByte) {
     gsys->debugPrint = savedPrint;
 }
 
+// A sprout's colour and stage go into its record and back into the next day's sprout; any other
+// object in their place stops the game.
+TEST(BuriedBudlRecord, CarriesASproutsColourAndStageAndRefusesOtherObjects) {
+    t::ScopedTestSystem system;
+    ItemMgr items;
+    ItemCreature* sprout = items.birth(ItemMgr::kSprout);
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ASSERT_TRUE(sprout != nullptr && onion != nullptr);
+    sprout->colour = 1;
+    sprout->flowerStage = 2;
+    BBudlInf record;
+    record.store(*sprout);
+    EXPECT_EQ(record.colour, 1);
+    EXPECT_EQ(record.stage, 2);
+    sprout->colour = sprout->flowerStage = 0;
+    record.restore(*sprout);
+    EXPECT_EQ(sprout->colour, 1);
+    EXPECT_EQ(sprout->flowerStage, 2);
+    EXPECT_NE(t::panicMessageOf([&] { record.store(*onion); }), "");
+    EXPECT_NE(t::panicMessageOf([&] { record.restore(*onion); }), "");
+    EXPECT_EQ(onion->flowerStage, 0);
+}
+
 // The machine holds the 33 states under their ids and names; a birth enters NORMAL twice, and only
 // NORMAL lets the Budl take up work.
 TEST_F(BudletTest, TheStateTableAndTheBirthIntoNormal) {
@@ -197,6 +223,19 @@ TEST_F(BudletTest, TheDrowningDelayScalesWithTheFrameRateMode) {
         for (int i = 0; i < 200; ++i) blue.updateWater();
         EXPECT_TRUE(blue.inState(S::kNormal)) << "a blue Budl swims";
         budl.groundTriangle = blue.groundTriangle = nullptr;
+    }
+}
+
+// Coming out of the ground starts from rest: the pull, its wait and the pop-out clear both velocities
+// and the collision push.
+TEST_F(BudletTest, ComingOutOfTheGroundStartsFromRest) {
+    for (const int state : {S::kNukare, S::kNukareWait, S::kAutoNuki}) {
+        SCOPED_TRACE(state);
+        Budl& budl = born();
+        budl.velocity = budl.targetVelocity = budl.pushVelocity = Vector3f{3.0f, 1.0f, -2.0f};
+        budl.transit(state);
+        EXPECT_EQ(budl.velocity.length() + budl.targetVelocity.length() + budl.pushVelocity.length(), 0.0f);
+        budl.kill(false);
     }
 }
 
@@ -353,6 +392,27 @@ TEST(SproutHooks, ShadowPluckAndGrowthSoundFollowTheAIState) {
     EXPECT_EQ(ItemCreature::growSoundRow(1, true, false), -1);
     EXPECT_EQ(ItemCreature::growSoundRow(2, false, false), 266);
     EXPECT_EQ(ItemCreature::growSoundRow(0, false, false), -1);
+}
+
+// A sound key of a sprout's growth motion plays its growth sound at its place (a sprout without a
+// sound context of its own); a key of value 0 plays nothing.
+TEST(SproutHooks, AGrowthSoundKeyPlaysTheGrowthSoundAtTheSprout) {
+    t::ScopedTestSystem system;
+    std::optional<SeSystem> sounds;
+    sounds.emplace();
+    BudlHeadItem sprout(nullptr);
+    sprout.position = Vector3f{12.0f, 3.0f, -7.0f};
+    BaniKeyEvent key;
+    key.type = BaniKeyEvent::kEventKey0;
+    key.value = 0;
+    sprout.onKeyEvent(key);
+    EXPECT_EQ(sounds->spareIndex, 0);
+    key.value = 3;
+    sprout.onKeyEvent(key);
+    ASSERT_EQ(sounds->spareIndex, 1) << "one sound";
+    EXPECT_EQ(sounds->spares[0].eventType, 6);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.x, 12.0f);
+    EXPECT_FLOAT_EQ(sounds->spares[0].fixedPos.z, -7.0f);
 }
 
 }  // namespace

@@ -341,13 +341,25 @@ TEST_F(LeastManagersTest, ADelayedDemoFlagIsSetWhenItsTimeRunsOut) {
     gsys->frameDt = 0.0f;
 }
 
-// A player's count: its living Budls (not the dying or dead ones, nor the other player's) and its
-// buried sprouts.
+// A player's count: its living Budls (not the dying or dead ones, nor the other player's), its
+// buried sprouts and what its Onions hold (in two-captain play only its own Onion of a colour).
 TEST_F(LeastManagersTest, APlayersCountTakesItsLivingBudletsAndSprouts) {
     ItemMgr items;
     itemMgr = &items;
     items.birth(ItemMgr::kSprout)->player = 1;
     items.birth(ItemMgr::kSprout)->player = 0;
+    ItemCreature* ownRed = items.birth(ItemMgr::kGoal);
+    ItemCreature* otherRed = items.birth(ItemMgr::kGoal);
+    ASSERT_TRUE(ownRed != nullptr && otherRed != nullptr);
+    ownRed->colour = otherRed->colour = 1;
+    ownRed->player = 1;
+    otherRed->player = 0;
+    ownRed->stored[0] = 4;
+    ownRed->stored[2] = 1;
+    otherRed->stored[1] = 7;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(ambrel::coop::commitMode());
     BudlMgr budls(nullptr, 6);
     struct Case {
         int player;
@@ -362,8 +374,9 @@ TEST_F(LeastManagersTest, APlayersCountTakesItsLivingBudletsAndSprouts) {
         budl->health = c.health;
         budl->stateId = c.state;
     }
-    EXPECT_EQ(budls.countForPlayer(1), 3);  // two Budlets and a sprout
-    EXPECT_EQ(budls.countForPlayer(0), 2);
+    EXPECT_EQ(budls.countForPlayer(1), 3 + 5);  // two Budlets, a sprout and its red Onion
+    EXPECT_EQ(budls.countForPlayer(0), 2 + 7);
+    EXPECT_EQ(budls.countForPlayer(-1), 0) << "a shared Budl counts for nobody";
     itemMgr = nullptr;
 }
 

@@ -32,6 +32,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -308,6 +309,22 @@ TEST_F(PelletTest, ALiftWithAnEnemyAmongTheCarriersIsUndone) {
     enemy.endStick();
 }
 
+// The first lift of a pellet marks the carrying's first event directly, so the pluck's waiting
+// timer on that flag has nothing left to show.
+TEST_F(PelletTest, ALiftMarksTheCarryingsFirstEvent) {
+    read({config("p001", 1)});
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    Pellet* pellet = born("p001");
+    ASSERT_NE(pellet, nullptr);
+    EXPECT_FALSE(player.demoFlags.isFlag(9));
+    pellet->startPick();
+    EXPECT_TRUE(player.demoFlags.isFlag(9));
+    pellet->finishPick();
+    playerState = nullptr;
+}
+
 // --- Routes over the day's way points, with the blue Onion on point 4.
 
 class DayRouteTest : public PelletTest {
@@ -536,6 +553,23 @@ protected:
     ItemCreature* onion = nullptr;
     Pellet* pellet = nullptr;
 };
+
+// Carriers that are not all blue keep a pellet out of water, unless it already lies in water.
+TEST_F(CarryTest, OnlyBlueCarriersOrAPelletInWaterCrossWater) {
+    Budl* blue = carrier(Budl::kBlue, 0, pellet->position);
+    blue->startStick(pellet, nullptr);
+    EXPECT_TRUE(carrying(*blue).canCrossWater());
+    Budl* red = carrier(Budl::kRed, 0, pellet->position);
+    red->startStick(pellet, nullptr);
+    EXPECT_FALSE(carrying(*blue).canCrossWater());
+    CollTriangle water;
+    water.mapCode = int(5u << 29);
+    pellet->groundTriangle = &water;
+    EXPECT_TRUE(carrying(*blue).canCrossWater());
+    pellet->groundTriangle = nullptr;
+    red->endStick();
+    blue->endStick();
+}
 
 // One leaf Budl carries a blue pellet over the four-point route: it lifts it, moves it at the
 // carrying speed (0.7 x the leaf's run speed for one leaf on a one-carrier pellet), and the Onion
@@ -965,6 +999,33 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
     EXPECT_EQ(player.partsCollected, 1);
     setMissionActive(false);
     map.pellets.clear();
+    stageList().current = nullptr;
+    playerState = nullptr;
+    itemMgr = nullptr;
+}
+
+// The first pellet drawn into an Onion raises its first-event flag on the first course only.
+TEST_F(PelletTest, TheFirstPelletIntoAnOnionIsAnEventOfTheFirstCourseOnly) {
+    read({config("p001", 1)});
+    ItemMgr items;
+    itemMgr = &items;
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    StageInfo stage;
+    stageList().current = &stage;
+    ItemCreature* onion = items.birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    for (const int course : {2, 0}) {
+        SCOPED_TRACE(course);
+        stage.courseId = static_cast<std::uint16_t>(course);
+        Pellet* pellet = born("p001");
+        ASSERT_NE(pellet, nullptr);
+        pellet->goal = onion;
+        pellet->startState(PelletStateId::kGoal);
+        EXPECT_EQ(player.demoFlags.isFlag(10), course == 0);
+        pellet->kill(false);
+    }
     stageList().current = nullptr;
     playerState = nullptr;
     itemMgr = nullptr;

@@ -382,6 +382,62 @@ TEST_F(ThrowTrailTest, TheTrailDrawsNothingFromTheSimulationStream) {
     EXPECT_EQ(simulation[0], simulation[1]);
 }
 
+// A Budl going under, or shaken off onto soft flat ground, throws up soil where its sprout stands
+// (two effects) and leaves a sprout of its colour that hops once; a sprout from a shake-off is a
+// leaf whatever the Budl was. Over water a Budl going under stays a Budl, with no soil.
+TEST_F(ThrowTrailTest, ABudlGoingUnderThrowsUpSoilWhereItsSproutStands) {
+    CollTriangle water;
+    water.mapCode = int(5u << 29);
+    water.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    CollTriangle soil;
+    soil.mapCode = int(1u << 25);
+    soil.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    struct Case {
+        const char* name;
+        int state;
+        CollTriangle* ground;
+        bool planted;
+        int stage;
+    };
+    const Case cases[] = {{"going under", BudlStateId::kBury, nullptr, true, 1},
+                          {"going under over water", BudlStateId::kBury, &water, false, 0},
+                          {"shaken off", BudlStateId::kFallTolm, &soil, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Budl& budl = born(Budl::kYellow, Vector3f{30.0f, 0.0f, 30.0f});
+        budl.flowerStage = 1;
+        budl.transit(c.state);
+        budl.groundTriangle = c.ground;
+        const int generators = effects_->ptclMgr.activeGenerators();
+        const int sprouts = items_->getSize();
+        if (c.state == BudlStateId::kBury) {
+            budl.currentState->exec(budl);
+        } else {
+            Msg landing;
+            budl.currentState->procBounceMsg(budl, landing);
+        }
+        // Planted: the sprout's own hop and the soil's two effects.
+        EXPECT_EQ(effects_->ptclMgr.activeGenerators() - generators, c.planted ? 3 : 0);
+        ASSERT_EQ(items_->getSize() - sprouts, c.planted ? 1 : 0);
+        budl.groundTriangle = nullptr;
+        if (!c.planted) {
+            EXPECT_TRUE(budl.inState(BudlStateId::kNormal));
+            budl.kill(false);
+            continue;
+        }
+        ItemCreature* sprout = nullptr;
+        for (int i = items_->getFirst(); !items_->isDone(i); i = items_->getNext(i)) {
+            auto* item = static_cast<ItemCreature*>(items_->getObject(i));
+            if (item != nullptr && item->objType == ItemMgr::kSprout) sprout = item;
+        }
+        ASSERT_NE(sprout, nullptr);
+        EXPECT_EQ(sprout->colour, Budl::kYellow);
+        EXPECT_EQ(sprout->flowerStage, c.stage);
+        EXPECT_EQ(sprout->velocity.y, 540.0f) << "it hops once";
+        items_->kill(sprout);
+    }
+}
+
 // A Budl set free glows in its colour above its head, on the draw-only effects, until it joins a
 // captain again; a freed Budl's second start adds no second glow.
 TEST_F(ThrowTrailTest, AFreeBudlGlowsInItsColourUntilItRejoins) {

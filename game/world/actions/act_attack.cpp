@@ -23,7 +23,7 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"aiAttack"};
-const ambrel::ModuleLog kStickLog{"creatureStick"};
+const ambrel::ModuleLog kStickLog{"CreatureStick"};
 
 using ambrel::maths::kPi;
 

@@ -23,6 +23,7 @@
 #include "game/world/items/suckable.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/colour.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/render/font.h"
@@ -438,6 +439,11 @@ bool ActTransport::chooseGoal(Pellet& p) {
 
 bool ActTransport::canCrossWater() {
     Pellet* p = pellet();
+    // A pellet already in water goes on through it whoever carries it.
+    constexpr std::uint32_t kWater = 5;
+    constexpr int kAttributeShift = 29;
+    const CollTriangle* floor = p->groundTriangle;
+    if (floor != nullptr && (static_cast<std::uint32_t>(floor->mapCode) >> kAttributeShift) == kWater) return true;
     for (Creature* s = p->stickers; s != nullptr; s = s->nextSticker) {
         Budl* b = asBudl(s);
         if (b != nullptr && b->colour != Budl::kBlue) return false;
@@ -567,6 +573,8 @@ int ActTransport::crInit() {
             routeMode = kTube;
         } else {
             kLog.print("crInit() ** NEAREST EDGE AVOID OFF =================\n");
+            kLog.print("nearest edge( %d, %d )\n", budl->route.buffer[0].index,
+                       n > 1 ? int(budl->route.buffer[1].index) : -1);
             for (int k = 0; k < 4; ++k) controlPoints[k] = getRoutePoint(k - 2);
             routeMode = kOther;
             if (n > 1) {
@@ -576,7 +584,9 @@ int ActTransport::crInit() {
                 routeMode = kVert;
             }
         }
-        for (const Vector3f& c : controlPoints) kLog.print("\tref[%d] = (%.1f,%.1f)\n", 0, double(c.x), double(c.z));
+        for (int k = 0; k < 4; ++k) {
+            kLog.print("\tref[%d] = (%.1f,%.1f)\n", k, double(controlPoints[k].x), double(controlPoints[k].z));
+        }
         odometer = OdoMeter{0.0f, 4.0f, 10.0f, 4.0f};
         lastPelletPosition = p->position;
     }

@@ -7,11 +7,16 @@
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 
+class ItemCreature;
 class Stream;
 
 class BaseInf : public CoreNode {
 public:
     BaseInf() : CoreNode("baseInf") {}
+
+    // The three coordinates, truncated to s16 (the record's first 6 bytes).
+    void save(Stream& stream) const;
+    void load(Stream& stream);
 
     Vector3f pos{};
     Vector3f rest{};  // zeroed when a record is loaded
@@ -27,6 +32,10 @@ public:
     // The 7-byte stored record; values out of range are replaced and logged.
     void save(Stream& stream) const;
     void load(Stream& stream);
+    // The sprout's colour and flower stage into the record, and back; anything but a sprout is a
+    // fatal error.
+    void store(const ItemCreature& sprout);
+    void restore(ItemCreature& sprout) const;
 
     std::uint8_t colour = 0;  // 0 blue, 1 red, 2 yellow
     std::uint8_t stage = 0;   // 0 leaf, 1 bud, 2 flower
@@ -38,6 +47,8 @@ public:
 
     // Empties both lists and appends `count` new records to the free list (on the current heap).
     void init(int count);
+    // A new zeroed record (on the current heap).
+    BBudlInf* newInf();
     // The first free record moved to the end of the active list; null when none is free.
     BBudlInf* allocInf();
     // The record moved from its list to the end of the free list.
@@ -51,3 +62,6 @@ public:
     CoreNode activeList{"activeList"};
     CoreNode freeList{"freeList"};
 };
+
+// The record manager the course information and the memory card know; one kind of record exists.
+using MonoInfMgr = BBudlInfMgr;

@@ -69,7 +69,9 @@ void BudlMgr::loadShapes() {
             modelShapes[i]->overrideJointAnim(1, &modelSets[i].contexts[1]);
         }
         if (i == 0 && modelShapes[0] != nullptr && fileExists(kAnimList)) {
+            MemStat::start("budl animmgr");
             animMgr = ambrel::heapObject<AnimMgr>(modelShapes[0], kAnimList, nullptr);
+            MemStat::end("budl animmgr");
             if (gameflow().genFlow != nullptr) gameflow().genFlow->addGenNode("budlAnimMgr", animMgr);
         }
     }
@@ -108,7 +110,9 @@ Creature* BudlMgr::createObject() {
     budl->searchBuffer.init(kSearchEntries);
     budl->stateMachine = ambrel::heapNew<BudlStateMachine>();
     budl->stateMachine->init(*budl);
+    MemStat::start("topaction");
     budl->aiAction = TopAction::build(*budl);
+    MemStat::end("topaction");
     budl->resetColourModel();
     budl->startMotion(BudlMotion::kBorn, BudlMotion::kBorn, true, false);
     budl->scale = Vector3f{1.0f, 1.0f, 1.0f};
@@ -159,6 +163,10 @@ int BudlMgr::countForPlayer(int player) {
         for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
             const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
             if (item != nullptr && item->objType == ItemMgr::kSprout && item->player == player) ++count;
+        }
+        for (int colour = 0; colour < 3; ++colour) {
+            if (const ItemCreature* onion = itemMgr->findGoalItemForPlayer(colour, player))
+                count += onion->stored[0] + onion->stored[1] + onion->stored[2];
         }
     }
     return count;

@@ -39,7 +39,7 @@ public:
     // releases a Budl it still counts.
     static inline bool plucking = false;
     static inline bool onionReleasing = false;
-    // The living Budls of the player and the player's buried sprouts.
+    // The living Budls of the player, the player's buried sprouts and what its Onions hold.
     int countForPlayer(int player);
 
     // The Budlet component of the state hash: each Budl's colour, flower stage, creature block,

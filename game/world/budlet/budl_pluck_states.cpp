@@ -176,7 +176,7 @@ void BudlNukareState::procAnimMsg(Budl& budl, Msg& msg) {
 void BudlAutoNukiState::init(Budl& budl) {
     budl.startMotion(kMotionKaifuku, kMotionKaifuku, true, false);
     effectsPending = 0;
-    budl.velocity = budl.targetVelocity = Vector3f{};
+    budl.velocity = budl.targetVelocity = budl.pushVelocity = Vector3f{};
 }
 
 void BudlAutoNukiState::cleanup(Budl& budl) {

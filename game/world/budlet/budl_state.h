@@ -60,6 +60,12 @@ protected:
     void getUpOrLie(Budl& budl);
 };
 
+// Blown away by the wind: a flick that leaves its flight on touching the ground.
+class BudlFlownState final : public BudlFlickState {
+public:
+    BudlFlownState() : BudlFlickState(25, "FLOWN") { flown = true; }
+};
+
 class BudlCliffState : public BudlState {
 public:
     BudlCliffState() : BudlState(16, "CLIFF") {}
@@ -100,6 +106,16 @@ public:
     float turnTimer = 0.0f;
     float direction = 0.0f;
     float speedFactor = 1.0f;
+};
+
+// Burning, and trapped in a bubble: the same run about until the time runs out.
+class BudlFiredState final : public BudlRunAboutState {
+public:
+    BudlFiredState() : BudlRunAboutState(9, "FIRED") {}
+};
+class BudlBubbleState final : public BudlRunAboutState {
+public:
+    BudlBubbleState() : BudlRunAboutState(10, "BUBBLE") {}
 };
 
 // Pushing a wall beside the captain.
@@ -165,6 +181,11 @@ public:
     void procAnimMsg(Budl& budl, Msg& msg) override;
 
     bool water;
+};
+
+class BudlWaterHangedState final : public BudlHangedState {
+public:
+    BudlWaterHangedState() : BudlHangedState(13, "WATER_HANGED", true) {}
 };
 
 // Thrown through the air: a flower glides from the top of its arc; landing or a hit decides the

@@ -89,17 +89,30 @@ bool plantableGround(const CollTriangle* t) {
     return (code & kPlantBit) != 0 && (code >> kAttributeShift) != kWaterAttribute;
 }
 
-// A sprout of the Budl's colour where it stands; null when the item pool is full.
-ItemCreature* plantSprout(Budl& budl) {
-    if (itemMgr == nullptr) return nullptr;
+// The Budl goes into the ground: a sprout of its colour (and, when `keepStage`, its flower stage)
+// on the ground under it, thrown up with the soil in one hop; the Budl leaves play. False, and
+// nothing changes, when the item pool is full.
+bool plantSprout(Budl& budl, bool keepStage) {
+    if (itemMgr == nullptr) return false;
     ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
-    if (sprout == nullptr) return nullptr;
-    sprout->init(budl.position);
+    if (sprout == nullptr) return false;
+    Vector3f at{budl.position.x,
+                mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,
+                budl.position.z};
+    constexpr int kSoil = 50;  // and 51
+    Budl::playEffect(kSoil, at);
+    Budl::playEffect(kSoil + 1, at);
+    sprout->init(at);
     sprout->colour = budl.colour;
+    if (keepStage) sprout->flowerStage = budl.flowerStage;
     sprout->player = budl.player;
+    const float theta = unitRand() * kTwoPi;
+    sprout->velocity = Vector3f{220.0f * std::sin(theta), 540.0f, 220.0f * std::cos(theta)};
     sprout->startAI(0);
     sprout->aiState = ItemCreature::kSproutState;
-    return sprout;
+    budl.planted = 1;
+    budl.kill(true);
+    return true;
 }
 
 // The suspension flag of FLYING, EMIT and SWALLOWED: set on entry, cleared on exit.
@@ -111,9 +124,9 @@ public:
 };
 
 // --- NORMAL, PUSH, PUSHBUDL, WAVE.
-class NormalState : public BudlState {
+class BudlNormalState : public BudlState {
 public:
-    NormalState() : BudlState(S::kNormal, "NORMAL") {}
+    BudlNormalState() : BudlState(S::kNormal, "NORMAL") {}
     void init(Budl& budl) override { budl.startMotion(M::kWalk, M::kWalk, false, false); }
     void exec(Budl& budl) override {
         if (!budl.isAlive()) transit(budl, S::kDead);
@@ -176,9 +189,9 @@ void BudlPushState::resume(Budl& budl) { transit(budl, S::kNormal); }
 
 namespace {
 
-class PushBudlState : public BudlState {
+class BudlPushBudlState : public BudlState {
 public:
-    PushBudlState() : BudlState(S::kPushBudl, "PUSHBUDL") {}
+    BudlPushBudlState() : BudlState(S::kPushBudl, "PUSHBUDL") {}
     void init(Budl& budl) override {
         start(budl, M::kPush);
         done = false;
@@ -211,9 +224,9 @@ public:
     bool done = false;
 };
 
-class WaveState : public BudlState {
+class BudlWaveState : public BudlState {
 public:
-    WaveState() : BudlState(S::kWave, "WAVE") {}
+    BudlWaveState() : BudlState(S::kWave, "WAVE") {}
     void procAnimMsg(Budl& budl, Msg& msg) override {
         if (keyIs(msg, BaniKeyEvent::kFinished)) transit(budl, S::kNormal);
     }
@@ -221,9 +234,9 @@ public:
 };
 
 // --- FALL, FALLTOLM.
-class FallState : public BudlState {
+class BudlFallState : public BudlState {
 public:
-    FallState() : BudlState(S::kFall, "FALL") {}
+    BudlFallState() : BudlState(S::kFall, "FALL") {}
     void init(Budl& budl) override {
         start(budl, M::kFall);
         phase = 0;
@@ -246,9 +259,9 @@ public:
     std::int32_t phase = 0;
 };
 
-class FallTolmState : public BudlState {
+class BudlFallTolmState : public BudlState {
 public:
-    FallTolmState() : BudlState(S::kFallTolm, "FALLTOLM") {}
+    BudlFallTolmState() : BudlState(S::kFallTolm, "FALLTOLM") {}
     void init(Budl& budl) override {
         start(budl, M::kFall);
         if (budl.stickTarget != nullptr) {
@@ -260,12 +273,7 @@ public:
     }
     void procBounceMsg(Budl& budl, Msg&) override {
         if (budl.heldObject == nullptr && budl.isBuryPointFree(budl.position) && plantableGround(budl.groundTriangle)) {
-            if (ItemCreature* sprout = plantSprout(budl)) {
-                sprout->flowerStage = 0;
-                budl.planted = 1;
-                budl.kill(true);
-                return;
-            }
+            if (plantSprout(budl, false)) return;
         }
         transit(budl, S::kNormal);
         Creature* held = budl.heldObject;
@@ -286,9 +294,9 @@ public:
 };
 
 // --- SWALLOWED, PRESSED, FIRED, BUBBLE.
-class SwallowedState : public SuspendingState {
+class BudlSwallowedState : public SuspendingState {
 public:
-    SwallowedState() : SuspendingState(S::kSwallowed, "SWALLOWED") {}
+    BudlSwallowedState() : SuspendingState(S::kSwallowed, "SWALLOWED") {}
     void exec(Budl& budl) override {
         if ((budl.flags & Creature::kHeldInMouth) != 0) {
             if (budl.stickTarget != nullptr && !budl.stickTarget->isAlive()) {
@@ -312,9 +320,9 @@ public:
 };
 
 // --- DYING, DEAD.
-class DyingState : public BudlState {
+class BudlDyingState : public BudlState {
 public:
-    DyingState() : BudlState(S::kDying, "DYING") {}
+    BudlDyingState() : BudlState(S::kDying, "DYING") {}
     void init(Budl& budl) override {
         budl.abandonAction();
         budl.actionSuspended = 0;
@@ -332,10 +340,10 @@ public:
     bool allowsLook() override { return false; }
 };
 
-class DeadState : public BudlState {
+class BudlDeadState : public BudlState {
 public:
     static constexpr float kShrinkTime = 1.5f;
-    DeadState() : BudlState(S::kDead, "DEAD") {}
+    BudlDeadState() : BudlState(S::kDead, "DEAD") {}
     void init(Budl& budl) override {
         budl.stateTimer = kShrinkTime;
         if (budl.stickTarget != nullptr) budl.endStick();
@@ -359,9 +367,9 @@ void backToNormalColours(Budl& budl) {
     budl.fadeTintTo(budl.baseTint);
 }
 
-class KinokoChangeState : public BudlState {
+class BudlKinokoChangeState : public BudlState {
 public:
-    KinokoChangeState() : BudlState(S::kKinokoChange, "KINOKO_CHANGE") {}
+    BudlKinokoChangeState() : BudlState(S::kKinokoChange, "KINOKO_CHANGE") {}
     void init(Budl& budl) override {
         toMushroom = !budl.isKinoko();
         start(budl, M::kGrowup1);
@@ -395,9 +403,9 @@ private:
     }
 };
 
-class KinokoState : public BudlState {
+class BudlKinokoState : public BudlState {
 public:
-    KinokoState() : BudlState(S::kKinoko, "KINOKO") {}
+    BudlKinokoState() : BudlState(S::kKinoko, "KINOKO") {}
     void init(Budl& budl) override {
         budl.setColourModel(Budl::kMushroomModel);
         enemy = nullptr;
@@ -487,9 +495,9 @@ private:
     }
 };
 
-class EmotionState : public BudlState {
+class BudlEmotionState : public BudlState {
 public:
-    EmotionState() : BudlState(S::kEmotion, "EMOTION") {}
+    BudlEmotionState() : BudlState(S::kEmotion, "EMOTION") {}
     void init(Budl& budl) override {
         gazeFlag = 0;
         auto pick = [](int n) { return int(unitRand() * float(n) * 0.9999f); };
@@ -624,9 +632,9 @@ float shortestAngle(float a) {
     return a > kPi ? a - kTwoPi : a;
 }
 
-class LookAtState : public BudlState {
+class BudlLookAtState : public BudlState {
 public:
-    LookAtState() : BudlState(S::kLookAt, "LOOKAT") {}
+    BudlLookAtState() : BudlState(S::kLookAt, "LOOKAT") {}
     void init(Budl& budl) override {
         timer = 0.3f * unitRand();
         phase = 0;
@@ -708,41 +716,39 @@ BudlStateMachine::BudlStateMachine() : StateMachine<Budl>(kLog) {}
 void BudlStateMachine::init(Budl& /*budl*/) {
     MemStat::start("budlstate");
     create(kLimit);
-    registerState(ambrel::heapNew<NormalState>());
+    registerState(ambrel::heapNew<BudlNormalState>());
     registerState(ambrel::heapNew<BudlFlickState>(S::kFlick, "FLICK"));
-    auto* flown = ambrel::heapNew<BudlFlickState>(S::kFlown, "FLOWN");
-    flown->flown = true;
-    registerState(flown);
+    registerState(ambrel::heapNew<BudlFlownState>());
     registerState(ambrel::heapNew<BudlEmitState>());
-    registerState(ambrel::heapNew<FallState>());
+    registerState(ambrel::heapNew<BudlFallState>());
     registerState(ambrel::heapNew<BudlCliffState>());
-    registerState(ambrel::heapNew<LookAtState>());
+    registerState(ambrel::heapNew<BudlLookAtState>());
     registerState(ambrel::heapNew<BudlBulletState>());
-    registerState(ambrel::heapNew<BudlRunAboutState>(S::kBubble, "BUBBLE"));
-    registerState(ambrel::heapNew<BudlRunAboutState>(S::kFired, "FIRED"));
-    registerState(ambrel::heapNew<SwallowedState>());
+    registerState(ambrel::heapNew<BudlBubbleState>());
+    registerState(ambrel::heapNew<BudlFiredState>());
+    registerState(ambrel::heapNew<BudlSwallowedState>());
     registerState(ambrel::heapNew<BudlHangedState>(S::kHanged, "HANGED", false));
-    registerState(ambrel::heapNew<BudlHangedState>(S::kWaterHanged, "WATER_HANGED", true));
+    registerState(ambrel::heapNew<BudlWaterHangedState>());
     registerState(ambrel::heapNew<BudlGoHangState>());
     registerState(ambrel::heapNew<BudlFlyingState>());
     registerState(ambrel::heapNew<BudlGrowState>());
     registerState(ambrel::heapNew<BudlGrowupState>());
     registerState(ambrel::heapNew<BudlBuryState>());
-    registerState(ambrel::heapNew<WaveState>());
+    registerState(ambrel::heapNew<BudlWaveState>());
     registerState(ambrel::heapNew<BudlPushState>());
-    registerState(ambrel::heapNew<PushBudlState>());
+    registerState(ambrel::heapNew<BudlPushBudlState>());
     registerState(ambrel::heapNew<BudlNukareState>());
     registerState(ambrel::heapNew<BudlNukareWaitState>());
     registerState(ambrel::heapNew<BudlAutoNukiState>());
     registerState(ambrel::heapNew<BudlPressedState>());
     registerState(ambrel::heapNew<BudlAbsorbState>());
-    registerState(ambrel::heapNew<DyingState>());
-    registerState(ambrel::heapNew<DeadState>());
-    registerState(ambrel::heapNew<KinokoState>());
+    registerState(ambrel::heapNew<BudlDyingState>());
+    registerState(ambrel::heapNew<BudlDeadState>());
+    registerState(ambrel::heapNew<BudlKinokoState>());
     registerState(ambrel::heapNew<BudlDrownState>());
-    registerState(ambrel::heapNew<EmotionState>());
-    registerState(ambrel::heapNew<KinokoChangeState>());
-    registerState(ambrel::heapNew<FallTolmState>());
+    registerState(ambrel::heapNew<BudlEmotionState>());
+    registerState(ambrel::heapNew<BudlKinokoChangeState>());
+    registerState(ambrel::heapNew<BudlFallTolmState>());
     MemStat::end("budlstate");
 }
 
@@ -1145,23 +1151,7 @@ void BudlDrownState::procAnimMsg(Budl& budl, Msg& msg) {
 
 void BudlBuryState::exec(Budl& budl) {
     const CollTriangle* floor = budl.groundTriangle;
-    if (floor != nullptr && (static_cast<std::uint32_t>(floor->mapCode) >> kAttributeShift) == kWaterAttribute) {
-        transit(budl, S::kNormal);
-        return;
-    }
-    ItemCreature* sprout = plantSprout(budl);
-    if (sprout == nullptr) {
-        transit(budl, S::kNormal);
-        return;
-    }
-    Vector3f at{budl.position.x,
-                mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,
-                budl.position.z};
-    sprout->init(at);
-    sprout->flowerStage = budl.flowerStage;
-    // The sprout hops once as it goes into the ground.
-    const float theta = unitRand() * kTwoPi;
-    sprout->velocity = Vector3f{220.0f * std::sin(theta), 540.0f, 220.0f * std::cos(theta)};
-    budl.planted = 1;
-    budl.kill(true);
+    const bool water =
+        floor != nullptr && (static_cast<std::uint32_t>(floor->mapCode) >> kAttributeShift) == kWaterAttribute;
+    if (water || !plantSprout(budl, true)) transit(budl, S::kNormal);
 }

@@ -20,6 +20,7 @@
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -42,6 +43,7 @@ constexpr float kNoTurnAngle = 0.15707964f;  // the leader is pulling from the f
 constexpr int kLandingSounds[12] = {188, 189, 194, 197, 189, 189, 189, 189, 189, 189, 189, 189};
 constexpr int kShipPartSound = 190;
 constexpr int kTrySound = 184;
+constexpr int kFirstCarryFlag = 9;  // also the first pluck's waiting timer, which a carry makes needless
 constexpr int kCarrySound = 185;
 constexpr int kSoundEventType = 2;
 constexpr int kBackMotion = 3;
@@ -624,6 +626,7 @@ bool Pellet::acceptInteraction(Interaction& interaction) {
 // --- Carrying.
 
 void Pellet::startPick() {
+    if (playerState != nullptr) playerState->demoFlags.setFlagOnly(kFirstCarryFlag);
     stopCarrySounds(false);
     flags &= ~(kAnchorTaken | kStandStill);
     resting = 0;

@@ -13,6 +13,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/suckable.h"
 #include "game/world/player_state.h"
@@ -26,12 +27,17 @@ namespace {
 
 const ambrel::ModuleLog kLog{"pelletState"};
 
-constexpr int kFirstPelletFlag = 10;  // the first pellet into an Onion
+constexpr int kFirstPelletFlag = 10;  // the first pellet into an Onion, on the first course
+constexpr int kFirstCourse = 0;
 
 // The states without behaviour of their own.
-class PelletPlainState final : public PelletState {
+class PelletNormalState final : public PelletState {
 public:
-    PelletPlainState(int id, const char* name) : PelletState(id, name) {}
+    PelletNormalState() : PelletState(PelletStateId::kNormal, "NORMAL") {}
+};
+class PelletDeadState final : public PelletState {
+public:
+    PelletDeadState() : PelletState(PelletStateId::kDead, "DEAD") {}
 };
 
 void setScale(Pellet& pellet, float s) { pellet.scale = Vector3f{s, s, s}; }
@@ -62,11 +68,11 @@ PelletStateMachine::PelletStateMachine() : StateMachine<Pellet>(kLog) {}
 
 void PelletStateMachine::init(Pellet& /*pellet*/) {
     create(PelletStateId::kCount);
-    registerState(ambrel::heapNew<PelletPlainState>(PelletStateId::kNormal, "NORMAL"));
+    registerState(ambrel::heapNew<PelletNormalState>());
     registerState(ambrel::heapNew<PelletAppearState>());
     registerState(ambrel::heapNew<PelletSwallowedState>());
     registerState(ambrel::heapNew<PelletGoalState>());
-    registerState(ambrel::heapNew<PelletPlainState>(PelletStateId::kDead, "DEAD"));
+    registerState(ambrel::heapNew<PelletDeadState>());
     registerState(ambrel::heapNew<PelletUfoLoadState>());
 }
 
@@ -198,7 +204,10 @@ void PelletGoalState::init(Pellet& pellet) {
     shipGoal = goal != nullptr && Suckable::isShip(*goal) ? 1 : 0;
     const bool twoCaptains = ambrel::coop::isTwoCaptainMode();
     if (shipGoal != 0 && !twoCaptains && !ambrel::missionActive()) shipPartMovies(pellet);
-    if (shipGoal == 0 && playerState != nullptr && !twoCaptains && !playerState->demoFlags.isFlag(kFirstPelletFlag)) {
+    const StageInfo* stage = stageList().current;
+    const bool firstCourse = stage != nullptr && stage->courseId == kFirstCourse;
+    if (shipGoal == 0 && firstCourse && playerState != nullptr && !twoCaptains &&
+        !playerState->demoFlags.isFlag(kFirstPelletFlag)) {
         kLog.print("** FIRST PELLET IN\n");
         playerState->demoFlags.setFlag(kFirstPelletFlag, &pellet);
     }

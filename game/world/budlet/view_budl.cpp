@@ -241,6 +241,7 @@ void ViewBudl::leaveFootprint() {
     constexpr float kStepSpacing = 40.0f;
     constexpr int kFirstSmoke = 3;  // the effect table's smoke, by ground kind
     if (hiddenByCutScene() || worldpass::optLevel != 0 || groundTriangle == nullptr) return;
+    // Its chance stays on the simulation stream: the recorded days replay on this sequence of draws.
     if (unitRand() <= 0.99f) return;
     if (position.distance(lastStepPos) <= kStepSpacing) return;
     const auto attribute = static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift;

@@ -208,8 +208,7 @@ void storeSprouts() {
             record->pos = sprout->position;
             record->velocity = sprout->velocity;
             record->facing = sprout->faceDirection;
-            record->colour = static_cast<std::uint8_t>(sprout->colour);
-            record->stage = static_cast<std::uint8_t>(sprout->flowerStage);
+            record->store(*sprout);
         } else {
             kLog.print("no free inf for BudlHead ***\n");
         }

@@ -254,8 +254,7 @@ void restoreBuriedSprouts(BBudlInfMgr& records, MapMgr* map) {
         sprout->init(at);
         sprout->faceDirection = record.facing;
         sprout->velocity = record.velocity;
-        sprout->colour = record.colour;
-        sprout->flowerStage = record.stage;
+        record.restore(*sprout);
         sprout->startAI(0);
         sprout->aiState = ItemCreature::kSproutState;
         kLog.print(" NEW BUDLHEAD ****\n");

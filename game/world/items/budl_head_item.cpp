@@ -212,9 +212,19 @@ void BudlHeadItem::refresh(Graphics& gfx) {
     }
 }
 
-void BudlHeadItem::startWaterEffect(int /*groundMaterial*/) { ripple.emit(position); }
+void BudlHeadItem::startRipple() { ripple.emit(position); }
 
-void BudlHeadItem::finishWaterEffect(int /*groundMaterial*/) { ripple.kill(); }
+void BudlHeadItem::stopRipple() { ripple.kill(); }
+
+void BudlHeadItem::playGrowSound(int idx) {
+    const int row = growSoundRow(idx, seContext != nullptr, seContext != nullptr);
+    if (row < 0) return;
+    if (seContext != nullptr) {
+        seContext->playSe(row);
+    } else if (seSystem != nullptr) {
+        seSystem->playSeAt(kSoundEventType, row, position);
+    }
+}
 
 void BudlHeadItem::stopLight() {
     finishEffect(light, *this);

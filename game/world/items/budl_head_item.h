@@ -63,8 +63,14 @@ public:
     void refresh(Graphics& gfx) override;
     // Rings on the water while it stands in water (started once, stopped on leaving it and at its
     // removal).
-    void startWaterEffect(int groundMaterial) override;
-    void finishWaterEffect(int groundMaterial) override;
+    void startWaterEffect(int /*groundMaterial*/) override { startRipple(); }
+    void finishWaterEffect(int /*groundMaterial*/) override { stopRipple(); }
+    void startRipple();
+    void stopRipple();
+    // A sound key of its growth motions (`idx` the key's value): the growth sound on its own sound
+    // context, or, without one, the world sound at its place.
+    void onUserKey7(int idx) override { playGrowSound(idx); }
+    void playGrowSound(int idx);
     // Back to the pool: no longer counted in the field, its glow and ripple gone.
     void doKill() override;
     float getMassFactor() const { return 50.0f; }
