@@ -67,23 +67,26 @@ TEST_F(NewRunTest, ALoadedHeaderBecomesTheLiveOne) {
     header.randomizer = true;
     header.seed = 0x0123456789ABCDEFull;
     header.randomizerFlags = 0x215;
-    header.algorithmVersion = 2;
-    header.catalogVersion = 1;
-    StdoutCapture out;
-    randomizer::applyLoadedRun(header);
-    EXPECT_EQ(out.take(),
-              "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 2, catalog 1, flags 00000215)\n"
-              "randomizer: WARNING file was made by another randomizer version (current 1/1)\n");
-    EXPECT_EQ(card::cardCheck().runRules.algorithmVersion, 2) << "the file keeps its own version";
-    EXPECT_EQ(card::cardCheck().runRules.manifestHash, 0x97a84f179b4c2891ull) << "a saved 0 takes the rebuilt hash";
-
     header.algorithmVersion = 1;
+    header.catalogVersion = 1;
     header.manifestHash = 5;
     StdoutCapture mismatch;
     randomizer::applyLoadedRun(header);
     EXPECT_EQ(mismatch.take(),
               "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 1, catalog 1, flags 00000215)\n"
               "randomizer: WARNING manifest hash mismatch (saved 0000000000000005, rebuilt 97a84f179b4c2891)\n");
+    EXPECT_EQ(card::cardCheck().runRules.manifestHash, 0x97a84f179b4c2891ull);
+
+    // Another version plays with its own number in the streams; the manifest of this seed and
+    // these flags is kept, and a saved 0 takes its hash without a warning.
+    header.algorithmVersion = 2;
+    header.manifestHash = 0;
+    StdoutCapture out;
+    randomizer::applyLoadedRun(header);
+    EXPECT_EQ(out.take(),
+              "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 2, catalog 1, flags 00000215)\n"
+              "randomizer: WARNING file was made by another randomizer version (current 1/1)\n");
+    EXPECT_EQ(card::cardCheck().runRules.algorithmVersion, 2) << "the file keeps its own version";
     EXPECT_EQ(card::cardCheck().runRules.manifestHash, 0x97a84f179b4c2891ull);
 
     randomizer::clearRun();
