@@ -580,20 +580,20 @@ TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
 }
 
 TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
+    // Plain texts in the table, the entry made in the loop: a table of strings trips the cross
+    // compiler's flow analysis.
     const struct {
         const char* what;
-        MapDef::Material entry;
-        std::string message;
+        const char* source;
+        int material;
+        const char* message;
     } cases[] = {
-        {"missing model", {"courses/none.mod", 0, 0, 0}, "falta courses/none.mod (material del suelo)"},
-        {"negative index",
-         {"courses/practice/practice.mod", -3, 0, 0},
+        {"missing model", "courses/none.mod", 0, "falta courses/none.mod (material del suelo)"},
+        {"negative index", "courses/practice/practice.mod", -3,
          "courses/practice/practice.mod no tiene el material -3"},
-        {"index past the end",
-         {"courses/practice/practice.mod", 25, 0, 0},
+        {"index past the end", "courses/practice/practice.mod", 25,
          "courses/practice/practice.mod no tiene el material 25"},
-        {"dangling reference",
-         {"courses/dangling.mod", 0, 0, 0},
+        {"dangling reference", "courses/dangling.mod", 0,
          "courses/dangling.mod: el modelo nombra materiales o texturas que no tiene"},
     };
     test::SampleModel dangling = test::toolSampleModel();
@@ -601,7 +601,7 @@ TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
     data.files["courses/dangling.mod"] = dangling.build();
     for (const auto& c : cases) {
         MapDef def = gridMapDef();
-        def.palette[1] = c.entry;
+        def.palette[1] = MapDef::Material{c.source, c.material, 0, 0};
         const Compiled compiled = compile(def, data);
         EXPECT_FALSE(compiled.ok) << c.what;
         EXPECT_EQ(compiled.error, c.message) << c.what;

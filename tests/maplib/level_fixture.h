@@ -68,9 +68,10 @@ struct LevelData {
 
 // A new map document's definition: flat ground over x -1600..1600, z -900..900.
 inline MapDef newMapDef() {
+    static const MapDoc kNewDocument;  // named: a temporary here trips the cross compiler's flow analysis
     MapDef def;
     std::string error;
-    buildMapDef(MapDoc{}, def, error, 0);
+    buildMapDef(kNewDocument, def, error, 0);
     return def;
 }
 
