@@ -299,10 +299,7 @@ void beginGlFrame() {
     }
 
     if (streamBuffer().buffer == 0 || !fns().glBufferData) return;
-    // With the world off a frame draws a few quads over nothing: respecifying the whole stream
-    // buffer for them costs more than the frame (the driver clears the new storage); the ring
-    // respecifies itself when it fills.
-    if (!gx::worldDrawingSwitchedOff()) recycleStreamBuffer();
+    recycleStreamBuffer();
 
     if (gpuTimers().gpuTimingOn) startSceneTimer();
 }
