@@ -931,6 +931,11 @@ TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
     for (const char* page : {"HD Models", "Saves", "Texture Packs"}) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(press("Sound"));
+        // The group's rows come from the game's settings report, which may take a while (wine).
+        for (int i = 0; i < 600 && !shown("Volume: On") && !shown("Reset all"); ++i) {
+            platform::sleepMilliseconds(20);
+            hub_->paintFrame();
+        }
         EXPECT_TRUE(shown("Volume: On") || shown("Reset all"));
         ASSERT_TRUE(press(page));
         EXPECT_TRUE(shown(page));
