@@ -40,7 +40,18 @@ inline constexpr long kHttpConnectTimeoutMs = 30000;
 inline constexpr long kHttpSendTimeoutMs = 60000;
 inline constexpr long kHttpReceiveTimeoutMs = 60000;
 
-HttpGetResult httpGet(const std::string& url, const std::string& userAgent, HttpBodySink& sink);
+struct HttpTimeouts {
+    long resolveMs = kHttpResolveTimeoutMs;
+    long connectMs = kHttpConnectTimeoutMs;
+    long sendMs = kHttpSendTimeoutMs;
+    // Also the longest wait for the next piece of the body.
+    long receiveMs = kHttpReceiveTimeoutMs;
+};
+
+// Through the host's proxy setting (on Windows the automatic one, else the default; elsewhere
+// the usual proxy variables of the environment).
+HttpGetResult httpGet(const std::string& url, const std::string& userAgent, HttpBodySink& sink,
+                      const HttpTimeouts& timeouts = {});
 
 // A PEM file of certificate authorities trusted in place of the system's store, for the tests'
 // own authority; empty (the start) means the system's store. Ignored on Windows.

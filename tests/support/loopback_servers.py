@@ -7,7 +7,8 @@ starts these before its tests and hands FOLDER over in AMBREL_TEST_SERVERS.
       Makes FOLDER with a throw-away test authority (ca.pem) and a server certificate for 127.0.0.1
       it signed, a release key pair (release-keys/) and two pictures in www/, starts the servers in
       the background for at most SECONDS (default 600) and returns once FOLDER/ports.txt names the
-      ports: HTTP, HTTPS with the authority's certificate, HTTPS with a self-signed one.
+      ports: HTTP, HTTPS with the authority's certificate, HTTPS with a self-signed one, and an
+      HTTP proxy that answers every request it is handed itself.
   loopback_servers.py stop FOLDER [WINE_RUN]
       Ends the servers and removes FOLDER. With WINE_RUN (scripts/wine-run.sh), first takes the
       test authority out of the wine prefix's root store, where the Windows tests put it.
@@ -33,6 +34,7 @@ import zlib
 from pathlib import Path
 
 SIGN_RELEASE = Path(__file__).resolve().parent.parent.parent / "scripts" / "sign-release.py"
+STALL_SECONDS = 30
 BIG = bytes((i * 7 + 3) % 256 for i in range(1 << 20))
 
 
@@ -119,11 +121,31 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.answer(302, b"moved", headers=[("Location", "/big")])
         elif p.startswith("/sign?"):
             self.sign(urllib.parse.parse_qs(urllib.parse.urlsplit(p).query))
+        elif p == "/stall":
+            time.sleep(STALL_SECONDS)  # the head comes long after any client's receive time-out
+            self.answer(200, b"late")
         elif p == "/quit":
             self.answer(200, b"bye")
             threading.Thread(target=lambda: os._exit(0)).start()
         else:
             super().do_GET()
+
+
+class ProxyHandler(http.server.BaseHTTPRequestHandler):
+    """Answers a request in the absolute form a client sends to its proxy, naming what it was
+    asked for; a request in origin form did not come through a proxy and is refused."""
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        absolute = self.path.startswith("http://")
+        body = ("via proxy: " + self.path).encode() if absolute else b"not a proxy request"
+        self.send_response(200 if absolute else 400)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
 
 def serve(folder, seconds):
@@ -142,8 +164,9 @@ def serve(folder, seconds):
         secure = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         secure.socket = context.wrap_socket(secure.socket, server_side=True, do_handshake_on_connect=False)
         run(name, secure)
-    (folder / "ports.tmp").write_text("%d %d %d" % (Handler.ports["http"], Handler.ports["https"],
-                                                    Handler.ports["self-signed"]))
+    run("proxy", http.server.ThreadingHTTPServer(("127.0.0.1", 0), ProxyHandler))
+    (folder / "ports.tmp").write_text("%d %d %d %d" % (Handler.ports["http"], Handler.ports["https"],
+                                                       Handler.ports["self-signed"], Handler.ports["proxy"]))
     os.replace(folder / "ports.tmp", folder / "ports.txt")
     time.sleep(seconds)
     os._exit(0)

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -105,7 +106,8 @@ void setHttpsTrustFile(const std::string& pemFile) {
     trustFile() = pemFile;
 }
 
-HttpGetResult httpGet(const std::string& url, const std::string& userAgent, HttpBodySink& sink) {
+HttpGetResult httpGet(const std::string& url, const std::string& userAgent, HttpBodySink& sink,
+                      const HttpTimeouts& timeouts) {
     HttpGetResult result;
     static std::once_flag global;
     std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -135,9 +137,10 @@ HttpGetResult httpGet(const std::string& url, const std::string& userAgent, Http
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kHttpResolveTimeoutMs + kHttpConnectTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.resolveMs + timeouts.connectMs);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kHttpReceiveTimeoutMs / 1000);
+        // curl counts a stall in whole seconds.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeouts.receiveMs + 999) / 1000));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
         if (!trust.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, trust.c_str());

@@ -63,7 +63,8 @@ bool announcedLength(HINTERNET request, unsigned long long& length) {
 
 void setHttpsTrustFile(const std::string& /*pemFile*/) {}
 
-HttpGetResult httpGet(const std::string& url, const std::string& userAgent, HttpBodySink& sink) {
+HttpGetResult httpGet(const std::string& url, const std::string& userAgent, HttpBodySink& sink,
+                      const HttpTimeouts& timeouts) {
     HttpGetResult result;
     const std::wstring wideUrl = widenAscii(url);
     URL_COMPONENTS parts{};
@@ -95,14 +96,18 @@ HttpGetResult httpGet(const std::string& url, const std::string& userAgent, Http
         result.message = "WinHTTP";
         return result;
     }
-    ::WinHttpSetTimeouts(session.get(), kHttpResolveTimeoutMs, kHttpConnectTimeoutMs, kHttpSendTimeoutMs,
-                         kHttpReceiveTimeoutMs);
+    ::WinHttpSetTimeouts(session.get(), static_cast<int>(timeouts.resolveMs), static_cast<int>(timeouts.connectMs),
+                         static_cast<int>(timeouts.sendMs), static_cast<int>(timeouts.receiveMs));
     const InternetHandle connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
     if (!connection) return transportFailure();
     const DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
     const InternetHandle request(::WinHttpOpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
                                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
     if (!request) return transportFailure();
+    // The wait for the response's head has a time-out of its own (90 s by default): the receive
+    // time-out bounds it too.
+    DWORD headWait = static_cast<DWORD>(timeouts.receiveMs);
+    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headWait, sizeof headWait);
     if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !::WinHttpReceiveResponse(request.get(), nullptr)) {
         return transportFailure();

@@ -101,10 +101,10 @@ bool LoopbackServers::start(std::string& why) {
         started_ = true;
     }
     std::ifstream ports(folder_ / "ports.txt");
-    ports >> httpPort_ >> httpsPort_ >> selfSignedPort_;
-    if (httpPort_ == 0 || httpsPort_ == 0 || selfSignedPort_ == 0) {
+    ports >> httpPort_ >> httpsPort_ >> selfSignedPort_ >> proxyPort_;
+    if (httpPort_ == 0 || httpsPort_ == 0 || selfSignedPort_ == 0 || proxyPort_ == 0) {
         why = "no ports in " + (folder_ / "ports.txt").string();
-        httpPort_ = httpsPort_ = selfSignedPort_ = 0;
+        httpPort_ = httpsPort_ = selfSignedPort_ = proxyPort_ = 0;
         return false;
     }
     return true;
@@ -117,7 +117,7 @@ void LoopbackServers::stop() {
         runScript("stop", folder_, why);
         started_ = false;
     }
-    httpPort_ = httpsPort_ = selfSignedPort_ = 0;
+    httpPort_ = httpsPort_ = selfSignedPort_ = proxyPort_ = 0;
 }
 
 std::string LoopbackServers::http(const std::string& object) const {
@@ -127,6 +127,8 @@ std::string LoopbackServers::http(const std::string& object) const {
 std::string LoopbackServers::https(const std::string& object) const {
     return "https://127.0.0.1:" + std::to_string(httpsPort_) + object;
 }
+
+std::string LoopbackServers::proxy() const { return "http://127.0.0.1:" + std::to_string(proxyPort_); }
 
 std::string LoopbackServers::selfSigned(const std::string& object) const {
     return "https://127.0.0.1:" + std::to_string(selfSignedPort_) + object;

@@ -24,6 +24,9 @@ public:
     std::string https(const std::string& object) const;
     // The same server behind a certificate that signed itself, which nothing trusts.
     std::string selfSigned(const std::string& object) const;
+    // An HTTP proxy ("http://127.0.0.1:PORT") that answers "via proxy: " and the absolute URL it
+    // was handed, and refuses requests that did not come through a proxy.
+    std::string proxy() const;
     // ca.pem (the test authority), release-keys/ (the release script's key pair), www/ (served).
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path www(const std::string& name) const { return folder_ / "www" / name; }
@@ -46,6 +49,7 @@ private:
     int httpPort_ = 0;
     int httpsPort_ = 0;
     int selfSignedPort_ = 0;
+    int proxyPort_ = 0;
     bool started_ = false;
     bool trusted_ = false;
 };

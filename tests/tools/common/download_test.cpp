@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "game/port/quicksave/sha256.h"
 #include "platform/files.h"
+#include "platform/http_get.h"
+#include "platform/system_info.h"
 #include "tests/shell/folder_tree.h"
 #include "tests/support/loopback/loopback_servers.h"
 
@@ -109,6 +112,48 @@ TEST_F(DownloadTest, HttpsIsVerifiedAndNeverRedirectedToHttp) {
     EXPECT_TRUE(error == "download failed (HTTP 302)" || error == "download failed (Windows error 12156)") << error;
     EXPECT_FALSE(fs::exists(root() / "downgraded"));
     ASSERT_TRUE(downloadToFile(https("/to-big"), root() / "secure-moved", error)) << error;
+}
+
+TEST_F(DownloadTest, AServerThatNeverAnswersEndsInATimeOut) {
+    struct Sink : platform::HttpBodySink {
+        bool begin(int) override { return begun = true; }
+        bool write(const char*, std::size_t) override { return true; }
+        bool begun = false;
+    } sink;
+    platform::HttpTimeouts quick;
+    quick.receiveMs = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = platform::httpGet(http("/stall"), "ambrel-tests", sink, quick);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.failure, platform::HttpFailure::transport) << result.message;
+    EXPECT_FALSE(sink.begun);
+    // The server answers after half a minute: the time-out, not the answer, ended the wait.
+    EXPECT_LT(waited, std::chrono::seconds(20));
+}
+
+TEST_F(DownloadTest, PlainDownloadsGoThroughTheHostsProxy) {
+#ifdef _WIN32
+    // WinHTTP takes the system's proxy setting, not the environment's; and wine's WinHTTP answers
+    // the automatic setting the downloads ask for first with a direct connection.
+    GTEST_SKIP() << "the proxy of the environment is not the Windows host's";
+#endif
+    // The proxy variable of the environment, which libcurl and wine's WinHTTP both read as the
+    // host's default proxy; the proxy answers in place of the server.
+    ASSERT_TRUE(platform::setEnv("http_proxy", servers_->proxy()));
+    platform::unsetEnv("no_proxy");
+    platform::unsetEnv("NO_PROXY");
+    std::string error;
+    // A name no resolver knows: only the proxy can answer for it.
+    const std::string url = "http://ambrel-proxy-check.invalid/proxied";
+    const bool done = downloadToFile(url, root() / "proxied", error);
+    platform::unsetEnv("http_proxy");
+    ASSERT_TRUE(done) << error;
+    const auto body = platform::readFile((root() / "proxied").string());
+    ASSERT_TRUE(body);
+    // WinHTTP names the port in the request line.
+    const std::string text(body->begin(), body->end());
+    EXPECT_TRUE(text == "via proxy: " + url || text == "via proxy: http://ambrel-proxy-check.invalid:80/proxied")
+        << text;
 }
 
 }  // namespace
