@@ -195,6 +195,7 @@ public:
     std::int32_t counterAfterBorn = 0;
     std::int32_t budletBorn = 0;
     std::int32_t plucked = 0;
+    std::int32_t pluckedCount = 0;  // sprouts plucked, by hand or by the whistle
 };
 
 // The game-wide player state; none before the first game set-up.

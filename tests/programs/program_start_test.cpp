@@ -346,6 +346,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(useStage(stage));
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         const std::vector<std::uint8_t> recording = padRecording(*script);
+        if (script->settings != nullptr) {
+            const std::string settings = script->settings;
+            ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+        }
         const std::string file = std::string(name) + ".rec";
         ASSERT_TRUE(platform::writeFile(path(file), recording.data(), recording.size()));
         std::vector<std::string> args(script->args.begin(), script->args.end());
@@ -1866,6 +1870,18 @@ TEST_F(ProgramStartTest, ThePebblesScriptBreaksThePatchStoneByStone) {
     EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] pebbles: 7 of 8 left\n", "[PC Port] pebbles: 4 of 8 left\n",
                                               "[PC Port] pebbles: 0 of 8 left\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
+}
+
+// The whistle script with the whistle-pluck setting on, where the sprouts lie beyond the
+// captain's reach: the held whistle plucks them one by one (the test knob prints each).
+TEST_F(ProgramStartTest, TheWhistleScriptPlucksTheSproutsInsideItsCircle) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_PLUCK", "1");
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("whistle", kWhistleStageScene, result));
+    const std::string line = "[netplay-test] the whistle plucks a sprout of colour 0 at tick ";
+    EXPECT_TRUE(printsInOrder(result.output, {line, line, line, "[PC Port] Game exited normally.\n"})) << result.output;
 }
 
 // The pole script: the party sent free at the pole's base far from the start builds the pole up

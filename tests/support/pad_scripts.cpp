@@ -159,12 +159,14 @@ const std::vector<PadScript>& table() {
                               {90},
                               {120, 0, std::int8_t(-kFull), 0},
                               {120}}})});
-        // The whistle: a short call, one held to the full circle, and one blown while walking.
+        // The whistle: a short call, one held to the full circle, and one blown while walking. With
+        // the whistle-pluck setting on, the circle also plucks sprouts out of the ground.
         s.push_back(
             {"whistle",
              "day",
              {"--coop-direct"},
-             joined({opening, {{20}}, press(B::kB, 10), {{60}, {90, B::kB}, {60}, {60, B::kB, 0, kFull}, {90}}})});
+             joined({opening, {{20}}, press(B::kB, 10), {{60}, {90, B::kB}, {60}, {60, B::kB, 0, kFull}, {90}}}),
+             "whistlePluck = 1\n"});
         // Dismissing the party, walking away, whistling it back and dismissing it again.
         s.push_back({"dismiss",
                      "day",

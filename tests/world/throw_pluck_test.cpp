@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "game/port/achievements.h"
 #include "game/port/random_streams.h"
@@ -1015,7 +1016,8 @@ TEST_F(ThrowPluckTest, AShotBudlRejoinsAfterItsRangeAndAnEmittedOneBecomesASprou
 }
 
 // The whistle pops out the grown sprouts inside its circle and only those; with the whistle-pluck
-// setting the held whistle plucks the nearest one, and without it nothing.
+// setting the held whistle plucks the nearest one within its radius of the captain (not of the
+// cursor), and without it nothing.
 TEST_F(ThrowPluckTest, TheWhistlePopsOutTheGrownSproutsInsideItsCircle) {
     captain_->cursorOffset = Vector3f{0.0f, 0.0f, 50.0f};
     ItemCreature& near = sprout(Vector3f{0.0f, 0.0f, 60.0f});
@@ -1042,9 +1044,115 @@ TEST_F(ThrowPluckTest, TheWhistlePopsOutTheGrownSproutsInsideItsCircle) {
     EXPECT_FALSE(captain_->whistlePluck(100.0f)) << "the setting is off";
     hooks.whistlePluck = [] { return 1; };
     setNaviHooks(hooks);
-    EXPECT_FALSE(captain_->whistlePluck(60.0f)) << "the far sprout lies outside";
-    EXPECT_TRUE(captain_->whistlePluck(80.0f));
+    // With a player state the first of a colour out of the ground unlocks its achievement, whose
+    // file is written in the working folder.
+    const t::TempFolder folder;
+    ambrel::achievements::resetForTests();
+    PlayerState* const savedPlayer = playerState;
+    playerState = newOnGameHeap<PlayerState>();
+    EXPECT_FALSE(captain_->whistlePluck(110.0f)) << "the far sprout lies 120 from the captain";
+    EXPECT_TRUE(captain_->whistlePluck(130.0f));
     EXPECT_FALSE(inGround(far));
+    EXPECT_EQ(playerState->pluckedCount, 1);
+    playerState = savedPlayer;
+    ambrel::achievements::resetForTests();
+    setNaviHooks(saved);
+}
+
+// The whistle-pluck option takes the one nearest sprout ready to be plucked, strictly inside the
+// circle around the captain and within 25 of his height; of two at one distance the earlier
+// listed; in two-captain play none of the other side's.
+TEST_F(ThrowPluckTest, TheWhistlePlucksTheNearestReadySproutAroundTheCaptain) {
+    const NaviHooks saved = naviHooks();
+    NaviHooks hooks = saved;
+    hooks.whistlePluck = [] { return 1; };
+    setNaviHooks(hooks);
+    const auto savedRules = Budl::rules;
+    static int twoCaptains = 0;
+    Budl::rules.twoCaptains = [] { return twoCaptains; };
+    const t::TempFolder folder;  // the first yellow's achievement file
+    ambrel::achievements::resetForTests();
+    PlayerState* const savedPlayer = playerState;
+    playerState = newOnGameHeap<PlayerState>();
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 200.0f};  // the cursor plays no part
+    struct Place {
+        Vector3f at;
+        int aiState = ItemCreature::kSproutState;
+        int player = -1;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Place> sprouts;
+        int twoCaptainPlay;
+        float radius;
+        int plucked;  // index into sprouts, -1 none
+    };
+    const std::vector<Case> cases = {
+        {"ties keep the earlier", {{{30.0f, 0.0f, 0.0f}}, {{0.0f, 0.0f, 30.0f}}}, 0, 50.0f, 0},
+        {"the nearer wins", {{{40.0f, 0.0f, 0.0f}}, {{0.0f, 0.0f, 30.0f}}}, 0, 50.0f, 1},
+        {"25 above is out of reach", {{{10.0f, 25.0f, 0.0f}}, {{0.0f, 24.5f, 40.0f}}}, 0, 50.0f, 1},
+        {"25 below is out of reach", {{{10.0f, -25.0f, 0.0f}}}, 0, 50.0f, -1},
+        {"on the circle is outside", {{{30.0f, 0.0f, 40.0f}}}, 0, 50.0f, -1},
+        {"not ready yet", {{{10.0f, 0.0f, 0.0f}, 5}, {{20.0f, 0.0f, 0.0f}, 9}, {{0.0f, 0.0f, 45.0f}, 7}}, 0, 50.0f, 2},
+        {"the other side's is left", {{{10.0f, 0.0f, 0.0f}, 6, 1}, {{0.0f, 0.0f, 20.0f}, 8, 0}}, 1, 50.0f, 1},
+        {"an unowned one for either", {{{10.0f, 0.0f, 0.0f}, 6, 1}, {{0.0f, 0.0f, 20.0f}, 6, -1}}, 1, 50.0f, 1},
+        {"owners count only in two-captain play", {{{10.0f, 0.0f, 0.0f}, 6, 1}}, 0, 50.0f, 0},
+        {"no radius", {{{10.0f, 0.0f, 0.0f}}}, 0, 0.0f, -1},
+        {"a radius that is no number", {{{10.0f, 0.0f, 0.0f}}}, 0, std::nanf(""), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        twoCaptains = c.twoCaptainPlay;
+        std::vector<ItemCreature*> placed;
+        for (const Place& p : c.sprouts) {
+            ItemCreature& s = sprout(p.at, Budl::kYellow);
+            s.aiState = p.aiState;
+            s.player = p.player;
+            placed.push_back(&s);
+        }
+        const int before = playerState->pluckedCount;
+        EXPECT_EQ(captain_->whistlePluck(c.radius), c.plucked >= 0);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(inGround(*placed[i]), int(i) != c.plucked) << "sprout " << i;
+        }
+        EXPECT_EQ(playerState->pluckedCount, before + (c.plucked >= 0 ? 1 : 0));
+        if (c.plucked >= 0) {
+            int joined = 0;
+            forEachBudl([&](Budl& b) {
+                if (!b.inState(BudlStateId::kAutoNuki)) return;
+                ++joined;
+                EXPECT_EQ(b.leader, captain_);
+                EXPECT_EQ(b.colour, Budl::kYellow);
+                EXPECT_EQ(b.pluckDemoPending, 1);
+                EXPECT_FLOAT_EQ(b.position.x, c.sprouts[std::size_t(c.plucked)].at.x);
+                if (c.twoCaptainPlay && c.sprouts[std::size_t(c.plucked)].player >= 0) {
+                    EXPECT_EQ(b.player, c.sprouts[std::size_t(c.plucked)].player);
+                }
+                b.kill(false);
+            });
+            EXPECT_EQ(joined, 1);
+        }
+        for (ItemCreature* s : placed) {
+            if (inGround(*s)) s->kill(false);
+        }
+    }
+    twoCaptains = 0;
+    // Nothing while the day ends, a message window is open or the captain is down.
+    sprout(Vector3f{10.0f, 0.0f, 0.0f});
+    playerState->dayEnding = 1;
+    EXPECT_FALSE(captain_->whistlePluck(50.0f)) << "the day is ending";
+    playerState->dayEnding = 0;
+    gameflow().tutorialWindowOpen = 1;
+    EXPECT_FALSE(captain_->whistlePluck(50.0f)) << "a window is open";
+    gameflow().tutorialWindowOpen = 0;
+    const float health = captain_->health;
+    captain_->health = 0.0f;
+    EXPECT_FALSE(captain_->whistlePluck(50.0f)) << "the captain is down";
+    captain_->health = health;
+    EXPECT_TRUE(captain_->whistlePluck(50.0f));
+    playerState = savedPlayer;
+    ambrel::achievements::resetForTests();
+    Budl::rules = savedRules;
     setNaviHooks(saved);
 }
 

@@ -241,6 +241,7 @@ void NaviNukuAdjustState::exec(Navi& navi) {
     budl->initPosition(at);
     GameStat::add(GameStat::work, budl->colour);
     budl->startFormation(&navi);
+    if (playerState != nullptr) ++playerState->pluckedCount;
     sprout->kill(false);
     navi.pluckedBudl = budl;
     navi.pluckTarget = nullptr;

@@ -11,6 +11,7 @@
 #include "game/world/budlet/budl_state.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/captains/whistle_pluck.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/interaction.h"
@@ -86,23 +87,7 @@ Vector3f Navi::whistleCursor() const {
     return Vector3f{position.x + cursorOffset.x, position.y, position.z + cursorOffset.z};
 }
 
-bool Navi::whistlePluck(float radius) {
-    if (naviHooks().whistlePluck == nullptr || naviHooks().whistlePluck() == 0 || itemMgr == nullptr) return false;
-    const Vector3f cursor = whistleCursor();
-    ItemCreature* nearest = nullptr;
-    float best = radius * radius;
-    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
-        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
-        if (item == nullptr || item->objType != ItemMgr::kSprout || !item->isPluckable()) continue;
-        const float dx = item->position.x - cursor.x;
-        const float dz = item->position.z - cursor.z;
-        if (dx * dx + dz * dz < best) {
-            best = dx * dx + dz * dz;
-            nearest = item;
-        }
-    }
-    return nearest != nullptr && popOut(*this, *nearest);
-}
+bool Navi::whistlePluck(float radius) { return ambrel::whistlePluck(this, radius); }
 
 float Navi::fullWhistleRadius() {
     const int pct = naviHooks().whistleRadiusPct != nullptr ? naviHooks().whistleRadiusPct() : kFullPct;

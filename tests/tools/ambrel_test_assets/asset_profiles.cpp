@@ -827,6 +827,15 @@ Bytes loneKindStageDefaults() {
         generatorAt("lone enemy", {float(X), 0.0f, 30.0f}, genTeki(Kind), genOneType({0.0f, 270.0f, 0.0f})));
     return genFile(file);
 }
+Bytes whistleStageDefaults() {
+    GenFileDesc file = partyDefaultFile(kLoneKindStageFarOnion);
+    // 45 to 75 east of the start: out of the captain's reach (15 with no Onion near), inside the
+    // full whistle circle (100).
+    GenRecord sprouts = generatorAt("buried budlets", {110.0f, 0.0f, 20.0f}, genBudl(0, 0), genAtOnceType(3));
+    sprouts.area = genCircleArea(15.0f);
+    file.generators[1] = sprouts;
+    return genFile(file);
+}
 Bytes bridgeStageDefaults() {
     GenFileDesc file = partyDefaultFile();
     file.generators.push_back(dayBridge());
@@ -1585,6 +1594,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/pebbles.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pebbles/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pebbles/0.gen", F::Generator, pebblesStageDaily},
+        {P::Day, "dataDir/stages/whistle.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/whistle/default.gen", F::Generator, whistleStageDefaults},
+        {P::Day, "dataDir/stages/whistle/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lock.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lock/default.gen", F::Generator, lockStageDefaults},
         {P::Day, "dataDir/stages/lock/0.gen", F::Generator, partyStageDaily},

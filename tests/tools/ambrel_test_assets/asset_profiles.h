@@ -90,6 +90,9 @@ constexpr const char* kBridgeStageScene = "stages/bridge.ini";
 // bite fells it) and a kabekuiA hidden beyond its far end, out of the captain's sight.
 constexpr const char* kBridgeEaterStageScene = "stages/bridge-eater.ini";
 constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
+// The party's stage with its Onion far off and the sprouts beyond the captain's reach but inside
+// the whistle's circle.
+constexpr const char* kWhistleStageScene = "stages/whistle.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";  // the second family's arc alone
 constexpr const char* kArcStageMap = "courses/arc/arc.mod";
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
