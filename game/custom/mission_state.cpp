@@ -3,6 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "game/custom/campaign_slots.h"
+#include "game/custom/custom_map_run_state.h"
+
 namespace ambrel {
 
 MissionState currentMissionState;
@@ -50,7 +53,7 @@ std::string missionStateText(char separator) {
     item("found", numberList(s.onionFound, 3, " "));
     item("dead", numberList(s.enemyDeathDays.data(), s.enemyDeathDays.size(), ","));
     item("tcount", numberList(s.triggerCounts.data(), s.triggerCounts.size(), ","));
-    const MissionModifiers& m = missionModifiers;
+    const MissionModifiers& m = campaignZoneFlag ? campaignRunModifiers : missionModifiers;
     item("mods", std::to_string(m.enemyHealth) + " " + std::to_string(m.extraDays) + " " + (m.noLosses ? "1" : "0") +
                      " " + std::to_string(m.carrySpeed));
     std::string states;

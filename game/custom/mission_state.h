@@ -32,7 +32,8 @@ struct MissionState {
 extern MissionState currentMissionState;
 // Set by the mission map's load from its map.json text; the state text carries it.
 extern std::uint64_t missionMapFingerprint;
-// The modifiers in force, written into the state text.
+// The modifiers of the mission chosen in the custom-maps menu; a campaign zone plays with its
+// slot's (campaignRunModifiers). The state text carries those in force.
 extern MissionModifiers missionModifiers;
 
 // The mission's result (won or failed) is decided; undecided again from each day's set-up.

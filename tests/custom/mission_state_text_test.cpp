@@ -2,6 +2,8 @@
 // order, the separator after each, the object states and the fingerprint's form.
 #include <gtest/gtest.h>
 
+#include "game/custom/campaign_slots.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_state.h"
 
 namespace ambrel {
@@ -50,6 +52,13 @@ TEST_F(MissionStateTextTest, TheDaysProgressIsWrittenItemByItem) {
     const std::string text = missionStateText('\n');
     EXPECT_EQ(text.rfind("map=00000000000000ff\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nmods=150 2 1 200\nostate=1:a1,3:0f\ngcache=00ff\n"), std::string::npos) << text;
+
+    // A campaign zone plays with its slot's modifiers.
+    campaignZoneFlag = true;
+    campaignRunModifiers = MissionModifiers{50, 1, false, 150};
+    EXPECT_NE(missionStateText(';').find(";mods=50 1 0 150;"), std::string::npos);
+    campaignZoneFlag = false;
+    campaignRunModifiers = MissionModifiers{};
 }
 
 TEST_F(MissionStateTextTest, ASnapshotCopiesEveryFieldAtItsLength) {
