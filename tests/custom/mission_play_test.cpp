@@ -7,6 +7,7 @@
 
 #include "game/custom/custom_map_catalogue.h"
 #include "game/custom/custom_map_run_state.h"
+#include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_map_def.h"
 #include "game/custom/mission_state.h"
 
@@ -229,6 +230,47 @@ TEST_F(MissionPlayTest, TheCommandLinesMissionIsTakenOnceByTheTitleThenByTheFile
     missionRequest = kMissionStartNone;
     missionPath.clear();
     missionPlayerCount = 1;
+}
+
+TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign) {
+    map.music = 3;
+    map.storyParts.resize(4);
+    map.enemies = {enemy(-1, 2)};
+    load();
+    currentMissionState.parts = {1, 1, 1, 1};
+    LoadedCampaign& c = loadedCampaign();
+    c.loaded = true;
+    c.document.zones.resize(2);
+    c.document.zones[0].id = "shore";
+    c.document.zones[1].id = "cave";
+    c.document.startZone = "cave";
+    c.totalParts = 10;
+    c.slot.parts = {"a", "b", "c"};
+    campaignZoneFlag = true;
+    const std::tuple<const char*, const char*, const char*, int> cases[] = {
+        {"shore", "forest", "", 1},  // the current zone's
+        {"nowhere", "", "cave", 2},  // else the start zone's
+        {"shore", "Forest", "", 3},  // compared exactly: the map's own
+        {"shore", "last", "forest", 4},
+    };
+    for (const auto& [current, shoreMusic, caveMusic, area] : cases) {
+        c.slot.currentZone = current;
+        c.document.zones[0].music = shoreMusic;
+        c.document.zones[1].music = caveMusic;
+        EXPECT_EQ(customMapMusic(), area) << current << " " << shoreMusic;
+    }
+    EXPECT_EQ(missionShipLevel(), 1) << "3 of the campaign's 10 parts";
+    // The respawn days count the campaign's days.
+    c.slot.day = 4;
+    recordMissionEnemyDeath(0);
+    EXPECT_EQ(currentMissionState.enemyDeathDays[0], 4);
+    c.slot.day = 6;
+    EXPECT_TRUE(missionEnemyPlacedToday(0));
+
+    campaignZoneFlag = false;
+    EXPECT_EQ(customMapMusic(), 3);
+    EXPECT_EQ(missionShipLevel(), 5);
+    forgetCampaign();
 }
 
 }  // namespace
