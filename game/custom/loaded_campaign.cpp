@@ -1,6 +1,7 @@
 #include "game/custom/loaded_campaign.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/custom/campaign_catalogue.h"
 #include "game/custom/campaign_request.h"
@@ -17,34 +18,19 @@ LoadedCampaign gLoaded;
 constexpr std::size_t kMaxCampaignBytes = 4u << 20;  // a campaign document is text of a few pages
 constexpr int kMedals = 3;
 
-const char* colourName(int colour, bool es) {
+// The colour names of the rule texts; Spanish agrees with the Onion (la cebolla) or the Budlet.
+const char* colourName(int colour, bool es, bool forOnion) {
     static const char* const kEnglish[] = {"blue", "red", "yellow"};
-    static const char* const kSpanish[] = {"azules", "rojos", "amarillos"};
-    return colour >= 0 && colour < kCampaignColors ? (es ? kSpanish : kEnglish)[colour] : "";
+    static const char* const kSpanishOnion[] = {"azul", "roja", "amarilla"};
+    static const char* const kSpanishBudlet[] = {"azules", "rojos", "amarillos"};
+    if (colour < 0 || colour >= kCampaignColors) return "";
+    return (es ? (forOnion ? kSpanishOnion : kSpanishBudlet) : kEnglish)[colour];
 }
 
-std::string zoneName(const std::string& id, bool es) {
+// A zone's name in both languages (its English name is not used), or the id when no zone has it.
+std::string zoneName(const std::string& id) {
     const int z = gLoaded.document.zoneIndex(id);
-    if (z < 0) return id;
-    const CampaignZone& zone = gLoaded.document.zones[static_cast<std::size_t>(z)];
-    return displayName(zone.name, zone.nameEn, es);
-}
-
-std::string ruleText(const UnlockRule& r, bool es) {
-    const std::string n = std::to_string(r.count);
-    if (r.type == "parts") return n + (es ? " piezas de la nave" : " ship parts");
-    if (r.type == "part") return (es ? "la pieza " : "the part ") + r.id;
-    if (r.type == "budlet") {
-        std::string text = n + " Budlet";
-        if (r.color >= 0) text += std::string(" ") + colourName(r.color, es);
-        return text;
-    }
-    if (r.type == "onion") return std::string(es ? "la cebolla " : "the Onion: ") + colourName(r.color, es);
-    if (r.type == "zone") return (es ? "completar " : "complete ") + zoneName(r.id, es);
-    if (r.type == "visited") return (es ? "visitar " : "visit ") + zoneName(r.id, es);
-    if (r.type == "day") return (es ? "el día " : "day ") + n;
-    if (r.type == "medal") return (es ? "una medalla en " : "a medal in ") + zoneName(r.id, es);
-    return r.type;
+    return z < 0 ? id : gLoaded.document.zones[static_cast<std::size_t>(z)].name;
 }
 
 }  // namespace
@@ -140,14 +126,55 @@ bool zoneCompleted(int zone) {
     return p != nullptr && p->flags[2];
 }
 
+std::string unlockRuleText(const UnlockRule& rule, bool spanish) {
+    constexpr std::size_t kLine = 160;  // the line's buffer, at most 159 characters
+    char line[kLine];
+    const bool es = spanish;
+    const std::string& t = rule.type;
+    if (t == "parts") {
+        std::snprintf(line, kLine, es ? "Consigue %d piezas de la nave" : "Collect %d ship parts", rule.count);
+    } else if (t == "part") {
+        std::snprintf(line, kLine, es ? "Consigue la pieza %s" : "Collect the part %s", rule.id.c_str());
+    } else if (t == "onion") {
+        std::snprintf(line, kLine, es ? "Encuentra la cebolla %s" : "Find the %s Onion",
+                      colourName(rule.color, es, true));
+    } else if (t == "budlet" && rule.color == -1) {
+        std::snprintf(line, kLine, es ? "Ten %d Budlet" : "Have %d Budlet", rule.count);
+    } else if (t == "budlet") {
+        const char* colour = colourName(rule.color, es, false);
+        if (es) {
+            std::snprintf(line, kLine, "Ten %d Budlet %s", rule.count, colour);
+        } else {
+            std::snprintf(line, kLine, "Have %d %s Budlet", rule.count, colour);
+        }
+    } else if (t == "zone") {
+        std::snprintf(line, kLine, es ? "Completa %s" : "Complete %s", zoneName(rule.id).c_str());
+    } else if (t == "visited") {
+        std::snprintf(line, kLine, es ? "Visita %s" : "Visit %s", zoneName(rule.id).c_str());
+    } else if (t == "day") {
+        std::snprintf(line, kLine, es ? "Desde el día %d" : "From day %d", rule.count);
+    } else if (t == "medal") {
+        const char* medal = medalName(std::clamp(rule.count, 0, kMedals - 1), es);
+        const std::string zone = zoneName(rule.id);
+        if (es) {
+            std::snprintf(line, kLine, "Medalla de %s en %s", medal, zone.c_str());
+        } else {
+            std::snprintf(line, kLine, "%s medal in %s", medal, zone.c_str());
+        }
+    } else {
+        std::snprintf(line, kLine, "%s", t.c_str());
+    }
+    return line;
+}
+
 std::string zoneUnlockText(int zone, bool es) {
     const std::vector<CampaignZone>& zones = gLoaded.document.zones;
     if (zone < 0 || zone >= int(zones.size())) return "";
     const ZoneUnlock& u = zones[static_cast<std::size_t>(zone)].unlock;
     std::string text;
-    for (const UnlockRule& r : u.all) text += (text.empty() ? "" : ", ") + ruleText(r, es);
+    for (const UnlockRule& r : u.all) text += (text.empty() ? "" : ", ") + unlockRuleText(r, es);
     std::string any;
-    for (const UnlockRule& r : u.any) any += (any.empty() ? "" : (es ? " o " : " or ")) + ruleText(r, es);
+    for (const UnlockRule& r : u.any) any += (any.empty() ? "" : (es ? " o " : " or ")) + unlockRuleText(r, es);
     if (!any.empty()) text += (text.empty() ? "" : ", ") + any;
     return text;
 }

@@ -37,6 +37,8 @@ bool zoneHasGoal(int zone);
 // The zone's own picture (thumb.png of its folder) relative to the campaign folder, or empty.
 std::string zoneOwnPicture(int zone);
 bool zoneCompleted(int zone);
+// The line that tells what one unlock rule asks, in English or Spanish.
+std::string unlockRuleText(const UnlockRule& rule, bool spanish);
 // What a locked zone needs, as a line of text (English, or es).
 std::string zoneUnlockText(int zone, bool spanish);
 // "Bronze", "Silver", "Gold" (es "Bronce", "Plata", "Oro"); empty for any other medal.

@@ -3,16 +3,14 @@
 #include <cstdio>
 
 #include "game/custom/campaign_catalogue.h"
-#include "game/custom/mission_state.h"
+#include "game/custom/custom_map_run_state.h"
 #include "maplib/document/text_table.h"
 #include "maplib/pack/share_pack.h"
-#include "platform/file_tree.h"
 #include "platform/files.h"
 
 namespace ambrel {
 
 std::int32_t missionMenuPlayers = 1;
-MissionRequest missionRequest;
 
 namespace {
 
@@ -72,39 +70,40 @@ void importWaitingPacks(std::string& installed, std::string& failed) {
         std::string display;
         const bool ok = importPackFile(path, display);
         append(ok ? installed : failed, display);
-        platform::renamePath(path, path + (ok ? ".imported" : ".failed"));
+        // A marker left by an earlier pack of the same name is replaced, so this one is not taken again.
+        platform::moveReplacing(path, path + (ok ? ".imported" : ".failed"));
     }
 }
 
 void requestMission(const std::string& id, const std::string& path, bool campaignZone, int players) {
-    missionRequest.id = id;
-    missionRequest.path = path;
-    missionRequest.campaignZone = campaignZone;
-    missionRequest.players = players == 2 ? 2 : 1;
-    missionRequest.loadState = kMissionToLoad;
-    ++missionRequest.generation;
+    missionId = id;
+    missionPath = path;
+    campaignZoneFlag = campaignZone;
+    missionPlayerCount = players == 2 ? 2 : 1;
+    missionMapState = kMissionToLoad;
+    ++missionCounter;
 }
 
 const MapFacts* requestedMissionMap() {
-    MissionRequest& r = missionRequest;
-    if (r.loadState == kMissionToLoad) {
-        const std::string path = !r.path.empty() ? r.path : mapPathForId(r.id);
+    if (missionMapState == kMissionToLoad) {
+        const std::string path = !missionPath.empty() ? missionPath : mapPathForId(missionId);
         std::string error;
         MapFacts facts;
-        const std::int32_t mode = r.players == 2 ? kMapModeCoop : kMapModeSolo;
-        if (r.id.find_first_of("/\\") != std::string::npos || r.id == ".." || (r.path.empty() && r.id.empty())) {
+        const bool coop = missionPlayerCount == 2;
+        const bool badId = missionId.find_first_of("/\\") != std::string::npos || missionId == "..";
+        if (badId || (missionPath.empty() && missionId.empty())) {
             error = "no se encuentra el mapa";
         } else if (!loadMapFile(path, facts, error, nullptr)) {
             // the reason is already in the error text
-        } else if ((facts.modes & mode) == 0) {
-            error = r.players == 2 ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
+        } else if ((facts.modes & (coop ? kMapModeCoop : kMapModeSolo)) == 0) {
+            error = coop ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
         }
-        setMissionError(error);
+        missionErrorText = error;
         if (!error.empty()) std::fprintf(stderr, "[mission] %s: %s\n", path.c_str(), tr(error.c_str()));
-        r.loadState = error.empty() ? kMissionLoaded : kMissionLoadFailed;
-        if (r.loadState == kMissionLoaded) gLoadedMission = std::move(facts);
+        missionMapState = error.empty() ? kMissionLoaded : kMissionLoadFailed;
+        if (missionMapState == kMissionLoaded) gLoadedMission = std::move(facts);
     }
-    return r.loadState == kMissionLoaded ? &gLoadedMission : nullptr;
+    return missionMapState == kMissionLoaded ? &gLoadedMission : nullptr;
 }
 
 std::int32_t savedMissionDay() { return savedMissionDaySource != nullptr ? savedMissionDaySource() : 0; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/custom/custom_map_catalogue.h"
+#include "game/custom/custom_map_run_state.h"
 
 namespace ambrel {
 
@@ -36,26 +37,12 @@ bool importPackFile(const std::string& packPath, std::string& display);
 // ".imported" or ".failed"; the installed and failed names, ", "-separated.
 void importWaitingPacks(std::string& installed, std::string& failed);
 
-// What the mission request loads: the map of a mission id (user/maps/<id>), or a path given on
-// the command line or by a campaign zone.
-enum MissionLoadState : std::int32_t { kMissionToLoad = 0, kMissionLoaded = 1, kMissionLoadFailed = -1 };
-struct MissionRequest {
-    std::string id;
-    std::string path;  // the command line's map path, or a zone's; empty: the id's
-    bool campaignZone = false;
-    std::int32_t players = 1;
-    std::int32_t loadState = kMissionToLoad;
-    std::uint32_t generation = 0;  // advanced whenever the request changes
-};
-extern MissionRequest missionRequest;
-// Points the request at a mission (a new generation).
+// Selects a mission map (its catalogue id, or a path given by a campaign zone) for the players:
+// a new selection to load.
 void requestMission(const std::string& id, const std::string& path, bool campaignZone, int players);
-// Loads the requested mission once per request and checks its mode against the players; null on
-// failure with the reason in missionError().
+// Loads the selected mission map once per selection and checks its mode against the players; null
+// on failure with the reason in missionError().
 const MapFacts* requestedMissionMap();
-// Kept with the mission state (its header brings the game core's map definition).
-const std::string& missionError();
-void setMissionError(const std::string& text);
 // The day of the requested mission's saved progress (0: none); the missions' state file installs
 // the source.
 inline std::int32_t (*savedMissionDaySource)() = nullptr;

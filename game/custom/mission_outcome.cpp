@@ -38,9 +38,6 @@ MissionOutcome& missionOutcome() {
     return outcome;
 }
 
-std::int32_t missionObjectiveTotal() { return missionOutcome().objectiveTotal; }
-std::int32_t missionObjectiveDone() { return missionOutcome().objectiveDone; }
-
 std::string missionResultBanner(bool es) {
     const MissionOutcome& m = missionOutcome();
     if (m.result < 0) return "";

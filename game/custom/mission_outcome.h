@@ -61,8 +61,6 @@ struct MissionOutcome {
 };
 MissionOutcome& missionOutcome();
 
-std::int32_t missionObjectiveTotal();
-std::int32_t missionObjectiveDone();
 // The result banner of the mission or zone ("MISSION COMPLETE!", "END OF DAY 2", ...); empty
 // while the result is open.
 std::string missionResultBanner(bool spanish);

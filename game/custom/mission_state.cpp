@@ -1,110 +1,69 @@
 #include "game/custom/mission_state.h"
 
-#include <cstring>
-#include <map>
-#include <set>
+#include <cinttypes>
+#include <cstdio>
 
-#include "game/custom/mission_play.h"
+#include "game/custom/campaign_slots.h"
+#include "game/custom/custom_map_run_state.h"
 
 namespace ambrel {
 
+MissionState currentMissionState;
+std::uint64_t missionMapFingerprint = 0;
+MissionModifiers missionModifiers;
+
+MissionState captureMissionState() { return currentMissionState; }
+
 namespace {
 
-constexpr int kValueX = 10;  // trigger action record fields
-constexpr int kValueZ = 11;
-constexpr int kSpawnFirst = 15;
-
-struct MissionDay {
-    const MissionMapData* map = nullptr;
-    std::map<int, std::string> objectStates;
-    std::set<int> gone;
-    std::set<int> killed;
-    std::set<int> constructionsDone;
-    std::set<int> delivered;  // map pellets
-    std::string cacheImage;
-    float bannerSeconds = 0.0f;
-    int onionsFound = 0;
-};
-
-MissionDay& day() {
-    static MissionDay state;
-    return state;
+std::string flagText(const std::vector<std::uint8_t>& flags) {
+    std::string text;
+    for (std::uint8_t f : flags) text += f != 0 ? '1' : '0';
+    return text;
 }
 
-float asFloat(std::int32_t value) {
-    float f = 0.0f;
-    std::memcpy(&f, &value, sizeof f);
-    return f;
+template <typename T>
+std::string numberList(const T* values, std::size_t count, const char* between) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : between) + std::to_string(values[i]);
+    return text;
 }
 
 }  // namespace
 
-float MissionTriggerAction::x() const { return asFloat(values[kValueX]); }
-float MissionTriggerAction::z() const { return asFloat(values[kValueZ]); }
-MapSpawnSpec MissionTriggerAction::spawn() const {
-    const std::int32_t* v = values + kSpawnFirst;
-    return MapSpawnSpec{v[0], static_cast<std::uint32_t>(v[1]), v[2], v[3], v[4], asFloat(v[5])};
-}
-
-const MissionMapData* missionMap() { return missionActive() ? day().map : nullptr; }
-void setMissionMap(const MissionMapData* map) {
-    // Another mission's map starts its own deliveries.
-    if (day().map != map) day().delivered.clear();
-    day().map = map;
-}
-
-bool missionStoryPartCollected(int /*index*/) { return false; }
-bool missionPelletCollected(int /*index*/) { return false; }
-bool missionConstructionDestroyed(int index) { return day().gone.count(index) != 0; }
-bool missionEnemyAdmittedToday(int index) { return day().killed.count(index) == 0; }
-
-std::string missionObjectState(int index) {
-    const auto found = day().objectStates.find(index);
-    return found != day().objectStates.end() ? found->second : std::string();
-}
-void missionSetObjectState(int index, const std::string& text) { day().objectStates[index] = text; }
-void missionMarkObjectGone(int index) { day().gone.insert(index); }
-void missionMarkEnemyKilled(int index) { day().killed.insert(index); }
-void missionMarkDelivered(std::uint32_t pelletId) {
-    if (!missionActive()) return;
-    const MapDef& map = currentMapDef();
-    for (int i = 0; i < mapDefPelletCount(); ++i) {
-        if (map.pellets[static_cast<std::size_t>(i)].pelletId != pelletId) continue;
-        if (day().delivered.insert(i).second) return;
+std::string missionStateText(char separator) {
+    const MissionState& s = currentMissionState;
+    std::string text;
+    const auto item = [&](const char* key, const std::string& value) {
+        text += key;
+        text += '=';
+        text += value;
+        text += separator;
+    };
+    char fingerprint[17];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016" PRIx64, missionMapFingerprint);
+    item("map", fingerprint);
+    item("day", std::to_string(s.day));
+    item("parts", flagText(s.parts));
+    item("pellets", flagText(s.pellets));
+    item("objects", flagText(s.objects));
+    item("triggers", flagText(s.triggers));
+    item("onions", numberList(s.onionTotals, 3, " "));
+    item("onst", numberList(s.onionStages, 9, " "));
+    item("found", numberList(s.onionFound, 3, " "));
+    item("dead", numberList(s.enemyDeathDays.data(), s.enemyDeathDays.size(), ","));
+    item("tcount", numberList(s.triggerCounts.data(), s.triggerCounts.size(), ","));
+    const MissionModifiers& m = campaignZoneFlag ? campaignRunModifiers : missionModifiers;
+    item("mods", std::to_string(m.enemyHealth) + " " + std::to_string(m.extraDays) + " " + (m.noLosses ? "1" : "0") +
+                     " " + std::to_string(m.carrySpeed));
+    std::string states;
+    for (std::size_t i = 0; i < s.objectStates.size(); ++i) {
+        if (s.objectStates[i].empty()) continue;
+        states += (states.empty() ? "" : ",") + std::to_string(i) + ":" + s.objectStates[i];
     }
+    item("ostate", states);
+    if (!s.generatorCache.empty()) item("gcache", s.generatorCache);
+    return text;
 }
-bool missionPelletDelivered(int index) { return day().delivered.count(index) != 0; }
-std::string missionCacheImage() { return day().cacheImage; }
-void missionSetCacheImage(const std::string& text) { day().cacheImage = text; }
-
-void missionSetCounts(int /*born*/, int /*enemiesKilled*/) {}
-void missionEvaluateTriggers(float frameSeconds, int /*budlets*/, int /*bossesAlive*/, const int (&/*perColour*/)[3]) {
-    MissionDay& state = day();
-    state.bannerSeconds = state.bannerSeconds > frameSeconds ? state.bannerSeconds - frameSeconds : 0.0f;
-}
-bool missionNextTriggerAction(int& /*trigger*/, int& /*action*/, bool& /*collect*/, MissionTriggerAction& /*record*/) {
-    return false;
-}
-bool missionTakeEndDayRequest() { return false; }
-bool missionEnded() { return false; }
-bool missionMessagePending() { return false; }
-int takeMissionResult() { return 0; }
-void restartMissionDay() {}
-float missionEndHour(float defaultHour) { return defaultHour; }
-float missionStartHour(float defaultHour) { return defaultHour; }
-
-namespace {
-std::string gMissionError;
-}  // namespace
-
-const std::string& missionError() { return gMissionError; }
-void setMissionError(const std::string& text) { gMissionError = text; }
-void missionSetBannerTime(float seconds) { day().bannerSeconds = seconds; }
-float missionBannerTime() { return missionActive() ? day().bannerSeconds : 0.0f; }
-void missionMarkOnionFound(int colour) { day().onionsFound |= 1 << colour; }
-void missionMarkConstructionDone(int index) { day().constructionsDone.insert(index); }
-void missionCountBudletsAtEnd(const int (&/*counts*/)[3][3], int /*strays*/) {}
-
-void endMissionPlay() { setMissionActive(false); }
 
 }  // namespace ambrel

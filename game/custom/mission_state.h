@@ -1,103 +1,48 @@
 #pragma once
-// The state of the mission being played as the game core's bookkeeping sees it: the mission map's
-// story Onions, starting Budlets, ship and story parts, what earlier days already collected,
-// destroyed and killed, the saved object states and cache image, the day's counts and the trigger
-// actions. The missions' own code (objectives, triggers, results and their saving) fills it in;
-// until then no mission map is available and every query answers "nothing". Main thread only.
+// The progress of a mission map or campaign zone between days, and the state text it is stored
+// in. Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/custom/map_def.h"
+#include "game/custom/mission_modifiers.h"
 
 namespace ambrel {
 
-struct MissionStoryOnion {
-    std::int32_t colour = 0;
-    float x = 0.0f, z = 0.0f;
-    std::int32_t contents[3] = {0, 0, 0};  // leaf, bud, flower
-    bool mustBeFound = false;
+// The progress of a mission map or campaign zone between days. Each list has one entry per
+// element of the map's list of the same kind, sized when the state is cleared for the map.
+struct MissionState {
+    std::int32_t day = 1;
+    std::vector<std::uint8_t> parts;     // per story ship part: collected
+    std::vector<std::uint8_t> pellets;   // per pellet: delivered
+    std::vector<std::uint8_t> objects;   // per object: finished or gone
+    std::vector<std::uint8_t> triggers;  // per trigger: finished
+    std::vector<std::int32_t> triggerCounts;
+    std::vector<std::int32_t> enemyDeathDays;  // first death day, 0 while none
+    std::vector<std::string> objectStates;     // lowercase hexadecimal, empty when none
+    std::string generatorCache;                // lowercase hexadecimal, empty when none
+    std::int32_t onionTotals[3] = {0, 0, 0};   // blue, red, yellow
+    std::int32_t onionStages[9] = {};          // colour * 3 + stage (leaf, bud, flower)
+    std::uint8_t onionFound[3] = {0, 0, 0};
+    std::uint8_t modifiersRecorded = 0;
+    MissionModifiers modifiers;
 };
 
-struct MissionStoryPart {
-    float x = 0.0f, z = 0.0f;
-    std::uint32_t pelletId = 0;
-};
+// The live record of the mission being played.
+extern MissionState currentMissionState;
+// Set by the mission map's load from its map.json text; the state text carries it.
+extern std::uint64_t missionMapFingerprint;
+// The modifiers of the mission chosen in the custom-maps menu; a campaign zone plays with its
+// slot's (campaignRunModifiers). The state text carries those in force.
+extern MissionModifiers missionModifiers;
 
-// A trigger action record: 22 32-bit values; the fields the game core reads.
-struct MissionTriggerAction {
-    static constexpr int kValues = 22;
-    std::int32_t values[kValues] = {};
-
-    std::int32_t type() const { return values[0]; }
-    float x() const;
-    float z() const;
-    std::int32_t targetIndex() const { return values[12]; }
-    std::int32_t bannerSeconds() const { return values[13]; }
-    MapSpawnSpec spawn() const;
-};
-
-// A trigger of the mission map: the actions it carries out when it fires.
-struct MissionTrigger {
-    std::vector<MissionTriggerAction> actions;
-};
-
-struct MissionMapData {
-    std::vector<MissionStoryOnion> storyOnions;
-    std::int32_t startingBudlets[3] = {0, 0, 0};
-    std::int32_t progressLevel = 0;
-    MapPoint ship;
-    std::vector<MissionStoryPart> storyParts;
-    std::vector<MapPoint> captains;  // one or two entries
-    std::vector<MissionTrigger> triggers;
-};
-
-// The mission map, or null when none is available.
-const MissionMapData* missionMap();
-void setMissionMap(const MissionMapData* map);
-
-// Left from earlier days.
-bool missionStoryPartCollected(int index);
-bool missionPelletCollected(int index);
-bool missionConstructionDestroyed(int index);
-bool missionEnemyAdmittedToday(int index);
-std::string missionObjectState(int index);
-void missionSetObjectState(int index, const std::string& text);
-void missionMarkObjectGone(int index);
-void missionMarkEnemyKilled(int index);
-// While a mission runs: the first map pellet with the id not yet delivered is marked delivered.
-void missionMarkDelivered(std::uint32_t pelletId);
-bool missionPelletDelivered(int index);
-std::string missionCacheImage();
-void missionSetCacheImage(const std::string& text);
-
-// The day's counts and results.
-void missionSetCounts(int born, int enemiesKilled);
-void missionEvaluateTriggers(float frameSeconds, int budlets, int bossesAlive, const int (&perColour)[3]);
-// The next queued trigger action; false when none waits.
-bool missionNextTriggerAction(int& trigger, int& action, bool& collect, MissionTriggerAction& record);
-bool missionTakeEndDayRequest();
+// The mission's result (won or failed) is decided; undecided again from each day's set-up.
 bool missionEnded();
-// True while a mission message waits (the running day holds the world).
-bool missionMessagePending();
-// The mission's end result, taken once: 0 none yet; 2 and 4 play the day again (4 after
-// restartMissionDay), 3 go to the map select, any other value leaves for the exit.
-int takeMissionResult();
-// Resets the mission state for the day played again.
-void restartMissionDay();
-float missionEndHour(float defaultHour);
-// The mission day's start hour; the default while the mission maps carry none.
-float missionStartHour(float defaultHour);
-// The text of the last mission error; empty when none.
-const std::string& missionError();
-void setMissionError(const std::string& text);
-void missionSetBannerTime(float seconds);
-float missionBannerTime();
-void missionMarkOnionFound(int colour);
-void missionMarkConstructionDone(int index);
-void missionCountBudletsAtEnd(const int (&counts)[3][3], int strays);
 
-// Leaves mission play: the active flag is cleared.
-void endMissionPlay();
+// A complete copy of the live record.
+MissionState captureMissionState();
+// The live record as "key=value" items, each followed by `separator` (a line feed for a file of
+// its own, a semicolon inside a campaign slot's progress).
+std::string missionStateText(char separator);
 
 }  // namespace ambrel

@@ -11,7 +11,7 @@
 
 #include "game/content/texture_replacement.h"
 #include "game/custom/campaign_request.h"
-#include "game/custom/mission_selection.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/vs_map_selection.h"
 #include "game/gx/textures/replacement_name.h"
 #include "game/port/coop_direct_start.h"

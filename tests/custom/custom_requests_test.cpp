@@ -4,8 +4,8 @@
 
 #include "game/custom/campaign_request.h"
 #include "game/custom/custom_map_files.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_selection.h"
 #include "game/custom/vs_map_selection.h"
 
 namespace ambrel {
@@ -15,7 +15,8 @@ class CustomRequestsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         vs::vsMapSelection = {};
-        missionSelection = {};
+        missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
+        missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
         campaignRequest = {};
         setMissionActive(false);
     }
@@ -34,13 +35,13 @@ TEST_F(CustomRequestsTest, AMissionStartsWithOneOrTwoPlayers) {
     const std::pair<int, int> cases[] = {{2, 2}, {1, 1}, {0, 1}, {3, 1}, {-2, 1}};
     std::uint32_t counter = 0;
     for (const auto& [asked, players] : cases) {
-        missionSelection.missionId = "builtin";
+        missionId = "builtin";
         requestMissionStart("caves.json", asked);
-        EXPECT_EQ(missionSelection.players, players) << asked;
-        EXPECT_EQ(missionSelection.path, "caves.json");
-        EXPECT_EQ(missionSelection.missionId, "");
-        EXPECT_EQ(missionSelection.counter, ++counter);
-        EXPECT_EQ(missionSelection.request, kMissionStartRequested);
+        EXPECT_EQ(missionPlayerCount, players) << asked;
+        EXPECT_EQ(missionPath, "caves.json");
+        EXPECT_EQ(missionId, "");
+        EXPECT_EQ(missionCounter, ++counter);
+        EXPECT_EQ(missionRequest, kMissionStartRequested);
     }
 }
 

@@ -51,15 +51,15 @@ TEST_F(LoadedCampaignTest, ACampaignLoadsWithANewSlotAndItsZonesAskWhatTheyNeed)
     EXPECT_EQ(c.slot.day, 1) << "a missing slot file is a new game";
     EXPECT_EQ(displayName(c.document.name, c.document.nameEn, false), "Trial");
     EXPECT_EQ(displayName(c.document.name, c.document.nameEn, true), "Prueba");
-    EXPECT_EQ(zoneUnlockText(1, false), "2 ship parts or complete Orilla");
-    EXPECT_EQ(zoneUnlockText(1, true), "2 piezas de la nave o completar Orilla");
+    EXPECT_EQ(zoneUnlockText(1, false), "Collect 2 ship parts or Complete Orilla");
+    EXPECT_EQ(zoneUnlockText(1, true), "Consigue 2 piezas de la nave o Completa Orilla");
 
     c.slot.zones = {{"a", {true, false, false}, -1}};
     EXPECT_TRUE(zoneUnlocked(0));
     EXPECT_FALSE(zoneUnlocked(1));
     std::string why;
     EXPECT_FALSE(startCampaignZone(1, why));
-    EXPECT_EQ(why, "2 ship parts or complete Orilla");
+    EXPECT_EQ(why, "Collect 2 ship parts or Complete Orilla");
     EXPECT_FALSE(startCampaignZone(0, why)) << "no mission start is installed";
     startZoneMission = [](const std::string&, const std::string& zone, int players, std::string&) {
         return zone == "a" && players == 1;
@@ -128,15 +128,16 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
 
     setArenaBuilder([](const CurrentCustomMap& m) { return m.id == "a" ? std::string() : std::string("no arena"); });
     EXPECT_TRUE(startZoneMissionDay(folder, "a", 2, error)) << error;
-    EXPECT_TRUE(missionRequest.campaignZone);
-    EXPECT_EQ(missionRequest.players, 2);
-    EXPECT_EQ(missionRequest.loadState, kMissionLoaded);
+    EXPECT_TRUE(campaignZoneFlag);
+    EXPECT_EQ(missionPlayerCount, 2);
+    EXPECT_EQ(missionMapState, kMissionLoaded);
     EXPECT_FALSE(startZoneMissionDay(folder, "b", 2, error));
     EXPECT_EQ(error, "el mapa no tiene el modo cooperativo");
     EXPECT_FALSE(startZoneMissionDay(folder, "b", 1, error));
     EXPECT_EQ(error, "no arena");
     setArenaBuilder(nullptr);
-    missionRequest = MissionRequest{};
+    missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
+    missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
 }
 
 TEST_F(LoadedCampaignTest, ACampaignWhoseZoneIdLeavesTheFolderReadsNoZoneFile) {
@@ -150,6 +151,39 @@ TEST_F(LoadedCampaignTest, ACampaignWhoseZoneIdLeavesTheFolderReadsNoZoneFile) {
     ASSERT_TRUE(loadCampaignFolder(path("camp"), entry));
     EXPECT_EQ(entry.error, "id de zona no válido (solo letras, números, _ y -): ../x");
     EXPECT_TRUE(entry.zones.empty());
+}
+
+TEST_F(LoadedCampaignTest, EachUnlockRuleSaysWhatItAsksInEnglishAndSpanish) {
+    const std::string folder = writeCampaignFolder();
+    std::string error;
+    ASSERT_TRUE(loadCampaign(folder, folder + "/slot0.txt", error)) << error;
+    loadedCampaign().document.zones[0].name = "Lago";
+    loadedCampaign().document.zones[0].nameEn = "Lake";
+    struct Case {
+        UnlockRule rule;
+        const char* english;
+        const char* spanish;
+    };
+    const Case cases[] = {
+        {{"parts", 3, "", -1}, "Collect 3 ship parts", "Consigue 3 piezas de la nave"},
+        {{"part", 1, "u01", -1}, "Collect the part u01", "Consigue la pieza u01"},
+        {{"onion", 1, "", 1}, "Find the red Onion", "Encuentra la cebolla roja"},
+        {{"onion", 1, "", 7}, "Find the  Onion", "Encuentra la cebolla "},
+        {{"budlet", 20, "", 2}, "Have 20 yellow Budlet", "Ten 20 Budlet amarillos"},
+        {{"budlet", 20, "", -1}, "Have 20 Budlet", "Ten 20 Budlet"},
+        {{"medal", 5, "a", -1}, "Gold medal in Lago", "Medalla de Oro en Lago"},
+        {{"zone", 1, "z9", -1}, "Complete z9", "Completa z9"},
+        {{"zone", 1, "a", -1}, "Complete Lago", "Completa Lago"},  // the zone's own name in English too
+        {{"visited", 1, "b", -1}, "Visit Cueva", "Visita Cueva"},
+        {{"day", 4, "", -1}, "From day 4", "Desde el día 4"},
+        {{"Zone", 1, "a", -1}, "Zone", "Zone"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unlockRuleText(c.rule, false), c.english) << c.rule.type;
+        EXPECT_EQ(unlockRuleText(c.rule, true), c.spanish) << c.rule.type;
+    }
+    const std::string longType(300, 'x');
+    EXPECT_EQ(unlockRuleText({longType, 1, "", -1}, false).size(), 159u) << "one line of at most 159 characters";
 }
 
 }  // namespace

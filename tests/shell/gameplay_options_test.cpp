@@ -10,7 +10,7 @@
 
 #include "game/content/texture_replacement.h"
 #include "game/custom/campaign_request.h"
-#include "game/custom/mission_selection.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/vs_map_selection.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
@@ -26,7 +26,8 @@ namespace {
 void resetRequests() {
     det::resetProcessState();
     vs::vsMapSelection = {};
-    missionSelection = {};
+    missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
+    missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
     campaignRequest = {};
     coop::directStart = {};
     coop::setTwoPlayers(false);
@@ -76,7 +77,7 @@ TEST_F(GameplayOptionsTest, AnOptionInTheLastPlaceHasNoValueAndDoesNothing) {
         resetRequests();
         scan({option});
         EXPECT_FALSE(vs::vsMapRequested());
-        EXPECT_EQ(missionSelection.request, kMissionStartNone);
+        EXPECT_EQ(missionRequest, kMissionStartNone);
         EXPECT_EQ(campaignRequest.request, kCampaignStartNone);
     }
 }
@@ -98,10 +99,10 @@ TEST_F(GameplayOptionsTest, MissionPlayersComeFromTheLastOccurrenceAnywhere) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         resetRequests();
         scan(c.args);
-        EXPECT_EQ(missionSelection.path, "caves.json");
-        EXPECT_EQ(missionSelection.request, kMissionStartRequested);
-        EXPECT_EQ(missionSelection.players, c.players);
-        EXPECT_EQ(missionSelection.counter, 1u);
+        EXPECT_EQ(missionPath, "caves.json");
+        EXPECT_EQ(missionRequest, kMissionStartRequested);
+        EXPECT_EQ(missionPlayerCount, c.players);
+        EXPECT_EQ(missionCounter, 1u);
     }
 }
 

@@ -10,8 +10,8 @@
 
 #include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_selection.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/card/save_layout.h"
@@ -168,7 +168,8 @@ protected:
         coop::takeSetupChanged();
         coop::directStart = {};
         setMissionMode(false);
-        missionSelection = {};
+        missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
+        missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
         campaignRequest = {};
         setArenaBuilder(nullptr);
         runmodes::setNextRunPermadeath(false);

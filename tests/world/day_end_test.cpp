@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "game/audio/se_system.h"
-#include "game/custom/mission_state.h"
+#include "game/custom/mission_day.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -325,7 +325,7 @@ TEST_F(CacheDayEndTest, TheMissionsCacheImageHoldsItsGenerators) {
     cache_.saveMarkedGenerators();
     cache_.endSave();
     const std::uint32_t storyBytes = cache_.findAlive(1)->totalSize;
-    ambrel::missionSetCacheImage("");
+    ambrel::setMissionGeneratorCache("");
     GameFlow& flow = gameflow();
     flow.timeOfDay = 24.0f;  // past any end hour
     {
@@ -336,8 +336,8 @@ TEST_F(CacheDayEndTest, TheMissionsCacheImageHoldsItsGenerators) {
     ASSERT_EQ(cache_.aliveCount(), 1) << "the story's cache is as it was";
     ASSERT_NE(cache_.findAlive(1), nullptr);
     EXPECT_EQ(cache_.findAlive(1)->totalSize, storyBytes);
-    std::vector<std::uint8_t> image = decodeCacheImageHex(ambrel::missionCacheImage());
-    ambrel::missionSetCacheImage("");
+    std::vector<std::uint8_t> image = decodeCacheImageHex(ambrel::missionGeneratorCache());
+    ambrel::setMissionGeneratorCache("");
     GeneratorCache mission;
     ASSERT_TRUE(restoreGeneratorCache(mission, image));
     const std::vector<Generator*> back = restore(mission);

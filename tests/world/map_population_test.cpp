@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "game/custom/map_def.h"
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
 #include "game/world/budlet/budl_mgr.h"

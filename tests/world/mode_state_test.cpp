@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/speedrun_mode.h"
 #include "game/screens/menu_window.h"

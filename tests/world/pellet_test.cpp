@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/custom/map_def.h"
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
 #include "game/screens/radar_info.h"
@@ -999,6 +999,7 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
     EXPECT_EQ(player.partsCollected, 1);
     setMissionActive(false);
     map.pellets.clear();
+    currentMissionState = MissionState{};
     stageList().current = nullptr;
     playerState = nullptr;
     itemMgr = nullptr;

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "game/custom/campaign_request.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_selection.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
 #include "game/port/quick_save.h"
@@ -64,14 +64,15 @@ protected:
     void SetUp() override {
         system_.emplace(std::size_t(8) << 20);
         quicksave::quickLoadRequest = quicksave::QuickLoadRequest{};
-        missionSelection.request = kMissionStartNone;
+        missionRequest = kMissionStartNone;
         campaignRequest.request = kCampaignStartNone;
         coop::directStart = coop::DirectStart{};
         setMissionMode(false);
     }
     void TearDown() override {
         quicksave::quickLoadRequest = quicksave::QuickLoadRequest{};
-        missionSelection = MissionSelection{};
+        missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
+        missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
         campaignRequest.request = kCampaignStartNone;
         coop::directStart = coop::DirectStart{};
         coop::setTwoPlayers(false);
@@ -96,8 +97,8 @@ protected:
 
 TEST_F(TitleStartRequests, AreTakenInTheirOrderOneAFrame) {
     quicksave::quickLoadRequest.state = quicksave::kLoadDayRequested;
-    missionSelection.request = kMissionStartRequested;
-    missionSelection.players = 2;
+    missionRequest = kMissionStartRequested;
+    missionPlayerCount = 2;
     vs::requestVsMap();
     coop::directStart.request = coop::kDirectStartRequested;
 
@@ -107,7 +108,7 @@ TEST_F(TitleStartRequests, AreTakenInTheirOrderOneAFrame) {
     EXPECT_FALSE(missionMode());
 
     EXPECT_EQ(titleFrame(), std::make_pair(int(kOnePlayerSection), 1));  // the mission
-    EXPECT_EQ(missionSelection.request, kMissionStartTaken);
+    EXPECT_EQ(missionRequest, kMissionStartTaken);
     EXPECT_TRUE(missionMode());
     EXPECT_TRUE(coop::twoPlayersChosen());
 

@@ -305,9 +305,8 @@ void drawModifiersPage(int cx, int cy, int ww, int x0, int x1) {
 void confirmMission(const MissionEntry& m) {
     CustomMapsState& s = st();
     const int players = missionMenuPlayers == 2 ? 2 : 1;
-    const MissionRequest& r = missionRequest;
-    const bool same =
-        r.id == m.id && r.path.empty() && !r.campaignZone && r.players == players && r.loadState == kMissionLoaded;
+    const bool same = missionId == m.id && missionPath.empty() && !campaignZoneFlag && missionPlayerCount == players &&
+                      missionMapState == kMissionLoaded;
     if (!same) {
         requestMission(m.id, "", false, players);
         chooseCurrentCustomMap(m.id);

@@ -65,7 +65,7 @@ void centred(int cx, int y, const char* text, ui::Rgba colour) {
 
 int textWidthAt(const char* text, int size) { return menuTextWidthAt(text, size); }
 
-int runDays(const MissionOutcome& m) { return m.days + missionRunModifiers.extraDays; }
+int runDays(const MissionOutcome& m) { return m.days + missionModifiers.extraDays; }
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -169,7 +169,7 @@ void drawPanel(const MissionOutcome& m, int width, int height) {
         if (m.medal >= 0) drawStatRow(row, pick("Medal", "Medalla"), medalName(m.medal, es()));
         if (m.newRecord) drawStatRow(row, pick("New record!", "¡Nuevo récord!"), "");
     }
-    if (!(missionRunModifiers == MissionModifiers{})) {
+    if (!(missionModifiers == MissionModifiers{})) {
         drawMenuText(left + 30, row.y, pick("With modifiers (separate records)", "Con modificadores (récords aparte)"),
                      kMuted, 9, 13);
         row.y += 20;

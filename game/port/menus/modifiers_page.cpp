@@ -4,8 +4,6 @@
 
 namespace ambrel::menu {
 
-MissionModifiers missionRunModifiers;
-
 namespace {
 
 constexpr int kCampaignRows = 3;
@@ -39,7 +37,7 @@ void startGame(CustomMapsState& s) {
         return;
     }
     if (!beginMissionDay(false)) return;
-    missionRunModifiers = s.modifiers;
+    missionModifiers = s.modifiers;
     s.result = 1;
     s.open = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The modifiers page of the custom-maps menu: enemy health, extra days, carry speed and, for a
 // mission, no losses; confirm starts the game. Main thread only.
+#include "game/custom/mission_state.h"
 #include "game/port/menus/custom_maps_state.h"
 
 namespace ambrel::menu {
@@ -14,7 +15,5 @@ inline void (*startMissionDay)(bool resume) = nullptr;
 // Starts the mission day through startMissionDay; without one the status text says so and false
 // is answered: the menu stays open.
 bool beginMissionDay(bool resume);
-// The modifiers of the mission being played.
-extern MissionModifiers missionRunModifiers;
 
 }  // namespace ambrel::menu

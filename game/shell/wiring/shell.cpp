@@ -169,10 +169,10 @@ void wireSettings() {
     host.recordedDayRunning = mainGameRunning;
     // A mission's or campaign zone's run modifiers, as the custom maps menu and the zone start set them.
     host.missionEnemyHealthPct = [] {
-        return missionRequest.campaignZone ? campaignRunModifiers.enemyHealth : menu::missionRunModifiers.enemyHealth;
+        return campaignZoneFlag ? campaignRunModifiers.enemyHealth : missionModifiers.enemyHealth;
     };
     host.missionCarrySpeedPct = [] {
-        return missionRequest.campaignZone ? campaignRunModifiers.carrySpeed : menu::missionRunModifiers.carrySpeed;
+        return campaignZoneFlag ? campaignRunModifiers.carrySpeed : missionModifiers.carrySpeed;
     };
     host.anyControllerOpen = input::controllerConnected;
     host.gyroInUse = input::gyroSensorInUse;

@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/env_switch.h"
 #include "game/port/run_mode.h"

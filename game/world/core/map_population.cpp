@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "game/custom/map_def.h"
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/part_race_menu.h"
 #include "game/port/versus_match.h"
@@ -315,7 +315,7 @@ void setupMissionMap(MapMgr* map) {
     if (playerState != nullptr) playerState->shipLevel = static_cast<std::uint8_t>(mission->progressLevel);
     newItemAt(map, kShipItem, mission->ship.x, mission->ship.z, mission->ship.facing);
     for (std::size_t i = 0; i < mission->storyParts.size(); ++i) {
-        if (!ambrel::missionStoryPartCollected(static_cast<int>(i))) {
+        if (!ambrel::missionPartCollected(static_cast<int>(i))) {
             newPelletAt(map, mission->storyParts[i].pelletId, mission->storyParts[i].x, mission->storyParts[i].z);
         }
     }
@@ -327,7 +327,7 @@ void setupMissionMap(MapMgr* map) {
 void createMapPellets(MapMgr* map) {
     const ambrel::MapDef& m = ambrel::currentMapDef();
     for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) {
-        if (ambrel::missionActive() && ambrel::missionPelletCollected(i)) continue;
+        if (ambrel::missionActive() && ambrel::missionPelletDelivered(i)) continue;
         const auto& p = m.pellets[static_cast<std::size_t>(i)];
         newPelletAt(map, p.pelletId, p.x, p.z);
     }
@@ -353,7 +353,7 @@ void createMapObjects(MapMgr* map) {
     }
     // 3. The enemies of the day.
     for (int i = 0; i < ambrel::mapDefEnemyCount(); ++i) {
-        if (mission && !ambrel::missionEnemyAdmittedToday(i)) continue;
+        if (mission && !ambrel::missionEnemyPlacedToday(i)) continue;
         const auto& e = m.enemies[static_cast<std::size_t>(i)];
         Creature* enemy = spawnEnemyOrBoss(map, e.enemyKind, e.bossKind, e.x, e.z, e.facing);
         if (enemy == nullptr) continue;
@@ -364,7 +364,7 @@ void createMapObjects(MapMgr* map) {
     // 4. The constructions.
     bombPiles().clear();
     for (int i = 0; i < ambrel::mapDefConstructionCount(); ++i) {
-        if (mission && ambrel::missionConstructionDestroyed(i)) continue;
+        if (mission && ambrel::missionObjectDone(i)) continue;
         const auto& c = m.constructions[static_cast<std::size_t>(i)];
         if (c.kind == kBombPileKind) {
             if (bombPiles().size() < kMaxBombPiles) bombPiles().push_back(BombPile{c.x, c.z, kPileStartSeconds});

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/audio/system_sounds.h"
-#include "game/custom/mission_state.h"
+#include "game/custom/mission_day.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -67,7 +67,7 @@ void writeCacheImage(int course) {
     cache->endSave();
     std::vector<std::uint8_t> image;
     snapshotGeneratorCache(*cache, image);
-    ambrel::missionSetCacheImage(encodeStateHex(image.data(), image.size()));
+    ambrel::setMissionGeneratorCache(encodeStateHex(image.data(), image.size()));
     restoreGeneratorCache(*cache, backup);
 }
 
@@ -122,7 +122,7 @@ void updateMissionRules(MapMgr* map) {
         lists.rescue.erase(lists.rescue.begin() + static_cast<std::ptrdiff_t>(i));
     }
     // 7.
-    ambrel::missionSetCounts(GameStat::born.total(), GameStat::killedEnemies);
+    ambrel::recordMissionDayCounts(GameStat::dead.total(), GameStat::killedEnemies);
     ambrel::missionEvaluateTriggers(dt, budlets, bossesAlive, perColour);
     // 8. Trigger actions.
     int trigger = 0;
@@ -172,15 +172,15 @@ void updateMissionRules(MapMgr* map) {
     // 10. From the end hour on, the day's picture for the mission state.
     if (ambrel::missionEnded() || flow.timeOfDay < endHour) return;
     for (const MapIndexed& e : lists.enemies) {
-        if (e.object != nullptr && !e.object->isAlive()) ambrel::missionMarkEnemyKilled(e.index);
+        if (e.object != nullptr && !e.object->isAlive()) ambrel::recordMissionEnemyDeath(e.index);
     }
     writeCacheImage(stageList().current != nullptr ? stageList().current->courseId : 0);
     for (const MapIndexed& c : lists.constructions) {
         if (c.object == nullptr) continue;
         if (!c.object->isVisible()) {
-            ambrel::missionMarkObjectGone(c.index);
+            ambrel::setMissionObjectDone(c.index);
         } else {
-            ambrel::missionSetObjectState(c.index, encodeCreatureStateHex(*c.object));
+            ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
         }
     }
     int counts[3][3] = {};

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/fader_list.h"
@@ -334,7 +334,7 @@ void initStage(GameCoreSection& core) {
     if (mission && GeneratorCache::instance != nullptr) {
         snapshotGeneratorCache(*GeneratorCache::instance, storyCache);
         GeneratorCache::instance->initGame();
-        std::vector<std::uint8_t> image = decodeCacheImageHex(ambrel::missionCacheImage());
+        std::vector<std::uint8_t> image = decodeCacheImageHex(ambrel::missionGeneratorCache());
         restoreGeneratorCache(*GeneratorCache::instance, image);
     }
     bool restored = false;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "game/custom/campaign_request.h"
+#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
-#include "game/custom/mission_state.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"

@@ -1,5 +1,6 @@
 #include "game/world/items/suckable.h"
 
+#include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
 #include "game/world/budlet/pellet.h"
@@ -60,6 +61,7 @@ void Suckable::receivePart(Creature& goal, Pellet& pellet, float /*weight*/) {
     if (!isShip(goal)) return;
     auto& ship = static_cast<ItemCreature&>(goal);
     UfoItem::suckDone(ship, pellet);
+    if (pellet.config != nullptr) ambrel::recordMissionPart(pellet.config->shapeId.value);
     // In two-captain play the part's points went to the ship's owner; the part also mends the
     // owner's rocket.
     if (ambrel::coop::isTwoCaptainMode()) ambrel::vs::healRocket(ship.player);

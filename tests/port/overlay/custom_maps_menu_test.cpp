@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/zip_writer.h"
 
 namespace ambrel::menu {
 namespace {
@@ -52,7 +53,8 @@ protected:
         startMissionDay = nullptr;
         customMapsState() = CustomMapsState{};
         missionMenuPlayers = 1;
-        missionRequest = MissionRequest{};
+        missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
+        missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
         setUserFolder("user");
         TempDirTest::TearDown();
     }
@@ -120,10 +122,10 @@ TEST_F(CustomMapsMenuTest, ConfirmingAMissionLoadsItOnceAndOpensItsModifiersOrSa
     EXPECT_FALSE(s.campaignStart);
     EXPECT_EQ(gMissionSetting, "alpha");
     EXPECT_EQ(gSaves, 1);
-    const std::uint32_t generation = missionRequest.generation;
+    const std::uint32_t generation = missionCounter;
     s.page = kPageList;
     press(confirm());
-    EXPECT_EQ(missionRequest.generation, generation) << "the same loaded mission is not requested again";
+    EXPECT_EQ(missionCounter, generation) << "the same loaded mission is not requested again";
 
     s.page = kPageList;
     s.selection = 2;
@@ -186,18 +188,21 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
     std::string error;
     ASSERT_TRUE(platform::createDirectories(path("user/import")));
     ASSERT_TRUE(exportPack(path("src/a"), path("user/import/a.zip"), error)) << error;
-    platform::replaceFile(path("user/import/b.ambrelpack"), std::string("not a zip"));
+    const std::vector<std::uint8_t> noMap = test::zipArchive({{"notes.json", "{}"}});
+    ASSERT_TRUE(platform::writeFile(path("user/import/b.ambrelpack"), noMap.data(), noMap.size()));
     platform::replaceFile(path("user/import/c.txt"), std::string("text"));
+    ASSERT_TRUE(exportPack(path("src/a"), path("user/import/A.ZIP"), error)) << error;
     {
         test::StderrCapture quiet;
         openImportedPacks();
     }
     const CustomMapsState& s = customMapsState();
     EXPECT_EQ(s.notice, "Installed: a");
-    EXPECT_EQ(s.status.rfind("Couldn't install: b.ambrelpack: ", 0), 0u) << s.status;
+    EXPECT_EQ(s.status, "Couldn't install: b.ambrelpack: the pack has neither campaign.json nor map.json");
     EXPECT_TRUE(platform::fileExists(path("user/import/a.zip.imported")));
     EXPECT_TRUE(platform::fileExists(path("user/import/b.ambrelpack.failed")));
     EXPECT_TRUE(platform::fileExists(path("user/import/c.txt")));
+    EXPECT_TRUE(platform::fileExists(path("user/import/A.ZIP"))) << "the extension is taken byte for byte";
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"a", "alpha", "beta", "gamma"})) << "the new map is listed";
 
     openImportedPacks();
@@ -206,6 +211,23 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
 
     press(MenuSignals{.importKey = true});
     EXPECT_EQ(customMapsState().status, "A file picker is already open.") << "no picker in this program";
+}
+
+TEST_F(CustomMapsMenuTest, ASecondPackOfAnInstalledNameInstallsOnce) {
+    writeMap("src/maps", "Shared", kModeSolo);
+    std::string error;
+    ASSERT_TRUE(platform::createDirectories(path("user/import")));
+    test::StderrCapture quiet;
+    for (const char* folder : {"maps", "maps_2"}) {
+        ASSERT_TRUE(exportPack(path("src/maps"), path("user/import/maps.zip"), error)) << error;
+        openImportedPacks();
+        EXPECT_EQ(customMapsState().notice, std::string("Installed: ") + folder);
+        EXPECT_FALSE(platform::fileExists(path("user/import/maps.zip"))) << "marked over the older marker";
+        EXPECT_TRUE(platform::fileExists(path("user/import/maps.zip.imported")));
+        openImportedPacks();
+        EXPECT_EQ(customMapsState().notice, "") << "installed once";
+    }
+    EXPECT_FALSE(platform::directoryExists(path("user/maps/maps_3")));
 }
 
 }  // namespace

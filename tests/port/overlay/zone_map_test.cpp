@@ -120,7 +120,7 @@ TEST_F(ZoneMapTest, ALockedZoneShowsWhatItNeedsAndBackAsksFirst) {
     ASSERT_EQ(zoneMap().cursor, 2);
     press({.confirm = true});
     EXPECT_EQ(zoneMap().travel, -1);
-    EXPECT_EQ(zoneMap().message, "3 ship parts");
+    EXPECT_EQ(zoneMap().message, "Collect 3 ship parts");
     press({.back = true});
     EXPECT_TRUE(zoneMap().backDialog);
     press({.back = true});

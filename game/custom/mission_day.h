@@ -1,0 +1,81 @@
+#pragma once
+// The mission day as the game core's bookkeeping sees it: the mission map's story Onions,
+// starting Budlets, ship and story parts, the day's counts and the trigger actions. The missions'
+// own code (objectives, triggers, results) fills it in; until then no mission map is available and
+// every query answers "nothing". Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/custom/map_def.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
+
+namespace ambrel {
+
+struct MissionStoryOnion {
+    std::int32_t colour = 0;
+    float x = 0.0f, z = 0.0f;
+    std::int32_t contents[3] = {0, 0, 0};  // leaf, bud, flower
+    bool mustBeFound = false;
+};
+
+struct MissionStoryPart {
+    float x = 0.0f, z = 0.0f;
+    std::uint32_t pelletId = 0;
+};
+
+// A trigger action record: 22 32-bit values; the fields the game core reads.
+struct MissionTriggerAction {
+    static constexpr int kValues = 22;
+    std::int32_t values[kValues] = {};
+
+    std::int32_t type() const { return values[0]; }
+    float x() const;
+    float z() const;
+    std::int32_t targetIndex() const { return values[12]; }
+    std::int32_t bannerSeconds() const { return values[13]; }
+    MapSpawnSpec spawn() const;
+};
+
+// A trigger of the mission map: the actions it carries out when it fires.
+struct MissionTrigger {
+    std::vector<MissionTriggerAction> actions;
+};
+
+struct MissionMapData {
+    std::vector<MissionStoryOnion> storyOnions;
+    std::int32_t startingBudlets[3] = {0, 0, 0};
+    std::int32_t progressLevel = 0;
+    MapPoint ship;
+    std::vector<MissionStoryPart> storyParts;
+    std::vector<MapPoint> captains;  // one or two entries
+    std::vector<MissionTrigger> triggers;
+};
+
+// The mission map, or null when none is available.
+const MissionMapData* missionMap();
+void setMissionMap(const MissionMapData* map);
+
+// The stand-in of the pellet goal's record until the mission map's load fills the mission map
+// definition: marks the first pellet of the day's map with the id not yet delivered.
+void missionMarkDelivered(std::uint32_t pelletId);
+// The day's results.
+void missionEvaluateTriggers(float frameSeconds, int budlets, int bossesAlive, const int (&perColour)[3]);
+// The next queued trigger action; false when none waits.
+bool missionNextTriggerAction(int& trigger, int& action, bool& collect, MissionTriggerAction& record);
+bool missionTakeEndDayRequest();
+// True while a mission message waits (the running day holds the world).
+bool missionMessagePending();
+// The mission's end result, taken once: 0 none yet; 2 and 4 play the day again (4 after
+// restartMissionDay), 3 go to the map select, any other value leaves for the exit.
+int takeMissionResult();
+// Resets the mission state for the day played again.
+void restartMissionDay();
+void missionSetBannerTime(float seconds);
+float missionBannerTime();
+void missionMarkOnionFound(int colour);
+void missionMarkConstructionDone(int index);
+void missionCountBudletsAtEnd(const int (&counts)[3][3], int strays);
+
+}  // namespace ambrel
