@@ -41,6 +41,16 @@ TEST_F(MotionRecordsTest, HundredTwentyUpdatesPerSecondMeasureTheLastFour) {
     EXPECT_NEAR(walk(xs, 7, dt), (21.0f - 3.0f) / (4.0f * dt), 1e-2f);
 }
 
+// Short updates need more samples than the ring first holds: the window still reaches back its
+// whole 1/30 s while the ring grows and wraps.
+TEST_F(MotionRecordsTest, ManyShortUpdatesMeasureTheirWholeWindow) {
+    const float dt = 0.002f;  // 17 of them make the first sum past 1/30 s
+    float xs[60];
+    for (int i = 0; i < 60; ++i) xs[i] = float(i);
+    EXPECT_NEAR(walk(xs, 21, dt), 17.0f / (17.0f * dt), 1e-1f);
+    EXPECT_NEAR(walk(xs + 20, 40, dt), 17.0f / (17.0f * dt), 1e-1f);
+}
+
 TEST_F(MotionRecordsTest, AJumpStartsANewHistory) {
     const float dt = 1.0f / 120.0f;
     const float xs[] = {0.0f, 1.0f, 2.0f, 3.0f};

@@ -21,6 +21,7 @@ constexpr float kLeanDamping = 18.2f;
 constexpr float kSwayGain = -0.0005f;     // swings against the acceleration
 constexpr float kSwayStiffness = 121.0f;  // 11 per second
 constexpr float kSwayDamping = 6.6f;
+constexpr std::size_t kFirstRingSize = 8;  // a 1/30 s window at up to 120 updates a second, with room
 
 std::unordered_map<const void*, TrailHistory>& histories() {
     static std::unordered_map<const void*, TrailHistory> map;
@@ -48,6 +49,18 @@ void springStep(float& offset, float& rate, float target, float stiffness, float
 
 }  // namespace
 
+void TrailHistory::pushFront(const TrailSample& sample) {
+    if (count == ring.size()) {
+        std::vector<TrailSample> grown(ring.empty() ? kFirstRingSize : 2 * ring.size());
+        for (std::size_t i = 0; i < count; ++i) grown[i] = at(i);
+        ring.swap(grown);
+        head = 0;
+    }
+    head = (head + ring.size() - 1) % ring.size();
+    ring[head] = sample;
+    ++count;
+}
+
 void LeanState::reset(float x, float z) {
     lastX = x;
     lastZ = z;
@@ -62,24 +75,25 @@ float trailRecord(const void* creature, float previousX, float previousZ, float 
     TrailHistory& history = histories()[creature];
     if (std::fabs(previousX - history.referenceX) > kSameSpot ||
         std::fabs(previousZ - history.referenceZ) > kSameSpot) {
-        history.samples.clear();
+        history.count = 0;
     }
     history.referenceX = currentX;
     history.referenceZ = currentZ;
-    history.samples.push_front(TrailSample{previousX, previousZ, duration});
+    history.pushFront(TrailSample{previousX, previousZ, duration});
 
     float sum = 0.0f;
     std::size_t walked = 0;
     float fromX = 0.0f;
     float fromZ = 0.0f;
-    for (const TrailSample& sample : history.samples) {
+    for (std::size_t i = 0; i < history.count; ++i) {
+        const TrailSample& sample = history.at(i);
         sum += sample.duration;
         ++walked;
         fromX = sample.x;
         fromZ = sample.z;
         if (sum >= kWindow) break;
     }
-    history.samples.resize(walked);
+    history.count = walked;
     if (sum <= 0.0f) return 0.0f;
     const float dx = currentX - fromX;
     const float dz = currentZ - fromZ;

@@ -9,8 +9,9 @@
 //   drawing there changes no state).
 // Both keep one entry per object address, made on first use and dropped when the memory of the
 // object is discarded (a heap reset). Main thread only.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace ambrel {
 
@@ -20,10 +21,17 @@ struct TrailSample {
     float duration = 0.0f;  // seconds
 };
 
+// The samples newest first, in a ring that only grows: a captain's walk records one every update
+// and drops the old ones, so the ring stops allocating once it holds the longest window met.
 struct TrailHistory {
-    std::deque<TrailSample> samples;  // newest first
-    float referenceX = 0.0f;          // the last current position given
+    std::vector<TrailSample> ring;
+    std::size_t head = 0;     // the newest sample
+    std::size_t count = 0;    // samples held
+    float referenceX = 0.0f;  // the last current position given
     float referenceZ = 0.0f;
+
+    void pushFront(const TrailSample& sample);
+    const TrailSample& at(std::size_t i) const { return ring[(head + i) % ring.size()]; }  // 0 is the newest
 };
 
 struct LeanState {
