@@ -18,7 +18,7 @@ namespace {
 
 std::vector<MissionEntry> gList;
 std::vector<MissionRecord> gRecords;
-MapFacts gLoadedMission;
+MapDef gLoadedMission;
 
 std::string fileName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -85,12 +85,12 @@ void requestMission(const std::string& id, const std::string& path, bool campaig
     ++missionRequest.generation;
 }
 
-const MapFacts* requestedMissionMap() {
+const MapDef* requestedMissionMap() {
     MissionRequest& r = missionRequest;
     if (r.loadState == kMissionToLoad) {
         const std::string path = !r.path.empty() ? r.path : mapPathForId(r.id);
         std::string error;
-        MapFacts facts;
+        MapDef facts;
         const std::int32_t mode = r.players == 2 ? kMapModeCoop : kMapModeSolo;
         if (r.id.find_first_of("/\\") != std::string::npos || r.id == ".." || (r.path.empty() && r.id.empty())) {
             error = "no se encuentra el mapa";

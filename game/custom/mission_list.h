@@ -52,7 +52,7 @@ extern MissionRequest missionRequest;
 void requestMission(const std::string& id, const std::string& path, bool campaignZone, int players);
 // Loads the requested mission once per request and checks its mode against the players; null on
 // failure with the reason in missionError().
-const MapFacts* requestedMissionMap();
+const MapDef* requestedMissionMap();
 // Kept with the mission state (its header brings the game core's map definition).
 const std::string& missionError();
 void setMissionError(const std::string& text);

@@ -69,7 +69,7 @@ void missionMarkDelivered(std::uint32_t pelletId) {
     if (!missionActive()) return;
     const MapDef& map = currentMapDef();
     for (int i = 0; i < mapDefPelletCount(); ++i) {
-        if (map.pellets[static_cast<std::size_t>(i)].pelletId != pelletId) continue;
+        if (map.pellets[static_cast<std::size_t>(i)].pellet != pelletId) continue;
         if (day().delivered.insert(i).second) return;
     }
 }
