@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/custom/current_custom_map.h"
@@ -183,6 +184,33 @@ TEST_F(ArenaBuildTest, MapFilesAreReadOnlyFromBelowTheMapsOwnFolder) {
     EXPECT_EQ(arenaBuildError(), nullptr) << "the built-in arena compiles";
     const std::string out = log.take();
     EXPECT_NE(out.find("[VS map] maps/vs/vevoza_vaduv/map.json: \""), std::string::npos) << out;
+}
+
+// Objects of a map built from terrain stand on its grid; the versus placements are the player's own.
+TEST_F(ArenaBuildTest, PlacementsStandOnTheCurrentMapsTerrain) {
+    {
+        test::StderrCapture quiet;  // the built-in arena is not carried yet
+        EXPECT_EQ(customGroundHeight(10.0f, 20.0f), 0.0f) << "no map";
+    }
+    MapDoc doc = test::customArenaMapDoc();
+    doc.gates[1].reaction.action = "bomb";
+    doc.gates[1].reaction.count = 5;
+    vs::selectVsMapDocument(writeMap("arena", doc));
+    const MapDef* def = currentVsMap();
+    ASSERT_NE(def, nullptr);
+    ASSERT_TRUE(def->grid);
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{-1260.0f, 40.0f}, std::pair{733.0f, -512.5f}}) {
+        EXPECT_EQ(customGroundHeight(x, z), def->terrainHeight(x, z)) << x << " " << z;
+    }
+    for (int player = 0; player < 2; ++player) {
+        const ArenaPoint pile = vsBombPilePosition(player);
+        EXPECT_EQ(pile.x, def->vsBombPiles[std::size_t(player)].x);
+        EXPECT_EQ(pile.z, def->vsBombPiles[std::size_t(player)].z);
+        EXPECT_EQ(pile.y, def->terrainHeight(pile.x, pile.z));
+    }
+    EXPECT_EQ(vsGateReaction(0).kind, 0);
+    EXPECT_EQ(vsGateReaction(1).kind, 3);
+    EXPECT_EQ(vsGateReaction(1).count, 5);
 }
 
 TEST_F(ArenaBuildTest, TheMenuChoosesAnIdAgainOnlyWhenItIsNewOrFailed) {

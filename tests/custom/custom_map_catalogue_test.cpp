@@ -121,6 +121,18 @@ TEST_F(CustomMapCatalogueTest, TheVersusListStartsWithTheBuiltInArenaAndShowsBro
     writeMap("user/maps/vs/later", MapDoc{});
     EXPECT_EQ(vsMapList(false).size(), 4u) << "kept until a refresh";
     EXPECT_EQ(vsMapList(true).size(), 5u);
+
+    // An installed arena that does not convert gives way to the carried text, and says so.
+    ASSERT_TRUE(platform::createDirectories(path("maps/vs/vevoza_vaduv")));
+    ASSERT_TRUE(platform::replaceFile(path("maps/vs/vevoza_vaduv/map.json"), std::string("{")));
+    std::string log;
+    {
+        test::StderrCapture capture;
+        EXPECT_EQ(vsMapList(true)[0].name, kBuiltinArenaName);
+        log = capture.take();
+    }
+    EXPECT_EQ(log.rfind("[VS map] maps/vs/vevoza_vaduv/map.json no es válido (", 0), 0u) << log;
+    EXPECT_NE(log.find("); se usa el incluido\n"), std::string::npos) << log;
 }
 
 }  // namespace
