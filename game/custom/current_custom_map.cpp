@@ -1,7 +1,8 @@
 #include "game/custom/current_custom_map.h"
 
 #include <cstdio>
-#include <memory>
+#include <optional>
+#include <utility>
 
 #include "game/custom/custom_map_catalogue.h"
 #include "game/custom/mission_list.h"
@@ -10,6 +11,7 @@
 #include "maplib/document/map_def_build.h"
 #include "maplib/document/text_table.h"
 #include "maplib/levelcompiler/level_compiler.h"
+#include "platform/files.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
@@ -62,17 +64,12 @@ bool readMapFolderFile(const std::string& rest, std::vector<std::uint8_t>& out) 
     if (def == nullptr || def->folder.empty() || rest.empty()) return false;
     // Only files below the map's own folder.
     if (rest.find("..") != std::string::npos || rest[0] == '/' || rest[0] == '\\') return false;
-    std::FILE* file = std::fopen((def->folder + "/" + rest).c_str(), "rb");
-    if (file == nullptr) return false;
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        out.assign(size > 0 ? std::size_t(size) : 0, 0);
-        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0)
-            ok = std::fread(out.data(), 1, out.size(), file) == out.size();
-    }
-    std::fclose(file);
-    return ok;
+    // The platform's reader takes the UTF-8 names of map folders on every system; an empty file
+    // counts as none.
+    std::optional<std::vector<std::uint8_t>> bytes = platform::readFile(def->folder + "/" + rest);
+    if (!bytes.has_value() || bytes->empty()) return false;
+    out = std::move(*bytes);
+    return true;
 }
 
 bool readDataFile(const std::string& name, std::vector<std::uint8_t>& out) {
