@@ -11,6 +11,15 @@ namespace ambrel {
 
 namespace {
 
+// A ship part's four-character code as the id text it was written with.
+std::string fourCharText(std::uint32_t code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (const char c = char(code >> shift & 0xFF)) text += c;
+    }
+    return text;
+}
+
 constexpr std::size_t kMaxCampaignBytes = 4u << 20;  // a campaign document is text of a few pages
 constexpr std::size_t kMaxZoneIdLength = 64;
 
@@ -47,11 +56,11 @@ std::vector<CampaignZoneInfo> readZoneInfos(const std::string& folder, const Cam
         CampaignZoneInfo info;
         info.mapPath = dir + "/map.json";
         if (platform::fileExists(dir + "/thumb.png")) info.thumbPath = dir + "/thumb.png";
-        MapFacts facts;
+        MapDef facts;
         std::string why;
         if (loadMapFile(info.mapPath, facts, why, nullptr)) {
             info.hasGoal = facts.objective != kObjectiveSurvive;
-            info.partIds = facts.storyParts;
+            for (const MapDef::Part& part : facts.storyParts) info.partIds.push_back(fourCharText(part.part));
             if ((facts.modes & kMapModeCoop) == 0) twoPlayers = false;
         } else {
             twoPlayers = false;

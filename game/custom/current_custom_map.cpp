@@ -1,31 +1,169 @@
 #include "game/custom/current_custom_map.h"
 
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "game/custom/custom_map_catalogue.h"
+#include "game/custom/custom_map_run_state.h"
+#include "game/custom/mission_list.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/vs_map_selection.h"
+#include "maplib/document/map_def_build.h"
+#include "maplib/document/text_table.h"
+#include "maplib/levelcompiler/level_compiler.h"
+#include "platform/files.h"
+#include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/system.h"
+
 namespace ambrel {
 
-CurrentCustomMap currentCustomMap;
+ArenaStore arenaStore;
 
 namespace {
-ArenaBuilder gBuilder = nullptr;
-std::uint32_t gBuiltGeneration = 0;
-}  // namespace
 
-void chooseCurrentCustomMap(const std::string& id) {
-    currentCustomMap.id = id;
-    currentCustomMap.buildError.clear();
-    currentCustomMap.built = false;
-    ++currentCustomMap.generation;
+// The mission side: whether a mission or zone is set up or played, and its map.
+bool missionSide() { return missionMode() || missionActive(); }
+MapDef* missionSideMap() { return const_cast<MapDef*>(requestedMissionMap()); }
+
+// The versus map of the selection, loaded once per selection.
+MapDef* loadedVsMap() {
+    vs::VsMapSelection& s = vs::vsMapSelection;
+    if (s.state == vs::kVsMapLoaded) return &s.def;
+    if (s.state == vs::kVsMapFailed) return nullptr;
+    s.error.clear();
+    s.text.clear();
+    s.def = MapDef{};
+    bool ok = false;
+    std::string shown;
+    if (!s.path.empty() || !s.mapId.empty()) {
+        shown = !s.path.empty() ? s.path : s.mapId;
+        ok = loadMapFile(!s.path.empty() ? s.path : mapPathForId(s.mapId), s.def, s.error, &s.text);
+        if (ok && (s.def.modes & kMapModeVersus) == 0) {
+            s.error = "este mapa no es para VS";
+            ok = false;
+        }
+    } else {
+        shown = "arena de serie";
+        ok = loadBuiltinArena(s.def, s.error, &s.text);
+    }
+    if (ok) {
+        s.state = vs::kVsMapLoaded;
+        return &s.def;
+    }
+    s.text.clear();
+    std::fprintf(stderr, "[VS map] %s: %s\n", shown.c_str(), tr(s.error.c_str()));
+    s.state = vs::kVsMapFailed;
+    return nullptr;
 }
 
-void setArenaBuilder(ArenaBuilder builder) { gBuilder = builder; }
+bool readMapFolderFile(const std::string& rest, std::vector<std::uint8_t>& out) {
+    const MapDef* def = currentVsMap();
+    if (def == nullptr || def->folder.empty() || rest.empty()) return false;
+    // Only files below the map's own folder.
+    if (rest.find("..") != std::string::npos || rest[0] == '/' || rest[0] == '\\') return false;
+    // The platform's reader takes the UTF-8 names of map folders on every system; an empty file
+    // counts as none.
+    std::optional<std::vector<std::uint8_t>> bytes = platform::readFile(def->folder + "/" + rest);
+    if (!bytes.has_value() || bytes->empty()) return false;
+    out = std::move(*bytes);
+    return true;
+}
+
+bool readDataFile(const std::string& name, std::vector<std::uint8_t>& out) {
+    Stream* stream = gsys != nullptr ? gsys->openFile(name.c_str(), true, true) : nullptr;
+    if (stream == nullptr) return false;
+    const int n = stream->getPending();
+    out.assign(n > 0 ? std::size_t(n) : 0, 0);
+    if (n > 0) stream->read(out.data(), n);
+    stream->close();
+    return n > 0;
+}
+
+}  // namespace
+
+std::int64_t mapGeneration() {
+    return missionSide() ? std::int64_t(missionCounter) * 2 + 1 : std::int64_t(vs::vsMapSelection.counter) * 2;
+}
+
+MapDef* currentVsMap() { return missionSide() ? missionSideMap() : loadedVsMap(); }
+
+MapDef& currentMapDef() {
+    static MapDef none;
+    MapDef* def = currentVsMap();
+    return def != nullptr ? *def : none;
+}
+
+bool readMapAsset(const std::string& name, std::vector<std::uint8_t>& out) {
+    if (name.rfind("map:", 0) == 0) return readMapFolderFile(name.substr(4), out);
+    return readDataFile(name, out);
+}
+
+bool buildArena() {
+    ArenaStore& a = arenaStore;
+    const MapDef* def = currentVsMap();
+    if (def == nullptr) {
+        a.error = missionSide() ? missionError() : vs::vsMapSelection.error;
+        return false;
+    }
+    CompiledMap out;
+    // The compiler reads its base stage and models through the data folder: the slot's own names
+    // are not served meanwhile, so a map naming them cannot start a compile inside itself.
+    a.compiling = true;
+    const bool ok = compileMap(*def, readMapAsset, kArenaModelName, out, a.error);
+    a.compiling = false;
+    if (!ok) {
+        std::fprintf(stderr, "[VS arena] %s\n", a.error.c_str());
+        return false;
+    }
+    a.model.swap(out.model);
+    a.scene.swap(out.scene);
+    a.defaultGen.swap(out.defaultGen);
+    a.plantsGen.swap(out.plantsGen);
+    std::fprintf(stderr, "[VS arena] built %s: %zu bytes, %zu verts, %zu coll tris, %zu route points, %zu props\n",
+                 kArenaModelName, a.model.size(), out.vertexCount, out.collisionTriangleCount, out.routePointCount,
+                 out.propCount);
+    return true;
+}
+
+bool ensureArenaBuilt() {
+    ArenaStore& a = arenaStore;
+    const std::int64_t g = mapGeneration();
+    if (g != a.generation) {
+        a.model.clear();
+        a.scene.clear();
+        a.defaultGen.clear();
+        a.plantsGen.clear();
+        a.generation = g;
+        return buildArena();
+    }
+    return !a.model.empty() || buildArena();
+}
 
 const char* arenaBuildError() {
-    CurrentCustomMap& map = currentCustomMap;
-    if (!map.built || gBuiltGeneration != map.generation) {
-        map.buildError = gBuilder != nullptr ? gBuilder(map) : "The arena builder is not in this program.";
-        map.built = true;
-        gBuiltGeneration = map.generation;
-    }
-    return map.buildError.empty() ? nullptr : map.buildError.c_str();
+    static std::string text;
+    if (ensureArenaBuilt()) return nullptr;
+    arenaStore.model.clear();
+    arenaStore.scene.clear();
+    text = arenaStore.error;
+    return text.c_str();
+}
+
+float customGroundHeight(float x, float z) {
+    const MapDef& def = currentMapDef();
+    bool groundProp = false;
+    for (const MapDef::Prop& prop : def.props) groundProp = groundProp || prop.ground;
+    if ((!def.course.empty() || groundProp) && mapMgr != nullptr) return mapMgr->getMinY(x, z);
+    if (def.grid && def.sizeX > 0 && def.sizeZ > 0) return def.terrainHeight(x, z);
+    return 0.0f;
+}
+
+MapDef::Reaction vsGateReaction(int player) { return currentMapDef().vsGates[player == 1 ? 1 : 0].reaction; }
+
+ArenaPoint vsBombPilePosition(int player) {
+    const MapDef::Placement& pile = currentMapDef().vsBombPiles[player == 1 ? 1 : 0];
+    return ArenaPoint{pile.x, customGroundHeight(pile.x, pile.z), pile.z};
 }
 
 }  // namespace ambrel

@@ -5,7 +5,9 @@ class RamStream;
 
 namespace ambrel {
 
-// A stream over the in-memory file for one of the arena slot's paths, null for every other path.
+// A stream over one of the arena slot's compiled files (built first when needed), null for every
+// other name, while a compile runs, when the build fails or when the file is empty. The stream is
+// the slot's own, valid until the next opening of the name.
 RamStream* openVirtualStageFile(const char* path);
 
 // Makes the system object offer every prefixed path to openVirtualStageFile first.

@@ -217,7 +217,6 @@ bool startCampaignZone(int zone, std::string& error) {
 
 bool startZoneMissionDay(const std::string& folder, const std::string& zoneId, int players, std::string& error) {
     requestMission(zoneId, folder + "/zones/" + zoneId + "/map.json", true, players);
-    chooseCurrentCustomMap(zoneId);
     if (requestedMissionMap() == nullptr) {
         error = missionError();
         return false;

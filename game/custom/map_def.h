@@ -1,9 +1,10 @@
 #pragma once
-// The custom map of the run as the game core populates it: its pellets, versus pieces, guards,
-// enemies, constructions and the versus points of both players. The map documents' reader fills
-// it; until a custom map is loaded it is empty. Main thread only.
+// What the game core populates from the current custom map (current_custom_map.h): the spawn
+// record a destroyed object or a trigger releases, a point with its facing, and the lists' counts
+// within the placement limits. Main thread only.
 #include <cstdint>
-#include <vector>
+
+#include "game/custom/current_custom_map.h"
 
 namespace ambrel {
 
@@ -18,60 +19,22 @@ struct MapSpawnSpec {
     float radius = 0.0f;
 };
 
-struct MapPoint {
+struct PlacedPoint {
     float x = 0.0f;
     float z = 0.0f;
     float facing = 0.0f;
 };
 
-struct MapDef {
-    static constexpr int kMaxPellets = 48;
-    static constexpr int kMaxPieces = 32;
-    static constexpr int kMaxGuards = 16;
-    static constexpr int kMaxEnemies = 120;
-    static constexpr int kMaxConstructions = 64;
+// The placement limits of the game core: it copies no more of a map's lists.
+inline constexpr int kMaxMapPellets = 48;
+inline constexpr int kMaxMapPieces = 32;
+inline constexpr int kMaxMapGuards = 16;
+inline constexpr int kMaxMapEnemies = 120;
+inline constexpr int kMaxMapConstructions = 64;
 
-    struct Pellet {
-        float x = 0.0f, z = 0.0f;
-        std::uint32_t pelletId = 0;
-    };
-    struct Piece {
-        float x = 0.0f, z = 0.0f;
-        std::int32_t kind = 0;       // 0-5
-        std::uint32_t pelletId = 0;  // 0: the id chosen for the kind
-    };
-    struct Guard {
-        float x = 0.0f, z = 0.0f;
-        MapSpawnSpec spawn;
-    };
-    struct Enemy {
-        float x = 0.0f, z = 0.0f, facing = 0.0f;
-        std::int32_t enemyKind = -1;
-        std::int32_t bossKind = -1;
-        MapSpawnSpec spawn;
-    };
-    struct Construction {
-        float x = 0.0f, z = 0.0f, heightOffset = 0.0f, facing = 0.0f, length = 0.0f, size = 1.0f;
-        std::int32_t kind = 0;  // 0-10
-        MapSpawnSpec spawn;
-    };
-
-    std::vector<Pellet> pellets;
-    std::vector<Piece> pieces;
-    std::vector<Guard> guards;
-    std::vector<Enemy> enemies;
-    std::vector<Construction> constructions;
-    MapPoint versusOnions[2][3];
-    MapPoint captainBases[2];
-    MapPoint rockets[2];
-    MapPoint gates[2];
-    MapSpawnSpec gateSpawns[2];
-    MapPoint bombGenerators[2];
-    float crater[3] = {0.0f, 0.0f, 0.0f};
-};
-
-// The custom map of the run, never null (an empty map when none is loaded).
-MapDef& currentMapDef();
+// The game core's forms of a map's reaction and placement.
+MapSpawnSpec spawnSpecOf(const MapDef::Reaction& reaction);
+PlacedPoint pointOf(const MapDef::Placement& placement);
 
 // The accessors stop at the lists' limits.
 int mapDefPelletCount();

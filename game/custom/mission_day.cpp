@@ -49,7 +49,7 @@ void missionMarkDelivered(std::uint32_t pelletId) {
     // Until the mission map's load sizes the progress, the day's map gives the list its length.
     if (delivered.size() < count) delivered.resize(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        if (map.pellets[i].pelletId == pelletId && delivered[i] == 0) {
+        if (map.pellets[i].pellet == pelletId && delivered[i] == 0) {
             delivered[i] = 1;
             return;
         }

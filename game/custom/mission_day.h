@@ -47,9 +47,9 @@ struct MissionMapData {
     std::vector<MissionStoryOnion> storyOnions;
     std::int32_t startingBudlets[3] = {0, 0, 0};
     std::int32_t progressLevel = 0;
-    MapPoint ship;
+    PlacedPoint ship;
     std::vector<MissionStoryPart> storyParts;
-    std::vector<MapPoint> captains;  // one or two entries
+    std::vector<PlacedPoint> captains;  // one or two entries
     std::vector<MissionTrigger> triggers;
 };
 

@@ -4,6 +4,7 @@
 
 #include "game/custom/campaign_catalogue.h"
 #include "game/custom/custom_map_run_state.h"
+#include "game/custom/mission_map_def.h"
 #include "maplib/document/text_table.h"
 #include "maplib/pack/share_pack.h"
 #include "platform/files.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::vector<MissionEntry> gList;
 std::vector<MissionRecord> gRecords;
-MapFacts gLoadedMission;
+MapDef gLoadedMission;
 
 std::string fileName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -84,11 +85,11 @@ void requestMission(const std::string& id, const std::string& path, bool campaig
     ++missionCounter;
 }
 
-const MapFacts* requestedMissionMap() {
+const MapDef* requestedMissionMap() {
     if (missionMapState == kMissionToLoad) {
         const std::string path = !missionPath.empty() ? missionPath : mapPathForId(missionId);
         std::string error;
-        MapFacts facts;
+        MapDef facts;
         const bool coop = missionPlayerCount == 2;
         const bool badId = missionId.find_first_of("/\\") != std::string::npos || missionId == "..";
         if (badId || (missionPath.empty() && missionId.empty())) {
@@ -102,6 +103,7 @@ const MapFacts* requestedMissionMap() {
         if (!error.empty()) std::fprintf(stderr, "[mission] %s: %s\n", path.c_str(), tr(error.c_str()));
         missionMapState = error.empty() ? kMissionLoaded : kMissionLoadFailed;
         if (missionMapState == kMissionLoaded) gLoadedMission = std::move(facts);
+        missionMapDef = missionMapState == kMissionLoaded ? &gLoadedMission : nullptr;
     }
     return missionMapState == kMissionLoaded ? &gLoadedMission : nullptr;
 }

@@ -42,7 +42,7 @@ void importWaitingPacks(std::string& installed, std::string& failed);
 void requestMission(const std::string& id, const std::string& path, bool campaignZone, int players);
 // Loads the selected mission map once per selection and checks its mode against the players; null
 // on failure with the reason in missionError().
-const MapFacts* requestedMissionMap();
+const MapDef* requestedMissionMap();
 // The day of the requested mission's saved progress (0: none); the missions' state file installs
 // the source.
 inline std::int32_t (*savedMissionDaySource)() = nullptr;

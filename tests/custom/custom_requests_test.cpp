@@ -61,7 +61,7 @@ TEST_F(CustomRequestsTest, MissionPlayFlagAndNoArenaFilesYet) {
     EXPECT_FALSE(missionActive());
     setMissionActive(true);
     EXPECT_TRUE(missionActive());
-    // No custom arena is built, so no stage path is served from memory.
+    // Only the arena slot's names are served from memory.
     for (const char* path : {"stages/arena/map.mod", "", "x"}) EXPECT_EQ(openVirtualStageFile(path), nullptr) << path;
 }
 

@@ -8,9 +8,13 @@
 #include "game/custom/current_custom_map.h"
 #include "game/custom/custom_map_catalogue.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/mission_play.h"
 #include "maplib/document/map_json.h"
 #include "platform/files.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel {
 namespace {
@@ -97,9 +101,15 @@ TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
 // play; a zone start points the mission request at the zone's map and builds its arena.
 TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap) {
     const std::string folder = writeCampaignFolder();
+    test::ScopedTestSystem system;
+    ASSERT_TRUE(test::writeCustomMapBaseStage(path("assets")));
     MapDoc map;
+    map.terrainSource = test::kCustomMapBaseModel;
     map.modes = kModeSolo | kModeCoop;
     map.story.enabled = true;
+    map.story.onions = {StoryOnion{1, 100, 0, false}};  // the red Budlet the map starts with
+    map.story.captainCount = 2;
+    map.story.captains[1].x = 50;
     map.story.objective = "parts";
     map.story.parts = {StoryPart{"uf01", 0, 0}, StoryPart{"uf02", 10, 0}};
     ASSERT_TRUE(platform::createDirectories(folder + "/zones/a"));
@@ -107,6 +117,7 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
     map.modes = kModeSolo;
     map.story.objective = "survive";
     map.story.parts.clear();
+    map.baseStage = "stages/none.ini";
     ASSERT_TRUE(platform::createDirectories(folder + "/zones/b"));
     ASSERT_TRUE(platform::replaceFile(folder + "/zones/b/map.json", writeMapJson(map)));
 
@@ -126,7 +137,8 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
     EXPECT_FALSE(zoneHasGoal(1)) << "a survive map is a zone to explore";
     EXPECT_EQ(zonePartCount(5), 0);
 
-    setArenaBuilder([](const CurrentCustomMap& m) { return m.id == "a" ? std::string() : std::string("no arena"); });
+    setMissionMode(true);
+    test::StderrCapture log;
     EXPECT_TRUE(startZoneMissionDay(folder, "a", 2, error)) << error;
     EXPECT_TRUE(campaignZoneFlag);
     EXPECT_EQ(missionPlayerCount, 2);
@@ -134,8 +146,9 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
     EXPECT_FALSE(startZoneMissionDay(folder, "b", 2, error));
     EXPECT_EQ(error, "el mapa no tiene el modo cooperativo");
     EXPECT_FALSE(startZoneMissionDay(folder, "b", 1, error));
-    EXPECT_EQ(error, "no arena");
-    setArenaBuilder(nullptr);
+    EXPECT_EQ(error, "missing stages/none.ini (in assets/dataDir)");
+    setMissionMode(false);
+    arenaStore = ArenaStore{};
     missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
     missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
 }

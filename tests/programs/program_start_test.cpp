@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "maplib/document/map_json.h"
 #include "maplib/gameformats/rgba_image.h"
 #include "maplib/image/image_ops.h"
 #include "platform/file_tree.h"
@@ -1614,6 +1615,46 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
         if (!value.empty() && value != std::string(16, '0')) ++versusTicks;
     }
     EXPECT_GT(versusTicks, 200);
+}
+
+// A versus map named on the command line is compiled into the arena slot once, before its day, and
+// the day stands on its ground; a map without the versus mode is refused by name and not played.
+TEST_F(ProgramStartTest, TheVsArenaScriptPlaysItsMapsCompiledArena) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const PadScript* script = padScriptNamed("vs-arena");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("arena.rec"), recording.data(), recording.size()));
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    std::vector<std::string> args(script->args.begin(), script->args.end());
+    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "arena.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    const auto played = run(args);
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const std::string built = "[VS arena] built courses/vsarena/arena.mod: ";
+    ASSERT_NE(played.output.find(built), std::string::npos) << played.output;
+    EXPECT_EQ(played.output.find(built), played.output.rfind(built)) << "compiled once";
+    EXPECT_TRUE(printsInOrder(played.output,
+                              {built, "[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)"}));
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "vs_arena.png");
+    // The ground fills the lower middle of the frame, below the captain.
+    const int lowerMiddle = int(0.2f * float(frame.width)) * int(0.25f * float(frame.height));
+    EXPECT_GT(drawnPixels(frame, 0.4f, 0.75f, 0.6f, 1.0f), lowerMiddle * 9 / 10) << "no ground drawn";
+
+    // A map for one player only.
+    const std::string solo = ambrel::writeMapJson(ambrel::test::customMissionMapDoc());
+    ASSERT_TRUE(platform::writeFile(path("solo.json"), solo.data(), solo.size()));
+    const auto refused = run({"--vs-map", "solo.json", "--netplay-deterministic", "--netplay-exit-after-ticks", "600"});
+    EXPECT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_NE(refused.output.find("[VS map] solo.json: este mapa no es para VS\n"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
 }
 
 // The boss profile meets each boss kind on a stage of its own: the stage list names that stage,

@@ -412,6 +412,9 @@ const std::vector<PadScript>& table() {
             versusDay.push_back({kPressTicks, B::kA});
         }
         s.push_back({"versus-day", "day", {}, versusDay});
+        // A versus day on a custom map from the command line: the arena is compiled from the map
+        // and the day plays on its ground.
+        s.push_back({"vs-arena", "day", {"--vs-map", "assets/maps/vs-arena/map.json"}, joined({{{600}}})});
         addEuropeanScripts(s);
         return s;
     }();

@@ -102,8 +102,9 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
         EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
-        // Everything is below the data folder but the videos, which lie beside it.
-        EXPECT_TRUE(path.rfind(kDataDir, 0) == 0 || path.rfind("MovieData/", 0) == 0) << path;
+        // Everything is below the data folder but the videos and the custom maps, which lie beside it.
+        EXPECT_TRUE(path.rfind(kDataDir, 0) == 0 || path.rfind("MovieData/", 0) == 0 || path.rfind("maps/", 0) == 0)
+            << path;
         EXPECT_EQ(path.find(".."), std::string::npos) << path;
         EXPECT_EQ(path.find('\\'), std::string::npos) << path;
     }
@@ -270,6 +271,12 @@ protected:
             case AssetFormat::ParticleDefinition: {
                 zen::particleLoader loader;  // stops on a definition that does not fit its flags
                 EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);
+                break;
+            }
+            case AssetFormat::CustomMap: {
+                ambrel::MapDef def;
+                std::string error;
+                EXPECT_TRUE(ambrel::loadMapFile(this->path("assets/" + path), def, error, nullptr)) << error;
                 break;
             }
         }

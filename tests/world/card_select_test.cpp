@@ -12,6 +12,7 @@
 #include "game/custom/current_custom_map.h"
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/vs_map_selection.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/card/save_layout.h"
@@ -55,6 +56,7 @@
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 #include "tests/support/texture_writer.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {
@@ -171,7 +173,8 @@ protected:
         missionRequest = kMissionStartNone, missionCounter = 0, missionPath.clear(), missionId.clear(),
         missionMapState = kMissionToLoad, missionPlayerCount = 1, campaignZoneFlag = false;
         campaignRequest = {};
-        setArenaBuilder(nullptr);
+        vs::vsMapSelection = {};
+        arenaStore = ArenaStore{};
         runmodes::setNextRunPermadeath(false);
         runmodes::setNextRunHard(false);
         runmodes::setHard(false);
@@ -211,8 +214,7 @@ TEST_F(CardSelectTest, DirectBootsLeaveOrOpenTheirMenu) {
              coop::setSecondCaptainPending(true);
              vs::requestVsMap();
              vs::takeVsMapStart();
-             chooseCurrentCustomMap("broken");
-             setArenaBuilder([](const CurrentCustomMap&) { return std::string("no gate"); });
+             vs::selectVsMapId("broken");  // no such map
          },
          CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
         {"a VS map that builds goes on to the day",
@@ -221,8 +223,8 @@ TEST_F(CardSelectTest, DirectBootsLeaveOrOpenTheirMenu) {
              coop::setSecondCaptainPending(true);
              vs::requestVsMap();
              vs::takeVsMapStart();
-             chooseCurrentCustomMap("good");
-             setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+             ASSERT_TRUE(test::writeBuildableArena("."));
+             vs::selectVsMapId("");  // the built-in arena
          },
          CardSelectSetupSection::kLeaving, 0, Menu::None},
         {"a campaign that cannot be read returns to the titles",
@@ -235,10 +237,7 @@ TEST_F(CardSelectTest, DirectBootsLeaveOrOpenTheirMenu) {
          CardSelectSetupSection::kLeaving, kExitNext, Menu::None},
         {"a mission map starts its first day",
          [] {
-             MapDoc map;
-             map.modes = kModeSolo | kModeCoop;
-             map.story.enabled = true;
-             map.story.objective = "survive";
+             const MapDoc map = test::customMissionMapDoc();
              ASSERT_TRUE(platform::createDirectories("maps"));
              ASSERT_TRUE(platform::replaceFile("maps/one.json", writeMapJson(map)));
              gameflow().challengeMode = 1;

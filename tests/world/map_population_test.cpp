@@ -167,12 +167,12 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     ambrel::MapDef& map = ambrel::currentMapDef();
     map.pellets = {ambrel::MapDef::Pellet{0.0f, 0.0f, id("pl01")}, ambrel::MapDef::Pellet{}};
     ambrel::MapDef::Enemy enemy;
-    enemy.enemyKind = 7;
-    enemy.bossKind = 3;
-    enemy.spawn = SpawnSpec{kSpawnPellet, id("sp01"), -1, -1, 1, 0.0f};
+    enemy.enemyType = 7;
+    enemy.bossType = 3;
+    enemy.reaction = ambrel::MapDef::Reaction{kSpawnPellet, id("sp01"), -1, -1, 1, 0.0f};
     map.enemies = {enemy};
-    ambrel::MapDef::Guard guard;
-    guard.spawn = SpawnSpec{kSpawnEnemy, 0, 9, 2, 3, 0.0f};
+    ambrel::MapDef::Placement guard;
+    guard.reaction = ambrel::MapDef::Reaction{kSpawnEnemy, 0, 9, 2, 3, 0.0f};
     map.guards = {guard};
     map.constructions.resize(4);
     const int kinds[] = {1, 3, 6, 8};  // the long bridge, the slope down, the hard sluice, a key (no needs)

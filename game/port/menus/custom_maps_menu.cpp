@@ -101,10 +101,10 @@ const char* recordMedal(std::int32_t medal) {
 
 // The kept map definition of the highlighted mission, read again only when the highlight moved
 // to another mission or the last read failed.
-const MapFacts* previewOf(const MissionEntry& m) {
+const MapDef* previewOf(const MissionEntry& m) {
     CustomMapsState& s = st();
     if (s.previewId != m.id || s.previewId.empty()) {
-        MapFacts facts;
+        MapDef facts;
         std::string error;
         if (!loadMapFile(m.path, facts, error, nullptr)) return nullptr;
         s.preview = std::move(facts);
@@ -153,7 +153,7 @@ void drawDetails(Graphics& gfx, int cy, int xd, int cw) {
         }
         return;
     }
-    const MapFacts* map = previewOf(*m);
+    const MapDef* map = previewOf(*m);
     if (map == nullptr) return;
     drawMenuText(x, b + 70, pick("GOAL", "OBJETIVO"), kYellow, 12, 18);
     drawMenuText(x, b + 92, goalText(map->objective), kLight, 10, 15);
@@ -162,9 +162,9 @@ void drawDetails(Graphics& gfx, int cy, int xd, int cw) {
     drawMenuText(x, b + 114, line, kLight, 10, 15);
     std::snprintf(line, sizeof line, pick("Days: %d", "Días: %d"), map->days);
     drawMenuText(x, b + 134, line, kLight, 10, 15);
-    if (map->medals[0] != 0 || map->medals[1] != 0 || map->medals[2] != 0) {
+    if (map->medalBronze != 0 || map->medalSilver != 0 || map->medalGold != 0) {
         std::snprintf(line, sizeof line, pick("Medals: %d / %d / %d Budlet", "Medallas: %d / %d / %d Budlet"),
-                      map->medals[0], map->medals[1], map->medals[2]);
+                      map->medalBronze, map->medalSilver, map->medalGold);
         drawMenuText(x, b + 154, line, kLight, 10, 15);
     }
     const int index = sel - campaignCount();
@@ -309,7 +309,6 @@ void confirmMission(const MissionEntry& m) {
                       missionMapState == kMissionLoaded;
     if (!same) {
         requestMission(m.id, "", false, players);
-        chooseCurrentCustomMap(m.id);
     }
     if (requestedMissionMap() == nullptr) {
         s.status = missionError();

@@ -49,7 +49,7 @@ struct CustomMapsState {
     std::int32_t savedChoice = 0;          // 0 Continue, 1 Start over
     // The mission whose details are cached, and what its map.json gave.
     std::string previewId;
-    MapFacts preview;
+    MapDef preview;
 };
 CustomMapsState& customMapsState();
 

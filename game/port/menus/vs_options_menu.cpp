@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/custom/current_custom_map.h"
+#include "game/custom/vs_map_selection.h"
 #include "game/port/menus/menu_pointer.h"
 
 namespace ambrel::menu {
@@ -41,8 +42,7 @@ void stepRow(int step) {
 void play() {
     const std::string* map = mapSetting();
     const std::string chosen = map != nullptr ? *map : std::string();
-    CurrentCustomMap& current = currentCustomMap;
-    if (chosen != current.id || !current.buildError.empty() || !current.built) chooseCurrentCustomMap(chosen);
+    vs::selectVsMapId(chosen);
     if (const char* error = arenaBuildError()) {
         gMenu.message = error;
         gMenu.row = kVsMapRow;

@@ -235,8 +235,8 @@ void wireOverlay() {
     // The versus options and part race menus list the built-in arena and the versus maps.
     menu::scanVersusMaps = [] {
         std::vector<menu::VsMapEntry> maps;
-        for (const MissionEntry& e : versusMapList(true)) {
-            maps.push_back(menu::VsMapEntry{e.id, e.displayName, e.author, e.picture, e.error});
+        for (const VsMapChoice& e : vsMapList(false)) {
+            maps.push_back(menu::VsMapEntry{e.id, e.name, e.author, e.thumb, e.error});
         }
         return maps;
     };

@@ -108,7 +108,7 @@ Navi* captain(int index) {
     return index == 0 ? core->firstNavi : core->secondNavi;
 }
 
-void placeCaptain(Navi* navi, MapMgr* map, const ambrel::MapPoint& at) {
+void placeCaptain(Navi* navi, MapMgr* map, const ambrel::PlacedPoint& at) {
     if (navi == nullptr) return;
     navi->position = Vector3f{at.x, ground(map, at.x, at.z), at.z};
     navi->keptPosition = navi->position;
@@ -160,7 +160,7 @@ void registerCustomMapNeeds(bool arena) {
         }
     }
     // 2-3. The map's pellets; the versus piece kinds, chosen also on a map without pellets.
-    for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) usePellet(m.pellets[static_cast<std::size_t>(i)].pelletId);
+    for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) usePellet(m.pellets[static_cast<std::size_t>(i)].pellet);
     if (arena) {
         chooseVersusPieceKinds();
         for (int k = 0; k < kVersusPieceKinds; ++k) usePellet(versusPieceKind(k).value);
@@ -171,7 +171,7 @@ void registerCustomMapNeeds(bool arena) {
     if (arena) {
         useItem(kSluiceBombItem);
         for (int i = 0; i < ambrel::mapDefPieceCount(); ++i) {
-            const std::uint32_t id = m.pieces[static_cast<std::size_t>(i)].pelletId;
+            const std::uint32_t id = m.pieces[static_cast<std::size_t>(i)].part;
             if (id == 0) continue;
             usePellet(id);
             const PelletConfig* config = pelletMgr != nullptr ? pelletMgr->getConfig(FourCharId{id}) : nullptr;
@@ -182,15 +182,17 @@ void registerCustomMapNeeds(bool arena) {
     // 6. Enemies.
     for (int i = 0; i < ambrel::mapDefEnemyCount(); ++i) {
         const ambrel::MapDef::Enemy& enemy = m.enemies[static_cast<std::size_t>(i)];
-        useEnemy(enemy.enemyKind);
-        if (enemy.bossKind >= 0 && generatorHooks().countBossUse != nullptr)
-            generatorHooks().countBossUse(enemy.bossKind, 1);
-        registerUse(enemy.spawn);
+        useEnemy(enemy.enemyType);
+        if (enemy.bossType >= 0 && generatorHooks().countBossUse != nullptr)
+            generatorHooks().countBossUse(enemy.bossType, 1);
+        registerUse(ambrel::spawnSpecOf(enemy.reaction));
     }
     // 7. Guards, and the versus gates.
-    for (int i = 0; i < ambrel::mapDefGuardCount(); ++i) registerUse(m.guards[static_cast<std::size_t>(i)].spawn);
+    for (int i = 0; i < ambrel::mapDefGuardCount(); ++i) {
+        registerUse(ambrel::spawnSpecOf(m.guards[static_cast<std::size_t>(i)].reaction));
+    }
     if (arena) {
-        for (const SpawnSpec& gate : m.gateSpawns) registerUse(gate);
+        for (const ambrel::MapDef::Placement& gate : m.vsGates) registerUse(ambrel::spawnSpecOf(gate.reaction));
     }
     // 8. Constructions: the work-object shapes and the sluices they are.
     for (int i = 0; i < ambrel::mapDefConstructionCount(); ++i) {
@@ -200,15 +202,15 @@ void registerCustomMapNeeds(bool arena) {
         } else if (c.kind >= kWorkObjectKinds && c.kind < kWorkObjectKinds + kSluiceKinds) {
             useItem(kItemByKind[c.kind - kWorkObjectKinds]);
         }
-        registerUse(c.spawn);
+        registerUse(ambrel::spawnSpecOf(c.reaction));
     }
 }
 
 void populateCustomMap(MapMgr* map, bool arena) {
     const ambrel::MapDef& m = ambrel::currentMapDef();
     if (arena) {
-        placeCaptain(captain(0), map, m.captainBases[0]);
-        placeCaptain(captain(1), map, m.captainBases[1]);
+        placeCaptain(captain(0), map, ambrel::pointOf(m.vsBases[0]));
+        placeCaptain(captain(1), map, ambrel::pointOf(m.vsBases[1]));
         setupVersusArena(map);
         return;
     }
@@ -236,7 +238,7 @@ void setupVersusArena(MapMgr* map) {
     for (int player = 0; player < 2; ++player) {
         const float facing = player == 0 ? kPlayerFacing : -kPlayerFacing;
         for (int colour = 0; colour < GameStat::kColours; ++colour) {
-            const ambrel::MapPoint& at = m.versusOnions[player][colour];
+            const ambrel::MapDef::Placement& at = m.vsOnions[player][colour];
             newItemAt(map, kOnionItem, at.x, at.z, facing);
             if (Navi* leader = captain(player)) {
                 for (int row = -2; row <= 2; ++row) {  // five of each colour
@@ -252,20 +254,20 @@ void setupVersusArena(MapMgr* map) {
     GameStat::update();
     createMapPellets(map);
     for (int player = 0; player < 2; ++player) {
-        newItemAt(map, kShipItem, m.rockets[player].x, m.rockets[player].z, m.rockets[player].facing);
+        newItemAt(map, kShipItem, m.vsRockets[player].x, m.vsRockets[player].z, m.vsRockets[player].face);
     }
     for (int i = 0; i < ambrel::mapDefPieceCount(); ++i) {
         const auto& piece = m.pieces[static_cast<std::size_t>(i)];
-        const std::uint32_t id = piece.pelletId != 0 ? piece.pelletId : versusPieceKind(piece.kind).value;
+        const std::uint32_t id = piece.part != 0 ? piece.part : versusPieceKind(piece.kind).value;
         newPelletAt(map, id, piece.x, piece.z);
     }
     // 7. The gates and bomb generators.
     for (int player = 0; player < 2; ++player) {
-        const ambrel::MapPoint& gate = m.gates[player];
-        if (Creature* item = newItemAt(map, kSluiceBombItem, gate.x, gate.z, gate.facing)) {
-            if (m.gateSpawns[player].type != 0) watchForSpawn(item, m.gateSpawns[player], kWatchBuilding);
+        const ambrel::MapDef::Placement& gate = m.vsGates[player];
+        if (Creature* item = newItemAt(map, kSluiceBombItem, gate.x, gate.z, gate.face)) {
+            if (gate.reaction.kind != 0) watchForSpawn(item, ambrel::spawnSpecOf(gate.reaction), kWatchBuilding);
         }
-        newItemAt(map, kBombGenItem, m.bombGenerators[player].x, m.bombGenerators[player].z, 0.0f);
+        newItemAt(map, kBombGenItem, m.vsBombPiles[player].x, m.vsBombPiles[player].z, 0.0f);
     }
     // 8.
     createMapObjects(map);
@@ -329,7 +331,7 @@ void createMapPellets(MapMgr* map) {
     for (int i = 0; i < ambrel::mapDefPelletCount(); ++i) {
         if (ambrel::missionActive() && ambrel::missionPelletDelivered(i)) continue;
         const auto& p = m.pellets[static_cast<std::size_t>(i)];
-        newPelletAt(map, p.pelletId, p.x, p.z);
+        newPelletAt(map, p.pellet, p.x, p.z);
     }
 }
 
@@ -349,17 +351,17 @@ void createMapObjects(MapMgr* map) {
             kEnemyLog.print("!!!newTeki:can't create any more\n");
             continue;
         }
-        if (guard.spawn.type != 0) watchForSpawn(enemy, guard.spawn, kWatchDead);
+        if (guard.reaction.kind != 0) watchForSpawn(enemy, ambrel::spawnSpecOf(guard.reaction), kWatchDead);
     }
     // 3. The enemies of the day.
     for (int i = 0; i < ambrel::mapDefEnemyCount(); ++i) {
         if (mission && !ambrel::missionEnemyPlacedToday(i)) continue;
         const auto& e = m.enemies[static_cast<std::size_t>(i)];
-        Creature* enemy = spawnEnemyOrBoss(map, e.enemyKind, e.bossKind, e.x, e.z, e.facing);
+        Creature* enemy = spawnEnemyOrBoss(map, e.enemyType, e.bossType, e.x, e.z, e.face);
         if (enemy == nullptr) continue;
         lists.enemies.push_back(MapIndexed{i, enemy});
-        if (e.bossKind >= 0) lists.bosses.push_back(MapIndexed{i, enemy});
-        if (e.spawn.type != 0) watchForSpawn(enemy, e.spawn, kWatchDead);
+        if (e.bossType >= 0) lists.bosses.push_back(MapIndexed{i, enemy});
+        if (e.reaction.kind != 0) watchForSpawn(enemy, ambrel::spawnSpecOf(e.reaction), kWatchDead);
     }
     // 4. The constructions.
     bombPiles().clear();
@@ -373,13 +375,15 @@ void createMapObjects(MapMgr* map) {
         if (c.kind < 0 || c.kind > kBombPileKind) continue;
         // Work objects come with the work-object code; the items by their object type.
         Creature* object = c.kind >= kWorkObjectKinds
-                               ? newItemAt(map, kItemByKind[c.kind - kWorkObjectKinds], c.x, c.z, c.facing)
+                               ? newItemAt(map, kItemByKind[c.kind - kWorkObjectKinds], c.x, c.z, c.face)
                                : nullptr;
         if (object == nullptr) continue;
-        object->position.y += c.heightOffset;
+        object->position.y += c.y;
         if (mission && c.kind <= kLastSavedKind) applyMissionObjectState(*object, i);
         lists.constructions.push_back(MapIndexed{i, object});
-        if (c.spawn.type != 0) watchForSpawn(object, c.spawn, static_cast<std::uint32_t>(kWatchByKind[c.kind]));
+        if (c.reaction.kind != 0) {
+            watchForSpawn(object, ambrel::spawnSpecOf(c.reaction), static_cast<std::uint32_t>(kWatchByKind[c.kind]));
+        }
     }
 }
 

@@ -221,7 +221,8 @@ void updateVersusRules(MapMgr* map) {
         const ambrel::MapDef& m = ambrel::currentMapDef();
         if (pelletMgr != nullptr && gKinds[kBigKind].id.value != 0) {
             if (Creature* piece = pelletMgr->newPellet(gKinds[kBigKind].id)) {
-                piece->position = Vector3f{m.crater[0], m.crater[1], m.crater[2]};
+                const float x = m.bigPiece.x, z = m.bigPiece.z;
+                piece->position = Vector3f{x, ambrel::customGroundHeight(x, z), z};
                 piece->startAI(0);
             }
         }
@@ -241,7 +242,7 @@ void updateVersusRules(MapMgr* map) {
                 }
             }
             if (near) continue;
-            if (Creature* pellet = pelletMgr->newPellet(FourCharId{entry.pelletId})) {
+            if (Creature* pellet = pelletMgr->newPellet(FourCharId{entry.pellet})) {
                 pellet->position = Vector3f{entry.x, groundHeight(map, entry.x, entry.z), entry.z};
                 pellet->startAI(0);
             }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/mission_play.h"
 #include "game/port/menus/modifiers_page.h"
 #include "maplib/document/map_doc.h"
 #include "maplib/document/map_json.h"
@@ -14,7 +17,9 @@
 #include "platform/files.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
 #include "tests/support/zip_writer.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::menu {
 namespace {
@@ -37,7 +42,10 @@ protected:
         h.missionMapSetting = [] { return &gMissionSetting; };
         h.saveSettings = [] { ++gSaves; };
         setMenuHooks(h);
-        setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+        // The menu is open in mission mode; its missions compile over the day's base stage.
+        system_.emplace();
+        ASSERT_TRUE(test::writeCustomMapBaseStage(path("assets")));
+        setMissionMode(true);
         savedMissionDaySource = [] { return gSavedDay; };
         startMissionDay = [](bool resume) { gResumed = resume; };
         writeMap("user/maps/alpha", "Alpha", kModeSolo | kModeCoop);
@@ -48,7 +56,9 @@ protected:
     }
     void TearDown() override {
         setMenuHooks({});
-        setArenaBuilder(nullptr);
+        setMissionMode(false);
+        arenaStore = ArenaStore{};
+        system_.reset();
         savedMissionDaySource = nullptr;
         startMissionDay = nullptr;
         customMapsState() = CustomMapsState{};
@@ -59,13 +69,12 @@ protected:
         TempDirTest::TearDown();
     }
     void writeMap(const std::string& folder, const char* name, std::int32_t modes) {
-        MapDoc doc;
+        MapDoc doc = test::customMissionMapDoc();
         doc.name = name;
         doc.author = "Ana";
         doc.modes = modes;
-        doc.story.enabled = true;
-        doc.story.objective = "pellets";
         doc.story.days = 3;
+        if (folder == "user/maps/beta") doc.baseStage = "stages/none.ini";  // loads, does not compile
         ASSERT_TRUE(platform::createDirectories(path(folder)));
         ASSERT_TRUE(platform::replaceFile(path(folder + "/map.json"), writeMapJson(doc)));
     }
@@ -79,6 +88,8 @@ protected:
     static MenuSignals down() { return MenuSignals{.down = true}; }
     static MenuSignals confirm() { return MenuSignals{.confirm = true}; }
     static MenuSignals back() { return MenuSignals{.back = true}; }
+
+    std::optional<test::ScopedTestSystem> system_;
 };
 
 TEST(CustomMapsRowsTest, TheSelectionStaysInViewOfNineRows) {
@@ -134,12 +145,13 @@ TEST_F(CustomMapsMenuTest, ConfirmingAMissionLoadsItOnceAndOpensItsModifiersOrSa
     EXPECT_EQ(s.status, missionError()) << "the broken map's load error";
     EXPECT_FALSE(s.status.empty());
 
-    setArenaBuilder([](const CurrentCustomMap&) { return std::string("no arena"); });
     s.selection = 1;
-    press(confirm());
-    EXPECT_EQ(s.status, "no arena");
+    {
+        test::StderrCapture quiet;
+        press(confirm());
+    }
+    EXPECT_EQ(s.status, "missing stages/none.ini (in assets/dataDir)");
 
-    setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
     gSavedDay = 3;
     s.selection = 0;
     press(confirm());

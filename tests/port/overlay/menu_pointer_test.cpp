@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/custom/current_custom_map.h"
+#include "game/custom/vs_map_selection.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/state/gx_context.h"
@@ -14,6 +15,10 @@
 #include "game/port/menus/vs_options_menu.h"
 #include "game/port/randomizer_seed.h"
 #include "game/screens/menu_pointer_hooks.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::menu {
 namespace {
@@ -161,9 +166,14 @@ TEST_F(MenuPointerTest, AClickOnAVersusRuleStepsItAndOnThePlayAreaPlays) {
     vsOptionsStep({});
     EXPECT_EQ(m.row, 1);
     EXPECT_EQ(rules[1], 1) << "a click steps the row up";
-    setArenaBuilder([](const CurrentCustomMap&) { return std::string(); });
+    test::TempFolder folder;
+    test::ScopedTestSystem system;
+    ASSERT_TRUE(test::writeBuildableArena(folder.dir()));
     clickAt(320, 430);
-    vsOptionsStep({});
+    {
+        test::StderrCapture quiet;
+        vsOptionsStep({});
+    }
     EXPECT_EQ(vsOptionsResult(), 1) << "a click on the A picture plays";
 
     // Before its first draw the menu has no targets: a click is dropped, not left to a later menu.
@@ -173,7 +183,8 @@ TEST_F(MenuPointerTest, AClickOnAVersusRuleStepsItAndOnThePlayAreaPlays) {
     EXPECT_FALSE(gPointer.click);
     EXPECT_TRUE(vsOptionsMenu().open);
     EXPECT_EQ(rules[1], 1);
-    setArenaBuilder(nullptr);
+    arenaStore = ArenaStore{};
+    vs::vsMapSelection = {};
     setMenuHooks({});
 }
 

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/custom/current_custom_map.h"
+#include "game/custom/vs_map_selection.h"
+#include "maplib/document/map_json.h"
+#include "platform/files.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::menu {
 namespace {
@@ -23,9 +32,17 @@ MenuSignals sig(const char* k) {
     return m;
 }
 
-class VsOptionsMenuTest : public ::testing::Test {
+class VsOptionsMenuTest : public test::TempDirTest {
 protected:
     void SetUp() override {
+        TempDirTest::SetUp();
+        // Two versus maps over the day's base stage: "ok" builds, "broken" loads but does not.
+        system_.emplace();
+        ASSERT_TRUE(test::writeCustomMapBaseStage(path("assets")));
+        MapDoc doc = test::customArenaMapDoc();
+        writeMap("ok", doc);
+        doc.baseStage = "stages/none.ini";
+        writeMap("broken", doc);
         for (std::int32_t& r : gRows) r = 0;
         gMap.clear();
         gSaves = 0;
@@ -34,20 +51,25 @@ protected:
         h.vsMapSetting = [] { return &gMap; };
         h.saveSettings = [] { ++gSaves; };
         setMenuHooks(h);
-        setArenaBuilder([](const CurrentCustomMap& map) {
-            return map.id == "broken" ? std::string("no rocket on this map") : std::string();
-        });
-        currentCustomMap = CurrentCustomMap{};
         openVsOptions({{"", "Vevoza Vaduv", "", "", ""}, {"broken", "Broken", "", "", ""}, {"ok", "Fine", "", "", ""}});
     }
     void TearDown() override {
         setMenuHooks({});
-        setArenaBuilder(nullptr);
-        currentCustomMap = CurrentCustomMap{};
+        vs::vsMapSelection = {};
+        arenaStore = ArenaStore{};
+        system_.reset();
+        TempDirTest::TearDown();
+    }
+    void writeMap(const std::string& id, const MapDoc& doc) {
+        ASSERT_TRUE(platform::createDirectories(path("user/maps/vs/" + id)));
+        ASSERT_TRUE(platform::replaceFile(path("user/maps/vs/" + id + "/map.json"), writeMapJson(doc)));
     }
     void press(std::initializer_list<const char*> keys) {
+        test::StderrCapture quiet;
         for (const char* k : keys) vsOptionsStep(sig(k));
     }
+
+    std::optional<test::ScopedTestSystem> system_;
 };
 
 TEST_F(VsOptionsMenuTest, EveryRowWrapsOverItsValues) {
@@ -75,12 +97,12 @@ TEST_F(VsOptionsMenuTest, AMapThatFailsToBuildKeepsTheMenuOpenOnTheMapRow) {
     EXPECT_TRUE(vsOptionsMenu().open);
     EXPECT_EQ(vsOptionsMenu().result, -1);
     EXPECT_EQ(vsOptionsMenu().row, kVsMapRow);
-    EXPECT_EQ(vsOptionsMenu().message, "no rocket on this map");
+    EXPECT_EQ(vsOptionsMenu().message, "missing stages/none.ini (in assets/dataDir)");
     press({"right"});
     EXPECT_TRUE(vsOptionsMenu().message.empty());
     press({"confirm"});
     EXPECT_EQ(vsOptionsResult(), 1);
-    EXPECT_EQ(currentCustomMap.id, "ok");
+    EXPECT_EQ(vs::vsMapSelection.mapId, "ok");
     EXPECT_EQ(gSaves, 1);
 }
 

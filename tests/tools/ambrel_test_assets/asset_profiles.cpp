@@ -14,6 +14,8 @@
 #include "game/screens/effect_tables.h"
 #include "game/screens/h4m_decoder.h"
 #include "game/screens/message_pages.h"
+#include "maplib/document/map_json.h"
+#include "maplib/document/starter_map.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/anim_list_writer.h"
@@ -349,6 +351,7 @@ Bytes vsBaseModel() {
     while (model.materials.size() < 25) model.materials.push_back(model.materials.front());
     return model.build();
 }
+Bytes vsArenaMap() { return textBytes(ambrel::writeMapJson(customArenaMapDoc())); }
 // The scene custom maps take their light from: one time setting with its sun, ambient and fog.
 Bytes chal0StageScene() {
     return textBytes(stageSceneText(StageScene{"courses/vsbase/vsbase.mod", {}}) +
@@ -1518,6 +1521,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // Custom maps: the scene they take their light from and the base stage they are built on.
         {P::Day, "dataDir/stages/chal0.ini", F::StageScene, chal0StageScene},
         {P::Day, "dataDir/courses/vsbase/vsbase.mod", F::Model, vsBaseModel},
+        {P::Day, "maps/vs-arena/map.json", F::CustomMap, vsArenaMap},
         {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
         // The halo of the night effects (fireflies and eternal night's glows).
@@ -1787,6 +1791,42 @@ const char* assetProfileName(AssetProfile profile) {
             return "boss";
     }
     return "";
+}
+
+ambrel::MapDoc customArenaMapDoc() {
+    ambrel::MapDoc doc = ambrel::starterMap();
+    doc.terrainSource = kCustomMapBaseModel;
+    for (ambrel::TerrainMaterial& material : doc.terrain.palette) material.source = doc.terrainSource;
+    doc.terrain.border.source = doc.terrainSource;
+    return doc;
+}
+
+ambrel::MapDoc customMissionMapDoc() {
+    ambrel::MapDoc doc;
+    doc.terrainSource = kCustomMapBaseModel;
+    doc.modes = ambrel::kModeSolo | ambrel::kModeCoop;
+    doc.story.enabled = true;
+    doc.story.objective = "survive";
+    doc.story.onions = {ambrel::StoryOnion{1, 100, 0, false}};  // for the red Budlet it starts with
+    doc.story.captainCount = 2;
+    doc.story.captains[1].x = 50;
+    return doc;
+}
+
+bool writeCustomMapBaseStage(const std::string& assetsDir) {
+    std::vector<const RequiredAsset*> base;
+    for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) {
+        const std::string path = asset->path;
+        if (path == std::string("dataDir/") + kCustomMapBaseModel || path == "dataDir/stages/chal0.ini")
+            base.push_back(asset);
+    }
+    return base.size() == 2 && writeAssets(base, assetsDir);
+}
+
+bool writeBuildableArena(const std::string& gameDir) {
+    const std::string folder = platform::joinPath(gameDir, "maps/vs/vevoza_vaduv");
+    return writeCustomMapBaseStage(platform::joinPath(gameDir, "assets")) && platform::createDirectories(folder) &&
+           platform::replaceFile(platform::joinPath(folder, "map.json"), ambrel::writeMapJson(customArenaMapDoc()));
 }
 
 bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::string* failedPath) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "maplib/document/map_doc.h"
 #include "tests/support/gen_file_writer.h"
 
 namespace ambrel::test {
@@ -44,6 +45,7 @@ enum class AssetFormat {
     ParticleDefinition,  // effects/pcr/*.pcr through the particle loader
     TextSettings,        // text blocks a section reads for its settings (cinemas/opening.ini)
     TekiParameters,      // tekipara/<kind>.bin: an enemy kind's parameter file
+    CustomMap,           // a custom map's map.json, read by the game's map loader
 };
 
 struct RequiredAsset {
@@ -68,6 +70,19 @@ bool writeAssetProfile(AssetProfile profile, const std::string& assetsDir, std::
 // Writes the files of any list the same way.
 bool writeAssets(const std::vector<const RequiredAsset*>& assets, const std::string& assetsDir,
                  std::string* failedPath = nullptr);
+
+// The base stage custom maps build on in the day profile (the model and the scene stages/chal0.ini
+// they take their light from), written alone below `assetsDir`.
+inline constexpr const char* kCustomMapBaseModel = "courses/vsbase/vsbase.mod";
+bool writeCustomMapBaseStage(const std::string& assetsDir);
+// A versus map on that base stage: the new map's layout with its ground and every material on the
+// base model (the day profile's maps/vs-arena/map.json).
+ambrel::MapDoc customArenaMapDoc();
+// The built-in arena installed in a game folder (maps/vs/vevoza_vaduv/map.json, the arena map
+// above) with the base stage below its assets folder: the versus arena then builds.
+bool writeBuildableArena(const std::string& gameDir);
+// A mission map for one or two players on that base stage, to be survived.
+ambrel::MapDoc customMissionMapDoc();
 
 // The first game's disc image (USA, revision 1) holding the profile's files, and the second
 // game's image (USA) holding the files its installation requires.
