@@ -63,7 +63,11 @@ constexpr int kAreaCount = 5;
 
 const CategoryFiles& currentFiles() { return kCategoryFiles[category()]; }
 
-std::string speedrunPath(const char* name) { return platform::joinPath(card::speedrunFolder(), name); }
+// Reading makes no folder; a write makes the speedrun folder when no speedrun card made it yet.
+std::string speedrunPath(const char* name) {
+    return platform::joinPath(platform::joinPath(card::saveFolderPath(), "speedrun"), name);
+}
+std::string writablePath(const char* name) { return platform::joinPath(card::speedrunFolder(), name); }
 
 std::string todayText() {
     const std::time_t now = std::time(nullptr);
@@ -200,7 +204,7 @@ void writeRecords(std::int32_t day) {
     gRecords.recent.insert(gRecords.recent.begin(), RecentRun{total, day, date});
     if (gRecords.recent.size() > kMaxRecentRuns) gRecords.recent.resize(kMaxRecentRuns);
     // Written whole through a temporary: a write that fails part way keeps the old records on disk.
-    platform::replaceFile(recordsPath(), recordsText());
+    platform::replaceFile(writablePath(currentFiles().records), recordsText());
 }
 
 void resetRecordsForTests() {
@@ -297,7 +301,7 @@ bool exportSplits(std::string& outFileName) {
     }
     const CategoryFiles& files = kCategoryFiles[current];
     // Replaced whole: a write that fails part way leaves no half file behind.
-    if (!platform::replaceFile(speedrunPath(files.splits), splitsText(segments, files.timerCategory))) return false;
+    if (!platform::replaceFile(writablePath(files.splits), splitsText(segments, files.timerCategory))) return false;
     outFileName = files.splits;
     return true;
 }
