@@ -94,6 +94,7 @@ protected:
         TempDirTest::TearDown();
     }
     void writeByHand(const std::string& text) {
+        ASSERT_TRUE(platform::createDirectories(platform::parentDirectory(recordsPath())));
         ASSERT_TRUE(platform::writeFile(recordsPath(), text.data(), text.size()));
         resetRecordsForTests();
     }
@@ -102,6 +103,7 @@ protected:
 
 TEST_F(SpeedrunRecordsTest, FinishedRunsBuildThePersonalBestBestSegmentsAndRecentRuns) {
     readRecords();
+    EXPECT_FALSE(platform::directoryExists(path("save/speedrun"))) << "reading makes no folder";
     finishRun(10000, {{"Impact Site 1", 4000}, {"A|B 1", 10000}});
     writeRecords(3);
     const SpeedrunRecords& r = recordsForUpdate();
