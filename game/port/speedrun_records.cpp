@@ -71,14 +71,10 @@ std::string writablePath(const char* name) { return platform::joinPath(card::spe
 
 std::string todayText() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    const bool ok = now != std::time_t(-1) && localtime_s(&local, &now) == 0;
-#else
-    const bool ok = now != std::time_t(-1) && localtime_r(&now, &local) != nullptr;
-#endif
+    // Main thread only, so the shared result of localtime is safe here.
+    const std::tm* local = now != std::time_t(-1) ? std::localtime(&now) : nullptr;
     char text[16];
-    if (!ok || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return "-";
+    if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d", local) == 0) return "-";
     return text;
 }
 

@@ -220,8 +220,13 @@ TEST_F(SpeedrunRecordsTest, AWriteThatFailsPartWayKeepsTheRecordsOnDisk) {
 }
 
 std::string exported(const std::string& name) {
+    // Compared with '\n' line ends whatever the host writes.
     const auto text = platform::readTextFile(platform::joinPath(card::speedrunFolder(), name));
-    return text ? *text : std::string();
+    std::string lines;
+    for (const char c : text ? *text : std::string()) {
+        if (c != '\r') lines += c;
+    }
+    return lines;
 }
 
 TEST_F(SpeedrunRecordsTest, ExportWritesTheFixedSegmentsOrThePersonalBest) {
