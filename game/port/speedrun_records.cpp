@@ -57,7 +57,7 @@ constexpr CategoryFiles kCategoryFiles[] = {
     {"records-challenge-200", "budlet-200-budlet-challenge.lss", "200 Budlet Challenge Mode"},
 };
 constexpr int kFivePartsCategory = 2, kChallengeCategory = 3;
-constexpr std::size_t kLineLimit = 159;  // longer lines are read in pieces
+constexpr std::size_t kLineLimit = 159;  // longer lines are read in chunks
 constexpr std::size_t kNameLimit = 31, kDateLimit = 15;
 constexpr int kAreaCount = 5;
 
@@ -115,7 +115,7 @@ void parseLine(const std::string& line) {
 void parseRecords(const std::string& text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        // A piece ends after its line break or at the line limit, as a bounded line read would.
+        // A chunk ends after its line break or at the line limit, as a bounded line read would.
         std::size_t end = text.find('\n', at);
         end = end == std::string::npos ? text.size() : end + 1;
         if (end - at > kLineLimit) end = at + kLineLimit;
