@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "game/port/speedrun_records.h"
 #include "game/port/speedrun_timer.h"
 
 namespace ambrel::speedrun {
@@ -18,18 +19,25 @@ std::uint32_t gResetTriggerTime = 0;
 constexpr std::uint32_t kHoldMs = 999;         // held longer than this triggers
 constexpr std::uint32_t kTriggerLifeMs = 499;  // a trigger older than this is dropped
 int gCategory = 0;
+int (*gCategoryQuery)() = nullptr;
 constexpr int kLastCategory = 3;  // the 200-creature challenge
 }  // namespace
 
 bool isActive() { return gActive; }
-// Every change of the mode clears the run.
+// Every change of the mode clears the run; turning it on loads the category's records.
 void setActive(bool on) {
     clearRun();
     gActive = on;
+    if (on) readRecords();
 }
 
-int category() { return gCategory >= 0 && gCategory <= kLastCategory ? gCategory : 0; }
+int category() {
+    const int stored = gCategoryQuery != nullptr ? gCategoryQuery() : gCategory;
+    return stored >= 0 && stored <= kLastCategory ? stored : 0;
+}
 void setCategory(int category) { gCategory = category; }
+void setCategoryQuery(int (*query)()) { gCategoryQuery = query; }
+int (*categoryQuery())() { return gCategoryQuery; }
 bool isChallengeCategory() { return gActive && category() == kLastCategory; }
 
 void updateResetHold(bool held, std::uint32_t nowMs) {

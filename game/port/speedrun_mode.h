@@ -13,6 +13,9 @@ void setActive(bool on);
 // 200-creature challenge; a stored value outside 0..3 reads as 0.
 int category();
 void setCategory(int category);
+// The category setting, once the shell installs it; until then the value of setCategory counts.
+void setCategoryQuery(int (*query)());
+int (*categoryQuery())();
 // Speedrun mode on in the 200-creature challenge category.
 bool isChallengeCategory();
 

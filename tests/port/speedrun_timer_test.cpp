@@ -4,21 +4,34 @@
 
 #include <string>
 
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_records.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/temp_dir_test.h"
 
 namespace ambrel::test {
 namespace {
 
 using namespace ambrel::speedrun;
 
-class SpeedrunTimer : public ::testing::Test {
+// Turning the mode on reads the records, so the save folder is a temporary one.
+class SpeedrunTimer : public TempDirTest {
 protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        env_.set("AMBREL_SAVE_DIR", path("save"));
+        card::resetSaveFolderForTests();
+    }
     void TearDown() override {
         setPracticeDay(0);
         setCategory(0);
         setActive(false);
+        resetRecordsForTests();
+        card::resetSaveFolderForTests();
+        TempDirTest::TearDown();
     }
+    ScopedEnv env_;
 };
 
 TEST_F(SpeedrunTimer, DayEndStepByCategory) {

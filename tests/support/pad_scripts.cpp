@@ -99,6 +99,19 @@ const std::vector<PadScript>& table() {
             newGame.push_back({kPressTicks, B::kA});
         }
         s.push_back({"title-new-game", "day", {}, newGame});
+        // Speedrun from the extra modes (the top menu's third entry): its file select, then back.
+        s.push_back({"title-speedrun",
+                     "day",
+                     {},
+                     joined({toTitleMenu,
+                             {{120}},
+                             menuSteps(2, kDown),
+                             pressA(10),
+                             {{60}},
+                             pressA(10),
+                             {{240}},
+                             press(B::kB, 30),
+                             {{60}}})});
         // The top menu walked down and up, the options opened and left, back to press start.
         s.push_back({"title-menu",
                      "title",

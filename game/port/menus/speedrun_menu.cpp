@@ -268,7 +268,7 @@ void drawBestTimes(int cx, int cy, std::uint32_t now) {
     std::snprintf(text, sizeof text, "Best Times: %s", speedrunCategoryName(category()));
     ui::drawWindow(cx - 300, cy - 156, 600, 372, kWindowRadius);
     ui::drawTitle(cx - 300, cy - 156, 600, text);
-    const speedrun::Records& r = speedrun::readRecords();
+    const speedrun::SpeedrunRecords& r = speedrun::readRecords();
     const bool dateOnly = category() >= 2;
     constexpr ui::Rgba kShadow{214, 224, 245, 89};
     if (r.hasBest) {
@@ -437,9 +437,10 @@ void drawSpeedrun() {
                      kHintColour, kHintWidth);
 }
 
-void formatRunTime(std::uint32_t ms, char* out, int size) {
-    constexpr std::uint32_t kHour = 3600000, kMinute = 60000, kSecond = 1000;
-    const unsigned h = ms / kHour, m = ms % kHour / kMinute, s = ms % kMinute / kSecond, f = ms % kSecond;
+void formatRunTime(std::uint64_t ms, char* out, int size) {
+    constexpr std::uint64_t kHour = 3600000, kMinute = 60000, kSecond = 1000;
+    const auto h = static_cast<unsigned>(ms / kHour), m = static_cast<unsigned>(ms % kHour / kMinute),
+               s = static_cast<unsigned>(ms % kMinute / kSecond), f = static_cast<unsigned>(ms % kSecond);
     if (h > 0) {
         std::snprintf(out, size, "%u:%02u:%02u.%03u", h, m, s, f);
     } else {

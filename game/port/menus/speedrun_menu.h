@@ -51,7 +51,7 @@ void speedrunInput();
 void speedrunStep(const MenuSignals& in, std::uint32_t now);
 
 // "%u:%02u:%02u.%03u" from an hour up, else "%u:%02u.%03u".
-void formatRunTime(std::uint32_t ms, char* out, int size);
+void formatRunTime(std::uint64_t ms, char* out, int size);
 // The category names; a value outside 0..3 names the first.
 const char* speedrunCategoryName(int category);
 // "None", the button and axis names, "Unknown" for any other value.

@@ -5,10 +5,12 @@
 #include "game/enemies/randomizer_files.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
+#include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/port/versus_match.h"
 #include "game/shell/input/input_layer.h"
 #include "game/shell/overlay/world_frame_note.h"
+#include "game/shell/settings/settings.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
@@ -19,6 +21,8 @@
 namespace ambrel::shell {
 
 namespace {
+
+int speedrunCategorySetting() { return settings::current.speedrunCategory; }
 
 bool applicationExists() { return gApplication != nullptr; }
 
@@ -43,6 +47,7 @@ void wireRunModes() {
     host.sceneDrawnTick = ui::gameSceneDrawnTick;
     vs::setMatchHost(host);
     dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
+    speedrun::setCategoryQuery(speedrunCategorySetting);
     dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
     dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
 }

@@ -26,6 +26,7 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quicksave/quick_load.h"
+#include "game/port/speedrun_mode.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/screens/menu_pointer_hooks.h"
@@ -264,6 +265,7 @@ void listShellSeams(SeamList& list) {
     list.add("ui::artTexture", kHdModels, ui::artTexture != nullptr, false);
 
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
+    list.add("speedrun::setCategoryQuery", kRunModes, speedrun::categoryQuery() != nullptr);
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";

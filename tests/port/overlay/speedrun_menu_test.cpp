@@ -4,7 +4,10 @@
 
 #include <map>
 
+#include "game/port/card/memory_card_folders.h"
 #include "game/port/speedrun_records.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/temp_dir_test.h"
 
 namespace ambrel::menu {
 namespace {
@@ -27,9 +30,12 @@ MenuSignals sig(const char* k) {
     return m;
 }
 
-class SpeedrunMenuTest : public ::testing::Test {
+class SpeedrunMenuTest : public test::TempDirTest {
 protected:
     void SetUp() override {
+        test::TempDirTest::SetUp();
+        env_.set("AMBREL_SAVE_DIR", path("save"));
+        card::resetSaveFolderForTests();
         gSettings = {{SpeedrunSetting::IntroHidden, 1},
                      {SpeedrunSetting::Category, 0},
                      {SpeedrunSetting::SplitsShown, 4},
@@ -53,7 +59,11 @@ protected:
     void TearDown() override {
         setMenuHooks({});
         resetSpeedrunMenu();
+        speedrun::resetRecordsForTests();
+        card::resetSaveFolderForTests();
+        test::TempDirTest::TearDown();
     }
+    test::ScopedEnv env_;
     void press(std::initializer_list<const char*> keys) {
         for (const char* k : keys) speedrunStep(sig(k), 0);
     }
@@ -146,7 +156,7 @@ TEST(SpeedrunTextTest, TimesNamesAndSumOfBest) {
     EXPECT_STREQ(gamepadInputName(1011), "R Trigger");
     EXPECT_STREQ(gamepadInputName(21), "Unknown");
     EXPECT_STREQ(speedrunCategoryName(7), "All Parts");
-    speedrun::Records r;
+    speedrun::SpeedrunRecords r;
     r.splits = {{"Day 1", 1000}, {"Day 2", 2500}, {"Day 3", 4000}};
     r.bestSegments = {{"Day 2", 900}};
     EXPECT_EQ(speedrun::sumOfBest(r), 1000u + 900u + 1500u);
