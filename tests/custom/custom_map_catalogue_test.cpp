@@ -109,7 +109,9 @@ TEST_F(CustomMapCatalogueTest, TheVersusListStartsWithTheBuiltInArenaAndShowsBro
     ASSERT_TRUE(platform::createDirectories(path("user/maps/vs/lone")));
     ASSERT_TRUE(platform::replaceFile(path("user/maps/vs/lone/thumb.png"), std::string("png")));
     ASSERT_TRUE(platform::createDirectories(path("user/maps/vs/vs")));
-    writeMap("user/maps/vs/vs", MapDoc{});
+    // A named document: the cross compiler's flow analysis loses track of a temporary's members.
+    const MapDoc blank;
+    writeMap("user/maps/vs/vs", blank);
     std::vector<std::string> ids;
     for (const VsMapChoice& e : vsMapList(true)) ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"", "broken", "ring", "vs"}))
@@ -118,7 +120,7 @@ TEST_F(CustomMapCatalogueTest, TheVersusListStartsWithTheBuiltInArenaAndShowsBro
     const VsMapChoice& arena = vsMapList(false)[0];
     EXPECT_EQ(arena.name, kBuiltinArenaName);
     EXPECT_FALSE(arena.error.empty());
-    writeMap("user/maps/vs/later", MapDoc{});
+    writeMap("user/maps/vs/later", blank);
     EXPECT_EQ(vsMapList(false).size(), 4u) << "kept until a refresh";
     EXPECT_EQ(vsMapList(true).size(), 5u);
 
