@@ -22,6 +22,7 @@
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/pellet_config_writer.h"
@@ -84,6 +85,21 @@ TEST_F(TekiTest, ThePoolHoldsEightyAndKindsWithoutParametersAreRefused) {
     EXPECT_EQ(mgr_->getSize(), 80);
     EXPECT_EQ(mgr_->newTeki(4), nullptr);
     EXPECT_EQ(mgr_->getSize(), 80);
+}
+
+TEST_F(TekiTest, TheManagerChargesItsTablesAndItsPoolToTheirOwnMemorySections) {
+    MemInfo* const savedNode = gsys->memStatNode;
+    MemStat::create();
+    new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(2);
+    MemInfo* tables = MemStat::root()->find("tekiMgr");
+    MemInfo* pool = MemStat::root()->find("tekis");
+    ASSERT_NE(tables, nullptr);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_GT(tables->bytes, 0);
+    EXPECT_GT(pool->bytes, 0);
+    EXPECT_EQ(MemStat::root()->current, MemStat::root());  // both sections closed
+    MemStat::destroy();
+    gsys->memStatNode = savedNode;
 }
 
 TEST_F(TekiTest, ResetGivesTheKindsLifeAndHardModeAThirdMore) {
