@@ -25,6 +25,7 @@
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/map_fixtures.h"
@@ -296,6 +297,34 @@ TEST_F(TekiTest, ACorpseIsAPelletThatStandsForTheEnemyUntilItIsGone) {
     EXPECT_EQ(mgr_->getSize(), 0);
     EXPECT_EQ(teki->viewPellet, nullptr);
     EXPECT_EQ(pellet->view, nullptr);
+    pelletMgr = nullptr;
+}
+
+// An enemy that already holds a pellet when it dies makes no corpse, and the pellets' module says so.
+TEST_F(TekiTest, ADeathWithAPelletAlreadyHeldMakesNoSecondCorpse) {
+    ambrel::test::PelletConfigDesc corpse, carried;
+    corpse.id = corpse.shapeId = "tksw";
+    carried.id = carried.shapeId = "pb01";
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile({corpse, carried});
+    PelletMgr pellets;
+    RamStream in(file.data(), int(file.size()));
+    pellets.readConfigs(in);
+    pelletMgr = &pellets;
+    mgr_->parameters[4]->params.setI(TP::kCorpseType, 1);
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    Pellet* held = pellets.newPellet(FourCharId{"pb01"});
+    ASSERT_NE(held, nullptr);
+    teki->pellet = held;
+    const int savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    ambrel::test::StdoutCapture out;
+    teki->dieSoon();
+    const std::string log = out.take();
+    gsys->debugPrint = savedPrint;
+    EXPECT_NE(log.find("pel: becomePellet twice **"), std::string::npos) << log;
+    EXPECT_EQ(pellets.getSize(), 1);
+    EXPECT_EQ(teki->pellet, held);
     pelletMgr = nullptr;
 }
 
