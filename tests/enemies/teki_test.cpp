@@ -25,6 +25,7 @@
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/test_system.h"
@@ -568,6 +569,28 @@ TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
     shell->doAI();
     EXPECT_FALSE(shell->stateStartPending);
     EXPECT_EQ(shell->tekiState, 0);
+}
+
+// A hollec pushed off its home between two steps is drawn at home and stays there after the draw.
+TEST_F(TekiTest, AHollecIsDrawnAtItsHome) {
+    constexpr int kHollec = 12;
+    mgr_->usingType[kHollec] = 1;
+    {
+        ambrel::test::StdoutCapture quiet;
+        mgr_->startStage();
+    }
+    BTeki* hollec = mgr_->newTeki(kHollec);
+    ASSERT_NE(hollec, nullptr);
+    hollec->personality->position = Vector3f{10.0f, 2.0f, -4.0f};
+    hollec->reset();
+    hollec->startAI(0);
+    hollec->doAI();
+    hollec->position = Vector3f{30.0f, 2.0f, 5.0f};
+    ambrel::test::HeadlessGraphics gfx;
+    hollec->refresh(gfx);
+    EXPECT_EQ(hollec->position.x, 10.0f);
+    EXPECT_EQ(hollec->position.y, 2.0f);
+    EXPECT_EQ(hollec->position.z, -4.0f);
 }
 
 }  // namespace
