@@ -520,7 +520,7 @@ public:
         auto* carrying = tekiNew<TaiCollecCarryingAction>(-1);
         auto* watch = tekiNew<TaiTypeNaviWatchResultOnAction>(-1);
         const unsigned hidden = BTeki::kVisible | BTeki::kShadow | BTeki::kCollision;
-        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kCollecLegs);
+        auto* legs = tekiNew<TaiCollecLegEffectAction>(-1);
         setState(0, tekiState({stop, tekiNew<TaiStartDyingAction>(-1), tekiNew<TaiDyingAction>(-1, kDead)}));
         setState(1, tekiState({stop, tekiNew<TaiLifeDamageAction>(-1, p.getF(kPressedDamage)),
                                tekiNew<TaiDamagingAction>(3, kDamage)}));

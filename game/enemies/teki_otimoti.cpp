@@ -267,8 +267,7 @@ public:
                          {dead, flick, damage, tekiNew<TaiInsideTerritoryAction>(16, p.getF(TP::kSafetyTerritoryRange)),
                           tekiNew<TaiGoingHomeAction>(-1, kMove1, p.getF(TP::kRunVelocity)),
                           tekiNew<TaiImpassableAction>(16, 0, p.getF(kImpassablePeriod), p.getF(kImpassableDistance)),
-                          tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3),
-                          tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kOtimotiLegs)}));
+                          tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3), tekiNew<TaiOtimotiLegEffectAction>(-1)}));
         setState(16, tekiState({dead, flick, damage, tekiNew<TaiFinishMotionAction>(2),
                                 tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3)}));
     }
