@@ -263,6 +263,7 @@ public:
             return false;
         }
         if (i < 0 || i >= most || teki.routeWayPoints[i] == nullptr) {
+            if (i < 0 || i >= most) kTekiLog.print("!getRouteWayPoint:%08x:%d,%d\n", address(&teki), i, teki.tekiType);
             kLog.print("?TaiCollecCarryingToNestAction::act:%08x:wayPoint==null:%d/%d\n", address(&teki), i, count);
             return false;
         }
@@ -300,6 +301,7 @@ public:
         if (count == 0) return true;
         if ((count > most && i > most - 1) || i > count - 1) return false;
         if (i < 0 || i >= most || teki.routeWayPoints[i] == nullptr) {
+            if (i < 0 || i >= most) kTekiLog.print("!getRouteWayPoint:%08x:%d,%d\n", address(&teki), i, teki.tekiType);
             kLog.print("?TaiCollecRouteImpassableAction::act:%08x:wayPoint==null:%d/%d\n", address(&teki), i, count);
             return true;
         }
