@@ -571,26 +571,29 @@ TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
     EXPECT_EQ(shell->tekiState, 0);
 }
 
-// A hollec pushed off its home between two steps is drawn at home and stays there after the draw.
-TEST_F(TekiTest, AHollecIsDrawnAtItsHome) {
-    constexpr int kHollec = 12;
-    mgr_->usingType[kHollec] = 1;
+// A hollec or a shell pushed off its home between two steps is drawn at home and stays there.
+TEST_F(TekiTest, FixedEnemiesAreDrawnAtTheirHome) {
+    constexpr int kHollec = 12, kShell = 10;
+    for (int kind : {kHollec, kShell}) mgr_->usingType[kind] = 1;
     {
         ambrel::test::StdoutCapture quiet;
         mgr_->startStage();
     }
-    BTeki* hollec = mgr_->newTeki(kHollec);
-    ASSERT_NE(hollec, nullptr);
-    hollec->personality->position = Vector3f{10.0f, 2.0f, -4.0f};
-    hollec->reset();
-    hollec->startAI(0);
-    hollec->doAI();
-    hollec->position = Vector3f{30.0f, 2.0f, 5.0f};
-    ambrel::test::HeadlessGraphics gfx;
-    hollec->refresh(gfx);
-    EXPECT_EQ(hollec->position.x, 10.0f);
-    EXPECT_EQ(hollec->position.y, 2.0f);
-    EXPECT_EQ(hollec->position.z, -4.0f);
+    for (int kind : {kHollec, kShell}) {
+        SCOPED_TRACE(kind);
+        BTeki* fixed = mgr_->newTeki(kind);
+        ASSERT_NE(fixed, nullptr);
+        fixed->personality->position = Vector3f{10.0f, 2.0f, -4.0f};
+        fixed->reset();
+        fixed->startAI(0);
+        fixed->doAI();
+        fixed->position = Vector3f{30.0f, 2.0f, 5.0f};
+        ambrel::test::HeadlessGraphics gfx;
+        fixed->refresh(gfx);
+        EXPECT_EQ(fixed->position.x, 10.0f);
+        EXPECT_EQ(fixed->position.y, 2.0f);
+        EXPECT_EQ(fixed->position.z, -4.0f);
+    }
 }
 
 }  // namespace
