@@ -42,6 +42,9 @@ enum Motion : int {
     kType4,
     kType5,
 };
+constexpr int kCount = kType5 + 1;
+// The motion's name as the viewers show it ("DEAD" to "TYPE_5"); "" for a number that is no motion.
+const char* name(int motion);
 }  // namespace tekimotion
 
 // Generic actions.

@@ -245,6 +245,14 @@ TEST_F(TekiActionsTest, TheKindsWatchesGoByTheirOwnNames) {
     static_assert(std::is_base_of_v<TaiCreatureCollisionAction, TaiTekiTypeCollisionAction>);
 }
 
+TEST_F(TekiActionsTest, TheMotionsGoByTheirNames) {
+    const struct {
+        int motion;
+        const char* name;
+    } cases[] = {{0, "DEAD"}, {4, "WAITACTION_1"}, {9, "FLICK"}, {14, "TYPE_5"}, {15, ""}, {-1, ""}};
+    for (const auto& c : cases) EXPECT_STREQ(tekimotion::name(c.motion), c.name) << c.motion;
+}
+
 TEST_F(TekiActionsTest, ACaptainAndABudlAtOneDistanceGiveTheBudl) {
     BTeki* teki = born(0);
     ASSERT_NE(teki, nullptr);
