@@ -546,6 +546,33 @@ TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
     gsys->resetHeap(gsys->currentHeap);
 }
 
+// The model's platforms leave the map's moving shapes as soon as the enemy starts dying.
+TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
+    MapMgr map{ambrel::test::floorModel(0.0f, true)};
+    MapMgr* savedMap = mapMgr;
+    mapMgr = &map;
+    Shape shape;
+    ObjCollInfo platform;
+    platform.id = FourCharId{"plat"};
+    platform.code = FourCharId{"none"};
+    platform.type = ObjCollInfo::kCollisionModel;
+    platform.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
+    platform.index = 0;
+    shape.collInfos.add(&platform);
+    TekiModel model;
+    model.shape = &shape;
+    mgr_->models[4] = &model;
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(map.dynShapes.child, nullptr);
+    TaiStartDyingAction dying(-1);
+    dying.start(*teki);
+    EXPECT_EQ(map.dynShapes.child, nullptr);
+    mgr_->models[4] = nullptr;
+    mapMgr = savedMap;
+    gsys->resetHeap(gsys->currentHeap);
+}
+
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
     mgr_->usingType[10] = 1;
     mgr_->startStage();
