@@ -4,6 +4,7 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
@@ -17,6 +18,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -571,6 +573,30 @@ TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
     mgr_->models[4] = nullptr;
     mapMgr = savedMap;
     gsys->resetHeap(gsys->currentHeap);
+}
+
+// A frog leaps with a splash from water and with its high-jump cry from anywhere else.
+TEST_F(TekiTest, TheFrogsLeapSoundsByTheGroundItLeavesFrom) {
+    constexpr std::uint32_t kAttributeShift = 29, kWater = 5;
+    constexpr int kWaterJump = 20, kHighJump = 13;
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    static int context;
+    frog->seContext = reinterpret_cast<SeContext*>(&context);
+    CollTriangle water, ground;
+    water.mapCode = static_cast<int>(kWater << kAttributeShift);
+    const struct {
+        CollTriangle* under;
+        int sound;
+    } cases[] = {{&water, kWaterJump}, {&ground, kHighJump}, {nullptr, kHighJump}};
+    for (const auto& c : cases) {
+        gSounds.clear();
+        frog->groundTriangle = c.under;
+        TaiOtimotiJumpingAction leap(-1);
+        leap.start(*frog);
+        EXPECT_EQ(gSounds, std::vector<int>{c.sound}) << c.sound;
+    }
+    frog->groundTriangle = nullptr;
 }
 
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
