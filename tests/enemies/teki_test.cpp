@@ -624,15 +624,15 @@ TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
     EXPECT_EQ(shell->tekiState, 0);
 }
 
-// A hollec or a shell pushed off its home between two steps is drawn at home and stays there.
+// A hollec, a shell or a palm pushed off its spot between two steps is drawn there and stays there.
 TEST_F(TekiTest, FixedEnemiesAreDrawnAtTheirHome) {
-    constexpr int kHollec = 12, kShell = 10;
-    for (int kind : {kHollec, kShell}) mgr_->usingType[kind] = 1;
+    constexpr int kHollec = 12, kShell = 10, kPalm = 7;
+    for (int kind : {kHollec, kShell, kPalm}) mgr_->usingType[kind] = 1;
     {
         ambrel::test::StdoutCapture quiet;
         mgr_->startStage();
     }
-    for (int kind : {kHollec, kShell}) {
+    for (int kind : {kHollec, kShell, kPalm}) {
         SCOPED_TRACE(kind);
         BTeki* fixed = mgr_->newTeki(kind);
         ASSERT_NE(fixed, nullptr);
