@@ -202,6 +202,8 @@ void TAIAdying::start(BTeki& teki) {
         teki.createDeadEffect();
         teki.spawnItems();
     }
+    // Nothing rides on a dying enemy.
+    teki.attachments.stop();
 }
 
 bool TAIAdying::finishDying(BTeki& teki) {

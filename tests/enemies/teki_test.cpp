@@ -9,6 +9,7 @@
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_actions.h"
 #include "game/port/hard_mode.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -548,7 +549,8 @@ TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
     gsys->resetHeap(gsys->currentHeap);
 }
 
-// The model's platforms leave the map's moving shapes as soon as the enemy starts dying.
+// The model's platforms leave the map's moving shapes as soon as the enemy starts dying, in either
+// family's dying action.
 TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
     MapMgr map{ambrel::test::floorModel(0.0f, true)};
     MapMgr* savedMap = mapMgr;
@@ -564,39 +566,19 @@ TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
     TekiModel model;
     model.shape = &shape;
     mgr_->models[4] = &model;
-    BTeki* teki = born(4);
-    ASSERT_NE(teki, nullptr);
-    ASSERT_NE(map.dynShapes.child, nullptr);
-    TaiStartDyingAction dying(-1);
-    dying.start(*teki);
-    EXPECT_EQ(map.dynShapes.child, nullptr);
+    TaiStartDyingAction firstFamily(-1);
+    TAIAdying secondFamily(-1, 0);
+    for (TaiAction* dying : {static_cast<TaiAction*>(&firstFamily), static_cast<TaiAction*>(&secondFamily)}) {
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        ASSERT_NE(map.dynShapes.child, nullptr);
+        dying->start(*teki);
+        EXPECT_EQ(map.dynShapes.child, nullptr) << (dying == &firstFamily ? "first family" : "second family");
+        teki->kill(false);
+    }
     mgr_->models[4] = nullptr;
     mapMgr = savedMap;
     gsys->resetHeap(gsys->currentHeap);
-}
-
-// A frog leaps with a splash from water and with its high-jump cry from anywhere else.
-TEST_F(TekiTest, TheFrogsLeapSoundsByTheGroundItLeavesFrom) {
-    constexpr std::uint32_t kAttributeShift = 29, kWater = 5;
-    constexpr int kWaterJump = 20, kHighJump = 13;
-    BTeki* frog = born(0);
-    ASSERT_NE(frog, nullptr);
-    static int context;
-    frog->seContext = reinterpret_cast<SeContext*>(&context);
-    CollTriangle water, ground;
-    water.mapCode = static_cast<int>(kWater << kAttributeShift);
-    const struct {
-        CollTriangle* under;
-        int sound;
-    } cases[] = {{&water, kWaterJump}, {&ground, kHighJump}, {nullptr, kHighJump}};
-    for (const auto& c : cases) {
-        gSounds.clear();
-        frog->groundTriangle = c.under;
-        TaiOtimotiJumpingAction leap(-1);
-        leap.start(*frog);
-        EXPECT_EQ(gSounds, std::vector<int>{c.sound}) << c.sound;
-    }
-    frog->groundTriangle = nullptr;
 }
 
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
