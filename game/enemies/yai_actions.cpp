@@ -422,14 +422,14 @@ bool TAIAsearchWorkObject::act(BTeki& teki) {
     return w.workObject != nullptr;
 }
 
-bool TAIAinWaterDamage::actByEvent(TekiEvent& event) {
+bool TAIAinWater::actByEvent(TekiEvent& event) {
     if (event.eventType != TekiEvent::kLanded || event.teki == nullptr) return false;
     if (event.teki->groundAttribute() != BTeki::kWaterAttribute) return false;
     event.teki->health -= BTeki::scaledDamage(frameTime() * damageRate);
     return true;
 }
 
-bool TAIAinWaterDamage::act(BTeki& teki) {
+bool TAIAinWater::act(BTeki& teki) {
     TekiYaiWork& w = work(teki);
     const int ground = teki.groundAttribute();
     if (ground < 0) {
