@@ -183,6 +183,40 @@ TEST_F(TekiEffectsTest, AHitEffectShowsItsSparkAtThePointStruck) {
     EXPECT_EQ(teki->damage, 0.0f);
 }
 
+// What the mouth holds is eaten on the bite's key, each with the bite's splash where it was.
+TEST_F(TekiEffectsTest, WhatTheMouthEatsShowsTheBitesSplashWhereItWas) {
+    class Eaten final : public Creature {
+    public:
+        explicit Eaten(CreatureProp* props) : Creature(props) {}
+        bool acceptInteraction(Interaction& interaction) override {
+            killed = killed || interaction.kind == Interaction::Kill;
+            return true;
+        }
+        void refresh(Graphics& /*gfx*/) override {}
+        void doKill() override {}
+        bool killed = false;
+    };
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    CreatureProp props;
+    Eaten inMouth(&props), onBody(&props);
+    inMouth.flags |= Creature::kHeldInMouth;
+    inMouth.position = Vector3f{3.0f, 0.0f, 4.0f};
+    teki->stickers = &onBody;
+    onBody.nextSticker = &inMouth;
+    constexpr int kBite = 2;
+    TAIAeatBudl eat(-1, kBite);
+    yai::startMotion(*teki, kBite);
+    teki->lastKey = 1;
+    const int before = effects_->drawOnlyMgr.activeGenerators();
+    EXPECT_TRUE(eat.act(*teki));
+    EXPECT_TRUE(inMouth.killed);
+    EXPECT_FALSE(onBody.killed);
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), before + 2);
+    teki->stickers = nullptr;
+    onBody.nextSticker = nullptr;
+}
+
 // A kept effect slot finishes its earlier generator when it is given a new one.
 TEST_F(TekiEffectsTest, AnEffectSlotKeepsOneGenerator) {
     BTeki* teki = born(0);

@@ -568,12 +568,23 @@ TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
     mgr_->models[4] = &model;
     TaiStartDyingAction firstFamily(-1);
     TAIAdying secondFamily(-1, 0);
-    for (TaiAction* dying : {static_cast<TaiAction*>(&firstFamily), static_cast<TaiAction*>(&secondFamily)}) {
+    TAIAhatch hatching(-1, 0);
+    const struct {
+        const char* name;
+        TaiAction& action;
+        bool onItsKey;  // the hatch lets go on its motion's first key
+    } cases[] = {
+        {"first family", firstFamily, false}, {"second family", secondFamily, false}, {"hatch", hatching, true}};
+    for (const auto& c : cases) {
         BTeki* teki = born(4);
         ASSERT_NE(teki, nullptr);
         ASSERT_NE(map.dynShapes.child, nullptr);
-        dying->start(*teki);
-        EXPECT_EQ(map.dynShapes.child, nullptr) << (dying == &firstFamily ? "first family" : "second family");
+        c.action.start(*teki);
+        if (c.onItsKey) {
+            teki->lastKey = 1;
+            c.action.act(*teki);
+        }
+        EXPECT_EQ(map.dynShapes.child, nullptr) << c.name;
         teki->kill(false);
     }
     mgr_->models[4] = nullptr;
