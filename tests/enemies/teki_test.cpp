@@ -506,23 +506,45 @@ TEST_F(TekiTest, TheBallisticStepFallsAtTheAIConstantsGravity) {
     EXPECT_FLOAT_EQ(teki->position.y, -30.0f);
 }
 
+// A floor map and a kind whose model has one platform; the map and the kind's model are put back
+// after, and the game heap that holds the platforms' shapes is reset (as the section change does).
+class PlatformedKind {
+public:
+    PlatformedKind(TekiMgr& mgr, int kind) : mgr_(mgr), kind_(kind), savedMap_(mapMgr) {
+        mapMgr = &map;
+        platform_.id = FourCharId{"plat"};
+        platform_.code = FourCharId{"none"};
+        platform_.type = ObjCollInfo::kCollisionModel;
+        platform_.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
+        platform_.index = 0;
+        shape_.collInfos.add(&platform_);
+        model_.shape = &shape_;
+        mgr_.models[kind_] = &model_;
+    }
+    ~PlatformedKind() {
+        mgr_.models[kind_] = nullptr;
+        mapMgr = savedMap_;
+        gsys->resetHeap(gsys->currentHeap);
+    }
+    PlatformedKind(const PlatformedKind&) = delete;
+    PlatformedKind& operator=(const PlatformedKind&) = delete;
+
+    MapMgr map{ambrel::test::floorModel(0.0f, true)};
+
+private:
+    TekiMgr& mgr_;
+    int kind_;
+    MapMgr* savedMap_;
+    Shape shape_;
+    ObjCollInfo platform_;
+    TekiModel model_;
+};
+
 // A model's platforms become the enemy's moving collision shapes, in the map while it lives; they
 // leave the map with its release and its death, and a later life of the slot takes them again.
 TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
-    MapMgr map{ambrel::test::floorModel(0.0f, true)};
-    MapMgr* savedMap = mapMgr;
-    mapMgr = &map;
-    Shape shape;
-    ObjCollInfo platform;
-    platform.id = FourCharId{"plat"};
-    platform.code = FourCharId{"none"};
-    platform.type = ObjCollInfo::kCollisionModel;
-    platform.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
-    platform.index = 0;
-    shape.collInfos.add(&platform);
-    TekiModel model;
-    model.shape = &shape;
-    mgr_->models[4] = &model;
+    PlatformedKind platformed(*mgr_, 4);
+    MapMgr& map = platformed.map;
     const auto listed = [&map] {
         int n = 0;
         for (CoreNode* c = map.dynShapes.child; c != nullptr; c = c->next) ++n;
@@ -543,29 +565,13 @@ TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
     teki->options |= BTeki::kAlive;
     teki->dieSoon();
     EXPECT_EQ(listed(), 0) << "dead";
-    mgr_->models[4] = nullptr;
-    mapMgr = savedMap;
-    // The shapes live on the game heap, whose reset (the section change's) frees what they own.
-    gsys->resetHeap(gsys->currentHeap);
 }
 
 // The model's platforms leave the map's moving shapes as soon as the enemy starts dying, in either
 // family's dying action.
 TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
-    MapMgr map{ambrel::test::floorModel(0.0f, true)};
-    MapMgr* savedMap = mapMgr;
-    mapMgr = &map;
-    Shape shape;
-    ObjCollInfo platform;
-    platform.id = FourCharId{"plat"};
-    platform.code = FourCharId{"none"};
-    platform.type = ObjCollInfo::kCollisionModel;
-    platform.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
-    platform.index = 0;
-    shape.collInfos.add(&platform);
-    TekiModel model;
-    model.shape = &shape;
-    mgr_->models[4] = &model;
+    PlatformedKind platformed(*mgr_, 4);
+    MapMgr& map = platformed.map;
     TaiStartDyingAction firstFamily(-1);
     TAIAdying secondFamily(-1, 0);
     TAIAhatch hatching(-1, 0);
@@ -587,9 +593,6 @@ TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
         EXPECT_EQ(map.dynShapes.child, nullptr) << c.name;
         teki->kill(false);
     }
-    mgr_->models[4] = nullptr;
-    mapMgr = savedMap;
-    gsys->resetHeap(gsys->currentHeap);
 }
 
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
