@@ -592,7 +592,7 @@ void BTeki::dieSoon() {
     if (getParameterI(TekiParameters::kCorpseType) == 1) {
         createSoulEffect();
         if (pellet != nullptr) {
-            kLog.print("becomePellet twice **\n");
+            kPelletLog.print("becomePellet twice **\n");
         } else {
             CollPart* carcass =
                 collInfo != nullptr && collInfo->hasParts() ? collInfo->getSphere(FourCharId{"carc"}) : nullptr;

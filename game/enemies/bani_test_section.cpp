@@ -4,11 +4,13 @@
 
 #include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
@@ -23,6 +25,7 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"banitestsection"};
+const ambrel::ModuleLog kSoundLog{"soundMgr"};
 
 constexpr const char* kMapFile = "courses/test/animtest.mod";
 constexpr float kFar = 1000.0f;
@@ -257,7 +260,7 @@ void BaniTestNode::draw(Graphics& gfx) {
         Vector3f listener = shown != nullptr ? shown->position : Vector3f{};
         seSystem->update(gfx, listener);
     }
-    if (seSystem == nullptr || seSystem->closed) kLog.print("... seSystem closed\n");
+    if (seSystem == nullptr || seSystem->closed) kSoundLog.print("... seSystem closed\n");
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
     Node::draw(gfx);
@@ -275,7 +278,8 @@ void BaniTestNode::draw(Graphics& gfx) {
     }
     gfx.print(font, 0, 440, "VerticalDegree:%d", int(cameras->elevation * kDegrees));
     gfx.print(font, 0, 430, "Speed:%3.1f", double(speed));
-    gfx.print(font, 0, 420, "Motion:%d:%s", motion, mode == kEnemyMode ? "teki" : "budl");
+    gfx.print(font, 0, 420, "Motion:%d:%s", motion,
+              mode == kEnemyMode ? tekimotion::name(motion) : BudlMotionTable::name(motion));
     gfx.print(font, 0, 410, "Counter:%4.1f/%d", double(frame), frames);
     gfx.print(font, 0, 400, "Name:%s", name != nullptr ? name : "");
 }

@@ -42,6 +42,9 @@ enum Motion : int {
     kType4,
     kType5,
 };
+constexpr int kCount = kType5 + 1;
+// The motion's name as the viewers show it ("DEAD" to "TYPE_5"); "" for a number that is no motion.
+const char* name(int motion);
 }  // namespace tekimotion
 
 // Generic actions.
@@ -169,7 +172,7 @@ public:
 // Dust where a foot (or the snout) comes down: the splash on water, nothing without ground, else
 // the kind's dust and its second dust; the kind's sound, and while rumble is allowed its rumble
 // for the captains near. -1: none. The ground is the one the enemy stands on.
-class TaiJointEffectAction final : public TAIAeffCloudOfDust {
+class TaiJointEffectAction : public TAIAeffCloudOfDust {
 public:
     struct Kind {
         const FourCharId* parts;
@@ -184,6 +187,19 @@ public:
     bool act(BTeki& teki) override;
     int dust, secondDust, rumble, dustWithoutGround;
 };
+
+// The kinds' foot and snout watches by their own names.
+template <const TaiJointEffectAction::Kind& Watched>
+class TaiKindJointEffectAction final : public TaiJointEffectAction {
+public:
+    explicit TaiKindJointEffectAction(int next) : TaiJointEffectAction(next, Watched) {}
+};
+using TaiCollecLegEffectAction = TaiKindJointEffectAction<TaiJointEffectAction::kCollecLegs>;
+using TaiRuzidiLegEffectAction = TaiKindJointEffectAction<TaiJointEffectAction::kRuzidiLegs>;
+using TaiSwallowLegEffectAction = TaiKindJointEffectAction<TaiJointEffectAction::kSwallowLegs>;
+using TaiSwallowMissAttackingEffectAction = TaiKindJointEffectAction<TaiJointEffectAction::kSwallowSnout>;
+using TaiKinokoLegEffectAction = TaiKindJointEffectAction<TaiJointEffectAction::kKinokoLegs>;
+using TaiOtimotiLegEffectAction = TaiKindJointEffectAction<TaiJointEffectAction::kOtimotiLegs>;
 
 // The bite: flicks the stickers, takes what stands in the mouth sphere.
 class TaiAnimationSwallowingAction final : public TaiAction {
@@ -220,15 +236,21 @@ public:
     static int resultFlag(int kind);
 };
 
-class TaiBudlCollisionAction final : public TaiAction {
+// The base of the actions that fire on a collision with some creature.
+class TaiCreatureCollisionAction : public TaiAction {
 public:
     using TaiAction::TaiAction;
+};
+
+class TaiBudlCollisionAction final : public TaiCreatureCollisionAction {
+public:
+    using TaiCreatureCollisionAction::TaiCreatureCollisionAction;
     bool actByEvent(TekiEvent& event) override;
 };
 
-class TaiTekiTypeCollisionAction final : public TaiAction {
+class TaiTekiTypeCollisionAction final : public TaiCreatureCollisionAction {
 public:
-    TaiTekiTypeCollisionAction(int next, int kind) : TaiAction(next), kind(kind) {}
+    TaiTekiTypeCollisionAction(int next, int kind) : TaiCreatureCollisionAction(next), kind(kind) {}
     bool actByEvent(TekiEvent& event) override;
     int kind;
 };

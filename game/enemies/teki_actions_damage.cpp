@@ -125,6 +125,8 @@ bool TaiDyingAction::act(BTeki& teki) {
 void TaiStartDyingAction::start(BTeki& teki) {
     teki.spawnItems();
     teki.createDeadEffect();
+    // Nothing rides on a dying enemy.
+    teki.attachments.stop();
     teki.clearOptions(BTeki::kShadow);
 }
 

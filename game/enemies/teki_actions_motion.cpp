@@ -482,3 +482,10 @@ void landingSplash(BTeki& teki, int landEffect, int secondLandEffect) {
 }
 
 }  // namespace teki
+
+const char* tekimotion::name(int motion) {
+    static constexpr const char* kNames[kCount] = {"DEAD",         "DAMAGE", "WAIT_1", "WAIT_2", "WAITACTION_1",
+                                                   "WAITACTION_2", "MOVE_1", "MOVE_2", "ATTACK", "FLICK",
+                                                   "TYPE_1",       "TYPE_2", "TYPE_3", "TYPE_4", "TYPE_5"};
+    return motion >= 0 && motion < kCount ? kNames[motion] : "";
+}

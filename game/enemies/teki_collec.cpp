@@ -263,6 +263,7 @@ public:
             return false;
         }
         if (i < 0 || i >= most || teki.routeWayPoints[i] == nullptr) {
+            if (i < 0 || i >= most) kTekiLog.print("!getRouteWayPoint:%08x:%d,%d\n", address(&teki), i, teki.tekiType);
             kLog.print("?TaiCollecCarryingToNestAction::act:%08x:wayPoint==null:%d/%d\n", address(&teki), i, count);
             return false;
         }
@@ -300,6 +301,7 @@ public:
         if (count == 0) return true;
         if ((count > most && i > most - 1) || i > count - 1) return false;
         if (i < 0 || i >= most || teki.routeWayPoints[i] == nullptr) {
+            if (i < 0 || i >= most) kTekiLog.print("!getRouteWayPoint:%08x:%d,%d\n", address(&teki), i, teki.tekiType);
             kLog.print("?TaiCollecRouteImpassableAction::act:%08x:wayPoint==null:%d/%d\n", address(&teki), i, count);
             return true;
         }
@@ -520,7 +522,7 @@ public:
         auto* carrying = tekiNew<TaiCollecCarryingAction>(-1);
         auto* watch = tekiNew<TaiTypeNaviWatchResultOnAction>(-1);
         const unsigned hidden = BTeki::kVisible | BTeki::kShadow | BTeki::kCollision;
-        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kCollecLegs);
+        auto* legs = tekiNew<TaiCollecLegEffectAction>(-1);
         setState(0, tekiState({stop, tekiNew<TaiStartDyingAction>(-1), tekiNew<TaiDyingAction>(-1, kDead)}));
         setState(1, tekiState({stop, tekiNew<TaiLifeDamageAction>(-1, p.getF(kPressedDamage)),
                                tekiNew<TaiDamagingAction>(3, kDamage)}));

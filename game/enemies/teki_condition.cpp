@@ -69,10 +69,10 @@ bool TekiLowerCondition::satisfy(Creature& x) {
 bool TekiAngleCondition::satisfy(Creature& x) { return teki->angleTo(x.position) <= angle / 2.0f * kRadiansPerDegree; }
 
 bool TekiVisibleCondition::satisfy(Creature& x) {
-    // The cell test first: it is the cheapest and refuses most creatures.
+    // The creature's own answers first, then the cells before any square root.
+    if (!TekiRecognitionCondition::recognised(x)) return false;
     const float range = teki->getParameterF(TekiParameters::kVisibleRange);
     if (teki->grid.outOfRange(x.grid, range)) return false;
-    if (!TekiRecognitionCondition::recognised(x)) return false;
     if (x.position.y > teki->position.y + teki->getParameterF(TekiParameters::kVisibleHeight)) return false;
     const float dx = x.position.x - teki->position.x, dz = x.position.z - teki->position.z;
     if (std::sqrt(dx * dx + dz * dz) > range) return false;

@@ -3,6 +3,7 @@
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_personality.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 
 namespace {
 
@@ -18,10 +19,17 @@ public:
             teki.clearOptions(bit);
     }
 
-    // Back at home every AI step (not when drawn: a day played without drawing stays the same).
+    // Back at home every AI step, so that a day played without drawing stays the same.
     void act(BTeki& teki) override {
         teki.position = teki.personality->position;
         TaiStrategy::act(teki);
+    }
+
+    // And before every draw, so that nothing pushed it off home between two steps; only the first
+    // pass of a frame may change what the simulation reads.
+    void draw(BTeki& teki, Graphics& gfx) override {
+        if (ambrel::runModeQueries.firstDrawPass()) teki.position = teki.personality->position;
+        teki.drawDefault(gfx);
     }
 };
 

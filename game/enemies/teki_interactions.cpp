@@ -8,6 +8,7 @@
 #include "game/enemies/teki_condition.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+constexpr int kHitSparkEffect = 69;
 constexpr int kHitSparkKinoko = 9;
 constexpr int kHitSparkBeatle = 17;
 constexpr int kSoundMushFlip = 68;
@@ -61,8 +63,9 @@ bool BTeki::interactDefault(TekiInteractionKey& key) {
         return true;
     }
     if (key.keyType == TekiInteractionKey::kHitEffect) {
-        // The spark itself belongs to the effects; the flip sounds are the enemy's.
+        // The spark only shows, so it takes the draw-only effects; the flip sounds are the enemy's.
         const auto& hit = static_cast<InteractHitEffect&>(*key.interaction);
+        if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(kHitSparkEffect, hit.point);
         const bool onBack = hit.part != nullptr && (hit.part->code().value >> 24) == 'b';
         if (onBack && tekiType == kHitSparkBeatle) playSound(kSoundKabutoFlip);
         if (onBack && tekiType == kHitSparkKinoko) playSound(kSoundMushFlip);

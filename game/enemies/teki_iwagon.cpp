@@ -45,18 +45,6 @@ bool TaiIwagenShootingAction::act(BTeki& launcher) {
 
 namespace {
 
-class TaiBangingAction final : public TaiAction {
-public:
-    using TaiAction::TaiAction;
-    bool actByEvent(TekiEvent& event) override {
-        if (event.eventType == TekiEvent::kCollided && event.other != nullptr) {
-            InteractPress press(event.teki, event.teki->getParameterF(TP::kAttackPower));
-            event.other->acceptInteraction(press);
-        }
-        return false;
-    }
-};
-
 class TaiIwagonRollingAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;

@@ -153,7 +153,7 @@ public:
                        tekiNew<TaiAndAction>(10, tekiNew<TaiTimerAction>(-1, 0, p.getF(kWaitingPeriod), 0.4f),
                                              tekiNew<TaiOutsideTerritoryAction>(-1, p.getF(kGoingHomeTerritoryRange))),
                        tekiNew<TaiContinuousMotionAction>(-1, kWait1)}));
-        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kKinokoLegs);
+        auto* legs = tekiNew<TaiKinokoLegEffectAction>(-1);
         setState(3, tekiState({stopping, dead, scale, tekiNew<TaiCounterattackSimultaneousDamageAction>(4),
                                tekiNew<TaiNotAction>(4, tekiNew<TaiVisibleTargetAction>(-1)),
                                tekiNew<TaiTimerAction>(4, 0, p.getF(kTurningAwayPeriod), 0.0f),

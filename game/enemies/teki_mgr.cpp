@@ -122,6 +122,7 @@ bool TekiMgr::kindHasModel(int kind) {
 
 TekiMgr::TekiMgr(int count) {
     const int start = heapFree();
+    MemStat::start("tekiMgr");
     animationManager = ambrel::heapObject<TekiAnimationManager>(*this);
     for (int kind = 0; kind < kKindCount; ++kind) parameters[kind] = TekiParameters::createForKind(kind);
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -131,8 +132,11 @@ TekiMgr::TekiMgr(int count) {
         parameters[kind]->load("", path);
     }
     for (std::uint8_t& flag : drawable) flag = 1;
+    MemStat::end("tekiMgr");
     const int tables = heapFree();
+    MemStat::start("tekis");
     create(count);
+    MemStat::end("tekis");
     kLog.print("TekiMgr:manager uses %.2f[KB],%d tekis use %.2f[KB]\n", double(start - tables) / kKiloBytes, count,
                double(tables - heapFree()) / kKiloBytes);
 }

@@ -296,13 +296,21 @@ public:
     }
 };
 
-class TaiNapkidCatchFlyingAction final : public TaiAction {
+// Skims on at the height it came down to: the horizontal speed kept, no climb.
+class TaiNapkidCatchFlyingAction : public TaiAction {
 public:
-    TaiNapkidCatchFlyingAction(int next, float lift) : TaiAction(next), lift(lift) {}
+    explicit TaiNapkidCatchFlyingAction(int next, float lift = 0.0f) : TaiAction(next), lift(lift) {}
     void start(BTeki& teki) override {
         accelerate(teki, Vector3f{teki.nextVelocity.x, 0.0f, teki.nextVelocity.z}, Vector3f{0.0f, lift, 0.0f});
     }
-    float lift;  // 0 skims, 200 climbs
+    float lift;
+};
+
+// As the skim, climbing away.
+class TaiNapkidCatchAscendingAction final : public TaiNapkidCatchFlyingAction {
+public:
+    static constexpr float kLift = 200.0f;
+    explicit TaiNapkidCatchAscendingAction(int next) : TaiNapkidCatchFlyingAction(next, kLift) {}
 };
 
 class TaiNapkidTakingOffAscendingAction final : public TaiAction {
@@ -467,7 +475,7 @@ public:
         auto* catching = tekiNew<TaiNapkidCatchingAction>(10);
         auto* direction = tekiNew<TaiMakeVelocityDirectionAction>(-1);
         auto* approach = tekiNew<TaiNapkidApproachBudlAction>(7);
-        auto* ascending = tekiNew<TaiNapkidCatchFlyingAction>(-1, 200.0f);
+        auto* ascending = tekiNew<TaiNapkidCatchAscendingAction>(-1);
         auto timer = [](int next, int index, float period, float probability) {
             return tekiNew<TaiStartingTimerAction>(next, index, period, 0.5f, probability);
         };
@@ -495,7 +503,7 @@ public:
         setState(8, tekiState({damage, tekiNew<TaiNapkidCatchDescendingAction>(-1), tracing, acceleration,
                                tekiNew<TaiClampMinHeightAction>(9, 10.0f), nextVelocity,
                                tekiNew<TaiMotionAction>(-1, kAttack), catching, direction}));
-        setState(9, tekiState({damage, tekiNew<TaiNapkidCatchFlyingAction>(-1, 0.0f), tracing, acceleration, lowest,
+        setState(9, tekiState({damage, tekiNew<TaiNapkidCatchFlyingAction>(-1), tracing, acceleration, lowest,
                                nextVelocity, catching, direction}));
         setState(10, tekiState({acceleration, lowest, nextVelocity, tekiNew<TaiHasStickersInMouthAction>(11),
                                 tekiNew<TaiOnceAction>(12)}));

@@ -35,7 +35,8 @@ constexpr int kMissMaxProbability = kDropVelocity + 11;
 using namespace tekimotion;
 
 constexpr float kLaunchLimit = 1000.0f;
-constexpr int kSoundHighJump = 13;
+constexpr int kSoundHighJump = 13;   // SE_FLOG_HIJUMP
+constexpr int kSoundWaterJump = 20;  // SE_FLOG_WATERJUMP
 constexpr int kPressVibration = 3, kPressRumble = 4;
 constexpr int kLandDustA = 81, kLandDustB = 82, kDripWater = 84, kDripGround = 83;
 
@@ -107,7 +108,7 @@ void TaiOtimotiJumpingAction::start(BTeki& teki) {
     const float ux = length > 0.0f ? dx / length : 0.0f, uz = length > 0.0f ? dz / length : 0.0f;
     teki::startParabola(teki, Vector3f{ux * speed, launch, uz * speed}, kLaunchLimit,
                         Vector3f{0.0f, -teki::kGravity, 0.0f});
-    teki.playSound(kSoundHighJump);
+    teki.playSound(teki::overWater(teki) ? kSoundWaterJump : kSoundHighJump);
 }
 
 bool TaiOtimotiJumpingAction::act(BTeki& teki) {
@@ -267,8 +268,7 @@ public:
                          {dead, flick, damage, tekiNew<TaiInsideTerritoryAction>(16, p.getF(TP::kSafetyTerritoryRange)),
                           tekiNew<TaiGoingHomeAction>(-1, kMove1, p.getF(TP::kRunVelocity)),
                           tekiNew<TaiImpassableAction>(16, 0, p.getF(kImpassablePeriod), p.getF(kImpassableDistance)),
-                          tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3),
-                          tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kOtimotiLegs)}));
+                          tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3), tekiNew<TaiOtimotiLegEffectAction>(-1)}));
         setState(16, tekiState({dead, flick, damage, tekiNew<TaiFinishMotionAction>(2),
                                 tekiNew<TaiOutsideKeyStopMoveAction>(-1, 2, 3)}));
     }

@@ -13,6 +13,7 @@
 #include "game/screens/particle_generator.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 
 namespace {
 
@@ -183,11 +184,18 @@ public:
         teki.targetPosition = teki.position;
     }
 
-    // The palm never leaves its spot. It is put back in its AI step rather than when drawn, so that
-    // a day played without drawing (a replay) stays the same.
+    // The palm never leaves its spot. It is put back in its AI step, so that a day played without
+    // drawing (a replay) stays the same.
     void act(BTeki& teki) override {
         teki.position = teki.targetPosition;
         TaiStrategy::act(teki);
+    }
+
+    // And before every draw, so that nothing pushed it off between two steps; only the first pass
+    // of a frame may change what the simulation reads.
+    void draw(BTeki& teki, Graphics& gfx) override {
+        if (ambrel::runModeQueries.firstDrawPass()) teki.position = teki.targetPosition;
+        teki.drawDefault(gfx);
     }
 };
 

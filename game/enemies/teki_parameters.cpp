@@ -1,7 +1,9 @@
 #include "game/enemies/teki_parameters.h"
 
+#include <array>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "game/enemies/yai_parameters.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -387,27 +389,49 @@ int TekiParameters::kindFloatCount(int kind) {
     return c != nullptr ? c->floatCount : 0;
 }
 
+namespace {
+
+template <int Kind>
+TekiParameters* makeKindClass() {
+    return new (gsys->alloc(sizeof(TekiKindParameters<Kind>))) TekiKindParameters<Kind>;
+}
+
+constexpr int kKindClassSlots = 35;  // the enemy kinds 0 to 34
+
+template <int... Kinds>
+auto kindFactories(std::integer_sequence<int, Kinds...> /*kinds*/) {
+    return std::array<TekiParameters* (*)(), sizeof...(Kinds)>{
+        (TekiParameters::kindHasClass(Kinds) ? &makeKindClass<Kinds> : nullptr)...};
+}
+
+}  // namespace
+
 TekiParameters* TekiParameters::createForKind(int kind) {
+    // One constructor per kind class; the kinds without a class have none.
+    static const auto factories = kindFactories(std::make_integer_sequence<int, kKindClassSlots>{});
+    if (kind < 0 || kind >= kKindClassSlots || factories[static_cast<std::size_t>(kind)] == nullptr) return nullptr;
+    return factories[static_cast<std::size_t>(kind)]();
+}
+
+void TekiParameters::applyKindClass(int kind) {
     const KindClass* c = findClass(kind);
-    if (c == nullptr) return nullptr;
-    auto* set = new (gsys->alloc(sizeof(TekiParameters))) TekiParameters(c->intCount, c->floatCount);
+    if (c == nullptr) return;
     for (const ExtraInt& e : c->ints) {
-        set->intNames[e.index] = IntNames{e.name, e.min, e.max};
-        set->params.setI(e.index, e.value);
+        intNames[e.index] = IntNames{e.name, e.min, e.max};
+        params.setI(e.index, e.value);
     }
     for (const ExtraFloat& e : c->floats) {
-        set->floatNames[e.index] = FloatNames{e.name, e.min, e.max};
-        set->params.setF(e.index, e.value);
+        floatNames[e.index] = FloatNames{e.name, e.min, e.max};
+        params.setF(e.index, e.value);
     }
-    applyYaiParameterDefaults(*set, kind);
-    set->params.setI(kSpawnPelletScaleOff, c->late.spawnPelletScaleOff);
-    set->params.setI(kSpawnPelletForward, c->late.spawnPelletForward);
-    set->params.setF(kCorpseVelocityHorizontal, c->late.corpseVelocityHorizontal);
-    set->params.setF(kCorpseVelocityVertical, c->late.corpseVelocityVertical);
-    set->params.setF(kBombDamageRate, c->late.bombDamageRate);
-    set->params.setF(kCollisionRadius, c->late.collisionRadius);
-    set->params.setF(kLowerRange, c->late.lowerRange);
-    return set;
+    applyYaiParameterDefaults(*this, kind);
+    params.setI(kSpawnPelletScaleOff, c->late.spawnPelletScaleOff);
+    params.setI(kSpawnPelletForward, c->late.spawnPelletForward);
+    params.setF(kCorpseVelocityHorizontal, c->late.corpseVelocityHorizontal);
+    params.setF(kCorpseVelocityVertical, c->late.corpseVelocityVertical);
+    params.setF(kBombDamageRate, c->late.bombDamageRate);
+    params.setF(kCollisionRadius, c->late.collisionRadius);
+    params.setF(kLowerRange, c->late.lowerRange);
 }
 
 void TekiParameters::read(Stream& stream) {

@@ -116,4 +116,48 @@ public:
     ParaMultiParameters params;
     ParaDescriptor<int> intNames[ParaParameters<int>::kCapacity];
     ParaDescriptor<float> floatNames[ParaParameters<float>::kCapacity];
+
+protected:
+    // Names the kind class's own entries and sets its defaults, common ones included.
+    void applyKindClass(int kind);
 };
+
+// The class of one enemy kind: the common set with the kind's counts, entries and defaults.
+template <int Kind>
+class TekiKindParameters : public TekiParameters {
+public:
+    TekiKindParameters() : TekiParameters(kindIntCount(Kind), kindFloatCount(Kind)) { applyKindClass(Kind); }
+};
+
+// The kinds' classes by the names the enemies' code knows them by.
+using TaiOtimotiParameters = TekiKindParameters<0>;
+using TaiIwagenParameters = TekiKindParameters<1>;
+using TaiIwagonParameters = TekiKindParameters<2>;
+using TaiRuzidiParameters = TekiKindParameters<3>;
+using TaiSwallowParameters = TekiKindParameters<4>;
+using TaiMizigenParameters = TekiKindParameters<5>;
+using TaiMizinkoParameters = TekiKindParameters<6>;
+using TaiPalmParameters = TekiKindParameters<7>;
+using TaiCollecParameters = TekiKindParameters<8>;
+using TaiKinokoParameters = TekiKindParameters<9>;
+using TaiShellParameters = TekiKindParameters<10>;
+using TaiNapkidParameters = TekiKindParameters<11>;
+using TaiHollecParameters = TekiKindParameters<12>;
+using TaiPearlParameters = TekiKindParameters<13>;
+using TaiRocpearlParameters = TekiKindParameters<14>;
+using TAItankParameters = TekiKindParameters<15>;
+using TAImarParameters = TekiKindParameters<16>;
+using TAIbeatleParameters = TekiKindParameters<17>;
+using TAIkabekuiAParameters = TekiKindParameters<18>;
+using TAIkabekuiBParameters = TekiKindParameters<19>;
+using TAIkabekuiCParameters = TekiKindParameters<20>;
+using TAItamagoParameters = TekiKindParameters<21>;
+using TAIdororoParameters = TekiKindParameters<22>;
+using TAIhibaAParameters = TekiKindParameters<23>;
+using TAImiurinParameters = TekiKindParameters<24>;
+using TAIotamaParameters = TekiKindParameters<25>;
+using TAIusubaParameters = TekiKindParameters<26>;
+using TaiCatfishParameters = TekiKindParameters<30>;
+using TaiBlackRuzidiParameters = TekiKindParameters<31>;
+using TaiBlackSwallowParameters = TekiKindParameters<32>;
+using TaiBlackFrogParameters = TekiKindParameters<33>;

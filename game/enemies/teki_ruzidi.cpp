@@ -96,7 +96,7 @@ public:
         setState(9,
                  tekiState({dead(), pressed(), smashed(), damage(), tekiNew<TaiSwitchMotionAction>(11, kWaitAction2)}));
         setState(10, tekiState({dead(), pressed(), smashed(), cryTimer, tekiNew<TaiOnceAction>(11)}));
-        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kRuzidiLegs);
+        auto* legs = tekiNew<TaiRuzidiLegEffectAction>(-1);
         setState(
             11,
             tekiState({tekiNew<TaiFinishStoppingMoveAction>(-1), tekiNew<TaiTracingAction>(-1, kMove1, run), dead(),

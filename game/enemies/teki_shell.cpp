@@ -18,6 +18,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 
 namespace {
 
@@ -193,10 +194,17 @@ public:
         glow->position = shell.jointPosition(kGlowJoint);
     }
 
-    // Back at home every AI step (not when drawn: a day played without drawing stays the same).
+    // Back at home every AI step, so that a day played without drawing stays the same.
     void act(BTeki& shell) override {
         shell.position = shell.personality->position;
         TaiStrategy::act(shell);
+    }
+
+    // And before every draw, so that nothing pushed it off home between two steps; only the first
+    // pass of a frame may change what the simulation reads.
+    void draw(BTeki& shell, Graphics& gfx) override {
+        if (ambrel::runModeQueries.firstDrawPass()) shell.position = shell.personality->position;
+        shell.drawDefault(gfx);
     }
 };
 

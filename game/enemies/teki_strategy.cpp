@@ -3,6 +3,8 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_parameters.h"
+#include "game/world/items/interaction.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -148,3 +150,10 @@ void TaiDependenceAction::finish(BTeki& teki) {
 void TaiActionStateAction::start(BTeki& teki) { teki.actionState = 0; }
 
 bool TaiActionStateAction::act(BTeki& teki) { return teki.actionState == state; }
+
+bool TaiBangingAction::actByEvent(TekiEvent& event) {
+    if (event.eventType != TekiEvent::kCollided || event.other == nullptr) return false;
+    InteractPress press(event.teki, event.teki->getParameterF(TekiParameters::kAttackPower));
+    event.other->acceptInteraction(press);
+    return true;
+}

@@ -179,6 +179,13 @@ public:
     int state;
 };
 
+// On a collision presses the creature it ran into with the enemy's attack power, and fires.
+class TaiBangingAction : public TaiAction {
+public:
+    using TaiAction::TaiAction;
+    bool actByEvent(TekiEvent& event) override;
+};
+
 // Fires on a wall contact.
 class TaiWallCollisionAction : public TaiAction {
 public:

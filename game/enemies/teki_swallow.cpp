@@ -156,7 +156,7 @@ public:
                                tekiNew<TaiFinishMotionAction>(4)}));
         setState(3, tekiState({tekiNew<TaiWarnAction>(-1), tekiNew<TaiStopMoveAction>(-1), dead,
                                tekiNew<TaiDamagingAction>(4, kDamage)}));
-        auto* legs = tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kSwallowLegs);
+        auto* legs = tekiNew<TaiSwallowLegEffectAction>(-1);
         setState(4, tekiState({stopping, dead, flick, assailant, damage, attackable, collision,
                                tekiNew<TaiSeparateTargetAction>(5),
                                tekiNew<TaiSwallowTurningAction>(5, kWaitAction1, turn), legs}));
@@ -186,7 +186,7 @@ public:
         setState(13, tekiState({stopping, dead, flick, assailant, damage, attackable, collisionTurn, visibleChase,
                                 tekiNew<TaiContinuousMotionAction>(1, kWait2)}));
         setState(14, tekiState({dead, assailant, damage, tekiNew<TaiSwitchMotionAction>(5, kWaitAction2),
-                                tekiNew<TaiJointEffectAction>(-1, TaiJointEffectAction::kSwallowSnout)}));
+                                tekiNew<TaiSwallowMissAttackingEffectAction>(-1)}));
         setState(15, asleep(true));
     }
 

@@ -10,6 +10,7 @@
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/enemies/yai_world.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -202,6 +203,8 @@ void TAIAdying::start(BTeki& teki) {
         teki.createDeadEffect();
         teki.spawnItems();
     }
+    // Nothing rides on a dying enemy.
+    teki.attachments.stop();
 }
 
 bool TAIAdying::finishDying(BTeki& teki) {
@@ -420,14 +423,14 @@ bool TAIAsearchWorkObject::act(BTeki& teki) {
     return w.workObject != nullptr;
 }
 
-bool TAIAinWaterDamage::actByEvent(TekiEvent& event) {
+bool TAIAinWater::actByEvent(TekiEvent& event) {
     if (event.eventType != TekiEvent::kLanded || event.teki == nullptr) return false;
     if (event.teki->groundAttribute() != BTeki::kWaterAttribute) return false;
     event.teki->health -= BTeki::scaledDamage(frameTime() * damageRate);
     return true;
 }
 
-bool TAIAinWaterDamage::act(BTeki& teki) {
+bool TAIAinWater::act(BTeki& teki) {
     TekiYaiWork& w = work(teki);
     const int ground = teki.groundAttribute();
     if (ground < 0) {
@@ -814,9 +817,14 @@ bool TAIAeatBudl::act(BTeki& teki) {
     std::vector<Creature*> mouth;
     for (Creature* c = teki.stickers; c != nullptr; c = c->nextSticker)
         if ((c->flags & kStuckInMouth) != 0) mouth.push_back(c);
+    // The bite's splash only shows, so it takes the draw-only effects.
+    constexpr int kEatenEffects[] = {47, 48};
+    EffectMgr* effects = EffectMgr::instance();
     for (Creature* c : mouth) {
         InteractKill kill(&teki, 0);
         c->acceptInteraction(kill);
+        if (effects != nullptr)
+            for (int id : kEatenEffects) effects->createDrawOnly(id, c->position);
     }
     return true;
 }
@@ -867,6 +875,8 @@ bool TAIAhatch::act(BTeki& teki) {
         for (int id : {169, 170}) teki.startEffect(id, shell);
         flicks();
         clearFlag(teki, BTeki::kAlive | BTeki::kCollision);
+        // Nothing rides on a hatched shell.
+        teki.attachments.stop();
         teki.spawnTeki(paramI(teki, TP::kSpawnType));
         teki.playSound(154);
         teki::shakeCamera(kHatchVibration, teki.position);

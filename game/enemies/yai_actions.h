@@ -251,15 +251,21 @@ public:
     bool act(BTeki& teki) override;
 };
 
-class TAIAinWaterDamage : public TaiAction {
+// Water under the enemy hurts it by the rate each second, with a splash where it steps in or out
+// when it tracks its entries.
+class TAIAinWater : public TaiAction {
 public:
-    TAIAinWaterDamage(int next, float rate, bool trackEntry)
-        : TaiAction(next), damageRate(rate), trackEntry(trackEntry) {}
+    TAIAinWater(int next, float rate, bool trackEntry) : TaiAction(next), damageRate(rate), trackEntry(trackEntry) {}
     bool act(BTeki& teki) override;
     // A landing in water costs a step's worth of the rate too.
     bool actByEvent(TekiEvent& event) override;
     float damageRate;
     bool trackEntry;
+};
+
+class TAIAinWaterDamage : public TAIAinWater {
+public:
+    using TAIAinWater::TAIAinWater;
 };
 
 // ---- movement ----

@@ -41,6 +41,12 @@ public:
     void coneHit(const EffectAttackEvent& record, Creature& creature, const Vector3f& push) const override;
 };
 
+// The reaction objects by the names the kinds' code knows them by.
+using TAIeffectAttackEventCallBack = EffectAttackReaction;
+using TAIeffectAttackEventCallBackTank = FireAttackReaction;
+using TAIeffectAttackEventCallBackHibaA = HibaAAttackReaction;
+using TAIeffectAttackEventCallBackMar = BreathAttackReaction;
+
 // Whether a creature at `at` with `radius` lies in the cylinder from the origin to the front
 // (plus hitRadius along the direction).
 bool cylinderHit(const EffectAttackEvent& record, const Vector3f& at, float radius);

@@ -357,9 +357,9 @@ public:
 
 constexpr FourCharId kHands[] = {FourCharId{"lhnd"}, FourCharId{"rhnd"}};
 
-class DororoStrategy final : public YaiStrategy {
+class TAIdororoStrategy final : public YaiStrategy {
 public:
-    DororoStrategy() : YaiStrategy(12, 1) {
+    TAIdororoStrategy() : YaiStrategy(12, 1) {
         setActions(0, dying, stop, dust, gravity);
         setActions(1, init);
         setActions(2, killTouch, dust, birth);
@@ -424,4 +424,4 @@ public:
 
 }  // namespace
 
-TekiStrategy* makeYaiDororoStrategy() { return new (gsys->alloc(sizeof(DororoStrategy))) DororoStrategy; }
+TekiStrategy* makeYaiDororoStrategy() { return new (gsys->alloc(sizeof(TAIdororoStrategy))) TAIdororoStrategy; }

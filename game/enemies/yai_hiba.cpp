@@ -62,9 +62,9 @@ public:
     }
 };
 
-class HibaAStrategy final : public YaiStrategy {
+class TAIhibaAStrategy final : public YaiStrategy {
 public:
-    HibaAStrategy() : YaiStrategy(3, 0) {
+    TAIhibaAStrategy() : YaiStrategy(3, 0) {
         setActions(0, init);
         setActions(1, stop, timer);
         setActions(2, fire);
@@ -85,4 +85,4 @@ public:
 
 }  // namespace
 
-TekiStrategy* makeYaiHibaAStrategy() { return new (gsys->alloc(sizeof(HibaAStrategy))) HibaAStrategy; }
+TekiStrategy* makeYaiHibaAStrategy() { return new (gsys->alloc(sizeof(TAIhibaAStrategy))) TAIhibaAStrategy; }

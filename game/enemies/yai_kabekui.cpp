@@ -389,7 +389,7 @@ public:
     }
 };
 
-class KabekuiStrategy final : public YaiStrategy {
+class KabekuiStrategy : public YaiStrategy {
 public:
     explicit KabekuiStrategy(Variant v)
         : YaiStrategy(v == kA   ? 11
@@ -490,9 +490,29 @@ public:
     TAIAlandingKabekuiC landing{3, 13};
 };
 
+// The three wall eaters by their own names.
+class TAIkabekuiAStrategy final : public KabekuiStrategy {
+public:
+    TAIkabekuiAStrategy() : KabekuiStrategy(kA) {}
+};
+class TAIkabekuiBStrategy final : public KabekuiStrategy {
+public:
+    TAIkabekuiBStrategy() : KabekuiStrategy(kB) {}
+};
+class TAIkabekuiCStrategy final : public KabekuiStrategy {
+public:
+    TAIkabekuiCStrategy() : KabekuiStrategy(kC) {}
+};
+
+template <typename T>
+TekiStrategy* makeKabekui() {
+    return new (gsys->alloc(sizeof(T))) T;
+}
+
 }  // namespace
 
 TekiStrategy* makeYaiKabekuiStrategy(int kind) {
-    const Variant v = kind == 18 ? kA : kind == 19 ? kB : kC;
-    return new (gsys->alloc(sizeof(KabekuiStrategy))) KabekuiStrategy(v);
+    if (kind == 18) return makeKabekui<TAIkabekuiAStrategy>();
+    if (kind == 19) return makeKabekui<TAIkabekuiBStrategy>();
+    return makeKabekui<TAIkabekuiCStrategy>();
 }

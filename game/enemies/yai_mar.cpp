@@ -356,9 +356,9 @@ public:
     float getVerticalSpeed(BTeki& teki) override { return paramF(teki, kVerticalSpeed); }
 };
 
-class MarStrategy final : public YaiStrategy {
+class TAImarStrategy final : public YaiStrategy {
 public:
-    MarStrategy() : YaiStrategy(15, 2) {
+    TAImarStrategy() : YaiStrategy(15, 2) {
         setActions(0, dyingGround, stop);
         setActions(1, dyingAir, stop);
         setActions(2, init);
@@ -416,4 +416,4 @@ public:
 
 }  // namespace
 
-TekiStrategy* makeYaiMarStrategy() { return new (gsys->alloc(sizeof(MarStrategy))) MarStrategy; }
+TekiStrategy* makeYaiMarStrategy() { return new (gsys->alloc(sizeof(TAImarStrategy))) TAImarStrategy; }

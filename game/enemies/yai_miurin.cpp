@@ -308,9 +308,9 @@ public:
 
 constexpr FourCharId kFeet[] = {FourCharId{"asi1"}, FourCharId{"asi2"}};
 
-class MiurinStrategy final : public YaiStrategy {
+class TAImiurinStrategy final : public YaiStrategy {
 public:
-    MiurinStrategy() : YaiStrategy(24, 1) {
+    TAImiurinStrategy() : YaiStrategy(24, 1) {
         setActions(0, reset, dying, stop);
         setActions(1, init);
         setActions(2, reset, dust1, damage, deadCheck, watch, sticking, flickCheck, idleMotion, idleTimer, stop);
@@ -397,4 +397,4 @@ int yaiMiurinSlamMotion(float d) {
     return kSlamFront;
 }
 
-TekiStrategy* makeYaiMiurinStrategy() { return new (gsys->alloc(sizeof(MiurinStrategy))) MiurinStrategy; }
+TekiStrategy* makeYaiMiurinStrategy() { return new (gsys->alloc(sizeof(TAImiurinStrategy))) TAImiurinStrategy; }

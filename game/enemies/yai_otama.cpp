@@ -66,9 +66,9 @@ public:
     }
 };
 
-class TamagoStrategy final : public YaiStrategy {
+class TAItamagoStrategy final : public YaiStrategy {
 public:
-    TamagoStrategy() : YaiStrategy(4, 1) {
+    TAItamagoStrategy() : YaiStrategy(4, 1) {
         setActions(0, dying, stop);
         setActions(1, damage, deadCheck, countStart);
         setActions(2, damage, deadCheck, timer);
@@ -185,9 +185,9 @@ public:
     }
 };
 
-class OtamaStrategy final : public YaiStrategy {
+class TAIotamaStrategy final : public YaiStrategy {
 public:
-    OtamaStrategy() : YaiStrategy(7, 1) {
+    TAIotamaStrategy() : YaiStrategy(7, 1) {
         setActions(0, dying, stop);
         setActions(1, damage, deadCheck, wait, visibleNavi);
         setActions(2, damage, deadCheck, setTarget);
@@ -212,7 +212,7 @@ public:
 
 }  // namespace
 
-TekiStrategy* makeYaiTamagoStrategy() { return new (gsys->alloc(sizeof(TamagoStrategy))) TamagoStrategy; }
-TekiStrategy* makeYaiOtamaStrategy() { return new (gsys->alloc(sizeof(OtamaStrategy))) OtamaStrategy; }
+TekiStrategy* makeYaiTamagoStrategy() { return new (gsys->alloc(sizeof(TAItamagoStrategy))) TAItamagoStrategy; }
+TekiStrategy* makeYaiOtamaStrategy() { return new (gsys->alloc(sizeof(TAIotamaStrategy))) TAIotamaStrategy; }
 
 void yaiOtamaFleePoint(BTeki& teki, Creature& navi) { TAIArunAwayOtama::fleePoint(teki, navi); }

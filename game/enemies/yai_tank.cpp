@@ -105,9 +105,9 @@ public:
 constexpr Vector3f kPatrol[] = {{0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, -0.5f}};
 constexpr FourCharId kFeet[] = {FourCharId{"asi1"}, FourCharId{"asi2"}, FourCharId{"asi3"}, FourCharId{"asi4"}};
 
-class TankStrategy final : public YaiStrategy {
+class TAItankStrategy final : public YaiStrategy {
 public:
-    TankStrategy() : YaiStrategy(12, 1) {
+    TAItankStrategy() : YaiStrategy(12, 1) {
         setActions(0, dying, stop);
         setActions(1, init);
         setActions(2, deadCheck, damage, patrol, visibleNavi, visibleBudl, flickCheck, dust);
@@ -187,4 +187,4 @@ bool yaiTankInteract(BTeki& teki, TekiInteractionKey& key) {
     return true;
 }
 
-TekiStrategy* makeYaiTankStrategy() { return new (gsys->alloc(sizeof(TankStrategy))) TankStrategy; }
+TekiStrategy* makeYaiTankStrategy() { return new (gsys->alloc(sizeof(TAItankStrategy))) TAItankStrategy; }

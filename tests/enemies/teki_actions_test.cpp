@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "game/enemies/b_teki.h"
@@ -214,6 +215,42 @@ TEST_F(TekiActionsTest, TerritoryAndTimerEdges) {
     EXPECT_FLOAT_EQ(teki->timers[BTeki::kVibrationTimer], 0.2f);
     EXPECT_FLOAT_EQ(teki->health, life - 5.0f);
     EXPECT_FALSE(hit.act(*teki));
+}
+
+// The kinds' foot and snout watches stand under their own names with their parts, dust, sound
+// and rumble; the collision actions share their base.
+TEST_F(TekiActionsTest, TheKindsWatchesGoByTheirOwnNames) {
+    TaiCollecLegEffectAction collec(-1);
+    TaiRuzidiLegEffectAction ruzidi(-1);
+    TaiSwallowLegEffectAction swallow(-1);
+    TaiSwallowMissAttackingEffectAction snout(-1);
+    const struct {
+        const TaiJointEffectAction& watch;
+        FourCharId firstPart;
+        int parts, dust, sound, rumble;
+    } cases[] = {{collec, FourCharId{"lleg"}, 2, 68, 112, -1},
+                 {ruzidi, FourCharId{"lleg"}, 2, 68, 32, -1},
+                 {swallow, FourCharId{"lleg"}, 2, 67, 1, 15},
+                 {snout, FourCharId{"hana"}, 1, 67, -1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        EXPECT_EQ(c.watch.partIds[0], c.firstPart);
+        EXPECT_EQ(c.watch.partCount, c.parts);
+        EXPECT_EQ(c.watch.dust, c.dust);
+        EXPECT_EQ(c.watch.soundId, c.sound);
+        EXPECT_EQ(c.watch.rumble, c.rumble);
+        EXPECT_EQ(c.watch.fallThreshold, -0.5f);
+    }
+    static_assert(std::is_base_of_v<TaiCreatureCollisionAction, TaiBudlCollisionAction>);
+    static_assert(std::is_base_of_v<TaiCreatureCollisionAction, TaiTekiTypeCollisionAction>);
+}
+
+TEST_F(TekiActionsTest, TheMotionsGoByTheirNames) {
+    const struct {
+        int motion;
+        const char* name;
+    } cases[] = {{0, "DEAD"}, {4, "WAITACTION_1"}, {9, "FLICK"}, {14, "TYPE_5"}, {15, ""}, {-1, ""}};
+    for (const auto& c : cases) EXPECT_STREQ(tekimotion::name(c.motion), c.name) << c.motion;
 }
 
 TEST_F(TekiActionsTest, ACaptainAndABudlAtOneDistanceGiveTheBudl) {

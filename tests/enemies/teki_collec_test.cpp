@@ -181,6 +181,30 @@ TEST_F(TekiCollecTest, TheCollecWithoutAWayHomeCirclesThenDropsThePelletAndBurro
     EXPECT_EQ(teki->references[BTeki::kHeld].get(), nullptr);
 }
 
+// A route index outside the buffer is reported by the enemy's way-point lookup before the closed
+// route is.
+TEST_F(TekiCollecTest, ARouteIndexOutsideTheBufferIsReportedAndClosesTheWay) {
+    BTeki* teki = collec(Vector3f{});
+    ASSERT_NE(teki, nullptr);
+    mgr_->startStage();
+    auto* strategy = static_cast<TaiStrategy*>(mgr_->getStrategy(kCollec));
+    constexpr int kCarrying = 6, kRouteClosed = 9;
+    TaiAction& closed = *strategy->states[kCarrying]->actions[kRouteClosed];
+    teki->routeWayPointCount = 3;
+    teki->currentWayPoint = -1;
+    const int savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    ambrel::test::StdoutCapture out;
+    EXPECT_TRUE(closed.act(*teki));
+    const std::string log = out.take();
+    gsys->debugPrint = savedPrint;
+    const std::size_t lookup = log.find("teki: !getRouteWayPoint:");
+    const std::size_t route = log.find("taicollec: ?TaiCollecRouteImpassableAction::act:");
+    ASSERT_NE(lookup, std::string::npos) << log;
+    ASSERT_NE(route, std::string::npos) << log;
+    EXPECT_LT(lookup, route);
+}
+
 // With the kind's model and animations (the day's files) the grab's key comes from its motion.
 TEST_F(TekiCollecTest, TheCollecsOwnAnimationGivesTheGrabItsKey) {
     ambrel::test::ServedFiles files;

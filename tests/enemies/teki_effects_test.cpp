@@ -21,6 +21,7 @@
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
@@ -166,6 +167,54 @@ TEST_F(TekiEffectsTest, DeathAndSoulEffectsFollowTheCorpseSize) {
             EXPECT_NE(log.find(c.line), std::string::npos) << log;
         }
     }
+}
+
+// A hit effect on an enemy whose strategy keeps the default shows the spark where it struck, and
+// is not taken as an attack.
+TEST_F(TekiEffectsTest, AHitEffectShowsItsSparkAtThePointStruck) {
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    const int before = effects_->drawOnlyMgr.activeGenerators();
+    const int simulated = effects_->ptclMgr.activeGenerators();
+    InteractHitEffect hit(nullptr, Vector3f{5.0f, 1.0f, -2.0f}, Vector3f{0.0f, 0.0f, 1.0f}, nullptr);
+    EXPECT_FALSE(teki->acceptInteraction(hit));
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), before + 1);
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), simulated);
+    EXPECT_EQ(teki->damage, 0.0f);
+}
+
+// What the mouth holds is eaten on the bite's key, each with the bite's splash where it was.
+TEST_F(TekiEffectsTest, WhatTheMouthEatsShowsTheBitesSplashWhereItWas) {
+    class Eaten final : public Creature {
+    public:
+        explicit Eaten(CreatureProp* props) : Creature(props) {}
+        bool acceptInteraction(Interaction& interaction) override {
+            killed = killed || interaction.kind == Interaction::Kill;
+            return true;
+        }
+        void refresh(Graphics& /*gfx*/) override {}
+        void doKill() override {}
+        bool killed = false;
+    };
+    BTeki* teki = born(0);
+    ASSERT_NE(teki, nullptr);
+    CreatureProp props;
+    Eaten inMouth(&props), onBody(&props);
+    inMouth.flags |= Creature::kHeldInMouth;
+    inMouth.position = Vector3f{3.0f, 0.0f, 4.0f};
+    teki->stickers = &onBody;
+    onBody.nextSticker = &inMouth;
+    constexpr int kBite = 2;
+    TAIAeatBudl eat(-1, kBite);
+    yai::startMotion(*teki, kBite);
+    teki->lastKey = 1;
+    const int before = effects_->drawOnlyMgr.activeGenerators();
+    EXPECT_TRUE(eat.act(*teki));
+    EXPECT_TRUE(inMouth.killed);
+    EXPECT_FALSE(onBody.killed);
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), before + 2);
+    teki->stickers = nullptr;
+    onBody.nextSticker = nullptr;
 }
 
 // A kept effect slot finishes its earlier generator when it is given a new one.

@@ -106,6 +106,30 @@ TEST_F(TekiParametersTest, KindClassesHaveTheirCountsAndDefaults) {
     EXPECT_STREQ(frow->floatNames[61].name, "MISS_FUNCTION_MAX_PROBABILITY");
 }
 
+// The kinds' classes go by their own names and are what the manager makes for each kind.
+TEST_F(TekiParametersTest, TheKindClassesStandUnderTheirOwnNames) {
+    TaiOtimotiParameters frog;
+    TAIbeatleParameters beatle;
+    TaiBlackSwallowParameters swallob;
+    const struct {
+        const TekiParameters& set;
+        int kind;
+    } cases[] = {{frog, 0}, {beatle, 17}, {swallob, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const TekiParameters* made = TP::createForKind(c.kind);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(dynamic_cast<const TekiKindParameters<0>*>(made) != nullptr, c.kind == 0);
+        ASSERT_EQ(c.set.params.ints.count, made->params.ints.count);
+        ASSERT_EQ(c.set.params.floats.count, made->params.floats.count);
+        for (int i = 0; i < made->params.ints.count; ++i) EXPECT_EQ(c.set.getI(i), made->getI(i)) << i;
+        for (int i = 0; i < made->params.floats.count; ++i) EXPECT_EQ(c.set.getF(i), made->getF(i)) << i;
+    }
+    EXPECT_EQ(frog.getF(TP::kLowerRange), 38.0f);
+    EXPECT_EQ(beatle.getI(TP::kSpawnPelletScaleOff), 1);
+    EXPECT_EQ(swallob.getF(50), 200.0f);  // NOTICE_DISTANCE
+}
+
 // The beatle's own defaults, set before its file is read: the pellet it drops leaves it at 50
 // across and 400 up, and the rock it spits is the rolling rock kind.
 TEST_F(TekiParametersTest, TheBeatlesDefaultsIncludeItsPelletSpawnVelocities) {

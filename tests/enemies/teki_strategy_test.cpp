@@ -7,6 +7,7 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_mgr.h"
+#include "game/world/items/interaction.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -157,6 +158,41 @@ TEST_F(TekiStrategyTest, CombinedActionsAskTheirChildrenAsTheirRulesSay) {
     EXPECT_FALSE(walls.actByEvent(landed));
     EXPECT_FALSE(walls.hasNextState());
     EXPECT_TRUE(TaiWallCollisionAction(TaiAction::kReturnState).hasNextState());
+}
+
+// A creature that keeps the presses it receives.
+class Pressed final : public Creature {
+public:
+    explicit Pressed(CreatureProp* props) : Creature(props) {}
+    bool acceptInteraction(Interaction& interaction) override {
+        if (interaction.kind == Interaction::Press) damages.push_back(static_cast<InteractPress&>(interaction).damage);
+        return true;
+    }
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+    std::vector<float> damages;
+};
+
+TEST_F(TekiStrategyTest, BangingPressesWhatTheEnemyRunsIntoAndFiresOnlyThen) {
+    mgr_->parameters[0]->params.setF(TekiParameters::kAttackPower, 7.5f);
+    CreatureProp props;
+    Pressed other(&props);
+    TaiBangingAction banging(-1);
+    const struct {
+        std::int32_t type;
+        bool fires;
+    } cases[] = {{TekiEvent::kLanded, false},
+                 {TekiEvent::kCollided, true},
+                 {TekiEvent::kWall, false},
+                 {TekiEvent::kPressed, false},
+                 {TekiEvent::kMessage, false}};
+    for (const auto& c : cases) {
+        other.damages.clear();
+        TekiEvent event(c.type, teki_, &other);
+        EXPECT_EQ(banging.actByEvent(event), c.fires) << c.type;
+        EXPECT_EQ(other.damages, c.fires ? std::vector<float>{7.5f} : std::vector<float>{}) << c.type;
+    }
+    EXPECT_FALSE(banging.hasNextState());
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_kinds_first.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/teki_strategy.h"
+#include "game/enemies/yai_actions.h"
 #include "game/port/hard_mode.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -17,13 +19,17 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/world/update_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/map_fixtures.h"
@@ -84,6 +90,21 @@ TEST_F(TekiTest, ThePoolHoldsEightyAndKindsWithoutParametersAreRefused) {
     EXPECT_EQ(mgr_->getSize(), 80);
     EXPECT_EQ(mgr_->newTeki(4), nullptr);
     EXPECT_EQ(mgr_->getSize(), 80);
+}
+
+TEST_F(TekiTest, TheManagerChargesItsTablesAndItsPoolToTheirOwnMemorySections) {
+    MemInfo* const savedNode = gsys->memStatNode;
+    MemStat::create();
+    new (gsys->alloc(sizeof(TekiMgr))) TekiMgr(2);
+    MemInfo* tables = MemStat::root()->find("tekiMgr");
+    MemInfo* pool = MemStat::root()->find("tekis");
+    ASSERT_NE(tables, nullptr);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_GT(tables->bytes, 0);
+    EXPECT_GT(pool->bytes, 0);
+    EXPECT_EQ(MemStat::root()->current, MemStat::root());  // both sections closed
+    MemStat::destroy();
+    gsys->memStatNode = savedNode;
 }
 
 TEST_F(TekiTest, ResetGivesTheKindsLifeAndHardModeAThirdMore) {
@@ -283,6 +304,34 @@ TEST_F(TekiTest, ACorpseIsAPelletThatStandsForTheEnemyUntilItIsGone) {
     pelletMgr = nullptr;
 }
 
+// An enemy that already holds a pellet when it dies makes no corpse, and the pellets' module says so.
+TEST_F(TekiTest, ADeathWithAPelletAlreadyHeldMakesNoSecondCorpse) {
+    ambrel::test::PelletConfigDesc corpse, carried;
+    corpse.id = corpse.shapeId = "tksw";
+    carried.id = carried.shapeId = "pb01";
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile({corpse, carried});
+    PelletMgr pellets;
+    RamStream in(file.data(), int(file.size()));
+    pellets.readConfigs(in);
+    pelletMgr = &pellets;
+    mgr_->parameters[4]->params.setI(TP::kCorpseType, 1);
+    BTeki* teki = born(4);
+    ASSERT_NE(teki, nullptr);
+    Pellet* held = pellets.newPellet(FourCharId{"pb01"});
+    ASSERT_NE(held, nullptr);
+    teki->pellet = held;
+    const int savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    ambrel::test::StdoutCapture out;
+    teki->dieSoon();
+    const std::string log = out.take();
+    gsys->debugPrint = savedPrint;
+    EXPECT_NE(log.find("pel: becomePellet twice **"), std::string::npos) << log;
+    EXPECT_EQ(pellets.getSize(), 1);
+    EXPECT_EQ(teki->pellet, held);
+    pelletMgr = nullptr;
+}
+
 // Drops: the carried pellet, then min..max pellets of the colour and size, evenly around.
 TEST_F(TekiTest, DropsFollowThePersonality) {
     std::vector<ambrel::test::PelletConfigDesc> configs;
@@ -457,23 +506,45 @@ TEST_F(TekiTest, TheBallisticStepFallsAtTheAIConstantsGravity) {
     EXPECT_FLOAT_EQ(teki->position.y, -30.0f);
 }
 
+// A floor map and a kind whose model has one platform; the map and the kind's model are put back
+// after, and the game heap that holds the platforms' shapes is reset (as the section change does).
+class PlatformedKind {
+public:
+    PlatformedKind(TekiMgr& mgr, int kind) : mgr_(mgr), kind_(kind), savedMap_(mapMgr) {
+        mapMgr = &map;
+        platform_.id = FourCharId{"plat"};
+        platform_.code = FourCharId{"none"};
+        platform_.type = ObjCollInfo::kCollisionModel;
+        platform_.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
+        platform_.index = 0;
+        shape_.collInfos.add(&platform_);
+        model_.shape = &shape_;
+        mgr_.models[kind_] = &model_;
+    }
+    ~PlatformedKind() {
+        mgr_.models[kind_] = nullptr;
+        mapMgr = savedMap_;
+        gsys->resetHeap(gsys->currentHeap);
+    }
+    PlatformedKind(const PlatformedKind&) = delete;
+    PlatformedKind& operator=(const PlatformedKind&) = delete;
+
+    MapMgr map{ambrel::test::floorModel(0.0f, true)};
+
+private:
+    TekiMgr& mgr_;
+    int kind_;
+    MapMgr* savedMap_;
+    Shape shape_;
+    ObjCollInfo platform_;
+    TekiModel model_;
+};
+
 // A model's platforms become the enemy's moving collision shapes, in the map while it lives; they
 // leave the map with its release and its death, and a later life of the slot takes them again.
 TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
-    MapMgr map{ambrel::test::floorModel(0.0f, true)};
-    MapMgr* savedMap = mapMgr;
-    mapMgr = &map;
-    Shape shape;
-    ObjCollInfo platform;
-    platform.id = FourCharId{"plat"};
-    platform.code = FourCharId{"none"};
-    platform.type = ObjCollInfo::kCollisionModel;
-    platform.collShape = ambrel::test::floorModel(0.0f, false, BaseShape::kGetMinY);
-    platform.index = 0;
-    shape.collInfos.add(&platform);
-    TekiModel model;
-    model.shape = &shape;
-    mgr_->models[4] = &model;
+    PlatformedKind platformed(*mgr_, 4);
+    MapMgr& map = platformed.map;
     const auto listed = [&map] {
         int n = 0;
         for (CoreNode* c = map.dynShapes.child; c != nullptr; c = c->next) ++n;
@@ -494,10 +565,34 @@ TEST_F(TekiTest, TheModelsPlatformsAreMovingShapesOfTheMapWhileTheEnemyLives) {
     teki->options |= BTeki::kAlive;
     teki->dieSoon();
     EXPECT_EQ(listed(), 0) << "dead";
-    mgr_->models[4] = nullptr;
-    mapMgr = savedMap;
-    // The shapes live on the game heap, whose reset (the section change's) frees what they own.
-    gsys->resetHeap(gsys->currentHeap);
+}
+
+// The model's platforms leave the map's moving shapes as soon as the enemy starts dying, in either
+// family's dying action.
+TEST_F(TekiTest, ADyingEnemysPlatformsCarryNothingFromItsFirstDyingStep) {
+    PlatformedKind platformed(*mgr_, 4);
+    MapMgr& map = platformed.map;
+    TaiStartDyingAction firstFamily(-1);
+    TAIAdying secondFamily(-1, 0);
+    TAIAhatch hatching(-1, 0);
+    const struct {
+        const char* name;
+        TaiAction& action;
+        bool onItsKey;  // the hatch lets go on its motion's first key
+    } cases[] = {
+        {"first family", firstFamily, false}, {"second family", secondFamily, false}, {"hatch", hatching, true}};
+    for (const auto& c : cases) {
+        BTeki* teki = born(4);
+        ASSERT_NE(teki, nullptr);
+        ASSERT_NE(map.dynShapes.child, nullptr);
+        c.action.start(*teki);
+        if (c.onItsKey) {
+            teki->lastKey = 1;
+            c.action.act(*teki);
+        }
+        EXPECT_EQ(map.dynShapes.child, nullptr) << c.name;
+        teki->kill(false);
+    }
 }
 
 TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
@@ -523,6 +618,31 @@ TEST_F(TekiTest, TheStageStartBuildsTheUsedKindsAndThePearlsWithTheShells) {
     shell->doAI();
     EXPECT_FALSE(shell->stateStartPending);
     EXPECT_EQ(shell->tekiState, 0);
+}
+
+// A hollec, a shell or a palm pushed off its spot between two steps is drawn there and stays there.
+TEST_F(TekiTest, FixedEnemiesAreDrawnAtTheirHome) {
+    constexpr int kHollec = 12, kShell = 10, kPalm = 7;
+    for (int kind : {kHollec, kShell, kPalm}) mgr_->usingType[kind] = 1;
+    {
+        ambrel::test::StdoutCapture quiet;
+        mgr_->startStage();
+    }
+    for (int kind : {kHollec, kShell, kPalm}) {
+        SCOPED_TRACE(kind);
+        BTeki* fixed = mgr_->newTeki(kind);
+        ASSERT_NE(fixed, nullptr);
+        fixed->personality->position = Vector3f{10.0f, 2.0f, -4.0f};
+        fixed->reset();
+        fixed->startAI(0);
+        fixed->doAI();
+        fixed->position = Vector3f{30.0f, 2.0f, 5.0f};
+        ambrel::test::HeadlessGraphics gfx;
+        fixed->refresh(gfx);
+        EXPECT_EQ(fixed->position.x, 10.0f);
+        EXPECT_EQ(fixed->position.y, 2.0f);
+        EXPECT_EQ(fixed->position.z, -4.0f);
+    }
 }
 
 }  // namespace
