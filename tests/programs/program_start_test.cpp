@@ -337,13 +337,15 @@ protected:
         ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
     }
 
-    // One unthrottled run of the named pad script on a scenario stage of its profile (written here),
-    // for as long as the script lasts; it ends normally.
+    // One unthrottled run of the named pad script on a scenario stage of its profile (written here;
+    // none: the profile's own stage list), for as long as the script lasts; it ends normally.
     void runScriptOnStage(const char* name, const char* stage, platform::ProcessResult& result) {
         const PadScript* script = padScriptNamed(name);
         ASSERT_NE(script, nullptr);
         ASSERT_NO_FATAL_FAILURE(runAssetsTool(script->profile));
-        ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        if (stage != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        }
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         const std::vector<std::uint8_t> recording = padRecording(*script);
         const std::string file = std::string(name) + ".rec";
@@ -1822,6 +1824,18 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     EXPECT_TRUE(printsInOrder(result.output,
                               {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
                                "[PC Port] bridge: the way across is open\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The rock script over the whole day: the party the captain sends free short of the hinder rock's
+// push face finds the rock, and one Budlet, all it takes, pushes it to its goal.
+TEST_F(ProgramStartTest, TheRockScriptPushesTheDaysRockToItsGoal) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("rock", nullptr, result));
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[PC Port] dismissed ", "[PC Port] rock: 1 of 1 pushing\n",
+                        "[PC Port] rock: at its goal, the way past it is open\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 

@@ -311,12 +311,12 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {200, 0, kFull, 0}, {30}}, press(B::kX, 10), {{600}}})});
-        // Pushing the hinder rock: the captain walks toward the rock with the party and sends it
-        // free there; the Budlets that find the rock push it.
+        // Pushing the hinder rock: the captain walks west with the party toward the rock's push face
+        // and sends it free short of it; the Budlets that find the rock push it to its goal.
         s.push_back({"rock",
                      "day",
                      {"--coop-direct"},
-                     joined({opening, {{20}, {150, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+                     joined({opening, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
         // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
         // circle's edge and past; a re-centre brings it back (also pointing the formation at it);
