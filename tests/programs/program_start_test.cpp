@@ -1919,7 +1919,7 @@ TEST_F(ProgramStartTest, TheSluiceScriptBreaksTheGateStageByStage) {
 }
 
 // The big party dismissed: with the creature limit raised to 200, the 150 blue followers of the big
-// party stage all leave the party at once, the same way in two runs.
+// party stage, whistled together, all leave the party at once, the same way in two runs.
 TEST_F(ProgramStartTest, ADismissedPartyOfAHundredAndFiftyLeavesNoneBehind) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
@@ -1930,14 +1930,14 @@ TEST_F(ProgramStartTest, ADismissedPartyOfAHundredAndFiftyLeavesNoneBehind) {
     std::vector<std::string> hashLines;
     std::string outputs[2];
     ASSERT_NO_FATAL_FAILURE(replayTwice(*script, padScriptLength(*script), hashLines, &outputs));
-    // Beyond the 128 a colour group once held; a few of the 150 may have strayed from the party on
-    // the way in.
+    // Beyond the 128 a colour group once held: the whistle has brought back those that strayed
+    // from the party on the way in.
     int dismissed = 0, left = -1;
     for (const std::string& line : lines(outputs[0])) {
         if (std::sscanf(line.c_str(), "[PC Port] dismissed %d Budlets: %d left in the party", &dismissed, &left) == 2)
             break;
     }
-    EXPECT_GT(dismissed, 128) << outputs[0];
+    EXPECT_EQ(dismissed, 150) << outputs[0];
     EXPECT_EQ(left, 0) << outputs[0];
 }
 

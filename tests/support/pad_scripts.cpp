@@ -177,11 +177,12 @@ const std::vector<PadScript>& table() {
                              {{120}},
                              press(B::kX, 10),
                              {{90}}})});
-        // A party of 150 dismissed at once (the big party stage, the creature limit raised above it).
+        // A party of 150 dismissed at once (the big party stage, the creature limit raised above it):
+        // a whistle first calls back the few that the crowd pushed out of the party on the way in.
         s.push_back({"dismiss-big-party",
                      "day",
                      {"--coop-direct"},
-                     joined({opening, {{20}}, press(B::kX, 10), {{90}}}),
+                     joined({opening, {{20}, {30, B::kB}, {60}}, press(B::kX, 10), {{90}}}),
                      "budlLimit = 200\n"});
         // Throwing: the throw key held a moment and let go, three times, turning between throws.
         // On the practice stage the start is within the blue Onion's reach, where A opens its
