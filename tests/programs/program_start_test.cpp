@@ -338,13 +338,15 @@ protected:
         ASSERT_EQ(hashLines.size(), static_cast<std::size_t>(ticks));
     }
 
-    // One unthrottled run of the named pad script on a scenario stage of its profile (written here),
-    // for as long as the script lasts; it ends normally.
+    // One unthrottled run of the named pad script on a scenario stage of its profile (written here;
+    // none: the profile's own stage list), for as long as the script lasts; it ends normally.
     void runScriptOnStage(const char* name, const char* stage, platform::ProcessResult& result) {
         const PadScript* script = padScriptNamed(name);
         ASSERT_NE(script, nullptr);
         ASSERT_NO_FATAL_FAILURE(runAssetsTool(script->profile));
-        ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        if (stage != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(useStage(stage));
+        }
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         const std::vector<std::uint8_t> recording = padRecording(*script);
         if (script->settings != nullptr) {
@@ -1870,6 +1872,18 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
         << result.output;
 }
 
+// The rock script over the whole day: the party the captain sends free short of the hinder rock's
+// push face finds the rock, and one Budlet, all it takes, pushes it to its goal.
+TEST_F(ProgramStartTest, TheRockScriptPushesTheDaysRockToItsGoal) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("rock", nullptr, result));
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[PC Port] dismissed ", "[PC Port] rock: 1 of 1 pushing\n",
+                        "[PC Port] rock: at its goal, the way past it is open\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The bridge script on the bridge-eater stage: once the party has built a stage, the kabekuiA
 // hidden beyond the far end comes up for the bridge and eats its stages down as they stand.
 TEST_F(ProgramStartTest, AKabekuiComesUpForTheBuiltBridgeAndEatsItsStages) {
@@ -1962,7 +1976,7 @@ TEST_F(ProgramStartTest, TheSluiceScriptBreaksTheGateStageByStage) {
 }
 
 // The big party dismissed: with the creature limit raised to 200, the 150 blue followers of the big
-// party stage all leave the party at once, the same way in two runs.
+// party stage, whistled together, all leave the party at once, the same way in two runs.
 TEST_F(ProgramStartTest, ADismissedPartyOfAHundredAndFiftyLeavesNoneBehind) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
@@ -1973,14 +1987,14 @@ TEST_F(ProgramStartTest, ADismissedPartyOfAHundredAndFiftyLeavesNoneBehind) {
     std::vector<std::string> hashLines;
     std::string outputs[2];
     ASSERT_NO_FATAL_FAILURE(replayTwice(*script, padScriptLength(*script), hashLines, &outputs));
-    // Beyond the 128 a colour group once held; a few of the 150 may have strayed from the party on
-    // the way in.
+    // Beyond the 128 a colour group once held: the whistle has brought back those that strayed
+    // from the party on the way in.
     int dismissed = 0, left = -1;
     for (const std::string& line : lines(outputs[0])) {
         if (std::sscanf(line.c_str(), "[PC Port] dismissed %d Budlets: %d left in the party", &dismissed, &left) == 2)
             break;
     }
-    EXPECT_GT(dismissed, 128) << outputs[0];
+    EXPECT_EQ(dismissed, 150) << outputs[0];
     EXPECT_EQ(left, 0) << outputs[0];
 }
 

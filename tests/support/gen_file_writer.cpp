@@ -110,11 +110,12 @@ GenPart genPlant(int kind) {
     return make("plnt", kGenVersion00, extra);
 }
 
-GenPart genWork(std::string_view kindName, std::string_view shapeName, std::optional<GenVector> target, int work) {
+GenPart genWork(std::string_view kindName, std::string_view shapeName, std::optional<GenVector> target, int work,
+                int movers) {
     BeWriter extra;
     extra.str(kindName).str(shapeName);
     if (target) vector3(extra, *target);
-    return make("work", kGenVersion03, extra, {{"p00", 0}, {"p01", work}, {"p02", 10}, {"p03", 30.0f}});
+    return make("work", kGenVersion03, extra, {{"p00", 0}, {"p01", work}, {"p02", movers}, {"p03", 30.0f}});
 }
 
 GenPart genDebug() { return make("debg", kGenVersion00, {}, {{"p00", 0}, {"p01", 0}, {"p02", 0}, {"p03", 0}}); }

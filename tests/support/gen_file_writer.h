@@ -79,9 +79,10 @@ GenPart genTeki(int kind, const GenTekiPersonality& personality = {});
 GenPart genBoss(int kind, int a = 0, int b = 0, int c = 0, int d = -1);
 GenPart genPlant(int kind);
 // The work kind and shape by name; the target position is written for the moving stone (kind 1);
-// `work` is the object's health beyond its hourly part (a bridge's work per stage).
+// `work` is the object's health beyond its hourly part (a bridge's work per stage); `movers` is how
+// many Budlets it takes to move a moving stone.
 GenPart genWork(std::string_view kindName, std::string_view shapeName, std::optional<GenVector> target = std::nullopt,
-                int work = 0);
+                int work = 0, int movers = 10);
 GenPart genDebug();
 GenPart genNavi();
 GenPart genActor(int kind = 0);

@@ -192,11 +192,12 @@ const std::vector<PadScript>& table() {
                              {{120}},
                              press(B::kX, 10),
                              {{90}}})});
-        // A party of 150 dismissed at once (the big party stage, the creature limit raised above it).
+        // A party of 150 dismissed at once (the big party stage, the creature limit raised above it):
+        // a whistle first calls back the few that the crowd pushed out of the party on the way in.
         s.push_back({"dismiss-big-party",
                      "day",
                      {"--coop-direct"},
-                     joined({opening, {{20}}, press(B::kX, 10), {{90}}}),
+                     joined({opening, {{20}, {30, B::kB}, {60}}, press(B::kX, 10), {{90}}}),
                      "budlLimit = 200\n"});
         // Throwing: the throw key held a moment and let go, three times, turning between throws.
         // On the practice stage the start is within the blue Onion's reach, where A opens its
@@ -326,12 +327,12 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {200, 0, kFull, 0}, {30}}, press(B::kX, 10), {{600}}})});
-        // Pushing the hinder rock: the captain walks toward the rock with the party and sends it
-        // free there; the Budlets that find the rock push it.
+        // Pushing the hinder rock: the captain walks west with the party toward the rock's push face
+        // and sends it free short of it; the Budlets that find the rock push it to its goal.
         s.push_back({"rock",
                      "day",
                      {"--coop-direct"},
-                     joined({opening, {{20}, {150, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+                     joined({opening, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
         // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
         // circle's edge and past; a re-centre brings it back (also pointing the formation at it);

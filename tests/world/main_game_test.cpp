@@ -297,7 +297,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(bridge->stageCount, 2);
     EXPECT_NE(bridge->shape, nullptr);
     EXPECT_NE(rock->shape, nullptr);
-    EXPECT_FLOAT_EQ(rock->goal.z, -60.0f);
+    EXPECT_FLOAT_EQ(rock->goal.x, -130.0f);
     const std::uint64_t before = ItemMgr::stateHash();
     InteractBuild build(nullptr, 0, bridge->maxHealth);  // a whole stage's work
     EXPECT_TRUE(bridge->acceptInteraction(build));

@@ -565,7 +565,7 @@ struct PlacedEnemy {
     GenVector at;
 };
 constexpr PlacedEnemy kFirstFamilyEnemies[] = {
-    {"ruzidi", 3, {-90.0f, 0.0f, 60.0f}},    {"palm", 7, {-20.0f, 0.0f, -70.0f}},
+    {"ruzidi", 3, {-90.0f, 0.0f, 150.0f}},   {"palm", 7, {-20.0f, 0.0f, -70.0f}},
     {"napkid", 11, {60.0f, 0.0f, -60.0f}},   {"swallow", 4, {-150.0f, 0.0f, 150.0f}},
     {"kinoko", 9, {150.0f, 0.0f, 120.0f}},   {"shell", 10, {-160.0f, 0.0f, -20.0f}},
     {"hollec", 12, {120.0f, 0.0f, -140.0f}}, {"namazu", 30, {-200.0f, 0.0f, 250.0f}},
@@ -603,6 +603,16 @@ GenRecord dayBridge() {
                        genOneType({0.0f, 90.0f, 0.0f}));
 }
 
+GenRecord dayRock() {
+    // West of the start across the captain's way west, its push face toward the start and its goal
+    // beyond it, so that the party he sends free short of it stands before the face (the ruzidi
+    // stands well north of it: nearer, it would draw them off). One Budlet moves it: the day's
+    // party is three.
+    constexpr int kMovers = 1;
+    return generatorAt("hinder rock", {-90.0f, 0.0f, 10.0f},
+                       genWork("move stone", "stone 10", GenVector{-130.0f, 0.0f, 10.0f}, 0, kMovers), genOneType());
+}
+
 Bytes defaultGenerators() {
     GenFileDesc file = partyDefaultFile();
     const GenVector route = {0.0f, 0.0f, 0.0f};
@@ -620,8 +630,7 @@ Bytes defaultGenerators() {
                         genOneType()),
             generatorAt("standing part", {-50.0f, 0.0f, -30.0f}, genMapParts(1, 0), genOneType()),
             generatorAt("map object", {0.0f, 0.0f, 60.0f}, genMapObject(1), genOneType()),
-            generatorAt("hinder rock", {-90.0f, 0.0f, -10.0f},
-                        genWork("move stone", "stone 10", GenVector{-90.0f, 0.0f, -60.0f}), genOneType()),
+            dayRock(),
             generatorAt("gate", {110.0f, 0.0f, -40.0f}, genItem("gate"), genOneType()),
             // A bomb sluice of three stages and 2 x 24 + 10 strength (the soft and hard ones are the
             // limited files' in the tests), far from the scripts' ways with a way point of its own;
