@@ -290,6 +290,27 @@ TEST_F(InteractionTest, GrabAndReleaseABomb) {
     itemMgr = nullptr;
 }
 
+// A flick shakes a creature off what it sticks to and off the rope it holds, which forgets it.
+TEST_F(InteractionTest, AFlickShakesACreatureOffItsStickAndItsRope) {
+    t::StdoutCapture quiet;
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* rope = items.birth(ObjectKind::Rope);
+    ItemCreature* holdFast = items.birth(ItemMgr::kFulcrum);
+    ItemCreature* rider = items.birth(ItemMgr::kFulcrum);
+    ASSERT_TRUE(rope != nullptr && holdFast != nullptr && rider != nullptr);
+    rider->startRope(*rope, Vector3f{0.0f, 100.0f, 0.0f}, 50.0f, 0.5f);
+    ASSERT_EQ(rope->ropeRiders, rider);
+    rider->stickTarget = holdFast;  // stuck to it by body, in no carrying slot
+    rider->carrySlot = Creature::kNoCarrySlot;
+    InteractFlick flick(nullptr, 150.0f, 5.0f, InteractFlick::kOwnFacing);
+    EXPECT_TRUE(rider->acceptInteraction(flick));
+    EXPECT_EQ(rider->stickTarget, nullptr);
+    EXPECT_EQ(rider->rope, nullptr);
+    EXPECT_EQ(rope->ropeRiders, nullptr);
+    itemMgr = nullptr;
+}
+
 }  // namespace
 
 namespace {

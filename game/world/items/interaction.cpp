@@ -145,6 +145,7 @@ bool InteractFlick::receiveAny(Creature& target) {
         target.flags &= ~Creature::kHeldInMouth;
     } else if (target.isStuck()) {
         target.endStick();
+        if (target.rope != nullptr) target.leaveRope();
     }
     return true;
 }
