@@ -35,7 +35,9 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/output_capture.h"
@@ -1057,6 +1059,28 @@ TEST_F(PelletTest, ACorpseIdIsRefusedByTheModelBirth) {
     EXPECT_EQ(pellets->newPellet(idOf("tkfr")), nullptr);
     EXPECT_NE(pellets->newViewPellet(idOf("tkfr")), nullptr);
     EXPECT_NE(pellets->newPellet(idOf("p001")), nullptr);
+}
+
+// A pellet's birth is told line by line, a kind without its animation entry first of all; an id
+// without a configuration makes nothing and says nothing.
+TEST_F(PelletTest, APelletBirthIsToldInTheLog) {
+    read({config("p001", 1)});
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    StdoutCapture out;
+    EXPECT_NE(pellets->newPellet(idOf("p001")), nullptr);
+    EXPECT_EQ(pellets->newPellet(idOf("p999")), nullptr);
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    const std::string expected =
+        "pel: no PelletShapeObject for p001\npel: pellet birth *******\n"
+        "id32: id (70303031) is p001\npel: *** MATERIAL : -1\npel: init pellet done ***\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_EQ(text.find("p999"), std::string::npos) << text;
 }
 
 // A ship part tells the day's radar where it lies, once however often it starts; other pellets
