@@ -1083,6 +1083,37 @@ TEST_F(PelletTest, APelletBirthIsToldInTheLog) {
     EXPECT_EQ(text.find("p999"), std::string::npos) << text;
 }
 
+// A numbered pellet in play tells its colour by its model; other kinds, ship parts, and pellets
+// delivered or gone do not.
+TEST_F(PelletTest, ANumberedPelletTellsItsColourWhileInPlay) {
+    PelletConfigDesc part = config("pb10", 1);
+    part.kind = PelletConfig::kShipPart;
+    part.id = part.name = "uf01";
+    read({config("pb05", 1), config("py20", 1), config("pr10", 1), config("p001", 1), part});
+    struct Case {
+        const char* id;
+        int state;  // -1: left as born
+        bool inactive;
+        int colour;  // -1: no answer
+    };
+    const Case cases[] = {
+        {"pb05", -1, false, 0},  {"py20", -1, false, 2},
+        {"pr10", -1, false, 1},  {"pr10", PelletStateId::kGoal, false, -1},
+        {"pr10", -1, true, -1},  {"p001", -1, false, -1},
+        {"uf01", -1, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Pellet* pellet = born(c.id);
+        ASSERT_NE(pellet, nullptr);
+        if (c.state >= 0) pellet->startState(c.state);
+        if (c.inactive) pellet->active = 0;
+        int colour = -1;
+        EXPECT_EQ(pellet->getNumberColour(colour), c.colour >= 0);
+        EXPECT_EQ(colour, c.colour) << "no answer leaves the colour alone";
+    }
+}
+
 // A ship part tells the day's radar where it lies, once however often it starts; other pellets
 // do not show.
 TEST_F(PelletTest, AShipPartIsOnTheRadarOnce) {
