@@ -220,6 +220,10 @@ TEST_F(InteractionTest, BudlReceiversApplyTheirFields) {
     t::StdoutCapture capture;
     EXPECT_FALSE(send(Kind::Flick, budl, captain_));
     EXPECT_NE(capture.take().find("already flicked"), std::string::npos);
+
+    t::StdoutCapture battle;  // the press prints with the battle receivers
+    EXPECT_TRUE(send(Kind::Press, budl, captain_));
+    EXPECT_NE(battle.take().find("interactBattle: >>> budl pressed : life is 75.0 (damage 10.0)"), std::string::npos);
 }
 
 // Items: an item's attack is refused unless it is a gate; a gate of 3 stages and 300 health loses
@@ -261,7 +265,7 @@ TEST_F(InteractionTest, GatesBreakByStages) {
         quiet.take();
         t::StdoutCapture capture;
         EXPECT_FALSE(gate->acceptInteraction(blow));
-        EXPECT_NE(capture.take().find("zannen : 3 >= 3"), std::string::npos);
+        EXPECT_NE(capture.take().find("itemMgr: zannen : 3 >= 3"), std::string::npos);
     }
     itemMgr = nullptr;
 }
