@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/world/core/empty_object_mgr.h"
@@ -16,6 +19,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -287,6 +291,27 @@ TEST_F(BombItemTest, StatesFromLyingToGone) {
     }
     EXPECT_EQ(b.state(), BombItem::kExploding);
     EXPECT_NEAR(steps, 61, 4);
+}
+
+// A bomb's lines give its address as a bare hexadecimal word: its dump under its own unit, the
+// fuse's end under the graph's actions.
+TEST_F(BombItemTest, TheBombsLinesGiveItsAddressAsAWord) {
+    BombItem& b = bomb();
+    gsys->debugPrint = 1;
+    std::string printed;
+    {
+        t::StdoutCapture out;
+        b.dumpInfo();
+        b.receiveUser(BombItem::kUserSet);
+        for (int steps = 0; b.state() == BombItem::kSet && steps < 100; ++steps) b.doAI();
+        system_.log.flush();
+        printed = out.take();
+    }
+    gsys->debugPrint = 0;
+    char word[16];
+    std::snprintf(word, sizeof word, "%x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&b)));
+    EXPECT_NE(printed.find(std::string("bombItem: ****** BOMB ") + word + " \n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::string("itemAI: send bomb event ... ") + word + "\n"), std::string::npos) << printed;
 }
 
 // A Budlet pressed or let go of while holding a bomb sends it user 1 with its chain flag set, the

@@ -10,6 +10,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/creature.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
 namespace ambrel::test {
@@ -49,6 +50,23 @@ TEST(DemoFlagsTest, AFlagIsSetOnceAndOnlyItsFirstSettingLogs) {
     flags.setFlag(DemoFlags::kMaxFlags, nullptr);
     EXPECT_FALSE(flags.isFlag(DemoFlags::kMaxFlags)) << "outside the table";
     gsys->debugPrint = 0;
+}
+
+// The list's entries go in index order: one out of order stops the game.
+TEST(DemoFlagsTest, EntriesAreAddedInIndexOrder) {
+    ScopedTestSystem system;
+    DemoFlags flags;
+    DemoFlags::Entry* first = flags.addEntry(0, "camera", 0, 0);
+    DemoFlags::Entry* second = flags.addEntry(1, "tutorial", 44, 1);
+    ASSERT_EQ(second, &flags.entries[1]);
+    EXPECT_EQ(first->index, 0);
+    EXPECT_STREQ(second->name, "tutorial");
+    EXPECT_EQ(second->cutScene, 44);
+    EXPECT_EQ(second->partNumber, 0);
+    EXPECT_EQ(second->option, 1);
+    PanicCatcher catcher;
+    const std::string message = panicMessageOf([&] { flags.addEntry(3, "late", 0, 0); });
+    EXPECT_NE(message.find("登録は順序よく!"), std::string::npos) << message;
 }
 
 TEST(DemoFlagsTest, ResultFlagsGoFromReachedToPassed) {

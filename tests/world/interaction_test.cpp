@@ -220,6 +220,10 @@ TEST_F(InteractionTest, BudlReceiversApplyTheirFields) {
     t::StdoutCapture capture;
     EXPECT_FALSE(send(Kind::Flick, budl, captain_));
     EXPECT_NE(capture.take().find("already flicked"), std::string::npos);
+
+    t::StdoutCapture battle;  // the press prints with the battle receivers
+    EXPECT_TRUE(send(Kind::Press, budl, captain_));
+    EXPECT_NE(battle.take().find("interactBattle: >>> budl pressed : life is 75.0 (damage 10.0)"), std::string::npos);
 }
 
 // Items: an item's attack is refused unless it is a gate; a gate of 3 stages and 300 health loses
@@ -261,7 +265,7 @@ TEST_F(InteractionTest, GatesBreakByStages) {
         quiet.take();
         t::StdoutCapture capture;
         EXPECT_FALSE(gate->acceptInteraction(blow));
-        EXPECT_NE(capture.take().find("zannen : 3 >= 3"), std::string::npos);
+        EXPECT_NE(capture.take().find("itemMgr: zannen : 3 >= 3"), std::string::npos);
     }
     itemMgr = nullptr;
 }
@@ -287,6 +291,27 @@ TEST_F(InteractionTest, GrabAndReleaseABomb) {
     EXPECT_EQ(bomb->heldBy.get(), nullptr);
     EXPECT_EQ(holder.heldObject, nullptr);
     EXPECT_FLOAT_EQ(bomb->velocity.y, 100.0f);
+    itemMgr = nullptr;
+}
+
+// A flick shakes a creature off what it sticks to and off the rope it holds, which forgets it.
+TEST_F(InteractionTest, AFlickShakesACreatureOffItsStickAndItsRope) {
+    t::StdoutCapture quiet;
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* rope = items.birth(ObjectKind::Rope);
+    ItemCreature* holdFast = items.birth(ItemMgr::kFulcrum);
+    ItemCreature* rider = items.birth(ItemMgr::kFulcrum);
+    ASSERT_TRUE(rope != nullptr && holdFast != nullptr && rider != nullptr);
+    rider->startRope(*rope, Vector3f{0.0f, 100.0f, 0.0f}, 50.0f, 0.5f);
+    ASSERT_EQ(rope->ropeRiders, rider);
+    rider->stickTarget = holdFast;  // stuck to it by body, in no carrying slot
+    rider->carrySlot = Creature::kNoCarrySlot;
+    InteractFlick flick(nullptr, 150.0f, 5.0f, InteractFlick::kOwnFacing);
+    EXPECT_TRUE(rider->acceptInteraction(flick));
+    EXPECT_EQ(rider->stickTarget, nullptr);
+    EXPECT_EQ(rider->rope, nullptr);
+    EXPECT_EQ(rope->ropeRiders, nullptr);
     itemMgr = nullptr;
 }
 

@@ -183,6 +183,7 @@ TEST_F(LeastManagersTest, APlayerUsesItsOwnOrASharedOnionInTwoCaptainPlay) {
     EXPECT_EQ(items.findUfoItemForPlayer(1), ship1);
     EXPECT_EQ(items.findUfoItemForPlayer(0), ship0);
     EXPECT_EQ(items.findUfoItemForPlayer(-1), ship0) << "a Budl of no player: the first ship";
+    EXPECT_EQ(items.findGoalItemForPlayer(1, -1), red) << "no player: the first Onion of the colour";
 }
 
 // An Onion made usable opens its way point of the default route group and restarts its AI; its

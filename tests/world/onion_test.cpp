@@ -515,6 +515,25 @@ TEST_F(OnionTest, FireworksAndSproutsKeptInsideEndTheEmissionToo) {
     playerState = nullptr;
 }
 
+// A sprout the field has no room for stays in the Onion that let it out, also where a player has
+// an Onion of the colour of its own.
+TEST_F(OnionTest, ASproutKeptInsideStaysInItsOwnOnion) {
+    ItemCreature* second = items_->birth(ItemMgr::kGoal);
+    ASSERT_NE(second, nullptr);
+    second->colour = kRed;
+    onion_->player = 0;
+    second->player = 1;
+    t::StdoutCapture out;
+    GoalAI::enter(*second, GoalAI::kWait);
+    while (items_->getSize() < items_->getMax()) items_->birth(ItemMgr::kRockGen);
+    GoalItem::takePellet(*second, kRed, 2, 0);
+    for (int frame = 0; frame < 20; ++frame) second->update();
+    out.take();
+    EXPECT_EQ(second->stored[0], 2);
+    EXPECT_EQ(onion_->stored[0], 0);
+    EXPECT_EQ(GameStat::containerStages[kRed][0], 2);
+}
+
 namespace {
 
 // The Onion starts with the Onion stock of its colour (a line for each flower stage); an Onion of

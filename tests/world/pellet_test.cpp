@@ -35,7 +35,9 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/ai_constant.h"
+#include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "tests/support/output_capture.h"
@@ -1058,6 +1060,59 @@ TEST_F(PelletTest, ACorpseIdIsRefusedByTheModelBirth) {
     EXPECT_EQ(pellets->newPellet(idOf("tkfr")), nullptr);
     EXPECT_NE(pellets->newViewPellet(idOf("tkfr")), nullptr);
     EXPECT_NE(pellets->newPellet(idOf("p001")), nullptr);
+}
+
+// A pellet's birth is told line by line, a kind without its animation entry first of all; an id
+// without a configuration makes nothing and says nothing.
+TEST_F(PelletTest, APelletBirthIsToldInTheLog) {
+    read({config("p001", 1)});
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    StdoutCapture out;
+    EXPECT_NE(pellets->newPellet(idOf("p001")), nullptr);
+    EXPECT_EQ(pellets->newPellet(idOf("p999")), nullptr);
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    const std::string expected =
+        "pel: no PelletShapeObject for p001\npel: pellet birth *******\n"
+        "id32: id (70303031) is p001\npel: *** MATERIAL : -1\npel: init pellet done ***\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_EQ(text.find("p999"), std::string::npos) << text;
+}
+
+// A numbered pellet in play tells its colour by its model; other kinds, ship parts, and pellets
+// delivered or gone do not.
+TEST_F(PelletTest, ANumberedPelletTellsItsColourWhileInPlay) {
+    PelletConfigDesc part = config("pb10", 1);
+    part.kind = PelletConfig::kShipPart;
+    part.id = part.name = "uf01";
+    read({config("pb05", 1), config("py20", 1), config("pr10", 1), config("p001", 1), part});
+    struct Case {
+        const char* id;
+        int state;  // -1: left as born
+        bool inactive;
+        int colour;  // -1: no answer
+    };
+    const Case cases[] = {
+        {"pb05", -1, false, 0},  {"py20", -1, false, 2},
+        {"pr10", -1, false, 1},  {"pr10", PelletStateId::kGoal, false, -1},
+        {"pr10", -1, true, -1},  {"p001", -1, false, -1},
+        {"uf01", -1, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Pellet* pellet = born(c.id);
+        ASSERT_NE(pellet, nullptr);
+        if (c.state >= 0) pellet->startState(c.state);
+        if (c.inactive) pellet->active = 0;
+        int colour = -1;
+        EXPECT_EQ(pellet->getNumberColour(colour), c.colour >= 0);
+        EXPECT_EQ(colour, c.colour) << "no answer leaves the colour alone";
+    }
 }
 
 // A ship part tells the day's radar where it lies, once however often it starts; other pellets

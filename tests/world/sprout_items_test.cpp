@@ -111,6 +111,25 @@ TEST_F(SproutItemsTest, ASproutLivesFromFlightToWithering) {
     EXPECT_EQ(GameStat::work.values[1], 0);
 }
 
+// Taking root stops a sprout's slide only at the variable and high frame rates; at the classic
+// fixed rate it keeps its horizontal speed.
+TEST_F(SproutItemsTest, TakingRootStopsTheSlideOnlyAtTheFreeFrameRates) {
+    const int savedMode = gsys->frameRateMode;
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        gsys->frameRateMode = mode;
+        BudlHeadItem* head = sprout(1);
+        ASSERT_NE(head, nullptr);
+        head->startAI(0);
+        head->velocity = Vector3f{30.0f, 0.0f, -20.0f};
+        head->transit(BudlHeadItem::kBury);
+        EXPECT_EQ(head->velocity.x, mode < 2 ? 0.0f : 30.0f);
+        EXPECT_EQ(head->velocity.z, mode < 2 ? 0.0f : -20.0f);
+        EXPECT_NE(head->flags & (1u << 18), 0u) << "buried";
+    }
+    gsys->frameRateMode = savedMode;
+}
+
 TEST_F(SproutItemsTest, ACaptainPlucksTheBudletTheSproutHolds) {
     t::StdoutCapture out;
     BudlHeadItem* head = sprout(2);

@@ -10,6 +10,7 @@
 #include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_bridge.h"
 #include "game/world/actions/act_crowd.h"
+#include "game/world/actions/act_enter.h"
 #include "game/world/actions/act_mine.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/actions/act_patch.h"
@@ -973,6 +974,65 @@ TEST_F(PoleActionsTest, AFollowerTouchingTheStalkWithLeaveClimbsItAsARope) {
     }
     captain_->pushingForBudl = false;
     parts_[0].node = nullptr;
+}
+
+// A Budl on a rope climbs along the surface of the tube at its own height: a tube part toward its
+// next part, any other part toward its child, a cone leaning in as it narrows; with no linked
+// part straight up. It leaves along that direction at 150.
+TEST_F(PoleActionsTest, ARopeClimberFollowsTheTubeSurfaceAtItsHeight) {
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        float startRadius;
+        Vector3f expected;  // unit direction for a Budl at (10, 50, 0)
+    };
+    // Cone from (0,0,0) radius 10 to (0,100,0) radius 0: at height 50 the surface point is
+    // (5,50,0) and the end's surface point the top itself.
+    const float n = 1.0f / std::sqrt(25.0f + 2500.0f);
+    const Case cases[] = {
+        {"tube to next", CollPart::kTubeToNext, 0.0f, Vector3f{0.0f, 1.0f, 0.0f}},
+        {"tube to child", CollPart::kTubeToChild, 0.0f, Vector3f{1.0f, 0.0f, 0.0f}},
+        {"sphere to child", CollPart::kSphere, 0.0f, Vector3f{1.0f, 0.0f, 0.0f}},
+        {"narrowing cone", CollPart::kTubeToNext, 10.0f, Vector3f{-5.0f * n, 50.0f * n, 0.0f}},
+    };
+    CollPart parts[3];
+    CollInfo info;
+    info.parts = parts;
+    info.partCount = 3;
+    parts[1].centre = Vector3f{0.0f, 100.0f, 0.0f};  // the next part: up
+    parts[2].centre = Vector3f{100.0f, 0.0f, 0.0f};  // the child: sideways
+    for (CollPart& part : parts) part.owner = &info;
+    parts[0].next = 1;
+    parts[0].child = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts[0].type = c.type;
+        parts[0].radius = c.startRadius;
+        Budl* budl = budls_->birthBudl();
+        budl->position = Vector3f{10.0f, 50.0f, 0.0f};
+        budl->stickPart = &parts[0];
+        auto& rope = action<ActRope>(*budl, TopAction::kRope);
+        rope.init(nullptr);
+        EXPECT_NEAR(rope.direction.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(rope.direction.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(rope.direction.z, c.expected.z, 1e-4f);
+        EXPECT_NE(budl->flags & Creature::kNoGravity, 0u);
+        ASSERT_EQ(rope.exec(), Action::kContinue);
+        EXPECT_NEAR((budl->velocity - rope.direction * rope.speed).length(), 0.0f, 1e-4f);
+        budl->stickPart = nullptr;
+        EXPECT_EQ(rope.exec(), Action::kFailed) << "no part touched any more";
+        rope.cleanup();
+        EXPECT_NEAR((budl->targetVelocity - c.expected * 150.0f).length(), 0.0f, 1e-2f);
+        EXPECT_EQ(budl->flags & Creature::kNoGravity, 0u);
+    }
+    Budl* loose = budls_->birthBudl();
+    parts[0].type = CollPart::kTubeToNext;
+    parts[0].next = CollPart::kNone;
+    loose->stickPart = &parts[0];
+    auto& rope = action<ActRope>(*loose, TopAction::kRope);
+    rope.init(nullptr);
+    EXPECT_EQ(rope.direction.y, 1.0f) << "no linked part: straight up";
+    loose->stickPart = nullptr;
 }
 
 // Free of work, a Budl near a pole finds its base while the pole is short (13) and the pole

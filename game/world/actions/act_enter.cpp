@@ -263,13 +263,17 @@ int ActRope::init(Creature* /*rope*/) {
     if (budl->heldObject != nullptr) budl->actionState = 3;
     direction = Vector3f{0.0f, 1.0f, 0.0f};
     CollPart* part = budl->stickPart;
-    if (part != nullptr && part->owner != nullptr) {
-        const bool tube = part->type == CollPart::kTubeToNext || part->type == CollPart::kTubeToChild;
-        const std::int16_t link = tube ? part->next : part->child;
-        CollPart* other = link != CollPart::kNone ? part->owner->getPart(link) : nullptr;
-        if (other != nullptr) {
-            Vector3f along = other->centre - part->centre;
-            if (along.normalise() > 0.0f) direction = along;
+    if (part != nullptr && part->owner != nullptr &&
+        part->owner->getPart(part->type == CollPart::kTubeToNext ? part->next : part->child) != nullptr) {
+        // Along the tube's surface at the Budl's own height, so a narrowing rope leans it inwards.
+        const Tube tube = part->makeTube();
+        const Vector3f axis = tube.end - tube.start;
+        const float lengthSq = dot(axis, axis);
+        if (lengthSq > 0.0f) {
+            const float t = dot(budl->position - tube.start, axis) / lengthSq;
+            Vector3f onTube;
+            Vector3f along;
+            if (tube.getPosGradient(budl->position, t, onTube, along) > 0.0f) direction = along;
         }
     }
     return 0;

@@ -164,7 +164,8 @@ int BudlMgr::countForPlayer(int player) {
             const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
             if (item != nullptr && item->objType == ItemMgr::kSprout && item->player == player) ++count;
         }
-        for (int colour = 0; colour < 3; ++colour) {
+        // A Budl of no player has no Onion of its own.
+        for (int colour = 0; colour < 3 && player >= 0; ++colour) {
             if (const ItemCreature* onion = itemMgr->findGoalItemForPlayer(colour, player))
                 count += onion->stored[0] + onion->stored[1] + onion->stored[2];
         }

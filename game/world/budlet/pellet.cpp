@@ -205,6 +205,31 @@ void Pellet::startAI(int arg) {
 
 int Pellet::getStateId() const { return currentState != nullptr ? currentState->id : 0; }
 
+bool Pellet::getNumberColour(int& colour) {
+    // The numbered pellets by their models: colour, then the size index.
+    struct NumberRow {
+        int colour;
+        int size;
+        FourCharId id;
+    };
+    static constexpr NumberRow kNumbers[] = {
+        {0, 0, FourCharId{"pb01"}}, {0, 1, FourCharId{"pb05"}}, {0, 2, FourCharId{"pb10"}}, {0, 3, FourCharId{"pb20"}},
+        {1, 0, FourCharId{"pr01"}}, {1, 1, FourCharId{"pr05"}}, {1, 2, FourCharId{"pr10"}}, {1, 3, FourCharId{"pr20"}},
+        {2, 0, FourCharId{"py01"}}, {2, 1, FourCharId{"py05"}}, {2, 2, FourCharId{"py10"}}, {2, 3, FourCharId{"py20"}},
+    };
+    if (!isAlive() || config == nullptr || config->kind.value == PelletConfig::kShipPart || pelletMgr == nullptr)
+        return false;
+    const int state = getStateId();
+    if (state == PelletStateId::kGoal || state == PelletStateId::kDead) return false;
+    for (const NumberRow& row : kNumbers) {
+        if (row.id.value != config->shapeId.value) continue;
+        if (row.colour < 0 || row.colour > 2) return false;
+        colour = row.colour;
+        return true;
+    }
+    return false;
+}
+
 void Pellet::startState(std::int32_t state) { stateMachine->transit(*this, state); }
 
 void Pellet::sendMessage(Msg& msg) { stateMachine->procMsg(*this, msg); }

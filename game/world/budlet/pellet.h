@@ -123,6 +123,9 @@ public:
     // Turns the pellet so that its leading carrier pulls from the front.
     void turnToLeader(float dt);
 
+    // A numbered pellet's colour (0 blue, 1 red, 2 yellow) while it lies in play: false for other
+    // kinds, ship parts, and a pellet delivered or destroyed.
+    bool getNumberColour(int& colour);
     // The state machine: the current state's id (0 without one), and a transit.
     int getStateId() const;
     void startState(std::int32_t state);

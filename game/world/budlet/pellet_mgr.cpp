@@ -30,6 +30,13 @@ constexpr FourCharId kShipParts[PelletMgr::kShipPartCount] = {
 
 const ambrel::ModuleLog kLog{"pelletMgr"};
 const ambrel::ModuleLog kPelletLog{"pel"};  // the lines of a pellet's birth
+const ambrel::ModuleLog kIdLog{"id32"};
+
+// An id's four characters in memory order, the first character highest.
+struct IdText {
+    explicit IdText(FourCharId id) : text{id.at(0), id.at(1), id.at(2), id.at(3), '\0'} {}
+    char text[5];
+};
 
 }  // namespace
 
@@ -128,11 +135,22 @@ Pellet* PelletMgr::newPellet(FourCharId id) {
         kPelletLog.print("** newPellet( %s, 0 ) ! teki : use becomepellet!\n", text);
         return nullptr;
     }
+    const PelletConfig* wanted = getConfig(id);
+    if (wanted == nullptr) return nullptr;
+    // A kind without its animation entry or model is still made, shapeless, so a day whose data
+    // lacks a pellet model plays on; the lines tell of it.
+    PelletAnimInfo* info = anims.find(wanted->shapeId);
+    const IdText shapeText(wanted->shapeId);
+    if (info == nullptr) kPelletLog.print("no PelletShapeObject for %s\n", shapeText.text);
+    kPelletLog.print("pellet birth *******\n");
+    kIdLog.print("id (%x) is %s\n", static_cast<unsigned>(wanted->shapeId.value), shapeText.text);
     Pellet* pellet = bornPellet(id);
-    if (pellet == nullptr) return nullptr;
+    if (pellet == nullptr) {
+        kPelletLog.print("init pellet done ***\n");
+        return nullptr;
+    }
     const PelletConfig& config = *pellet->config;
     pellet->scale = Vector3f{config.scale.value, config.scale.value, config.scale.value};
-    PelletAnimInfo* info = anims.find(config.shapeId);
     pellet->animInfo = info;
     pellet->shapeObject = info != nullptr ? info->shape : nullptr;
     if (pellet->shapeObject != nullptr) {
@@ -143,6 +161,8 @@ Pellet* PelletMgr::newPellet(FourCharId id) {
             pellet->shapeObject->prepareMaterialInstance(pellet->materialSet, 0);
     }
     pellet->motionFlags = info != nullptr && info->hasJointContext() ? 3 : 1;
+    kPelletLog.print("*** MATERIAL : %d\n", config.materialFrame.value);
+    kPelletLog.print("init pellet done ***\n");
     return pellet;
 }
 

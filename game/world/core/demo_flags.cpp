@@ -96,6 +96,11 @@ void DemoFlags::registerEntry(const char* name, int index, int cutScene, int par
                                   static_cast<std::uint16_t>(partNumber), static_cast<std::uint16_t>(option)};
 }
 
+DemoFlags::Entry* DemoFlags::addEntry(int index, const char* name, int cutScene, int kind) {
+    registerEntry(name, index, cutScene, 0, kind);
+    return &entries[entryCount - 1];
+}
+
 void DemoFlags::setFlagOnly(int index) {
     if (index < 0 || index >= kMaxFlags) return;
     bits[index / kBitsPerByte] |= static_cast<std::uint8_t>(1u << (index % kBitsPerByte));

@@ -22,6 +22,8 @@ public:
 
     // Appends an entry; one out of index order or past the table is fatal.
     void registerEntry(const char* name, int index, int cutScene, int partNumber = 0, int option = 0);
+    // The demo-flag list's entry: its index (in order), name, cut scene and kind.
+    Entry* addEntry(int index, const char* name, int cutScene, int kind);
     // Sets flag n once ("FLAG <%s> SET\n", "MOVIE INDEX = %d\n") and posts its cut scene, if any,
     // to the game's movie interface at the creature (which may be null).
     void setFlag(int index, Creature* creature);

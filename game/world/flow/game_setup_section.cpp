@@ -214,7 +214,7 @@ void GameSetupSection::setLoadsPlants(bool loads) { gLoadsPlants = loads; }
 void GameSetupSection::registerDemoFlags(DemoFlags& flags) {
     int index = 0;
     for (const DemoEntry& entry : kDemoEntries) {
-        flags.registerEntry(entry.name, index, entry.cutScene, 0, entry.option);
+        flags.addEntry(index, entry.name, entry.cutScene, entry.option);
         ++index;
     }
     for (int part = 0; part < PlayerState::kShipParts; ++part) {

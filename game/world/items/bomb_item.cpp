@@ -1,6 +1,7 @@
 #include "game/world/items/bomb_item.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/port/input_hook.h"
@@ -26,7 +27,10 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"bombItem"};
-const ambrel::ModuleLog kAILog{"itemAI"};
+const ambrel::ModuleLog kAILog{"itemAI"};  // the graph's actions, the explosion among them
+
+// An address as the 32-bit word the log lines print.
+unsigned addressOf(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
 constexpr float kFuseSpread = 0.05f;   // the fuse is up to 5% longer than its parameter
 constexpr float kWaterSeconds = 1.0f;  // a drowning bomb shrinks away in this time
@@ -97,7 +101,7 @@ struct SetExec : SAIAction {
         bomb.timer -= gsys != nullptr ? gsys->frameDt : 0.0f;
         kAILog.print("BOMB TIMER = %.1f\n", static_cast<double>(bomb.timer));
         if (bomb.timer >= 0.0f) return;
-        kAILog.print("send bomb event ... %p\n", static_cast<void*>(&bomb));
+        kAILog.print("send bomb event ... %x\n", addressOf(&bomb));
         bomb.aiVariable = 0;
         bomb.sendUserEvent(BombItem::kUserExplode);
     }
@@ -243,7 +247,7 @@ void BombItem::update() {
 void BombItem::doAI() { runAIFrame(); }
 
 void BombItem::dumpInfo() {
-    kLog.print("****** BOMB %p \n", static_cast<void*>(this));
+    kLog.print("****** BOMB %x \n", addressOf(this));
     kLog.print("state = %d\n", aiState);
     kLog.print("alive = %s visible = %s\n", isAlive() ? "true" : "false", isVisible() ? "true" : "false");
 }
@@ -325,7 +329,7 @@ bool BombBlast::budlet(Creature& budl, bool pressed, bool flying) {
     const float g = d(budl) - bomb_.getBoundingRadius() - budl.getBoundingRadius() + budl.getCentreRadius();
     if (g > parms_.radius) return false;
     if (budl.isVisible() ? pressed : !flying) return false;
-    kLog.print("budl %p got bomb interaction!\n", static_cast<void*>(&budl));
+    kAILog.print("budl %x got bomb interaction!\n", addressOf(&budl));
     return deliver(budl, parms_.budletDamage, nullptr);
 }
 
@@ -335,11 +339,11 @@ bool BombBlast::enemy(Creature& target) {
     const float near = quickDistance(bomb_.position.x, bomb_.position.z, target.position.x, target.position.z) -
                        parms_.radius - target.getBoundingSphereRadius();
     if (near > 0.0f) return false;
-    kLog.print("checkCollisionSpecial start <\n");
+    kAILog.print("checkCollisionSpecial start <\n");
     CollPart* found = target.collInfo->bombablePartNear(bomb_.position, parms_.radius);
-    kLog.print("checkCollisionSpecial done >\n");
+    kAILog.print("checkCollisionSpecial done >\n");
     if (found != nullptr) {
-        kLog.print("part found \n");
+        kAILog.print("part found \n");
         return deliver(target, parms_.enemyDamage, found);
     }
     if (bomb_.getCentre().distance(target.getCentre()) - parms_.radius - target.getBoundingRadius() < 0.0f) {

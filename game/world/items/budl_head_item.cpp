@@ -304,11 +304,16 @@ struct BounceSound : SAIAction {
 struct BuryInit : SAIAction {
     void invoke(ItemCreature& item) override {
         BudlHeadItem& sprout = headOf(item);
-        if (mapMgr != nullptr) {
-            const float ground = mapMgr->getMinY(sprout.position.x, sprout.position.z);
-            if (ground < sprout.position.y) sprout.position.y = ground;
+        // The variable and high frame rates step the landing differently: there the sprout is set
+        // down on the ground and stopped; the classic fixed rate leaves it as it landed.
+        constexpr int kClassicFrameRate = 2;
+        if (gsys->frameRateMode < kClassicFrameRate) {
+            if (mapMgr != nullptr) {
+                const float ground = mapMgr->getMinY(sprout.position.x, sprout.position.z);
+                if (ground < sprout.position.y) sprout.position.y = ground;
+            }
+            sprout.velocity.x = sprout.velocity.z = 0.0f;
         }
-        sprout.velocity.x = sprout.velocity.z = 0.0f;
         sprout.flags |= kBuriedFlag;
         sprout.flowerStage = 0;
         sprout.timer = BudlHeadItem::timings.bury + randomFraction() * 2.0f;

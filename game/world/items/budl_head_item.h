@@ -144,6 +144,13 @@ public:
     std::int32_t seedState = kWaiting;
 };
 
+// The point a rope hangs from: it only marks a place.
+class Fulcrum final : public ItemCreature {
+public:
+    static constexpr int kObjectType = ItemMgr::kFulcrum;  // "fulcrum"
+    explicit Fulcrum(CreatureProp* props) : ItemCreature(props) {}
+};
+
 class RopeItem : public ItemCreature {
 public:
     static constexpr int kObjectType = ObjectKind::Rope;

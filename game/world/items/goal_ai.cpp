@@ -52,7 +52,7 @@ bool atCreatureLimit(const ItemCreature& onion) {
 // A sprout the field has no room for stays inside as a leaf; the first of a course is announced.
 void keepInside(ItemCreature& onion) {
     if (onion.colour < 0 || onion.colour > 2) kLog.error("illegal col %d\n", onion.colour);
-    GoalItem::storeBudlet(onion.colour, 0);
+    GoalItem::storeBudlet(onion, 0);
     GameFlow& flow = gameflow();
     const bool cutScene = flow.moviePlayer != nullptr && flow.moviePlayer->playing != 0;
     const StageInfo* stage = stageList().current;

@@ -82,13 +82,13 @@ float rankDistance(const Vector3f& a, const Vector3f& b) {
     return dx + dz - std::min(dx, dz) / 2.0f;
 }
 
-// A Budlet that leaves the field is kept in the Onions' stock and its colour's Onion.
-void storeInOnions(int colour, int stage) {
+// A Budlet that leaves the field is kept in the Onions' stock and in an Onion: the one given, else
+// its colour's first.
+void storeInOnions(int colour, int stage, ItemCreature* onion = nullptr) {
     checkRanges(colour, stage);
     ++GameStat::containerStages[colour][stage];
-    if (itemMgr != nullptr) {
-        if (ItemCreature* onion = itemMgr->findGoalItem(colour)) ++onion->stored[stage];
-    }
+    if (onion == nullptr && itemMgr != nullptr) onion = itemMgr->findGoalItem(colour);
+    if (onion != nullptr) ++onion->stored[stage];
     ++GameStat::container.values[colour];
     GameStat::update();
 }
@@ -618,6 +618,8 @@ int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, 
 }
 
 void GoalItem::storeBudlet(int colour, int stage) { storeInOnions(colour, stage); }
+
+void GoalItem::storeBudlet(ItemCreature& onion, int stage) { storeInOnions(onion.colour, stage, &onion); }
 
 ItemCreature* GoalItem::bootEmit(ItemCreature& onion) {
     for (int attempt = 0; attempt < kBootTries; ++attempt) {

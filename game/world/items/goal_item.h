@@ -85,6 +85,8 @@ public:
     static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
     // A Budlet kept in the Onions' stock: the colour's stage count, its Onion and the statistics.
     static void storeBudlet(int colour, int stage);
+    // The same, kept in that Onion (a sprout it had no room to let out).
+    static void storeBudlet(ItemCreature& onion, int stage);
     // Something went in (a Budlet or a pellet): the Onion's drawing-in effect above it and its
     // sound.
     static void absorb(ItemCreature& onion);

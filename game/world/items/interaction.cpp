@@ -29,7 +29,7 @@ int InteractAttack::getHitPartIndex() const {
 namespace {
 
 const ambrel::ModuleLog kGrabLog{"interactGrab"};
-const ambrel::ModuleLog kLog{"interaction"};
+const ambrel::ModuleLog kLog{"itemMgr"};  // the gate and bomb receivers print with the item manager
 
 // Rows of the sound-effect table.
 constexpr int kSebSoftWallHit = 170;
@@ -145,6 +145,7 @@ bool InteractFlick::receiveAny(Creature& target) {
         target.flags &= ~Creature::kHeldInMouth;
     } else if (target.isStuck()) {
         target.endStick();
+        if (target.rope != nullptr) target.leaveRope();
     }
     return true;
 }

@@ -52,7 +52,7 @@ void updateLifeGauge(Budl& budl) {
 }
 
 void resumeTopAction(Budl& budl) {
-    if (budl.topAction == Budl::kNoAction) kLog.print("topAction resume : no curr action!\n");
+    if (budl.topAction == Budl::kNoAction) kBattleLog.print("topAction resume : no curr action!\n");
     budl.actionSuspended = 0;
 }
 
@@ -62,7 +62,7 @@ void dropHeld(Budl& budl) {
     budl.heldObject->heldBy.reset();
     budl.holding.reset();
     budl.heldObject = nullptr;
-    kLog.print("## resetStateGrabbed\n");
+    kBattleLog.print("## resetStateGrabbed\n");
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ bool InteractAttack::receiveBudl(Creature& target) {
     if (invincible() || !budl.isAlive() || budl.inState(S::kFlick)) return false;
     playOn(sender, kSeBudlDamaged);
     if (budl.inState(S::kFlying)) {
-        kLog.print("FLYING DAMAGED!!!\n");
-        for (int i = 0; i < kFlyingDamageLines; ++i) kLog.print("\tFLYING DAMAGE ***** **** **** ***\n");
+        kBattleLog.print("FLYING DAMAGED!!!\n");
+        for (int i = 0; i < kFlyingDamageLines; ++i) kBattleLog.print("\tFLYING DAMAGE ***** **** **** ***\n");
     }
     resumeTopAction(budl);
     budl.inDamage = 1;
@@ -171,14 +171,14 @@ bool InteractPress::receiveBudl(Creature& target) {
             auto* bomb = static_cast<ItemCreature*>(held);
             bomb->aiVariable = 0;
             bomb->sendUserEvent(1);
-            kLog.print("bomb immediately\n");
+            kBattleLog.print("bomb immediately\n");
         }
     }
     budl.startFree(budl.leader);
     budl.transit(S::kPressed);
     budl.stateTimer = budl.parms().budlProps.p14.value;
     budl.health -= damage;
-    kLog.print(">>> budl pressed : life is %.1f (damage %.1f)\n", double(budl.health), double(damage));
+    kBattleLog.print(">>> budl pressed : life is %.1f (damage %.1f)\n", double(budl.health), double(damage));
     updateLifeGauge(budl);
     budl.velocity = Vector3f{};
     return true;
@@ -200,7 +200,7 @@ bool InteractSpore::receiveBudl(Creature& target) {
 bool InteractSwallow::receiveBudl(Creature& target) {
     Budl& budl = asBudl(target);
     if (invincible()) return false;
-    if (!budl.isAlive()) kLog.error("try to swallow dead budl!\n");
+    if (!budl.isAlive()) kBattleLog.error("try to swallow dead budl!\n");
     budl.abandonAction();
     budl.topAction = Budl::kFreeAction;
     budl.mode = Budl::kFree;
@@ -211,24 +211,24 @@ bool InteractSwallow::receiveBudl(Creature& target) {
     }
     const FourCharId code = mouth->code();
     const char name[] = {code.at(0), code.at(1), code.at(2), code.at(3), '\0'};
-    kLog.print("budl swallowed (CollPart=%x:%s)\n", static_cast<unsigned>(code.value), name);
+    kBattleLog.print("budl swallowed (CollPart=%x:%s)\n", static_cast<unsigned>(code.value), name);
     budl.swallowPart = mouth;
     const int swallowed = motion != 0 ? kMotionSwallowedAlt : BudlMotion::kSwallowed;
     budl.startMotion(swallowed, swallowed);
     budl.transit(S::kSwallowed);
     if (budl.isStuck()) {
-        kLog.print("*** Before stickMouth : stick off\n");
+        kBattleLog.print("*** Before stickMouth : stick off\n");
         if ((budl.flags & Creature::kHeldInMouth) != 0)
-            kLog.print("startStickMouth::already stuck to %s : endStick\n",
-                       ObjectKind::getName(budl.stickTarget->objType));
+            kBattleLog.print("startStickMouth::already stuck to %s : endStick\n",
+                             ObjectKind::getName(budl.stickTarget->objType));
         budl.endStick();
     }
     if (sender != nullptr && !budl.startStick(sender, mouth)) {
-        kLog.print("stick mouth failed !!\n");
-        kLog.error("stick mouth failed !!\n");
+        kBattleLog.print("stick mouth failed !!\n");
+        kBattleLog.error("stick mouth failed !!\n");
     }
     budl.flags |= Creature::kHeldInMouth;
-    kLog.print("play dead sound!\n");
+    kBattleLog.print("play dead sound!\n");
     playOn(sender, kSeBudlEaten);
     budl.burning = 0;
     return true;

@@ -299,7 +299,7 @@ namespace {
 
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(GoalItem), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem),
-              sizeof(KeyItem), sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen),
+              sizeof(Fulcrum), sizeof(KeyItem), sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen),
               sizeof(GrassGen), sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem),
               sizeof(BuildingItem), sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
 
@@ -339,6 +339,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case RopeItem::kObjectType:
             item = remake<RopeItem>(item, &itemProps);
+            break;
+        case Fulcrum::kObjectType:
+            item = remake<Fulcrum>(item, &itemProps);
             break;
         case kGoal:
             item = remake<GoalItem>(item, &itemProps);
@@ -465,14 +468,14 @@ void ItemMgr::initialise() {
                   {"BombItem", sizeof(BombItem)},
                   {"MizuItem", sizeof(MizuItem)},
                   {"RopeItem", sizeof(RopeItem)},
-                  {"Fulcrum", sizeof(ItemCreature)},
+                  {"Fulcrum", sizeof(Fulcrum)},
                   {"SeedItem", sizeof(SeedItem)},
                   {"KeyItem", sizeof(KeyItem)},
                   {"DoorItem", sizeof(DoorItem)},
                   {"UfoItem", sizeof(UfoItem)},
                   {"KusaItem", sizeof(KusaItem)},
                   {"BuildingItem", sizeof(BuildingItem)},
-                  {"GoalItem", sizeof(ItemCreature)}};
+                  {"GoalItem", sizeof(GoalItem)}};
     for (const auto& line : kSizes) kItemLog.print("%s * size is %d\n", line.name, static_cast<int>(line.size));
     const auto build = [this](ShapeSlot slot, const char* model, const char* kind, const char* file) {
         if (shapeTable[slot] != nullptr) return;  // built once per manager
@@ -527,7 +530,7 @@ ItemCreature* ItemMgr::findGoalItem(int colour) {
 }
 
 ItemCreature* ItemMgr::findGoalItemForPlayer(int colour, int player) {
-    if (!ambrel::coop::isTwoCaptainMode()) return findGoalItem(colour);
+    if (!ambrel::coop::isTwoCaptainMode() || player < 0) return findGoalItem(colour);
     for (int i = getFirst(); !isDone(i); i = getNext(i)) {
         auto* item = static_cast<ItemCreature*>(getObject(i));
         if (item == nullptr || item->objType != kGoal || item->colour != colour) continue;

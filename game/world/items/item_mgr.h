@@ -221,7 +221,7 @@ public:
     // The Onion of that colour (0 blue, 1 red, 2 yellow), or null.
     ItemCreature* findGoalItem(int colour);
     // The Onion of that colour that serves the player: in two-captain play the player's own (or a
-    // shared one), else the Onion of that colour.
+    // shared one), else (or for no player, -1) the Onion of that colour.
     ItemCreature* findGoalItemForPlayer(int colour, int player);
     // The ship, or null.
     ItemCreature* getUfo();
@@ -274,6 +274,25 @@ public:
     Shape* staticShapes[kStaticModels] = {};
     std::uint8_t staticShapesTried[kStaticModels] = {};
 };
+
+// One item class and one manager serve every role the item design names: the animated creature
+// that turns collisions into AI messages, the plain marker items, the node items, the sprout pool
+// and each kind's parameter record.
+using AICreature = ItemCreature;
+using ItemObject = ItemCreature;
+using MeltingPotMgr = ItemMgr;
+using BudlHeadMgr = ItemMgr;
+using MizuItemProp = CreatureProp;
+using SeedProp = CreatureProp;
+using KeyProp = CreatureProp;
+using DoorProp = CreatureProp;
+using BombItemProp = CreatureProp;
+using BudlHeadItemProp = CreatureProp;
+using GoalItemProp = CreatureProp;
+using RopeProp = CreatureProp;
+using BuildingItemProp = CreatureProp;
+using KusaItemProp = CreatureProp;
+using UfoItemProp = CreatureProp;
 
 // A plant: its kind names its model set. It sways (its held motion plays once) when a creature
 // brushes past it quickly, through the plants' shared state graph.
