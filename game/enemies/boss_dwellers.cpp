@@ -7,6 +7,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/port/achievements.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
@@ -63,6 +64,7 @@ constexpr float kSproutSpeed = 200.0f;
 constexpr float kSproutLift = 800.0f;
 
 constexpr int kSlimeResultFlag = 50;
+constexpr int kBlobmireAchievement = 34;  // its defeat
 constexpr int kSlimeWalk = 141, kSlimeHitSmall = 142, kSlimeHitMid = 143, kSlimeHitLarge = 144, kSlimeDead = 145,
               kSlimeExt1 = 146, kSlimeExt2 = 147, kSlimeExt3 = 148, kSlimeDisappear = 149;
 constexpr float kBubble = 200.0f;
@@ -1525,6 +1527,7 @@ void Slime::behave() {
                 dropTreasure(position, kSlimeDropUpward, true);
                 startEffects({57, 56, 55}, position);
                 playSe(*this, kSlimeDead);
+                ambrel::achievements::unlock(kBlobmireAchievement);
             }
             break;
         case kDead:

@@ -159,6 +159,8 @@ bool isUnlocked(int id) { return id >= 0 && id < kCount && state().unlocked[stat
 
 void setEligibility(const Eligibility& eligibility) { state().eligibility = eligibility; }
 
+const Eligibility& eligibility() { return state().eligibility; }
+
 void unlock(int id) {
     if (id < 0 || id >= kCount) return;
     load();

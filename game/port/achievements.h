@@ -41,6 +41,8 @@ struct Eligibility {
     std::uint32_t (*ticksMs)() = nullptr;
 };
 void setEligibility(const Eligibility& eligibility);
+// What is installed: each layer fills its own entries and keeps the others'.
+const Eligibility& eligibility();
 
 // Null when achievements count now, else the text that says why they do not.
 const char* refusalReason();

@@ -5,15 +5,13 @@
 
 #include "game/port/randomizer_run.h"
 #include "game/port/randomizer_streams.h"
+#include "src/sysBrisel/system/four_char_id.h"
 
 namespace ambrel::randomizer {
 
 namespace {
 
-constexpr std::uint32_t id(const char (&text)[5]) {
-    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
-           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
-}
+constexpr std::uint32_t id(const char (&text)[5]) { return FourCharId{text}.value; }
 
 constexpr std::uint32_t kStartingPart = id("ust5");  // the player has it from the start
 constexpr std::uint32_t kPartsFlag = 0x1;

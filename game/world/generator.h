@@ -30,6 +30,8 @@ struct GeneratorHooks {
     // A generator file of stage `stage` was read into the manager, its needs not registered yet:
     // the run modes may change what its generators make (the randomizer's shuffle).
     void (*applyToGenerators)(int stage, const char* fileName, GeneratorMgr* manager) = nullptr;
+    // A stage is being prepared and none of its generator files is read yet (the randomizer's audit).
+    void (*beforeStageFiles)() = nullptr;
 };
 GeneratorHooks& generatorHooks();
 void setGeneratorHooks(const GeneratorHooks& hooks);

@@ -14,6 +14,7 @@
 
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
+#include "game/port/achievements.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/radar_info.h"
@@ -1288,6 +1289,25 @@ TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
     ASSERT_GT(shape.joints.count, 1);
     EXPECT_FLOAT_EQ(matrices[1].m[0][3], 0.0f);  // sphere 0
     shape.animMatrices = savedMatrices;
+}
+
+// The Blobmire's defeat, when its dying charge runs out, unlocks its achievement.
+TEST_F(BossTest, TheBlobmiresDefeatUnlocksItsAchievement) {
+    ambrel::achievements::resetForTests();
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    gsys->frameDt = 0.05f;
+    slime->state = slime->nextState = Slime::kDying;
+    slime->stateTimer = 0.0f;
+    slime->charge = 0.0f;
+    for (int frame = 0; frame < 10 && slime->state != Slime::kDead; ++frame) {
+        EXPECT_FALSE(ambrel::achievements::isUnlocked(34)) << frame;
+        slime->behave();
+        slime->state = slime->nextState;
+    }
+    EXPECT_EQ(slime->state, Slime::kDead);
+    EXPECT_TRUE(ambrel::achievements::isUnlocked(34));
+    ambrel::achievements::resetForTests();
 }
 
 // The collapse sinks the head (s00 10 a second) and waits s01 (1 s) after it reaches 0; segment

@@ -104,6 +104,29 @@ TEST_F(ProgressionRepair, AnActionTheMirrorCannotFixStillEndsTheRun) {
     EXPECT_TRUE(result.remaining.empty()) << "an applied action is dropped from what remains";
 }
 
+// A diagnosis that finds the part count one short of whatever it is: each applied count is a new
+// action, so every pass applies one.
+std::vector<RepairAction> countOneShort(const ProgressionFacts& facts) {
+    RepairAction action;
+    action.type = SetCurrParts;
+    action.amount = facts.currParts + 1;
+    action.signature = actionSignature(facts.slotId, action.type, -1, -1, action.amount, 0);
+    return {action};
+}
+
+TEST_F(ProgressionRepair, ARunThatAppliesSomethingEveryPassStopsAfterTheEighth) {
+    ProgressionFacts facts = stageFacts();
+    facts.currParts = 0;
+    FakeExecutor executor;
+    const RepairResult result = runRepair(facts, executor, countOneShort);
+    EXPECT_EQ(result.passes, 8);
+    EXPECT_FALSE(result.converged);
+    ASSERT_EQ(result.applied.size(), 8u);
+    EXPECT_EQ(result.applied.back().amount, 8);
+    EXPECT_EQ(result.facts.currParts, 8);
+    EXPECT_TRUE(result.remaining.empty()) << "a repair action that was never refused is dropped";
+}
+
 TEST_F(ProgressionRepair, ProtectedRunsAreOnlyReported) {
     ProgressionFacts facts = stageFacts();
     facts.runKind = kSpeedrunRun;

@@ -26,6 +26,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/sound_startup_files.h"
 #include "tests/support/stage_text_writer.h"
+#include "tests/support/story_save_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -410,6 +411,15 @@ protected:
     // A quick save taken at that tick of the day and loaded at the next start reaches the saved
     // hash, and the loaded run's hashes after it are those of the run never interrupted.
     void savedAndLoadedAt(int saveTick, int runTicks);
+
+    // The saved game a script continues, in the card folder of the save folder "save".
+    void writeScriptSave(const PadScript& script) {
+        if (!script.save) return;
+        const std::string card = platform::joinPath(path("save"), storySaveCardFolder(*script.save));
+        ASSERT_TRUE(platform::createDirectories(card));
+        const std::vector<std::uint8_t> file = storySaveFile(*script.save);
+        ASSERT_TRUE(platform::writeFile(platform::joinPath(card, "Budlet dataFile"), file.data(), file.size()));
+    }
 
     void writeAssets() { ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets"))); }
 
@@ -1477,6 +1487,7 @@ TEST_P(PadScriptReplay, ReplaysOnItsProfileAndEndsNormally) {
     const std::string save = path("save");
     ASSERT_TRUE(platform::createDirectories(save));
     env_.set("AMBREL_SAVE_DIR", save);
+    ASSERT_NO_FATAL_FAILURE(writeScriptSave(*script));
     platform::ProcessOptions options;
     options.workingDirectory = dir();
     options.captureOutput = true;
@@ -1588,6 +1599,35 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
               std::string::npos)
         << result.output;
     EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
+}
+
+// A saved randomizer file continued from the title: its header is taken (a saved hash of 0 is no
+// mismatch), and the day it enters makes the same swaps in every run.
+TEST_F(ProgramStartTest, AContinuedRandomizerFileMakesTheSameSwapsInEveryRun) {
+    const PadScript* script = padScriptNamed("title-continue");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("continue.rec"), recording.data(), recording.size()));
+    std::vector<std::string> swaps[2];
+    for (std::vector<std::string>& swapped : swaps) {
+        ASSERT_NO_FATAL_FAILURE(writeScriptSave(*script));
+        const auto result = run({"--netplay-deterministic", "--input-replay", "continue.rec",
+                                 "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(
+                      "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 1, catalog 1, flags 00000215)\n"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("manifest hash mismatch"), std::string::npos) << result.output;
+        for (const std::string& line : lines(result.output))
+            if (line.starts_with("[RND] stage ")) swapped.push_back(line);
+    }
+    EXPECT_FALSE(swaps[0].empty()) << "the loaded day swaps its enemies";
+    EXPECT_EQ(swaps[1], swaps[0]);
 }
 
 // From the title's Play together into a Versus day by the pad alone: the day runs on the arena's

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include "game/custom/mission_play.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/log_hooks.h"
 #include "game/gx/state/gx_context.h"
+#include "game/port/achievements.h"
 #include "game/port/input_hook.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
@@ -26,6 +28,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/shell/input_fixture.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/temp_dir_test.h"
 
 namespace ambrel::test {
 namespace {
@@ -193,6 +196,25 @@ TEST(CreatureWiringTest, TheVersusRuleFollowsTheSecondCaptainFlag) {
     }
     Navi::twoCaptains = flag;
     Budl::rules = saved;
+}
+
+// The achievements ask the custom maps whether one is played: a mission refuses them, and the
+// refused unlock can come later in an eligible run.
+TEST(RunModesWiringTest, AchievementsAreOffInCustomMaps) {
+    TempFolder folder;  // the achievements' file
+    achievements::resetForTests();
+    shell::wireRunModes();
+    setMissionActive(true);
+    EXPECT_STREQ(achievements::refusalReason(), "Achievements are off in custom maps.");
+    achievements::unlock(34);
+    EXPECT_FALSE(achievements::isUnlocked(34));
+    setMissionActive(false);
+    EXPECT_EQ(achievements::refusalReason(), nullptr);
+    StdoutCapture out;
+    achievements::unlock(34);
+    EXPECT_TRUE(achievements::isUnlocked(34));
+    EXPECT_NE(out.take().find("[Achievements] Unlocked: "), std::string::npos);
+    achievements::resetForTests();
 }
 
 }  // namespace

@@ -112,6 +112,20 @@ const std::vector<PadScript>& table() {
                              {{240}},
                              press(B::kB, 30),
                              {{60}}})});
+        // The saved file of a randomizer run continued: the extra modes' randomizer (a randomizer
+        // file is played only as one), the file select's first slot, then the course choice into
+        // its day.
+        StorySave randomizerRun;
+        randomizerRun.day = 3;
+        randomizerRun.stages = std::vector<SavedStage>(5);
+        randomizerRun.rules = card::RunRules{false, false, true, 0x215, 1, 1, 0x0123456789ABCDEFull, 0};
+        std::vector<PadScriptRow> continueRun = joined(
+            {toTitleMenu, menuSteps(2, kDown), pressA(10), {{90}}, menuSteps(1, kDown), {{30}}, pressA(10), {{240}}});
+        for (int i = 0; i < 30; ++i) {
+            continueRun.push_back({26});
+            continueRun.push_back({kPressTicks, B::kA});
+        }
+        s.push_back({"title-continue", "boss", {}, continueRun, nullptr, {}, randomizerRun});
         // The top menu walked down and up, the options opened and left, back to press start.
         s.push_back({"title-menu",
                      "title",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/gx/pad_record.h"
+#include "tests/support/story_save_writer.h"
 
 namespace ambrel::test {
 
@@ -53,6 +54,9 @@ struct PadScript {
     // Player two's pad, tick by tick beside player one's: none leaves the second pad unconnected;
     // once its rows run out it stays connected and idle to the script's end.
     std::vector<PadScriptRow> secondRows = {};
+    // The saved game the run continues, as slot `fileIndex` of the save file in card0 of the save
+    // folder (storySaveFile); none: the card is the run's own.
+    std::optional<StorySave> save = std::nullopt;
 };
 
 const std::vector<PadScript>& padScripts();

@@ -1,5 +1,8 @@
 #include "tests/support/story_save_writer.h"
 
+#include <cstring>
+
+#include "game/port/card/save_layout.h"
 #include "tests/support/be_writer.h"
 
 namespace ambrel::test {
@@ -52,7 +55,23 @@ std::vector<std::uint8_t> storySaveBlock(const StorySave& save) {
     }
     std::vector<std::uint8_t> block = out.data();
     block.resize(kStorySaveBlockSize, 0);
+    if (save.rules) card::writeRunRules(block.data(), *save.rules);
     return block;
+}
+
+std::vector<std::uint8_t> storySaveFile(const StorySave& save) {
+    // A new file's copies belong to the slots 0, 1, 2 and 0: each slot's last copy is its newest.
+    constexpr int kNewestCopyOfSlot[card::kFileSlots] = {3, 1, 2};
+    card::buildDefaultImage();
+    const std::vector<std::uint8_t> block = storySaveBlock(save);
+    std::uint8_t* copy = card::playCopy(kNewestCopyOfSlot[save.fileIndex % card::kFileSlots]);
+    std::memcpy(copy, block.data(), block.size());
+    card::sealPlayCopy(copy, card::saveCounters().playSequence);
+    return {card::cardImage(), card::cardImage() + card::kSaveFileSize};
+}
+
+const char* storySaveCardFolder(const StorySave& save) {
+    return save.rules && save.rules->randomizer ? "randomizer/card0" : "card0";
 }
 
 }  // namespace ambrel::test

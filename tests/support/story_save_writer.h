@@ -2,11 +2,14 @@
 // Writes a story save file's 32 KB play-state copy the way the game reads it: the 20-byte header
 // and, for a game in progress, the six tagged sections (containers, an empty generator cache, the
 // buried Budlets of each stage, the player state, the generator-file flags and the visit flags).
-// Counts can be overridden to craft damaged blocks. No run-rules trailer: everything is off.
+// Counts can be overridden to craft damaged blocks. The run-rules trailer only when rules are
+// given (without it everything is off). A whole save file puts such a block into its slot.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "game/port/card/run_rules.h"
 
 namespace ambrel::test {
 
@@ -47,10 +50,16 @@ struct StorySave {
     std::array<std::uint8_t, 5> courseBytes = {};
     std::array<std::int32_t, 2> lastWords = {};
     std::array<std::uint8_t, 60> partTables = {};
+    std::optional<card::RunRules> rules;  // the trailer, written by the game's own writer
 };
 
 constexpr std::size_t kStorySaveBlockSize = 0x8000;
 
 std::vector<std::uint8_t> storySaveBlock(const StorySave& save);
+// The whole save file ("Budlet dataFile" of a card folder) as a new card gets it, with the block
+// as the newest copy of its slot (`fileIndex`, 0..2). Uses the process's card image.
+std::vector<std::uint8_t> storySaveFile(const StorySave& save);
+// The card folder of the save folder that holds such a file: a randomizer run's card lies apart.
+const char* storySaveCardFolder(const StorySave& save);
 
 }  // namespace ambrel::test

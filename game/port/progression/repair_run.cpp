@@ -136,14 +136,14 @@ bool runFor(bool stageStart, const char* name) {
 }
 }  // namespace
 
-RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor) {
+RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor, Diagnosis diagnosis) {
     RepairResult result;
     result.facts = facts;
     std::set<std::string> applied;
     std::set<std::string> deferred;
     for (int pass = 1; pass <= kMostRepairPasses; ++pass) {
         result.passes = pass;
-        const std::vector<RepairAction> findings = diagnose(result.facts);
+        const std::vector<RepairAction> findings = diagnosis(result.facts);
         if (findings.empty()) {
             result.converged = true;
             break;
@@ -169,7 +169,7 @@ RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor) 
             break;
         }
     }
-    for (RepairAction& finding : diagnose(result.facts)) {
+    for (RepairAction& finding : diagnosis(result.facts)) {
         if (finding.mode != kApply) {
             result.remaining.push_back(std::move(finding));
         } else if (deferred.count(finding.signature) != 0) {

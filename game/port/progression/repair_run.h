@@ -29,7 +29,9 @@ struct RepairResult {
 };
 
 inline constexpr int kMostRepairPasses = 8;
-RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor);
+// The diagnosis a run asks each pass: the game's rules (tests give their own).
+using Diagnosis = std::vector<RepairAction> (*)(const ProgressionFacts& facts);
+RepairResult runRepair(const ProgressionFacts& facts, ActionExecutor& executor, Diagnosis diagnosis = diagnose);
 
 // Appends the text unless an equal one is in the list.
 void addNotice(std::vector<std::string>& notices, const std::string& text);

@@ -772,7 +772,7 @@ bool controllerGuideInstalled() { return gGuideBuilder != nullptr; }
 const std::vector<GuideLine>& controllerGuide() { return gGuide; }
 
 void connectSettings() {
-    achievements::Eligibility eligibility;
+    achievements::Eligibility eligibility = achievements::eligibility();
     eligibility.cheatsOn = cheatsOn;
     eligibility.ticksMs = SDL_GetTicks;
     achievements::setEligibility(eligibility);

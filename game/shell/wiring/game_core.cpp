@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/enemies/boss_mgr.h"
+#include "game/enemies/randomizer_files.h"
 #include "game/enemies/randomizer_generator_pass.h"
 #include "game/port/achievements.h"
 #include "game/port/card/save_requests.h"
@@ -50,6 +51,7 @@ void wireGameCore() {
         if (bossMgr != nullptr) bossMgr->countUse(kind, count);
     };
     generatorHooks().applyToGenerators = randomizer::applyToGenerators;
+    generatorHooks().beforeStageFiles = randomizer::writeAudit;
     GeneratorCacheHooks& cache = generatorCacheHooks();
     cache.preloadShipPart = PelletMgr::preloadShipPart;
     cache.newShipPart = PelletMgr::newShipPart;

@@ -1,8 +1,10 @@
-// The run modes: the recorder's extended controls, the Versus match's host and the randomizer's
-// first save.
+// The run modes: the recorder's extended controls, the Versus match's host, the randomizer's
+// first save and the custom maps' part of the achievements' refusal.
 #include <chrono>
 
+#include "game/custom/custom_map_running.h"
 #include "game/enemies/randomizer_files.h"
+#include "game/port/achievements.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_mode.h"
@@ -50,6 +52,10 @@ void wireRunModes() {
     speedrun::setCategoryQuery(speedrunCategorySetting);
     dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
     dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
+    // The settings' entries of the eligibility come with the overlay's connection; each keeps the other's.
+    achievements::Eligibility eligibility = achievements::eligibility();
+    eligibility.customMapRunning = custom::isRunning;
+    achievements::setEligibility(eligibility);
 }
 
 }  // namespace ambrel::shell

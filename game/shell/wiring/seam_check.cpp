@@ -15,6 +15,7 @@
 #include "game/gx/gl/perf_hooks.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/textures/texture_pack_index.h"
+#include "game/port/achievements.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/card/prefs_load.h"
@@ -345,6 +346,8 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorHooks", "bombRespawnSeconds", g.bombRespawnSeconds, kShell);
     list.entry("GeneratorHooks", "bombHome", g.bombHome, kItems, false);
     list.entry("GeneratorHooks", "enemyKindName", g.enemyKindName, kEnemies, false);
+    list.entry("GeneratorHooks", "applyToGenerators", g.applyToGenerators, kRunModes);
+    list.entry("GeneratorHooks", "beforeStageFiles", g.beforeStageFiles, kRunModes);
     const GeneratorCacheHooks& c = generatorCacheHooks();
     list.entry("GeneratorCacheHooks", "preloadShipPart", c.preloadShipPart, kCreatures, false);
     list.entry("GeneratorCacheHooks", "newShipPart", c.newShipPart, kCreatures, false);
@@ -615,6 +618,9 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes);
     list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes, false);
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
+    const achievements::Eligibility& eligibility = achievements::eligibility();
+    list.entry("achievements::Eligibility", "customMapRunning", eligibility.customMapRunning, kCustomMaps);
+    list.entry("achievements::Eligibility", "cheatsOn", eligibility.cheatsOn, kShell);
     list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
     list.entry(dayOver, "dumpCardImage", d.dumpCardImage, kSectionFlow, false);
     list.entry(core, "unlockZones", g.unlockZones, kShell);

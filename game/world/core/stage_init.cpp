@@ -377,6 +377,7 @@ void initStage(GameCoreSection& core) {
     }
 
     // Step 11: the default file places the first captain.
+    if (generatorHooks().beforeStageFiles != nullptr) generatorHooks().beforeStageFiles();
     GeneratorMgr** managers = GameCoreSection::generatorMgrs;
     core.defaultRead =
         readGenerators(*managers[GameCoreSection::kDefaultGen], courseId, directory, "default.gen", false);
