@@ -196,6 +196,27 @@ ColourPlace colourPlace(const RgbaImage& image, DayColour colour) {
     return place;
 }
 
+// The Budlet-coloured pixels beside a figure's place (within `beside` of it across and down)
+// and away from it (more than `away` off across or down), fractions of the frame.
+struct BudlsAround {
+    int beside = 0, away = 0;
+};
+
+BudlsAround budlsAround(const RgbaImage& image, const ColourPlace& centre, float beside, float away) {
+    BudlsAround around;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (!isDayColour(DayColour::Budl, p[0], p[1], p[2])) continue;
+            const float dx = std::abs(float(x) / float(image.width) - centre.x);
+            const float dy = std::abs(float(y) / float(image.height) - centre.y);
+            if (dx < beside && dy < beside) ++around.beside;
+            if (dx > away || dy > away) ++around.away;
+        }
+    }
+    return around;
+}
+
 // The runs of lines that hold drawn pixels between the columns left and right (fractions of the
 // frame), as [first, last] line pairs; a run goes on over a gap of up to two blank lines, as a
 // glyph's descender may leave one.
@@ -430,6 +451,23 @@ protected:
         options.captureOutput = true;
         const platform::ProcessResult result = runPrintingProgram(assetsTool(), {profile, "assets"}, options);
         ASSERT_TRUE(result.started) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+
+    // Plays a pad script on the assets already written, unthrottled, for `ticks` ticks, dumping
+    // its frames into the folder "frames".
+    void playScriptWithFrames(const std::string& name, int ticks) {
+        const PadScript* script = padScriptNamed(name);
+        ASSERT_NE(script, nullptr) << name;
+        const std::vector<std::uint8_t> recording = padRecording(*script);
+        ASSERT_TRUE(platform::writeFile(path(name + ".rec"), recording.data(), recording.size()));
+        ASSERT_TRUE(platform::createDirectories(path("frames")));
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("BUDLET_FRAME_DUMP", path("frames"));
+        std::vector<std::string> args(script->args.begin(), script->args.end());
+        args.insert(args.end(), {"--netplay-deterministic", "--input-replay", name + ".rec",
+                                 "--netplay-exit-after-ticks", std::to_string(ticks)});
+        const auto result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
 
@@ -1388,18 +1426,7 @@ TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
     constexpr float kNear = 0.25f;     // of the frame's width and height
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    const PadScript* script = padScriptNamed("follow");
-    ASSERT_NE(script, nullptr);
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("follow.rec"), recording.data(), recording.size()));
-    ASSERT_TRUE(platform::createDirectories(path("frames")));
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("BUDLET_FRAME_DUMP", path("frames"));
-    std::vector<std::string> args(script->args.begin(), script->args.end());
-    args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "follow.rec", "--netplay-exit-after-ticks",
-                             std::to_string(kTicks)});
-    const auto result = run(args);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("follow", kTicks));
     const RgbaImage frame = lastDumpedFrame(path("frames"));
     ASSERT_FALSE(frame.empty()) << "no frame dumped";
     keepScreenshot(frame, "follow.png");
@@ -1409,6 +1436,34 @@ TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
     EXPECT_GE(party.pixels, kFigurePixels) << "no Budlet drawn";
     EXPECT_LT(std::abs(captain.x - party.x), kNear) << "the party stands apart from its captain";
     EXPECT_LT(std::abs(captain.y - party.y), kNear) << "the party stands apart from its captain";
+}
+
+// The `throw` script's day at the reduced render scale: after the throws a Budlet's colour lies
+// away from the captain while his party still stands beside him. Frames of the half second after
+// the third throw are looked at, as a landing Budlet may be hidden behind another figure in one.
+TEST_F(ProgramStartTest, ThrowFramesShowABudletAwayFromTheParty) {
+    constexpr int kTicks = 450, kFirstLooked = 405;  // the third throw has landed by then
+    constexpr int kFigurePixels = 15;                // a Budlet's figure is some 25 pixels at this scale
+    constexpr float kBeside = 0.2f, kAway = 0.25f;   // of the frame's width and height, from the captain
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("throw", kTicks));
+    std::string seen;
+    bool found = false;
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        if (std::stoi(name.substr(name.find('_') + 1)) < kFirstLooked) continue;
+        const RgbaImage frame = dumpedFrame(path("frames"), name);
+        const ColourPlace captain = colourPlace(frame, DayColour::Captain);
+        const BudlsAround budls = budlsAround(frame, captain, kBeside, kAway);
+        seen += " " + name + ": captain " + std::to_string(captain.pixels) + ", beside " +
+                std::to_string(budls.beside) + ", away " + std::to_string(budls.away) + ";";
+        if (captain.pixels >= kFigurePixels && budls.beside >= kFigurePixels && budls.away >= kFigurePixels) {
+            keepScreenshot(frame, "throw.png");
+            found = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(found) << "no frame shows a thrown Budlet away from the party:" << seen;
 }
 
 // A mission map from the command line is opened and checked before its day: a missing, empty or

@@ -458,9 +458,24 @@ TEST_F(CreatureTest, PlayCreatureSoundNeedsCreatureAndContext) {
 
 class ShadowTest : public CreatureTest {
 protected:
+    ambrel::test::ScopedShadowTexture shadow_;
     RecordingGraphics gfx_;
     GridMap map_{8, 50.0f};  // 400 units across
 };
+
+// Without the shadow texture neither kind of shadow is drawn: the darkening blend would draw its
+// untextured colour as a black quad, or black over every ground triangle a big shadow covers.
+TEST_F(ShadowTest, NoShadowIsDrawnWithoutTheShadowTexture) {
+    Creature::shadowTexture = nullptr;
+    for (const float scale : {1.0f, 2.0f}) {  // the simple quad and the projected shadow
+        SCOPED_TRACE(scale);
+        RecordingCreature creature;
+        creature.scale = Vector3f{scale, scale, scale};
+        creature.position = Vector3f{10.0f, 0.0f, 10.0f};
+        creature.drawGroundShadow(gfx_);
+        EXPECT_TRUE(gfx_.polygons.empty());
+    }
+}
 
 TEST_F(ShadowTest, SimpleShadowFadesWithHeight) {
     const struct {

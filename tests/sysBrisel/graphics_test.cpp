@@ -267,6 +267,23 @@ TEST_F(RendererTest, ABoundTextureIsNotSetUpAgainButNoTextureAlwaysResetsStageZe
     EXPECT_EQ(renderer_->currentTextures[0], nullptr);
 }
 
+// A material's own stages replace the one the bound texture set up: using that texture again
+// (the creatures' shadows after the figures' materials) modulates by it again instead of
+// drawing the material's colour stage over the ground.
+TEST_F(RendererTest, TheBoundTextureSetsItsStageUpAgainAfterAMaterialsOwnStages) {
+    Texture texture;
+    renderer_->useTexture(&texture, 0);
+    TinyShape tiny;
+    tiny.makeExtended();
+    renderer_->drawMatPoly(tiny.shape, tiny.poly);
+    ASSERT_EQ(renderer_->currentTextures[0], &texture);  // the material binds no texture of its own
+    renderer_->useTexture(&texture, 0);
+    const gx::TevStage& s = ambrel::gx::context().state.tevStages[0];
+    EXPECT_EQ(std::vector<std::uint32_t>(s.colorIn, s.colorIn + 4), (std::vector<std::uint32_t>{15, 8, 10, 15}));
+    EXPECT_EQ(std::vector<std::uint32_t>(s.alphaIn, s.alphaIn + 4), (std::vector<std::uint32_t>{7, 4, 5, 7}));
+    EXPECT_EQ(ambrel::gx::context().state.tevStageCount, 1);
+}
+
 TEST_F(RendererTest, BlendPresetsSetStagesAndAlphaTests) {
     const struct {
         int preset;

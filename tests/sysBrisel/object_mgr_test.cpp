@@ -213,6 +213,7 @@ TEST_F(ObjectMgrTest, KillAllKillsEveryLiveObjectAndStopsOnSurvivors) {
 
 TEST_F(ObjectMgrTest, PassesReachLiveObjectsAndShadowsOnlyOnScreen) {
     ambrel::test::GridMap map(2, 200.0f);
+    ambrel::test::ScopedShadowTexture shadow;
     RecordingGraphics gfx;
     RecordingMgr pool(3);
     RecordingCreature* shown = pool.spawn();

@@ -10,6 +10,7 @@
 #include "src/sysBrisel/collision/coll_grid.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/creature.h"
@@ -160,6 +161,18 @@ public:
 private:
     int kind_;
     int bufferSize_;
+};
+
+// The creatures' shadow texture for the life of the object: without it no ground shadow is drawn.
+class ScopedShadowTexture {
+public:
+    ScopedShadowTexture() { Creature::shadowTexture = &texture_; }
+    ~ScopedShadowTexture() { Creature::shadowTexture = nullptr; }
+    ScopedShadowTexture(const ScopedShadowTexture&) = delete;
+    ScopedShadowTexture& operator=(const ScopedShadowTexture&) = delete;
+
+private:
+    Texture texture_;
 };
 
 // A test system, the creatures' global state cleared before and put back after each test, and

@@ -1269,12 +1269,21 @@ TEST_F(MainGameTest, GameOverComesWhenTheLastBudletIsGone) {
     GameStat::clearDay();
 }
 
+// The creatures draw their ground shadows with the section's shadow texture.
+TEST_F(MainGameTest, TheCreaturesShadowTextureIsTheSections) {
+    startDay();
+    ASSERT_NE(GameCoreSection::current, nullptr);
+    ASSERT_NE(GameCoreSection::current->shadowTexture, nullptr);
+    EXPECT_EQ(Creature::shadowTexture, GameCoreSection::current->shadowTexture);
+}
+
 // A missing creature shadow texture leaves the day without it.
 TEST_F(MainGameTest, AMissingShadowTextureDoesNotStopTheDay) {
     ASSERT_TRUE(platform::removeFile(path("assets/dataDir/effects/shadow.txe")));
     const std::string printed = startDay();
     ASSERT_NE(GameCoreSection::current, nullptr);
     EXPECT_EQ(GameCoreSection::current->shadowTexture, nullptr);
+    EXPECT_EQ(Creature::shadowTexture, nullptr);
     EXPECT_NE(printed.find("[PC Port] effects/shadow.txe is missing; creatures are drawn without shadows\n"),
               std::string::npos)
         << printed;

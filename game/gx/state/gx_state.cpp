@@ -1,5 +1,6 @@
 #include "game/gx/state/gx_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -65,29 +66,51 @@ void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32
     }
 }
 
-void setTevStagePreset(std::uint32_t stage, TevPreset preset) {
-    struct Inputs {
-        std::uint32_t color[4], alpha[4];
-    };
-    // Per preset: stage 0's inputs, then those of a later stage combining with the previous result.
-    static constexpr Inputs kFirst[kPresetCount + 1] = {{{15, 8, 10, 15}, {7, 4, 5, 7}},  // texture x rasterised colour
-                                                        {{9, 8, 10, 9}, {7, 7, 7, 4}},    // no caller
-                                                        {{15, 8, 14, 15}, {7, 4, 6, 7}},  // texture x konstant
-                                                        {{15, 15, 15, 8}, {7, 7, 7, 4}},  // texture
-                                                        {{15, 15, 15, 10}, {7, 7, 7, 5}}};  // rasterised colour
-    static constexpr Inputs kLater[kPresetCount + 1] = {{{0, 8, 10, 15}, {0, 4, 5, 7}},
-                                                        {{9, 8, 10, 0}, {7, 7, 7, 0}},
-                                                        {{0, 8, 14, 15}, {0, 4, 6, 7}},
-                                                        {{15, 15, 15, 8}, {7, 7, 7, 4}},
-                                                        {{15, 15, 15, 10}, {7, 7, 7, 5}}};
+namespace {
+
+// Per preset: stage 0's inputs, then those of a later stage combining with the previous result.
+struct PresetInputs {
+    std::uint32_t color[4], alpha[4];
+};
+const PresetInputs& presetInputs(std::uint32_t stage, TevPreset preset) {
+    static constexpr PresetInputs kFirst[kPresetCount + 1] = {
+        {{15, 8, 10, 15}, {7, 4, 5, 7}},    // texture x rasterised colour
+        {{9, 8, 10, 9}, {7, 7, 7, 4}},      // no caller
+        {{15, 8, 14, 15}, {7, 4, 6, 7}},    // texture x konstant
+        {{15, 15, 15, 8}, {7, 7, 7, 4}},    // texture
+        {{15, 15, 15, 10}, {7, 7, 7, 5}}};  // rasterised colour
+    static constexpr PresetInputs kLater[kPresetCount + 1] = {{{0, 8, 10, 15}, {0, 4, 5, 7}},
+                                                              {{9, 8, 10, 0}, {7, 7, 7, 0}},
+                                                              {{0, 8, 14, 15}, {0, 4, 6, 7}},
+                                                              {{15, 15, 15, 8}, {7, 7, 7, 4}},
+                                                              {{15, 15, 15, 10}, {7, 7, 7, 5}}};
     const std::uint32_t p = preset > kPresetCount ? kPresetCount : preset;
-    const Inputs& in = stage == 0 ? kFirst[p] : kLater[p];
+    return stage == 0 ? kFirst[p] : kLater[p];
+}
+
+}  // namespace
+
+void setTevStagePreset(std::uint32_t stage, TevPreset preset) {
+    const PresetInputs& in = presetInputs(stage, preset);
     setTevColorInputs(stage, static_cast<gx::TevColorInput>(in.color[0]), static_cast<gx::TevColorInput>(in.color[1]),
                       static_cast<gx::TevColorInput>(in.color[2]), static_cast<gx::TevColorInput>(in.color[3]));
     setTevAlphaInputs(stage, static_cast<gx::TevAlphaInput>(in.alpha[0]), static_cast<gx::TevAlphaInput>(in.alpha[1]),
                       static_cast<gx::TevAlphaInput>(in.alpha[2]), static_cast<gx::TevAlphaInput>(in.alpha[3]));
     setTevColorOperation(stage, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
     setTevAlphaOperation(stage, gx::kTevAdd, gx::kTevBiasZero, gx::kTevScale1, true, gx::kTevPrevious);
+}
+
+bool tevStageHasPreset(std::uint32_t stage, TevPreset preset) {
+    if (stage >= kMaxTevStages) return false;
+    const PresetInputs& in = presetInputs(stage, preset);
+    const TevStage& s = gx::context().state.tevStages[stage];
+    const auto plainOperation = [](std::uint32_t op, std::uint32_t bias, std::uint32_t scale, std::uint8_t clamp,
+                                   std::uint32_t out) {
+        return op == kTevAdd && bias == kTevBiasZero && scale == kTevScale1 && clamp != 0 && out == kTevPrevious;
+    };
+    return std::equal(s.colorIn, s.colorIn + 4, in.color) && std::equal(s.alphaIn, s.alphaIn + 4, in.alpha) &&
+           plainOperation(s.colorOp, s.colorBias, s.colorScale, s.colorClamp, s.colorOut) &&
+           plainOperation(s.alphaOp, s.alphaBias, s.alphaScale, s.alphaClamp, s.alphaOut);
 }
 
 void setTevColorInputs(std::uint32_t stage, TevColorInput a, TevColorInput b, TevColorInput c, TevColorInput d) {

@@ -204,6 +204,8 @@ static_assert(sizeof(VertexAttributeFormatEntry) == 16, "format list entries are
 void setTevStageCount(std::uint8_t count);
 void setTevStageSources(std::uint32_t stage, std::uint32_t texCoord, std::uint32_t texMap, ChannelId channel);
 void setTevStagePreset(std::uint32_t stage, TevPreset preset);
+// Whether the stage's inputs and operations are still those setTevStagePreset gives it.
+bool tevStageHasPreset(std::uint32_t stage, TevPreset preset);
 void setTevColorInputs(std::uint32_t stage, TevColorInput a, TevColorInput b, TevColorInput c, TevColorInput d);
 void setTevAlphaInputs(std::uint32_t stage, TevAlphaInput a, TevAlphaInput b, TevAlphaInput c, TevAlphaInput d);
 void setTevColorOperation(std::uint32_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out);

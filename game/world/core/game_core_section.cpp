@@ -502,6 +502,7 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
 
     // Step 15: the creature shadow texture; a missing file leaves the shadows without one.
     shadowTexture = gsys->loadTexture("effects/shadow.txe");
+    Creature::shadowTexture = shadowTexture;  // the creatures draw their ground shadows with it
     if (shadowTexture != nullptr) {
         shadowTexture->wrapFlags = kShadowTextureFlags;
     } else {

@@ -15,7 +15,9 @@
 #include "game/gx/frame/frame_begin.h"
 #include "game/gx/frame/projection_state.h"
 #include "game/gx/gl/gx_init.h"
+#include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_enums.h"
+#include "game/gx/state/gx_state.h"
 #include "game/gx/state/immediate_vertices.h"
 #include "game/gx/state/readable_memory.h"
 #include "game/gx/textures/gx_texture.h"
@@ -34,6 +36,16 @@ namespace gx = ambrel::gx;
 namespace {
 
 const ambrel::ModuleLog kLog{"Graphics"};
+
+// Whether the graphics layer still has the one stage useTexture sets up: texture map 0 through
+// texture coordinate 0 times the rasterised colour. A material's own stages, or a screen's, may
+// have replaced it while the texture stayed bound.
+bool textureStageStands() {
+    const gx::State& state = gx::context().state;
+    const gx::TevStage& s = state.tevStages[0];
+    return state.tevStageCount == 1 && s.textured != 0 && s.texMap == 0 && s.texCoord == 0 && s.channel == 0 &&
+           gx::tevStageHasPreset(0, gx::kTevModulate);
+}
 
 // The vertex format and array strides (the vocabulary itself is game/gx/state/gx_enums.h).
 constexpr std::int32_t kFormat0 = 0;
@@ -907,7 +919,7 @@ void BGXGraphics::useTexture(Texture* texture, int map) {
     if (texture != nullptr) {
         // Even a bound texture is touched, so that the cache keeps it as recently used.
         texture->makeResident();
-        if (texture == currentTextures[map]) return;
+        if (texture == currentTextures[map] && textureStageStands()) return;
         texture->uploadIfNeeded();
         gx::loadTextureObject(texture->rendererTexture, static_cast<std::uint32_t>(map));
         gx::setTevStageCount(1);

@@ -37,6 +37,8 @@ float side(const Vector3f& a, const Vector3f& b, const Vector3f& p) {
 
 void Creature::drawGroundShadow(Graphics& gfx) {
     if (!needShadow()) return;
+    // Without the shadow texture the shadow would be the blend's plain colour: black over the ground.
+    if (shadowTexture == nullptr) return;
     if (!worldIsDeterministic() && (flags & kOffScreen) != 0) return;
     if (mapMgr == nullptr) return;
     const float size = getScaledSize();

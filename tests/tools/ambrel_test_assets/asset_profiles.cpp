@@ -80,27 +80,52 @@ Bytes filledBti(int width, int height) {
 
 Bytes smallTexture() { return filledBti(kSmallTextureWidth, kSmallTextureHeight); }
 
+// The RGB5A3 texels of a square of side kDiscSide whose texels fall off from the centre to none
+// at the rim: `texel` makes a texel of the fall-off, 1 at the centre, 0 at and past the rim.
+constexpr int kDiscSide = 8;
+Bytes discTexels(std::uint16_t (*texel)(float fall)) {
+    constexpr int kTile = 4;  // RGB5A3 is stored in tiles of 4 x 4 texels, two bytes each
+    Bytes texels(consoleTexelBytes(kRgb5a3, kDiscSide, kDiscSide), 0);
+    for (int y = 0; y < kDiscSide; ++y) {
+        for (int x = 0; x < kDiscSide; ++x) {
+            const float dx = (float(x) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
+            const float dy = (float(y) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
+            const std::uint16_t value = texel(std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)));
+            const std::size_t at = tiledTexel(x, y, kDiscSide, kTile, kTile) * 2;
+            texels[at] = static_cast<std::uint8_t>(value >> 8);
+            texels[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+        }
+    }
+    return texels;
+}
+
 // A particle's texture: a white disc whose alpha falls from full at the centre to none at the
 // rim, so that a particle blended over the scene is a soft spot rather than an opaque square.
 Bytes softDiscTexture() {
-    constexpr int kSide = 8;
-    constexpr int kTile = 4;                  // RGB5A3 is stored in tiles of 4 x 4 texels, two bytes each
     constexpr int kAlphaSteps = 7;            // the 3-bit alpha of a translucent RGB5A3 texel
     constexpr std::uint16_t kWhite = 0x0FFF;  // 4-bit white, the top bit clear for an alpha texel
-    Bytes texels(consoleTexelBytes(kRgb5a3, kSide, kSide), 0);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = (float(x) + 0.5f) / (kSide / 2.0f) - 1.0f, dy = (float(y) + 0.5f) / (kSide / 2.0f) - 1.0f;
-            const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-            const auto alpha = static_cast<std::uint16_t>(std::lround(fall * kAlphaSteps));
-            const std::uint16_t texel = static_cast<std::uint16_t>(kWhite | alpha << 12);
-            const std::size_t at = tiledTexel(x, y, kSide, kTile, kTile) * 2;
-            texels[at] = static_cast<std::uint8_t>(texel >> 8);
-            texels[at + 1] = static_cast<std::uint8_t>(texel & 0xFF);
-        }
-    }
-    return btiFile(BtiHeader{kRgb5a3, kSide, kSide, 0, 0, 32}, texels);
+    const Bytes texels = discTexels(
+        [](float fall) { return static_cast<std::uint16_t>(kWhite | std::lround(fall * kAlphaSteps) << 12); });
+    return btiFile(BtiHeader{kRgb5a3, kDiscSide, kDiscSide, 0, 0, 32}, texels);
 }
+
+// The creatures' ground shadow. The shadows are blended as the ground times one minus the
+// texture's colour, so the image is the darkening: a grey disc, half dark at its centre, that
+// fades to black (no change) inside the image's edge. The texture is clamped, so a projected
+// shadow stretches the edge texels across the ground: they must darken nothing.
+Bytes shadowTexture() {
+    constexpr float kCentreDarkening = 0.5f;
+    constexpr float kRim = 0.75f;              // of the image's half width
+    constexpr int kChannelSteps = 31;          // the 5-bit channels of an opaque RGB5A3 texel
+    constexpr std::uint16_t kOpaque = 0x8000;  // the top bit set: an opaque 5-5-5 texel
+    const Bytes texels = discTexels([](float fall) {
+        const float inside = std::max(0.0f, 1.0f - (1.0f - fall) / kRim);
+        const auto level = static_cast<std::uint16_t>(std::lround(inside * kCentreDarkening * kChannelSteps));
+        return static_cast<std::uint16_t>(kOpaque | level << 10 | level << 5 | level);
+    });
+    return txeFile(kDiscSide, kDiscSide, Texture::kRGB5A3, 0, texels);
+}
+
 Bytes bannerTexture() { return filledBti(kBannerWidth, kBannerHeight); }
 
 Bytes smallTxe() {
@@ -298,7 +323,17 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
 SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
     SampleModel model = sampleModel();
     constexpr float kHalf = 800.0f, kCell = 100.0f;
-    model.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
+    // The drawn ground reaches past the walkable square, so that a camera looking out over its
+    // edge sees ground there rather than the clear colour.
+    constexpr float kDrawnHalf = 3 * kHalf;
+    model.vertices = {{-kHalf, 0, -kHalf},
+                      {kHalf, 0, -kHalf},
+                      {kHalf, 0, kHalf},
+                      {-kHalf, 0, kHalf},
+                      {-kDrawnHalf, 0, -kDrawnHalf},
+                      {kDrawnHalf, 0, -kDrawnHalf},
+                      {kDrawnHalf, 0, kDrawnHalf},
+                      {-kDrawnHalf, 0, kDrawnHalf}};
     model.collTris = {ModCollTri::through(model.vertices, 0, 2, 1, 7), ModCollTri::through(model.vertices, 0, 3, 2, 8)};
     model.grid.min = {-kHalf, 0, -kHalf};
     model.grid.max = {kHalf, 0, kHalf};
@@ -307,7 +342,7 @@ SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
     model.grid.cells.assign(std::size_t(model.grid.cellsX * model.grid.cellsZ), 0);
     // The ground drawn whole, both triangles facing up as its collision does.
     ModMesh& ground = model.meshes[1];
-    const auto list = modTriangleList(ground.attributeFlags, {0, 2, 1, 0, 3, 2}, {0, 0, 0, 0, 0, 0});
+    const auto list = modTriangleList(ground.attributeFlags, {4, 6, 5, 4, 7, 6}, {0, 0, 0, 0, 0, 0});
     ground.groups = {ModMatrixGroup{{0, -1}, {ModDispList{0, 2, list}}}};
     // The stage's materials are drawn in the map shape's own pass (pass bit 10), not the
     // creatures' passes (bits 8 and 9) of the sample.
@@ -1532,7 +1567,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/courses/vsbase/vsbase.mod", F::Model, vsBaseModel},
         {P::Day, "maps/vs-arena/map.json", F::CustomMap, vsArenaMap},
         {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
-        {P::Day, "dataDir/effects/shadow.txe", F::Texture, smallTxe},
+        {P::Day, "dataDir/effects/shadow.txe", F::Texture, shadowTexture},
         // The halo of the night effects (fireflies and eternal night's glows).
         {P::Day, "dataDir/effects/halowhit.txe", F::Texture, smallTxe},
         {P::Day, "dataDir/parms/aiconst.bin", F::Parameters, aiConstants},
