@@ -65,8 +65,9 @@ TEST(ConditionVariableTest, WakesWaitersAndTimesOut) {
         }
     });
     {
+        // The producer may have run ahead already: stage is only read here, never reset, or a
+        // reset after its first step would leave both sides waiting.
         ScopedLock lock(cs);
-        stage = 0;
         cv.wakeAll();
         while (stage < 3) EXPECT_TRUE(cv.waitFor(cs, std::chrono::minutes(1)) || stage == 3);
     }
