@@ -85,6 +85,9 @@ class RandomizerAuditTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // An earlier test of this program may have left factories on a heap that is gone (the
+        // whole program runs as one test under wine): these are made afresh.
+        forgetGenFactories();
         GeneratorMgr factories;  // makes the part factories
         registerGameCoreGenObjects(GenObjectTeki::factoryMember());
         configs_[0].id = FourCharId{"uf05"};

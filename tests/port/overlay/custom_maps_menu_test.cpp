@@ -203,7 +203,10 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
     const std::vector<std::uint8_t> noMap = test::zipArchive({{"notes.json", "{}"}});
     ASSERT_TRUE(platform::writeFile(path("user/import/b.ambrelpack"), noMap.data(), noMap.size()));
     platform::replaceFile(path("user/import/c.txt"), std::string("text"));
+#ifndef _WIN32
+    // Windows names are blind to case: there A.ZIP would be a.zip itself.
     ASSERT_TRUE(exportPack(path("src/a"), path("user/import/A.ZIP"), error)) << error;
+#endif
     {
         test::StderrCapture quiet;
         openImportedPacks();
@@ -214,7 +217,9 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
     EXPECT_TRUE(platform::fileExists(path("user/import/a.zip.imported")));
     EXPECT_TRUE(platform::fileExists(path("user/import/b.ambrelpack.failed")));
     EXPECT_TRUE(platform::fileExists(path("user/import/c.txt")));
+#ifndef _WIN32
     EXPECT_TRUE(platform::fileExists(path("user/import/A.ZIP"))) << "the extension is taken byte for byte";
+#endif
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"a", "alpha", "beta", "gamma"})) << "the new map is listed";
 
     openImportedPacks();
