@@ -265,8 +265,11 @@ fi
 wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 "$wineserver_cmd" -p >/dev/null 2>&1 </dev/null || true
 "$TOP/scripts/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
-# A test program that hangs under wine (seen once: the platform and port tests started together
-# and neither ended) is stopped by its timeout and run once more.
+# The same holds for the desktop process: the first program that opens a window starts it, with
+# that program's standard error, and it lives as long as any window does, so a windowed test
+# program run beside others ends only at its timeout. Started here, it writes elsewhere.
+"$TOP/scripts/wine-run.sh" explorer.exe /desktop >/dev/null 2>&1 </dev/null &
+# A test program that still hangs under wine is stopped by its timeout and run once more.
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
 slowest_tests build/windows-release
 
