@@ -20,6 +20,8 @@
 #include "game/port/overlay/quick_load_progress.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
+#include "game/port/speedrun_frame.h"
+#include "game/port/splits_timer_client.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/input/button_prompts.h"
 #include "game/shell/input/controller_assignment.h"
@@ -187,6 +189,7 @@ void wireOverlay() {
     menus.setCoopPlayers = [](int count) { settings::current.coopPlayers = count; };
     menus.saveSettings = [] { settings::save(); };
     menus.vsSetting = vsSetting;
+    menus.liveSplitConnected = liveSplit::connected;
     menus.vsMapSetting = [] { return &settings::current.vsMap; };
     menus.languageCode = [] { return int(settings::cachedLanguage()); };
     menus.speedrunSetting = speedrunSetting;
@@ -291,6 +294,7 @@ void wireOverlay() {
     frame.gameFrameStamp = menu::gameFrameStamp;
     frame.drawVersusOverlay = menu::drawVersusOverlay;
     frame.drawMissionOverlay = menu::drawMissionOverlay;
+    frame.speedrunFrame = speedrun::frame;
     frame.repairNotice = pc::progression::repairNotice;
     frame.clearRepairNotice = pc::progression::clearRepairNotice;
     overlay::setFrameHooks(frame);

@@ -7,6 +7,7 @@
 #include "game/port/achievements.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
+#include "game/port/speedrun_frame.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/port/versus_match.h"
@@ -25,6 +26,11 @@ namespace ambrel::shell {
 namespace {
 
 int speedrunCategorySetting() { return settings::current.speedrunCategory; }
+
+speedrun::SplitsTimerSettings splitsTimerSettings() {
+    const settings::Settings& s = settings::current;
+    return {s.speedrunLiveSplit != 0, s.speedrunLsHost, s.speedrunLsPort};
+}
 
 bool applicationExists() { return gApplication != nullptr; }
 
@@ -50,6 +56,7 @@ void wireRunModes() {
     vs::setMatchHost(host);
     dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
     speedrun::setCategoryQuery(speedrunCategorySetting);
+    speedrun::setSplitsTimerSettingsQuery(splitsTimerSettings);
     dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
     dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
     // The settings' entries of the eligibility come with the overlay's connection; each keeps the other's.

@@ -27,6 +27,7 @@
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quicksave/quick_load.h"
+#include "game/port/speedrun_frame.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
@@ -252,7 +253,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay);
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
     list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay);
-    list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes, false);
+    list.entry(frame, "speedrunFrame", f.speedrunFrame, kRunModes);
     list.entry(frame, "drawQuickLoadProgress", f.drawQuickLoadProgress, kSaves);
     list.entry(frame, "repairNotice", f.repairNotice, kSaves, false);
     list.entry(frame, "clearRepairNotice", f.clearRepairNotice, kSaves, false);
@@ -267,6 +268,7 @@ void listShellSeams(SeamList& list) {
 
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
     list.add("speedrun::setCategoryQuery", kRunModes, speedrun::categoryQuery() != nullptr);
+    list.add("speedrun::setSplitsTimerSettingsQuery", kRunModes, speedrun::splitsTimerSettingsQuery() != nullptr);
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
@@ -466,6 +468,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);
     list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
     list.entry(menuSeam, "takeTypedText", menus.takeTypedText, kShell);
+    list.entry(menuSeam, "liveSplitConnected", menus.liveSplitConnected, kRunModes);
     list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kCustomMaps);
     list.entry("menu::PartRace", "scanVersusMaps", menu::scanVersusMaps, kCustomMaps);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
