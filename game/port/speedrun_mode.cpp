@@ -4,6 +4,7 @@
 
 #include "game/port/speedrun_records.h"
 #include "game/port/speedrun_timer.h"
+#include "game/port/splits_timer_client.h"
 
 namespace ambrel::speedrun {
 
@@ -21,11 +22,17 @@ constexpr std::uint32_t kTriggerLifeMs = 499;  // a trigger older than this is d
 int gCategory = 0;
 int (*gCategoryQuery)() = nullptr;
 constexpr int kLastCategory = 3;  // the 200-creature challenge
+
+void sendReset() {
+    const char* lines[] = {"reset"};
+    liveSplit::send(lines, 1);
+}
 }  // namespace
 
 bool isActive() { return gActive; }
 // Every change of the mode clears the run; turning it on loads the category's records.
 void setActive(bool on) {
+    if (runState().running) sendReset();
     clearRun();
     gActive = on;
     if (on) readRecords();
@@ -59,7 +66,8 @@ bool takeResetTrigger(std::uint32_t nowMs) {
     gResetTrigger = false;
     if (nowMs - gResetTriggerTime > kTriggerLifeMs) return false;
     gRestartRequest = true;
-    clearRun();  // the splits timer, when one is connected, is told with the run's own commands
+    clearRun();
+    sendReset();
     return true;
 }
 

@@ -171,7 +171,7 @@ const SpeedrunRecords& readRecords() {
 SpeedrunRecords& recordsForUpdate() { return gRecords; }
 
 void writeRecords(std::int32_t day) {
-    const RunState& run = runState();
+    RunState& run = runState();
     std::uint64_t previous = 0;
     for (int i = 0; i < run.splitCount; ++i) {
         const RunSplit& split = run.splits[i];
@@ -189,7 +189,8 @@ void writeRecords(std::int32_t day) {
     }
     const std::uint64_t total = elapsedMs();
     const std::string date = todayText();
-    if (!gRecords.hasBest || total < gRecords.bestMs) {
+    run.newPB = !gRecords.hasBest || total < gRecords.bestMs;
+    if (run.newPB) {
         gRecords.hasBest = true;
         gRecords.bestMs = total;
         gRecords.bestDays = day;

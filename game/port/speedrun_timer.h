@@ -1,7 +1,7 @@
 #pragma once
-// The speedrun run timer: the run's state, its splits and the day-end step. The events that start
-// a run and the splits-timer connection come with the rest of the speedrun mode; commands for the
-// splits timer are dropped while none is connected. Main thread only.
+// The speedrun run timer: the run's state, the events that start, split and end a run, and what
+// the splits timer is told at each (dropped while none is connected; never in a practice run).
+// Main thread only.
 #include <cstdint>
 
 namespace ambrel::speedrun {
@@ -23,9 +23,15 @@ struct RunState {
     std::uint64_t stopCounter = 0;
     RunSplit splits[kMaxSplits];
     std::int32_t splitCount = 0;
+    std::int32_t sprouts = 0;         // sprouts the Onions produced in a Low-Budlet run
+    std::uint32_t challengeDone = 0;  // bit n: area n done in the challenge
     std::uint64_t challengeDayEndCounter = 0;
     std::int32_t challengeDayEndArea = -1;
-    bool dayEndRequest = false;  // a debug request to end the day, with its millisecond tick
+    bool newPB = false;            // the last finished run set a personal best
+    bool overLimit = false;        // the last finished Low-Budlet run went over 50 sprouts
+    std::int32_t partOffset = 0;   // debug: added to the 5 Parts part number
+    bool challengeBypass = false;  // debug: the next challenge stage counts whatever its count
+    bool dayEndRequest = false;    // a debug request to end the day, with its millisecond tick
     std::uint32_t dayEndRequestMs = 0;
 };
 RunState& runState();
@@ -33,6 +39,7 @@ RunState& runState();
 // Clears the run (not running, no splits, no challenge day end).
 void clearRun();
 // Starts the run's clock; a run of categories 0 and 1 with a practice day is a practice run.
+// Any other start resets and starts the splits timer at 0.
 void startTimer();
 void stopTimer();
 // A speedrun game starts from the file select: nothing unless the mode is on; categories 2 and 3
@@ -42,7 +49,8 @@ void resetForCategory();
 std::uint64_t elapsedMs();
 // The area name of a course: "Impact Site" .. "Final Trial", "Area" outside 0..4.
 const char* areaName(int area);
-// Adds a split (nothing once 32 are taken); the name is cut to 31 characters.
+// Adds a split (nothing once 32 are taken); the name is cut to 31 characters. Outside practice the
+// splits timer gets the split at that time.
 void addSplit(const char* name, std::uint64_t ms);
 // Adds the split "<area name> <n>", n counting the area's splits so far.
 void splitArea(int area);
@@ -65,5 +73,25 @@ struct StageEntry {
 void onStageEnter(const StageEntry& entry);
 // The day-over state's step at the start of a day's end, before the save.
 void splitAtDayEnd(int course);
+
+// What the run events ask of the game.
+struct RunEventHost {
+    int (*collectedParts)() = nullptr;  // ship parts collected so far; -1 without a player state
+    int (*currentArea)() = nullptr;     // the current stage's area; -1 without one
+    int (*currentDay)() = nullptr;
+};
+void setRunEventHost(const RunEventHost& host);
+const RunEventHost& runEventHost();
+
+// A challenge-mode day scored: `count` Budlet of the three colours in `area`. A stage ended with at
+// least 200 splits once; the fifth ends the run at that day's end and writes the records.
+void challengeStageDone(int area, int count);
+// A ship part newly collected (after the duplicate check, before the count grows).
+void onShipPart(std::uint32_t partId);
+// The part's split and the run's end by category: 5 Parts names "Part n" and ends at the fifth;
+// the full runs end at the Secret Safe (`un11`), a Low-Budlet run over 50 sprouts being void.
+void handleShipPart(std::uint32_t partId);
+// One sprout produced by an Onion.
+void countSprout();
 
 }  // namespace ambrel::speedrun

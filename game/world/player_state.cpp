@@ -6,7 +6,6 @@
 
 #include "game/port/achievements.h"
 #include "game/port/progression/repair_state.h"
-#include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_hooks.h"
@@ -254,7 +253,7 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     for (int a = 0; a < ambrel::achievements::kCount; ++a) {
         if (ambrel::achievements::table[std::size_t(a)].partId == id.value) ambrel::achievements::unlock(a);
     }
-    if (ambrel::speedrun::isActive()) ambrel::speedrun::addSplit(name, ambrel::speedrun::elapsedMs());
+    ambrel::speedrun::onShipPart(id.value);
 
     bool optional = false;
     for (const FourCharId part : kOptionalParts) optional = optional || part == id;

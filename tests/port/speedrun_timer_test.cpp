@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_records.h"
+#include "game/port/splits_timer_client.h"
+#include "platform/files.h"
+#include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -24,6 +30,7 @@ protected:
         card::resetSaveFolderForTests();
     }
     void TearDown() override {
+        setRunEventHost({});
         setPracticeDay(0);
         setCategory(0);
         setActive(false);
@@ -142,6 +149,178 @@ TEST_F(SpeedrunTimer, EnteringAStageStartsTheFivePartsAndChallengeRuns) {
     onStageEnter({0, 1, 1, false, true});
     EXPECT_TRUE(runState().running);
 }
+
+// What the run events read of the game, set per test.
+int gParts = 0;
+int gArea = 0;
+int gDay = 1;
+RunEventHost testHost() {
+    RunEventHost host;
+    host.collectedParts = [] { return gParts; };
+    host.currentArea = [] { return gArea; };
+    host.currentDay = [] { return gDay; };
+    return host;
+}
+
+constexpr std::uint32_t kSecretSafe = 0x756e3131;  // "un11"
+constexpr std::uint32_t kRadar = 0x75663031;       // "uf01"
+
+TEST_F(SpeedrunTimer, ShipPartsSplitAndEndTheRunByCategory) {
+    setRunEventHost(testHost());
+    setActive(true);
+
+    // 5 Parts from a save holding one part: Part 2 to Part 5, the fifth ending the run (day value 0).
+    setCategory(2);
+    resetForCategory();
+    onStageEnter({1, 2, 2, false, false});
+    ASSERT_TRUE(runState().running);
+    for (gParts = 1; gParts <= 4; ++gParts) onShipPart(kRadar);
+    ASSERT_EQ(runState().splitCount, 4);
+    EXPECT_STREQ(runState().splits[0].name, "Part 2");
+    EXPECT_STREQ(runState().splits[3].name, "Part 5");
+    EXPECT_TRUE(runState().finished);
+    ASSERT_EQ(readRecords().recent.size(), 1u);
+    EXPECT_EQ(readRecords().recent[0].days, 0);
+    EXPECT_TRUE(runState().newPB);
+    onShipPart(kRadar);
+    EXPECT_EQ(runState().splitCount, 4) << "a finished run takes no more parts";
+
+    // All Parts: only the Secret Safe counts; it ends the run in the area where it was found.
+    setCategory(0);
+    resetForCategory();
+    gArea = 2;
+    gDay = 3;
+    onShipPart(kRadar);
+    EXPECT_EQ(runState().splitCount, 0);
+    onShipPart(kSecretSafe);
+    ASSERT_EQ(runState().splitCount, 1);
+    EXPECT_STREQ(runState().splits[0].name, "Forest Navel 1");
+    EXPECT_TRUE(runState().finished);
+    ASSERT_EQ(readRecords().recent.size(), 1u);
+    EXPECT_EQ(readRecords().recent[0].days, 3);
+
+    // Low-Budlet: 50 sprouts are allowed, the 51st makes the run void and writes no records.
+    for (int sprouts : {51, 50}) {
+        SCOPED_TRACE(sprouts);
+        setCategory(1);
+        resetRecordsForTests();
+        resetForCategory();
+        for (int i = 0; i < sprouts; ++i) countSprout();
+        onShipPart(kSecretSafe);
+        EXPECT_TRUE(runState().finished);
+        EXPECT_EQ(runState().overLimit, sprouts > 50);
+        EXPECT_EQ(readRecords().recent.size(), sprouts > 50 ? 0u : 1u);
+    }
+}
+
+TEST_F(SpeedrunTimer, ChallengeStagesOfTwoHundredSplitOnceAndTheFifthEndsTheRunAtItsDayEnd) {
+    setActive(true);
+    setCategory(3);
+    onStageEnter({0, 1, 1, false, true});
+    ASSERT_TRUE(runState().running);
+    onDayEnd(0);
+    challengeStageDone(0, 199);
+    EXPECT_EQ(runState().splitCount, 0) << "199 Budlet";
+    challengeStageDone(1, 500);
+    EXPECT_EQ(runState().splitCount, 0) << "not the area of the day end";
+    challengeStageDone(0, 200);
+    challengeStageDone(0, 200);
+    ASSERT_EQ(runState().splitCount, 1);
+    EXPECT_STREQ(runState().splits[0].name, "Impact Site");
+    for (int area = 1; area <= 4; ++area) {
+        onDayEnd(area);
+        const std::uint64_t atDayEnd = runState().challengeDayEndCounter;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        challengeStageDone(area, 200);
+        if (area == 4) {
+            EXPECT_EQ(runState().stopCounter, atDayEnd) << "the run ends at the day end, not later";
+        }
+    }
+    EXPECT_TRUE(runState().finished);
+    EXPECT_EQ(runState().splitCount, 5);
+    EXPECT_EQ(runState().splits[4].ms, elapsedMs());
+    ASSERT_EQ(readRecords().recent.size(), 1u);
+    EXPECT_EQ(readRecords().recent[0].days, 5);
+}
+
+// Reads what the stand-in timer got until `want` bytes came or five seconds passed.
+std::string heard(platform::TcpStream& server, std::size_t want) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < want && std::chrono::steady_clock::now() < end) {
+        char buffer[256];
+        const int n = server.receive(buffer, sizeof buffer, 50);
+        if (n == 0) break;
+        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+TEST_F(SpeedrunTimer, TheSplitsTimerHearsStartsSplitsAndResetsButNothingOfAPracticeRun) {
+    auto listener = platform::TcpListener::listen("127.0.0.1", 0);
+    ASSERT_NE(listener, nullptr);
+    setActive(true);
+    setCategory(2);
+    liveSplit::FrameState frame;
+    frame.speedrunOn = true;
+    frame.liveSplitOn = true;
+    frame.host = "127.0.0.1";
+    frame.port = listener->port();
+    liveSplit::upkeep(frame);
+    auto server = listener->accept(5000);
+    ASSERT_NE(server, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!liveSplit::connected() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    liveSplit::upkeep(frame);
+    EXPECT_EQ(heard(*server, 7), "reset\r\n") << "no run is timing";
+
+    startTimer();
+    const std::string start = "reset\r\nstarttimer\r\ninitgametime\r\nsetgametime 0:00:00.000\r\n";
+    EXPECT_EQ(heard(*server, start.size()), start);
+    addSplit("Part 2", 61300);
+    EXPECT_EQ(heard(*server, 32), "setgametime 0:01:01.300\r\nsplit\r\n");
+    setActive(true);
+    EXPECT_EQ(heard(*server, 7), "reset\r\n") << "the mode changed while running";
+
+    setCategory(0);
+    setPracticeDay(4);
+    startTimer();
+    ASSERT_TRUE(runState().practice);
+    addSplit("Impact Site 1", 1000);
+    const char* marker[] = {"marker"};
+    liveSplit::send(marker, 1);
+    EXPECT_EQ(heard(*server, 8), "marker\r\n") << "a practice run sends nothing";
+
+    frame.liveSplitOn = false;
+    liveSplit::upkeep(frame);
+}
+
+#ifndef _WIN32
+// A practice copy that fails keeps the day's earlier practice folder; a good one replaces it whole.
+TEST_F(SpeedrunTimer, AFailedPracticeCopyKeepsTheEarlierPracticeFolder) {
+    namespace fs = std::filesystem;
+    setActive(true);
+    setCategory(0);
+    startTimer();
+    const std::string card = card::speedrunCardFolder();
+    const std::string practice = card::cardSetName(5);
+    ASSERT_TRUE(platform::createDirectories(card));
+    ASSERT_TRUE(platform::createDirectories(practice));
+    ASSERT_TRUE(platform::replaceFile(practice + "/earlier.txt", "earlier"));
+    ASSERT_TRUE(platform::replaceFile(card + "/new.txt", "new"));
+    fs::create_symlink(card + "/missing", card + "/dangling");
+
+    onStageEnter({1, 5, 5, false, false});
+    EXPECT_TRUE(platform::fileExists(practice + "/earlier.txt")) << "lost by a failed copy";
+    EXPECT_FALSE(platform::directoryExists(practice + ".new"));
+
+    fs::remove(card + "/dangling");
+    onStageEnter({1, 5, 5, false, false});
+    EXPECT_TRUE(platform::fileExists(practice + "/new.txt"));
+    EXPECT_FALSE(platform::fileExists(practice + "/earlier.txt"));
+}
+#endif
 
 }  // namespace
 }  // namespace ambrel::test

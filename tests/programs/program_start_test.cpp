@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/pad_scripts.h"
@@ -1654,6 +1657,44 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
               std::string::npos)
         << result.output;
     EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
+}
+
+// A new speedrun game with the splits timer on: a stand-in timer server hears the reset of the
+// connection, then the run's start at 0, in that order, each line ending in CR LF.
+TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
+    const PadScript* script = padScriptNamed("speedrun-new-run");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    auto listener = platform::TcpListener::listen("127.0.0.1", 0);
+    ASSERT_NE(listener, nullptr);
+    const std::string settings =
+        std::string(script->settings) + "speedrunLsPort = " + std::to_string(listener->port()) + "\n";
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("speedrun.rec"), recording.data(), recording.size()));
+    std::string heard;
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        std::unique_ptr<platform::TcpStream> link;
+        while (!done && link == nullptr) link = listener->accept(100);
+        while (link != nullptr) {
+            char buffer[256];
+            const int n = link->receive(buffer, sizeof buffer, 100);
+            if (n == 0 || (n < 0 && done)) break;
+            if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    const auto result = run({"--netplay-deterministic", "--input-replay", "speedrun.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    done = true;
+    server.join();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] entering the main game on stages/practice.ini"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(heard, "reset\r\nreset\r\nstarttimer\r\ninitgametime\r\nsetgametime 0:00:00.000\r\n");
 }
 
 // A saved randomizer file continued from the title: its header is taken (a saved hash of 0 is no

@@ -112,6 +112,15 @@ const std::vector<PadScript>& table() {
                              {{240}},
                              press(B::kB, 30),
                              {{60}}})});
+        // A new speedrun game with the splits timer on: the extra modes' Speedrun, its file select,
+        // then the new card's first file, whose start starts the run.
+        std::vector<PadScriptRow> speedrunNewRun =
+            joined({toTitleMenu, {{120}}, menuSteps(2, kDown), pressA(10), {{60}}, pressA(10), {{240}}});
+        for (int i = 0; i < 12; ++i) {
+            speedrunNewRun.push_back({26});
+            speedrunNewRun.push_back({kPressTicks, B::kA});
+        }
+        s.push_back({"speedrun-new-run", "day", {}, speedrunNewRun, "speedrunLiveSplit = 1\n"});
         // The saved file of a randomizer run continued: the extra modes' randomizer (a randomizer
         // file is played only as one), the file select's first slot, then the course choice into
         // its day.

@@ -19,6 +19,8 @@
 #include "game/shell/wiring/wiring.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/mode_state.h"
+#include "game/world/flow/stage_info.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace ambrel::shell {
@@ -33,6 +35,10 @@ speedrun::SplitsTimerSettings splitsTimerSettings() {
 }
 
 bool applicationExists() { return gApplication != nullptr; }
+
+int collectedShipParts() { return playerState != nullptr ? playerState->getCurrParts() : -1; }
+int currentStageArea() { return stageList().current != nullptr ? stageList().current->courseId : -1; }
+int currentDay() { return gameflow().day; }
 
 int frameRateMode() { return gsys->frameRateMode; }
 
@@ -57,6 +63,12 @@ void wireRunModes() {
     dayOverHooks().stageEndSplit = speedrun::splitAtDayEnd;
     speedrun::setCategoryQuery(speedrunCategorySetting);
     speedrun::setSplitsTimerSettingsQuery(splitsTimerSettings);
+    speedrun::RunEventHost runEvents;
+    runEvents.collectedParts = collectedShipParts;
+    runEvents.currentArea = currentStageArea;
+    runEvents.currentDay = currentDay;
+    speedrun::setRunEventHost(runEvents);
+    dayOverHooks().challengeSplit = speedrun::challengeStageDone;
     dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
     dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
     // The settings' entries of the eligibility come with the overlay's connection; each keeps the other's.

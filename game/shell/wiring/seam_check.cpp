@@ -29,6 +29,7 @@
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/speedrun_frame.h"
 #include "game/port/speedrun_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
 #include "game/screens/menu_pointer_hooks.h"
@@ -269,6 +270,10 @@ void listShellSeams(SeamList& list) {
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
     list.add("speedrun::setCategoryQuery", kRunModes, speedrun::categoryQuery() != nullptr);
     list.add("speedrun::setSplitsTimerSettingsQuery", kRunModes, speedrun::splitsTimerSettingsQuery() != nullptr);
+    const speedrun::RunEventHost& runEvents = speedrun::runEventHost();
+    list.entry("speedrun::RunEventHost", "collectedParts", runEvents.collectedParts, kRunModes);
+    list.entry("speedrun::RunEventHost", "currentArea", runEvents.currentArea, kRunModes);
+    list.entry("speedrun::RunEventHost", "currentDay", runEvents.currentDay, kRunModes);
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
@@ -619,7 +624,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "randomizerInitialSavePending", d.randomizerInitialSavePending, kRunModes);
     list.entry(dayOver, "writeRandomizerSpoiler", d.writeRandomizerSpoiler, kRunModes);
     list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes);
-    list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes, false);
+    list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes);
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
     const achievements::Eligibility& eligibility = achievements::eligibility();
     list.entry("achievements::Eligibility", "customMapRunning", eligibility.customMapRunning, kCustomMaps);

@@ -10,6 +10,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
+#include "game/port/speedrun_timer.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
 #include "game/screens/movie_player.h"
@@ -577,6 +578,7 @@ void GoalItem::setSpotActive(ItemCreature& onion, bool on) {
 ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
     ItemCreature* sprout = itemMgr != nullptr ? itemMgr->birth(ItemMgr::kSprout) : nullptr;
     if (sprout == nullptr) return nullptr;
+    ambrel::speedrun::countSprout();
     const int colour = std::clamp(onion.colour, 0, kStages - 1);
     ++GameStat::born.values[colour];
     Vector3f at{onion.position.x, onion.position.y + kBootRaise, onion.position.z};
