@@ -34,9 +34,9 @@ constexpr int kBreathSlot = 1;            // and the next: the last breath of a 
 constexpr float kViewAngle = 0.4712389f;  // 27 degrees below the mar
 constexpr float kNearTolerance = 40.0f;
 constexpr float kStartSpeed = 60.0f;
-constexpr int kOffset = 50, kConeAngle = 51, kGustSpeed = 52, kStuckTime = 53, kGroundTime = 54,
+constexpr int kOffset = 50, kGustSpeed = 52, kStuckTime = 53, kGroundTime = 54,
               kVerticalSpeed = 56;                                           // float parameters
-constexpr int kGroundHits = 20, kDescendStuck = 21, kHoldStuck = 22;         // int parameters
+constexpr int kGroundHits = 20;                                              // int parameters
 constexpr std::uint32_t kTouchDown = 0x8, kRisingMar = 0x10, kStuck = 0x20;  // actionFlags
 
 class TAIAinitMar final : public TaiAction {
@@ -165,11 +165,11 @@ private:
     }
 };
 
-class TAIAfireBreathMar final : public TAIAreserveMotion {
+class TAIAfireBreathMar final : public TAIAfireBreath {
 public:
-    using TAIAreserveMotion::TAIAreserveMotion;
+    TAIAfireBreathMar(int next, int motion) : TAIAfireBreath(next, motion) {}
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAfireBreath::start(teki);
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = kStartSpeed;
         noteMeeting(teki, kResultFlag);
@@ -178,15 +178,12 @@ public:
         if (!ensureMotion(teki, motionNo)) return false;
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = paramF(teki, kGustSpeed);
-        if (teki.lastKey == 1) {
-            teki.playSound(130);
-            if (CollPart* mouth = part(teki, FourCharId{"kuti"}); mouth != nullptr)
-                startMarBreath(teki, mouth->centre, paramF(teki, kConeAngle) * kRadiansPerDegree);
-        }
+        gust.invoke(teki);
         if (teki.lastKey != 0) return false;
         clearFlag(teki, BTeki::kManualMotionSpeed);
         return true;
     }
+    BreathEffect gust;
 };
 
 // Falls, its last breath fading from the mouth over the rest of the motion.
@@ -390,7 +387,7 @@ public:
     TAIAdeadCheck deadCheck{0};
     TAIAflyingBaseMar flyingBase{-1};
     TAIAflyingInTerritory hover{-1, 0.1f};
-    TAIAstickingBudlParameter stuckFly{5, kDescendStuck};
+    TAIAstickingBudlMarFly stuckFly{5};
     TAIAdamage damage{-1, true};
     TAIAvisibleBudl visibleBudl{11};
     TAIAvisibleNavi visibleNavi{11};
@@ -403,7 +400,7 @@ public:
     TAIAflickCheckMar groundHits{8, 0};
     TAIAreserveMotion groundMotion{-1, 2};
     TAIAflickingMar flickGround{9, 9};
-    TAIAstickingBudlParameter stuckGround{7, kHoldStuck};
+    TAIAstickingBudlMar stuckGround{7};
     TAIAnoReaction noReaction{10};
     TAIAtakeOffMar takeOff{3, 10};
     TAIAflyingDistanceMar closeIn{12, 0.1f};

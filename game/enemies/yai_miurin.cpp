@@ -41,7 +41,7 @@ void stamp(BTeki& teki) {
 }
 constexpr float kDyingTime = 1.5f;
 constexpr int kRelaxTime = 50, kNaviChance = 52, kAngryTurn = 53;  // float parameters
-constexpr int kStuckLimit = 20, kHitLimit = 21;                    // int parameters
+constexpr int kHitLimit = 21;                                      // int parameters
 constexpr int kSlamFront = 10, kSlamSide = 11, kSlamMid = 12;
 
 bool naviInState(Creature* creature, int state) {
@@ -348,7 +348,7 @@ public:
     TAIAdamage damage{-1, true};
     TAIAdeadCheck deadCheck{0};
     TAIAwatchNaviMiurin watch{7, 16};
-    TAIAstickingBudlParameter sticking{16, kStuckLimit};
+    TAIAstickingBudlMiurin sticking{16};
     TAIAflickCheckMiurin flickCheck{16, 0};
     TAIAreserveMotion idleMotion{-1, 2};
     TAIAtimerReaction idleTimer{3, 1.5f};

@@ -503,27 +503,27 @@ TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
     EXPECT_EQ(mar->effect(0), nullptr);
 }
 
-// The shell's snap, the kinoko's spore burst, the frog's press and the egg's hatching are felt: a
-// rumble of the kind's type for the captain near it while rumble is on; the frog's and the egg's
-// also shake the camera.
+// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching and the mar's gust
+// are felt: a rumble of the kind's type for the captain near it while rumble is on; the frog's and
+// the egg's also shake the camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
-    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21;
-    startStage({kShell, kKinoko, kFrog, kTamago});
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16;
+    startStage({kShell, kKinoko, kFrog, kTamago, kMar});
     RumbleMgr& rumble = captainRumble();
     Camera camera;
     BcamCameraManager cameras(&camera, nullptr);
     BcamCameraManager::gameCameraMgr = &cameras;
     struct Case {
         int kind;
-        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's hatching key
+        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's and mar's key
         bool rumbleOn;
         std::vector<int> rumbled;
         int cameraEvent;
     };
     const Case cases[] = {
-        {kShell, 0, true, {4}, -1},  {kShell, 1, true, {}, -1},   {kShell, 0, false, {}, -1},
-        {kKinoko, 3, true, {6}, -1}, {kKinoko, 1, true, {}, -1},  {kFrog, -1, true, {4}, 3},
-        {kFrog, -1, false, {}, 3},   {kTamago, 1, true, {11}, 2}, {kTamago, 1, false, {}, 2},
+        {kShell, 0, true, {4}, -1}, {kShell, 1, true, {}, -1}, {kShell, 0, false, {}, -1}, {kKinoko, 3, true, {6}, -1},
+        {kKinoko, 1, true, {}, -1}, {kFrog, -1, true, {4}, 3}, {kFrog, -1, false, {}, 3},  {kTamago, 1, true, {11}, 2},
+        {kTamago, 1, false, {}, 2}, {kMar, 1, true, {11}, -1}, {kMar, 0, true, {}, -1},    {kMar, 1, false, {}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
@@ -545,6 +545,11 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             TAIAhatch hatch(-1, 0);
             teki->lastKey = c.cue;
             EXPECT_FALSE(hatch.act(*teki));
+        } else if (c.kind == kMar) {
+            teki->doAI();  // places its mouth
+            BreathEffect gust;
+            teki->lastKey = c.cue;
+            EXPECT_TRUE(gust.invoke(*teki));
         } else {
             TaiOtimotiPressingAction press(-1);
             TekiEvent landed(TekiEvent::kLanded, teki);
