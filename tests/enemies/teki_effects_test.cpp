@@ -503,27 +503,45 @@ TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
     EXPECT_EQ(mar->effect(0), nullptr);
 }
 
-// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching and the mar's gust
-// are felt: a rumble of the kind's type for the captain near it while rumble is on; the frog's and
-// the egg's also shake the camera.
+// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust
+// and the dororo's steps and bark are felt: a rumble of the kind's type for the captain near it
+// while rumble is on; the frog's, the egg's and the bark also shake the camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
-    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16;
-    startStage({kShell, kKinoko, kFrog, kTamago, kMar});
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16, kDororo = 22;
+    constexpr int kBark = 8;  // the dororo's cues from here on are its bark's keys
+    startStage({kShell, kKinoko, kFrog, kTamago, kMar, kDororo});
     RumbleMgr& rumble = captainRumble();
     Camera camera;
     BcamCameraManager cameras(&camera, nullptr);
     BcamCameraManager::gameCameraMgr = &cameras;
     struct Case {
         int kind;
-        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's and mar's key
+        // The shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's and mar's key;
+        // the dororo's hand key, or kBark + its bark's key.
+        int cue;
         bool rumbleOn;
         std::vector<int> rumbled;
         int cameraEvent;
     };
     const Case cases[] = {
-        {kShell, 0, true, {4}, -1}, {kShell, 1, true, {}, -1}, {kShell, 0, false, {}, -1}, {kKinoko, 3, true, {6}, -1},
-        {kKinoko, 1, true, {}, -1}, {kFrog, -1, true, {4}, 3}, {kFrog, -1, false, {}, 3},  {kTamago, 1, true, {11}, 2},
-        {kTamago, 1, false, {}, 2}, {kMar, 1, true, {11}, -1}, {kMar, 0, true, {}, -1},    {kMar, 1, false, {}, -1},
+        {kShell, 0, true, {4}, -1},
+        {kShell, 1, true, {}, -1},
+        {kShell, 0, false, {}, -1},
+        {kKinoko, 3, true, {6}, -1},
+        {kKinoko, 1, true, {}, -1},
+        {kFrog, -1, true, {4}, 3},
+        {kFrog, -1, false, {}, 3},
+        {kTamago, 1, true, {11}, 2},
+        {kTamago, 1, false, {}, 2},
+        {kMar, 1, true, {11}, -1},
+        {kMar, 0, true, {}, -1},
+        {kMar, 1, false, {}, -1},
+        {kDororo, 0, true, {10}, -1},
+        {kDororo, 1, true, {10}, -1},
+        {kDororo, 1, false, {}, -1},
+        {kDororo, kBark + 1, true, {5}, 3},
+        {kDororo, kBark + 0, true, {}, -1},
+        {kDororo, kBark + 1, false, {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
@@ -550,6 +568,17 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             BreathEffect gust;
             teki->lastKey = c.cue;
             EXPECT_TRUE(gust.invoke(*teki));
+        } else if (c.kind == kDororo) {
+            ambrel::test::StdoutCapture quiet;  // its start and bark log lines
+            teki->doAI();                       // places its hands
+            if (c.cue < kBark) {
+                mgr_->getStrategy(kDororo)->createEffect(*teki, c.cue);
+            } else {
+                constexpr int kBarkAtSprouts = 10, kBarkAction = 4;
+                auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo));
+                teki->lastKey = c.cue - kBark;
+                strategy->states[kBarkAtSprouts]->actions[kBarkAction]->act(*teki);
+            }
         } else {
             TaiOtimotiPressingAction press(-1);
             TekiEvent landed(TekiEvent::kLanded, teki);
