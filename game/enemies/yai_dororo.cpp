@@ -206,9 +206,14 @@ public:
     float getPeriod(BTeki& teki) override { return work(teki).aiPeriod; }
 };
 
-class TAIAgoGoalPathDororo final : public TAIAgoTargetPriorityFaceDir {
+class TAIAgoGoalPath : public TAIAgoTargetPriorityFaceDir {
 public:
     using TAIAgoTargetPriorityFaceDir::TAIAgoTargetPriorityFaceDir;
+};
+
+class TAIAgoGoalPathDororo final : public TAIAgoGoalPath {
+public:
+    using TAIAgoGoalPath::TAIAgoGoalPath;
 
     void start(BTeki& teki) override {
         work(teki).wayPointIndex = 0;
