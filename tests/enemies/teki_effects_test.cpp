@@ -503,13 +503,14 @@ TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
     EXPECT_EQ(mar->effect(0), nullptr);
 }
 
-// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust
-// and the dororo's steps and bark are felt: a rumble of the kind's type for the captain near it
-// while rumble is on; the frog's, the egg's and the bark also shake the camera.
+// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust,
+// the dororo's steps and bark and the miurin's anger are felt: a rumble of the kind's type for the
+// captain near it while rumble is on; the frog's, the egg's, the bark and the anger also shake the
+// camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
-    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16, kDororo = 22;
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16, kDororo = 22, kMiurin = 24;
     constexpr int kBark = 8;  // the dororo's cues from here on are its bark's keys
-    startStage({kShell, kKinoko, kFrog, kTamago, kMar, kDororo});
+    startStage({kShell, kKinoko, kFrog, kTamago, kMar, kDororo, kMiurin});
     RumbleMgr& rumble = captainRumble();
     Camera camera;
     BcamCameraManager cameras(&camera, nullptr);
@@ -517,7 +518,7 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
     struct Case {
         int kind;
         // The shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's and mar's key;
-        // the dororo's hand key, or kBark + its bark's key.
+        // the dororo's hand key, or kBark + its bark's key; the miurin: 0 it grows angry.
         int cue;
         bool rumbleOn;
         std::vector<int> rumbled;
@@ -542,6 +543,8 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
         {kDororo, kBark + 1, true, {5}, 3},
         {kDororo, kBark + 0, true, {}, -1},
         {kDororo, kBark + 1, false, {}, 3},
+        {kMiurin, 0, true, {11}, 3},
+        {kMiurin, 0, false, {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
@@ -568,6 +571,9 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             BreathEffect gust;
             teki->lastKey = c.cue;
             EXPECT_TRUE(gust.invoke(*teki));
+        } else if (c.kind == kMiurin) {
+            constexpr int kAngry = 7, kAngryAction = 3;
+            static_cast<YaiStrategy*>(mgr_->getStrategy(kMiurin))->states[kAngry]->actions[kAngryAction]->start(*teki);
         } else if (c.kind == kDororo) {
             ambrel::test::StdoutCapture quiet;  // its start and bark log lines
             teki->doAI();                       // places its hands
