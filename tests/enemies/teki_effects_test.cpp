@@ -432,6 +432,40 @@ TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
     EXPECT_EQ(tank->effects[1], flame[1]);
 }
 
+// The hibaA's jet stays at its nozzle along the nozzle's axis until it ends; without the nozzle it
+// ends at once.
+TEST_F(TekiEffectsTest, TheHibaAsJetFollowsItsNozzleUntilItEnds) {
+    startStage({23});
+    BTeki* hiba = born(23);
+    ASSERT_NE(hiba, nullptr);
+    hiba->startAI(0);
+    hiba->doAI();
+    CollPart* nozzle = hiba->collInfo->getSphere(FourCharId{"hblp"});
+    ASSERT_NE(nozzle, nullptr);
+    const auto jet = [&] {
+        startHibaAJet(*hiba, nozzle->centre, nozzleAxis(*nozzle), 3.0f);
+        return hiba->effect(0);
+    };
+    zen::particleGenerator* flame = jet();
+    ASSERT_TRUE(bound(flame, *hiba));
+    nozzle->centre = nozzle->centre + Vector3f{30.0f, 0.0f, 0.0f};
+    hiba->doAI();
+    EXPECT_FLOAT_EQ(flame->position.x, nozzle->centre.x);
+    EXPECT_FLOAT_EQ(flame->emitDirection.y, nozzleAxis(*nozzle).y);
+    flame->state |= GeneratorParams::kFinishing;
+    hiba->doAI();
+    EXPECT_EQ(hiba->effects[0], nullptr);
+
+    flame = jet();
+    ASSERT_TRUE(bound(flame, *hiba));
+    CollInfo* model = hiba->collInfo;
+    hiba->collInfo = nullptr;  // no nozzle
+    hiba->doAI();
+    hiba->collInfo = model;
+    EXPECT_EQ(hiba->effects[0], nullptr);
+    EXPECT_TRUE(flame->finishing());
+}
+
 // Once the flame's front has stopped, its particles that have passed the front turn along it at a
 // quarter of their speed; those short of it fly on as they were.
 TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
