@@ -466,6 +466,27 @@ TEST_F(TekiEffectsTest, TheHibaAsJetFollowsItsNozzleUntilItEnds) {
     EXPECT_TRUE(flame->finishing());
 }
 
+// The mar's gust stays at its mouth, along the mouth's first axis, until its generator ends.
+TEST_F(TekiEffectsTest, TheMarsGustFollowsItsMouthUntilItEnds) {
+    startStage({16});
+    BTeki* mar = born(16);
+    ASSERT_NE(mar, nullptr);
+    mar->startAI(0);
+    mar->doAI();
+    CollPart* mouth = mar->collInfo->getSphere(FourCharId{"kuti"});
+    ASSERT_NE(mouth, nullptr);
+    startMarBreath(*mar, mouth->centre, 0.5f);
+    zen::particleGenerator* gust = mar->effect(0);
+    ASSERT_TRUE(bound(gust, *mar));
+    mouth->centre = mouth->centre + Vector3f{30.0f, 0.0f, 0.0f};
+    mar->doAI();
+    EXPECT_FLOAT_EQ(gust->position.x, mouth->centre.x);
+    EXPECT_FLOAT_EQ(gust->emitDirection.x, yai::partAxis(*mouth, 0).x);
+    gust->state |= GeneratorParams::kFinishing;
+    mar->doAI();
+    EXPECT_EQ(mar->effects[0], nullptr);
+}
+
 // Once the flame's front has stopped, its particles that have passed the front turn along it at a
 // quarter of their speed; those short of it fly on as they were.
 TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
@@ -537,13 +558,14 @@ TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
     EXPECT_EQ(mar->effect(0), nullptr);
 }
 
-// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust,
-// the dororo's steps and bark and the miurin's anger are felt: a rumble of the kind's type for the
-// captain near it while rumble is on; the frog's, the egg's, the bark and the anger also shake the
-// camera.
+// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust
+// and landing, the dororo's steps and bark and the miurin's anger are felt: a rumble of the kind's
+// type for the captain near it while rumble is on; the frog's, the egg's, the landing, the bark and
+// the anger also shake the camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
     constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16, kDororo = 22, kMiurin = 24;
     constexpr int kBark = 8;  // the dororo's cues from here on are its bark's keys
+    constexpr int kLand = 8;  // the mar's cue to land
     startStage({kShell, kKinoko, kFrog, kTamago, kMar, kDororo, kMiurin});
     RumbleMgr& rumble = captainRumble();
     Camera camera;
@@ -551,7 +573,8 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
     BcamCameraManager::gameCameraMgr = &cameras;
     struct Case {
         int kind;
-        // The shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's and mar's key;
+        // The shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's key; the mar's
+        // gust key or kLand;
         // the dororo's hand key, or kBark + its bark's key; the miurin: 0 it grows angry.
         int cue;
         bool rumbleOn;
@@ -577,6 +600,8 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
         {kDororo, kBark + 1, true, {5}, 3},
         {kDororo, kBark + 0, true, {}, -1},
         {kDororo, kBark + 1, false, {}, 3},
+        {kMar, kLand, true, {11}, 3},
+        {kMar, kLand, false, {}, 3},
         {kMiurin, 0, true, {11}, 3},
         {kMiurin, 0, false, {}, 3},
     };
@@ -600,6 +625,11 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             TAIAhatch hatch(-1, 0);
             teki->lastKey = c.cue;
             EXPECT_FALSE(hatch.act(*teki));
+        } else if (c.kind == kMar && c.cue == kLand) {
+            constexpr int kLanding = 6;
+            TaiAction* landing = static_cast<YaiStrategy*>(mgr_->getStrategy(kMar))->states[kLanding]->actions[0];
+            landing->start(*teki);
+            landing->act(*teki);  // on the ground already: it touches down at once
         } else if (c.kind == kMar) {
             teki->doAI();  // places its mouth
             BreathEffect gust;
