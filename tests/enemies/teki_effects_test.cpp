@@ -432,59 +432,51 @@ TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
     EXPECT_EQ(tank->effects[1], flame[1]);
 }
 
-// The hibaA's jet stays at its nozzle along the nozzle's axis until it ends; without the nozzle it
-// ends at once.
-TEST_F(TekiEffectsTest, TheHibaAsJetFollowsItsNozzleUntilItEnds) {
-    startStage({23});
-    BTeki* hiba = born(23);
-    ASSERT_NE(hiba, nullptr);
-    hiba->startAI(0);
-    hiba->doAI();
-    CollPart* nozzle = hiba->collInfo->getSphere(FourCharId{"hblp"});
-    ASSERT_NE(nozzle, nullptr);
-    const auto jet = [&] {
-        startHibaAJet(*hiba, nozzle->centre, nozzleAxis(*nozzle), 3.0f);
-        return hiba->effect(0);
-    };
-    zen::particleGenerator* flame = jet();
-    ASSERT_TRUE(bound(flame, *hiba));
-    nozzle->centre = nozzle->centre + Vector3f{30.0f, 0.0f, 0.0f};
-    hiba->doAI();
-    EXPECT_FLOAT_EQ(flame->position.x, nozzle->centre.x);
-    EXPECT_FLOAT_EQ(flame->emitDirection.y, nozzleAxis(*nozzle).y);
-    flame->state |= GeneratorParams::kFinishing;
-    hiba->doAI();
-    EXPECT_EQ(hiba->effects[0], nullptr);
-
-    flame = jet();
-    ASSERT_TRUE(bound(flame, *hiba));
-    CollInfo* model = hiba->collInfo;
-    hiba->collInfo = nullptr;  // no nozzle
-    hiba->doAI();
-    hiba->collInfo = model;
-    EXPECT_EQ(hiba->effects[0], nullptr);
-    EXPECT_TRUE(flame->finishing());
-}
-
-// The mar's gust stays at its mouth, along the mouth's first axis, until its generator ends.
-TEST_F(TekiEffectsTest, TheMarsGustFollowsItsMouthUntilItEnds) {
-    startStage({16});
-    BTeki* mar = born(16);
-    ASSERT_NE(mar, nullptr);
-    mar->startAI(0);
-    mar->doAI();
-    CollPart* mouth = mar->collInfo->getSphere(FourCharId{"kuti"});
-    ASSERT_NE(mouth, nullptr);
-    startMarBreath(*mar, mouth->centre, 0.5f);
-    zen::particleGenerator* gust = mar->effect(0);
-    ASSERT_TRUE(bound(gust, *mar));
-    mouth->centre = mouth->centre + Vector3f{30.0f, 0.0f, 0.0f};
-    mar->doAI();
-    EXPECT_FLOAT_EQ(gust->position.x, mouth->centre.x);
-    EXPECT_FLOAT_EQ(gust->emitDirection.x, yai::partAxis(*mouth, 0).x);
-    gust->state |= GeneratorParams::kFinishing;
-    mar->doAI();
-    EXPECT_EQ(mar->effects[0], nullptr);
+// The hibaA's jet stays at its nozzle along the nozzle's axis, the mar's gust at its mouth along the
+// mouth's first axis, until the generator ends; without the nozzle the jet ends at once.
+TEST_F(TekiEffectsTest, TheHibaAsJetAndTheMarsGustFollowTheirPartsUntilTheyEnd) {
+    constexpr int kHibaA = 23, kMar = 16;
+    startStage({kHibaA, kMar});
+    const struct {
+        int kind;
+        FourCharId part;
+    } kCases[] = {{kHibaA, FourCharId{"hblp"}}, {kMar, FourCharId{"kuti"}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(TekiMgr::getKindName(c.kind));
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->startAI(0);
+        teki->doAI();
+        CollPart* p = teki->collInfo->getSphere(c.part);
+        ASSERT_NE(p, nullptr);
+        const auto start = [&] {
+            if (c.kind == kHibaA)
+                startHibaAJet(*teki, p->centre, nozzleAxis(*p), 3.0f);
+            else
+                startMarBreath(*teki, p->centre, 0.5f);
+            return teki->effect(0);
+        };
+        const auto axis = [&] { return c.kind == kHibaA ? nozzleAxis(*p) : yai::partAxis(*p, 0); };
+        zen::particleGenerator* g = start();
+        ASSERT_TRUE(bound(g, *teki));
+        p->centre = p->centre + Vector3f{30.0f, 0.0f, 0.0f};
+        teki->doAI();
+        EXPECT_FLOAT_EQ(g->position.x, p->centre.x);
+        EXPECT_FLOAT_EQ(g->emitDirection.x, axis().x);
+        EXPECT_FLOAT_EQ(g->emitDirection.y, axis().y);
+        g->state |= GeneratorParams::kFinishing;
+        teki->doAI();
+        EXPECT_EQ(teki->effects[0], nullptr);
+        if (c.kind != kHibaA) continue;
+        g = start();
+        ASSERT_TRUE(bound(g, *teki));
+        CollInfo* model = teki->collInfo;
+        teki->collInfo = nullptr;  // no nozzle
+        teki->doAI();
+        teki->collInfo = model;
+        EXPECT_EQ(teki->effects[0], nullptr);
+        EXPECT_TRUE(g->finishing());
+    }
 }
 
 // Once the flame's front has stopped, its particles that have passed the front turn along it at a
