@@ -75,6 +75,8 @@ std::uint32_t bossDropPelletId(int colour, int size) {
 
 Boss::Boss(BossKindProp* bossProps) : Creature(bossProps) {
     searchBuffer.init(kSearchEntries);
+    sound.setContext(this, kSoundEventType);
+    seContext = &sound;
     lifeGauge.snap = 1;  // kept shown
     lifeGauge.radiusScale = bossParms().gaugeSize.value;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/boss_prop.h"
 #include "game/screens/particle_generator.h"
 #include "src/sysBrisel/node/core_node.h"
@@ -37,6 +38,7 @@ class Boss : public Creature {
 public:
     static constexpr float kSearchFar = 12800.0f;
     static constexpr int kSearchEntries = 3;
+    static constexpr int kSoundEventType = 1;  // the battle sounds of creatures
 
     explicit Boss(BossKindProp* props);
 
@@ -190,6 +192,8 @@ public:
     Matrix4f* recordedJoints = nullptr;
     std::int32_t recordedJointRoom = 0;
     std::int32_t recordedJointCount = 0;
+    // The boss's own sound context, bound to it when the pool is built.
+    SeContext sound;
 };
 
 // A node that draws its boss as the manager does: the pose (the first draw pass's work with it),

@@ -80,3 +80,15 @@ public:
 // Spider, 1 and 9 Snake, 2 Slime, 3 King, 4 Kogane, 5 Pom, 6 KingBack, 7 Nucleus, 8 CoreNucleus,
 // 10 and 11 Mizu.
 BossKindProp* makeBossKindProp(int pool);
+
+// The kinds' sets by their own names: one class serves them all, each built with its kind's table.
+using SpiderProp = BossKindProp;
+using SnakeProp = BossKindProp;
+using SlimeProp = BossKindProp;
+using NucleusProp = BossKindProp;
+using CoreNucleusProp = BossKindProp;
+using KingProp = BossKindProp;
+using KoganeProp = BossKindProp;
+using PomProp = BossKindProp;
+using KingBackProp = BossKindProp;
+using MizuProp = BossKindProp;

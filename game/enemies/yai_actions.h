@@ -127,6 +127,17 @@ public:
     static bool finishDying(BTeki& teki);
 };
 
+// The breath attacks (the tank's fire, the mar's gust) and stepping back let the running motion end first.
+class TAIAfireBreath : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+};
+
+class TAIAstepBack : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+};
+
 class TAIAflicking : public TAIAmotion {
 public:
     using TAIAmotion::TAIAmotion;
@@ -510,6 +521,22 @@ public:
     TAIAstickingBudlParameter(int next, int index) : TAIAstickingBudl(next), index(index) {}
     int getCount(BTeki& teki) override;
     int index;
+};
+
+// The kinds' own sticking counts: the miurin's int 20, the mar's int 21 in flight and int 22 on the ground.
+class TAIAstickingBudlMiurin final : public TAIAstickingBudlParameter {
+public:
+    explicit TAIAstickingBudlMiurin(int next) : TAIAstickingBudlParameter(next, 20) {}
+};
+
+class TAIAstickingBudlMarFly final : public TAIAstickingBudlParameter {
+public:
+    explicit TAIAstickingBudlMarFly(int next) : TAIAstickingBudlParameter(next, 21) {}
+};
+
+class TAIAstickingBudlMar final : public TAIAstickingBudlParameter {
+public:
+    explicit TAIAstickingBudlMar(int next) : TAIAstickingBudlParameter(next, 22) {}
 };
 
 class TAIAflickingReserveMotion : public TAIAreserveMotion {

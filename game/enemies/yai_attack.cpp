@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/screens/particle_generator.h"
@@ -196,4 +197,25 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     gust.generatorSlot = 0;
     if (zen::particleGenerator* g = teki.startEffect(176, mouth, gust.generatorSlot))
         g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
+}
+
+bool FireEffect::invoke(BTeki& teki) {
+    if (teki.lastKey != 1) return true;
+    // Fire starts only from a mouth above the map under it.
+    CollPart* mouth = part(teki, FourCharId{"kuti"});
+    if (mouth == nullptr || mouth->centre.y <= groundHeight(mouth->centre.x, mouth->centre.z)) return true;
+    startTankFlame(teki, mouth->centre);
+    teki.playSound(kSound);
+    return true;
+}
+
+bool BreathEffect::invoke(BTeki& teki) {
+    constexpr int kConeAngle = 51;  // the mar's float parameter, in degrees
+    if (teki.lastKey != 1) return true;
+    teki.playSound(kSound);
+    CollPart* mouth = part(teki, FourCharId{"kuti"});
+    if (mouth == nullptr) return true;
+    startMarBreath(teki, mouth->centre, paramF(teki, kConeAngle) * kRadiansPerDegree);
+    teki::rumbleNear(kRumble, teki.position);
+    return true;
 }

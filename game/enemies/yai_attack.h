@@ -69,3 +69,17 @@ void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float 
 void startTankFlame(BTeki& teki, const Vector3f& mouth);
 // The mar's gust from its mouth, 45.5 degrees down along its heading.
 void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle);
+
+// The callbacks on the enemy that the fire and breath actions invoke at each step of the attack:
+// they start it in the step in which key 1 arrives. Always true.
+class FireEffect {
+public:
+    static constexpr int kSound = 60;
+    bool invoke(BTeki& teki);
+};
+
+class BreathEffect {
+public:
+    static constexpr int kSound = 130, kRumble = 11;
+    bool invoke(BTeki& teki);
+};

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
@@ -79,12 +80,16 @@ void effectAt(BTeki& teki, int effect, FourCharId id) {
     if (CollPart* p = part(teki, id); p != nullptr) teki.startEffect(effect, p->centre);
 }
 
-// A hand coming down near the ground: a splash on water, dust elsewhere.
+// A hand coming down near the ground: a splash on water, dust elsewhere; the pads feel every step.
 void dororoFootStep(BTeki& teki, FourCharId hand) {
+    constexpr int kStepRumble = 10;
     CollPart* p = part(teki, hand);
     if (p == nullptr) return;
     const float g = groundHeight(p->centre.x, p->centre.z);
-    if (p->centre.y - g >= 30.0f) return;
+    if (p->centre.y - g >= 30.0f) {
+        teki::rumbleNear(kStepRumble, p->centre);
+        return;
+    }
     const Vector3f q{p->centre.x, g, p->centre.z};
     const CollTriangle* under = mapMgr != nullptr ? mapMgr->getGroundTriangle(q.x, q.z) : nullptr;
     if (under != nullptr && (static_cast<std::uint32_t>(under->mapCode) >> 29) == BTeki::kWaterAttribute) {
@@ -94,6 +99,7 @@ void dororoFootStep(BTeki& teki, FourCharId hand) {
         teki.startEffect(67, q);
         teki.playSound(150);
     }
+    teki::rumbleNear(kStepRumble, p->centre);
 }
 
 class TAIAinitDororo final : public TaiAction {
@@ -162,13 +168,15 @@ public:
 
 class TAIAbarkDororo final : public TAIAmotionLoop {
 public:
+    static constexpr int kBarkVibration = 3, kBarkRumble = 5;
     using TAIAmotionLoop::TAIAmotionLoop;
     // The sprouts in sight jump out of the ground as Budlets and run about.
     static void startleSprouts(BTeki& teki) {
+        Creature* captain = closestNavi(teki);
         const CreatureSnapshot near(CreatureSnapshot::SproutsNear{teki, paramF(teki, TP::kVisibleRange)});
         for (Creature* sprout : near) {
             kLog.print("Bikkuri %08x \n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(sprout)));
-            InteractBikkuri startle(&teki);
+            InteractBikkuri startle(captain);
             sprout->acceptInteraction(startle);
         }
     }
@@ -179,7 +187,9 @@ public:
             for (int effect : {163, 164, 165}) effectAt(teki, effect, FourCharId{"mn01"});
             finishDororoEffects(teki);
             createDororoEffects(teki);
+            teki::shakeCamera(kBarkVibration, teki.position);
             teki.playSound(151);
+            teki::rumbleNear(kBarkRumble, teki.position);
         }
         return TAIAmotionLoop::act(teki);
     }
@@ -196,9 +206,14 @@ public:
     float getPeriod(BTeki& teki) override { return work(teki).aiPeriod; }
 };
 
-class TAIAgoGoalPathDororo final : public TAIAgoTargetPriorityFaceDir {
+class TAIAgoGoalPath : public TAIAgoTargetPriorityFaceDir {
 public:
     using TAIAgoTargetPriorityFaceDir::TAIAgoTargetPriorityFaceDir;
+};
+
+class TAIAgoGoalPathDororo final : public TAIAgoGoalPath {
+public:
+    using TAIAgoGoalPath::TAIAgoGoalPath;
 
     void start(BTeki& teki) override {
         work(teki).wayPointIndex = 0;

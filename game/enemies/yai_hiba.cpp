@@ -1,12 +1,14 @@
 // The hibaA: stands at its home and, in a fixed rhythm, shoots a jet of fire along its nozzle.
 #include <new>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int kWaitTime = 50, kFireTime = 51;  // float parameters
 constexpr int kJetKey = 5;
+constexpr int kJetSlot = 0, kJetSound = 60;
 constexpr std::uint32_t kCreatureNoPush = 0x200;
 
 class TAIAinitHibaA final : public TaiAction {
@@ -47,16 +50,20 @@ public:
         TekiYaiWork& w = work(teki);
         w.aiTimer += frameTime();
         EffectAttackEvent& jet = teki.yai.attack;
-        if (teki.lastKey == kJetKey && !jet.active) {
+        // One jet at a time: a second key 5 starts none while the first one's flame still runs.
+        if (teki.lastKey == kJetKey && !jet.active && teki.effect(kJetSlot) == nullptr) {
             if (CollPart* nozzle = part(teki, FourCharId{"hblp"}); nozzle != nullptr) {
                 startHibaAJet(teki, nozzle->centre, nozzleAxis(*nozzle), paramF(teki, kFireTime));
-                teki.playSound(60);
+                teki.playSound(kJetSound);
             }
         }
         if (w.aiTimer > paramF(teki, kFireTime)) {
             finishMotion(teki);
             jet.active = false;
-            teki.finishEffect(0);
+            if (teki.effect(kJetSlot) != nullptr) {
+                teki.finishEffect(kJetSlot);
+                if (teki.seContext != nullptr) teki.seContext->stopSe(kJetSound);
+            }
         }
         return teki.lastKey == 0;
     }
@@ -75,6 +82,23 @@ public:
         teki.position = home(teki);
         YaiStrategy::act(teki);
         if (teki.yai.attack.active) cylinderStep(teki.yai.attack);
+        followNozzle(teki);
+    }
+    // The flame stays at the nozzle, along its axis, until it ends; without the nozzle it ends.
+    static void followNozzle(BTeki& teki) {
+        zen::particleGenerator* g = teki.effect(kJetSlot);
+        if (g == nullptr) return;
+        if (g->finishing()) {
+            teki.effects[kJetSlot] = nullptr;
+            return;
+        }
+        CollPart* nozzle = part(teki, FourCharId{"hblp"});
+        if (nozzle == nullptr) {
+            teki.finishEffect(kJetSlot);
+            return;
+        }
+        g->position = nozzle->centre;
+        g->emitDirection = nozzleAxis(*nozzle);
     }
 
     TAIAinitHibaA init{1};

@@ -1,11 +1,15 @@
 // The kabekui (A, B and C): burrowers that lie hidden until a captain or a bridge is near, roam
 // round their home, eat bridges, dive and sleep. B also bites and eats what it catches; C flies off
 // when its life runs low and lands again once it has grown back.
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_condition.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_kinds.h"
@@ -32,6 +36,7 @@ constexpr std::uint32_t kMouthOpen = 0x1, kAppearing = 0x8, kRising = 0x10;  // 
 constexpr float kRiseTime = 0.7f;
 constexpr float kLandingHeight = 15.0f;
 constexpr int kDust = 68;
+constexpr int kFlightSound = 120;
 
 // The kind's float parameter of that meaning: C keeps its dive and sleep times and bite sizes
 // four entries further on.
@@ -68,7 +73,7 @@ public:
     bool holdFlag1;
 };
 
-class TAIAdyingKabekui final : public TAIAdying {
+class TAIAdyingKabekui : public TAIAdying {
 public:
     using TAIAdying::TAIAdying;
     void start(BTeki& teki) override {
@@ -85,16 +90,27 @@ public:
     }
 };
 
+// The crushed one dies alike, with its own motion.
+class TAIAdyingCrushKabekui final : public TAIAdyingKabekui {
+public:
+    using TAIAdyingKabekui::TAIAdyingKabekui;
+};
+
+class TAIAattackWorkObject : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+};
+
 // Eats the bridge in workObject stage by stage: chooses a point before the highest standing
 // stage, walks there and bites it until the stage falls, then chooses again.
-class TAIAattackWorkObjectKabekui final : public TAIAreserveMotion {
+class TAIAattackWorkObjectKabekui final : public TAIAattackWorkObject {
 public:
     enum Phase { kChoose, kApproach, kEat };
 
     TAIAattackWorkObjectKabekui(int next, int motion, int walk, int eat)
-        : TAIAreserveMotion(next, motion), walkMotionNo(walk), eatMotionNo(eat) {}
+        : TAIAattackWorkObject(next, motion), walkMotionNo(walk), eatMotionNo(eat) {}
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAattackWorkObject::start(teki);
         work(teki).attackPhase = kChoose;
         work(teki).aiTimer = 0.0f;
     }
@@ -210,6 +226,10 @@ private:
     }
     static constexpr int kBridgeEatenFlag = 52;
 };
+// The three eat alike; each kind reads its own parameter set.
+using TAIAattackWorkObjectKabekuiA = TAIAattackWorkObjectKabekui;
+using TAIAattackWorkObjectKabekuiB = TAIAattackWorkObjectKabekui;
+using TAIAattackWorkObjectKabekuiC = TAIAattackWorkObjectKabekui;
 
 class TAIAbiteForKabekui final : public TAIAreserveMotion {
 public:
@@ -243,24 +263,37 @@ public:
     Variant variant;
 
 private:
-    // Catches a Budlet at the mouth, else bites the captains there; nothing without a mouth part.
+    // Each place in the mouth catches a Budlet there; with none caught, the captains at the mouth
+    // whom it recognises and can reach are bitten. Nothing without a mouth part.
     void bite(BTeki& teki) {
         CollPart* mouth = part(teki, FourCharId{"slot"});
         if (mouth == nullptr) return;
-        for (Creature* budl : livingBudl()) {
-            if (distance(budl->position, mouth->centre) >= paramF(teki, index(variant, 54))) continue;
-            setHeld(teki, budl);
-            InteractSwallow swallow(&teki, 1, mouth);
-            budl->acceptInteraction(swallow);
-            return;
+        // A Budlet caught at one place is not caught again at the next.
+        std::vector<Creature*> caught;
+        for (int n = 0; CollPart* place = mouth->childAt(n); ++n) {
+            for (Creature* budl : livingBudl()) {
+                if (distance(budl->position, place->centre) >= paramF(teki, index(variant, 54))) continue;
+                if (std::find(caught.begin(), caught.end(), budl) != caught.end()) continue;
+                setHeld(teki, budl);
+                InteractSwallow swallow(&teki, 1, place);
+                budl->acceptInteraction(swallow);
+                caught.push_back(budl);
+                break;
+            }
         }
+        if (!caught.empty()) return;
+        const float reach = 1.0f + teki.sizeFactor() * paramF(teki, TP::kAttackRange);
         for (Creature* navi : livingNavi()) {
             if (distance(navi->position, mouth->centre) >= paramF(teki, index(variant, 55))) continue;
+            if (!TekiRecognitionCondition::recognised(*navi) || teki.surfaceDistance(*navi) > reach) continue;
             InteractAttack attack(&teki, paramF(teki, TP::kAttackPower), nullptr, 0);
             navi->acceptInteraction(attack);
         }
     }
 };
+
+using TAIAbiteForKabekuiB = TAIAbiteForKabekui;
+using TAIAbiteForKabekuiC = TAIAbiteForKabekui;
 
 class TAIAtimerKabekui final : public TAIAtimerReaction {
 public:
@@ -268,18 +301,49 @@ public:
     float getPeriod(BTeki& teki) override { return paramF(teki, parameter); }
     int parameter;
 };
+// The sleep and dive timers of the three kinds differ only in the parameter they read.
+using TAIAsleepKabekuiA = TAIAtimerKabekui;
+using TAIAsleepKabekuiB = TAIAtimerKabekui;
+using TAIAsleepKabekuiC = TAIAtimerKabekui;
+using TAIAdiveKabekuiA = TAIAtimerKabekui;
+using TAIAdiveKabekuiB = TAIAtimerKabekui;
+using TAIAdiveKabekuiC = TAIAtimerKabekui;
 
-// Fires when the life fraction is below (less) or above (more) the kind's float parameter.
-class TAIAjudgeLifeKabekuiC final : public TaiAction {
+// Judges the life fraction (health over "LIFE", raised in hard mode) against the getter's.
+class TAIAjudgeLife : public TaiAction {
 public:
-    TAIAjudgeLifeKabekuiC(int next, int parameter, bool less) : TaiAction(next), parameter(parameter), less(less) {}
-    bool act(BTeki& teki) override {
+    using TaiAction::TaiAction;
+    virtual float getLifeRate(BTeki& teki) = 0;
+
+protected:
+    static float lifeRate(BTeki& teki) {
         const float most = teki.maxLife();
-        const float fraction = most > 0.0f ? teki.health / most : 0.0f;
-        return less ? fraction < paramF(teki, parameter) : fraction > paramF(teki, parameter);
+        return most > 0.0f ? teki.health / most : 0.0f;
     }
-    int parameter;
-    bool less;
+};
+
+class TAIAlessLife : public TAIAjudgeLife {
+public:
+    using TAIAjudgeLife::TAIAjudgeLife;
+    bool act(BTeki& teki) override { return lifeRate(teki) < getLifeRate(teki); }
+};
+
+class TAIAmoreLife : public TAIAjudgeLife {
+public:
+    using TAIAjudgeLife::TAIAjudgeLife;
+    bool act(BTeki& teki) override { return lifeRate(teki) > getLifeRate(teki); }
+};
+
+class TAIAlessLifeKabekuiC final : public TAIAlessLife {
+public:
+    using TAIAlessLife::TAIAlessLife;
+    float getLifeRate(BTeki& teki) override { return paramF(teki, 52); }
+};
+
+class TAIAmoreLifeKabekuiC final : public TAIAmoreLife {
+public:
+    using TAIAmoreLife::TAIAmoreLife;
+    float getLifeRate(BTeki& teki) override { return paramF(teki, 53); }
 };
 
 class TAIAtakeOffKabekuiC final : public TAIAreserveMotion {
@@ -331,7 +395,7 @@ public:
     using TAIAreserveMotion::TAIAreserveMotion;
     void start(BTeki& teki) override {
         TAIAreserveMotion::start(teki);
-        teki.playSound(120);
+        teki.playSound(kFlightSound);  // kept playing until it lands
     }
 };
 
@@ -371,6 +435,7 @@ public:
                 teki.targetVelocity.y += frameTime() * w.fallRate;
             }
             if (teki.lastKey == 0) {
+                if (teki.seContext != nullptr) teki.seContext->stopSe(kFlightSound);
                 teki.targetVelocity.y = 0.0f;
                 teki.flags = (teki.flags & ~kNoGravity) | kLanded;
                 fired = true;
@@ -379,6 +444,12 @@ public:
         teki.velocity = teki.targetVelocity;
         return fired;
     }
+};
+
+// Behaves as its base: a flying Budlet that hits it in the air kills it.
+class TAIAcheckBudlFlyKabekuiC final : public TAIAhitCheckFlyingBudl {
+public:
+    using TAIAhitCheckFlyingBudl::TAIAhitCheckFlyingBudl;
 };
 
 class TAIAflyingBaseKabekuiC final : public TAIAflyingBase {
@@ -450,7 +521,7 @@ public:
 
     int crushed, chooseBridgeState, walkBridgeState, eatBridgeState, diveState, sleepState;
     TAIAdyingKabekui dying{-1, 0};
-    TAIAdyingKabekui dyingCrush{-1, 1};
+    TAIAdyingCrushKabekui dyingCrush{-1, 1};
     TAIAstop stop{-1};
     TAIAshadowOff shadowOff{-1};
     TAIAshadowOn shadowOn{-1};
@@ -480,9 +551,9 @@ public:
     TAIAunvisibleTarget unvisible{3};
     TAIAbiteForKabekui bite;
     TAIAeatBudl eat{3, 11};
-    TAIAjudgeLifeKabekuiC lessLife{8, 52, true};
-    TAIAjudgeLifeKabekuiC moreLife{10, 53, false};
-    TAIAhitCheckFlyingBudl flyHit{0};
+    TAIAlessLifeKabekuiC lessLife{8};
+    TAIAmoreLifeKabekuiC moreLife{10};
+    TAIAcheckBudlFlyKabekuiC flyHit{0};
     TAIAtakeOffKabekuiC takeOff{9, 12};
     TAIAflyingBaseKabekuiC flyingBase{-1};
     TAIAflyingInTerritory flying{-1, 0.25f};

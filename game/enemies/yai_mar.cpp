@@ -6,6 +6,7 @@
 #include <new>
 
 #include "game/enemies/b_teki.h"
+#include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
@@ -28,15 +29,16 @@ namespace {
 const ambrel::ModuleLog kMoveLog{"TAIAmove"};
 
 constexpr int kWaterRing = 237, kThud = 224;
+constexpr int kTouchDownVibration = 3, kTouchDownRumble = 11;
 constexpr float kMapRadius = 64.0f;
 constexpr int kResultFlag = 56;           // the mar's line on the results screen
 constexpr int kBreathSlot = 1;            // and the next: the last breath of a dying mar
 constexpr float kViewAngle = 0.4712389f;  // 27 degrees below the mar
 constexpr float kNearTolerance = 40.0f;
 constexpr float kStartSpeed = 60.0f;
-constexpr int kOffset = 50, kConeAngle = 51, kGustSpeed = 52, kStuckTime = 53, kGroundTime = 54,
+constexpr int kOffset = 50, kGustSpeed = 52, kStuckTime = 53, kGroundTime = 54,
               kVerticalSpeed = 56;                                           // float parameters
-constexpr int kGroundHits = 20, kDescendStuck = 21, kHoldStuck = 22;         // int parameters
+constexpr int kGroundHits = 20;                                              // int parameters
 constexpr std::uint32_t kTouchDown = 0x8, kRisingMar = 0x10, kStuck = 0x20;  // actionFlags
 
 class TAIAinitMar final : public TaiAction {
@@ -55,10 +57,23 @@ float turnToward(BTeki& teki, Creature& creature) {
     return d;
 }
 
-// Hangs at the attack distance above the target and faces it; fires to start the gust.
-class TAIAflyingDistanceMar final : public TaiAction {
+// What the two flights at the attack distance share: the angle below the mar at which it sees its
+// target and its face-turn rate.
+struct FlyingDistance {
+    float viewAngle;
+    float turnRate;
+};
+
+class TAIAflyingDistance : public TaiAction, public FlyingDistance {
 public:
-    TAIAflyingDistanceMar(int next, float turnRate) : TaiAction(next), turnRate(turnRate) {}
+    TAIAflyingDistance(int next, float viewAngle, float turnRate)
+        : TaiAction(next), FlyingDistance{viewAngle, turnRate} {}
+};
+
+// Hangs at the attack distance above the target and faces it; fires to start the gust.
+class TAIAflyingDistanceMar final : public TAIAflyingDistance {
+public:
+    TAIAflyingDistanceMar(int next, float turnRate) : TAIAflyingDistance(next, kViewAngle, turnRate) {}
     void start(BTeki& teki) override {
         teki.flags = (teki.flags & ~kLanded) | kNoGravity | kKeepFacing;
         work(teki).faceTurnRate = turnRate;
@@ -71,7 +86,7 @@ public:
         if (target(teki) != nullptr) {
             Creature& c = *retargetDeadNavi(teki, BTeki::kTarget);
             const float h = teki.position.y - c.position.y;
-            const float wanted = paramF(teki, kOffset) + std::fabs(h) / std::tan(kViewAngle);
+            const float wanted = paramF(teki, kOffset) + std::fabs(h) / std::tan(viewAngle);
             float l = distance(teki.position, c.position) - wanted;
             const bool near = std::fabs(l) < kNearTolerance;
             if (near) {
@@ -96,7 +111,6 @@ public:
         const float r2 = randomFraction();
         return r2 * (100.0f / n) * (r1 * 30.0f) <= 1.0f;
     }
-    float turnRate;
 
 private:
     static int countNear(BTeki& teki) {
@@ -107,14 +121,26 @@ private:
     }
 };
 
-// Flies back toward a point inside the territory, facing the target.
-class TAIAflyingDistanceInTerritoryMar final : public TAIAreserveMotion {
+class TAIAflyingToGoal : public TAIAreserveMotion {
 public:
-    TAIAflyingDistanceInTerritoryMar(int next, int motion) : TAIAreserveMotion(next, motion) {}
+    using TAIAreserveMotion::TAIAreserveMotion;
+};
+
+class TAIAflyingDistanceInTerritory : public TAIAflyingToGoal, public FlyingDistance {
+public:
+    TAIAflyingDistanceInTerritory(int next, int motion, float viewAngle, float turnRate)
+        : TAIAflyingToGoal(next, motion), FlyingDistance{viewAngle, turnRate} {}
+};
+
+// Flies back toward a point inside the territory, facing the target.
+class TAIAflyingDistanceInTerritoryMar final : public TAIAflyingDistanceInTerritory {
+public:
+    TAIAflyingDistanceInTerritoryMar(int next, int motion)
+        : TAIAflyingDistanceInTerritory(next, motion, kViewAngle, 0.15f) {}
     void start(BTeki& teki) override {
         TAIAreserveMotion::start(teki);
         teki.flags = (teki.flags & ~kLanded) | kNoGravity | kKeepFacing;
-        work(teki).faceTurnRate = 0.15f;
+        work(teki).faceTurnRate = turnRate;
         choosePoint(teki);
     }
     bool act(BTeki& teki) override {
@@ -165,11 +191,11 @@ private:
     }
 };
 
-class TAIAfireBreathMar final : public TAIAreserveMotion {
+class TAIAfireBreathMar final : public TAIAfireBreath {
 public:
-    using TAIAreserveMotion::TAIAreserveMotion;
+    TAIAfireBreathMar(int next, int motion) : TAIAfireBreath(next, motion) {}
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAfireBreath::start(teki);
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = kStartSpeed;
         noteMeeting(teki, kResultFlag);
@@ -178,15 +204,12 @@ public:
         if (!ensureMotion(teki, motionNo)) return false;
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = paramF(teki, kGustSpeed);
-        if (teki.lastKey == 1) {
-            teki.playSound(130);
-            if (CollPart* mouth = part(teki, FourCharId{"kuti"}); mouth != nullptr)
-                startMarBreath(teki, mouth->centre, paramF(teki, kConeAngle) * kRadiansPerDegree);
-        }
+        gust.invoke(teki);
         if (teki.lastKey != 0) return false;
         clearFlag(teki, BTeki::kManualMotionSpeed);
         return true;
     }
+    BreathEffect gust;
 };
 
 // Falls, its last breath fading from the mouth over the rest of the motion.
@@ -236,11 +259,21 @@ private:
     float startFrame = 0.0f;
 };
 
-class TAIAtakeOffMar final : public TAIAreserveMotion {
+class TAIAtakeOff : public TAIAreserveMotion {
 public:
     using TAIAreserveMotion::TAIAreserveMotion;
+};
+
+class TAIAlanding : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+};
+
+class TAIAtakeOffMar final : public TAIAtakeOff {
+public:
+    using TAIAtakeOff::TAIAtakeOff;
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAtakeOff::start(teki);
         work(teki).actionFlags &= ~kRisingMar;
         teki.targetVelocity = teki.velocity = Vector3f{};
         teki.flags = (teki.flags & ~kLanded) | kNoGravity | kKeepFacing;
@@ -267,7 +300,7 @@ public:
     }
 };
 
-class TAIAlandingMar final : public TAIAreserveMotion {
+class TAIAlandingMar final : public TAIAlanding {
     static void touchDown(BTeki& teki) {
         if (teki.groundAttribute() == BTeki::kWaterAttribute) {
             for (int i = 0; i < 3; ++i) teki.startEffect(kWaterRing, teki.position);
@@ -276,12 +309,14 @@ class TAIAlandingMar final : public TAIAreserveMotion {
             teki.startEffect(kThud, teki.position);
             teki.playSound(131);
         }
+        teki::shakeCamera(kTouchDownVibration, teki.position);
+        teki::rumbleNear(kTouchDownRumble, teki.position);
     }
 
 public:
-    using TAIAreserveMotion::TAIAreserveMotion;
+    using TAIAlanding::TAIAlanding;
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAlanding::start(teki);
         work(teki).actionFlags |= kTouchDown;
         teki.targetVelocity = teki.velocity = Vector3f{};
         teki.flags = (teki.flags & ~kNoGravity) | kLanded | kKeepFacing;
@@ -379,6 +414,24 @@ public:
     void act(BTeki& teki) override {
         YaiStrategy::act(teki);
         if (teki.yai.attack.active) coneStep(teki.yai.attack);
+        followMouth(teki);
+    }
+    // The gust and the dying breath stay at the mouth, along its first axis; the gust's slot is
+    // emptied once its generator ends.
+    static void followMouth(BTeki& teki) {
+        CollPart* mouth = part(teki, FourCharId{"kuti"});
+        if (mouth == nullptr) return;
+        const Vector3f a = partAxis(*mouth, 0);
+        for (int slot = 0; slot <= kBreathSlot + 1; ++slot) {
+            zen::particleGenerator* g = teki.effect(slot);
+            if (g == nullptr) continue;
+            if (slot == 0 && g->finishing()) {
+                teki.effects[slot] = nullptr;
+                continue;
+            }
+            g->position = mouth->centre;
+            g->emitDirection = a;
+        }
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }
 
@@ -390,7 +443,7 @@ public:
     TAIAdeadCheck deadCheck{0};
     TAIAflyingBaseMar flyingBase{-1};
     TAIAflyingInTerritory hover{-1, 0.1f};
-    TAIAstickingBudlParameter stuckFly{5, kDescendStuck};
+    TAIAstickingBudlMarFly stuckFly{5};
     TAIAdamage damage{-1, true};
     TAIAvisibleBudl visibleBudl{11};
     TAIAvisibleNavi visibleNavi{11};
@@ -403,7 +456,7 @@ public:
     TAIAflickCheckMar groundHits{8, 0};
     TAIAreserveMotion groundMotion{-1, 2};
     TAIAflickingMar flickGround{9, 9};
-    TAIAstickingBudlParameter stuckGround{7, kHoldStuck};
+    TAIAstickingBudlMar stuckGround{7};
     TAIAnoReaction noReaction{10};
     TAIAtakeOffMar takeOff{3, 10};
     TAIAflyingDistanceMar closeIn{12, 0.1f};

@@ -28,6 +28,7 @@ const ambrel::ModuleLog kLog{"TAImiurin"};
 constexpr float kMapRadius = 50.0f;
 constexpr int kResultFlag = 51;  // the miurin's line on the results screen
 constexpr int kSlamVibration = 3, kSlamRumble = 10;
+constexpr int kAngryVibration = 3, kAngryRumble = 11;
 constexpr float kRushMotionSpeed = 60.0f;
 constexpr float kAngryTurnTime = 0.5f;
 constexpr float kAngryTurnRate = 4.1887903f;  // 240 degrees a second
@@ -40,8 +41,8 @@ void stamp(BTeki& teki) {
     teki.playSound(7);
 }
 constexpr float kDyingTime = 1.5f;
-constexpr int kRelaxTime = 50, kNaviChance = 52, kAngryTurn = 53;  // float parameters
-constexpr int kStuckLimit = 20, kHitLimit = 21;                    // int parameters
+constexpr int kRelaxTime = 50, kDizzyTime = 51, kNaviChance = 52, kAngryTurn = 53;  // float parameters
+constexpr int kHitLimit = 21;                                                       // int parameters
 constexpr int kSlamFront = 10, kSlamSide = 11, kSlamMid = 12;
 
 bool naviInState(Creature* creature, int state) {
@@ -132,6 +133,8 @@ public:
                             teki.faceDirection + kPi);
         flickUpper(teki, flick);
         flickLower(teki, flick);
+        teki::shakeCamera(kAngryVibration, teki.position);
+        teki::rumbleNear(kAngryRumble, teki.position);
     }
     bool act(BTeki& teki) override {
         TekiYaiWork& w = work(teki);
@@ -252,9 +255,11 @@ private:
     }
 };
 
-class TAIAsatisfyMiurin final : public TAIAreserveMotion {
+// Relaxes for a while, its motion ending once the time is out.
+class TAIArelaxMiurin : public TAIAreserveMotion {
 public:
-    using TAIAreserveMotion::TAIAreserveMotion;
+    TAIArelaxMiurin(int next, int motion, int timeParameter, bool keyEffects)
+        : TAIAreserveMotion(next, motion), timeParameter(timeParameter), keyEffects(keyEffects) {}
     void start(BTeki& teki) override {
         TAIAreserveMotion::start(teki);
         work(teki).aiTimer = 0.0f;
@@ -264,11 +269,24 @@ public:
         if (!ensureMotion(teki, motionNo)) return false;
         TekiYaiWork& w = work(teki);
         w.aiTimer += frameTime();
-        if (w.aiTimer > paramF(teki, kRelaxTime)) finishMotion(teki);
-        if (teki.lastKey == 1) stamp(teki);
-        if (teki.lastKey == 5) teki.playSound(136);
+        if (w.aiTimer > paramF(teki, timeParameter)) finishMotion(teki);
+        if (keyEffects && teki.lastKey == 1) stamp(teki);
+        if (keyEffects && teki.lastKey == 5) teki.playSound(136);
         return teki.lastKey == 0;
     }
+    int timeParameter;
+    bool keyEffects;
+};
+
+class TAIAsatisfyMiurin final : public TAIArelaxMiurin {
+public:
+    TAIAsatisfyMiurin(int next, int motion) : TAIArelaxMiurin(next, motion, kRelaxTime, true) {}
+};
+
+// Dizzy: relaxes for its dizzy time, without the key effects.
+class TAIAgroggyMiurin final : public TAIArelaxMiurin {
+public:
+    TAIAgroggyMiurin(int next, int motion) : TAIArelaxMiurin(next, motion, kDizzyTime, false) {}
 };
 
 class TAIAdyingMiurin final : public TAIAdying {
@@ -348,7 +366,7 @@ public:
     TAIAdamage damage{-1, true};
     TAIAdeadCheck deadCheck{0};
     TAIAwatchNaviMiurin watch{7, 16};
-    TAIAstickingBudlParameter sticking{16, kStuckLimit};
+    TAIAstickingBudlMiurin sticking{16};
     TAIAflickCheckMiurin flickCheck{16, 0};
     TAIAreserveMotion idleMotion{-1, 2};
     TAIAtimerReaction idleTimer{3, 1.5f};
@@ -384,7 +402,7 @@ public:
     TAIAflickingMiurin shakeOff19{19, 9};
     TAIAturnFocusCreature turnFocus7{-1, 7, 7, 7, false};
     TAIAunvisibleTarget unvisible{3};
-    TAIAsatisfyMiurin groggy{3, 5};
+    TAIAgroggyMiurin groggy{3, 5};
 };
 
 }  // namespace

@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kMapRadius = 48.0f;
 constexpr int kResultFlag = 53;  // the tank's line on the results screen
-constexpr int kFlameSound = 60;
 constexpr int kKeepAway = 50, kBreathSpeed = 51, kStepBackSpeed = 52, kPatrolTimeout = 53;  // float parameters
 
 class TAIAinitTank final : public TaiAction {
@@ -33,11 +32,11 @@ public:
     bool act(BTeki& /*teki*/) override { return true; }
 };
 
-class TAIAfireBreathTank final : public TAIAreserveMotion {
+class TAIAfireBreathTank final : public TAIAfireBreath {
 public:
-    using TAIAreserveMotion::TAIAreserveMotion;
+    TAIAfireBreathTank(int next, int motion) : TAIAfireBreath(next, motion) {}
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAfireBreath::start(teki);
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = paramF(teki, kBreathSpeed);
         noteMeeting(teki, kResultFlag);
@@ -46,25 +45,20 @@ public:
         if (!ensureMotion(teki, motionNo)) return false;
         setFlag(teki, BTeki::kManualMotionSpeed);
         teki.manualMotionSpeed = paramF(teki, kBreathSpeed);
-        if (teki.lastKey == 1) {
-            CollPart* mouth = part(teki, FourCharId{"kuti"});
-            if (mouth != nullptr && mouth->centre.y > groundHeight(mouth->centre.x, mouth->centre.z)) {
-                startTankFlame(teki, mouth->centre);
-                teki.playSound(kFlameSound);
-            }
-        }
+        flame.invoke(teki);
         if (teki.lastKey != 0) return false;
         clearFlag(teki, BTeki::kManualMotionSpeed);
         return true;
     }
+    FireEffect flame;
 };
 
 // Backs off while facing the target; fires only without one.
-class TAIAstepBackTank final : public TAIAreserveMotion {
+class TAIAstepBackTank final : public TAIAstepBack {
 public:
-    using TAIAreserveMotion::TAIAreserveMotion;
+    using TAIAstepBack::TAIAstepBack;
     void start(BTeki& teki) override {
-        TAIAreserveMotion::start(teki);
+        TAIAstepBack::start(teki);
         teki.flags |= kKeepFacing;
     }
     bool act(BTeki& teki) override {
@@ -142,7 +136,7 @@ public:
             turnParticlesAtFront(teki.yai.attack, *g);
             // The roar ends with the flame's last frames (the frame counter may step by more than one).
             if (slot == 0 && g->ageFrames + 2 >= g->cycleLength && teki.seContext != nullptr)
-                teki.seContext->stopSe(kFlameSound);
+                teki.seContext->stopSe(FireEffect::kSound);
         }
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }

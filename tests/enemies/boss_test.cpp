@@ -273,6 +273,10 @@ TEST_F(BossTest, BirthsTakeFromTheirPoolAndDeathsGiveBack) {
     Boss* snake = birth(7);
     ASSERT_NE(snake, nullptr);
     EXPECT_EQ(snake->objType, BossType::Snake);
+    // It sounds through a context of its own, bound to it.
+    ASSERT_NE(snake->seContext, nullptr);
+    EXPECT_EQ(snake->seContext->owner, snake);
+    EXPECT_EQ(snake->seContext->eventType, Boss::kSoundEventType);
     EXPECT_EQ(manager_->aliveCount[9], 1);
     EXPECT_EQ(manager_->aliveCount[1], 0);  // the second Snake's own pool
     EXPECT_EQ(static_cast<Snake*>(snake)->riseNearTarget, 0);

@@ -432,6 +432,53 @@ TEST_F(TekiEffectsTest, TheTanksFlameFollowsItsMouthUntilItEnds) {
     EXPECT_EQ(tank->effects[1], flame[1]);
 }
 
+// The hibaA's jet stays at its nozzle along the nozzle's axis, the mar's gust at its mouth along the
+// mouth's first axis, until the generator ends; without the nozzle the jet ends at once.
+TEST_F(TekiEffectsTest, TheHibaAsJetAndTheMarsGustFollowTheirPartsUntilTheyEnd) {
+    constexpr int kHibaA = 23, kMar = 16;
+    startStage({kHibaA, kMar});
+    const struct {
+        int kind;
+        FourCharId part;
+    } kCases[] = {{kHibaA, FourCharId{"hblp"}}, {kMar, FourCharId{"kuti"}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(TekiMgr::getKindName(c.kind));
+        BTeki* teki = born(c.kind);
+        ASSERT_NE(teki, nullptr);
+        teki->startAI(0);
+        teki->doAI();
+        CollPart* p = teki->collInfo->getSphere(c.part);
+        ASSERT_NE(p, nullptr);
+        const auto start = [&] {
+            if (c.kind == kHibaA)
+                startHibaAJet(*teki, p->centre, nozzleAxis(*p), 3.0f);
+            else
+                startMarBreath(*teki, p->centre, 0.5f);
+            return teki->effect(0);
+        };
+        const auto axis = [&] { return c.kind == kHibaA ? nozzleAxis(*p) : yai::partAxis(*p, 0); };
+        zen::particleGenerator* g = start();
+        ASSERT_TRUE(bound(g, *teki));
+        p->centre = p->centre + Vector3f{30.0f, 0.0f, 0.0f};
+        teki->doAI();
+        EXPECT_FLOAT_EQ(g->position.x, p->centre.x);
+        EXPECT_FLOAT_EQ(g->emitDirection.x, axis().x);
+        EXPECT_FLOAT_EQ(g->emitDirection.y, axis().y);
+        g->state |= GeneratorParams::kFinishing;
+        teki->doAI();
+        EXPECT_EQ(teki->effects[0], nullptr);
+        if (c.kind != kHibaA) continue;
+        g = start();
+        ASSERT_TRUE(bound(g, *teki));
+        CollInfo* model = teki->collInfo;
+        teki->collInfo = nullptr;  // no nozzle
+        teki->doAI();
+        teki->collInfo = model;
+        EXPECT_EQ(teki->effects[0], nullptr);
+        EXPECT_TRUE(g->finishing());
+    }
+}
+
 // Once the flame's front has stopped, its particles that have passed the front turn along it at a
 // quarter of their speed; those short of it fly on as they were.
 TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
@@ -503,27 +550,52 @@ TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
     EXPECT_EQ(mar->effect(0), nullptr);
 }
 
-// The shell's snap, the kinoko's spore burst, the frog's press and the egg's hatching are felt: a
-// rumble of the kind's type for the captain near it while rumble is on; the frog's and the egg's
-// also shake the camera.
+// The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust
+// and landing, the dororo's steps and bark and the miurin's anger are felt: a rumble of the kind's
+// type for the captain near it while rumble is on; the frog's, the egg's, the landing, the bark and
+// the anger also shake the camera.
 TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCamera) {
-    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21;
-    startStage({kShell, kKinoko, kFrog, kTamago});
+    constexpr int kShell = 10, kKinoko = 9, kFrog = 0, kTamago = 21, kMar = 16, kDororo = 22, kMiurin = 24;
+    constexpr int kBark = 8;  // the dororo's cues from here on are its bark's keys
+    constexpr int kLand = 8;  // the mar's cue to land
+    startStage({kShell, kKinoko, kFrog, kTamago, kMar, kDororo, kMiurin});
     RumbleMgr& rumble = captainRumble();
     Camera camera;
     BcamCameraManager cameras(&camera, nullptr);
     BcamCameraManager::gameCameraMgr = &cameras;
     struct Case {
         int kind;
-        int cue;  // the shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's hatching key
+        // The shell's effect key; the kinoko's key type; the frog: -1 lands; the egg's key; the mar's
+        // gust key or kLand;
+        // the dororo's hand key, or kBark + its bark's key; the miurin: 0 it grows angry.
+        int cue;
         bool rumbleOn;
         std::vector<int> rumbled;
         int cameraEvent;
     };
     const Case cases[] = {
-        {kShell, 0, true, {4}, -1},  {kShell, 1, true, {}, -1},   {kShell, 0, false, {}, -1},
-        {kKinoko, 3, true, {6}, -1}, {kKinoko, 1, true, {}, -1},  {kFrog, -1, true, {4}, 3},
-        {kFrog, -1, false, {}, 3},   {kTamago, 1, true, {11}, 2}, {kTamago, 1, false, {}, 2},
+        {kShell, 0, true, {4}, -1},
+        {kShell, 1, true, {}, -1},
+        {kShell, 0, false, {}, -1},
+        {kKinoko, 3, true, {6}, -1},
+        {kKinoko, 1, true, {}, -1},
+        {kFrog, -1, true, {4}, 3},
+        {kFrog, -1, false, {}, 3},
+        {kTamago, 1, true, {11}, 2},
+        {kTamago, 1, false, {}, 2},
+        {kMar, 1, true, {11}, -1},
+        {kMar, 0, true, {}, -1},
+        {kMar, 1, false, {}, -1},
+        {kDororo, 0, true, {10}, -1},
+        {kDororo, 1, true, {10}, -1},
+        {kDororo, 1, false, {}, -1},
+        {kDororo, kBark + 1, true, {5}, 3},
+        {kDororo, kBark + 0, true, {}, -1},
+        {kDororo, kBark + 1, false, {}, 3},
+        {kMar, kLand, true, {11}, 3},
+        {kMar, kLand, false, {}, 3},
+        {kMiurin, 0, true, {11}, 3},
+        {kMiurin, 0, false, {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(c.kind) << " cue " << c.cue << " on " << c.rumbleOn);
@@ -545,6 +617,30 @@ TEST_F(TekiEffectsTest, TheThumpsOfTheKindsRumbleThePadsAndTheFrogsShakesTheCame
             TAIAhatch hatch(-1, 0);
             teki->lastKey = c.cue;
             EXPECT_FALSE(hatch.act(*teki));
+        } else if (c.kind == kMar && c.cue == kLand) {
+            constexpr int kLanding = 6;
+            TaiAction* landing = static_cast<YaiStrategy*>(mgr_->getStrategy(kMar))->states[kLanding]->actions[0];
+            landing->start(*teki);
+            landing->act(*teki);  // on the ground already: it touches down at once
+        } else if (c.kind == kMar) {
+            teki->doAI();  // places its mouth
+            BreathEffect gust;
+            teki->lastKey = c.cue;
+            EXPECT_TRUE(gust.invoke(*teki));
+        } else if (c.kind == kMiurin) {
+            constexpr int kAngry = 7, kAngryAction = 3;
+            static_cast<YaiStrategy*>(mgr_->getStrategy(kMiurin))->states[kAngry]->actions[kAngryAction]->start(*teki);
+        } else if (c.kind == kDororo) {
+            ambrel::test::StdoutCapture quiet;  // its start and bark log lines
+            teki->doAI();                       // places its hands
+            if (c.cue < kBark) {
+                mgr_->getStrategy(kDororo)->createEffect(*teki, c.cue);
+            } else {
+                constexpr int kBarkAtSprouts = 10, kBarkAction = 4;
+                auto* strategy = static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo));
+                teki->lastKey = c.cue - kBark;
+                strategy->states[kBarkAtSprouts]->actions[kBarkAction]->act(*teki);
+            }
         } else {
             TaiOtimotiPressingAction press(-1);
             TekiEvent landed(TekiEvent::kLanded, teki);

@@ -600,4 +600,52 @@ TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {
     EXPECT_NE(teki->deathState, BTeki::kLiving) << "still dying after " << steps << " steps";
 }
 
+// The kabekui's bite: each place in its mouth catches a Budl of its own there (one caught at a place
+// is not caught again at the next); in a step with none caught the captain at the mouth is bitten,
+// only while the kabekui reaches him.
+TEST_F(YaiLifeTest, TheKabekuiBitesABudlAtEachPlaceOfItsMouthElseACaptainItReaches) {
+    constexpr int kKabekuiB = 19, kBite = 6, kBiteAction = 2, kBiteMotion = 10;
+    BTeki* teki = bornAloneIn("kabekuiB", kKabekuiB, kBite);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(captain_, nullptr);
+    TaiAction* bite = static_cast<YaiStrategy*>(mgr_->getStrategy(kKabekuiB))->states[kBite]->actions[kBiteAction];
+    CollPart* mouth = yai::part(*teki, FourCharId{"slot"});
+    ASSERT_NE(mouth, nullptr);
+    ASSERT_NE(mouth->childAt(1), nullptr);
+    const auto biteOnce = [&] {
+        yai::startMotion(*teki, kBiteMotion);
+        teki->lastKey = 1;  // the mouth opens
+        EXPECT_FALSE(bite->act(*teki));
+    };
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budls[2] = {budlMgr->birthBudl(), budlMgr->birthBudl()};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(budls[i], nullptr);
+        budls[i]->health = 10.0f;
+        budls[i]->position = mouth->childAt(i)->centre;
+    }
+    captain_->position = mouth->centre;
+    const float captainLife = captain_->health;
+    biteOnce();
+    EXPECT_EQ(budls[0]->swallowPart, mouth->childAt(0));
+    EXPECT_EQ(budls[1]->swallowPart, mouth->childAt(1));
+    EXPECT_EQ(teki->references[BTeki::kHeld].get(), budls[1]);
+    EXPECT_FLOAT_EQ(captain_->health, captainLife) << "a Budl was caught in the step";
+    teki->references[BTeki::kHeld].set(nullptr);
+    delete budlMgr;
+    budlMgr = nullptr;
+
+    TekiParameters& parameters = *mgr_->parameters[kKabekuiB];
+    const float attackRange = parameters.params.getF(TP::kAttackRange);
+    for (const bool reaches : {false, true}) {
+        SCOPED_TRACE(reaches);
+        parameters.params.setF(TP::kAttackRange, reaches ? attackRange : -1000.0f);
+        const float before = captain_->health;
+        biteOnce();
+        EXPECT_EQ(captain_->health < before, reaches);
+    }
+    parameters.params.setF(TP::kAttackRange, attackRange);
+    finishQuietly();
+}
+
 }  // namespace
