@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/speedrun_frame.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_records.h"
 #include "game/port/splits_timer_client.h"
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override {
         setRunEventHost({});
+        setFrameHost({});
         setPracticeDay(0);
         setCategory(0);
         setActive(false);
@@ -294,6 +296,61 @@ TEST_F(SpeedrunTimer, TheSplitsTimerHearsStartsSplitsAndResetsButNothingOfAPract
 
     frame.liveSplitOn = false;
     liveSplit::upkeep(frame);
+}
+
+// The debug keys act on their press edge only: F6 ends the day, F7 a 5 Parts part (and counts on),
+// F8 the Secret Safe, F9 a challenge bypass, F10 ten sprouts, F11 the tutorial skip in the tutorial.
+bool gKeys[128] = {};
+int gSkips = 0;
+TEST_F(SpeedrunTimer, DebugKeysFakeTheRunsEventsOncePerPress) {
+    FrameHost host;
+    host.keyDown = [](int scancode) { return scancode >= 0 && scancode < 128 && gKeys[scancode]; };
+    host.tutorial = [] { return 1; };
+    host.challengeMode = [] { return false; };
+    host.skipTutorial = [] { ++gSkips; };
+    setFrameHost(host);
+    setRunEventHost(testHost());
+    constexpr int kF6 = 63, kF7 = 64, kF8 = 65, kF9 = 66, kF10 = 67, kF11 = 68;
+    const auto press = [](int key) {
+        gKeys[key] = true;
+        debugKeysFrame(1000);
+        debugKeysFrame(1000);  // still down: no second press
+        gKeys[key] = false;
+        debugKeysFrame(1000);
+    };
+    setActive(true);
+    setCategory(2);
+    onStageEnter({1, 2, 2, false, false});
+    gParts = 0;
+    press(kF7);
+    press(kF7);
+    ASSERT_EQ(runState().splitCount, 2);
+    EXPECT_STREQ(runState().splits[1].name, "Part 2") << "the offset counts the faked part";
+    press(kF6);
+    EXPECT_TRUE(takeDayEndRequest(1000));
+
+    setCategory(1);
+    resetForCategory();
+    press(kF10);
+    EXPECT_EQ(runState().sprouts, 10);
+    press(kF8);
+    EXPECT_TRUE(runState().finished);
+    press(kF10);
+    EXPECT_EQ(runState().sprouts, 10) << "not while the run stands still";
+
+    setCategory(3);
+    resetForCategory();
+    onStageEnter({0, 1, 1, false, true});
+    press(kF9);
+    EXPECT_TRUE(runState().challengeBypass);
+    onDayEnd(0);
+    challengeStageDone(0, 3);
+    EXPECT_EQ(runState().splitCount, 1) << "the bypass counts a stage of any count";
+
+    gSkips = 0;
+    press(kF11);
+    EXPECT_EQ(gSkips, 1);
+    setFrameHost({});
 }
 
 #ifndef _WIN32

@@ -1,16 +1,21 @@
 // The run modes: the recorder's extended controls, the Versus match's host, the randomizer's
 // first save and the custom maps' part of the achievements' refusal.
+#include <SDL.h>
+
 #include <chrono>
 
 #include "game/custom/custom_map_running.h"
 #include "game/enemies/randomizer_files.h"
 #include "game/port/achievements.h"
+#include "game/port/menus/new_game_menu.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_frame.h"
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_timer.h"
 #include "game/port/versus_match.h"
+#include "game/shell/input/input_bindings.h"
+#include "game/shell/input/input_devices.h"
 #include "game/shell/input/input_layer.h"
 #include "game/shell/overlay/world_frame_note.h"
 #include "game/shell/settings/settings.h"
@@ -39,6 +44,30 @@ bool applicationExists() { return gApplication != nullptr; }
 int collectedShipParts() { return playerState != nullptr ? playerState->getCurrParts() : -1; }
 int currentStageArea() { return stageList().current != nullptr ? stageList().current->courseId : -1; }
 int currentDay() { return gameflow().day; }
+
+constexpr int kSpeedrunResetAction = input::kActionSpeedrunReset;
+
+bool scancodeDown(int scancode) {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    return keys != nullptr && scancode > 0 && scancode < count && keys[scancode] != 0;
+}
+
+// Either keyboard key of the action, or its input on the first controller.
+bool speedrunResetHeld() {
+    if (scancodeDown(input::keyBindings()[kSpeedrunResetAction]) ||
+        scancodeDown(input::keyBindings2()[kSpeedrunResetAction])) {
+        return true;
+    }
+    SDL_GameController* first = input::controllerForPad(0);
+    const std::int32_t binding = input::padBindings(0)[kSpeedrunResetAction];
+    return first != nullptr && binding >= 0 && input::gamepadInputDown(first, binding);
+}
+
+int tutorialState() {
+    if (playerState == nullptr) return -1;
+    return playerState->inTutorial() ? 1 : 0;
+}
 
 int frameRateMode() { return gsys->frameRateMode; }
 
@@ -69,6 +98,14 @@ void wireRunModes() {
     runEvents.currentDay = currentDay;
     speedrun::setRunEventHost(runEvents);
     dayOverHooks().challengeSplit = speedrun::challengeStageDone;
+    speedrun::FrameHost frame;
+    frame.resetHeld = speedrunResetHeld;
+    frame.keyDown = scancodeDown;
+    frame.tutorial = tutorialState;
+    frame.challengeMode = [] { return gameflow().challengeMode != 0; };
+    frame.skipTutorial = [] { settings::setSkipTutorial(true); };
+    frame.deterministic = det::isDeterministic;
+    speedrun::setFrameHost(frame);
     dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
     dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
     // The settings' entries of the eligibility come with the overlay's connection; each keeps the other's.

@@ -274,6 +274,13 @@ void listShellSeams(SeamList& list) {
     list.entry("speedrun::RunEventHost", "collectedParts", runEvents.collectedParts, kRunModes);
     list.entry("speedrun::RunEventHost", "currentArea", runEvents.currentArea, kRunModes);
     list.entry("speedrun::RunEventHost", "currentDay", runEvents.currentDay, kRunModes);
+    const speedrun::FrameHost& srFrame = speedrun::frameHost();
+    list.entry("speedrun::FrameHost", "resetHeld", srFrame.resetHeld, kRunModes);
+    list.entry("speedrun::FrameHost", "keyDown", srFrame.keyDown, kRunModes);
+    list.entry("speedrun::FrameHost", "tutorial", srFrame.tutorial, kRunModes);
+    list.entry("speedrun::FrameHost", "challengeMode", srFrame.challengeMode, kRunModes);
+    list.entry("speedrun::FrameHost", "skipTutorial", srFrame.skipTutorial, kRunModes);
+    list.entry("speedrun::FrameHost", "deterministic", srFrame.deterministic, kRunModes);
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
