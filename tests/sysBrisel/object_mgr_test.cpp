@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/sysBrisel/world/stickers.h"
@@ -267,6 +269,53 @@ TEST_F(ObjectMgrTest, BudlPoolSearchesOnlyInTheCurrentUpdateSlot) {
     slots.nextSlot();
     pool.searchNeighbours(pool);
     EXPECT_EQ(b->searchBuffer.count, 1);
+}
+
+// A pool small enough to search from its probes fills every buffer as a large pool's pair walk
+// does, entry by entry in the same order: Budls in and out of their slot, other creatures among
+// them, buffers too small for all their neighbours.
+TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
+    constexpr int kCreatures = 40;
+    constexpr int kLargePool = 300;  // beyond what the probes hold: the pair walk
+    constexpr int kSlots = 3;
+    std::vector<Vector3f> places;
+    std::vector<int> kinds;
+    for (int i = 0; i < kCreatures; ++i) {
+        places.push_back(Vector3f{float(clock_.draw(500)), 0.0f, float(clock_.draw(500))});
+        kinds.push_back(clock_.draw(4) == 0 ? ObjectKind::Navi : ObjectKind::Budl);
+    }
+    // Each entry as (index of the creature found, distance).
+    using Buffers = std::vector<std::vector<std::pair<int, float>>>;
+    auto search = [&](int capacity, int frames) {
+        UpdateMgr slots(kSlots);
+        UpdateMgr::creatureMgr = &slots;
+        RecordingMgr pool(capacity, ObjectKind::Budl, 5);
+        std::vector<RecordingCreature*> made;
+        for (int i = 0; i < kCreatures; ++i) {
+            made.push_back(pool.spawn(places[std::size_t(i)]));
+            made.back()->objType = kinds[std::size_t(i)];
+        }
+        pool.update();
+        for (int f = 0; f < frames; ++f) slots.nextSlot();
+        pool.searchNeighbours(pool);
+        Buffers buffers(made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            SearchBuffer& buffer = made[i]->searchBuffer;
+            for (int e = 0; e < buffer.count; ++e) {
+                const auto found = std::find(made.begin(), made.end(), buffer.getObject(e)) - made.begin();
+                buffers[i].emplace_back(int(found), buffer.entries[e].distance);
+            }
+        }
+        UpdateMgr::creatureMgr = nullptr;
+        return buffers;
+    };
+    int entries = 0;
+    for (int frames = 0; frames < kSlots; ++frames) {
+        const Buffers probed = search(kCreatures, frames);
+        EXPECT_EQ(probed, search(kLargePool, frames)) << frames;
+        for (const auto& buffer : probed) entries += int(buffer.size());
+    }
+    EXPECT_GT(entries, kCreatures);
 }
 
 // A creature that takes no update slot (a captain, an item) searches another manager every frame:

@@ -42,6 +42,14 @@ namespace {
 
 const ambrel::ModuleLog kLog{"budl"};
 const ambrel::ModuleLog kKillLog{"budldoKill"};
+
+// Scales the rotation part of a frame, column by column.
+void scaleColumns(Matrix4f& frame, const Vector3f& scale) {
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) frame.m[r][c] *= s[c];
+    }
+}
 constexpr std::uint32_t kWaterAttribute = 5;
 constexpr int kAttributeShift = 29;
 constexpr std::uint32_t kPlantBit = 1u << 25;
@@ -614,15 +622,15 @@ void ViewBudl::buildWorldMatrix() {
         const Matrix4f& kept =
             stickPart != nullptr && stickPart->type != CollPart::kPlatform ? attachMatrix : storedFrame;
         worldMatrix = kept;
-        const float s[3] = {scale.x, scale.y, scale.z};
-        for (int c = 0; c < 3; ++c) {
-            for (int r = 0; r < 3; ++r) worldMatrix.m[r][c] *= s[c];
-        }
+        scaleColumns(worldMatrix, scale);
         worldMatrix.m[0][3] = position.x, worldMatrix.m[1][3] = position.y, worldMatrix.m[2][3] = position.z;
         return;
     }
     storedFrame.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{rotation.x, faceDirection, rotation.z}, position);
-    worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    // The unscaled frame times the scale is the scaled frame to the bit (each entry is its rotation
+    // term times the column's scale), without its angles' sines once more.
+    worldMatrix = storedFrame;
+    scaleColumns(worldMatrix, scale);
     leanBody();
 }
 

@@ -1,5 +1,6 @@
 #include "src/sysBrisel/render/texture.h"
 
+#include <bit>
 #include <cstring>
 
 #include "game/gx/textures/gx_texture.h"
@@ -159,10 +160,23 @@ int Texture::createBuffer(int newWidth, int newHeight, int newType, void* newTex
 
 int Texture::getAlpha(int x, int y) const {
     if (tileWidth <= 0 || tileHeight <= 0 || texels == nullptr || x < 0 || y < 0) return 0;
-    const std::int64_t index =
-        (x % tileWidth) +
-        std::int64_t(tileWidth) *
-            ((y % tileHeight) + std::int64_t(tileHeight) * ((x / tileWidth) + (y / tileHeight) * (width / tileWidth)));
+    std::int64_t index = 0;
+    const auto tw = static_cast<unsigned>(tileWidth), th = static_cast<unsigned>(tileHeight);
+    if ((tw & (tw - 1)) == 0 && (th & (th - 1)) == 0) {  // both powers of two
+        // Every console tile is a power of two on a side: shifts and masks instead of the divisions,
+        // which a font's glyph measuring pays for each texel of its sheet.
+        const int sw = std::countr_zero(tw), sh = std::countr_zero(th);
+        const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+        index = std::int64_t(ux & (tw - 1)) +
+                std::int64_t(tw) *
+                    (std::int64_t(uy & (th - 1)) +
+                     std::int64_t(th) * (std::int64_t(ux >> sw) + std::int64_t(uy >> sh) * std::int64_t(width >> sw)));
+    } else {
+        index =
+            (x % tileWidth) + std::int64_t(tileWidth) *
+                                  ((y % tileHeight) + std::int64_t(tileHeight) *
+                                                          ((x / tileWidth) + (y / tileHeight) * (width / tileWidth)));
+    }
     if (type == kIA4) {
         if (index >= byteSize) return 0;
         return texels[index] & 0xF0;  // the alpha nibble

@@ -79,8 +79,9 @@ bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     return true;
 }
 
-// ObjectMgr::testPair over two probes: the same sums in the same order.
-void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, bool intoB) {
+// ObjectMgr::testPair over two probes: the same sums in the same order. Inlined into the pair
+// loops, which call it for every pair of a pool.
+[[gnu::always_inline]] inline void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, bool intoB) {
     // FastGrid::outOfRange and Vector3f::distance, on the probes' copies.
     const int cells = static_cast<std::int16_t>(static_cast<int>(a.radius + b.radius + ObjectMgr::kNeighbourRange)) >>
                       FastGrid::kCellShift;
@@ -355,8 +356,28 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
             Creature& c = *objects[i];
             probes[count++] = probeOf(c);
         }
+        // A Budl outside its slot pairs only with the Budls in their slot and the other searching
+        // creatures: it walks just those, in the same order.
+        std::int16_t partners[kProbeCapacity];
+        int partnerCount = 0;
+        for (int j = 0; j < count; ++j) {
+            if (probes[j].budl ? probes[j].current : probes[j].active) partners[partnerCount++] = std::int16_t(j);
+        }
+        int firstPartner = 0;  // the first partner after the Budl at hand
         for (int i = 0; i < count; ++i) {
             const NeighbourProbe& a = probes[i];
+            while (firstPartner < partnerCount && partners[firstPartner] <= i) ++firstPartner;
+            if (a.budl && !a.current) {
+                for (int k = firstPartner; k < partnerCount; ++k) {
+                    const NeighbourProbe& b = probes[partners[k]];
+                    if (b.budl) {
+                        offerPair(a, b, false, true);
+                    } else if (a.active) {
+                        offerPair(a, b, true, true);
+                    }
+                }
+                continue;
+            }
             for (int j = i + 1; j < count; ++j) {
                 const NeighbourProbe& b = probes[j];
                 if (a.budl && b.budl) {
