@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/local_pipe.h"
 #include "platform/system_info.h"
@@ -173,6 +176,32 @@ TEST_F(ChatPresenceTest, APeerThatClosesIsSurvivedAndTheActivitySentAgain) {
     const Frame resent = readFrame(*again);
     EXPECT_EQ(member(resent.payload, "state"), "Challenge Mode");
     EXPECT_EQ(member(resent.payload, "large_image"), "final_trial");
+}
+
+}  // namespace
+}  // namespace ambrel::presence
+
+namespace ambrel::presence {
+namespace {
+
+// The detached thread reads the program's texts until the very end: `exit` must not destroy them
+// under it.
+TEST(ChatPresenceExitTest, TheProgramsTextsOutliveExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string longText(200, 'x');  // on the heap, not in the string itself
+            std::thread reader([&longText] {
+                for (;;) {
+                    setText(longText.c_str(), longText.c_str(), longText.c_str());
+                    if (board().copy().detailsText.size() != longText.size()) std::abort();
+                }
+            });
+            reader.detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
