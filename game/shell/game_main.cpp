@@ -197,7 +197,7 @@ void printBanner() {
 
 void startPresence() {
     if (presence::started() || platform::getEnv("FREE_AMBREL_NO_DISCORD")) return;
-    presence::setText("Budlet 1");
+    presence::setProductTitle("Budlet 1");
     presence::markStarted();
     platform::Thread thread(&presence::thread);
     thread.detach();

@@ -4,9 +4,10 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "platform/posix/socket_io.h"
 
 namespace ambrel::platform {
 
@@ -18,17 +19,6 @@ struct TcpListener::Impl {
     int fd = -1;
     int port = 0;
 };
-
-namespace {
-
-bool readable(int fd, int timeoutMs) {
-    pollfd p{};
-    p.fd = fd;
-    p.events = POLLIN;
-    return ::poll(&p, 1, timeoutMs) > 0;
-}
-
-}  // namespace
 
 TcpStream::TcpStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -63,26 +53,17 @@ void TcpStream::setNoDelay(bool on) {
     ::setsockopt(impl_->fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value);
 }
 
-bool TcpStream::sendAll(const char* data, std::size_t size) {
-    while (size > 0) {
-        // MSG_NOSIGNAL: a peer that went away gives an error here, not SIGPIPE.
-        const ssize_t sent = ::send(impl_->fd, data, size, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
+bool TcpStream::sendAll(const char* data, std::size_t size) { return posix::sendAll(impl_->fd, data, size); }
 
 bool TcpStream::discardReadable(std::size_t limit) {
-    if (!readable(impl_->fd, 0)) return true;
+    if (!posix::readable(impl_->fd, 0)) return true;
     char buffer[256];
     const std::size_t want = limit < sizeof buffer ? limit : sizeof buffer;
     return ::recv(impl_->fd, buffer, want, 0) > 0;
 }
 
 int TcpStream::receive(char* out, std::size_t size, int timeoutMs) {
-    if (!readable(impl_->fd, timeoutMs)) return -1;
+    if (!posix::readable(impl_->fd, timeoutMs)) return -1;
     const ssize_t got = ::recv(impl_->fd, out, size, 0);
     return got < 0 ? -1 : static_cast<int>(got);
 }
@@ -126,7 +107,7 @@ std::unique_ptr<TcpListener> TcpListener::listen(const std::string& address, int
 int TcpListener::port() const { return impl_->port; }
 
 std::unique_ptr<TcpStream> TcpListener::accept(int timeoutMs) {
-    if (!readable(impl_->fd, timeoutMs)) return nullptr;
+    if (!posix::readable(impl_->fd, timeoutMs)) return nullptr;
     const int fd = ::accept4(impl_->fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return nullptr;
     auto impl = std::make_unique<TcpStream::Impl>();

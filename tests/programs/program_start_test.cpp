@@ -21,6 +21,7 @@
 #include "maplib/image/image_ops.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
+#include "platform/local_pipe.h"
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
@@ -530,6 +531,32 @@ TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
         << "announced twice";
     EXPECT_NE(result.output.find("[PC TexPack] off\n"), std::string::npos) << result.output;
 }
+
+#ifndef _WIN32
+// Without FREE_AMBREL_NO_DISCORD the program greets the chat program on its local pipe and, with
+// no day drawn, shows the menus. (Windows pipe names are machine-wide: checked on Linux alone.)
+TEST_F(ProgramStartTest, PresenceReachesTheChatPipe) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    env_.set("FREE_AMBREL_NO_DISCORD", std::nullopt);
+    env_.set("XDG_RUNTIME_DIR", dir());
+    auto chat = platform::LocalPipeListener::listen("discord-ipc-0");
+    ASSERT_NE(chat, nullptr) << dir();
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTicks)});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The connection waited in the backlog; what the program wrote stays readable after it ended.
+    auto pipe = chat->accept(0);
+    ASSERT_NE(pipe, nullptr);
+    std::string got;
+    char buffer[4096];
+    for (int n; (n = pipe->read(buffer, sizeof buffer, 200)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+    const std::string handshake = "{\"v\":1,\"client_id\":\"";
+    ASSERT_GE(got.size(), 8u + handshake.size());
+    EXPECT_EQ(got.substr(0, 4), std::string("\0\0\0\0", 4));  // opcode 0
+    EXPECT_EQ(got.substr(8, handshake.size()), handshake);
+    EXPECT_NE(got.find("\"details\":\"Budlet 1\",\"state\":\"In the menus\""), std::string::npos) << got;
+}
+#endif
 
 // With texture replacement asked for, the renderer reports the driver's texture facts and indexes
 // the packs under Load/Textures before the game system goes on.

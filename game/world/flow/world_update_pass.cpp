@@ -221,8 +221,8 @@ PresenceTexts presenceTexts(int course, bool challenge, int day, int parts, int 
 
 namespace {
 
-// The presence text changes only with the course, the mode, the day and the parts: it is made
-// again when one of them changes, and handed on every frame from the same buffer.
+// The presence texts change only with the course, the mode, the day and the parts: they are made
+// again when one of them changes, and handed on every frame from the same buffers.
 void publishPresence(int course, bool challenge, int day, int parts, int partsNeeded) {
     struct Shown {
         bool made = false;
@@ -231,21 +231,20 @@ void publishPresence(int course, bool challenge, int day, int parts, int partsNe
         int day = 0;
         int parts = 0;
         int partsNeeded = 0;
-        std::string text;
+        PresenceTexts texts;
     };
     static Shown shown;
     if (!shown.made || course != shown.course || challenge != shown.challenge || day != shown.day ||
         parts != shown.parts || partsNeeded != shown.partsNeeded) {
-        const PresenceTexts texts = presenceTexts(course, challenge, day, parts, partsNeeded);
+        shown.texts = presenceTexts(course, challenge, day, parts, partsNeeded);
         shown.made = true;
         shown.course = course;
         shown.challenge = challenge;
         shown.day = day;
         shown.parts = parts;
         shown.partsNeeded = partsNeeded;
-        shown.text = texts.large + " | " + texts.details;
     }
-    ambrel::presence::setText(shown.text);
+    ambrel::presence::setText(shown.texts.large.c_str(), shown.texts.key.c_str(), shown.texts.details.c_str());
 }
 
 }  // namespace
