@@ -186,7 +186,7 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     EXPECT_EQ(enemyKinds, (std::vector<int>{11, 4, 7, 9}));
     EXPECT_EQ(bossCounts, (std::vector<std::pair<int, int>>{{3, 1}, {2, 3}}));
     const std::uint8_t shapes[WorkObjectMgr::kShapeCount] = {0, 0, 1, 0, 1};
-    for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) EXPECT_EQ(works.shapeNeeded[i], shapes[i]) << i;
+    for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) EXPECT_EQ(works.useList[i], shapes[i]) << i;
     EXPECT_EQ(items.useList[23], 1);
     EXPECT_EQ(items.useList[24], 0) << "the sluice bombs are the versus arena's";
 

@@ -227,7 +227,7 @@ void HinderRock::update() {
         ++idleCount;
     } else {
         // Nobody has pushed for a while: the gauge fades out and the dust stops.
-        releaseFromWork();
+        releaseFromMgr();
         pauseEffects();
     }
 
