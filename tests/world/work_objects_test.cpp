@@ -639,6 +639,18 @@ TEST_F(WorkObjectsTest, WayPointLookUpsPreferTheLowestIndexAndKeepToTheBarrier) 
     EXPECT_EQ(e.to, &line[1]);
 }
 
+// A link is measured from the edge of its walkable band: 8 off a link 10 wide on each side is
+// nearer than on the line of a link without width.
+TEST_F(WorkObjectsTest, TheNearestEdgeCountsTheWidthOfItsBand) {
+    RouteLine line({{0, 0, 0}, {0, 0, 100}, {8, 0, 0}, {8, 0, 100}});
+    line[1].links[1] = WayPoint::kNoLink;  // two links: 0-1 and 2-3
+    line[2].links[0] = WayPoint::kNoLink;
+    line[2].width = line[3].width = 0.0f;
+    const way_points::Edge e = way_points::findNearestEdge(line.routes(), {8, 0, 50}, false, true, false);
+    EXPECT_EQ(e.from, &line[0]);
+    EXPECT_EQ(e.to, &line[1]);
+}
+
 TEST_F(WorkObjectsTest, CacheCountsOutsideAByteAreKeptAtItsEnds) {
     auto* written = static_cast<GenObjectWorkObject*>(GenObjectWorkObject::create());
     written->p00.value = 300;

@@ -261,7 +261,7 @@ public:
     float formationMarkZ = 0.0f;
     Vector3f previousMoveStick;
     Vector3f moveStick;  // the walking stick, in the world
-    float neutralTime = 0.0f;
+    float idleTimer = 0.0f;
 
     // Frame update.
     float lastFacing = 0.0f;
