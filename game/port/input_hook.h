@@ -48,6 +48,9 @@ void setTurnAccumulator(int player, float steps);
 void storeCameraYaw(int player, std::uint16_t yaw);
 // When the player's yaw is valid this tick: true with its sine and cosine.
 bool cameraYawDirection(int player, float* sine, float* cosine);
+// The names the captain's movement uses for the two.
+inline void setCameraYaw(int player, std::uint16_t yaw) { storeCameraYaw(player, yaw); }
+inline bool cameraYaw(int player, float* sine, float* cosine) { return cameraYawDirection(player, sine, cosine); }
 // BUDLET_NETPLAY_DEBUG_EXT starts with 1 (read once): the captain code logs the extended controls.
 bool debugExtEnabled();
 

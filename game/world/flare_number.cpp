@@ -5,6 +5,8 @@
 namespace {
 constexpr int kMaxDigits = 10;
 constexpr int kBase = 10;
+constexpr float kSpacing = 1.5f;  // digit widths from one digit to the next
+constexpr float kHalfSpacing = kSpacing / 2.0f;
 }  // namespace
 
 bool queueFlareCell(LFlareGroup& group, int cell, const Colour& colour, const Vector3f& point, float width,
@@ -31,10 +33,12 @@ void drawFlareNumber(LFlareGroup& group, int number, const Vector3f& point, floa
         digits[count++] = number % kBase;
         number /= kBase;
     } while (number > 0 && count < kMaxDigits);
-    // Most significant digit first, left to right, the whole number centred on the point.
-    const float left = point.x - float(count - 1) * width;
+    // Lowest digit first, from the right end leftwards, the whole number centred on the point; a
+    // digit the full pool has no room for is left out.
+    Vector3f pen = point;
+    pen.x += kHalfSpacing * width * float(count - 1);
     for (int i = 0; i < count; ++i) {
-        const Vector3f at{left + float(i) * 2.0f * width, point.y, point.z};
-        if (!queueFlareCell(group, digits[count - 1 - i], colour, at, width, height)) return;
+        queueFlareCell(group, digits[i], colour, pen, width, height);
+        pen.x -= kSpacing * width;
     }
 }

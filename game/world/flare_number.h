@@ -12,6 +12,7 @@ constexpr int kFlareSeparatorCell = 10;
 // Queues one flare of digit cell `cell` on the group; false when the frame's flare pool is full.
 bool queueFlareCell(LFlareGroup& group, int cell, const Colour& colour, const Vector3f& point, float width,
                     float height);
-// Queues the digits of a non-negative number, centred on the point.
+// Queues the digits of a non-negative number (a negative one as 0), centred on the point, 1.5 widths
+// apart, the lowest digit first.
 void drawFlareNumber(LFlareGroup& group, int number, const Vector3f& point, float width, float height,
                      const Colour& colour);

@@ -505,9 +505,9 @@ void GenObjectWorkObject::writeExtra(Stream& stream) {
         if (kind == kMovingStone) kWorkLog.print("WRITING HINDERROCK !!!!!!!!!!!!!!!!!!!!!!!!!! *******\n");
     }
     if (kind == kMovingStone) {
-        stream.writeFloat(target.x);
-        stream.writeFloat(target.y);
-        stream.writeFloat(target.z);
+        stream.writeFloat(goal.x);
+        stream.writeFloat(goal.y);
+        stream.writeFloat(goal.z);
     }
 }
 void GenObjectWorkObject::readExtra(Stream& stream) {
@@ -531,10 +531,10 @@ void GenObjectWorkObject::readExtra(Stream& stream) {
         withTarget = version == kV03 && kind == kMovingStone;
     }
     if (withTarget) {
-        kWorkLog.print("READING HINDERROCK !!!!!!!!!!!!!!!!!!!!!!!!!! *******");
-        target.read(stream);
-        kWorkLog.print("POS (%.1f %.1f %.1f)\n", static_cast<double>(target.x), static_cast<double>(target.y),
-                       static_cast<double>(target.z));
+        kWorkLog.print("READING HINDERROCK !!!!!!!!!!!!!!!!!!!!!!!!!! *******\n");
+        goal.read(stream);
+        kWorkLog.print("POS (%.1f %.1f %.1f)\n", static_cast<double>(goal.x), static_cast<double>(goal.y),
+                       static_cast<double>(goal.z));
     }
 }
 void GenObjectWorkObject::updateUseList(Generator& /*generator*/, int /*count*/) {
@@ -548,7 +548,7 @@ Creature* GenObjectWorkObject::birth(BirthInfo& info) {
     info.position.y = groundHeight(info.position.x, info.position.z);
     placeAtBirth(*object, info);
     if (kind == kMovingStone) {
-        object->target = target;
+        object->target = goal;
         object->moveSetting = p02.value;
         object->moveSpeed = p03.value;
     }

@@ -125,7 +125,7 @@ public:
     Parm<float> p03{this, "p03", 30.0f};
     std::int32_t kind = 0;
     std::int32_t shapeIndex = 0;
-    Vector3f target;
+    Vector3f goal;  // a moving stone's destination
 };
 
 class GenObjectDebug final : public GenObject {

@@ -99,7 +99,7 @@ Creature* GenObjectMapParts::birth(BirthInfo& info) {
                    static_cast<double>(info.position.x), static_cast<double>(info.position.y),
                    static_cast<double>(info.position.z));
     }
-    part->start();
+    part->init();
     if (mapMgr != nullptr) mapMgr->addDynShape(*part);
     // Not a creature: the generator's live count stays as it is.
     return nullptr;

@@ -81,7 +81,7 @@ TEST_F(BudlAITest, TwentyBudletsFollowIntoTheirOwnPlateSlots) {
     CPlate& plate = *captain_->plate;
     Vector3f still{};
     plate.place(captain_->position, 3.1415927f, still);
-    captain_->neutralTime = 0.0f;  // the captain keeps walking on the spot: the Budlets go to their slots
+    captain_->idleTimer = 0.0f;  // the captain keeps walking on the spot: the Budlets go to their slots
     for (int frame = 0; frame < 600; ++frame) {
         for (Budl* budl : party) tick(*budl);
     }
@@ -470,7 +470,7 @@ TEST_F(BudlAITest, AFollowerInItsSlotIdlesOnlyWhenNoCutScenePlays) {
         budl.position = crowd->slotPosition();
         captain_->targetVelocity = Vector3f{};
         // Beyond the random share of the wait (up to 5 s in the slot), so no draw decides it.
-        captain_->neutralTime = captain_->parms().p49.value + 6.0f;
+        captain_->idleTimer = captain_->parms().p49.value + 6.0f;
         budl.doAI();
         EXPECT_EQ(crowd->idling, playing == 0) << "cut scene playing " << playing;
         budl.startFree(captain_);
@@ -800,7 +800,7 @@ TEST_F(BudlAITest, OnlyBlueFollowersWadeInAfterTheirCaptain) {
         captain_->position = Vector3f{170.0f, 0.0f, 20.0f};
         captain_->faceDirection = 1.0f;
         captain_->inWater = true;
-        captain_->neutralTime = 0.0f;
+        captain_->idleTimer = 0.0f;
         Vector3f still{};
         captain_->plate->place(captain_->position, 0.0f, still);
         Budl& budl = born(c.colour, Vector3f{10.0f, 0.0f, 20.0f});

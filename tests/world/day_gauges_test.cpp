@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/core/map_lights.h"
+#include "game/world/flare_number.h"
 #include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/life_gauge.h"
@@ -180,7 +182,7 @@ TEST_F(WorkGauges, NumbersQueueAsDigitFlaresAboveTheOwner) {
     Matrix4f identity;
     identity.makeIdentity();
     pool.draw(identity);
-    // Pushed in front: the maximum's digits (1, 2), the separator, the current (3).
+    // Pushed in front: the maximum's digits (2 first, so 1 in front), the separator, the current (3).
     int cells[4] = {};
     float heights[4] = {};
     int n = 0;
@@ -189,13 +191,39 @@ TEST_F(WorkGauges, NumbersQueueAsDigitFlaresAboveTheOwner) {
         heights[n] = item->pos.y;
     }
     ASSERT_EQ(n, 4);
-    EXPECT_EQ(cells[0], 2);
-    EXPECT_EQ(cells[1], 1);
+    EXPECT_EQ(cells[0], 1);
+    EXPECT_EQ(cells[1], 2);
     EXPECT_EQ(cells[2], 10);
     EXPECT_EQ(cells[3], 3);
     EXPECT_EQ(heights[3], 80.0f);  // the owner's height plus the full lift of 30
     EXPECT_EQ(heights[2], 90.0f);
     EXPECT_EQ(heights[0], 100.0f);
+    ambrel::flares::resetPool();
+}
+
+// A number's digits stand 1.5 widths apart, centred on the point, the lowest queued first; a
+// negative number shows 0.
+TEST(FlareNumbers, DigitsStandCentredLowestFirst) {
+    struct Case {
+        int number;
+        std::vector<int> cells;  // in queueing order
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {105, {5, 0, 1}, {12.0f, 0.0f, -12.0f}}, {7, {7}, {0.0f}}, {-3, {0}, {0.0f}}, {42, {2, 4}, {6.0f, -6.0f}}};
+    for (const Case& c : cases) {
+        LFlareGroup group;
+        ambrel::flares::resetPool();
+        drawFlareNumber(group, c.number, Vector3f{0.0f, 5.0f, -1.0f}, 8.0f, 8.0f, Colour{255, 255, 255, 255});
+        std::vector<int> cells;
+        std::vector<float> xs;
+        for (const LightFlareItem* item = group.queue; item != nullptr; item = item->next) {
+            cells.insert(cells.begin(), int(item->uvMin.s * 11.0f + 0.5f));
+            xs.insert(xs.begin(), item->pos.x);
+        }
+        EXPECT_EQ(cells, c.cells) << c.number;
+        EXPECT_EQ(xs, c.xs) << c.number;
+    }
     ambrel::flares::resetPool();
 }
 

@@ -519,12 +519,12 @@ TEST_F(GenBirthsTest, PlantsAndWorkObjectsJoinTheirListsWithTheirNeeds) {
     auto* stone = static_cast<GenObjectWorkObject*>(GenObjectWorkObject::create());
     stone->kind = GenObjectWorkObject::kMovingStone;
     stone->shapeIndex = 3;
-    stone->target = {1.0f, 2.0f, 3.0f};
+    stone->goal = {1.0f, 2.0f, 3.0f};
     stone->p00.value = 1;
     stone->p01.value = 4;
     Generator& rock = generator(stone, 0.0f, 0.0f, 1);
     stone->updateUseList(rock, 1);
-    EXPECT_EQ(workObjectMgr->shapeNeeded[3], 1);
+    EXPECT_EQ(workObjectMgr->useList[3], 1);
     auto* object = static_cast<WorkObject*>(rock.birthOne());
     ASSERT_NE(object, nullptr);
     EXPECT_FLOAT_EQ(object->target.z, 3.0f);

@@ -113,6 +113,31 @@ TEST_F(PopulationTest, OnlyTheFirst64BombPilesAreMade) {
     EXPECT_FLOAT_EQ(bombPiles().front().timer, 10.0f);
 }
 
+// A map's pellet is placed as a new creature: a pooled record that lived before keeps nothing of
+// its last place or its mouth mark.
+TEST_F(PopulationTest, AMapsPelletIsPlacedAsANewCreature) {
+    PelletMgr pellets;
+    auto bytes = ambrel::test::pelletConfigFile({{"p001", "p001", "none", 0, 1, 1, 1.0f}});
+    RamStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    pellets.readConfigs(stream);
+    pelletMgr = &pellets;
+    Creature* before = pellets.newPellet(FourCharId("p001"));
+    ASSERT_NE(before, nullptr);
+    before->lastPosition = Vector3f{500.0f, 0.0f, 500.0f};
+    before->flags |= 0x8000;  // held in a mouth
+    before->kill(false);
+    ambrel::currentMapDef().pellets = {ambrel::MapDef::Pellet{12.0f, -40.0f, FourCharId("p001").value}};
+    createMapPellets(nullptr);
+    Creature* placed = pellets.getObject(pellets.getFirst());
+    ASSERT_EQ(placed, before) << "the pool's record again";
+    EXPECT_FLOAT_EQ(placed->position.x, 12.0f);
+    EXPECT_FLOAT_EQ(placed->position.z, -40.0f);
+    EXPECT_FLOAT_EQ(placed->lastPosition.x, 12.0f);
+    EXPECT_FLOAT_EQ(placed->lastPosition.z, -40.0f);
+    EXPECT_EQ(placed->flags & 0x8000u, 0u);
+    pelletMgr = nullptr;
+}
+
 TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
     ambrel::MissionMapData mission;
     mission.storyOnions = {ambrel::MissionStoryOnion{0, 0.0f, 0.0f, {1, 2, 3}, true},
@@ -186,7 +211,7 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     EXPECT_EQ(enemyKinds, (std::vector<int>{11, 4, 7, 9}));
     EXPECT_EQ(bossCounts, (std::vector<std::pair<int, int>>{{3, 1}, {2, 3}}));
     const std::uint8_t shapes[WorkObjectMgr::kShapeCount] = {0, 0, 1, 0, 1};
-    for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) EXPECT_EQ(works.shapeNeeded[i], shapes[i]) << i;
+    for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) EXPECT_EQ(works.useList[i], shapes[i]) << i;
     EXPECT_EQ(items.useList[23], 1);
     EXPECT_EQ(items.useList[24], 0) << "the sluice bombs are the versus arena's";
 

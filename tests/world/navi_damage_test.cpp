@@ -537,21 +537,21 @@ TEST_F(NaviDamageTest, IdlingEndsOnAKeyAndLongNeglectTurnsTheCaptainIntoAPellet)
     t::StdoutCapture quiet;
     Navi& navi = *first_;
     navi.transit(S::kIdle);
-    navi.neutralTime = 20.0f;
+    navi.idleTimer = 20.0f;
     tick(navi);
     EXPECT_EQ(navi.currentStateId(), S::kIdle);
     press(navi, Controller::kA);
     tick(navi);
     animKey(navi, BaniKeyEvent::kFinished);
     EXPECT_EQ(navi.currentStateId(), S::kWalk);
-    EXPECT_FLOAT_EQ(navi.neutralTime, 0.0f);
+    EXPECT_FLOAT_EQ(navi.idleTimer, 0.0f);
 
     press(navi, 0);
     navi.transit(S::kIdle);
-    navi.neutralTime = 141.0f;
+    navi.idleTimer = 141.0f;
     tick(navi);
     EXPECT_EQ(navi.currentStateId(), S::kPellet);
-    EXPECT_FLOAT_EQ(navi.neutralTime, 1.0f);
+    EXPECT_FLOAT_EQ(navi.idleTimer, 1.0f);
     tick(navi);  // no pellet to lie as: up at once
     animKey(navi, BaniKeyEvent::kFinished);
     EXPECT_EQ(navi.currentStateId(), S::kWalk);

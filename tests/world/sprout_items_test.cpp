@@ -264,6 +264,10 @@ TEST_F(SproutItemsTest, TheCaptainPicksUpAKeyAndOpensAGateWithIt) {
     Vector3f gateAt{100.0f, 20.0f, 0.0f};
     gate->init(gateAt);
     door->init(gateAt);
+    for (DoorItem* item : {gate, door}) {
+        EXPECT_FLOAT_EQ(item->animSpeed, 30.0f);
+        EXPECT_EQ(item->refreshed, 1);
+    }
     EXPECT_FALSE(gate->isVisible());
     gate->startAI(0);
     door->startAI(0);
@@ -648,7 +652,7 @@ TEST_F(SproutItemsTest, ASliderCarriesItsRiderToTheEndAndComesBackAlone) {
         slider->waitAtStart = 0.51f;
         slider->waitAtEnd = 2.01f;
         slider->speed = 60.0f;
-        slider->start();
+        slider->init();
         return slider;
     };
     // Runs updates with the riders standing on it until the motion state changes; the count of them.
@@ -691,7 +695,7 @@ TEST_F(SproutItemsTest, ASliderCarriesItsRiderToTheEndAndComesBackAlone) {
     MapSlider spinner(nullptr);
     spinner.translation = Vector3f{5.0f, 1.0f, 2.0f};
     spinner.rotation.y = 0.25f;
-    spinner.start();
+    spinner.init();
     for (int n = 0; n < 30; ++n) spinner.update();
     EXPECT_NEAR(spinner.rotation.z, (0.25f + 1.0f) * 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(spinner.translation.x, 5.0f);

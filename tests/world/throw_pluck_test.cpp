@@ -584,12 +584,12 @@ TEST_F(ThrowPluckTest, TheWalkingStateTakesItsKeysInOrderAndIdlesAfterTenSeconds
         buttons(c.buttons);
         captain_->currentState->exec(*captain_);
         // The stick's own step adds the tick's time before the state looks at it.
-        captain_->neutralTime = c.neutral - gsys->frameDt;
+        captain_->idleTimer = c.neutral - gsys->frameDt;
         if (c.buttons == 0) captain_->currentState->exec(*captain_);
         EXPECT_EQ(captain_->currentStateId(), c.state);
         if (c.stuck) stuck.endStick();
         captain_->groundTriangle = nullptr;
-        captain_->neutralTime = 0.0f;
+        captain_->idleTimer = 0.0f;
     }
     // Before the stage's set-up has started play the gather key calls nobody, but it still plucks a
     // sprout in reach.

@@ -18,7 +18,10 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_interface.h"
+#include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/bridge.h"
@@ -28,6 +31,7 @@
 #include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
 #include "game/world/items/weeds.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
@@ -38,6 +42,7 @@
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/support/mod_writer.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
@@ -314,6 +319,75 @@ TEST_F(WorkObjectsTest, ARockMovesOnlyWithEnoughPushersAndOpensItsWayPointAtTheG
     EXPECT_FLOAT_EQ(again->position.z, 100.0f);
 }
 
+// On the first course the first push plays the pushing scene at the rock and the arrival its own
+// (none: -1 ends the pushing scene), each once; a rock loaded at its goal says its height ten times.
+TEST_F(WorkObjectsTest, TheFirstRockOfTheFirstCoursePlaysItsScenesOnce) {
+    struct Movies final : GameInterface {
+        int movie(int index, int /*value*/, Creature* creature, const Vector3f* /*position*/,
+                  const Vector3f* /*rotation*/, int /*flags*/, bool /*sound*/) override {
+            played.emplace_back(index, creature);
+            return 1;
+        }
+        std::vector<std::pair<int, Creature*>> played;
+    } movies;
+    PlayerState player;
+    GameSetupSection::registerDemoFlags(player.demoFlags);
+    StageInfo course;
+    course.courseId = 0;
+    PlayerState* const savedPlayer = playerState;
+    StageInfo* const savedCourse = stageList().current;
+    playerState = &player;
+    stageList().current = &course;
+    gameflow().gameInterface = &movies;
+    struct Restore {
+        PlayerState* player;
+        StageInfo* course;
+        ~Restore() {
+            playerState = player;
+            stageList().current = course;
+            gameflow().gameInterface = nullptr;
+        }
+    } restore{savedPlayer, savedCourse};
+
+    RouteLine line({{0, 0, 0}, {0, 0, 300}});
+    auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    rock->target = Vector3f{0.0f, 0.0f, 20.0f};
+    rock->moveSetting = 1;
+    rock->moveSpeed = 30.0f;
+    rock->startAI(0);
+    rock->pushers = 1;
+    for (int i = 0; i < 3000 && !rock->isCompleted(); ++i) rock->update();
+    ASSERT_TRUE(rock->isCompleted());
+    EXPECT_TRUE(player.demoFlags.isFlag(14));
+    EXPECT_TRUE(player.demoFlags.isFlag(15));
+    using Played = std::vector<std::pair<int, Creature*>>;
+    EXPECT_EQ(movies.played, (Played{{15, rock}, {-1, rock}}));
+
+    std::uint8_t bytes[4] = {};
+    RamStream out(bytes, sizeof(bytes));
+    rock->doSave(out);
+    auto* again = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    again->target = Vector3f{0.0f, 7.5f, 20.0f};
+    again->moveSetting = 1;
+    again->startAI(0);
+    again->pushers = 1;
+    again->update();
+    EXPECT_EQ(movies.played.size(), 2u) << "once a game";
+    const auto savedPrint = gsys->debugPrint;
+    gsys->debugPrint = 1;
+    t::StdoutCapture log;
+    RamStream in(bytes, sizeof(bytes));
+    again->doLoad(in);
+    const std::string text = log.take();
+    gsys->debugPrint = savedPrint;
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("goal Y = 7.500000\n"); at != std::string::npos;
+         at = text.find("goal Y = 7.500000\n", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 10u) << text;
+}
+
 TEST_F(WorkObjectsTest, TheRocksGaugeShowsItsPushersAndFadesOnceTheyHaveLeftAWhile) {
     GaugePool pool;
     GaugePool::current = &pool;
@@ -561,6 +635,18 @@ TEST_F(WorkObjectsTest, WayPointLookUpsPreferTheLowestIndexAndKeepToTheBarrier) 
     EXPECT_EQ(e.from, nullptr) << "only the closed point links to point 0";
     line[1].enabled = 1;
     e = way_points::findNearestEdge(routes, {5, 0, 40}, false, true, false);
+    EXPECT_EQ(e.from, &line[0]);
+    EXPECT_EQ(e.to, &line[1]);
+}
+
+// A link is measured from the edge of its walkable band: 8 off a link 10 wide on each side is
+// nearer than on the line of a link without width.
+TEST_F(WorkObjectsTest, TheNearestEdgeCountsTheWidthOfItsBand) {
+    RouteLine line({{0, 0, 0}, {0, 0, 100}, {8, 0, 0}, {8, 0, 100}});
+    line[1].links[1] = WayPoint::kNoLink;  // two links: 0-1 and 2-3
+    line[2].links[0] = WayPoint::kNoLink;
+    line[2].width = line[3].width = 0.0f;
+    const way_points::Edge e = way_points::findNearestEdge(line.routes(), {8, 0, 50}, false, true, false);
     EXPECT_EQ(e.from, &line[0]);
     EXPECT_EQ(e.to, &line[1]);
 }

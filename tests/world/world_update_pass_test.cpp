@@ -275,7 +275,7 @@ TEST_F(WorldUpdatePass, AMovingShapeReadsItsRidersOnceAndCountsAgain) {
     slider.route = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 60.0f}};
     slider.settings[0] = 1;
     slider.waitAtStart = -1.0f;
-    slider.start();
+    slider.init();
     map.addDynShape(slider);
     worldpass::updateDynShapes(map);
     EXPECT_EQ(slider.motion, MapSlider::kWaiting) << "nobody on it";

@@ -133,7 +133,7 @@ void ActCrowd::holdAndWatch(float randomShare) {
     budl->faceDirection = ai::turnBy(budl->faceDirection, std::atan2(to.x, to.z), 0.3f);
     // The party does not start idling while a cut scene plays.
     if (idling || Budl::cutScenePlaying()) return;
-    if (navi->neutralTime - randomShare * ai::rand() >= navi->parms().p49.value) startBore();
+    if (navi->idleTimer - randomShare * ai::rand() >= navi->parms().p49.value) startBore();
 }
 
 void ActCrowd::stepAside() {
@@ -273,8 +273,8 @@ int ActCrowd::exec() {
         nearCounter = 0;
         moveMode = kRunning;
         budl->setSpeed(1.0f, ai::directionTo(budl->position, target));
-    } else if (standing(*navi) && navi->neutralTime > 0.0f && s > kSlotReach) {
-        if (!idling && navi->neutralTime - 2.0f * ai::rand() >= navi->parms().p49.value) {
+    } else if (standing(*navi) && navi->idleTimer > 0.0f && s > kSlotReach) {
+        if (!idling && navi->idleTimer - 2.0f * ai::rand() >= navi->parms().p49.value) {
             idling = true;
             return kContinue;
         }
@@ -315,7 +315,7 @@ int ActCrowd::exec() {
     } else if (s < kNearSlot) {
         ++nearCounter;
         const int limit = kBrakeFrames * ai::frameFactor();
-        if (previousMoveMode == kInSlot && standing(*navi) && navi->neutralTime > kStandingMoved) {
+        if (previousMoveMode == kInSlot && standing(*navi) && navi->idleTimer > kStandingMoved) {
             inSlot = true;
         } else if (nearCounter > limit) {
             nearCounter = static_cast<std::int16_t>(limit);

@@ -273,7 +273,7 @@ int ActFreeSelect::exec() {
     if (!bore && stopNow) return kDone;
     if (bore) {
         Navi* captain = budl->leader;
-        if ((captain != nullptr && captain->neutralTime < 1.0f) || stopNow) {
+        if ((captain != nullptr && captain->idleTimer < 1.0f) || stopNow) {
             if (budl->lowerAnimator.motionNumber == kWait) return kDone;
             if (act == kRest) {
                 rest.stopRequest = true;

@@ -261,7 +261,7 @@ public:
     float formationMarkZ = 0.0f;
     Vector3f previousMoveStick;
     Vector3f moveStick;  // the walking stick, in the world
-    float neutralTime = 0.0f;
+    float idleTimer = 0.0f;
 
     // Frame update.
     float lastFacing = 0.0f;
@@ -295,6 +295,8 @@ public:
     // The party's plate slots re-sorted so that the Budlets most like `reference` come first, the
     // plate laid behind the captain again.
     void resortGroup(Budl& reference);
+    // The colour-wheel slot (0 or 1) the captain uses; 1 without a captain.
+    static int colourWheelIndex(const Navi* captain);
     // Where a held Budl hangs: the right hand's part centre lowered by 10.
     Vector3f handPoint();
     Budl* heldBudl = nullptr;   // the Budl in (or walking to) the hand

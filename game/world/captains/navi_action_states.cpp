@@ -290,21 +290,21 @@ public:
     void exec(Navi& navi) override {
         navi.updateMoveAndCursor();
         const std::uint32_t held = heldKeys(navi);
-        if ((!interrupted && navi.neutralTime < 1.0f) || (held & kAnyKey) != 0) {
+        if ((!interrupted && navi.idleTimer < 1.0f) || (held & kAnyKey) != 0) {
             if (interrupted) return;
             navi.finishMotion();
             navi.upperMotion = navi.lowerMotion;
             navi.startLower(kMotionFastRun, false);
             navi.lowerAnimator.counter = 10.0f;
             interrupted = true;
-        } else if ((playerState == nullptr || !playerState->inTutorial()) && navi.neutralTime > kPelletTime) {
-            kLog.print("navi : neutral time = %.1fseconds\n", double(navi.neutralTime));
+        } else if ((playerState == nullptr || !playerState->inTutorial()) && navi.idleTimer > kPelletTime) {
+            kLog.print("navi : neutral time = %.1fseconds\n", double(navi.idleTimer));
             // The cleanup of the transit clears the neutral time; it restarts at one second.
             transit(navi, NaviStateId::kPellet);
-            navi.neutralTime = 1.0f;
+            navi.idleTimer = 1.0f;
         }
     }
-    void cleanup(Navi& navi) override { navi.neutralTime = 0.0f; }
+    void cleanup(Navi& navi) override { navi.idleTimer = 0.0f; }
     void procAnimMsg(Navi& navi, Msg& msg) override {
         if (keyOf(msg) != BaniKeyEvent::kFinished) return;
         if (interrupted) {

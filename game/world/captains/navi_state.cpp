@@ -116,7 +116,7 @@ public:
         }
         if ((pressed & key(KeyConfig::kThrow)) != 0 && throwKey(navi)) return;
         collided = nullptr;
-        if (navi.neutralTime > kIdleAfter) transit(navi, NaviStateId::kIdle);
+        if (navi.idleTimer > kIdleAfter) transit(navi, NaviStateId::kIdle);
     }
     void cleanup(Navi& navi) override { navi.flags &= ~Creature::kAnchorTaken; }
     void restart(Navi& navi) override { init(navi); }

@@ -113,8 +113,8 @@ void Navi::rotateCursor(float angle) {
 void Navi::updateMoveAndCursor() {
     NaviProp::CaptainParms& p = parms();
     const float dt = gsys->frameDt;
-    neutralTime += dt;
-    if (controller != nullptr && (controller->buttons & kNeutralButtons) != 0) neutralTime = 0.0f;
+    idleTimer += dt;
+    if (controller != nullptr && (controller->buttons & kNeutralButtons) != 0) idleTimer = 0.0f;
 
     // The main stick, shaped, then turned into the world by the camera.
     Vector3f s{};
@@ -229,9 +229,9 @@ void Navi::updateMoveAndCursor() {
 
     // Standing still long enough, or a gentle stick (or pointer step), turns the captain toward its
     // cursor; a pointer never turns it while the stick walks.
-    if (stickLength > p.p43.value) neutralTime = 0.0f;
+    if (stickLength > p.p43.value) idleTimer = 0.0f;
     const float m = pointer ? horizontalLength(pointerStep) : (mouseMode != 0 ? source.length() : stickLength);
-    bool turn = (neutralTime >= p.p48.value || m > p.p43.value) && m <= p.p44.value;
+    bool turn = (idleTimer >= p.p48.value || m > p.p43.value) && m <= p.p44.value;
     if (pointer && stickLength > p.p43.value) turn = false;
     if (turn) {
         targetVelocity = Vector3f{};

@@ -114,6 +114,8 @@ void NaviThrowWaitState::grab(Navi& navi, Budl& budl) {
     navi.startUpperMotion(kThrowWaitMotion);
 }
 
+int Navi::colourWheelIndex(const Navi* captain) { return ColourWheel::slotOf(captain); }
+
 void Navi::resortGroup(Budl& reference) {
     if (plate == nullptr) return;
     const int colour = reference.colour;

@@ -31,6 +31,8 @@ std::uint32_t KeyConfig::maskOf(int key) {
     return instance != nullptr ? instance->keys[key].mask : kDefaults[key].mask;
 }
 
+void KeyConfig::Key::read(Stream& stream) { mask = static_cast<std::uint32_t>(stream.readInt()); }
+
 void KeyConfig::read(Stream& stream) {
-    for (const int key : kFileOrder) keys[key].mask = static_cast<std::uint32_t>(stream.readInt());
+    for (const int key : kFileOrder) keys[key].read(stream);
 }

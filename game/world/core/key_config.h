@@ -11,6 +11,8 @@ public:
     class Key : public Node {
     public:
         Key() : Node("") {}
+        // One big-endian mask.
+        void read(Stream& stream) override;
         std::uint32_t mask = 0;
     };
     enum KeyIndex : int { kThrow, kGatherCursor, kPluck, kAttack, kMenu, kDisband, kKeyCount };

@@ -87,7 +87,9 @@ Creature* newPelletAt(MapMgr* map, std::uint32_t id, float x, float z) {
     if (id == 0 || pelletMgr == nullptr) return nullptr;
     Creature* pellet = pelletMgr->newPellet(FourCharId{id});
     if (pellet == nullptr) return nullptr;
-    pellet->position = Vector3f{x, ground(map, x, z), z};
+    // Placed as a new creature: a pooled record keeps nothing of its last life.
+    Vector3f at{x, ground(map, x, z), z};
+    pellet->init(at);
     pellet->startAI(0);
     return pellet;
 }

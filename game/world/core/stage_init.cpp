@@ -459,7 +459,7 @@ void initStage(GameCoreSection& core) {
     MemStat::start("mapMgr");
     MemStat::start("workobj");
     for (int i = 0; i < WorkObjectMgr::kShapeCount; ++i) {
-        if (workObjectMgr != nullptr && workObjectMgr->shapeNeeded[i] != 0) {
+        if (workObjectMgr != nullptr && workObjectMgr->useList[i] != 0) {
             kWorkLog.print("LOADING SHAPE FOR %d\n", i);
             workObjectMgr->shapes[i] = gsys->loadShape(kWorkShapes[i], true);
         } else {

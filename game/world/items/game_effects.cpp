@@ -292,15 +292,15 @@ void buildGameEffects(GameEffectTable& table, Navi* first, Navi* second) {
         table.entries[8] = make<NaviFue>(other);
     }
     // Footstep smoke by ground kind: soil, rock, grass, tree.
-    table.entries[3] = make<BurstEffect>(std::initializer_list<int>{19}, false);
-    table.entries[4] = make<BurstEffect>(std::initializer_list<int>{17}, false);
-    table.entries[5] = make<BurstEffect>(std::initializer_list<int>{18}, false);
-    table.entries[6] = make<BurstEffect>(std::initializer_list<int>{19}, false);
+    table.entries[3] = make<SmokeSoilEffect>();
+    table.entries[4] = make<SmokeRockEffect>();
+    table.entries[5] = make<SmokeGrassEffect>();
+    table.entries[6] = make<SmokeTreeEffect>();
     constexpr int kSimple[][2] = {{9, 45},   {10, 46}, {11, 222}, {12, 223}, {13, 210}, {14, 209}, {15, 221},
                                   {16, 220}, {17, 15}, {18, 14},  {25, 42},  {26, 41},  {27, 40}};
     for (const auto& [index, id] : kSimple) table.entries[index] = make<SimpleEffect>(id);
-    table.entries[19] = make<BurstEffect>(std::initializer_list<int>{32, 31, 33, 30, 34, 35}, true);
-    table.entries[20] = make<BurstEffect>(std::initializer_list<int>{32, 23, 24, 25, 26}, true);
+    table.entries[19] = make<BombEffect>();
+    table.entries[20] = make<BombEffectLight>();
     table.entries[21] = make<UfoSuckEffect>();
     table.entries[22] = make<UfoSuikomiEffect>();
     table.entries[23] = make<WhistleTemplate>(290, 291);

@@ -45,7 +45,7 @@ public:
 
 // A fixed set of particle kinds at the point, started in their order; the first of a bomb's
 // blasts sends its particles straight up.
-class BurstEffect final : public KEffect {
+class BurstEffect : public KEffect {
 public:
     static constexpr int kMaxIds = 6;
     BurstEffect(std::initializer_list<int> kinds, bool upFirst);
@@ -54,6 +54,32 @@ public:
     int ids[kMaxIds] = {};
     int count = 0;
     bool upFirst = false;
+};
+
+// The footstep smokes by ground kind and the two bomb blasts.
+class SmokeSoilEffect final : public BurstEffect {
+public:
+    SmokeSoilEffect() : BurstEffect({19}, false) {}
+};
+class SmokeRockEffect final : public BurstEffect {
+public:
+    SmokeRockEffect() : BurstEffect({17}, false) {}
+};
+class SmokeGrassEffect final : public BurstEffect {
+public:
+    SmokeGrassEffect() : BurstEffect({18}, false) {}
+};
+class SmokeTreeEffect final : public BurstEffect {
+public:
+    SmokeTreeEffect() : BurstEffect({19}, false) {}
+};
+class BombEffect final : public BurstEffect {
+public:
+    BombEffect() : BurstEffect({32, 31, 33, 30, 34, 35}, true) {}
+};
+class BombEffectLight final : public BurstEffect {
+public:
+    BombEffectLight() : BurstEffect({32, 23, 24, 25, 26}, true) {}
 };
 
 // The effects a creature owns and starts itself (a Budlet's fire, ripple, light and slime). Each

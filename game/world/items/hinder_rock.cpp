@@ -39,6 +39,7 @@ constexpr float kSpeedScale = 0.5f;  // units per second per speed factor
 constexpr int kSeBoxMove = 174;      // "SEB_BOXMOVE"
 constexpr int kDemoRockPushed = 14;
 constexpr int kDemoRockArrived = 15;
+constexpr int kGoalHeightLines = 10;  // a loaded rock at its goal says its height this often
 constexpr int kDustEffect = 218;
 constexpr int kSparkEffect = 219;
 constexpr float kSparkDrift = 0.096f;  // the sparks drift apart across the rock
@@ -208,7 +209,8 @@ void HinderRock::arrive() {
     kLog.print("つきざました！\n");
     if (playerState != nullptr && !playerState->demoFlags.isFlag(kDemoRockArrived)) {
         kLog.print("************ MOVEROCK END *************\n");
-        playerState->demoFlags.setFlagOnly(kDemoRockArrived);
+        // Its scene (none: -1) ends the pushing scene if that still plays.
+        playerState->demoFlags.setFlag(kDemoRockArrived, this);
     }
     finishEffects();
     work_object::placeBuildShape(*this, buildShape);
@@ -227,7 +229,7 @@ void HinderRock::update() {
         ++idleCount;
     } else {
         // Nobody has pushed for a while: the gauge fades out and the dust stops.
-        releaseFromWork();
+        releaseFromMgr();
         pauseEffects();
     }
 
@@ -251,7 +253,7 @@ void HinderRock::update() {
     const StageInfo* course = stageList().current;
     if (course != nullptr && course->courseId == 0 && playerState != nullptr &&
         !playerState->demoFlags.isFlag(kDemoRockPushed)) {
-        playerState->demoFlags.setFlagOnly(kDemoRockPushed);
+        playerState->demoFlags.setFlag(kDemoRockPushed, this);  // with its scene at the rock
     }
     moving = 1;
     velocity = goal - position;
@@ -293,6 +295,7 @@ void HinderRock::doLoad(Stream& stream) {
         position.x = goal.x;
         position.z = goal.z;
         position.y = groundAt(goal.x, goal.z, goal.y);
+        for (int i = 0; i < kGoalHeightLines; ++i) kLog.print("goal Y = %f\n", static_cast<double>(goal.y));
         if (wayPoint != nullptr) {
             way_points::setEnabled(*wayPoint, true);
             kLog.print("********* ROCK WAYPOINT(%d) ON\n", wayPoint->index);

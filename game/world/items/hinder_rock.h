@@ -44,7 +44,7 @@ public:
     bool isHinderRock() override { return true; }
     bool isCompleted() override { return state == kAtGoal; }
     bool isWorkable(const Vector3f& point) override;
-    void releaseFromWork() override { GaugeInfo::release(gauge); }
+    void releaseFromMgr() override { GaugeInfo::release(gauge); }
 
     // 4 outside plane C, else 1 outside plane A; plus 2 outside B and 8 outside D.
     int getSideMask(const Vector3f& point) const;

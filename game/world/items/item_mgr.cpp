@@ -630,7 +630,7 @@ bool PlantMgr::usesKind(int kind) const {
 }
 
 void WorkObject::doKill() {
-    releaseFromWork();
+    releaseFromMgr();
     if (workObjectMgr != nullptr) workObjectMgr->remove(*this);
 }
 
@@ -645,7 +645,7 @@ void WorkObjectMgr::addUseList(int shapeIndex) {
         kLog.error("WorkObjectMgr::addUseList: shape index %d out of range", shapeIndex);
         return;
     }
-    shapeNeeded[shapeIndex] = 1;
+    useList[shapeIndex] = 1;
 }
 
 namespace {

@@ -386,7 +386,7 @@ public:
     void doKill() override;
     // The release step of a kill: a work object stays with its manager and only lets go of its
     // work gauge (the rock's; a bridge has none).
-    virtual void releaseFromWork() {}
+    virtual void releaseFromMgr() {}
     // Run on every work object when the game core finishes setting up a day.
     virtual void finalSetup() {}
     virtual bool isBridge() { return false; }
@@ -428,7 +428,7 @@ public:
     void finalSetup();
 
     CreatureProp workProps;
-    std::uint8_t shapeNeeded[kShapeCount] = {};
+    std::uint8_t useList[kShapeCount] = {};
     // The models the stage start loaded for the needed shapes; null for the others.
     Shape* shapes[kShapeCount] = {};
 };

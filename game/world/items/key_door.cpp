@@ -45,8 +45,7 @@ char doorText[64] = {};
 
 // Placed, with a search buffer of its own: the captain's buffer is often full of its party, so a
 // touch is found from the item's side.
-void placeItem(ItemCreature& item, Vector3f& at, float scale) {
-    item.Creature::init(at);
+void placeItem(ItemCreature& item, float scale) {
     item.scale = Vector3f{scale, scale, scale};
     item.flags &= ~kPlacedFlag;
     if (item.searchBuffer.capacity == 0) item.searchBuffer.init(kSearchEntries);
@@ -60,7 +59,8 @@ zen::particleGenerator* startEffect(int id, const Vector3f& at) {
 }  // namespace
 
 void KeyItem::init(Vector3f& at) {
-    placeItem(*this, at, 1.0f);
+    Creature::init(at);
+    placeItem(*this, 1.0f);
     state = kPlaced;
 }
 
@@ -109,7 +109,9 @@ void KeyItem::refresh(Graphics& gfx) {
 }
 
 void DoorItem::init(Vector3f& at) {
-    placeItem(*this, at, objType == kGateType ? kGateScale : 1.0f);
+    // As any item: animation speed 30 and its animator on its kind's model, refreshed.
+    ItemCreature::init(at);
+    placeItem(*this, objType == kGateType ? kGateScale : 1.0f);
     state = kPlaced;
 }
 

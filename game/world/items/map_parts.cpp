@@ -23,7 +23,7 @@ float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
 
 }  // namespace
 
-void MapSlider::start() {
+void MapSlider::init() {
     placement = translation;
     spin = rotation.y;
     if (!hasRoute) return;

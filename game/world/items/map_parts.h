@@ -16,7 +16,7 @@ public:
     // Adds to the velocity.
     virtual void push(const Vector3f& amount) { velocity = velocity + amount; }
     // Run once after creation.
-    virtual void start() {}
+    virtual void init() {}
 
     struct Route {
         Vector3f start;
@@ -36,7 +36,7 @@ public:
     enum Direction : std::int32_t { kTowardsEnd = 0, kTowardsStart = 1 };
 
     // Remembers the placement and, with a route, waits at the route's start.
-    void start() override;
+    void init() override;
     // One frame of travel or waiting, then the transform is rebuilt.
     void update() override;
     // The riders still needed: the first setting less the creatures standing on it, at least 0.

@@ -121,8 +121,8 @@ Edge findNearestEdge(const RouteMgr& routes, const Vector3f& position, bool avoi
             if (t < 0.0f || t > 1.0f) {
                 d = std::fmin(position.distance(p.position), position.distance(q->position));
             } else {
-                // Points carry no band width in this network, so the band is the line itself.
-                d = position.distance(p.position + along * t);
+                // Measured from the walkable band's edge: inside the band is nearer than any line.
+                d = position.distance(p.position + along * t) - ((1.0f - t) * p.width + t * q->width);
             }
             if (d < bestDistance) {
                 bestDistance = d;
