@@ -38,8 +38,8 @@ MapSpawnSpec MissionTriggerAction::spawn() const {
     return MapSpawnSpec{v[0], static_cast<std::uint32_t>(v[1]), v[2], v[3], v[4], asFloat(v[5])};
 }
 
-const MissionMapData* missionMap() { return missionActive() ? day().map : nullptr; }
-void setMissionMap(const MissionMapData* map) { day().map = map; }
+const MissionMapData* missionMapData() { return missionActive() ? day().map : nullptr; }
+void setMissionMapData(const MissionMapData* map) { day().map = map; }
 
 void missionMarkDelivered(std::uint32_t pelletId) {
     if (!missionActive()) return;

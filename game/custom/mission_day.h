@@ -54,8 +54,8 @@ struct MissionMapData {
 };
 
 // The mission map, or null when none is available.
-const MissionMapData* missionMap();
-void setMissionMap(const MissionMapData* map);
+const MissionMapData* missionMapData();
+void setMissionMapData(const MissionMapData* map);
 
 // The stand-in of the pellet goal's record until the mission map's load fills the mission map
 // definition: marks the first pellet of the day's map with the id not yet delivered.

@@ -153,7 +153,7 @@ void registerCustomMapNeeds(bool arena) {
     // afresh.
     if (arena) {
         ambrel::vs::resetMatch();
-    } else if (const ambrel::MissionMapData* mission = ambrel::missionMap()) {
+    } else if (const ambrel::MissionMapData* mission = ambrel::missionMapData()) {
         for (const ambrel::MissionStoryPart& part : mission->storyParts) usePellet(part.pelletId);
         for (const ambrel::MissionTrigger& trigger : mission->triggers) {
             for (const ambrel::MissionTriggerAction& action : trigger.actions) registerUse(action.spawn());
@@ -214,7 +214,7 @@ void populateCustomMap(MapMgr* map, bool arena) {
         setupVersusArena(map);
         return;
     }
-    const ambrel::MissionMapData* mission = ambrel::missionMap();
+    const ambrel::MissionMapData* mission = ambrel::missionMapData();
     if (mission != nullptr && !mission->captains.empty()) {
         placeCaptain(captain(0), map, mission->captains[0]);
         placeCaptain(captain(1), map, mission->captains[mission->captains.size() > 1 ? 1 : 0]);
@@ -276,7 +276,7 @@ void setupVersusArena(MapMgr* map) {
 void setupMissionMap(MapMgr* map) {
     // 1.
     spawnWatches().clear();
-    const ambrel::MissionMapData* mission = ambrel::missionMap();
+    const ambrel::MissionMapData* mission = ambrel::missionMapData();
     if (mission == nullptr) return;
     // 2-3.
     setAllDemoFlags();

@@ -1,0 +1,34 @@
+// The missions' seams: the custom maps menu's and the command line's day start, a campaign zone's
+// start and the saved day the mission menu offers.
+#include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_list.h"
+#include "game/custom/mission_start.h"
+#include "game/custom/mission_state_file.h"
+#include "game/port/menus/modifiers_page.h"
+#include "game/shell/settings/settings_language.h"
+#include "game/shell/wiring/wiring.h"
+
+namespace ambrel::shell {
+
+namespace {
+
+constexpr std::uint8_t kSpanish = 3;  // the port's language code of es
+
+// The day the mission menu offers to continue; 0 when no saved day can be.
+std::int32_t savedDay() {
+    MissionState saved = captureMissionState();
+    return loadMissionState(saved) ? saved.day : 0;
+}
+
+}  // namespace
+
+void wireMissions() {
+    menu::startMissionDay = startMissionDay;
+    missionDayStarter = startMissionDay;
+    // A campaign zone chosen on the zone map starts as a mission day of its map.
+    startZoneMission = startZoneMissionDay;
+    savedMissionDaySource = savedDay;
+    missionLanguageSpanish = [] { return settings::cachedLanguage() == kSpanish; };
+}
+
+}  // namespace ambrel::shell
