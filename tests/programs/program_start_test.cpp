@@ -1495,20 +1495,30 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
 }
 
 // A mission map from the command line starts its first day with its day count (in Spanish, the
-// missions' own language) and keeps no saved day; a map that cannot be found starts none.
+// missions' own language), is won by its trigger and keeps neither a saved day nor records; a map
+// that cannot be found starts none.
 TEST_F(ProgramStartTest, AMissionMapFromTheCommandLineStartsItsFirstDayWithoutASavedFile) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("AMBREL_LANGUAGE", "es");
-    const std::string trial = ambrel::writeMapJson(ambrel::test::customMissionMapDoc());
+    ambrel::MapDoc doc = ambrel::test::customMissionMapDoc();
+    ambrel::MapTrigger win;  // won two seconds into the day
+    win.conditions.resize(1);
+    win.conditions[0].type = "time";
+    win.conditions[0].count = 2;
+    win.actions.resize(1);
+    win.actions[0].type = "win";
+    doc.story.triggers = {win};
+    const std::string trial = ambrel::writeMapJson(doc);
     ASSERT_TRUE(platform::writeFile(path("trial.json"), trial.data(), trial.size()));
     const auto played =
         run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", "trial.json"});
     ASSERT_EQ(played.exitCode, 0) << played.output;
-    EXPECT_TRUE(printsInOrder(played.output, {"[mission] trial.json: día 1 de 1\n",
-                                              "[PC Port] entering the main game on stages/vsarena.ini"}))
+    EXPECT_TRUE(printsInOrder(
+        played.output, {"[mission] trial.json: día 1 de 1\n", "[PC Port] entering the main game on stages/vsarena.ini",
+                        "[mission] día 1: cumplida\n"}))
         << played.output;
-    EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a path's mission saves no day";
+    EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a path's mission keeps no day and no records";
 
     const auto missing =
         run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", "nosuch.json"});

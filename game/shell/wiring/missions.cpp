@@ -1,7 +1,9 @@
 // The missions' seams: the custom maps menu's and the command line's day start, a campaign zone's
 // start and the saved day the mission menu offers.
 #include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_end.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/mission_outcome.h"
 #include "game/custom/mission_start.h"
 #include "game/custom/mission_state_file.h"
 #include "game/port/menus/modifiers_page.h"
@@ -28,6 +30,8 @@ void wireMissions() {
     // A campaign zone chosen on the zone map starts as a mission day of its map.
     startZoneMission = startZoneMissionDay;
     savedMissionDaySource = savedDay;
+    // The result menu's choice waits for the mode states.
+    missionEndOptionTaker = setMissionEndAction;
     missionLanguageSpanish = [] { return settings::cachedLanguage() == kSpanish; };
 }
 

@@ -9,6 +9,7 @@
 #include "game/content/texture_packs.h"
 #include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/mission_outcome.h"
 #include "game/custom/mission_start.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/gl/gl_options.h"
@@ -459,6 +460,7 @@ void listEngineSeams(SeamList& list) {
     list.add("ambrel::missionDayStarter", kMissions, missionDayStarter != nullptr);
     list.add("ambrel::savedMissionDaySource", kMissions, savedMissionDaySource != nullptr);
     list.add("ambrel::missionLanguageSpanish", kMissions, missionLanguageSpanish != nullptr);
+    list.add("ambrel::missionEndOptionTaker", kMissions, missionEndOptionTaker != nullptr);
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
