@@ -461,6 +461,7 @@ void listEngineSeams(SeamList& list) {
     list.add("ambrel::savedMissionDaySource", kMissions, savedMissionDaySource != nullptr);
     list.add("ambrel::missionLanguageSpanish", kMissions, missionLanguageSpanish != nullptr);
     list.add("ambrel::missionEndOptionTaker", kMissions, missionEndOptionTaker != nullptr);
+    list.add("ambrel::missionRecordSource", kMissions, missionRecordSource != nullptr);
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
