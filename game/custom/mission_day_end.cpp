@@ -53,6 +53,7 @@ void endMissionDay(const std::int32_t (&stages)[9], std::int32_t lost) {
     shown.failReason = 0;
     shown.secondsSinceResult = 0.0f;
     shown.bannerSeconds = 0.0f;
+    shown.promptUp = true;
     shown.day = s.day;
     std::fprintf(stderr, "[mission] día %d: %s\n", s.day, "fin del día");
 }

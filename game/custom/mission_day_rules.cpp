@@ -236,13 +236,13 @@ void beginMissionDayRules() {
     r = DayRules{};
     r.waveEnemiesAlive = waves;
     MissionOutcome& shown = missionOutcome();
-    const bool overlay = shown.overlayEnabled;
     shown = MissionOutcome{};
-    shown.overlayEnabled = overlay;
     missionTickCounts.budletGained = 0;
     missionTickCounts.enemiesDefeated = 0;
     const MapDef* m = map();
     if (m == nullptr) return;
+    // A mission map's day shows its objective, clock and result.
+    shown.overlayEnabled = true;
     r.lastFired.assign(m->triggers.size(), -1.0f);
     r.objectDone.assign(m->constructions.size(), 0);
     const std::vector<std::uint8_t>& saved = currentMissionState.objects;

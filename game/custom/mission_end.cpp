@@ -53,6 +53,7 @@ void endMission(std::int32_t result, std::int32_t reason) {
     shown.failReason = reason;
     shown.secondsSinceResult = 0.0f;
     shown.bannerSeconds = 0.0f;
+    shown.promptUp = true;
     const std::int32_t day = currentMissionState.day;
     if (result == kMissionDayEnded) {
         std::fprintf(stderr, "[mission] día %d: %s\n", day, resultWord(result, reason));

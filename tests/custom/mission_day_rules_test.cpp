@@ -249,10 +249,12 @@ TEST_F(MissionDayRulesTest, AWinGivesItsMedalAndKeepsTheBestRecords) {
     EXPECT_EQ(readMissionRecords("trial", 1).wins, 2);
 }
 
-TEST_F(MissionDayRulesTest, TheEndActionIsTakenOnce) {
+TEST_F(MissionDayRulesTest, TheResultIsOfferedAndItsEndActionTakenOnce) {
     start();
+    EXPECT_TRUE(missionOutcome().overlayEnabled);
     EXPECT_EQ(takeMissionEndAction(), 0) << "the result is open";
     failMission(kFailByRule);
+    EXPECT_TRUE(missionOutcome().promptUp) << "the result menu is offered";
     EXPECT_EQ(takeMissionEndAction(), 0) << "nothing chosen";
     setMissionEndAction(kEndRetry);
     EXPECT_EQ(takeMissionEndAction(), kEndRetry);
