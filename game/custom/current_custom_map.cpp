@@ -8,6 +8,7 @@
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_start.h"
 #include "game/custom/vs_map_selection.h"
 #include "maplib/document/map_def_build.h"
 #include "maplib/document/text_table.h"
@@ -25,7 +26,7 @@ namespace {
 
 // The mission side: whether a mission or zone is set up or played, and its map.
 bool missionSide() { return missionMode() || missionActive(); }
-MapDef* missionSideMap() { return const_cast<MapDef*>(requestedMissionMap()); }
+MapDef* missionSideMap() { return const_cast<MapDef*>(missionMap()); }
 
 // The versus map of the selection, loaded once per selection.
 MapDef* loadedVsMap() {

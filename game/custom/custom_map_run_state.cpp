@@ -10,6 +10,7 @@ std::int32_t missionMapState = kMissionToLoad;
 std::int32_t missionPlayerCount = 1;
 bool campaignZoneFlag = false;
 std::string missionErrorText;
+std::string missionZoneStateText;
 
 namespace {
 constexpr int kTwoPlayers = 2;

@@ -30,6 +30,9 @@ extern std::int32_t missionPlayerCount;
 // The mission being set up or played is a zone of the loaded campaign.
 extern bool campaignZoneFlag;
 extern std::string missionErrorText;
+// The saved state text of the campaign zone being entered, handed over by the campaign; empty
+// when the zone starts fresh.
+extern std::string missionZoneStateText;
 
 // --mission-map: the path becomes the selection, for two players when `players` is 2 (else one),
 // and the title is asked to start it.

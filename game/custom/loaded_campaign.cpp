@@ -7,6 +7,7 @@
 #include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/mission_start.h"
 #include "maplib/document/text_table.h"
 #include "platform/files.h"
 
@@ -217,7 +218,7 @@ bool startCampaignZone(int zone, std::string& error) {
 
 bool startZoneMissionDay(const std::string& folder, const std::string& zoneId, int players, std::string& error) {
     requestMission(zoneId, folder + "/zones/" + zoneId + "/map.json", true, players);
-    if (requestedMissionMap() == nullptr) {
+    if (missionMap() == nullptr) {
         error = missionError();
         return false;
     }

@@ -1,7 +1,6 @@
 #include "game/custom/mission_day.h"
 
 #include <cstring>
-#include <set>
 
 namespace ambrel {
 
@@ -13,9 +12,6 @@ constexpr int kSpawnFirst = 15;
 
 struct MissionDay {
     const MissionMapData* map = nullptr;
-    std::set<int> constructionsDone;
-    float bannerSeconds = 0.0f;
-    int onionsFound = 0;
 };
 
 MissionDay& day() {
@@ -38,8 +34,8 @@ MapSpawnSpec MissionTriggerAction::spawn() const {
     return MapSpawnSpec{v[0], static_cast<std::uint32_t>(v[1]), v[2], v[3], v[4], asFloat(v[5])};
 }
 
-const MissionMapData* missionMap() { return missionActive() ? day().map : nullptr; }
-void setMissionMap(const MissionMapData* map) { day().map = map; }
+const MissionMapData* missionMapData() { return missionActive() ? day().map : nullptr; }
+void setMissionMapData(const MissionMapData* map) { day().map = map; }
 
 void missionMarkDelivered(std::uint32_t pelletId) {
     if (!missionActive()) return;
@@ -55,24 +51,5 @@ void missionMarkDelivered(std::uint32_t pelletId) {
         }
     }
 }
-
-void missionEvaluateTriggers(float frameSeconds, int /*budlets*/, int /*bossesAlive*/, const int (&/*perColour*/)[3]) {
-    MissionDay& state = day();
-    state.bannerSeconds = state.bannerSeconds > frameSeconds ? state.bannerSeconds - frameSeconds : 0.0f;
-}
-bool missionNextTriggerAction(int& /*trigger*/, int& /*action*/, bool& /*collect*/, MissionTriggerAction& /*record*/) {
-    return false;
-}
-bool missionTakeEndDayRequest() { return false; }
-bool missionEnded() { return false; }
-bool missionMessagePending() { return false; }
-int takeMissionResult() { return 0; }
-void restartMissionDay() {}
-
-void missionSetBannerTime(float seconds) { day().bannerSeconds = seconds; }
-float missionBannerTime() { return missionActive() ? day().bannerSeconds : 0.0f; }
-void missionMarkOnionFound(int colour) { day().onionsFound |= 1 << colour; }
-void missionMarkConstructionDone(int index) { day().constructionsDone.insert(index); }
-void missionCountBudletsAtEnd(const int (&/*counts*/)[3][3], int /*strays*/) {}
 
 }  // namespace ambrel

@@ -54,28 +54,11 @@ struct MissionMapData {
 };
 
 // The mission map, or null when none is available.
-const MissionMapData* missionMap();
-void setMissionMap(const MissionMapData* map);
+const MissionMapData* missionMapData();
+void setMissionMapData(const MissionMapData* map);
 
 // The stand-in of the pellet goal's record until the mission map's load fills the mission map
 // definition: marks the first pellet of the day's map with the id not yet delivered.
 void missionMarkDelivered(std::uint32_t pelletId);
-// The day's results.
-void missionEvaluateTriggers(float frameSeconds, int budlets, int bossesAlive, const int (&perColour)[3]);
-// The next queued trigger action; false when none waits.
-bool missionNextTriggerAction(int& trigger, int& action, bool& collect, MissionTriggerAction& record);
-bool missionTakeEndDayRequest();
-// True while a mission message waits (the running day holds the world).
-bool missionMessagePending();
-// The mission's end result, taken once: 0 none yet; 2 and 4 play the day again (4 after
-// restartMissionDay), 3 go to the map select, any other value leaves for the exit.
-int takeMissionResult();
-// Resets the mission state for the day played again.
-void restartMissionDay();
-void missionSetBannerTime(float seconds);
-float missionBannerTime();
-void missionMarkOnionFound(int colour);
-void missionMarkConstructionDone(int index);
-void missionCountBudletsAtEnd(const int (&counts)[3][3], int strays);
 
 }  // namespace ambrel

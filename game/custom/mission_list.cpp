@@ -4,7 +4,6 @@
 
 #include "game/custom/campaign_catalogue.h"
 #include "game/custom/custom_map_run_state.h"
-#include "game/custom/mission_map_def.h"
 #include "maplib/document/text_table.h"
 #include "maplib/pack/share_pack.h"
 #include "platform/files.h"
@@ -17,7 +16,6 @@ namespace {
 
 std::vector<MissionEntry> gList;
 std::vector<MissionRecord> gRecords;
-MapDef gLoadedMission;
 
 std::string fileName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -83,29 +81,6 @@ void requestMission(const std::string& id, const std::string& path, bool campaig
     missionPlayerCount = players == 2 ? 2 : 1;
     missionMapState = kMissionToLoad;
     ++missionCounter;
-}
-
-const MapDef* requestedMissionMap() {
-    if (missionMapState == kMissionToLoad) {
-        const std::string path = !missionPath.empty() ? missionPath : mapPathForId(missionId);
-        std::string error;
-        MapDef facts;
-        const bool coop = missionPlayerCount == 2;
-        const bool badId = missionId.find_first_of("/\\") != std::string::npos || missionId == "..";
-        if (badId || (missionPath.empty() && missionId.empty())) {
-            error = "no se encuentra el mapa";
-        } else if (!loadMapFile(path, facts, error, nullptr)) {
-            // the reason is already in the error text
-        } else if ((facts.modes & (coop ? kMapModeCoop : kMapModeSolo)) == 0) {
-            error = coop ? "el mapa no tiene el modo cooperativo" : "el mapa no tiene el modo de un jugador";
-        }
-        missionErrorText = error;
-        if (!error.empty()) std::fprintf(stderr, "[mission] %s: %s\n", path.c_str(), tr(error.c_str()));
-        missionMapState = error.empty() ? kMissionLoaded : kMissionLoadFailed;
-        if (missionMapState == kMissionLoaded) gLoadedMission = std::move(facts);
-        missionMapDef = missionMapState == kMissionLoaded ? &gLoadedMission : nullptr;
-    }
-    return missionMapState == kMissionLoaded ? &gLoadedMission : nullptr;
 }
 
 std::int32_t savedMissionDay() { return savedMissionDaySource != nullptr ? savedMissionDaySource() : 0; }

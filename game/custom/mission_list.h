@@ -40,9 +40,6 @@ void importWaitingPacks(std::string& installed, std::string& failed);
 // Selects a mission map (its catalogue id, or a path given by a campaign zone) for the players:
 // a new selection to load.
 void requestMission(const std::string& id, const std::string& path, bool campaignZone, int players);
-// Loads the selected mission map once per selection and checks its mode against the players; null
-// on failure with the reason in missionError().
-const MapDef* requestedMissionMap();
 // The day of the requested mission's saved progress (0: none); the missions' state file installs
 // the source.
 inline std::int32_t (*savedMissionDaySource)() = nullptr;

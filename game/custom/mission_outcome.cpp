@@ -1,6 +1,7 @@
 #include "game/custom/mission_outcome.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "game/custom/loaded_campaign.h"
 
@@ -10,6 +11,17 @@ namespace {
 
 constexpr int kReasonOutOfTime = 0, kReasonBudletLost = 2, kReasonFailed = 3;
 constexpr int kEndingComplete = 1, kEndingOutOfDays = 0;
+// The result line's room, its end included: a shared campaign's ending texts may be of any length.
+constexpr std::size_t kResultBytes = 200;
+
+// `text` cut to fit the result line, never inside a UTF-8 character.
+std::string fitted(std::string text) {
+    if (text.size() < kResultBytes) return text;
+    std::size_t cut = kResultBytes - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0u) == 0x80u) --cut;
+    text.resize(cut);
+    return text;
+}
 
 std::string endOfDay(int day, int lost, bool es) {
     char text[96];
@@ -38,7 +50,7 @@ MissionOutcome& missionOutcome() {
     return outcome;
 }
 
-std::string missionResultBanner(bool es) {
+std::string missionResultText(bool es) {
     const MissionOutcome& m = missionOutcome();
     if (m.result < 0) return "";
     if (m.campaignZone) {
@@ -48,7 +60,7 @@ std::string missionResultBanner(bool es) {
                                     : (es ? "SE ACABARON LOS DÍAS" : "OUT OF DAYS");
             const std::string ending = endingText(good, es);
             if (!ending.empty()) text += " " + ending;
-            return text;
+            return fitted(std::move(text));
         }
         return endOfDay(m.day - 1, m.stats.lostAtSunset, es);
     }

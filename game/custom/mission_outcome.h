@@ -35,10 +35,12 @@ struct MissionDayStatistics {
 };
 
 struct MissionOutcome {
-    bool overlayEnabled = false;  // the mission overlay is drawn
-    bool promptUp = false;        // the mission's result prompt is offered
-    bool endActionTaken = false;  // an end option was handed over from the prompt
-    std::int32_t objective = 4;   // 0 parts, 1 pellets, 2 Budlet, 3 bosses, 4 survive, 5 waves
+    bool overlayEnabled = false;      // the mission overlay is drawn
+    bool promptUp = false;            // the mission's result prompt is offered
+    bool endActionTaken = false;      // an end option was handed over from the prompt
+    std::int32_t endAction = 0;       // the option chosen (MissionEndOption), 0 while none
+    bool endActionDelivered = false;  // the mode states took it
+    std::int32_t objective = 4;       // 0 parts, 1 pellets, 2 Budlet, 3 bosses, 4 survive, 5 waves
     std::int32_t objectiveTotal = 0;
     std::int32_t objectiveDone = 0;
     bool campaignZone = false;
@@ -61,9 +63,9 @@ struct MissionOutcome {
 };
 MissionOutcome& missionOutcome();
 
-// The result banner of the mission or zone ("MISSION COMPLETE!", "END OF DAY 2", ...); empty
-// while the result is open.
-std::string missionResultBanner(bool spanish);
+// The result line of the mission or zone ("MISSION COMPLETE!", "END OF DAY 2", ...), at most
+// 199 bytes cut between characters; empty while the result is open.
+std::string missionResultText(bool spanish);
 
 // The result prompt hands the chosen option to the missions' flow; without one installed the
 // choice is only recorded.

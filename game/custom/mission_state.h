@@ -23,6 +23,7 @@ struct MissionState {
     std::string generatorCache;                // lowercase hexadecimal, empty when none
     std::int32_t onionTotals[3] = {0, 0, 0};   // blue, red, yellow
     std::int32_t onionStages[9] = {};          // colour * 3 + stage (leaf, bud, flower)
+    std::uint8_t onionStagesValid = 0;         // the stages came from saved data
     std::uint8_t onionFound[3] = {0, 0, 0};
     std::uint8_t modifiersRecorded = 0;
     MissionModifiers modifiers;
@@ -44,5 +45,9 @@ MissionState captureMissionState();
 // The live record as "key=value" items, each followed by `separator` (a line feed for a file of
 // its own, a semicolon inside a campaign slot's progress).
 std::string missionStateText(char separator);
+// Reads a state text (items separated by semicolons when it has any, else by line feeds) into
+// `state` as far as each item goes; list lengths never change. True only when its map item
+// matches missionMapFingerprint.
+bool parseMissionState(const std::string& text, MissionState& state);
 
 }  // namespace ambrel

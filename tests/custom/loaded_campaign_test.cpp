@@ -10,6 +10,7 @@
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "maplib/document/map_json.h"
+#include "maplib/document/text_table.h"
 #include "platform/files.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
@@ -144,7 +145,7 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
     EXPECT_EQ(missionPlayerCount, 2);
     EXPECT_EQ(missionMapState, kMissionLoaded);
     EXPECT_FALSE(startZoneMissionDay(folder, "b", 2, error));
-    EXPECT_EQ(error, "el mapa no tiene el modo cooperativo");
+    EXPECT_EQ(error, tr("el mapa no es para este modo"));
     EXPECT_FALSE(startZoneMissionDay(folder, "b", 1, error));
     EXPECT_EQ(error, "missing stages/none.ini (in assets/dataDir)");
     setMissionMode(false);

@@ -73,5 +73,96 @@ TEST_F(MissionStateTextTest, ASnapshotCopiesEveryFieldAtItsLength) {
     EXPECT_EQ(copy.day, 3);
 }
 
+TEST_F(MissionStateTextTest, ATextReadsBackIntoTheStateItWasWrittenFrom) {
+    currentMissionState.objectStates = {"", "a:1"};
+    currentMissionState.generatorCache = "00ff";
+    missionModifiers = MissionModifiers{150, 2, true, 200};
+    const MissionState written = currentMissionState;
+    for (const char separator : {'\n', ';'}) {
+        const std::string text = missionStateText(separator);
+        MissionState read = written;
+        read.day = 1, read.parts.assign(4, 0), read.enemyDeathDays.assign(3, 0), read.triggerCounts = {0};
+        read.objectStates = {"", ""}, read.generatorCache.clear(), read.onionFound[0] = 0;
+        ASSERT_TRUE(parseMissionState(text, read)) << text;
+        EXPECT_EQ(read.day, 3);
+        EXPECT_EQ(read.parts, written.parts);
+        EXPECT_EQ(read.enemyDeathDays, written.enemyDeathDays);
+        EXPECT_EQ(read.triggerCounts, written.triggerCounts);
+        EXPECT_EQ(read.objectStates, written.objectStates);
+        EXPECT_EQ(read.generatorCache, "00ff");
+        EXPECT_EQ(read.onionFound[0], 1);
+        EXPECT_EQ(read.onionStagesValid, 1);
+        EXPECT_EQ(read.modifiersRecorded, 1);
+        EXPECT_EQ(read.modifiers, missionModifiers);
+    }
+    MissionState other = written;
+    missionMapFingerprint = 1;
+    EXPECT_FALSE(parseMissionState(missionStateText('\n') + "map=2\n", other)) << "the last map item decides";
+    EXPECT_TRUE(parseMissionState("map=2\nmap= 0x1\n", other));
+}
+
+TEST_F(MissionStateTextTest, EachItemIsReadAsFarAsItGoes) {
+    const struct {
+        const char* text;
+        void (*check)(const MissionState&);
+    } cases[] = {
+        // Flags beyond a short value keep what the state had.
+        {"parts=1\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.parts, (std::vector<std::uint8_t>{1, 1, 0, 0}));
+         }},
+        {"parts=01x01\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.parts, (std::vector<std::uint8_t>{0, 1, 0, 0}));
+         }},
+        {"dead=3,,5,9\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.enemyDeathDays, (std::vector<std::int32_t>{3, 0, 5}));
+         }},
+        {"bosses=1x1\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.enemyDeathDays, (std::vector<std::int32_t>{1, 0, 1}));
+         }},
+        {"tcount=\n", [](const MissionState& s) { EXPECT_EQ(s.triggerCounts, (std::vector<std::int32_t>{0})); }},
+        {"mods=150 2 1\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.modifiers, (MissionModifiers{150, 2, true, 100}));
+             EXPECT_EQ(s.modifiersRecorded, 0);
+         }},
+        {"onions=7 8 9\nonst=1 2 3 4 5 6 7 8\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.onionStagesValid, 0);
+             EXPECT_EQ(s.onionStages[0], 7);  // each colour's first stage takes its Onion's count
+             EXPECT_EQ(s.onionStages[1], 2);
+             EXPECT_EQ(s.onionStages[3], 8);
+             EXPECT_EQ(s.onionStages[6], 9);
+         }},
+        {"onions=4 x\n", [](const MissionState& s) { EXPECT_EQ(s.onionTotals[1], 5) << "unread values stay"; }},
+        {"found=0 2\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.onionFound[0], 0);
+             EXPECT_EQ(s.onionFound[1], 1);
+         }},
+        {"ostate=1:a:b,2:zz,-1:q,x,0:\n",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.objectStates, (std::vector<std::string>{"", "a:b"}));
+         }},
+        {"day\nDay=9\nday=x\n", [](const MissionState& s) { EXPECT_EQ(s.day, 0); }},
+        // A semicolon anywhere makes it the separator.
+        {"day=4;parts=0001\n;",
+         [](const MissionState& s) {
+             EXPECT_EQ(s.day, 4);
+             EXPECT_EQ(s.parts, (std::vector<std::uint8_t>{0, 0, 0, 1}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MissionState state = currentMissionState;
+        state.parts = {0, 1, 0, 0};
+        EXPECT_FALSE(parseMissionState(c.text, state)) << "no map item";
+        c.check(state);
+    }
+}
+
 }  // namespace
 }  // namespace ambrel

@@ -1524,6 +1524,42 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
     }
 }
 
+// A mission map from the command line starts its first day with its day count (in Spanish, the
+// missions' own language), is won by its trigger and keeps neither a saved day nor records; a map
+// that cannot be found starts none.
+TEST_F(ProgramStartTest, AMissionMapFromTheCommandLineStartsItsFirstDayWithoutASavedFile) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    ambrel::MapDoc doc = ambrel::test::customMissionMapDoc();
+    ambrel::MapTrigger win;  // won two seconds into the day
+    win.conditions.resize(1);
+    win.conditions[0].type = "time";
+    win.conditions[0].count = 2;
+    win.actions.resize(1);
+    win.actions[0].type = "win";
+    doc.story.triggers = {win};
+    const std::string trial = ambrel::writeMapJson(doc);
+    ASSERT_TRUE(platform::writeFile(path("trial.json"), trial.data(), trial.size()));
+    const auto played =
+        run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", "trial.json"});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_TRUE(printsInOrder(
+        played.output, {"[mission] trial.json: día 1 de 1\n", "[PC Port] entering the main game on stages/vsarena.ini",
+                        "[mission] día 1: cumplida\n"}))
+        << played.output;
+    EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a path's mission keeps no day and no records";
+
+    const auto missing =
+        run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", "nosuch.json"});
+    EXPECT_EQ(missing.exitCode, 0) << missing.output;
+    const std::string line = "[mission] nosuch.json: no se encuentra nosuch.json\n";
+    EXPECT_NE(missing.output.find(line), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find(line), missing.output.rfind(line)) << "read once";
+    EXPECT_EQ(missing.output.find(": día "), std::string::npos) << "no day starts";
+    EXPECT_EQ(missing.output.find("entering the main game"), std::string::npos) << missing.output;
+}
+
 // Without a sound device the missing device is reported once, and the host's sound library
 // (which SDL tries first) adds nothing of its own however often the device is tried again.
 TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {

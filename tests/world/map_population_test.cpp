@@ -89,7 +89,7 @@ protected:
         budlMgr = nullptr;
         playerState = nullptr;
         ambrel::currentMapDef() = ambrel::MapDef{};
-        ambrel::setMissionMap(nullptr);
+        ambrel::setMissionMapData(nullptr);
         ambrel::setMissionActive(false);
         bombPiles().clear();
         spawnWatches().clear();
@@ -143,7 +143,7 @@ TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
     mission.storyOnions = {ambrel::MissionStoryOnion{0, 0.0f, 0.0f, {1, 2, 3}, true},
                            ambrel::MissionStoryOnion{2, 0.0f, 0.0f, {0, 0, 0}, false}};
     ambrel::setMissionActive(true);
-    ambrel::setMissionMap(&mission);
+    ambrel::setMissionMapData(&mission);
     player_.containerFlag = 0x3f;
     setupMissionMap(nullptr);
     EXPECT_EQ(player_.containerFlag & 0x09, 0);  // colour 0 and its found bit
@@ -188,7 +188,7 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     mission.triggers[0].actions = {ambrel::MissionTriggerAction{}, action({kSpawnPellet, id("tr01"), -1, -1, 1, 0.0f})};
     mission.triggers[1].actions = {action({kSpawnEnemy, 0, 11, -1, 2, 0.0f})};
     ambrel::setMissionActive(true);
-    ambrel::setMissionMap(&mission);
+    ambrel::setMissionMapData(&mission);
     ambrel::MapDef& map = ambrel::currentMapDef();
     map.pellets = {ambrel::MapDef::Pellet{0.0f, 0.0f, id("pl01")}, ambrel::MapDef::Pellet{}};
     ambrel::MapDef::Enemy enemy;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/custom/mission_day.h"
+#include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/speedrun_mode.h"
@@ -391,11 +392,11 @@ TEST_F(ModeStates, MissionBannerHoldsTheWorld) {
     ambrel::runModeQueries.missionActive = [] { return true; };
     ambrel::setMissionActive(true);
     RunningModeState* state = running();
-    ambrel::missionSetBannerTime(1.0f);
+    ambrel::startTriggerCamera(1.0f);
     frame(state);
     EXPECT_EQ(flags & kModeSimulate, 0);
     EXPECT_NE(flags & kModeClock, 0);
-    ambrel::missionSetBannerTime(0.0f);
+    ambrel::startTriggerCamera(0.0f);
     frame(state);
     EXPECT_NE(flags & kModeSimulate, 0);
     ambrel::setMissionActive(false);

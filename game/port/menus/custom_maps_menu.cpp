@@ -7,6 +7,7 @@
 #include "game/custom/current_custom_map.h"
 #include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_list.h"
+#include "game/custom/mission_start.h"
 #include "game/port/menus/campaign_slots_page.h"
 #include "game/port/menus/menu_text.h"
 #include "game/port/menus/modifiers_page.h"
@@ -310,7 +311,7 @@ void confirmMission(const MissionEntry& m) {
     if (!same) {
         requestMission(m.id, "", false, players);
     }
-    if (requestedMissionMap() == nullptr) {
+    if (missionMap() == nullptr) {
         s.status = missionError();
         return;
     }

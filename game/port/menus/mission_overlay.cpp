@@ -137,7 +137,7 @@ void drawPanel(const MissionOutcome& m, int width, int height) {
     const int left = (width - pw) / 2, top = (height - ph) / 2;
     ui::drawWindow(left, top, pw, ph, 20);
     char text[160];
-    fitText(missionResultBanner(es()).c_str(), text, sizeof text, pw - 40, 13);
+    fitText(missionResultText(es()).c_str(), text, sizeof text, pw - 40, 13);
     drawMenuText(left + 20, top + 18, text, kYellow, 13, 20);
     StatRowContext row{left, top + 56, pw, kLight.r, kLight.g, kLight.b, kLight.a};
     const int play = int(m.stats.playSeconds);
@@ -289,7 +289,7 @@ void drawMissionOverlay() {
     if (missionResultPanelShown()) {
         drawPanel(m, width, height);
     } else if (decided) {
-        centred(cx, int(0.3 * height), missionResultBanner(es()).c_str(), kYellow);
+        centred(cx, int(0.3 * height), missionResultText(es()).c_str(), kYellow);
     } else if (m.bannerSeconds > 0.0f && !m.banner.empty()) {
         centred(cx, int(0.22 * height), m.banner.c_str(), kWhite);
     }

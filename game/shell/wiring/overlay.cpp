@@ -243,8 +243,6 @@ void wireOverlay() {
         }
         return maps;
     };
-    // A campaign zone chosen on the zone map starts as a mission day of its map.
-    startZoneMission = startZoneMissionDay;
     menu::setConsumers({menu::setupMenusInput, menu::resultPromptsInput});
 
     overlay::RowActions actions;

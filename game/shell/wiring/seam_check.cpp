@@ -8,6 +8,9 @@
 #include "game/audio/se_system.h"
 #include "game/content/texture_packs.h"
 #include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_list.h"
+#include "game/custom/mission_outcome.h"
+#include "game/custom/mission_start.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/gl/gl_options.h"
 #include "game/gx/gl/gx_init.h"
@@ -467,7 +470,12 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "lastDevicePress", menus.lastDevicePress, kShell);
     list.entry(menuSeam, "applyPlayerSources", menus.applyPlayerSources, kShell);
     // The custom maps menu's mission start: without it Continue and Start are refused.
-    list.add("menu::startMissionDay", kMissions, menu::startMissionDay != nullptr, false);
+    list.add("menu::startMissionDay", kMissions, menu::startMissionDay != nullptr);
+    list.add("ambrel::missionDayStarter", kMissions, missionDayStarter != nullptr);
+    list.add("ambrel::savedMissionDaySource", kMissions, savedMissionDaySource != nullptr);
+    list.add("ambrel::missionLanguageSpanish", kMissions, missionLanguageSpanish != nullptr);
+    list.add("ambrel::missionEndOptionTaker", kMissions, missionEndOptionTaker != nullptr);
+    list.add("ambrel::missionRecordSource", kMissions, missionRecordSource != nullptr);
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
@@ -481,7 +489,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
     list.entry(menuSeam, "takeTypedText", menus.takeTypedText, kShell);
     list.entry(menuSeam, "liveSplitConnected", menus.liveSplitConnected, kRunModes);
-    list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kCustomMaps);
+    list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kMissions);
     list.entry("menu::PartRace", "scanVersusMaps", menu::scanVersusMaps, kCustomMaps);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
     list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);

@@ -197,6 +197,7 @@ void wireProgram(PadRecord* pads) {
     wireInput(pads);
     wireSettings();
     wireOverlay();
+    wireMissions();
     wireGraphics(pads);
     wireRenderer();
     wireGameCore();

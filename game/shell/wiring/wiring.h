@@ -58,6 +58,9 @@ int palmNightFlowers(night::Flower* out, int capacity);
 void wireCaptains();
 // The Budlets: the settings and play-mode queries they read.
 void wireCreatures();
+// The missions: the day start of the custom maps menu, the command line and campaign zones, and
+// the saved day the mission menu offers.
+void wireMissions();
 // The effects: a dying creature finishes the particle effect bound to it.
 void wireEffects();
 // The sound system: start-up, output step, output stop.

@@ -4,6 +4,8 @@
 
 #include "game/custom/map_def.h"
 #include "game/custom/mission_day.h"
+#include "game/custom/mission_day_rules.h"
+#include "game/custom/mission_map_def.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/part_race_menu.h"
@@ -155,10 +157,21 @@ void registerCustomMapNeeds(bool arena) {
     // afresh.
     if (arena) {
         ambrel::vs::resetMatch();
-    } else if (const ambrel::MissionMapData* mission = ambrel::missionMap()) {
-        for (const ambrel::MissionStoryPart& part : mission->storyParts) usePellet(part.pelletId);
-        for (const ambrel::MissionTrigger& trigger : mission->triggers) {
-            for (const ambrel::MissionTriggerAction& action : trigger.actions) registerUse(action.spawn());
+    } else if (ambrel::missionActive()) {
+        ambrel::beginMissionDayRules();
+        if (const ambrel::MapDef* mission = ambrel::missionMapDef) {
+            for (const ambrel::MapDef::Part& part : mission->storyParts) usePellet(part.part);
+            for (const ambrel::MapDef::Trigger& trigger : mission->triggers) {
+                for (const ambrel::MapDef::Action& action : trigger.actions) {
+                    registerUse(ambrel::spawnSpecOf(action.reaction));
+                }
+            }
+        }
+        if (const ambrel::MissionMapData* data = ambrel::missionMapData()) {
+            for (const ambrel::MissionStoryPart& part : data->storyParts) usePellet(part.pelletId);
+            for (const ambrel::MissionTrigger& trigger : data->triggers) {
+                for (const ambrel::MissionTriggerAction& action : trigger.actions) registerUse(action.spawn());
+            }
         }
     }
     // 2-3. The map's pellets; the versus piece kinds, chosen also on a map without pellets.
@@ -216,7 +229,7 @@ void populateCustomMap(MapMgr* map, bool arena) {
         setupVersusArena(map);
         return;
     }
-    const ambrel::MissionMapData* mission = ambrel::missionMap();
+    const ambrel::MissionMapData* mission = ambrel::missionMapData();
     if (mission != nullptr && !mission->captains.empty()) {
         placeCaptain(captain(0), map, mission->captains[0]);
         placeCaptain(captain(1), map, mission->captains[mission->captains.size() > 1 ? 1 : 0]);
@@ -278,7 +291,7 @@ void setupVersusArena(MapMgr* map) {
 void setupMissionMap(MapMgr* map) {
     // 1.
     spawnWatches().clear();
-    const ambrel::MissionMapData* mission = ambrel::missionMap();
+    const ambrel::MissionMapData* mission = ambrel::missionMapData();
     if (mission == nullptr) return;
     // 2-3.
     setAllDemoFlags();

@@ -3,7 +3,12 @@
 #include <vector>
 
 #include "game/audio/system_sounds.h"
+#include "game/custom/map_def.h"
 #include "game/custom/mission_day.h"
+#include "game/custom/mission_day_end.h"
+#include "game/custom/mission_day_rules.h"
+#include "game/custom/mission_map_def.h"
+#include "game/custom/mission_play.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
@@ -27,9 +32,10 @@ constexpr float kDefaultRescueDistance = 150.0f;  // 'p00' of the demo parameter
 constexpr float kFocusRangeSq = 360000.0f;        // 600 units
 constexpr int kOnionFoundSound = 16;
 constexpr int kFoundBitsShift = 3;
-constexpr int kActionFinish = 4;
-constexpr int kActionFocus = 9;
-constexpr int kActionAtTarget = 3;
+// The map's trigger actions the world carries out.
+constexpr int kActionSpawn = 2;
+constexpr int kActionSpawnAt = 3;
+constexpr int kActionCamera = 9;
 
 float rescueDistance() {
     return DemoParms::current != nullptr ? DemoParms::current->approachDistance.value : kDefaultRescueDistance;
@@ -89,7 +95,7 @@ void updateMissionRules(MapMgr* map) {
     for (int c = 0; c < 3; ++c) perColour[c] += GameStat::container.values[c];
     const int budlets = perColour[0] + perColour[1] + perColour[2];
     // 3. The cameras go back to their captains once the focus banner is over.
-    if (lists.bannerFocus && ambrel::missionBannerTime() <= 0.0f) {
+    if (lists.bannerFocus && ambrel::triggerCameraTime() <= 0.0f) {
         for (int i = 0; i < 2; ++i) {
             BcamCameraManager* camera = cameraManager(i);
             if (camera != nullptr && camera->lookAtTarget != nullptr) camera->lookAtTarget = nullptr;
@@ -98,7 +104,7 @@ void updateMissionRules(MapMgr* map) {
     }
     // 5. Constructions done (their tests come with the items' and work objects' code).
     for (const MapIndexed& c : lists.constructions) {
-        if (c.object != nullptr && !c.object->isVisible()) ambrel::missionMarkConstructionDone(c.index);
+        if (c.object != nullptr && !c.object->isVisible()) ambrel::markObjectDone(c.index);
     }
     // 6. Rescues.
     const float reach = rescueDistance();
@@ -117,24 +123,39 @@ void updateMissionRules(MapMgr* map) {
         if (playerState != nullptr) {
             playerState->containerFlag |= static_cast<std::uint8_t>(1u << colour | 1u << (colour + kFoundBitsShift));
         }
-        ambrel::missionMarkOnionFound(colour);
+        ambrel::onionFound(colour);
         vaudio::playSystemSe(kOnionFoundSound);
         lists.rescue.erase(lists.rescue.begin() + static_cast<std::ptrdiff_t>(i));
     }
     // 7.
     ambrel::recordMissionDayCounts(GameStat::dead.total(), GameStat::killedEnemies);
-    ambrel::missionEvaluateTriggers(dt, budlets, bossesAlive, perColour);
+    ambrel::MissionWorldView view;
+    view.hour = flow.timeOfDay;
+    for (int c = 0; c < 3; ++c) view.budlet[c] = perColour[c];
+    for (int k = 0; k < 2; ++k) {
+        const Navi* navi = captain(k);
+        if (navi == nullptr) continue;
+        view.captainX[view.captains] = navi->position.x;
+        view.captainZ[view.captains] = navi->position.z;
+        ++view.captains;
+    }
+    for (Creature* enemy : lists.spawned) view.waveEnemiesAlive += enemy != nullptr && enemy->isAlive() ? 1 : 0;
+    ambrel::updateMission(dt, budlets, bossesAlive, view);
     // 8. Trigger actions.
-    int trigger = 0;
-    int action = 0;
+    const ambrel::MapDef* mission = ambrel::missionMapDef;
+    std::int32_t trigger = 0;
+    std::int32_t index = 0;
     bool collect = false;
-    ambrel::MissionTriggerAction record;
-    while (ambrel::missionNextTriggerAction(trigger, action, collect, record)) {
-        if (record.type() == kActionFinish) continue;  // the constructions load their finished state with their code
-        if (record.type() == kActionFocus) {
+    while (ambrel::takeTriggerEvent(trigger, index, collect)) {
+        if (mission == nullptr || static_cast<std::size_t>(trigger) >= mission->triggers.size()) continue;
+        const std::vector<ambrel::MapDef::Action>& actions =
+            mission->triggers[static_cast<std::size_t>(trigger)].actions;
+        if (index < 0 || static_cast<std::size_t>(index) >= actions.size()) continue;
+        const ambrel::MapDef::Action& action = actions[static_cast<std::size_t>(index)];
+        if (action.type == kActionCamera) {
             Creature* nearest = nullptr;
             float best = kFocusRangeSq;
-            const Vector3f at{record.x(), 0.0f, record.z()};
+            const Vector3f at{action.x, 0.0f, action.z};
             for (const auto* list : {&lists.constructions, &lists.enemies}) {
                 for (const MapIndexed& entry : *list) {
                     if (entry.object == nullptr || !entry.object->isAlive()) continue;
@@ -150,15 +171,17 @@ void updateMissionRules(MapMgr* map) {
                 if (BcamCameraManager* camera = cameraManager(i)) camera->lookAtTarget = nearest;
             }
             lists.bannerFocus = true;
-            ambrel::missionSetBannerTime(static_cast<float>(record.bannerSeconds()));
+            ambrel::startTriggerCamera(static_cast<float>(action.seconds));
             continue;
         }
-        const SpawnSpec spec = record.spawn();
+        // Breaking an object comes with the constructions' code.
+        if (action.type != kActionSpawn && action.type != kActionSpawnAt) continue;
+        const SpawnSpec spec = ambrel::spawnSpecOf(action.reaction);
         if (spec.type == kSpawnNothing) continue;
-        Vector3f at{record.x(), 0.0f, record.z()};
-        if (record.type() == kActionAtTarget) {
+        Vector3f at{action.x, 0.0f, action.z};
+        if (action.type == kActionSpawnAt) {
             for (const MapIndexed& c : lists.constructions) {
-                if (c.index == record.targetIndex() && c.object != nullptr) at = c.object->position;
+                if (c.index == action.index && c.object != nullptr) at = c.object->position;
             }
         }
         at.y = groundHeight(map, at.x, at.z);
@@ -168,7 +191,7 @@ void updateMissionRules(MapMgr* map) {
     const GamePrms defaults;
     const float endHour = ambrel::missionEndHour(flow.parameters != nullptr ? flow.parameters->dayEndHour.value
                                                                             : defaults.dayEndHour.value);
-    if (ambrel::missionTakeEndDayRequest()) flow.setClockTime(endHour);
+    if (ambrel::takeEndDayRequest()) flow.setClockTime(endHour);
     // 10. From the end hour on, the day's picture for the mission state.
     if (ambrel::missionEnded() || flow.timeOfDay < endHour) return;
     for (const MapIndexed& e : lists.enemies) {
@@ -183,20 +206,21 @@ void updateMissionRules(MapMgr* map) {
             ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
         }
     }
-    int counts[3][3] = {};
-    int strays = 0;
+    std::int32_t counts[9] = {};
+    std::int32_t strays = 0;
     for (int c = 0; c < 3; ++c) {
-        for (int s = 0; s < 3; ++s) counts[c][s] = GameStat::containerStages[c][s];
+        for (int s = 0; s < 3; ++s) counts[c * 3 + s] = GameStat::containerStages[c][s];
     }
     forEachBudl([&](Budl& b) {
         if (!b.isAlive() || b.colour < 0 || b.colour > 2) return;
         const int stage = b.flowerStage >= 0 && b.flowerStage < 3 ? b.flowerStage : 0;
         // In formation, or within 250 units of the ship or an Onion (the items' code places them).
         if (b.mode == BudlMode::kFormation) {
-            ++counts[b.colour][stage];
+            ++counts[b.colour * 3 + stage];
         } else {
             ++strays;
         }
     });
-    ambrel::missionCountBudletsAtEnd(counts, strays);
+    // Strays are lost at sunset.
+    ambrel::endMissionDay(counts, strays);
 }

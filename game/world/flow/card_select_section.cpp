@@ -12,6 +12,7 @@
 #include "game/custom/mission_day.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_start.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/card/card_service.h"
 #include "game/port/card/memory_card.h"
@@ -220,7 +221,7 @@ void CardSelectSetupSection::runBoots() {
         if (ambrel::menu::startMissionDay != nullptr) ambrel::menu::startMissionDay(false);
         const char* buildError = ambrel::missionMap() != nullptr ? ambrel::arenaBuildError() : nullptr;
         // The command line's document is opened and checked for the players before the day.
-        const bool usable = buildError == nullptr && ambrel::requestedMissionMap() != nullptr;
+        const bool usable = buildError == nullptr && ambrel::missionMap() != nullptr;
         const std::string text = buildError != nullptr ? buildError : usable ? std::string() : ambrel::missionError();
         if (!text.empty()) {
             std::fprintf(stderr, "[mission] --mission-map: %s%s\n", ambrel::tr("el mapa no se puede jugar: "),

@@ -6,6 +6,8 @@
 #include "game/audio/system_sounds.h"
 #include "game/audio/tutorial_music.h"
 #include "game/custom/mission_day.h"
+#include "game/custom/mission_day_rules.h"
+#include "game/custom/mission_end.h"
 #include "game/gx/gl/gl_resources.h"
 #include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"
@@ -306,12 +308,12 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     // 6. A mission holds the world while its message or banner shows, and once its result is
     // decided; the result, taken once, replays the day or leaves it.
     if (mission) {
-        if (ambrel::missionMessagePending() || ambrel::missionBannerTime() > 0.0f) modeFlags &= ~kModeSimulate;
+        if (ambrel::missionTextBox() != nullptr || ambrel::triggerCameraTime() > 0.0f) modeFlags &= ~kModeSimulate;
         if (ambrel::missionEnded()) {
             modeFlags &= ~kModeSimulate;
-            if (const int result = ambrel::takeMissionResult(); result != 0) {
+            if (const int result = ambrel::takeMissionEndAction(); result != 0) {
                 if (result == kMissionReplayRestarted || result == kMissionReplay) {
-                    if (result == kMissionReplayRestarted) ambrel::restartMissionDay();
+                    if (result == kMissionReplayRestarted) ambrel::retryMissionDay();
                     flow.setClockTime(ambrel::missionStartHour(dayStartHour()));
                     section->nextOnePlayerSection = kMainGame;
                 } else {

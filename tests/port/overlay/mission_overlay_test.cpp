@@ -114,26 +114,26 @@ TEST_F(MissionOverlayTest, AMessageIsDismissedAndNothingAppliesOutsideAMission) 
 
 TEST_F(MissionOverlayTest, TheBannerNamesTheResult) {
     MissionOutcome& m = missionOutcome();
-    EXPECT_EQ(missionResultBanner(false), "") << "no result yet";
+    EXPECT_EQ(missionResultText(false), "") << "no result yet";
     m.result = kMissionComplete;
     m.medal = 2;
     m.newRecord = true;
-    EXPECT_EQ(missionResultBanner(false), "MISSION COMPLETE! - Gold - NEW RECORD!");
+    EXPECT_EQ(missionResultText(false), "MISSION COMPLETE! - Gold - NEW RECORD!");
     m.medal = -1;
     m.newRecord = false;
-    EXPECT_EQ(missionResultBanner(true), "¡MISIÓN CUMPLIDA!");
+    EXPECT_EQ(missionResultText(true), "¡MISIÓN CUMPLIDA!");
     m.result = kMissionDayEnded;
     m.day = 3;
     m.stats.lostAtSunset = 4;
-    EXPECT_EQ(missionResultBanner(false), "END OF DAY 2 - BUDLET LOST: 4");
+    EXPECT_EQ(missionResultText(false), "END OF DAY 2 - BUDLET LOST: 4");
     m.result = kMissionFailed;
     m.failReason = 2;
-    EXPECT_EQ(missionResultBanner(false), "MISSION FAILED: A BUDLET WAS LOST");
+    EXPECT_EQ(missionResultText(false), "MISSION FAILED: A BUDLET WAS LOST");
     m.failReason = 7;
-    EXPECT_EQ(missionResultBanner(true), "MISIÓN FALLIDA: SIN BUDLET");
+    EXPECT_EQ(missionResultText(true), "MISIÓN FALLIDA: SIN BUDLET");
     m.campaignZone = true;
     m.campaignEnding = 0;
-    EXPECT_EQ(missionResultBanner(false), "OUT OF DAYS");
+    EXPECT_EQ(missionResultText(false), "OUT OF DAYS");
 }
 
 }  // namespace
