@@ -13,6 +13,7 @@
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
@@ -270,12 +271,16 @@ TEST_F(PopulationTest, AMapPelletIsBornAtItsPlaceLikeAGeneratorsPellet) {
     createMapPellets(nullptr);
     const int first = pellets.getFirst();
     ASSERT_FALSE(pellets.isDone(first));
-    const Creature* pellet = pellets.getObject(first);
+    const auto* pellet = static_cast<const Pellet*>(pellets.getObject(first));
     ASSERT_NE(pellet, nullptr);
     for (const Vector3f& at : {pellet->position, pellet->lastPosition}) {
         EXPECT_FLOAT_EQ(at.x, 30.0f);
         EXPECT_FLOAT_EQ(at.z, -40.0f);
     }
+    // Its two sides' animators are bound to the kind's motions (a kind with animations then plays
+    // them; unbound, its model is drawn with no animation at all).
+    EXPECT_EQ(pellet->frontAnimator.motionTable, &Pellet::motionTable());
+    EXPECT_EQ(pellet->backAnimator.motionTable, &Pellet::motionTable());
     pelletMgr = nullptr;
 }
 
