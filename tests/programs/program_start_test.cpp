@@ -1841,6 +1841,16 @@ TEST_F(ProgramStartTest, TheVsArenaScriptPlaysItsMapsCompiledArena) {
     EXPECT_EQ(played.output.find(built), played.output.rfind(built)) << "compiled once";
     EXPECT_TRUE(printsInOrder(played.output,
                               {built, "[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)"}));
+    // The day is set up on the compiled stage, not on the stage whose record the arena borrows: its
+    // one route group is the compiled route.
+    const std::string before = " coll tris, ";
+    const std::size_t counts = played.output.find(before, played.output.find(built));
+    ASSERT_NE(counts, std::string::npos) << played.output;
+    const std::size_t from = counts + before.size();
+    const std::string routePoints = played.output.substr(from, played.output.find(' ', from) - from);
+    EXPECT_NE(played.output.find("[PC Route] group 0: id='test' points=" + routePoints + "\n"), std::string::npos)
+        << played.output;
+    EXPECT_EQ(played.output.find("[PC Route] group 1: "), std::string::npos) << played.output;
     const RgbaImage frame = lastDumpedFrame(path("frames"));
     ASSERT_FALSE(frame.empty()) << "no frame dumped";
     keepScreenshot(frame, "vs_arena.png");

@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "game/custom/mission_play.h"
+#include "game/custom/vs_map_selection.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/frame/view_mapping.h"
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/log_hooks.h"
 #include "game/gx/state/gx_context.h"
 #include "game/port/achievements.h"
+#include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
@@ -156,6 +159,41 @@ TEST(QuickSaveWiringTest, TheTurnAccumulatorsAreSavedAndRestored) {
     quicksave::loadHooks().restoreControl(0, false, false, kept);
     for (int player = 0; player < 4; ++player) EXPECT_EQ(det::turnAccumulator(player), kept[player]) << player;
     for (int player = 0; player < 4; ++player) det::setTurnAccumulator(player, 0.0f);
+    det::setTickSink(nullptr);
+    quicksave::setDaySources({});
+    quicksave::setLoadHooks({});
+    quicksave::setQuickSaveHooks({});
+}
+
+// A versus day's quick save names its arena by the hash of the map text the day was built from,
+// whether the map came by catalogue id or by a document (whose file may have changed since).
+TEST(QuickSaveWiringTest, AVersusArenaIsNamedByTheLoadedMapsText) {
+    shell::wireQuickSave();
+    coop::setTwoPlayers(true);
+    coop::setSecondCaptainPending(true);
+    vs::VsMapSelection& map = vs::vsMapSelection;
+    const vs::VsMapSelection saved = map;
+    struct Chosen {
+        const char* path;
+        const char* id;
+    };
+    for (const Chosen& chosen : {Chosen{"", "ring"}, Chosen{"no/such/map.json", ""}}) {
+        SCOPED_TRACE(chosen.id);
+        map.path = chosen.path;
+        map.mapId = chosen.id;
+        map.state = vs::kVsMapLoaded;
+        map.text = "{\"format\": 1, \"mode\": \"vs\"}";
+        ASSERT_NE(quicksave::daySources().modeInfo, nullptr);
+        const quicksave::ModeInfo mode = quicksave::daySources().modeInfo();
+        char expected[17];
+        std::snprintf(expected, sizeof expected, "%016llx",
+                      static_cast<unsigned long long>(quicksave::textHash(map.text)));
+        EXPECT_EQ(mode.vs, 1);
+        EXPECT_EQ(mode.arena, expected);
+    }
+    map = saved;
+    coop::setSecondCaptainPending(false);
+    coop::setTwoPlayers(false);
     det::setTickSink(nullptr);
     quicksave::setDaySources({});
     quicksave::setLoadHooks({});

@@ -13,6 +13,7 @@
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
@@ -281,6 +282,31 @@ TEST_F(PopulationTest, TheDebugSwitchListsThePiecesEvery150Ticks) {
     pelletMgr = nullptr;
     env.set("BUDLET_NETPLAY_DEBUG_VS", std::nullopt);
     rereadVersusDebugSwitch();
+}
+
+// A map's pellet is born as a generator's is: placed by its birth (so it has no step from an
+// earlier place, and its kind's animations are bound before it starts), then started.
+TEST_F(PopulationTest, AMapPelletIsBornAtItsPlaceLikeAGeneratorsPellet) {
+    PelletMgr pellets;
+    auto bytes = ambrel::test::pelletConfigFile({{"p001", "p001", "none", 0, 1, 1, 1.0f}});
+    RamStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    pellets.readConfigs(stream);
+    pelletMgr = &pellets;
+    ambrel::currentMapDef().pellets = {ambrel::MapDef::Pellet{30.0f, -40.0f, FourCharId("p001").value}};
+    createMapPellets(nullptr);
+    const int first = pellets.getFirst();
+    ASSERT_FALSE(pellets.isDone(first));
+    const auto* pellet = static_cast<const Pellet*>(pellets.getObject(first));
+    ASSERT_NE(pellet, nullptr);
+    for (const Vector3f& at : {pellet->position, pellet->lastPosition}) {
+        EXPECT_FLOAT_EQ(at.x, 30.0f);
+        EXPECT_FLOAT_EQ(at.z, -40.0f);
+    }
+    // Its two sides' animators are bound to the kind's motions (a kind with animations then plays
+    // them; unbound, its model is drawn with no animation at all).
+    EXPECT_EQ(pellet->frontAnimator.motionTable, &Pellet::motionTable());
+    EXPECT_EQ(pellet->backAnimator.motionTable, &Pellet::motionTable());
+    pelletMgr = nullptr;
 }
 
 // Kinds 1 and 4 are answered by the items: a gate whose strength is gone, a state word of 1 or 3.

@@ -147,6 +147,12 @@ TEST_F(StoryFlowTest, StageFileNamesAreCopiedWithinTheirBuffers) {
     const std::string tooLong(StageList::kFileNameSize, 'b');
     EXPECT_FALSE(stages.makeCurrent(stages.first(), tooLong.c_str()));
     EXPECT_EQ(std::string(stages.fileNames[0]), longest) << "a refused name changes nothing";
+
+    // The day is set up from the buffers: the arena is played on the first stage's record.
+    ASSERT_TRUE(stages.makeCurrent(stages.first(), "stages/vsarena.ini"));
+    EXPECT_STREQ(stages.stageFile(), "stages/vsarena.ini");
+    stages.fileNames[0][0] = '\0';
+    EXPECT_STREQ(stages.stageFile(), "stages/practice.ini") << "without a buffer, the stage's own file";
 }
 
 class SaveLoadTest : public StoryFlowTest {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/custom/current_custom_map.h"
 #include "game/custom/vs_map_selection.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/prefs_load.h"
@@ -67,13 +68,13 @@ void wireQuickSave() {
         mode.vs = mode.coop != 0 && coop::secondCaptainPending() ? 1 : 0;
         mode.captain0 = coop::captainOf(0);
         mode.captain1 = mode.coop != 0 ? coop::captainOf(1) : 0;
-        // A versus match names its arena by the hash of the map's text (its document, or a built-in map's id).
+        // A versus match names its arena by the hash of the loaded map's text, the text the day was
+        // built from (a file changed on disk since, or a catalogue id, would name another arena).
         if (mode.vs != 0) {
-            const vs::VsMapSelection& map = vs::vsMapSelection;
-            const std::string text =
-                map.path.empty() ? map.mapId : platform::readTextFile(map.path).value_or(std::string());
+            if (vs::vsMapSelection.state == vs::kVsMapToLoad) currentVsMap();
             char hash[17];
-            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(quicksave::textHash(text)));
+            std::snprintf(hash, sizeof hash, "%016llx",
+                          static_cast<unsigned long long>(quicksave::textHash(vs::vsMapSelection.text)));
             mode.arena = hash;
         }
         mode.skip = settings::skipTutorialFlag() ? 1 : 0;

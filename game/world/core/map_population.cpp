@@ -86,14 +86,7 @@ void bornAround(MapMgr* map, float x, float z, int colour, int owner) {
 }
 
 Creature* newPelletAt(MapMgr* map, std::uint32_t id, float x, float z) {
-    if (id == 0 || pelletMgr == nullptr) return nullptr;
-    Creature* pellet = pelletMgr->newPellet(FourCharId{id});
-    if (pellet == nullptr) return nullptr;
-    // Placed as a new creature: a pooled record keeps nothing of its last life.
-    Vector3f at{x, ground(map, x, z), z};
-    pellet->init(at);
-    pellet->startAI(0);
-    return pellet;
+    return newPelletAt(id, Vector3f{x, ground(map, x, z), z});
 }
 
 Creature* newItemAt(MapMgr* map, int objectType, float x, float z, float facing) {

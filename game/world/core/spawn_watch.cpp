@@ -65,6 +65,17 @@ void fireSpawnWatches(MapMgr* map) {
 
 float groundHeight(MapMgr* map, float x, float z) { return map != nullptr ? map->getMinY(x, z, true) : 0.0f; }
 
+Creature* newPelletAt(std::uint32_t id, const Vector3f& at) {
+    if (id == 0 || pelletMgr == nullptr) return nullptr;
+    Creature* pellet = pelletMgr->newPellet(FourCharId{id});
+    if (pellet == nullptr) return nullptr;
+    // Born as a new creature: a pooled record keeps nothing of its last life.
+    Vector3f start = at;
+    pellet->init(start);
+    pellet->startAI(0);
+    return pellet;
+}
+
 Vector3f spawnPoint(const SpawnSpec& spec, int i, const Vector3f& p, float* facing) {
     if (spec.count == 1) {
         if (facing != nullptr) *facing = 0.0f;
@@ -93,12 +104,7 @@ void spawnFromSpec(MapMgr* map, const SpawnSpec& spec, const Vector3f& p, std::v
                 }
                 break;
             case kSpawnPellet:
-                if (spec.pelletId != 0 && pelletMgr != nullptr) {
-                    if (Creature* pellet = pelletMgr->newPellet(FourCharId{spec.pelletId})) {
-                        pellet->position = Vector3f{at.x, groundHeight(map, at.x, at.z), at.z};
-                        pellet->startAI(0);
-                    }
-                }
+                newPelletAt(spec.pelletId, Vector3f{at.x, groundHeight(map, at.x, at.z), at.z});
                 break;
             case kSpawnBombs:
             case kSpawnFalling:

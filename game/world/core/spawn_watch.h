@@ -49,6 +49,9 @@ void spawnFromSpec(MapMgr* map, const SpawnSpec& spec, const Vector3f& p, std::v
 Creature* spawnEnemyOrBoss(MapMgr* map, int enemyKind, int bossKind, float x, float z, float facing);
 // The ground height under (x, z); 0 without a map.
 float groundHeight(MapMgr* map, float x, float z);
+// A new pellet of the id born at `at` and started, as a generator births one (its animations
+// bound, its last position there); null when the id is 0 or no pellet is free.
+Creature* newPelletAt(std::uint32_t id, const Vector3f& at);
 
 // What a spec will create, loaded with the day: a pellet's id in the pellet use list, an enemy's
 // kind marked as used, a boss kind's count in the boss manager's load table; other types need none.

@@ -327,7 +327,7 @@ void initStage(GameCoreSection& core) {
     // A mission's day plays on its own cache image (it runs on the arena's stage file too, so the
     // file name cannot tell it): the story's cache is kept aside and loaded back after the
     // generation. The story's stages and the versus arena use the cache as it is.
-    const char* stageFile = stage != nullptr ? stage->fileName : nullptr;
+    const char* stageFile = stageList().stageFile();
     const bool mission = ambrel::missionActive();
     const bool arena = isArenaStage(stageFile) && !mission;
     std::vector<std::uint8_t> storyCache;
@@ -364,12 +364,12 @@ void initStage(GameCoreSection& core) {
 
     // Step 10: the stage directory: "stages/forest.ini" gives "stages/forest/".
     char directory[kPathBytes] = "";
-    if (stage != nullptr && stage->fileName != nullptr) {
+    if (stageFile != nullptr) {
         char genPath[kPathBytes];
-        std::snprintf(genPath, sizeof genPath, "%s", stage->fileName);
+        std::snprintf(genPath, sizeof genPath, "%s", stageFile);
         if (char* dot = std::strchr(genPath, '.')) std::snprintf(dot + 1, sizeof genPath - (dot + 1 - genPath), "gen");
         kLog.print("---------- auto load generator file : <%s>\n", genPath);
-        std::snprintf(directory, sizeof directory, "%s", stage->fileName);
+        std::snprintf(directory, sizeof directory, "%s", stageFile);
         if (char* dot = std::strchr(directory, '.')) {
             dot[0] = '/';
             dot[1] = '\0';

@@ -219,13 +219,8 @@ void updateVersusRules(MapMgr* map) {
     // 4. The big piece in the crater.
     if (vs::takeLargePieceDue()) {
         const ambrel::MapDef& m = ambrel::currentMapDef();
-        if (pelletMgr != nullptr && gKinds[kBigKind].id.value != 0) {
-            if (Creature* piece = pelletMgr->newPellet(gKinds[kBigKind].id)) {
-                const float x = m.bigPiece.x, z = m.bigPiece.z;
-                piece->position = Vector3f{x, ambrel::customGroundHeight(x, z), z};
-                piece->startAI(0);
-            }
-        }
+        const float x = m.bigPiece.x, z = m.bigPiece.z;
+        newPelletAt(gKinds[kBigKind].id.value, Vector3f{x, ambrel::customGroundHeight(x, z), z});
         vs::showBanner("BIG PIECE IN THE CRATER!", kBigPieceBannerSeconds);
     }
     // 5. Pellet respawn: a map pellet with no pellet near its place is made again.
@@ -242,10 +237,7 @@ void updateVersusRules(MapMgr* map) {
                 }
             }
             if (near) continue;
-            if (Creature* pellet = pelletMgr->newPellet(FourCharId{entry.pellet})) {
-                pellet->position = Vector3f{entry.x, groundHeight(map, entry.x, entry.z), entry.z};
-                pellet->startAI(0);
-            }
+            newPelletAt(entry.pellet, Vector3f{entry.x, groundHeight(map, entry.x, entry.z), entry.z});
         }
     }
     // 6. Bomb piles.

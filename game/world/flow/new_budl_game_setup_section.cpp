@@ -207,7 +207,7 @@ NewBudlGameSetupSection::NewBudlGameSetupSection() {
     flow.clockSpeed = 1.0f;
     dayMgr = ambrel::heapObject<DayMgr>();
     stages.mapFile[0] = '\0';
-    readScene(stages.current != nullptr ? stages.current->fileName : nullptr, stages, dayMgr);
+    readScene(stages.stageFile(), stages, dayMgr);
     if (stages.mapFile[0] != '\0') {
         mapManager->stageModelPath = stages.mapFile;
         mapManager->loadMapShape();

@@ -160,6 +160,11 @@ bool StageList::makeCurrent(StageInfo* stage, const char* file) {
     return true;
 }
 
+const char* StageList::stageFile() const {
+    if (fileNames[0][0] != '\0') return fileNames[0];
+    return current != nullptr ? current->fileName : nullptr;
+}
+
 namespace ambrel::flow {
 
 namespace {

@@ -62,6 +62,9 @@ public:
     // fit is refused (logged, nothing changes) and false is returned.
     bool makeCurrent(StageInfo* stage, const char* file);
     bool makeCurrent(StageInfo* stage) { return makeCurrent(stage, stage != nullptr ? stage->fileName : nullptr); }
+    // The scene file the day is set up from: the file-name buffer (the versus and mission arena is
+    // played on another stage's record), else the current stage's own file; null when neither.
+    const char* stageFile() const;
 
     StageInfo* current = nullptr;
     char fileNames[2][kFileNameSize] = {};
