@@ -40,6 +40,10 @@ struct BossPlatforms {
 class BossKind : public Boss, public BaniAnimKeyListener {
 public:
     static constexpr int kMotions = 16;
+    // The collision mass factors of the kinds: the big bodies barely take a push's velocity, the
+    // Spider and the Kogane a little.
+    static constexpr float kFirmMobility = 0.0001f;
+    static constexpr float kSteadyMobility = 0.1f;
 
     using Boss::Boss;
 
@@ -137,6 +141,7 @@ public:
     void keyEvent(int kind, int value) override;
     bool isAppeared() override { return appeared != 0; }
     void bombHit(void* extra) override;
+    float getMobility() override { return kFirmMobility; }
     void finishKill() override;
     void leavePlay() override;
     // The blend, the feet's contact, walking velocity and stomps; then the animation.
@@ -146,6 +151,8 @@ public:
     // The running blend from the pose it started from (the last blended one when it started
     // during another) to the animated pose.
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+    // The pose places the feet: the model has the foot joints and the pose buffers hold them.
+    bool posesFeet(const Shape& shape) const;
     // The carried bombs at the mouth's slots are set off; true when one was.
     bool setOffCarriedBombs(CollPart* first, CollPart* second);
     // The probe ahead of the mouth is pushed by the map: the lunge hit a wall.
@@ -179,9 +186,10 @@ public:
         const Vector3f* foot = nullptr;
     };
     // Drops (saliva, spat-out debris) that splat where they reach the ground, not over a hole
-    // in it.
+    // in it. Saliva (with its King) is carried along by half of the drip point's last move.
     struct GroundSplat final : zen::CallBack2<zen::particleGenerator*, zen::particleMdl*> {
         bool invoke(zen::particleGenerator* generator, zen::particleMdl* particle) override;
+        const King* king = nullptr;
     };
     // A foot came down: its ground, the splash and ripples in water.
     void landFootOnGround(int k);
@@ -239,6 +247,7 @@ public:
     // The joints' points the effects follow, as last posed.
     Vector3f tongue[4];
     Vector3f dripPoint;
+    Vector3f dripBefore;  // the drip point one pose earlier
     Vector3f droolDir{0.0f, -1.0f, 0.0f};
     Vector3f starJoints[2];
     // The mouth's joint and the two spit joints the gulp's effects come from.
@@ -254,8 +263,17 @@ public:
     GroundSplat spitDebris;
 };
 
-// The King keeps its behaviour (its state machine, searches and key events) in itself.
+// The King keeps its behaviour (its state machine, searches and key events) and its body record
+// (feet, blend, joint points, effects) in itself; its drawer is the bosses' drawer node.
 using KingAi = King;
+using KingBody = King;
+using KingDrawer = BossDrawer;
+using KingGenSalivaCallBack = King::SalivaStrand;
+using KingGenSpreadSalivaCallBack = King::SalivaSpread;
+using KingGenDamageStarCallBack = King::DamageStars;
+using KingGenRippleCallBack = King::FootRipple;
+using KingGenSalivaParticleCallBack = King::GroundSplat;
+using KingGenSpitPartsParticleCallBack = King::GroundSplat;
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
 // in a wave (0, 1, 2, 3), rests, shakes off and, when killed, falls apart.
@@ -267,6 +285,7 @@ public:
     explicit Spider(BossKindProp* props);
 
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kSteadyMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -281,6 +300,8 @@ public:
     bool findCaptain();
     bool findBudl();
     bool targetLost();
+    // A sprout of the item manager within quick distance `radius` of the point.
+    static bool sproutNear(const Vector3f& at, float radius);
     // The wave gait: a cycle starts when leg 0 is down and ready; each ready leg steps in turn.
     void newWalk();
     void gait();
@@ -383,6 +404,15 @@ public:
     WhileFlagCallBack rippleFx[kLegs];
 };
 
+// The Spider keeps its behaviour and its legs' record in itself; its drawer is the bosses' drawer
+// node.
+using SpiderAi = Spider;
+using SpiderBody = Spider;
+using SpiderDrawer = BossDrawer;
+using SpiderGenHalfDeadCallBackJoint = Spider::JointSmoke;
+using SpiderGenPerishCallBack = Spider::SegmentPerish;
+using SpiderGenRippleCallBack = WhileFlagCallBack;
+
 // The Snake: lives in a hole, rises near the creature that comes close, turns its head to it,
 // strikes into one of five areas, swallows the Budlet it catches, chews while Budlet cling to
 // its neck, shakes them off and digs in, and collapses segment by segment when it dies.
@@ -404,6 +434,7 @@ public:
     static constexpr int kSegments = 8;
     explicit Snake(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -513,6 +544,7 @@ class Kogane final : public BossKind {
 public:
     explicit Kogane(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kSteadyMobility; }
     void behave() override;
     enum DropType : std::int32_t { kNoDrop = -1, kSmallPellet = 0, kBigPellet = 1, kWater = 2 };
     // A hit on a part of its own: it counts, and the next frame drops for it.
@@ -545,6 +577,7 @@ class KingBack final : public BossKind {
 public:
     explicit KingBack(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void leavePlay() override;
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
@@ -587,6 +620,7 @@ public:
     };
     explicit Slime(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -672,6 +706,7 @@ public:
     enum State : std::int32_t { kWithering = 0, kClosed = 1, kOpen = 2, kBounced = 3, kClosing = 4, kConverting = 5 };
     explicit Pom(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -713,6 +748,7 @@ public:
 
     explicit Mizu(BossKindProp* props);
     void update() override;
+    float getMobility() override { return kFirmMobility; }
     bool isVisible() override { return shown != 0; }
     bool isAppeared() override { return false; }
     bool attackOtherPart() override { return true; }

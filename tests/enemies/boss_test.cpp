@@ -28,6 +28,7 @@
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -560,6 +561,41 @@ TEST_F(BossTest, TheSpiderDropsAtOnceOrWaitsForACaptain) {
         EXPECT_EQ(spider->nextState, atOnce != 0 ? Spider::kDrop : Spider::kHanging);
         EXPECT_EQ(spider->targetable, atOnce);
         EXPECT_EQ(spider->invincible, 1 - atOnce);
+    }
+}
+
+// A captain near home sets the hanging Spider off; a sprout near home as well holds the drop back
+// 5 s, for every Spider of the set from then on; one farther off does not.
+TEST_F(BossTest, ASproutNearHomeHoldsTheSpidersDropBack) {
+    for (const bool near : {false, true}) {
+        SCOPED_TRACE(near);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(0, 1);
+        manager_->countUse(0, 1);  // a pool of two
+        writeBossData({{"kumo", {{"i10", 1}, {"c01", 1.0f}}}});
+        manager_->loadStage();
+        auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+        Boss* other = birth(0, {500.0f, 0.0f, 0.0f});
+        ASSERT_NE(spider, nullptr);
+        ASSERT_NE(other, nullptr);
+        const float radius = spider->prop().f("c00");
+        ItemMgr items;
+        itemMgr = &items;
+        ItemCreature* sprout = items.birth(ItemMgr::kSprout);
+        ASSERT_NE(sprout, nullptr);
+        sprout->position = Vector3f{0.0f, 0.0f, near ? radius - 1.0f : radius + 1.0f};
+        naviMgr = ambrel::heapNew<NaviMgr>(1);
+        Navi* captain = naviMgr->birthNavi();
+        ASSERT_NE(captain, nullptr);
+        captain->position = Vector3f{radius / 2.0f, 0.0f, 0.0f};
+        gsys->frameDt = 1.0f / 30.0f;
+        spider->preUpdate();
+        spider->behave();
+        EXPECT_EQ(spider->triggered, 1);
+        EXPECT_FLOAT_EQ(other->prop().f("c01"), near ? 5.0f : 1.0f);
+        itemMgr = nullptr;
+        naviMgr = nullptr;
     }
 }
 
@@ -2039,6 +2075,54 @@ TEST_F(BossEffectsTest, TheKingsLandingFeetStompAndDragDust) {
     EXPECT_EQ(running(), before + 4);
 }
 
+// The feet stand where the last pose put the foot joints (3 and 6), in either run mode: feet
+// posed up are off the ground, and posed down again they land, a stomp each while it walks.
+TEST_F(BossEffectsTest, TheKingsFeetStandWhereItsPosePutsThem) {
+    auto* king = static_cast<King*>(bornAlone(3));
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(king->shapeObject, nullptr);
+    Shape& shape = *king->shapeObject->shape;
+    // The King's model of 66 joints, of which the pose uses the feet.
+    constexpr int kJoints = 66;
+    std::vector<Matrix4f> matrices(kJoints), from(kJoints), blended(kJoints);
+    Matrix4f* const savedMatrices = shape.animMatrices;
+    const int savedCount = shape.joints.count;
+    Matrix4f* const savedFrom = king->fromPose;
+    Matrix4f* const savedBlended = king->blendedPose;
+    const int savedRoom = king->poseRoom;
+    shape.animMatrices = matrices.data();
+    shape.joints.count = kJoints;
+    king->fromPose = from.data();
+    king->blendedPose = blended.data();
+    king->poseRoom = kJoints;
+    king->blendProgress = 0.0f;
+    Matrix4f identity;
+    identity.makeIdentity();
+    const auto pose = [&](float footY) {
+        for (Matrix4f& m : matrices) m.makeIdentity();
+        matrices[3].makeSRT({1, 1, 1}, {0, 0, 0}, {20.0f, footY, 5.0f});
+        matrices[6].makeSRT({1, 1, 1}, {0, 0, 0}, {-20.0f, footY, 5.0f});
+        king->poseJoints(shape, identity, identity);
+    };
+    king->state = King::kWander;
+    pose(30.0f);
+    king->updateAnimation();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(king->footDown[k], 0) << k;
+        EXPECT_FLOAT_EQ(king->foot[k].x, k == 0 ? 20.0f : -20.0f);
+    }
+    const int stomps = king->stomps;
+    pose(0.0f);
+    king->updateAnimation();
+    EXPECT_EQ(king->stomps, stomps + 2);
+    EXPECT_FLOAT_EQ(king->footBefore[0].y, 30.0f);
+    shape.animMatrices = savedMatrices;
+    shape.joints.count = savedCount;
+    king->fromPose = savedFrom;
+    king->blendedPose = savedBlended;
+    king->poseRoom = savedRoom;
+}
+
 // Walking into water splashes and starts the ripples, which follow the Kogane and end once it
 // walks out; a King's foot starts them once for as long as it keeps landing in water, and they
 // stay under the foot at the King's height.
@@ -2113,6 +2197,25 @@ TEST_F(BossEffectsTest, SalivaSplatsWhereItReachesTheGround) {
         EXPECT_TRUE(king->salivaDrops.invoke(drops, drop));
         EXPECT_EQ(drops->particleCount(), c.splats ? 0 : 1);
         EXPECT_EQ(running(), before + (c.splats ? 1 : 0));
+        effects_->ptclMgr.killAll();
+    }
+    // A saliva drop is carried by half of the drip point's move since the last pose; spat-out
+    // debris is not.
+    king->dripBefore = Vector3f{};
+    king->dripPoint = Vector3f{8.0f, 0.0f, -6.0f};
+    for (King::GroundSplat* splat : {&king->salivaDrops, &king->spitDebris}) {
+        const bool saliva = splat == &king->salivaDrops;
+        SCOPED_TRACE(saliva);
+        zen::particleGenerator* drops = effects_->create(116, {}, nullptr, splat);
+        ASSERT_NE(drops, nullptr);
+        zen::particleMdl* drop = effects_->ptclMgr.takeParticle();
+        ASSERT_NE(drop, nullptr);
+        drops->particles.append(drop);
+        drop->origin = Vector3f{30.0f, 0.0f, 20.0f};
+        drop->localPosition = Vector3f{0.0f, kWaterY + 1.0f, 0.0f};
+        EXPECT_TRUE(splat->invoke(drops, drop));
+        EXPECT_FLOAT_EQ(drop->localPosition.x, saliva ? 4.0f : 0.0f);
+        EXPECT_FLOAT_EQ(drop->localPosition.z, saliva ? -3.0f : 0.0f);
         effects_->ptclMgr.killAll();
     }
 }
@@ -2291,6 +2394,48 @@ TEST_F(BossEffectsTest, KillingEveryBossLeavesNoShadowPlatformOrRadarMark) {
     RadarInfo::current = nullptr;
 }
 
+// A creature of the ordinary mass factor (100) that runs into a boss bounces off it; the push's
+// velocity is shared by the mass factors, so the big bodies barely move and the Spider and the
+// Kogane give a little.
+TEST_F(BossEffectsTest, ACreatureRunningIntoABossBouncesOffIt) {
+    struct Case {
+        int kind;  // the generator's boss kind
+        float mobility;
+    };
+    const Case cases[] = {{0, 0.1f}, {1, 0.0001f}, {2, 0.0001f}, {3, 0.0001f},
+                          {4, 0.1f}, {5, 0.0001f}, {6, 0.0001f}, {8, 0.0001f}};
+    for (const Case& c : cases) manager_->countUse(c.kind, 1);
+    writeBossFiles(path("assets/dataDir/bosses/"));
+    {
+        ambrel::test::StdoutCapture quiet;
+        manager_->loadStage();
+    }
+    CreatureProp props;
+    auto* other = new (gsys->alloc(sizeof(Sticker))) Sticker(&props);
+    PlayerState player;
+    player.containerFlag = 1;  // the blue Onion found: blue blooms come out
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GenObjectBoss part;
+        part.kind = c.kind;
+        BirthInfo info;
+        Boss* boss = manager_->create(c.kind, info, part);
+        ASSERT_NE(boss, nullptr);
+        boss->alive = boss->atari = 1;
+        boss->velocity = Vector3f{};
+        other->velocity = Vector3f{0.0f, 0.0f, 100.0f};
+        Vector3f push{0.0f, 0.0f, 1.0f};
+        Creature::collisionResponse(*other, *boss, nullptr, nullptr, push);
+        // The impulse 1.35 x 100 shared by the mass factors.
+        const float share = c.mobility / (100.0f + c.mobility);
+        EXPECT_NEAR(boss->velocity.z, 135.0f * share, 1e-3f);
+        EXPECT_NEAR(other->velocity.z, 100.0f - 135.0f * (1.0f - share), 1e-3f);
+    }
+    playerState = saved;
+}
+
 // The King and the Spider each make a shadow of their own with the pool (a light-map texture
 // each); it joins the map's casters as the boss comes out, aimed from above it toward the light,
 // and leaves them at the death's key or when the boss leaves play.
@@ -2308,6 +2453,7 @@ TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
         EXPECT_EQ(boss->shadowCaster->parent, nullptr);
     }
     EXPECT_FLOAT_EQ(spider->shadowCaster->fov, 35.0f);
+    EXPECT_FLOAT_EQ(king->shadowCaster->fov, 35.0f);
     // Each has a drawer node of its own that poses it (aiming its shadow) and draws its model.
     Camera camera;
     camera.view.makeIdentity();
