@@ -64,6 +64,9 @@ constexpr float kSproutSpeed = 200.0f;
 constexpr float kSproutLift = 800.0f;
 
 constexpr int kSlimeResultFlag = 50;
+// The slime's parts on its four spheres.
+const FourCharId kSphereParts[Slime::kSpheres] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
+                                                  FourCharId{"stk4"}};
 constexpr int kBlobmireAchievement = 34;  // its defeat
 constexpr int kSlimeWalk = 141, kSlimeHitSmall = 142, kSlimeHitMid = 143, kSlimeHitLarge = 144, kSlimeDead = 145,
               kSlimeExt1 = 146, kSlimeExt2 = 147, kSlimeExt3 = 148, kSlimeDisappear = 149;
@@ -936,6 +939,7 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     stretchSoundArmed = 1;
     stickerCount = 0;
     hitClass = -1;
+    bubblePart = 0;
     hitDamage = loadRatio = 0.0f;
     stretchMax = p.f("s10");
     stretchMin = p.f("s11");
@@ -1088,8 +1092,6 @@ void Slime::placeParts() {
         bound->centre = position;
         bound->radius = boundRadius;
     }
-    static const FourCharId kSphereParts[kSpheres] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
-                                                      FourCharId{"stk4"}};
     static const FourCharId kTubeParts[kSpheres] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
                                                     FourCharId{"tub4"}};
     for (int k = 0; k < kSpheres; ++k) {
@@ -1310,17 +1312,21 @@ void Slime::behave() {
     const float dt = frameTime();
     Sphere& first = spheres[0];
     Sphere& last = spheres[kSpheres - 1];
-    // Budlet inside the body drown.
-    eachBudl([&](Creature& c) {
-        if (state == kHidden || charge <= 0.0f || budlColour(c) == Budl::kBlue) return;
-        for (const Sphere& s : spheres) {
-            if (quick(c.position, s.position) < kSphereRadius && distance3(c.position, s.position) < kSphereRadius) {
-                InteractBubble bubble(this, kBubble);
-                c.acceptInteraction(bubble);
+    // Budlet inside the body drown: one sphere part a frame, each every fourth frame.
+    const int examined = bubblePart;
+    bubblePart = (bubblePart + 1) % kSpheres;
+    if (CollPart* part = collInfo != nullptr ? collInfo->getSphere(kSphereParts[examined]) : nullptr) {
+        const Vector3f centre = part->centre;
+        const float radius = part->radius;
+        eachBudl([&](Creature& c) {
+            if (budlColour(c) == Budl::kBlue || quick(c.position, centre) >= radius ||
+                distance3(c.position, centre) >= radius) {
                 return;
             }
-        }
-    });
+            InteractBubble bubble(this, kBubble);
+            c.acceptInteraction(bubble);
+        });
+    }
     const int held = nucleus != nullptr ? nucleus->stickerCount : 0;
     loadRatio = held < 1 ? 0.0f : std::min(static_cast<float>(held) / p.f("s40"), 1.0f);
     stretchMax = p.f("s10") * (1.0f - loadRatio) + p.f("s20") * loadRatio;

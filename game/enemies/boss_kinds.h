@@ -44,6 +44,7 @@ public:
     // Spider and the Kogane a little.
     static constexpr float kFirmMobility = 0.0001f;
     static constexpr float kSteadyMobility = 0.1f;
+    static constexpr float kInnerMobility = 0.01f;  // the slime's nucleus and core
 
     using Boss::Boss;
 
@@ -507,6 +508,7 @@ public:
         float radius = 0.0f;
         Vector3f centre;
     };
+    using BoundSphereUpdater = BoundSphere;
     static constexpr float kBlendStart = 0.00001f;
 
     OnGround onGround;
@@ -539,6 +541,12 @@ public:
     Vector3f forward;
     Vector3f side;
 };
+
+// The Snake keeps its behaviour and its neck's record in itself.
+using SnakeAi = Snake;
+using SnakeBody = Snake;
+using SnakeGenBodyOnGroundCallBack = Snake::OnGround;
+using SnakeGenBodyRotateCallBack = Snake::Rotate;
 
 class Kogane final : public BossKind {
 public:
@@ -594,6 +602,7 @@ public:
     enum State : std::int32_t { kDead = 0, kHurt = 1, kIdle = 2, kReaction = 3 };
     explicit Nucleus(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kInnerMobility; }
     void update() override;
     void behave() override;
     void die() override;
@@ -605,6 +614,11 @@ public:
     std::uint8_t hitFlag = 0;
     std::int32_t stickerCount = 0;
 };
+
+// One class serves the nucleus and the core (`isCore`), each keeping its behaviour in itself.
+using CoreNucleus = Nucleus;
+using NucleusAi = Nucleus;
+using CoreNucleusAi = Nucleus;
 
 // The slime: a chain of four spheres the behaviour pushes and pulls like an inchworm; hidden
 // until something comes near its home.
@@ -672,6 +686,7 @@ public:
     std::int32_t trailIndex = kSpheres - 1;
     std::int32_t stickerCount = 0;
     std::int32_t hitClass = -1;
+    std::int32_t bubblePart = 0;  // the sphere part whose Budlet drown this frame
     float leadSpeed = 0.0f;
     float charge = 0.0f;
     float verticalFactor = 0.0f;
@@ -698,6 +713,10 @@ public:
     std::uint16_t* normalIndex = nullptr;
     Vector3f* restDirection = nullptr;
 };
+
+// The slime keeps its behaviour and its blob's record in itself.
+using SlimeAi = Slime;
+using SlimeBody = Slime;
 
 // The Pom: a flower of a Budlet colour; what comes into its open bloom sticks, and when it closes
 // the Budlet of other colours turn into sprouts of its own.

@@ -1644,6 +1644,7 @@ void Spider::landFoot(int leg) {
     if (halfDead != 0) legSparks(leg);
     if (seContext != nullptr) seContext->playSe(kSpiderSoundBase);
     rumbleAndShake(kFootRumble, kFootShake, foot);
+    bodyVelocity.y -= 1.0f;  // the stamp jolts the body down
 }
 
 void Spider::flashLegJoint() {
@@ -1829,10 +1830,16 @@ void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inve
             segmentLength[2 * j] = distance3(animKnee, animFoot);
             segmentLength[2 * j + 1] = distance3(legHip[j], animKnee);
         }
-        // The knee bends outward from the body, toward the foot.
+        // The knee bends outward from the body, toward the foot; the bounce swings it about.
         const float angle = faceDirection - kLegAngle[j] * kPi;
-        const Vector3f out = unit(Vector3f{legFoot[j].x - position.x, 0.0f, legFoot[j].z - position.z});
+        const Vector3f out = unit(Vector3f{legFoot[j].x - bodyPosition.x, 0.0f, legFoot[j].z - bodyPosition.z});
         Vector3f bend = unit(Vector3f{std::sin(angle) * 1.5f + out.x, 0.0f, std::cos(angle) * 1.5f + out.z});
+        if (shakeMode == 1) {
+            const float swing =
+                prop().f("p72") * std::sin(bouncePhase) * std::sin(1.5f * static_cast<float>(j) + wobblePhase);
+            const float c = std::cos(swing), s = std::sin(swing);
+            bend = Vector3f{bend.x * c + bend.z * s, 0.0f, bend.z * c - bend.x * s};
+        }
         bend.y = 1.0f;
         legKnee[j] = solveKnee(legHip[j], legFoot[j], segmentLength[2 * j + 1], segmentLength[2 * j], bend);
         const Vector3f hipToKnee{legKnee[j].x - legHip[j].x, legKnee[j].y - legHip[j].y, legKnee[j].z - legHip[j].z};

@@ -18,6 +18,8 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/radar_info.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
@@ -742,6 +744,10 @@ TEST_F(BossTest, TheSpiderCountsItsStickersPerLegAndStampsOnLanding) {
     // Planted, it does not stamp again.
     spider->moveLegs();
     EXPECT_EQ(spider->crushes, 1);
+    // A stamp jolts the body down.
+    const float jolt = spider->bodyVelocity.y;
+    spider->landFoot(2);
+    EXPECT_FLOAT_EQ(spider->bodyVelocity.y, jolt - 1.0f);
     for (Sticker* s : stickers) s->endStickObject();
     spider->collInfo = saved;
     naviMgr = nullptr;
@@ -793,6 +799,16 @@ TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
     EXPECT_FLOAT_EQ(matrices[10].m[0][3], hip.x);
     EXPECT_FLOAT_EQ(matrices[12].m[0][3], 60.0f);
     EXPECT_FLOAT_EQ(matrices[12].m[2][3], 30.0f);
+    // At the height of a bounce the knee swings about (p72 radians here), its segments whole.
+    place();
+    spider->shakeMode = 1;
+    spider->bouncePhase = 1.5707964f;
+    spider->wobblePhase = 1.5707964f;
+    spider->poseJoints(shape, identity, identity);
+    const Vector3f swungKnee{matrices[11].m[0][3], matrices[11].m[1][3], matrices[11].m[2][3]};
+    EXPECT_GT((swungKnee - posedKnee).length(), 1.0f);
+    EXPECT_NEAR((swungKnee - hip).length(), upper, 1e-3f);
+    EXPECT_NEAR((spider->legFoot[0] - swungKnee).length(), lower, 1e-3f);
     shape.animMatrices = savedMatrices;
 }
 
@@ -1442,6 +1458,60 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
         EXPECT_FLOAT_EQ(parts[5 + k].radius, parts[1 + k].radius) << k;
         EXPECT_EQ(parts[5 + k].type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << k;
     }
+    slime->collInfo = saved;
+}
+
+// The Budlet inside the body drown: one sphere part is looked into a frame ('stk1' to 'stk4' in
+// turn), within its own radius from the field; blue Budlet never drown.
+TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
+    manager_->countUse(2, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    const FourCharId ids[] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"}, FourCharId{"stk4"}};
+    CollInfo info;
+    CollPart parts[4];
+    info.parts = parts;
+    info.partCount = info.capacity = 4;
+    ObjCollInfo nodes[4];
+    for (int n = 0; n < 4; ++n) {
+        parts[n].owner = &info;
+        parts[n].id = ids[n];
+        nodes[n].code = ids[n];
+        parts[n].node = &nodes[n];
+    }
+    CollInfo* saved = slime->collInfo;
+    slime->collInfo = &info;
+    slime->charge = 4000.0f;
+    for (int k = 0; k < Slime::kSpheres; ++k)
+        slime->spheres[k].position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
+    slime->placeParts();
+    ASSERT_GT(parts[2].radius, 60.0f);
+    budlMgr = new BudlMgr(nullptr, 4);
+    const auto budl = [](const Vector3f& at, int colour) {
+        Budl* made = budlMgr->birthBudl();
+        made->health = 10.0f;
+        made->position = at;
+        made->colour = colour;
+        return made;
+    };
+    Budl* inThird = budl({600.0f, 0.0f, 50.0f}, Budl::kRed);  // beyond the sphere's own 20
+    Budl* blue = budl({0.0f, 0.0f, 10.0f}, Budl::kBlue);
+    Budl* outside = budl({150.0f, 0.0f, 0.0f}, Budl::kYellow);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->state = slime->nextState = Slime::kRecover;
+    slime->stateTimer = 0.0f;
+    const bool drowned[] = {false, false, true};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        slime->behave();
+        EXPECT_EQ(inThird->inState(BudlStateId::kBubble), drowned[frame]);
+    }
+    EXPECT_FALSE(blue->inState(BudlStateId::kBubble));
+    EXPECT_FALSE(outside->inState(BudlStateId::kBubble));
+    delete budlMgr;
+    budlMgr = nullptr;
     slime->collInfo = saved;
 }
 
@@ -2423,15 +2493,22 @@ TEST_F(BossEffectsTest, ACreatureRunningIntoABossBouncesOffIt) {
         BirthInfo info;
         Boss* boss = manager_->create(c.kind, info, part);
         ASSERT_NE(boss, nullptr);
-        boss->alive = boss->atari = 1;
-        boss->velocity = Vector3f{};
-        other->velocity = Vector3f{0.0f, 0.0f, 100.0f};
-        Vector3f push{0.0f, 0.0f, 1.0f};
-        Creature::collisionResponse(*other, *boss, nullptr, nullptr, push);
-        // The impulse 1.35 x 100 shared by the mass factors.
-        const float share = c.mobility / (100.0f + c.mobility);
-        EXPECT_NEAR(boss->velocity.z, 135.0f * share, 1e-3f);
-        EXPECT_NEAR(other->velocity.z, 100.0f - 135.0f * (1.0f - share), 1e-3f);
+        std::vector<std::pair<Boss*, float>> bodies{{boss, c.mobility}};
+        // The slime's nucleus and core give a little more.
+        if (auto* slime = dynamic_cast<Slime*>(boss))
+            bodies.insert(bodies.end(), {{slime->nucleus, 0.01f}, {slime->core, 0.01f}});
+        for (const auto& [body, mobility] : bodies) {
+            ASSERT_NE(body, nullptr);
+            body->alive = body->atari = 1;
+            body->velocity = Vector3f{};
+            other->velocity = Vector3f{0.0f, 0.0f, 100.0f};
+            Vector3f push{0.0f, 0.0f, 1.0f};
+            Creature::collisionResponse(*other, *body, nullptr, nullptr, push);
+            // The impulse 1.35 x 100 shared by the mass factors.
+            const float share = mobility / (100.0f + mobility);
+            EXPECT_NEAR(body->velocity.z, 135.0f * share, 1e-3f);
+            EXPECT_NEAR(other->velocity.z, 100.0f - 135.0f * (1.0f - share), 1e-3f);
+        }
     }
     playerState = saved;
 }
