@@ -130,6 +130,28 @@ TEST(BossGeneratorObjectTest, TheCompactWordCarriesKindDropsAndItem) {
     }
 }
 
+// Collision parts of these ids, standing in for those of a boss model (the test models lack them).
+struct StandInParts {
+    explicit StandInParts(std::initializer_list<FourCharId> ids) : parts(ids.size()), nodes(ids.size()) {
+        info.parts = parts.data();
+        info.partCount = info.capacity = static_cast<int>(ids.size());
+        std::size_t n = 0;
+        for (const FourCharId id : ids) {
+            parts[n].owner = &info;
+            parts[n].id = id;
+            nodes[n].code = id;
+            parts[n].node = &nodes[n];
+            ++n;
+        }
+    }
+    StandInParts(const StandInParts&) = delete;
+    StandInParts& operator=(const StandInParts&) = delete;
+
+    CollInfo info;
+    std::vector<CollPart> parts;
+    std::vector<ObjCollInfo> nodes;
+};
+
 // A creature that sticks to a boss in the shake-off cases.
 class Sticker final : public Creature {
 public:
@@ -1417,23 +1439,13 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
     manager_->loadStage();
     auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(slime, nullptr);
-    const FourCharId ids[] = {FourCharId{"cent"}, FourCharId{"stk1"}, FourCharId{"stk2"},
-                              FourCharId{"stk3"}, FourCharId{"stk4"}, FourCharId{"tub1"},
-                              FourCharId{"tub2"}, FourCharId{"tub3"}, FourCharId{"tub4"}};
-    CollInfo info;
-    CollPart parts[9];
-    info.parts = parts;
-    info.partCount = info.capacity = 9;
-    ObjCollInfo nodes[9];
-    for (int n = 0; n < 9; ++n) {
-        parts[n].owner = &info;
-        parts[n].id = ids[n];
-        nodes[n].code = ids[n];
-        parts[n].node = &nodes[n];
-    }
+    StandInParts stand({FourCharId{"cent"}, FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
+                        FourCharId{"stk4"}, FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
+                        FourCharId{"tub4"}});
+    CollPart* const parts = stand.parts.data();
     for (int n = 5; n < 8; ++n) parts[n].child = static_cast<std::int16_t>(n + 1);
     CollInfo* saved = slime->collInfo;
-    slime->collInfo = &info;
+    slime->collInfo = &stand.info;
     struct Case {
         float charge, radius;
     };
@@ -1469,20 +1481,10 @@ TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
     manager_->loadStage();
     auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(slime, nullptr);
-    const FourCharId ids[] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"}, FourCharId{"stk4"}};
-    CollInfo info;
-    CollPart parts[4];
-    info.parts = parts;
-    info.partCount = info.capacity = 4;
-    ObjCollInfo nodes[4];
-    for (int n = 0; n < 4; ++n) {
-        parts[n].owner = &info;
-        parts[n].id = ids[n];
-        nodes[n].code = ids[n];
-        parts[n].node = &nodes[n];
-    }
+    StandInParts stand({FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"}, FourCharId{"stk4"}});
+    CollPart* const parts = stand.parts.data();
     CollInfo* saved = slime->collInfo;
-    slime->collInfo = &info;
+    slime->collInfo = &stand.info;
     slime->charge = 4000.0f;
     for (int k = 0; k < Slime::kSpheres; ++k)
         slime->spheres[k].position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
