@@ -51,7 +51,8 @@ constexpr int kSegmentFallDust = 133, kSegmentFallBurst = 135, kSegmentFallSound
 constexpr int kHeadFallRumble = 14, kSegmentFallRumble = 15;
 constexpr int kSegmentDust = 134;
 constexpr float kCollapseDropUpward = 100.0f;
-constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
+constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11,
+              kSnakeRiseVibration = 4;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
 constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
 constexpr int kSnakeRiseRing = 128, kSnakeTurnDust = 129;
@@ -263,14 +264,39 @@ bool Snake::findTargetInAreas() {
     return findBudlInAreas() || takeFirstInAreas(*this, [](auto visit) { eachCaptain(visit); });
 }
 
-bool Snake::findCaptainTarget() { return findNearest(*this, true, 0.0f); }
-bool Snake::findBudlTarget() { return findNearest(*this, false, 0.0f); }
+bool Snake::findTarget(bool captains) {
+    const BossProp::Parms& b = bossParms();
+    const Vector3f& head = neckJoint[kSegments - 1];
+    float best = targetCreature != nullptr ? distance3(head, targetCreature->position) : kSearchFar;
+    Creature* found = nullptr;
+    const auto consider = [&](Creature& c) {
+        if (!captains && c.stickTarget == this) return;
+        const float q = quick(c.position, head);
+        if (q >= b.reach.value || q >= best || !withinView(*this, c.position, viewHalfAngle)) return;
+        const float d = distance3(c.position, head);
+        if (d < b.reach.value && d < best && distance3(c.position, homePosition) < b.territory.value) {
+            best = d;
+            found = &c;
+        }
+    };
+    if (captains) {
+        eachCaptain(consider);
+    } else {
+        eachBudl(consider);
+    }
+    if (found == nullptr) return false;
+    targetCreature = found;
+    return true;
+}
+
+bool Snake::findCaptainTarget() { return findTarget(true); }
+bool Snake::findBudlTarget() { return findTarget(false); }
 
 bool Snake::isTargetLost() {
     if (targetCreature == nullptr) return false;
     Creature& t = *targetCreature;
     if (available(t) && t.stickTarget != this && withinView(*this, t.position, viewHalfAngle) &&
-        distance3(t.position, position) <= bossParms().reach.value &&
+        distance3(t.position, neckJoint[kSegments - 1]) <= bossParms().reach.value &&
         distance3(t.position, homePosition) <= bossParms().territory.value) {
         return false;
     }
@@ -381,7 +407,7 @@ void Snake::rise(Creature& near) {
         startEffects({kSnakeSpray}, position);
         startRipples(position, &onGround, 1.0f, &position, kRiseRippleRate);
     }
-    rumbleAndShake(kSnakeRiseRumble, -1, position);
+    rumbleAndShake(kSnakeRiseRumble, kSnakeRiseVibration, position);
 }
 
 void Snake::behave() {
@@ -392,7 +418,7 @@ void Snake::behave() {
     targetVelocity = velocity = Vector3f{};
     if (targetCreature != nullptr) targetPosition = targetCreature->position;
     if (state == kTurnCaptain || state == kTurnBudl) {
-        turnToTarget(p.f("t01"));
+        turnToTarget(blend > 0.0f ? p.f("t00") : p.f("t01"));  // slower while the neck blends
     } else if (state == kAttack && attacking != 0) {
         const float rates[kAreas] = {p.f("t00"), p.f("t00") / 3.0f, p.f("t00") / 5.0f, 0.0f, 0.0f};
         if (rates[attackArea] > 0.0f) turnToTarget(rates[attackArea]);

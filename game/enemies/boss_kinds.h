@@ -450,6 +450,9 @@ public:
     bool findTargetInAreas();
     bool findCaptainTarget();
     bool findBudlTarget();
+    // The nearest creature in view to the head (as last posed), within sight of it and within
+    // the territory.
+    bool findTarget(bool captains);
     bool isTargetLost();
     void startTurn(int next);
     void startChew();

@@ -24,6 +24,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
@@ -1382,6 +1383,66 @@ TEST_F(BossTest, TheBlobmiresDefeatUnlocksItsAchievement) {
     EXPECT_EQ(slime->state, Slime::kDead);
     EXPECT_TRUE(ambrel::achievements::isUnlocked(34));
     ambrel::achievements::resetForTests();
+}
+
+// The Snake seeks from its head as last posed: a captain in sight of the head is found though it
+// is out of sight of the hole, one near the hole but out of the head's sight is not, nor one
+// beyond the territory, and a target is lost by the same rules. Turning, it turns at t00 while
+// its neck blends and at t01 after; rising, it shakes the camera.
+TEST_F(BossTest, TheSnakeSeeksFromItsHeadAndTurnsSlowerWhileItsNeckBlends) {
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    ASSERT_NE(captain, nullptr);
+    auto* snake = static_cast<Snake*>(birth(1, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(snake, nullptr);
+    snake->faceDirection = snake->rotation.y = 0.0f;  // facing +z
+    snake->viewHalfAngle = 1.5707964f;
+    const float sight = snake->bossParms().reach.value, territory = snake->bossParms().territory.value;
+    ASSERT_GT(territory, 1.5f * sight);
+    struct Case {
+        const char* what;
+        float head, captain;  // along +z
+        bool found;
+    };
+    const Case cases[] = {
+        {"in sight of the head", sight, 1.5f * sight, true},
+        {"near the hole, out of the head's sight", 2.5f * sight, 0.5f * sight, false},
+        {"beyond the territory", territory, territory + 0.5f * sight, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        snake->neckJoint[Snake::kSegments - 1] = Vector3f{0.0f, 0.0f, c.head};
+        captain->position = Vector3f{0.0f, 0.0f, c.captain};
+        snake->targetCreature = nullptr;
+        EXPECT_EQ(snake->findCaptainTarget(), c.found);
+        snake->targetCreature = captain;
+        EXPECT_EQ(snake->isTargetLost(), !c.found);
+    }
+    captain->position = Vector3f{0.0f, 0.0f, -5000.0f};
+    for (const float blend : {0.5f, 0.0f}) {
+        SCOPED_TRACE(blend);
+        snake->state = snake->nextState = Snake::kTurnCaptain;
+        snake->targetCreature = nullptr;
+        snake->targetPosition = Vector3f{100.0f, 0.0f, 0.0f};
+        snake->faceDirection = snake->rotation.y = 0.0f;
+        snake->blend = blend;
+        snake->behave();
+        EXPECT_NEAR(snake->faceDirection, snake->prop().f(blend > 0.0f ? "t00" : "t01") / 30.0f, 1e-5f);
+    }
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    cameras.startCamera(snake, 0);
+    cameras.runningEvent = -1;
+    captain->position = Vector3f{0.0f, 0.0f, 50.0f};
+    snake->rise(*captain);
+    EXPECT_EQ(cameras.runningEvent, 4);
+    BcamCameraManager::gameCameraMgr = nullptr;
+    naviMgr = nullptr;
 }
 
 // The collapse sinks the head (s00 10 a second) and waits s01 (1 s) after it reaches 0; segment
