@@ -583,6 +583,10 @@ public:
     float pauseTime = 0.0f;
 };
 
+// The Kogane keeps its behaviour in itself.
+using KoganeAi = Kogane;
+using KoganeGenRippleCallBack = WhileFlagCallBack;
+
 // The King's back: a body that stands where it was born and animates.
 class KingBack final : public BossKind {
 public:

@@ -32,6 +32,7 @@
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/water_item.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -551,6 +552,57 @@ TEST(BossKindRulesTest, KingLoopCountsAndKoganeDrops) {
                          Kogane::kBigPellet, Kogane::kSmallPellet, Kogane::kWater, Kogane::kWater,
                          Kogane::kBigPellet, Kogane::kNoDrop};
     for (int hits = 0; hits < 10; ++hits) EXPECT_EQ(Kogane::dropTypeOfHit(hits), drops[hits]) << hits;
+}
+
+// A Budl that comes close calls the hidden Kogane out as a captain does, and its coming out is
+// told to the captain in sight (result flag 43); a hit's water drop is two droplets of falling
+// water thrown up and out behind it, a fifth of a turn to either side.
+TEST_F(BossTest, AKoganeComesOutForABudlAndDropsWaterAsTwoDroplets) {
+    manager_->countUse(4, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(kogane, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    const float wake = kogane->prop().f("o00");
+    ASSERT_LT(wake + 10.0f, kogane->bossParms().reach.value);
+    playerState = &player_;
+    player_.resultFlags.reset();
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    ASSERT_NE(captain, nullptr);
+    captain->position = Vector3f{wake + 10.0f, 0.0f, 0.0f};  // in sight, too far to call it out
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    budl->position = Vector3f{0.0f, 0.0f, wake / 2.0f};
+    kogane->preUpdate();
+    kogane->behave();
+    EXPECT_EQ(kogane->nextState, 2);
+    EXPECT_EQ(kogane->targetable, 1);
+    EXPECT_NE(player_.resultFlags.state(43), ResultFlags::kOff);
+    ItemMgr items;
+    itemMgr = &items;
+    kogane->faceDirection = 0.0f;
+    kogane->droppedPellets = 1;  // the next drop is the second: water
+    kogane->dropForHit();
+    std::vector<Creature*> droplets;
+    for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+        Creature* item = items.getObject(i);
+        if (item != nullptr && item->objType == FallWaterItem::kObjectType) droplets.push_back(item);
+    }
+    ASSERT_EQ(droplets.size(), 2u);
+    for (Creature* d : droplets) {
+        EXPECT_FLOAT_EQ(d->velocity.y, 200.0f);
+        EXPECT_NEAR(std::hypot(d->velocity.x, d->velocity.z), 50.0f, 1e-3f);
+        EXPECT_LT(d->velocity.z, 0.0f);  // behind it
+    }
+    EXPECT_NEAR(droplets[0]->velocity.x, -droplets[1]->velocity.x, 1e-3f);
+    itemMgr = nullptr;
+    delete budlMgr;
+    budlMgr = nullptr;
+    naviMgr = nullptr;
 }
 
 TEST(BossDropTest, TheDropPelletTable) {
