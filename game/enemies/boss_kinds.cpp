@@ -55,7 +55,9 @@ constexpr float kKoganeDropHeight = 20.0f;
 constexpr int kKoganePelletSound = 119;
 constexpr int kKoganeHitEffects[3] = {89, 88, 87};  // ahead, to one side, to the other
 constexpr int kKoganeHitRumble = 15;
-constexpr int kKoganePuff = 120;  // as it comes out and as it goes
+constexpr int kMizuIdleMotion = 2, kMizuLaunchMotion = 10;
+constexpr int kMizuHitSpray = 51, kMizuHitBurst = 50;  // a hit on one of its own parts
+constexpr int kKoganePuff = 120;                       // as it comes out and as it goes
 constexpr int kKoganeResultFlag = 43;
 // The two droplets of a water drop: spread a fifth of a turn either side of behind it.
 constexpr int kKoganeDroplets = 2;
@@ -536,6 +538,7 @@ void Mizu::start(bool open) {
     idleSpray = startOwnedEffect(kMizuIdleSpray, position, this);
     puff.mizu = this;
     puff.column = nullptr;
+    startMotion(kMizuIdleMotion);
     if (open) {
         state = nextState = kOpen;
         goOpen();
@@ -591,6 +594,12 @@ void Mizu::update() {
     // Its life is never consulted: it opens by hits and never dies.
     pendingDamage = 0.0f;
     behave();
+    updateAnimation();
+}
+
+bool Mizu::attackOtherPart() {
+    startEffects({kMizuHitSpray, kMizuHitBurst}, position);
+    return true;
 }
 
 void Mizu::behave() {
@@ -632,6 +641,7 @@ void Mizu::checkStanding() {
 
 void Mizu::goOpen() {
     nextState = kOpen;
+    startMotion(kMizuIdleMotion);
     launching = shown = alive = targetable = 0;
     stateTimer = 0.0f;
     hitCount = 0;
@@ -657,6 +667,7 @@ int Mizu::captainsToLaunch(Creature** out, int most) {
 
 void Mizu::goLaunch() {
     nextState = kLaunched;
+    startMotion(kMizuLaunchMotion);
     launching = 1;
     shown = alive = targetable = 0;
     stateTimer = 0.0f;

@@ -777,8 +777,10 @@ public:
     float getMobility() override { return kFirmMobility; }
     bool isVisible() override { return shown != 0; }
     bool isAppeared() override { return false; }
-    bool attackOtherPart() override { return true; }
+    bool attackOtherPart() override;
     void behave() override;
+    // Its motions' keys ask nothing of it.
+    void keyEvent(int /*kind*/, int /*value*/) override {}
     void checkStanding();
     void goOpen();
     void goLaunch();
@@ -806,3 +808,7 @@ public:
     zen::particleGenerator* idleMist = nullptr;
     SpringPuff puff;
 };
+
+// The geyser keeps its behaviour in itself.
+using MizuAi = Mizu;
+using MizuGenSpringPuffCallBack = Mizu::SpringPuff;

@@ -2507,6 +2507,25 @@ TEST_F(BossEffectsTest, TheSnakesRiseEffectsLastUntilItGoesUnder) {
     EXPECT_TRUE(finishing(turning));
 }
 
+// A hit on one of the plugged geyser's own parts sprays (effects 51 and 50); its idle motion (2)
+// plays through its update, and the launch plays motion 10 until it opens again.
+TEST_F(BossEffectsTest, AHitGeyserSpraysAndItsMotionsPlayAsItThrows) {
+    auto* mizu = static_cast<Mizu*>(bornAlone(8));
+    ASSERT_NE(mizu, nullptr);
+    const int before = running();
+    EXPECT_TRUE(mizu->attackOtherPart());
+    EXPECT_EQ(running(), before + 2);
+    EXPECT_EQ(mizu->animator.motionNumber, 2);
+    gsys->frameDt = 1.0f / 30.0f;
+    const float frame = mizu->animFrame();
+    mizu->update();
+    EXPECT_GT(mizu->animFrame(), frame);
+    mizu->goLaunch();
+    EXPECT_EQ(mizu->animator.motionNumber, 10);
+    mizu->goOpen();
+    EXPECT_EQ(mizu->animator.motionNumber, 2);
+}
+
 // The geyser's mist and spray idle while it is plugged and while it throws; a launch's puff
 // sits on the highest drop of the water column until the column is gone; leaving play ends them.
 TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
