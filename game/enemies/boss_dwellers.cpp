@@ -1810,6 +1810,8 @@ void Pom::behave() {
         wobbleSpeed -= p.f("s00");
         startEffects({kPomStickPuff}, position);
         playSe(*this, kPomStickSound);
+        // Something stuck in the bloom: the day's record has seen the Pom at work.
+        if (playerState != nullptr) playerState->resultFlags.setState(kPomResultFlag, ResultFlags::kSeen);
     }
     stickerCount = n;
     wobble += wobbleSpeed;

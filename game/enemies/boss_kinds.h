@@ -738,6 +738,13 @@ public:
     void die() override {}
     void keyEvent(int kind, int value) override;
     void collisionEvent(Creature& other) override;
+    // A withered Pom is neither posed nor drawn while it waits to leave.
+    void refresh(Graphics& gfx) override {
+        if (alive != 0) BossKind::refresh(gfx);
+    }
+    void drawShape(Graphics& gfx) override {
+        if (alive != 0) BossKind::drawShape(gfx);
+    }
     void pullIn();
     void goClosed();
     bool converts(Creature& sticker) const;
@@ -764,6 +771,10 @@ public:
     float wobbleSpeed = 0.0f;
     float wobble = 0.0f;
 };
+
+// The Pom keeps its behaviour in itself; its open stars end with their flag.
+using PomAi = Pom;
+using PomGenOpenStarCallBack = WhileFlagCallBack;
 
 // The geyser: plugged until hit open, then it throws a captain standing on it.
 class Mizu final : public BossKind {

@@ -1882,6 +1882,44 @@ TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
     }
 }
 
+// A new sticker in the bloom kicks its wobble (s00) and marks the Pom's result flag (45) seen;
+// once withered the Pom is drawn no more.
+TEST_F(BossTest, ANewStickerWobblesThePomAndMarksItSeen) {
+    player_.containerFlag = 1;
+    player_.resultFlags.reset();
+    playerState = &player_;
+    gsys->frameDt = 1.0f / 30.0f;
+    manager_->countUse(5, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* pom = static_cast<Pom*>(birth(5, {}, 0));
+    ASSERT_NE(pom, nullptr);
+    pom->behave();
+    EXPECT_NE(player_.resultFlags.state(45), ResultFlags::kSeen);
+    CreatureProp props;
+    auto* sticker = new (gsys->alloc(sizeof(Sticker))) Sticker(&props);
+    sticker->startStick(pom, nullptr);
+    const float speed = pom->wobbleSpeed;
+    pom->behave();
+    EXPECT_LT(pom->wobbleSpeed, speed);
+    EXPECT_EQ(player_.resultFlags.state(45), ResultFlags::kSeen);
+    sticker->endStickObject();
+    // Withered (no longer alive) it is drawn no more.
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    ambrel::test::RecordingGraphics gfx;
+    gfx.setMaterialHandler(nullptr);
+    gfx.currentCamera = &camera;
+    for (const int alive : {1, 0}) {
+        pom->alive = static_cast<std::uint8_t>(alive);
+        gfx.clearRecord();
+        pom->refresh(gfx);
+        pom->drawShape(gfx);
+        EXPECT_EQ(gfx.shapes.size(), static_cast<std::size_t>(alive)) << alive;
+    }
+}
+
 // A Pom's bloom opening again and a Snake rising again take stickers again: the closing and the
 // going under had made every collision part unstickable.
 TEST_F(BossTest, TheReopenedBloomAndTheRisenSnakeTakeStickersAgain) {
