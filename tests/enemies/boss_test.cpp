@@ -2117,6 +2117,71 @@ TEST_F(BossTest, TheKingChokesChewsJumpsAndBitesByItsState) {
     naviMgr = nullptr;
 }
 
+// The King's bite through its key and update: the bite's first key opens the mouth, and the
+// Budlets before the lower slot part ('slt2', within p02 and p03) are swallowed, each into a free
+// slot of its own among the children of 'slt1' and 'slt2'; one beyond the reach stays out. When the
+// bite's motion ends with live Budlets in the mouth, the King chews.
+TEST_F(BossTest, TheKingsBiteSwallowsTheBudletAtItsMouthIntoFreeSlots) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    StandInParts mouth({FourCharId{"slt1"}, FourCharId{"slt2"}, FourCharId{"s1a_"}, FourCharId{"s1b_"},
+                        FourCharId{"s2a_"}, FourCharId{"s2b_"}});
+    CollPart* const parts = mouth.parts.data();
+    parts[0].child = 2;
+    parts[2].next = 3;
+    parts[1].child = 4;
+    parts[4].next = 5;
+    const Vector3f lower{100.0f, 20.0f, 0.0f};
+    parts[0].centre = parts[1].centre = lower;
+    CollInfo* saved = king->collInfo;
+    king->collInfo = &mouth.info;
+    king->slotCount = 4;
+    king->slotMask = 0;
+    king->faceDirection = 1.5707964f;
+    king->targetPosition = Vector3f{500.0f, 0.0f, 0.0f};
+    king->state = king->nextState = King::kBite;
+    const float reach = king->prop().f("p02");
+    budlMgr = new BudlMgr(nullptr, 4);
+    const auto budl = [](const Vector3f& at) {
+        Budl* made = budlMgr->birthBudl();
+        made->health = 10.0f;
+        made->position = at;
+        made->carrySlot = Creature::kNoCarrySlot;  // carrying nothing
+        return made;
+    };
+    Budl* first = budl(lower + Vector3f{0.0f, 0.0f, 5.0f});
+    Budl* second = budl(lower + Vector3f{5.0f, 0.0f, 0.0f});
+    Budl* beyond = budl(lower + Vector3f{reach + 10.0f, 0.0f, 0.0f});
+    king->keyEvent(BaniKeyEvent::kFirstCue, 0);
+    EXPECT_EQ(king->mouthOpen, 1);
+    king->behave();
+    for (Budl* b : {first, second}) {
+        EXPECT_TRUE(b->inState(BudlStateId::kSwallowed));
+        EXPECT_EQ(b->stickTarget, king);
+        EXPECT_TRUE(b->swallowPart == &parts[2] || b->swallowPart == &parts[3] || b->swallowPart == &parts[4] ||
+                    b->swallowPart == &parts[5]);
+    }
+    EXPECT_NE(first->swallowPart, second->swallowPart);
+    EXPECT_FALSE(beyond->inState(BudlStateId::kSwallowed));
+    int taken = 0;
+    for (int slot = 0; slot < 4; ++slot) taken += (king->slotMask >> slot) & 1;
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(king->mouthStickerCount(), 2);
+    king->preUpdate();
+    king->animFinished = 1;
+    king->mouthOpen = 0;
+    king->behave();
+    EXPECT_EQ(king->nextState, King::kChew);
+    for (Budl* b : {first, second}) b->endStick();
+    delete budlMgr;
+    budlMgr = nullptr;
+    king->collInfo = saved;
+}
+
 // The King with Budlets on it, through its update and keys: the chew's key with a live Budl in
 // the mouth gulps (loops by the Budlets swallowed), the gulp's key kills those in the mouth; a
 // shake-off that is due while it wanders shakes them off, and the shake's key flicks those on the
