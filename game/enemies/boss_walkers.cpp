@@ -73,7 +73,7 @@ constexpr float kSproutDropDelay = 5.0f;  // seconds
 constexpr int kSpiderSoundBase = 41;
 constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a frame
 // The Spider's effects, rumbles and camera vibrations.
-constexpr int kLandRumble = 5, kLandShake = 2;
+constexpr int kLandRumble = 5, kLandShake = 2, kShakeStartRumble = 3;
 constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 14, kFootShake = 3;
 constexpr int kLegFlash = 190, kLegBreakDust = 186, kLegBreakBurst = 185, kLegBreakJoint = 189, kLegBreakRumble = 5;
 constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
@@ -1155,6 +1155,7 @@ void Spider::shakeBody() {
         }
     }
     if (shakeStartFx != 0 && seContext != nullptr) {
+        rumbleAndShake(kShakeStartRumble, -1, position);
         seContext->playSe(kSpiderSoundBase + 2);
         shakeStartFx = 0;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/port/achievements.h"
@@ -1817,6 +1818,17 @@ TEST_F(BossTest, TheBossesBlowsRumbleTheCaptainsNear) {
     const Case cases[] = {
         {"the King appears", 3, [](Boss& b) { static_cast<King&>(b).appear(); }, 5},
         {"a Spider's foot lands", 0, [](Boss& b) { static_cast<Spider&>(b).landFoot(0); }, 14},
+        {"a Spider's shake starts", 0,
+         [](Boss& b) {
+             auto& spider = static_cast<Spider&>(b);
+             static SeContext sound;  // its start stomp sounds on its own context
+             spider.seContext = &sound;
+             spider.shakeMode = 1;
+             spider.shakeStartFx = 1;
+             spider.shakeBody();
+             spider.seContext = nullptr;
+         },
+         3},
         {"a Budl hits the Kogane", 4, [](Boss& b) { static_cast<Kogane&>(b).goHit(); }, 15},
         {"the Pom converts", 5, [](Boss& b) { static_cast<Pom&>(b).convert(); }, 10},
         {"the Snake shakes off", 1, [](Boss& b) { static_cast<Snake&>(b).startShakeOff(); }, 6},
