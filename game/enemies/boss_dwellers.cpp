@@ -51,7 +51,8 @@ constexpr int kSegmentFallDust = 133, kSegmentFallBurst = 135, kSegmentFallSound
 constexpr int kHeadFallRumble = 14, kSegmentFallRumble = 15;
 constexpr int kSegmentDust = 134;
 constexpr float kCollapseDropUpward = 100.0f;
-constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11;
+constexpr int kSnakeDigDust = 126, kSnakeDigBurst = 127, kSnakeHole = 224, kSnakeRiseRumble = 11,
+              kSnakeRiseVibration = 4;
 constexpr int kSnakeShakeRumble = 6, kSnakeShakeVibration = 4;
 constexpr int kSnakeHeadDust = 121, kSnakeHeadBurst = 120, kSnakeSpray = 85;
 constexpr int kSnakeRiseRing = 128, kSnakeTurnDust = 129;
@@ -64,6 +65,9 @@ constexpr float kSproutSpeed = 200.0f;
 constexpr float kSproutLift = 800.0f;
 
 constexpr int kSlimeResultFlag = 50;
+// The slime's parts on its four spheres.
+const FourCharId kSphereParts[Slime::kSpheres] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
+                                                  FourCharId{"stk4"}};
 constexpr int kBlobmireAchievement = 34;  // its defeat
 constexpr int kSlimeWalk = 141, kSlimeHitSmall = 142, kSlimeHitMid = 143, kSlimeHitLarge = 144, kSlimeDead = 145,
               kSlimeExt1 = 146, kSlimeExt2 = 147, kSlimeExt3 = 148, kSlimeDisappear = 149;
@@ -101,6 +105,33 @@ void playSe(Boss& boss, int row) {
 }
 float quadratic(float x, float at0, float at1, float at2) {
     return at0 * (x - 1.0f) * (x - 2.0f) / 2.0f - at1 * x * (x - 2.0f) + at2 * x * (x - 1.0f) / 2.0f;
+}
+
+// The nearest captain (or Budl) to `from` within the boss's sight of it, by quick and 3D distance,
+// among those `fits` lets through; it must be strictly nearer than the current target is. It
+// becomes the target.
+template <typename Fits>
+bool takeNearestTo(Boss& boss, const Vector3f& from, bool captains, Fits fits) {
+    const float sight = boss.bossParms().reach.value;
+    float best = boss.targetCreature != nullptr ? distance3(from, boss.targetCreature->position) : Boss::kSearchFar;
+    Creature* found = nullptr;
+    const auto consider = [&](Creature& c) {
+        const float q = Boss::quick(c.position, from);
+        if (q >= sight || q >= best || !fits(c)) return;
+        const float d = distance3(c.position, from);
+        if (d < sight && d < best) {
+            best = d;
+            found = &c;
+        }
+    };
+    if (captains) {
+        eachCaptain(consider);
+    } else {
+        eachBudl(consider);
+    }
+    if (found == nullptr) return false;
+    boss.targetCreature = found;
+    return true;
 }
 
 }  // namespace
@@ -260,14 +291,22 @@ bool Snake::findTargetInAreas() {
     return findBudlInAreas() || takeFirstInAreas(*this, [](auto visit) { eachCaptain(visit); });
 }
 
-bool Snake::findCaptainTarget() { return findNearest(*this, true, 0.0f); }
-bool Snake::findBudlTarget() { return findNearest(*this, false, 0.0f); }
+bool Snake::findTarget(bool captains) {
+    const float territory = bossParms().territory.value;
+    return takeNearestTo(*this, neckJoint[kSegments - 1], captains, [&](Creature& c) {
+        return (captains || c.stickTarget != this) && withinView(*this, c.position, viewHalfAngle) &&
+               distance3(c.position, homePosition) < territory;
+    });
+}
+
+bool Snake::findCaptainTarget() { return findTarget(true); }
+bool Snake::findBudlTarget() { return findTarget(false); }
 
 bool Snake::isTargetLost() {
     if (targetCreature == nullptr) return false;
     Creature& t = *targetCreature;
     if (available(t) && t.stickTarget != this && withinView(*this, t.position, viewHalfAngle) &&
-        distance3(t.position, position) <= bossParms().reach.value &&
+        distance3(t.position, neckJoint[kSegments - 1]) <= bossParms().reach.value &&
         distance3(t.position, homePosition) <= bossParms().territory.value) {
         return false;
     }
@@ -378,7 +417,7 @@ void Snake::rise(Creature& near) {
         startEffects({kSnakeSpray}, position);
         startRipples(position, &onGround, 1.0f, &position, kRiseRippleRate);
     }
-    rumbleAndShake(kSnakeRiseRumble, -1, position);
+    rumbleAndShake(kSnakeRiseRumble, kSnakeRiseVibration, position);
 }
 
 void Snake::behave() {
@@ -389,7 +428,7 @@ void Snake::behave() {
     targetVelocity = velocity = Vector3f{};
     if (targetCreature != nullptr) targetPosition = targetCreature->position;
     if (state == kTurnCaptain || state == kTurnBudl) {
-        turnToTarget(p.f("t01"));
+        turnToTarget(blend > 0.0f ? p.f("t00") : p.f("t01"));  // slower while the neck blends
     } else if (state == kAttack && attacking != 0) {
         const float rates[kAreas] = {p.f("t00"), p.f("t00") / 3.0f, p.f("t00") / 5.0f, 0.0f, 0.0f};
         if (rates[attackArea] > 0.0f) turnToTarget(rates[attackArea]);
@@ -936,6 +975,7 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     stretchSoundArmed = 1;
     stickerCount = 0;
     hitClass = -1;
+    bubblePart = 0;
     hitDamage = loadRatio = 0.0f;
     stretchMax = p.f("s10");
     stretchMin = p.f("s11");
@@ -1088,8 +1128,6 @@ void Slime::placeParts() {
         bound->centre = position;
         bound->radius = boundRadius;
     }
-    static const FourCharId kSphereParts[kSpheres] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
-                                                      FourCharId{"stk4"}};
     static const FourCharId kTubeParts[kSpheres] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
                                                     FourCharId{"tub4"}};
     for (int k = 0; k < kSpheres; ++k) {
@@ -1199,26 +1237,10 @@ void Slime::crawl() {
 }
 
 bool Slime::findTarget(bool captains) {
-    const BossProp::Parms& b = bossParms();
-    const Vector3f lead = spheres[leadIndex].position;
-    float best = targetCreature != nullptr ? distance3(lead, targetCreature->position) : kSearchFar;
-    Creature* found = nullptr;
-    const auto consider = [&](Creature& c) {
-        if ((!captains && budlColour(c) == Budl::kBlue) || quick(c.position, homePosition) >= b.territory.value) return;
-        const float q = quick(c.position, lead), d = distance3(c.position, lead);
-        if (q < b.reach.value && q < best && d < b.reach.value && d < best) {
-            found = &c;
-            best = d;
-        }
-    };
-    if (captains) {
-        eachCaptain(consider);
-    } else {
-        eachBudl(consider);
-    }
-    if (found == nullptr) return false;
-    targetCreature = found;
-    return true;
+    const float territory = bossParms().territory.value;
+    return takeNearestTo(*this, spheres[leadIndex].position, captains, [&](Creature& c) {
+        return (captains || budlColour(c) != Budl::kBlue) && quick(c.position, homePosition) < territory;
+    });
 }
 
 bool Slime::findCaptainTarget() { return findTarget(true); }
@@ -1310,17 +1332,21 @@ void Slime::behave() {
     const float dt = frameTime();
     Sphere& first = spheres[0];
     Sphere& last = spheres[kSpheres - 1];
-    // Budlet inside the body drown.
-    eachBudl([&](Creature& c) {
-        if (state == kHidden || charge <= 0.0f || budlColour(c) == Budl::kBlue) return;
-        for (const Sphere& s : spheres) {
-            if (quick(c.position, s.position) < kSphereRadius && distance3(c.position, s.position) < kSphereRadius) {
-                InteractBubble bubble(this, kBubble);
-                c.acceptInteraction(bubble);
+    // Budlet inside the body drown: one sphere part a frame, each every fourth frame.
+    const int examined = bubblePart;
+    bubblePart = (bubblePart + 1) % kSpheres;
+    if (CollPart* part = collInfo != nullptr ? collInfo->getSphere(kSphereParts[examined]) : nullptr) {
+        const Vector3f centre = part->centre;
+        const float radius = part->radius;
+        eachBudl([&](Creature& c) {
+            if (budlColour(c) == Budl::kBlue || quick(c.position, centre) >= radius ||
+                distance3(c.position, centre) >= radius) {
                 return;
             }
-        }
-    });
+            InteractBubble bubble(this, kBubble);
+            c.acceptInteraction(bubble);
+        });
+    }
     const int held = nucleus != nullptr ? nucleus->stickerCount : 0;
     loadRatio = held < 1 ? 0.0f : std::min(static_cast<float>(held) / p.f("s40"), 1.0f);
     stretchMax = p.f("s10") * (1.0f - loadRatio) + p.f("s20") * loadRatio;
@@ -1784,6 +1810,8 @@ void Pom::behave() {
         wobbleSpeed -= p.f("s00");
         startEffects({kPomStickPuff}, position);
         playSe(*this, kPomStickSound);
+        // Something stuck in the bloom: the day's record has seen the Pom at work.
+        if (playerState != nullptr) playerState->resultFlags.setState(kPomResultFlag, ResultFlags::kSeen);
     }
     stickerCount = n;
     wobble += wobbleSpeed;

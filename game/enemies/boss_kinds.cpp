@@ -5,6 +5,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/enemies/boss_mgr.h"
+#include "game/enemies/boss_search.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
@@ -15,6 +16,9 @@
 #include "game/world/gen_object.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/items/water_item.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -51,7 +55,13 @@ constexpr float kKoganeDropHeight = 20.0f;
 constexpr int kKoganePelletSound = 119;
 constexpr int kKoganeHitEffects[3] = {89, 88, 87};  // ahead, to one side, to the other
 constexpr int kKoganeHitRumble = 15;
-constexpr int kKoganePuff = 120;  // as it comes out and as it goes
+constexpr int kMizuIdleMotion = 2, kMizuLaunchMotion = 10;
+constexpr int kMizuHitSpray = 51, kMizuHitBurst = 50;  // a hit on one of its own parts
+constexpr int kKoganePuff = 120;                       // as it comes out and as it goes
+constexpr int kKoganeResultFlag = 43;
+// The two droplets of a water drop: spread a fifth of a turn either side of behind it.
+constexpr int kKoganeDroplets = 2;
+constexpr float kDropletSpread = kPi / 5.0f, kDropletThrow = 50.0f, kDropletThrowUp = 200.0f;
 constexpr int kWaterSplash = 15;
 // The dust its feet raise by the ground's attribute 0..7 (-1: none; 5 is water).
 constexpr int kKoganeGroundDust[8] = {19, 17, 18, 16, 19, -1, 19, -1};
@@ -312,33 +322,41 @@ void Kogane::behave() {
         const float distance = between(p.f("p52"), p.f("p53"));
         targetPosition =
             Vector3f{position.x + std::sin(heading) * distance, position.y, position.z + std::cos(heading) * distance};
+        ambrel::boss::announce(*this, kKoganeResultFlag);
+    };
+    const auto leave = [&] {
+        nextState = 0;
+        ambrel::boss::announce(*this, kKoganeResultFlag);
     };
     readGround();
     stateTimer += state == 1 ? 0.0f : frameTime();
     switch (state) {
-        case 1:  // hidden
-            if (naviMgr != nullptr) {
-                Navi* navi = naviMgr->findClosestNavi(position);
-                if (navi != nullptr && quick(navi->position, position) < p.f("o00") &&
-                    std::fabs(navi->position.y - position.y) < p.f("o00")) {
-                    position.x += kKoganeStepOut * std::sin(rotation.y);
-                    position.z += kKoganeStepOut * std::cos(rotation.y);
-                    targetable = 1;
-                    needsShadow = 1;
-                    stateTimer = 0.0f;
-                    goWalk();
-                    startEffects({kKoganePuff}, position);
-                }
+        case 1: {  // hidden: the first captain, else Budl, that comes close calls it out
+            const float wake = p.f("o00");
+            const auto near = [&](Creature& c) {
+                return quick(c.position, position) < wake && std::fabs(c.position.y - position.y) < wake;
+            };
+            Creature* comer = ambrel::boss::firstCaptain(near);
+            if (comer == nullptr) comer = ambrel::boss::firstBudl(near);
+            if (comer != nullptr) {
+                position.x += kKoganeStepOut * std::sin(rotation.y);
+                position.z += kKoganeStepOut * std::cos(rotation.y);
+                targetable = 1;
+                needsShadow = 1;
+                stateTimer = 0.0f;
+                goWalk();
+                startEffects({kKoganePuff}, position);
             }
             targetVelocity = Vector3f{};
             return;
+        }
         case 2:  // walking
             wanderTimer += frameTime();
             turnToTarget(p.f("p10"));
             headFor(*this, p.f("p00"));
             grow();
             if (stateTimer > spareStay) {
-                nextState = 0;
+                leave();
             } else if (hitCount > hitsAtLastDrop) {
                 goHit();
             } else if (quick(position, targetPosition) < kKoganeGoalNear) {
@@ -347,6 +365,7 @@ void Kogane::behave() {
                 targetVelocity = velocity = Vector3f{};
                 pauseTime = between(p.f("t10"), p.f("t11"));
                 if (groundFx >= 0) startEffects({groundFx}, position);
+                if (isCaptainInReach() && playerState != nullptr) playerState->resultFlags.setOn(kKoganeResultFlag);
             } else if (wanderTimer > p.f("t50") || wallHit != 0) {
                 goWalk();
             }
@@ -355,7 +374,7 @@ void Kogane::behave() {
             wanderTimer += frameTime();
             grow();
             if (stateTimer > spareStay) {
-                nextState = 0;
+                leave();
             } else if (hitCount > hitsAtLastDrop) {
                 goHit();
             } else if (wanderTimer > pauseTime) {
@@ -398,6 +417,7 @@ void Kogane::goHit() {
                               {-std::sin(d + half), 0.0f, -std::cos(d + half)}};
     for (int k = 0; k < 3; ++k) startEffects({kKoganeHitEffects[k]}, position, &dirs[k]);
     rumbleAndShake(kKoganeHitRumble, -1, position);
+    ambrel::boss::announce(*this, kKoganeResultFlag);
 }
 
 void Kogane::readGround() {
@@ -430,7 +450,23 @@ int Kogane::dropTypeOfHit(int hits) {
 void Kogane::dropForHit() {
     ++droppedPellets;
     const int type = dropTypeOfHit(droppedPellets);
-    // The falling water is an item of the items' own.
+    if (type == kWater) {
+        // Two droplets of falling water, thrown out behind it to either side.
+        if (itemMgr == nullptr) return;
+        CollPart* body = collInfo != nullptr ? collInfo->getSphere(FourCharId{"cent"}) : nullptr;
+        const Vector3f from = body != nullptr ? body->centre : position;
+        for (int i = 0; i < kKoganeDroplets; ++i) {
+            const float a = faceDirection - kDropletSpread + static_cast<float>(i) * 2.0f * kDropletSpread;
+            ItemCreature* droplet = itemMgr->birth(FallWaterItem::kObjectType);
+            if (droplet == nullptr) return;
+            Vector3f at{from.x - kKoganeDropHeight * std::sin(a), from.y + kKoganeDropHeight,
+                        from.z - kKoganeDropHeight * std::cos(a)};
+            droplet->init(at);
+            droplet->velocity = Vector3f{-kDropletThrow * std::sin(a), kDropletThrowUp, -kDropletThrow * std::cos(a)};
+            droplet->startAI(0);
+        }
+        return;
+    }
     if (type != kSmallPellet && type != kBigPellet) return;
     if (pelletMgr == nullptr) return;
     int colour = dropPelletColour;
@@ -502,6 +538,7 @@ void Mizu::start(bool open) {
     idleSpray = startOwnedEffect(kMizuIdleSpray, position, this);
     puff.mizu = this;
     puff.column = nullptr;
+    startMotion(kMizuIdleMotion);
     if (open) {
         state = nextState = kOpen;
         goOpen();
@@ -557,6 +594,12 @@ void Mizu::update() {
     // Its life is never consulted: it opens by hits and never dies.
     pendingDamage = 0.0f;
     behave();
+    updateAnimation();
+}
+
+bool Mizu::attackOtherPart() {
+    startEffects({kMizuHitSpray, kMizuHitBurst}, position);
+    return true;
 }
 
 void Mizu::behave() {
@@ -598,6 +641,7 @@ void Mizu::checkStanding() {
 
 void Mizu::goOpen() {
     nextState = kOpen;
+    startMotion(kMizuIdleMotion);
     launching = shown = alive = targetable = 0;
     stateTimer = 0.0f;
     hitCount = 0;
@@ -623,6 +667,7 @@ int Mizu::captainsToLaunch(Creature** out, int most) {
 
 void Mizu::goLaunch() {
     nextState = kLaunched;
+    startMotion(kMizuLaunchMotion);
     launching = 1;
     shown = alive = targetable = 0;
     stateTimer = 0.0f;

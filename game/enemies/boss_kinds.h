@@ -40,6 +40,11 @@ struct BossPlatforms {
 class BossKind : public Boss, public BaniAnimKeyListener {
 public:
     static constexpr int kMotions = 16;
+    // The collision mass factors of the kinds: the big bodies barely take a push's velocity, the
+    // Spider and the Kogane a little.
+    static constexpr float kFirmMobility = 0.0001f;
+    static constexpr float kSteadyMobility = 0.1f;
+    static constexpr float kInnerMobility = 0.01f;  // the slime's nucleus and core
 
     using Boss::Boss;
 
@@ -137,6 +142,7 @@ public:
     void keyEvent(int kind, int value) override;
     bool isAppeared() override { return appeared != 0; }
     void bombHit(void* extra) override;
+    float getMobility() override { return kFirmMobility; }
     void finishKill() override;
     void leavePlay() override;
     // The blend, the feet's contact, walking velocity and stomps; then the animation.
@@ -146,6 +152,8 @@ public:
     // The running blend from the pose it started from (the last blended one when it started
     // during another) to the animated pose.
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
+    // The pose places the feet: the model has the foot joints and the pose buffers hold them.
+    bool posesFeet(const Shape& shape) const;
     // The carried bombs at the mouth's slots are set off; true when one was.
     bool setOffCarriedBombs(CollPart* first, CollPart* second);
     // The probe ahead of the mouth is pushed by the map: the lunge hit a wall.
@@ -179,9 +187,10 @@ public:
         const Vector3f* foot = nullptr;
     };
     // Drops (saliva, spat-out debris) that splat where they reach the ground, not over a hole
-    // in it.
+    // in it. Saliva (with its King) is carried along by half of the drip point's last move.
     struct GroundSplat final : zen::CallBack2<zen::particleGenerator*, zen::particleMdl*> {
         bool invoke(zen::particleGenerator* generator, zen::particleMdl* particle) override;
+        const King* king = nullptr;
     };
     // A foot came down: its ground, the splash and ripples in water.
     void landFootOnGround(int k);
@@ -239,6 +248,7 @@ public:
     // The joints' points the effects follow, as last posed.
     Vector3f tongue[4];
     Vector3f dripPoint;
+    Vector3f dripBefore;  // the drip point one pose earlier
     Vector3f droolDir{0.0f, -1.0f, 0.0f};
     Vector3f starJoints[2];
     // The mouth's joint and the two spit joints the gulp's effects come from.
@@ -254,8 +264,17 @@ public:
     GroundSplat spitDebris;
 };
 
-// The King keeps its behaviour (its state machine, searches and key events) in itself.
+// The King keeps its behaviour (its state machine, searches and key events) and its body record
+// (feet, blend, joint points, effects) in itself; its drawer is the bosses' drawer node.
 using KingAi = King;
+using KingBody = King;
+using KingDrawer = BossDrawer;
+using KingGenSalivaCallBack = King::SalivaStrand;
+using KingGenSpreadSalivaCallBack = King::SalivaSpread;
+using KingGenDamageStarCallBack = King::DamageStars;
+using KingGenRippleCallBack = King::FootRipple;
+using KingGenSalivaParticleCallBack = King::GroundSplat;
+using KingGenSpitPartsParticleCallBack = King::GroundSplat;
 
 // The Spider: hangs above its home, drops when a captain comes near, walks on four legs stepped
 // in a wave (0, 1, 2, 3), rests, shakes off and, when killed, falls apart.
@@ -267,6 +286,7 @@ public:
     explicit Spider(BossKindProp* props);
 
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kSteadyMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -281,6 +301,8 @@ public:
     bool findCaptain();
     bool findBudl();
     bool targetLost();
+    // A sprout of the item manager within quick distance `radius` of the point.
+    static bool sproutNear(const Vector3f& at, float radius);
     // The wave gait: a cycle starts when leg 0 is down and ready; each ready leg steps in turn.
     void newWalk();
     void gait();
@@ -383,6 +405,15 @@ public:
     WhileFlagCallBack rippleFx[kLegs];
 };
 
+// The Spider keeps its behaviour and its legs' record in itself; its drawer is the bosses' drawer
+// node.
+using SpiderAi = Spider;
+using SpiderBody = Spider;
+using SpiderDrawer = BossDrawer;
+using SpiderGenHalfDeadCallBackJoint = Spider::JointSmoke;
+using SpiderGenPerishCallBack = Spider::SegmentPerish;
+using SpiderGenRippleCallBack = WhileFlagCallBack;
+
 // The Snake: lives in a hole, rises near the creature that comes close, turns its head to it,
 // strikes into one of five areas, swallows the Budlet it catches, chews while Budlet cling to
 // its neck, shakes them off and digs in, and collapses segment by segment when it dies.
@@ -404,6 +435,7 @@ public:
     static constexpr int kSegments = 8;
     explicit Snake(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -418,6 +450,9 @@ public:
     bool findTargetInAreas();
     bool findCaptainTarget();
     bool findBudlTarget();
+    // The nearest creature in view to the head (as last posed), within sight of it and within
+    // the territory.
+    bool findTarget(bool captains);
     bool isTargetLost();
     void startTurn(int next);
     void startChew();
@@ -476,6 +511,7 @@ public:
         float radius = 0.0f;
         Vector3f centre;
     };
+    using BoundSphereUpdater = BoundSphere;
     static constexpr float kBlendStart = 0.00001f;
 
     OnGround onGround;
@@ -509,10 +545,17 @@ public:
     Vector3f side;
 };
 
+// The Snake keeps its behaviour and its neck's record in itself.
+using SnakeAi = Snake;
+using SnakeBody = Snake;
+using SnakeGenBodyOnGroundCallBack = Snake::OnGround;
+using SnakeGenBodyRotateCallBack = Snake::Rotate;
+
 class Kogane final : public BossKind {
 public:
     explicit Kogane(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kSteadyMobility; }
     void behave() override;
     enum DropType : std::int32_t { kNoDrop = -1, kSmallPellet = 0, kBigPellet = 1, kWater = 2 };
     // A hit on a part of its own: it counts, and the next frame drops for it.
@@ -540,11 +583,16 @@ public:
     float pauseTime = 0.0f;
 };
 
+// The Kogane keeps its behaviour in itself.
+using KoganeAi = Kogane;
+using KoganeGenRippleCallBack = WhileFlagCallBack;
+
 // The King's back: a body that stands where it was born and animates.
 class KingBack final : public BossKind {
 public:
     explicit KingBack(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void leavePlay() override;
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
@@ -561,6 +609,7 @@ public:
     enum State : std::int32_t { kDead = 0, kHurt = 1, kIdle = 2, kReaction = 3 };
     explicit Nucleus(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kInnerMobility; }
     void update() override;
     void behave() override;
     void die() override;
@@ -572,6 +621,11 @@ public:
     std::uint8_t hitFlag = 0;
     std::int32_t stickerCount = 0;
 };
+
+// One class serves the nucleus and the core (`isCore`), each keeping its behaviour in itself.
+using CoreNucleus = Nucleus;
+using NucleusAi = Nucleus;
+using CoreNucleusAi = Nucleus;
 
 // The slime: a chain of four spheres the behaviour pushes and pulls like an inchworm; hidden
 // until something comes near its home.
@@ -587,6 +641,7 @@ public:
     };
     explicit Slime(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void behave() override;
     void die() override {}
@@ -638,6 +693,7 @@ public:
     std::int32_t trailIndex = kSpheres - 1;
     std::int32_t stickerCount = 0;
     std::int32_t hitClass = -1;
+    std::int32_t bubblePart = 0;  // the sphere part whose Budlet drown this frame
     float leadSpeed = 0.0f;
     float charge = 0.0f;
     float verticalFactor = 0.0f;
@@ -665,6 +721,10 @@ public:
     Vector3f* restDirection = nullptr;
 };
 
+// The slime keeps its behaviour and its blob's record in itself.
+using SlimeAi = Slime;
+using SlimeBody = Slime;
+
 // The Pom: a flower of a Budlet colour; what comes into its open bloom sticks, and when it closes
 // the Budlet of other colours turn into sprouts of its own.
 class Pom final : public BossKind {
@@ -672,11 +732,19 @@ public:
     enum State : std::int32_t { kWithering = 0, kClosed = 1, kOpen = 2, kBounced = 3, kClosing = 4, kConverting = 5 };
     explicit Pom(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
+    float getMobility() override { return kFirmMobility; }
     void update() override;
     void behave() override;
     void die() override {}
     void keyEvent(int kind, int value) override;
     void collisionEvent(Creature& other) override;
+    // A withered Pom is neither posed nor drawn while it waits to leave.
+    void refresh(Graphics& gfx) override {
+        if (alive != 0) BossKind::refresh(gfx);
+    }
+    void drawShape(Graphics& gfx) override {
+        if (alive != 0) BossKind::drawShape(gfx);
+    }
     void pullIn();
     void goClosed();
     bool converts(Creature& sticker) const;
@@ -704,6 +772,10 @@ public:
     float wobble = 0.0f;
 };
 
+// The Pom keeps its behaviour in itself; its open stars end with their flag.
+using PomAi = Pom;
+using PomGenOpenStarCallBack = WhileFlagCallBack;
+
 // The geyser: plugged until hit open, then it throws a captain standing on it.
 class Mizu final : public BossKind {
 public:
@@ -713,10 +785,13 @@ public:
 
     explicit Mizu(BossKindProp* props);
     void update() override;
+    float getMobility() override { return kFirmMobility; }
     bool isVisible() override { return shown != 0; }
     bool isAppeared() override { return false; }
-    bool attackOtherPart() override { return true; }
+    bool attackOtherPart() override;
     void behave() override;
+    // Its motions' keys ask nothing of it.
+    void keyEvent(int /*kind*/, int /*value*/) override {}
     void checkStanding();
     void goOpen();
     void goLaunch();
@@ -744,3 +819,7 @@ public:
     zen::particleGenerator* idleMist = nullptr;
     SpringPuff puff;
 };
+
+// The geyser keeps its behaviour in itself.
+using MizuAi = Mizu;
+using MizuGenSpringPuffCallBack = Mizu::SpringPuff;

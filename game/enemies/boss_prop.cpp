@@ -92,6 +92,11 @@ float BossKindProp::f(const char* id) const {
     return parm != nullptr && id[0] != 'i' ? static_cast<Parm<float>*>(parm)->value : 0.0f;
 }
 
+void BossKindProp::setF(const char* id, float value) {
+    if (BaseParm* parm = find(entries, entryCount, id); parm != nullptr && id[0] != 'i')
+        static_cast<Parm<float>*>(parm)->value = value;
+}
+
 int BossKindProp::i(const char* id) const {
     BaseParm* parm = find(entries, entryCount, id);
     return parm != nullptr && id[0] == 'i' ? static_cast<Parm<int>*>(parm)->value : 0;

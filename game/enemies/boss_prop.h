@@ -69,6 +69,8 @@ public:
 
     // The kind parameter with the id; a missing id is a programming error, answered with 0.
     float f(const char* id) const;
+    // A kind's own value changed for every boss of the set (the behaviour adjusts its set).
+    void setF(const char* id, float value);
     int i(const char* id) const;
 
     Parameters kindProps;

@@ -53,7 +53,8 @@ constexpr int kFootDragDust = 102;
 constexpr int kWaterSplash = 15;
 constexpr float kFootRippleSize = 2.0f;
 constexpr float kKingShadowReach = 150.0f, kShadowEyeHeight = 1000.0f, kShadowTargetHeight = 50.0f;
-constexpr float kSpiderShadowReach = 500.0f, kSpiderShadowEye = 1200.0f, kSpiderShadowFov = 35.0f;
+constexpr float kSpiderShadowReach = 500.0f, kSpiderShadowEye = 1200.0f;
+constexpr float kWalkerShadowFov = 35.0f;     // the King's and the Spider's own shadow
 constexpr float kShadowLinkHeight = 1200.0f;  // the dropping Spider's body this near: its shadow shows
 constexpr int kDropSplat = 119;               // a saliva drop or spat-out debris hitting the ground
 constexpr float kDragDust = 2.0f;             // a planted foot moved farther than this in a frame
@@ -68,10 +69,11 @@ constexpr int kSpiderResultFlag = 46;
 constexpr float kSpiderMapRadius = 64.0f;
 constexpr float kSpiderHalfDead = 0.35f;
 constexpr float kSpiderDropUpward = 200.0f;
+constexpr float kSproutDropDelay = 5.0f;  // seconds
 constexpr int kSpiderSoundBase = 41;
 constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a frame
 // The Spider's effects, rumbles and camera vibrations.
-constexpr int kLandRumble = 5, kLandShake = 2;
+constexpr int kLandRumble = 5, kLandShake = 2, kShakeStartRumble = 3;
 constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 14, kFootShake = 3;
 constexpr int kLegFlash = 190, kLegBreakDust = 186, kLegBreakBurst = 185, kLegBreakJoint = 189, kLegBreakRumble = 5;
 constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
@@ -118,8 +120,10 @@ void King::initKind(BirthInfo& /*placement*/) {
     foot[0] = foot[1] = footBefore[0] = footBefore[1] = position;
     mouthJoint = spitJoints[0] = spitJoints[1] = position;
     flags |= kOnGround;
+    dripBefore = dripPoint;
     platforms.start(*this, shapeObject != nullptr ? shapeObject->shape : nullptr, mapMgr);
     startSaliva();
+    if (shadowCaster != nullptr) shadowCaster->fov = kWalkerShadowFov;
 }
 
 void King::update() { Creature::update(); }
@@ -136,19 +140,17 @@ void King::updateAnimation() {
         blendProgress += dt * blendRate;
         if (blendProgress > 1.0f) blendProgress = 0.0f;
     }
-    // The feet: the model's foot joints, else beside the body.
+    // The feet: where the last pose put the model's foot joints, else beside the body.
+    const bool posedFeet = shapeObject != nullptr && shapeObject->shape != nullptr && posesFeet(*shapeObject->shape);
     for (int k = 0; k < 2; ++k) {
-        Vector3f at = position;
-        const float side = k == 0 ? kKingFootSpread : -kKingFootSpread;
-        at.x += std::cos(faceDirection) * side;
-        at.z -= std::sin(faceDirection) * side;
-        if (shapeObject != nullptr && shapeObject->shape != nullptr &&
-            shapeObject->shape->joints.count > kKingFootJoints[k] && recordedJointCount > kKingFootJoints[k]) {
-            const Matrix4f& joint = recordedJoints[kKingFootJoints[k]];
-            at = Vector3f{joint.m[0][3], joint.m[1][3], joint.m[2][3]};
+        if (!posedFeet) {
+            Vector3f at = position;
+            const float side = k == 0 ? kKingFootSpread : -kKingFootSpread;
+            at.x += std::cos(faceDirection) * side;
+            at.z -= std::sin(faceDirection) * side;
+            footBefore[k] = foot[k];
+            foot[k] = at;
         }
-        footBefore[k] = foot[k];
-        foot[k] = at;
         const float height = foot[k].y - position.y;
         if (height < kFootDownBelow) footDown[k] = 1;
         if (height > kFootUpAbove) footDown[k] = 0;
@@ -219,6 +221,10 @@ void King::landFootOnGround(int k) {
     startRipples(foot[k], &ripples[k], kFootRippleSize);
 }
 
+bool King::posesFeet(const Shape& shape) const {
+    return fromPose != nullptr && blendedPose != nullptr && std::min(shape.joints.count, poseRoom) > kKingFootJoints[1];
+}
+
 void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
     const int joints = std::min(shape.joints.count, poseRoom);
     if (joints <= 0 || fromPose == nullptr || blendedPose == nullptr) return;
@@ -236,17 +242,24 @@ void King::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& invers
             view.multiplyTo(blendedPose[j], shape.animMatrices[j]);
         }
     }
-    // The points the effects follow (a model with the King's joints).
+    // The points the feet and the effects follow (a model with the King's joints).
     constexpr int kTongue[4] = {17, 16, 15, 14};
     constexpr int kDrip = 31, kStars[2] = {45, 51}, kMouth = 13, kSpit[2] = {10, 9};
+    const auto worldAt = [&](int j, Vector3f& at) {
+        Matrix4f world;
+        inverseView.multiplyTo(shape.animMatrices[j], world);
+        at = Vector3f{world.m[0][3], world.m[1][3], world.m[2][3]};
+        return world;
+    };
+    if (posesFeet(shape)) {
+        for (int k = 0; k < 2; ++k) {
+            footBefore[k] = foot[k];
+            worldAt(kKingFootJoints[k], foot[k]);
+        }
+    }
     if (joints > kStars[1]) {
-        const auto worldAt = [&](int j, Vector3f& at) {
-            Matrix4f world;
-            inverseView.multiplyTo(shape.animMatrices[j], world);
-            at = Vector3f{world.m[0][3], world.m[1][3], world.m[2][3]};
-            return world;
-        };
         for (int k = 0; k < 4; ++k) worldAt(kTongue[k], tongue[k]);
+        dripBefore = dripPoint;
         const Matrix4f drip = worldAt(kDrip, dripPoint);
         const Vector3f down{-drip.m[0][1], -drip.m[1][1], -drip.m[2][1]};
         if (down.length() > 0.0f) droolDir = down * (1.0f / down.length());
@@ -296,6 +309,10 @@ bool King::FootRipple::invoke(zen::particleGenerator* g) {
 }
 
 bool King::GroundSplat::invoke(zen::particleGenerator* g, zen::particleMdl* particle) {
+    if (king != nullptr) {
+        particle->localPosition.x += (king->dripPoint.x - king->dripBefore.x) / 2.0f;
+        particle->localPosition.z += (king->dripPoint.z - king->dripBefore.z) / 2.0f;
+    }
     if (mapMgr == nullptr) return true;
     const Vector3f p = particle->localPosition + particle->origin;
     const float ground = mapMgr->getMinY(p.x, p.z);
@@ -324,6 +341,7 @@ void King::startSaliva() {
         effects->create(kinds[k], *strands[k].a, &strands[k], &salivaDrops);
     }
     spread.king = this;
+    salivaDrops.king = this;
     if (zen::particleGenerator* g = effects->create(kSalivaSpread, dripPoint, &spread, &salivaDrops))
         g->followed = &dripPoint;
 }
@@ -1017,7 +1035,7 @@ void Spider::initKind(BirthInfo& /*placement*/) {
     perishPending = breakPending = 1;
     halfDead = 0;
     shadowLinked = 0;
-    if (shadowCaster != nullptr) shadowCaster->fov = kSpiderShadowFov;
+    if (shadowCaster != nullptr) shadowCaster->fov = kWalkerShadowFov;
     loopLimit = 0;
     state = nextState = kHanging;
     size = p.f("p22");
@@ -1061,6 +1079,15 @@ void Spider::initKind(BirthInfo& /*placement*/) {
 }
 
 void Spider::update() { Creature::update(); }
+
+bool Spider::sproutNear(const Vector3f& at, float radius) {
+    if (itemMgr == nullptr) return false;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        Creature* item = itemMgr->getObject(i);
+        if (item != nullptr && item->objType == ItemMgr::kSprout && quick(item->position, at) < radius) return true;
+    }
+    return false;
+}
 
 bool Spider::findCaptain() { return findNearest(*this, true, 0.0f); }
 bool Spider::findBudl() { return findNearest(*this, false, 0.0f); }
@@ -1128,6 +1155,7 @@ void Spider::shakeBody() {
         }
     }
     if (shakeStartFx != 0 && seContext != nullptr) {
+        rumbleAndShake(kShakeStartRumble, -1, position);
         seContext->playSe(kSpiderSoundBase + 2);
         shakeStartFx = 0;
     }
@@ -1313,6 +1341,8 @@ void Spider::behave() {
                 if (firstCaptain([&](Creature& c) { return quick(c.position, homePosition) < radius; }) != nullptr) {
                     triggered = 1;
                     appeared = 1;
+                    // Sprouts near home hold the drop back longer, for every Spider of the set.
+                    if (sproutNear(homePosition, radius)) p.setF("c01", kSproutDropDelay);
                 }
             } else {
                 animSpeed += dt;
@@ -1615,6 +1645,7 @@ void Spider::landFoot(int leg) {
     if (halfDead != 0) legSparks(leg);
     if (seContext != nullptr) seContext->playSe(kSpiderSoundBase);
     rumbleAndShake(kFootRumble, kFootShake, foot);
+    bodyVelocity.y -= 1.0f;  // the stamp jolts the body down
 }
 
 void Spider::flashLegJoint() {
@@ -1800,10 +1831,16 @@ void Spider::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inve
             segmentLength[2 * j] = distance3(animKnee, animFoot);
             segmentLength[2 * j + 1] = distance3(legHip[j], animKnee);
         }
-        // The knee bends outward from the body, toward the foot.
+        // The knee bends outward from the body, toward the foot; the bounce swings it about.
         const float angle = faceDirection - kLegAngle[j] * kPi;
-        const Vector3f out = unit(Vector3f{legFoot[j].x - position.x, 0.0f, legFoot[j].z - position.z});
+        const Vector3f out = unit(Vector3f{legFoot[j].x - bodyPosition.x, 0.0f, legFoot[j].z - bodyPosition.z});
         Vector3f bend = unit(Vector3f{std::sin(angle) * 1.5f + out.x, 0.0f, std::cos(angle) * 1.5f + out.z});
+        if (shakeMode == 1) {
+            const float swing =
+                prop().f("p72") * std::sin(bouncePhase) * std::sin(1.5f * static_cast<float>(j) + wobblePhase);
+            const float c = std::cos(swing), s = std::sin(swing);
+            bend = Vector3f{bend.x * c + bend.z * s, 0.0f, bend.z * c - bend.x * s};
+        }
         bend.y = 1.0f;
         legKnee[j] = solveKnee(legHip[j], legFoot[j], segmentLength[2 * j + 1], segmentLength[2 * j], bend);
         const Vector3f hipToKnee{legKnee[j].x - legHip[j].x, legKnee[j].y - legHip[j].y, legKnee[j].z - legHip[j].z};

@@ -12,22 +12,28 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/port/achievements.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/radar_info.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
+#include "game/world/items/water_item.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -126,6 +132,28 @@ TEST(BossGeneratorObjectTest, TheCompactWordCarriesKindDropsAndItem) {
         EXPECT_EQ(part.packed(), c.word);
     }
 }
+
+// Collision parts of these ids, standing in for those of a boss model (the test models lack them).
+struct StandInParts {
+    explicit StandInParts(std::initializer_list<FourCharId> ids) : parts(ids.size()), nodes(ids.size()) {
+        info.parts = parts.data();
+        info.partCount = info.capacity = static_cast<int>(ids.size());
+        std::size_t n = 0;
+        for (const FourCharId id : ids) {
+            parts[n].owner = &info;
+            parts[n].id = id;
+            nodes[n].code = id;
+            parts[n].node = &nodes[n];
+            ++n;
+        }
+    }
+    StandInParts(const StandInParts&) = delete;
+    StandInParts& operator=(const StandInParts&) = delete;
+
+    CollInfo info;
+    std::vector<CollPart> parts;
+    std::vector<ObjCollInfo> nodes;
+};
 
 // A creature that sticks to a boss in the shake-off cases.
 class Sticker final : public Creature {
@@ -531,6 +559,57 @@ TEST(BossKindRulesTest, KingLoopCountsAndKoganeDrops) {
     for (int hits = 0; hits < 10; ++hits) EXPECT_EQ(Kogane::dropTypeOfHit(hits), drops[hits]) << hits;
 }
 
+// A Budl that comes close calls the hidden Kogane out as a captain does, and its coming out is
+// told to the captain in sight (result flag 43); a hit's water drop is two droplets of falling
+// water thrown up and out behind it, a fifth of a turn to either side.
+TEST_F(BossTest, AKoganeComesOutForABudlAndDropsWaterAsTwoDroplets) {
+    manager_->countUse(4, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(kogane, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    const float wake = kogane->prop().f("o00");
+    ASSERT_LT(wake + 10.0f, kogane->bossParms().reach.value);
+    playerState = &player_;
+    player_.resultFlags.reset();
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    ASSERT_NE(captain, nullptr);
+    captain->position = Vector3f{wake + 10.0f, 0.0f, 0.0f};  // in sight, too far to call it out
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    budl->position = Vector3f{0.0f, 0.0f, wake / 2.0f};
+    kogane->preUpdate();
+    kogane->behave();
+    EXPECT_EQ(kogane->nextState, 2);
+    EXPECT_EQ(kogane->targetable, 1);
+    EXPECT_NE(player_.resultFlags.state(43), ResultFlags::kOff);
+    ItemMgr items;
+    itemMgr = &items;
+    kogane->faceDirection = 0.0f;
+    kogane->droppedPellets = 1;  // the next drop is the second: water
+    kogane->dropForHit();
+    std::vector<Creature*> droplets;
+    for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+        Creature* item = items.getObject(i);
+        if (item != nullptr && item->objType == FallWaterItem::kObjectType) droplets.push_back(item);
+    }
+    ASSERT_EQ(droplets.size(), 2u);
+    for (Creature* d : droplets) {
+        EXPECT_FLOAT_EQ(d->velocity.y, 200.0f);
+        EXPECT_NEAR(std::hypot(d->velocity.x, d->velocity.z), 50.0f, 1e-3f);
+        EXPECT_LT(d->velocity.z, 0.0f);  // behind it
+    }
+    EXPECT_NEAR(droplets[0]->velocity.x, -droplets[1]->velocity.x, 1e-3f);
+    itemMgr = nullptr;
+    delete budlMgr;
+    budlMgr = nullptr;
+    naviMgr = nullptr;
+}
+
 TEST(BossDropTest, TheDropPelletTable) {
     EXPECT_EQ(bossDropPelletId(0, 0), FourCharId{"pb01"}.value);
     EXPECT_EQ(bossDropPelletId(1, 3), FourCharId{"pr20"}.value);
@@ -564,6 +643,41 @@ TEST_F(BossTest, TheSpiderDropsAtOnceOrWaitsForACaptain) {
         EXPECT_EQ(spider->nextState, atOnce != 0 ? Spider::kDrop : Spider::kHanging);
         EXPECT_EQ(spider->targetable, atOnce);
         EXPECT_EQ(spider->invincible, 1 - atOnce);
+    }
+}
+
+// A captain near home sets the hanging Spider off; a sprout near home as well holds the drop back
+// 5 s, for every Spider of the set from then on; one farther off does not.
+TEST_F(BossTest, ASproutNearHomeHoldsTheSpidersDropBack) {
+    for (const bool near : {false, true}) {
+        SCOPED_TRACE(near);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(0, 1);
+        manager_->countUse(0, 1);  // a pool of two
+        writeBossData({{"kumo", {{"i10", 1}, {"c01", 1.0f}}}});
+        manager_->loadStage();
+        auto* spider = static_cast<Spider*>(birth(0, {0.0f, 0.0f, 0.0f}));
+        Boss* other = birth(0, {500.0f, 0.0f, 0.0f});
+        ASSERT_NE(spider, nullptr);
+        ASSERT_NE(other, nullptr);
+        const float radius = spider->prop().f("c00");
+        ItemMgr items;
+        itemMgr = &items;
+        ItemCreature* sprout = items.birth(ItemMgr::kSprout);
+        ASSERT_NE(sprout, nullptr);
+        sprout->position = Vector3f{0.0f, 0.0f, near ? radius - 1.0f : radius + 1.0f};
+        naviMgr = ambrel::heapNew<NaviMgr>(1);
+        Navi* captain = naviMgr->birthNavi();
+        ASSERT_NE(captain, nullptr);
+        captain->position = Vector3f{radius / 2.0f, 0.0f, 0.0f};
+        gsys->frameDt = 1.0f / 30.0f;
+        spider->preUpdate();
+        spider->behave();
+        EXPECT_EQ(spider->triggered, 1);
+        EXPECT_FLOAT_EQ(other->prop().f("c01"), near ? 5.0f : 1.0f);
+        itemMgr = nullptr;
+        naviMgr = nullptr;
     }
 }
 
@@ -710,6 +824,10 @@ TEST_F(BossTest, TheSpiderCountsItsStickersPerLegAndStampsOnLanding) {
     // Planted, it does not stamp again.
     spider->moveLegs();
     EXPECT_EQ(spider->crushes, 1);
+    // A stamp jolts the body down.
+    const float jolt = spider->bodyVelocity.y;
+    spider->landFoot(2);
+    EXPECT_FLOAT_EQ(spider->bodyVelocity.y, jolt - 1.0f);
     for (Sticker* s : stickers) s->endStickObject();
     spider->collInfo = saved;
     naviMgr = nullptr;
@@ -761,6 +879,16 @@ TEST_F(BossTest, TheSpiderBendsItsLegsToReachItsFeet) {
     EXPECT_FLOAT_EQ(matrices[10].m[0][3], hip.x);
     EXPECT_FLOAT_EQ(matrices[12].m[0][3], 60.0f);
     EXPECT_FLOAT_EQ(matrices[12].m[2][3], 30.0f);
+    // At the height of a bounce the knee swings about (p72 radians here), its segments whole.
+    place();
+    spider->shakeMode = 1;
+    spider->bouncePhase = 1.5707964f;
+    spider->wobblePhase = 1.5707964f;
+    spider->poseJoints(shape, identity, identity);
+    const Vector3f swungKnee{matrices[11].m[0][3], matrices[11].m[1][3], matrices[11].m[2][3]};
+    EXPECT_GT((swungKnee - posedKnee).length(), 1.0f);
+    EXPECT_NEAR((swungKnee - hip).length(), upper, 1e-3f);
+    EXPECT_NEAR((spider->legFoot[0] - swungKnee).length(), lower, 1e-3f);
     shape.animMatrices = savedMatrices;
 }
 
@@ -1314,6 +1442,66 @@ TEST_F(BossTest, TheBlobmiresDefeatUnlocksItsAchievement) {
     ambrel::achievements::resetForTests();
 }
 
+// The Snake seeks from its head as last posed: a captain in sight of the head is found though it
+// is out of sight of the hole, one near the hole but out of the head's sight is not, nor one
+// beyond the territory, and a target is lost by the same rules. Turning, it turns at t00 while
+// its neck blends and at t01 after; rising, it shakes the camera.
+TEST_F(BossTest, TheSnakeSeeksFromItsHeadAndTurnsSlowerWhileItsNeckBlends) {
+    manager_->countUse(1, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    Navi* captain = naviMgr->birthNavi();
+    ASSERT_NE(captain, nullptr);
+    auto* snake = static_cast<Snake*>(birth(1, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(snake, nullptr);
+    snake->faceDirection = snake->rotation.y = 0.0f;  // facing +z
+    snake->viewHalfAngle = 1.5707964f;
+    const float sight = snake->bossParms().reach.value, territory = snake->bossParms().territory.value;
+    ASSERT_GT(territory, 1.5f * sight);
+    struct Case {
+        const char* what;
+        float head, captain;  // along +z
+        bool found;
+    };
+    const Case cases[] = {
+        {"in sight of the head", sight, 1.5f * sight, true},
+        {"near the hole, out of the head's sight", 2.5f * sight, 0.5f * sight, false},
+        {"beyond the territory", territory, territory + 0.5f * sight, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        snake->neckJoint[Snake::kSegments - 1] = Vector3f{0.0f, 0.0f, c.head};
+        captain->position = Vector3f{0.0f, 0.0f, c.captain};
+        snake->targetCreature = nullptr;
+        EXPECT_EQ(snake->findCaptainTarget(), c.found);
+        snake->targetCreature = captain;
+        EXPECT_EQ(snake->isTargetLost(), !c.found);
+    }
+    captain->position = Vector3f{0.0f, 0.0f, -5000.0f};
+    for (const float blend : {0.5f, 0.0f}) {
+        SCOPED_TRACE(blend);
+        snake->state = snake->nextState = Snake::kTurnCaptain;
+        snake->targetCreature = nullptr;
+        snake->targetPosition = Vector3f{100.0f, 0.0f, 0.0f};
+        snake->faceDirection = snake->rotation.y = 0.0f;
+        snake->blend = blend;
+        snake->behave();
+        EXPECT_NEAR(snake->faceDirection, snake->prop().f(blend > 0.0f ? "t00" : "t01") / 30.0f, 1e-5f);
+    }
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    cameras.startCamera(snake, 0);
+    cameras.runningEvent = -1;
+    captain->position = Vector3f{0.0f, 0.0f, 50.0f};
+    snake->rise(*captain);
+    EXPECT_EQ(cameras.runningEvent, 4);
+    BcamCameraManager::gameCameraMgr = nullptr;
+    naviMgr = nullptr;
+}
+
 // The collapse sinks the head (s00 10 a second) and waits s01 (1 s) after it reaches 0; segment
 // i < 7 sinks at s02 (5) and waits s03 - (6 - i) s04 (0.75 for segment 6 down to 0.25 for 1);
 // segment 0 ends it. Each segment's fall starts once.
@@ -1369,23 +1557,13 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
     manager_->loadStage();
     auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(slime, nullptr);
-    const FourCharId ids[] = {FourCharId{"cent"}, FourCharId{"stk1"}, FourCharId{"stk2"},
-                              FourCharId{"stk3"}, FourCharId{"stk4"}, FourCharId{"tub1"},
-                              FourCharId{"tub2"}, FourCharId{"tub3"}, FourCharId{"tub4"}};
-    CollInfo info;
-    CollPart parts[9];
-    info.parts = parts;
-    info.partCount = info.capacity = 9;
-    ObjCollInfo nodes[9];
-    for (int n = 0; n < 9; ++n) {
-        parts[n].owner = &info;
-        parts[n].id = ids[n];
-        nodes[n].code = ids[n];
-        parts[n].node = &nodes[n];
-    }
+    StandInParts stand({FourCharId{"cent"}, FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"},
+                        FourCharId{"stk4"}, FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
+                        FourCharId{"tub4"}});
+    CollPart* const parts = stand.parts.data();
     for (int n = 5; n < 8; ++n) parts[n].child = static_cast<std::int16_t>(n + 1);
     CollInfo* saved = slime->collInfo;
-    slime->collInfo = &info;
+    slime->collInfo = &stand.info;
     struct Case {
         float charge, radius;
     };
@@ -1410,6 +1588,50 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
         EXPECT_FLOAT_EQ(parts[5 + k].radius, parts[1 + k].radius) << k;
         EXPECT_EQ(parts[5 + k].type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << k;
     }
+    slime->collInfo = saved;
+}
+
+// The Budlet inside the body drown: one sphere part is looked into a frame ('stk1' to 'stk4' in
+// turn), within its own radius from the field; blue Budlet never drown.
+TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
+    manager_->countUse(2, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    StandInParts stand({FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"}, FourCharId{"stk4"}});
+    CollPart* const parts = stand.parts.data();
+    CollInfo* saved = slime->collInfo;
+    slime->collInfo = &stand.info;
+    slime->charge = 4000.0f;
+    for (int k = 0; k < Slime::kSpheres; ++k)
+        slime->spheres[k].position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
+    slime->placeParts();
+    ASSERT_GT(parts[2].radius, 60.0f);
+    budlMgr = new BudlMgr(nullptr, 4);
+    const auto budl = [](const Vector3f& at, int colour) {
+        Budl* made = budlMgr->birthBudl();
+        made->health = 10.0f;
+        made->position = at;
+        made->colour = colour;
+        return made;
+    };
+    Budl* inThird = budl({600.0f, 0.0f, 50.0f}, Budl::kRed);  // beyond the sphere's own 20
+    Budl* blue = budl({0.0f, 0.0f, 10.0f}, Budl::kBlue);
+    Budl* outside = budl({150.0f, 0.0f, 0.0f}, Budl::kYellow);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->state = slime->nextState = Slime::kRecover;
+    slime->stateTimer = 0.0f;
+    const bool drowned[] = {false, false, true};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        slime->behave();
+        EXPECT_EQ(inThird->inState(BudlStateId::kBubble), drowned[frame]);
+    }
+    EXPECT_FALSE(blue->inState(BudlStateId::kBubble));
+    EXPECT_FALSE(outside->inState(BudlStateId::kBubble));
+    delete budlMgr;
+    budlMgr = nullptr;
     slime->collInfo = saved;
 }
 
@@ -1600,6 +1822,17 @@ TEST_F(BossTest, TheBossesBlowsRumbleTheCaptainsNear) {
     const Case cases[] = {
         {"the King appears", 3, [](Boss& b) { static_cast<King&>(b).appear(); }, 5},
         {"a Spider's foot lands", 0, [](Boss& b) { static_cast<Spider&>(b).landFoot(0); }, 14},
+        {"a Spider's shake starts", 0,
+         [](Boss& b) {
+             auto& spider = static_cast<Spider&>(b);
+             static SeContext sound;  // its start stomp sounds on its own context
+             spider.seContext = &sound;
+             spider.shakeMode = 1;
+             spider.shakeStartFx = 1;
+             spider.shakeBody();
+             spider.seContext = nullptr;
+         },
+         3},
         {"a Budl hits the Kogane", 4, [](Boss& b) { static_cast<Kogane&>(b).goHit(); }, 15},
         {"the Pom converts", 5, [](Boss& b) { static_cast<Pom&>(b).convert(); }, 10},
         {"the Snake shakes off", 1, [](Boss& b) { static_cast<Snake&>(b).startShakeOff(); }, 6},
@@ -1662,6 +1895,44 @@ TEST_F(BossTest, APomOpensAtOnceOrWhenTouched) {
         pom->behave();
         EXPECT_EQ(pom->nextState, Pom::kOpen);
         EXPECT_EQ(pom->hitFast, 0);
+    }
+}
+
+// A new sticker in the bloom kicks its wobble (s00) and marks the Pom's result flag (45) seen;
+// once withered the Pom is drawn no more.
+TEST_F(BossTest, ANewStickerWobblesThePomAndMarksItSeen) {
+    player_.containerFlag = 1;
+    player_.resultFlags.reset();
+    playerState = &player_;
+    gsys->frameDt = 1.0f / 30.0f;
+    manager_->countUse(5, 1);
+    writeBossData();
+    manager_->loadStage();
+    auto* pom = static_cast<Pom*>(birth(5, {}, 0));
+    ASSERT_NE(pom, nullptr);
+    pom->behave();
+    EXPECT_NE(player_.resultFlags.state(45), ResultFlags::kSeen);
+    CreatureProp props;
+    auto* sticker = new (gsys->alloc(sizeof(Sticker))) Sticker(&props);
+    sticker->startStick(pom, nullptr);
+    const float speed = pom->wobbleSpeed;
+    pom->behave();
+    EXPECT_LT(pom->wobbleSpeed, speed);
+    EXPECT_EQ(player_.resultFlags.state(45), ResultFlags::kSeen);
+    sticker->endStickObject();
+    // Withered (no longer alive) it is drawn no more.
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    ambrel::test::RecordingGraphics gfx;
+    gfx.setMaterialHandler(nullptr);
+    gfx.currentCamera = &camera;
+    for (const int alive : {1, 0}) {
+        pom->alive = static_cast<std::uint8_t>(alive);
+        gfx.clearRecord();
+        pom->refresh(gfx);
+        pom->drawShape(gfx);
+        EXPECT_EQ(gfx.shapes.size(), static_cast<std::size_t>(alive)) << alive;
     }
 }
 
@@ -1862,6 +2133,71 @@ TEST_F(BossTest, TheKingChokesChewsJumpsAndBitesByItsState) {
     naviMgr = nullptr;
 }
 
+// The King's bite through its key and update: the bite's first key opens the mouth, and the
+// Budlets before the lower slot part ('slt2', within p02 and p03) are swallowed, each into a free
+// slot of its own among the children of 'slt1' and 'slt2'; one beyond the reach stays out. When the
+// bite's motion ends with live Budlets in the mouth, the King chews.
+TEST_F(BossTest, TheKingsBiteSwallowsTheBudletAtItsMouthIntoFreeSlots) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    gsys->frameDt = 1.0f / 30.0f;
+    auto* king = static_cast<King*>(birth(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    StandInParts mouth({FourCharId{"slt1"}, FourCharId{"slt2"}, FourCharId{"s1a_"}, FourCharId{"s1b_"},
+                        FourCharId{"s2a_"}, FourCharId{"s2b_"}});
+    CollPart* const parts = mouth.parts.data();
+    parts[0].child = 2;
+    parts[2].next = 3;
+    parts[1].child = 4;
+    parts[4].next = 5;
+    const Vector3f lower{100.0f, 20.0f, 0.0f};
+    parts[0].centre = parts[1].centre = lower;
+    CollInfo* saved = king->collInfo;
+    king->collInfo = &mouth.info;
+    king->slotCount = 4;
+    king->slotMask = 0;
+    king->faceDirection = 1.5707964f;
+    king->targetPosition = Vector3f{500.0f, 0.0f, 0.0f};
+    king->state = king->nextState = King::kBite;
+    const float reach = king->prop().f("p02");
+    budlMgr = new BudlMgr(nullptr, 4);
+    const auto budl = [](const Vector3f& at) {
+        Budl* made = budlMgr->birthBudl();
+        made->health = 10.0f;
+        made->position = at;
+        made->carrySlot = Creature::kNoCarrySlot;  // carrying nothing
+        return made;
+    };
+    Budl* first = budl(lower + Vector3f{0.0f, 0.0f, 5.0f});
+    Budl* second = budl(lower + Vector3f{5.0f, 0.0f, 0.0f});
+    Budl* beyond = budl(lower + Vector3f{reach + 10.0f, 0.0f, 0.0f});
+    king->keyEvent(BaniKeyEvent::kFirstCue, 0);
+    EXPECT_EQ(king->mouthOpen, 1);
+    king->behave();
+    for (Budl* b : {first, second}) {
+        EXPECT_TRUE(b->inState(BudlStateId::kSwallowed));
+        EXPECT_EQ(b->stickTarget, king);
+        EXPECT_TRUE(b->swallowPart == &parts[2] || b->swallowPart == &parts[3] || b->swallowPart == &parts[4] ||
+                    b->swallowPart == &parts[5]);
+    }
+    EXPECT_NE(first->swallowPart, second->swallowPart);
+    EXPECT_FALSE(beyond->inState(BudlStateId::kSwallowed));
+    int taken = 0;
+    for (int slot = 0; slot < 4; ++slot) taken += (king->slotMask >> slot) & 1;
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(king->mouthStickerCount(), 2);
+    king->preUpdate();
+    king->animFinished = 1;
+    king->mouthOpen = 0;
+    king->behave();
+    EXPECT_EQ(king->nextState, King::kChew);
+    for (Budl* b : {first, second}) b->endStick();
+    delete budlMgr;
+    budlMgr = nullptr;
+    king->collInfo = saved;
+}
+
 // The King with Budlets on it, through its update and keys: the chew's key with a live Budl in
 // the mouth gulps (loops by the Budlets swallowed), the gulp's key kills those in the mouth; a
 // shake-off that is due while it wanders shakes them off, and the shake's key flicks those on the
@@ -2043,6 +2379,54 @@ TEST_F(BossEffectsTest, TheKingsLandingFeetStompAndDragDust) {
     EXPECT_EQ(running(), before + 4);
 }
 
+// The feet stand where the last pose put the foot joints (3 and 6), in either run mode: feet
+// posed up are off the ground, and posed down again they land, a stomp each while it walks.
+TEST_F(BossEffectsTest, TheKingsFeetStandWhereItsPosePutsThem) {
+    auto* king = static_cast<King*>(bornAlone(3));
+    ASSERT_NE(king, nullptr);
+    ASSERT_NE(king->shapeObject, nullptr);
+    Shape& shape = *king->shapeObject->shape;
+    // The King's model of 66 joints, of which the pose uses the feet.
+    constexpr int kJoints = 66;
+    std::vector<Matrix4f> matrices(kJoints), from(kJoints), blended(kJoints);
+    Matrix4f* const savedMatrices = shape.animMatrices;
+    const int savedCount = shape.joints.count;
+    Matrix4f* const savedFrom = king->fromPose;
+    Matrix4f* const savedBlended = king->blendedPose;
+    const int savedRoom = king->poseRoom;
+    shape.animMatrices = matrices.data();
+    shape.joints.count = kJoints;
+    king->fromPose = from.data();
+    king->blendedPose = blended.data();
+    king->poseRoom = kJoints;
+    king->blendProgress = 0.0f;
+    Matrix4f identity;
+    identity.makeIdentity();
+    const auto pose = [&](float footY) {
+        for (Matrix4f& m : matrices) m.makeIdentity();
+        matrices[3].makeSRT({1, 1, 1}, {0, 0, 0}, {20.0f, footY, 5.0f});
+        matrices[6].makeSRT({1, 1, 1}, {0, 0, 0}, {-20.0f, footY, 5.0f});
+        king->poseJoints(shape, identity, identity);
+    };
+    king->state = King::kWander;
+    pose(30.0f);
+    king->updateAnimation();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(king->footDown[k], 0) << k;
+        EXPECT_FLOAT_EQ(king->foot[k].x, k == 0 ? 20.0f : -20.0f);
+    }
+    const int stomps = king->stomps;
+    pose(0.0f);
+    king->updateAnimation();
+    EXPECT_EQ(king->stomps, stomps + 2);
+    EXPECT_FLOAT_EQ(king->footBefore[0].y, 30.0f);
+    shape.animMatrices = savedMatrices;
+    shape.joints.count = savedCount;
+    king->fromPose = savedFrom;
+    king->blendedPose = savedBlended;
+    king->poseRoom = savedRoom;
+}
+
 // Walking into water splashes and starts the ripples, which follow the Kogane and end once it
 // walks out; a King's foot starts them once for as long as it keeps landing in water, and they
 // stay under the foot at the King's height.
@@ -2117,6 +2501,25 @@ TEST_F(BossEffectsTest, SalivaSplatsWhereItReachesTheGround) {
         EXPECT_TRUE(king->salivaDrops.invoke(drops, drop));
         EXPECT_EQ(drops->particleCount(), c.splats ? 0 : 1);
         EXPECT_EQ(running(), before + (c.splats ? 1 : 0));
+        effects_->ptclMgr.killAll();
+    }
+    // A saliva drop is carried by half of the drip point's move since the last pose; spat-out
+    // debris is not.
+    king->dripBefore = Vector3f{};
+    king->dripPoint = Vector3f{8.0f, 0.0f, -6.0f};
+    for (King::GroundSplat* splat : {&king->salivaDrops, &king->spitDebris}) {
+        const bool saliva = splat == &king->salivaDrops;
+        SCOPED_TRACE(saliva);
+        zen::particleGenerator* drops = effects_->create(116, {}, nullptr, splat);
+        ASSERT_NE(drops, nullptr);
+        zen::particleMdl* drop = effects_->ptclMgr.takeParticle();
+        ASSERT_NE(drop, nullptr);
+        drops->particles.append(drop);
+        drop->origin = Vector3f{30.0f, 0.0f, 20.0f};
+        drop->localPosition = Vector3f{0.0f, kWaterY + 1.0f, 0.0f};
+        EXPECT_TRUE(splat->invoke(drops, drop));
+        EXPECT_FLOAT_EQ(drop->localPosition.x, saliva ? 4.0f : 0.0f);
+        EXPECT_FLOAT_EQ(drop->localPosition.z, saliva ? -3.0f : 0.0f);
         effects_->ptclMgr.killAll();
     }
 }
@@ -2223,6 +2626,25 @@ TEST_F(BossEffectsTest, TheSnakesRiseEffectsLastUntilItGoesUnder) {
     EXPECT_TRUE(finishing(turning));
 }
 
+// A hit on one of the plugged geyser's own parts sprays (effects 51 and 50); its idle motion (2)
+// plays through its update, and the launch plays motion 10 until it opens again.
+TEST_F(BossEffectsTest, AHitGeyserSpraysAndItsMotionsPlayAsItThrows) {
+    auto* mizu = static_cast<Mizu*>(bornAlone(8));
+    ASSERT_NE(mizu, nullptr);
+    const int before = running();
+    EXPECT_TRUE(mizu->attackOtherPart());
+    EXPECT_EQ(running(), before + 2);
+    EXPECT_EQ(mizu->animator.motionNumber, 2);
+    gsys->frameDt = 1.0f / 30.0f;
+    const float frame = mizu->animFrame();
+    mizu->update();
+    EXPECT_GT(mizu->animFrame(), frame);
+    mizu->goLaunch();
+    EXPECT_EQ(mizu->animator.motionNumber, 10);
+    mizu->goOpen();
+    EXPECT_EQ(mizu->animator.motionNumber, 2);
+}
+
 // The geyser's mist and spray idle while it is plugged and while it throws; a launch's puff
 // sits on the highest drop of the water column until the column is gone; leaving play ends them.
 TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
@@ -2295,6 +2717,55 @@ TEST_F(BossEffectsTest, KillingEveryBossLeavesNoShadowPlatformOrRadarMark) {
     RadarInfo::current = nullptr;
 }
 
+// A creature of the ordinary mass factor (100) that runs into a boss bounces off it; the push's
+// velocity is shared by the mass factors, so the big bodies barely move and the Spider and the
+// Kogane give a little.
+TEST_F(BossEffectsTest, ACreatureRunningIntoABossBouncesOffIt) {
+    struct Case {
+        int kind;  // the generator's boss kind
+        float mobility;
+    };
+    const Case cases[] = {{0, 0.1f}, {1, 0.0001f}, {2, 0.0001f}, {3, 0.0001f},
+                          {4, 0.1f}, {5, 0.0001f}, {6, 0.0001f}, {8, 0.0001f}};
+    for (const Case& c : cases) manager_->countUse(c.kind, 1);
+    writeBossFiles(path("assets/dataDir/bosses/"));
+    {
+        ambrel::test::StdoutCapture quiet;
+        manager_->loadStage();
+    }
+    CreatureProp props;
+    auto* other = new (gsys->alloc(sizeof(Sticker))) Sticker(&props);
+    PlayerState player;
+    player.containerFlag = 1;  // the blue Onion found: blue blooms come out
+    PlayerState* const saved = playerState;
+    playerState = &player;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GenObjectBoss part;
+        part.kind = c.kind;
+        BirthInfo info;
+        Boss* boss = manager_->create(c.kind, info, part);
+        ASSERT_NE(boss, nullptr);
+        std::vector<std::pair<Boss*, float>> bodies{{boss, c.mobility}};
+        // The slime's nucleus and core give a little more.
+        if (auto* slime = dynamic_cast<Slime*>(boss))
+            bodies.insert(bodies.end(), {{slime->nucleus, 0.01f}, {slime->core, 0.01f}});
+        for (const auto& [body, mobility] : bodies) {
+            ASSERT_NE(body, nullptr);
+            body->alive = body->atari = 1;
+            body->velocity = Vector3f{};
+            other->velocity = Vector3f{0.0f, 0.0f, 100.0f};
+            Vector3f push{0.0f, 0.0f, 1.0f};
+            Creature::collisionResponse(*other, *body, nullptr, nullptr, push);
+            // The impulse 1.35 x 100 shared by the mass factors.
+            const float share = mobility / (100.0f + mobility);
+            EXPECT_NEAR(body->velocity.z, 135.0f * share, 1e-3f);
+            EXPECT_NEAR(other->velocity.z, 100.0f - 135.0f * (1.0f - share), 1e-3f);
+        }
+    }
+    playerState = saved;
+}
+
 // The King and the Spider each make a shadow of their own with the pool (a light-map texture
 // each); it joins the map's casters as the boss comes out, aimed from above it toward the light,
 // and leaves them at the death's key or when the boss leaves play.
@@ -2312,6 +2783,7 @@ TEST_F(BossEffectsTest, TheBigWalkersShadowShowsWhileTheyAreOut) {
         EXPECT_EQ(boss->shadowCaster->parent, nullptr);
     }
     EXPECT_FLOAT_EQ(spider->shadowCaster->fov, 35.0f);
+    EXPECT_FLOAT_EQ(king->shadowCaster->fov, 35.0f);
     // Each has a drawer node of its own that poses it (aiming its shadow) and draws its model.
     Camera camera;
     camera.view.makeIdentity();
