@@ -1990,6 +1990,18 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
         << result.output;
 }
 
+// The key script: the captain walking over the day's key picks it up, and the gate beyond it opens
+// with that key.
+TEST_F(ProgramStartTest, TheKeyScriptPicksUpTheKeyAndOpensTheGateWithIt) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("key", nullptr, result));
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] key picked up: 1 held\n", "[PC Port] gate opened with a key: 0 held\n",
+                                      "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The rock script over the whole day: the party the captain sends free short of the hinder rock's
 // push face finds the rock, and one Budlet, all it takes, pushes it to its goal.
 TEST_F(ProgramStartTest, TheRockScriptPushesTheDaysRockToItsGoal) {

@@ -341,6 +341,10 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {200, 0, kFull, 0}, {30}}, press(B::kX, 10), {{600}}})});
+        // The key: the captain walks north from the start with his party over the key lying there,
+        // picks it up and, walking on, opens the key gate beyond it with it.
+        s.push_back(
+            {"key", "day", {"--coop-direct"}, joined({opening, {{20}, {100, 0, 0, std::int8_t(-kFull)}, {100}}})});
         // Pushing the hinder rock: the captain walks west with the party toward the rock's push face
         // and sends it free short of it; the Budlets that find the rock push it to its goal.
         s.push_back({"rock",
