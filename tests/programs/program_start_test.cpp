@@ -1818,6 +1818,29 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
     EXPECT_GT(versusTicks, 200);
 }
 
+// The versus fight script: player two calls a free Budl into his party, both players send their
+// parties free a little apart, and the Budlets of the two players find each other and fight.
+TEST_F(ProgramStartTest, TheVersusFightScriptSetsTheTwoPlayersBudletsFighting) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("versus-fight", nullptr, result));
+    int fights = 0;
+    for (const std::string& line : lines(result.output)) {
+        int attacker = -1, attacked = -1;
+        if (std::sscanf(line.c_str(), "[PC Port] budl: player %d attacks a Budl of player %d", &attacker, &attacked) !=
+            2)
+            continue;
+        EXPECT_NE(attacker, attacked) << line;
+        EXPECT_TRUE(attacker >= 0 && attacked >= 0) << line;
+        ++fights;
+    }
+    EXPECT_GE(fights, 1) << result.output;
+    EXPECT_TRUE(printsInOrder(result.output, {"[NETPLAY] coop_active=1 navis=2", "[PC Port] budl: player ",
+                                              "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // A versus map named on the command line is compiled into the arena slot once, before its day, and
 // the day stands on its ground; a map without the versus mode is refused by name and not played.
 TEST_F(ProgramStartTest, TheVsArenaScriptPlaysItsMapsCompiledArena) {
@@ -2078,6 +2101,18 @@ TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     EXPECT_TRUE(printsInOrder(result.output,
                               {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
                                "[PC Port] bridge: the way across is open\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
+// The key script: the captain walking over the day's key picks it up, and the gate beyond it opens
+// with that key.
+TEST_F(ProgramStartTest, TheKeyScriptPicksUpTheKeyAndOpensTheGateWithIt) {
+    SKIP_WITHOUT_WINDOW();
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("key", nullptr, result));
+    EXPECT_TRUE(
+        printsInOrder(result.output, {"[PC Port] key picked up: 1 held\n", "[PC Port] gate opened with a key: 0 held\n",
+                                      "[PC Port] Game exited normally.\n"}))
         << result.output;
 }
 

@@ -350,6 +350,10 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {200, 0, kFull, 0}, {30}}, press(B::kX, 10), {{600}}})});
+        // The key: the captain walks north from the start with his party over the key lying there,
+        // picks it up and, walking on, opens the key gate beyond it with it.
+        s.push_back(
+            {"key", "day", {"--coop-direct"}, joined({opening, {{20}, {100, 0, 0, std::int8_t(-kFull)}, {100}}})});
         // Pushing the hinder rock: the captain walks west with the party toward the rock's push face
         // and sends it free short of it; the Budlets that find the rock push it to its goal.
         s.push_back({"rock",
@@ -442,13 +446,30 @@ const std::vector<PadScript>& table() {
                      joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{900}}})});
         // Play together, Versus: through the file select and the course choice into a two-captain
         // day, whose message windows A answers while the parties stand.
-        std::vector<PadScriptRow> versusDay = joined(
+        const std::vector<PadScriptRow> toVersusDay = joined(
             {toTitleMenu, menuSteps(1, kDown), pressA(10), {{90}}, menuSteps(1, kDown), {{30}}, pressA(10), {{240}}});
+        std::vector<PadScriptRow> versusDay = toVersusDay;
         for (int i = 0; i < 25; ++i) {
             versusDay.push_back({26});
             versusDay.push_back({kPressTicks, B::kA});
         }
         s.push_back({"versus-day", "day", {}, versusDay});
+        // Versus, the two players' Budlets fight: into the Versus day as above (two A presses start
+        // it). Player two steps out of the ship's reach, swings his cursor west by the pointer onto
+        // a free Budl carrying there and calls it with a short whistle; then both players send
+        // their parties free a little apart, where the free Budlets of one find the other's.
+        const std::vector<PadScriptRow> versusFight =
+            joined({toVersusDay, {{26}, {kPressTicks, B::kA}, {26}, {kPressTicks, B::kA}, {100}, {10, B::kX}, {90}}});
+        PadScriptRow cursorWest{8};
+        cursorWest.extButtons = 1;
+        cursorWest.aimA = -42.25f;
+        cursorWest.aimB = -2.0f;
+        s.push_back({"versus-fight",
+                     "day",
+                     {},
+                     versusFight,
+                     nullptr,
+                     {{1004}, {6, 0, kBack, kBack}, {10}, cursorWest, {2}, {3, B::kB}, {60}, {10, B::kX}, {100}}});
         // A versus day on a custom map from the command line: the arena is compiled from the map
         // and the day plays on its ground.
         s.push_back({"vs-arena", "day", {"--vs-map", "assets/maps/vs-arena/map.json"}, joined({{{600}}})});

@@ -687,7 +687,7 @@ Bytes defaultGenerators() {
     file.generators.push_back(
         generatorAt("iwagen", {0.0f, 0.0f, -700.0f}, genTeki(1), genOneType({0.0f, 180.0f, 0.0f})));
     appendEnemiesBeforeTheCaptain(file.generators);
-    // A key and the gate it opens, north of the start where no script goes (the gate's reach of
+    // A key and the gate it opens, north of the start where only the key script goes (the gate's reach of
     // 80 clear of the key, the enemies' row at z 600 well beyond); each has health 1, so that a
     // captain touching it meets it.
     file.generators.push_back(generatorAt("key", {50.0f, 0.0f, 300.0f}, genItem("key", {0, 0, 1, 3}), genOneType()));
