@@ -61,4 +61,25 @@ SampleModel figureModel(const Figure& figure) {
     return model;
 }
 
+SampleModel animatedFigureModel(const Figure& figure, const std::vector<std::array<std::uint8_t, 3>>& frames) {
+    constexpr std::uint32_t kExtendedOpaque = 0x101;  // extended, the opaque pass
+    SampleModel model = figureModel(figure);
+    ModMaterial& body = model.materials[std::size_t(model.joints[0].polys[0].first)];
+    body.flags = kExtendedOpaque;
+    body.texAttr = -1;
+    body.tevInfo = 0;
+    body.colourFrames = int(frames.size());
+    body.colourKeys.clear();
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        body.colourKeys.push_back(ModColourKey{int(f), {frames[f][0], frames[f][1], frames[f][2]}, 0.0f, 0.0f});
+    body.alphaKeys = {ModAlphaKey{0, kOpaque, 0.0f, 0.0f}};
+    body.lighting = 0;  // unlit, as the plain figures draw
+    body.texGens = 0;
+    body.textures.clear();
+    ModTevInfo tev;
+    tev.stages = {modChannelColourStage()};
+    model.tevInfos = {tev};
+    return model;
+}
+
 }  // namespace ambrel::test
