@@ -23,6 +23,7 @@ struct Figure {
     float width = 10.0f;  // across x and z, centred on the joint
     float height = 10.0f;
     FigureShape shape = FigureShape::Box;
+    int pips = 0;  // spots on its top, in kFigurePips, as a die shows a number (up to nine)
 };
 
 // The Budlets' colours by the game's colour table: blue, red, yellow.
@@ -33,6 +34,7 @@ inline constexpr std::array<std::uint8_t, 3> kFigureYellowBudl{255, 210, 0};
 // a frame check can count each apart.
 inline constexpr std::array<std::uint8_t, 3> kFigureCaptain{0, 230, 230};      // cyan
 inline constexpr std::array<std::uint8_t, 3> kFigurePellet{255, 150, 200};     // pink
+inline constexpr std::array<std::uint8_t, 3> kFigurePips{60, 0, 40};           // a pellet's number
 inline constexpr std::array<std::uint8_t, 3> kFigureEnemy{230, 0, 200};        // magenta family
 inline constexpr std::array<std::uint8_t, 3> kFigurePlant{40, 170, 40};        // leaves, buds, flowers
 inline constexpr std::array<std::uint8_t, 3> kFigureCursor{150, 150, 255};     // the cursor, goal marks

@@ -202,6 +202,11 @@ Bytes budlModel() {
     return figureModel({Colour, 7.0f, 14.0f, FigureShape::Pyramid}).build();
 }
 Bytes pelletModel() { return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab}).build(); }
+// A number pellet: its number in pips on its top.
+template <int Number>
+Bytes numberPelletModel() {
+    return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab, Number}).build();
+}
 Bytes plantModel() { return figureModel({kFigurePlant, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
 Bytes workObjectModel() { return figureModel({kFigureWorkObject, 16.0f, 10.0f, FigureShape::Box}).build(); }
 Bytes cursorModel() { return figureModel({kFigureCursor, 6.0f, 0.0f, FigureShape::Slab}).build(); }
@@ -1672,8 +1677,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
         {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, pelletModel},
         {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, pelletModel},
-        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, pelletModel},
-        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, pelletModel},
+        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, numberPelletModel<1>},
+        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, numberPelletModel<5>},
         {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, pelletModel},
         // The pellet kinds' animation lists (the Budlets' one motion): the front side plays while
         // carried.
