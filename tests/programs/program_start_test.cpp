@@ -165,10 +165,15 @@ struct ColourPlace {
     int pixels = 0;
     float x = 0.0f, y = 0.0f;
 };
-enum class DayColour { Captain, Budl, Enemy };
+enum class DayColour { Captain, Budl, Enemy, Pellet, RedOnion };
+
+// Whether a channel is between the two shares of the leading one.
+bool inShare(int channel, int leading, float low, float high) {
+    return float(channel) >= low * float(leading) && float(channel) <= high * float(leading);
+}
 
 bool isDayColour(DayColour colour, int r, int g, int b) {
-    constexpr int kLow = 70, kLit = 120, kTone = 50;
+    constexpr int kLow = 70, kLit = 120, kTone = 50, kBright = 150;
     switch (colour) {
         case DayColour::Captain:  // cyan: green and blue alike, no red
             return r < kLow && g >= kLit - 30 && b >= kLit - 30 && std::abs(g - b) < kTone;
@@ -177,6 +182,10 @@ bool isDayColour(DayColour colour, int r, int g, int b) {
                    (r >= 140 && g >= 100 && g < r && b < kLow);
         case DayColour::Enemy:  // magenta: red and blue, no green
             return r >= kLit && g < 60 && b >= 60;
+        case DayColour::Pellet:  // pink (255, 150, 200): red leads, blue above green
+            return r >= kBright && inShare(g, r, 0.45f, 0.75f) && inShare(b, r, 0.62f, 0.95f);
+        case DayColour::RedOnion:  // salmon (255, 120, 110): red leads, green and blue alike
+            return r >= kBright && inShare(g, r, 0.35f, 0.6f) && inShare(b, r, 0.3f, 0.56f);
     }
     return false;
 }
@@ -200,18 +209,19 @@ ColourPlace colourPlace(const RgbaImage& image, DayColour colour) {
     return place;
 }
 
-// The Budlet-coloured pixels beside a figure's place (within `beside` of it across and down)
-// and away from it (more than `away` off across or down), fractions of the frame.
+// The pixels of a colour (the Budlets' unless named) beside a figure's place (within `beside` of
+// it across and down) and away from it (more than `away` off across or down), fractions of the frame.
 struct BudlsAround {
     int beside = 0, away = 0;
 };
 
-BudlsAround budlsAround(const RgbaImage& image, const ColourPlace& centre, float beside, float away) {
+BudlsAround budlsAround(const RgbaImage& image, const ColourPlace& centre, float beside, float away,
+                        DayColour colour = DayColour::Budl) {
     BudlsAround around;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
-            if (!isDayColour(DayColour::Budl, p[0], p[1], p[2])) continue;
+            if (!isDayColour(colour, p[0], p[1], p[2])) continue;
             const float dx = std::abs(float(x) / float(image.width) - centre.x);
             const float dy = std::abs(float(y) / float(image.height) - centre.y);
             if (dx < beside && dy < beside) ++around.beside;
@@ -1494,6 +1504,68 @@ TEST_F(ProgramStartTest, ThrowFramesShowABudletAwayFromTheParty) {
         }
     }
     EXPECT_TRUE(found) << "no frame shows a thrown Budlet away from the party:" << seen;
+}
+
+// The `carry` script on the carry stage at the reduced render scale: while the free Budlets take
+// up the pellets their colour lies away from the red Onion's, and once they have carried them home
+// none is left away from the Onion, which still stands on the screen.
+TEST_F(ProgramStartTest, CarryFramesShowThePelletsGoingIntoTheOnion) {
+    constexpr int kTicks = 720;         // the last pellet goes in near tick 640
+    constexpr int kFigurePixels = 15;   // a Budlet's figure is some 25 pixels at this scale
+    constexpr int kPelletPixels = 100;  // the day's five pellets lie together by the start
+    constexpr float kBeside = 0.15f;    // of the frame's width and height, from the Onion
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kCarryStageScene));
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("carry", kTicks));
+    std::string seen;
+    int firstAway = -1, lastAway = -1;
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        const RgbaImage frame = dumpedFrame(path("frames"), name);
+        const ColourPlace onion = colourPlace(frame, DayColour::RedOnion);
+        if (onion.pixels < kFigurePixels) continue;
+        const int away = budlsAround(frame, onion, kBeside, kBeside, DayColour::Pellet).away;
+        seen += " " + name + ": Onion " + std::to_string(onion.pixels) + ", pellets away " + std::to_string(away) + ";";
+        if (firstAway < 0) {
+            firstAway = away;
+            keepScreenshot(frame, "carry.png");
+        }
+        lastAway = away;
+    }
+    EXPECT_GE(firstAway, kPelletPixels) << "no pellet seen away from the Onion:" << seen;
+    EXPECT_EQ(lastAway, 0) << "pellets are left away from the Onion:" << seen;
+}
+
+// The `attack` script on the frog stage at the reduced render scale: the frog's colour is on the
+// screen while the Budlets fight it, and in the run's last second, after it has died and its corpse
+// has been carried into the Onion, none is left.
+TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
+    constexpr int kTicks = 600;             // the frog dies near tick 200, its corpse goes in near tick 400
+    constexpr std::size_t kLastSecond = 4;  // dumps: one every fifteenth of sixty frames a second
+    constexpr int kFigurePixels = 25;       // the frog's figure is some 100 pixels at this scale
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(useStage(kFrogStageScene));
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("attack", kTicks));
+    const std::vector<std::string> names = dumpedFrameNames(path("frames"));
+    ASSERT_GT(names.size(), kLastSecond);
+    std::string seen;
+    int fought = 0, left = 0;
+    RgbaImage fight;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        RgbaImage frame = dumpedFrame(path("frames"), names[i]);
+        const int pixels = colourPlace(frame, DayColour::Enemy).pixels;
+        seen += " " + names[i] + ": " + std::to_string(pixels) + ";";
+        if (i + kLastSecond >= names.size()) {
+            left = std::max(left, pixels);
+        } else if (pixels > fought) {
+            fought = pixels;
+            fight = std::move(frame);
+        }
+    }
+    if (!fight.empty()) keepScreenshot(fight, "attack.png");
+    EXPECT_GE(fought, kFigurePixels) << "no enemy drawn:" << seen;
+    EXPECT_EQ(left, 0) << "the enemy's colour is still on the screen:" << seen;
 }
 
 // A mission map from the command line is opened and checked before its day: a missing, empty or

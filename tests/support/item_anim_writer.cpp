@@ -1,10 +1,12 @@
 #include "tests/support/item_anim_writer.h"
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "tests/support/figure_model_writer.h"
 #include "tests/support/mod_writer.h"
 
 namespace ambrel::test {
@@ -88,7 +90,16 @@ std::vector<std::uint8_t> onionModel() {
              << "\n    }\n  }\n";
     }
     text << "}\n";
-    SampleModel model = sampleModel();
+    // Drawn in its colour: frame 2c of the colour animation is colour c lit, 2c + 1 the same dark.
+    const auto dark = [](std::array<std::uint8_t, 3> c) {
+        for (std::uint8_t& v : c) v = std::uint8_t(v / 2);
+        return c;
+    };
+    constexpr float kBodyWidth = 24.0f, kBodyHeight = 36.0f;  // slimmer than its legs, not to hide the party
+    const Figure body{kFigureBlueOnion, kBodyWidth, kBodyHeight, FigureShape::Pyramid};
+    SampleModel model =
+        animatedFigureModel(body, {kFigureBlueOnion, dark(kFigureBlueOnion), kFigureRedOnion, dark(kFigureRedOnion),
+                                   kFigureYellowOnion, dark(kFigureYellowOnion)});
     model.text = text.str();
     return model.build();
 }

@@ -61,6 +61,11 @@ void tevInfo(BeWriter& w, const ModTevInfo& info) {
         w.u32(0);  // alpha keys
     }
     for (int c = 0; c < 4; ++c) w.u8(10).u8(20).u8(30).u8(40);  // the constant colours
+    if (!info.stages.empty()) {
+        w.u32(static_cast<std::uint32_t>(info.stages.size()));
+        for (const ModTevStage& stage : info.stages) w.bytes(stage.data(), stage.size());
+        return;
+    }
     w.u32(static_cast<std::uint32_t>(info.stageCount));
     for (int s = 0; s < info.stageCount; ++s) {
         for (std::size_t b = 0; b < kStageBytes; ++b) w.u8(static_cast<std::uint8_t>(b));  // byte k holds k
@@ -80,7 +85,7 @@ void material(BeWriter& w, const ModMaterial& m) {
     for (const auto& k : m.alphaKeys)
         w.s32(k.frame).u8(static_cast<std::uint8_t>(k.value)).zeros(3).f32(k.inTangent).f32(k.outTangent);
     // Lighting word and value, pixel-mode switch, alpha-compare, depth and blend words, bump switch and vector.
-    w.u32(1).f32(m.lightingValue).u32(0).u32(0).u32(0).u32(m.blendWord).u32(0).f32(0).f32(0).f32(1);
+    w.u32(m.lighting).f32(m.lightingValue).u32(0).u32(0).u32(0).u32(m.blendWord).u32(0).f32(0).f32(0).f32(1);
     w.u32(static_cast<std::uint32_t>(m.texGens));
     for (int g = 0; g < m.texGens; ++g) w.u8(0).u8(1).u8(4).u8(10);  // coordinate 0 from source 4, identity
     w.u32(static_cast<std::uint32_t>(m.textures.size()));
@@ -97,6 +102,25 @@ void material(BeWriter& w, const ModMaterial& m) {
 }
 
 }  // namespace
+
+ModTevStage modChannelColourStage() {
+    // File offsets: 1-3 texture coordinate, map and channel; 8-11 colour inputs a-d and 12-16 the
+    // colour operation, bias, scale, clamp and output; 20-23 and 24-28 the same for alpha (bytes 6
+    // and 7 are skipped by the reader).
+    constexpr std::uint8_t kNone = 0xFF, kChannel0 = 4, kZero = 15, kRasterColour = 10, kAlphaZero = 7,
+                           kRasterAlpha = 5;
+    ModTevStage s{};
+    s[1] = s[2] = kNone;
+    s[3] = kChannel0;
+    // d alone: zero + (1 - zero) * zero + raster, clamped, into the previous-stage register.
+    s[8] = s[9] = s[10] = kZero;
+    s[11] = kRasterColour;
+    s[15] = 1;
+    s[20] = s[21] = s[22] = kAlphaZero;
+    s[23] = kRasterAlpha;
+    s[27] = 1;
+    return s;
+}
 
 ModCollTri ModCollTri::through(const std::vector<Vector3f>& v, int a, int b, int c, int mapCode) {
     ModCollTri tri;

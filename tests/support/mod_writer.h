@@ -43,8 +43,15 @@ struct ModAlphaKey {
     float outTangent = 0.0f;
 };
 
+// One TEV stage record as the file holds it.
+using ModTevStage = std::array<std::uint8_t, 32>;
+// A stage that draws the colour of lighting channel 0 (the material colour, lit if the material
+// lights it), untextured.
+ModTevStage modChannelColourStage();
+
 struct ModTevInfo {
-    int stageCount = 1;
+    int stageCount = 1;                      // stages of placeholder bytes (byte k holds k) ...
+    std::vector<ModTevStage> stages;         // ... unless these are given
     std::vector<ModColourKey> registerKeys;  // written for register 1 only
 };
 
@@ -64,6 +71,7 @@ struct ModMaterial {
     int colourFrames = 20;  // the colour animation's length
     std::vector<ModColourKey> colourKeys;
     std::vector<ModAlphaKey> alphaKeys;
+    std::uint32_t lighting = 1;  // the lighting word: bit 0 lights channel 0
     float lightingValue = 50.0f;
     std::uint32_t blendWord = 0;
     int texGens = 0;

@@ -3,6 +3,7 @@
 // its kind's model.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/stream/stream.h"
+#include "tests/support/figure_model_writer.h"
 #include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/recording_graphics.h"
@@ -153,6 +155,41 @@ TEST_F(ItemModelsTest, TheOnionsPartsStandOnItsDrawnModel) {
     EXPECT_NEAR(onion->legFulcrums[0]->position.z, 65.0f, 1e-3f);
     EXPECT_NEAR(onion->legFulcrums[0]->position.y, 40.0f, 1e-3f);
     EXPECT_NEAR(onion->legRopes[0]->position.z, 80.0f, 1e-3f);
+}
+
+// Each Onion is drawn in its own colour: its copy of the model's colour animation plays the frame
+// of its colour, dark as its light-up starts and lit after it, and the drawn material takes it.
+TEST_F(ItemModelsTest, EachOnionIsDrawnInItsColour) {
+    const std::vector<std::uint8_t> model = t::onionModel();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/objects/goal/goal.mod"), model.data(), model.size()));
+    ItemCreature* onions[3] = {};
+    {
+        t::StdoutCapture out;
+        items_->initialise();
+        for (int colour = 0; colour < 3; ++colour) onions[colour] = startedOnion(colour);
+    }
+    Shape* shape = items_->shapeOf(ItemMgr::kGoal)->shape;
+    ASSERT_GT(shape->materials.count, 0);
+    t::RecordingGraphics gfx;
+    Camera camera;
+    camera.view.makeIdentity();
+    gfx.setCamera(&camera);
+    gfx.setMaterialHandler(nullptr);
+    const std::array<std::uint8_t, 3> colours[] = {t::kFigureBlueOnion, t::kFigureRedOnion, t::kFigureYellowOnion};
+    for (int colour = 0; colour < 3; ++colour) {
+        SCOPED_TRACE(colour);
+        const Colour& drawn = shape->materials[0].colour;
+        std::array<std::uint8_t, 3> dark = colours[colour];
+        for (std::uint8_t& c : dark) c = std::uint8_t(c / 2);
+        // It starts its light-up dark; once lit it keeps its colour.
+        ASSERT_NE(onions[colour]->lightingUp, 0);
+        onions[colour]->refresh(gfx);
+        EXPECT_EQ((std::array<std::uint8_t, 3>{drawn.r, drawn.g, drawn.b}), dark);
+        onions[colour]->lightingUp = 0;
+        onions[colour]->lightUpProgress = 1.0f;
+        onions[colour]->refresh(gfx);
+        EXPECT_EQ((std::array<std::uint8_t, 3>{drawn.r, drawn.g, drawn.b}), colours[colour]);
+    }
 }
 
 }  // namespace

@@ -202,6 +202,11 @@ Bytes budlModel() {
     return figureModel({Colour, 7.0f, 14.0f, FigureShape::Pyramid}).build();
 }
 Bytes pelletModel() { return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab}).build(); }
+// A number pellet: its number in pips on its top.
+template <int Number>
+Bytes numberPelletModel() {
+    return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab, Number}).build();
+}
 Bytes plantModel() { return figureModel({kFigurePlant, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
 Bytes workObjectModel() { return figureModel({kFigureWorkObject, 16.0f, 10.0f, FigureShape::Box}).build(); }
 Bytes cursorModel() { return figureModel({kFigureCursor, 6.0f, 0.0f, FigureShape::Slab}).build(); }
@@ -912,10 +917,18 @@ Bytes lockStageDefaults() {
 // The carry stage's default file: the party's buried Budlets by the start and, where the day has
 // its blue Onion, the red one. A blue Onion not yet found sleeps off the routes and takes nothing
 // in; the red one is found from the story's start, so the free Budlets' pellets go home to it.
-Bytes carryStageDefaults() {
-    GenFileDesc file = partyDefaultFile();
+GenFileDesc carryStageDefaultFile(GenVector onionAt = kPartyOnion) {
+    GenFileDesc file = partyDefaultFile(onionAt);
     GenRecord& container = file.generators.front();
     container = generatorAt("red container", container.position, genItem("goal", {1, 0, 0, 3}), genOneType());
+    return file;
+}
+Bytes carryStageDefaults() { return genFile(carryStageDefaultFile()); }
+// The frog by the start and the red Onion found beside the start, where the frog's corpse is soon
+// carried in.
+Bytes frogStageDefaults() {
+    GenFileDesc file = carryStageDefaultFile(GenVector{60.0f, 0.0f, -10.0f});
+    file.generators.push_back(dayFrog());
     return genFile(file);
 }
 // The day's party with its free Budlets red, the ship and a pellet far from the party and the route
@@ -1633,6 +1646,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
+        {P::Day, "dataDir/stages/frog.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/frog/default.gen", F::Generator, frogStageDefaults},
+        {P::Day, "dataDir/stages/frog/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
         {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, partyStageDaily},
@@ -1661,8 +1677,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/pelAnim.bin", F::PelletRecords, pelletAnims},
         {P::Day, "dataDir/objects/pellets/p001.mod", F::Model, pelletModel},
         {P::Day, "dataDir/objects/pellets/ust1.mod", F::Model, pelletModel},
-        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, pelletModel},
-        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, pelletModel},
+        {P::Day, "dataDir/objects/pellets/pb01.mod", F::Model, numberPelletModel<1>},
+        {P::Day, "dataDir/objects/pellets/py05.mod", F::Model, numberPelletModel<5>},
         {P::Day, "dataDir/objects/pellets/kogn.mod", F::Model, pelletModel},
         // The pellet kinds' animation lists (the Budlets' one motion): the front side plays while
         // carried.

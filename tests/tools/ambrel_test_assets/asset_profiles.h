@@ -111,6 +111,8 @@ constexpr const char* kWhistleStageScene = "stages/whistle.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";  // the second family's arc alone
 constexpr const char* kArcStageMap = "courses/arc/arc.mod";
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
+// The day's party with the frog by the start and nothing else, the red Onion found beside them.
+constexpr const char* kFrogStageScene = "stages/frog.ini";
 // One kind of the second family alone where the `attack-arc` throws come down, with the party.
 struct LoneKindStage {
     int kind;
