@@ -86,11 +86,8 @@ void debugKeysFrame(std::uint32_t nowMs) {
 }
 
 void frame() {
-    if (isActive()) {
-        const std::uint32_t now = tickMs();
-        updateResetHold(gHost.resetHeld != nullptr && gHost.resetHeld(), now);
-        if (debugKeysOn()) debugKeysFrame(now);
-    }
+    // The client's upkeep runs even with the mode off, so that an existing client is disabled.
+    const std::uint64_t runMs = elapsedMs();
     const SplitsTimerSettings settings = gSettingsQuery != nullptr ? gSettingsQuery() : SplitsTimerSettings{};
     liveSplit::FrameState state;
     state.speedrunOn = isActive();
@@ -98,8 +95,12 @@ void frame() {
     state.host = settings.host;
     state.port = settings.port;
     state.timing = runState().running;
-    state.runMs = elapsedMs();
+    state.runMs = runMs;
     liveSplit::upkeep(state);
+    if (isOff()) return;
+    const std::uint32_t now = tickMs();
+    updateResetHold(gHost.resetHeld != nullptr && gHost.resetHeld(), now);
+    if (debugKeysOn()) debugKeysFrame(now);
 }
 
 }  // namespace ambrel::speedrun

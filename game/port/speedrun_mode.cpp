@@ -30,6 +30,7 @@ void sendReset() {
 }  // namespace
 
 bool isActive() { return gActive; }
+bool isOff() { return !gActive; }
 // Every change of the mode clears the run; turning it on loads the category's records.
 void setActive(bool on) {
     if (runState().running) sendReset();

@@ -7,6 +7,7 @@
 namespace ambrel::speedrun {
 
 bool isActive();
+bool isOff();  // not active
 void setActive(bool on);
 
 // The category of the current run: 0 all parts, 1 low creature count, 2 five parts, 3 the

@@ -100,7 +100,9 @@ TEST_F(SpeedrunTimer, NothingWithoutARunningTimerAndSplitsCountPerArea) {
 TEST_F(SpeedrunTimer, AGameStartArmsOrStartsTheRunAndARestartIsTakenOnceWhileOn) {
     resetForCategory();
     EXPECT_FALSE(runState().running) << "nothing outside speedrun mode";
+    EXPECT_TRUE(isOff());
     setActive(true);
+    EXPECT_FALSE(isOff());
     for (int category : {0, 1, 2, 3}) {
         SCOPED_TRACE(category);
         setCategory(category);
