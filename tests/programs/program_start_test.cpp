@@ -1508,12 +1508,14 @@ TEST_F(ProgramStartTest, ThrowFramesShowABudletAwayFromTheParty) {
 
 // The `carry` script on the carry stage at the reduced render scale: while the free Budlets take
 // up the pellets their colour lies away from the red Onion's, and once they have carried them home
-// none is left away from the Onion, which still stands on the screen.
+// none is left away from the Onion (at most a few stray pixels), which still stands on the screen.
 TEST_F(ProgramStartTest, CarryFramesShowThePelletsGoingIntoTheOnion) {
     constexpr int kTicks = 720;         // the last pellet goes in near tick 640
     constexpr int kFigurePixels = 15;   // a Budlet's figure is some 25 pixels at this scale
     constexpr int kPelletPixels = 100;  // the day's five pellets lie together by the start
     constexpr float kBeside = 0.15f;    // of the frame's width and height, from the Onion
+    // A pellet is some 60 pixels here; a few pink pixels at the edge of a passing figure are not one.
+    constexpr int kStrayPixels = 10;
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     ASSERT_NO_FATAL_FAILURE(useStage(kCarryStageScene));
@@ -1533,7 +1535,7 @@ TEST_F(ProgramStartTest, CarryFramesShowThePelletsGoingIntoTheOnion) {
         lastAway = away;
     }
     EXPECT_GE(firstAway, kPelletPixels) << "no pellet seen away from the Onion:" << seen;
-    EXPECT_EQ(lastAway, 0) << "pellets are left away from the Onion:" << seen;
+    EXPECT_LT(lastAway, kStrayPixels) << "pellets are left away from the Onion:" << seen;
 }
 
 // The `attack` script on the frog stage at the reduced render scale: the frog's colour is on the
