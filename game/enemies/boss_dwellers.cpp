@@ -107,33 +107,6 @@ float quadratic(float x, float at0, float at1, float at2) {
     return at0 * (x - 1.0f) * (x - 2.0f) / 2.0f - at1 * x * (x - 2.0f) + at2 * x * (x - 1.0f) / 2.0f;
 }
 
-// The nearest captain (or Budl) to `from` within the boss's sight of it, by quick and 3D distance,
-// among those `fits` lets through; it must be strictly nearer than the current target is. It
-// becomes the target.
-template <typename Fits>
-bool takeNearestTo(Boss& boss, const Vector3f& from, bool captains, Fits fits) {
-    const float sight = boss.bossParms().reach.value;
-    float best = boss.targetCreature != nullptr ? distance3(from, boss.targetCreature->position) : Boss::kSearchFar;
-    Creature* found = nullptr;
-    const auto consider = [&](Creature& c) {
-        const float q = Boss::quick(c.position, from);
-        if (q >= sight || q >= best || !fits(c)) return;
-        const float d = distance3(c.position, from);
-        if (d < sight && d < best) {
-            best = d;
-            found = &c;
-        }
-    };
-    if (captains) {
-        eachCaptain(consider);
-    } else {
-        eachBudl(consider);
-    }
-    if (found == nullptr) return false;
-    boss.targetCreature = found;
-    return true;
-}
-
 }  // namespace
 
 // --- Snake
@@ -293,7 +266,7 @@ bool Snake::findTargetInAreas() {
 
 bool Snake::findTarget(bool captains) {
     const float territory = bossParms().territory.value;
-    return takeNearestTo(*this, neckJoint[kSegments - 1], captains, [&](Creature& c) {
+    return takeNearest(*this, neckJoint[kSegments - 1], captains, -1.0f, false, [&](Creature& c) {
         return (captains || c.stickTarget != this) && withinView(*this, c.position, viewHalfAngle) &&
                distance3(c.position, homePosition) < territory;
     });
@@ -1238,7 +1211,7 @@ void Slime::crawl() {
 
 bool Slime::findTarget(bool captains) {
     const float territory = bossParms().territory.value;
-    return takeNearestTo(*this, spheres[leadIndex].position, captains, [&](Creature& c) {
+    return takeNearest(*this, spheres[leadIndex].position, captains, -1.0f, false, [&](Creature& c) {
         return (captains || budlColour(c) != Budl::kBlue) && quick(c.position, homePosition) < territory;
     });
 }

@@ -75,19 +75,20 @@ Creature* firstBudl(F&& fits) {
 
 inline int budlColour(Creature& c) { return c.objType == kBudlType ? static_cast<Budl&>(c).colour : -1; }
 
-// The nearest captain (or Budl not stuck to the boss) in sight and view, farther than `nearest`
-// and nearer than the current target: it becomes the target.
-inline bool findNearest(Boss& boss, bool captains, float nearest) {
+// The nearest captain (or Budl) to `from` within the boss's sight, farther than `nearest`, strictly
+// nearer than the current target and let through by `fits`: it becomes the target. The quick XZ
+// distance prunes against the best so far, or with `fixedQuickLimit` against the current target's
+// distance only (the two searches the kinds were tuned with).
+template <typename Fits>
+bool takeNearest(Boss& boss, const Vector3f& from, bool captains, float nearest, bool fixedQuickLimit, Fits fits) {
     const float sight = boss.bossParms().reach.value;
-    float best =
-        boss.targetCreature != nullptr ? distance3(boss.targetCreature->position, boss.position) : Boss::kSearchFar;
+    float best = boss.targetCreature != nullptr ? distance3(boss.targetCreature->position, from) : Boss::kSearchFar;
     const float limit = best;
     Creature* found = nullptr;
     const auto consider = [&](Creature& c) {
-        if (!captains && c.stickTarget == &boss) return;
-        const float q = Boss::quick(c.position, boss.position);
-        if (q >= sight || q >= limit || !withinView(boss, c.position, boss.viewHalfAngle)) return;
-        const float d = distance3(c.position, boss.position);
+        const float q = Boss::quick(c.position, from);
+        if (q >= sight || q >= (fixedQuickLimit ? limit : best) || !fits(c)) return;
+        const float d = distance3(c.position, from);
         if (d > nearest && d < sight && d < best) {
             best = d;
             found = &c;
@@ -101,6 +102,14 @@ inline bool findNearest(Boss& boss, bool captains, float nearest) {
     if (found == nullptr) return false;
     boss.targetCreature = found;
     return true;
+}
+
+// The nearest captain (or Budl not stuck to the boss) in sight and view, farther than `nearest`
+// and nearer than the current target: it becomes the target.
+inline bool findNearest(Boss& boss, bool captains, float nearest) {
+    return takeNearest(boss, boss.position, captains, nearest, true, [&](Creature& c) {
+        return (captains || c.stickTarget != &boss) && withinView(boss, c.position, boss.viewHalfAngle);
+    });
 }
 
 // The result flag of a boss a captain has met: on when the captain nearest the boss is in sight.

@@ -223,6 +223,15 @@ protected:
         manager_->loadStage();
         return birth(kind, at);
     }
+    // A stage with the data of one boss of the kind, thirty ticks a second, and one captain.
+    Navi* stageWithOneCaptain(int kind) {
+        manager_->countUse(kind, 1);
+        writeBossData();
+        manager_->loadStage();
+        gsys->frameDt = 1.0f / 30.0f;
+        naviMgr = ambrel::heapNew<NaviMgr>(1);
+        return naviMgr->birthNavi();
+    }
     Boss* birth(int kind, const Vector3f& at = {10.0f, 0.0f, -20.0f}, int colour = 0) {
         GenObjectBoss part;
         part.kind = kind;
@@ -1447,12 +1456,7 @@ TEST_F(BossTest, TheBlobmiresDefeatUnlocksItsAchievement) {
 // beyond the territory, and a target is lost by the same rules. Turning, it turns at t00 while
 // its neck blends and at t01 after; rising, it shakes the camera.
 TEST_F(BossTest, TheSnakeSeeksFromItsHeadAndTurnsSlowerWhileItsNeckBlends) {
-    manager_->countUse(1, 1);
-    writeBossData();
-    manager_->loadStage();
-    gsys->frameDt = 1.0f / 30.0f;
-    naviMgr = ambrel::heapNew<NaviMgr>(1);
-    Navi* captain = naviMgr->birthNavi();
+    Navi* captain = stageWithOneCaptain(1);
     ASSERT_NE(captain, nullptr);
     auto* snake = static_cast<Snake*>(birth(1, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(snake, nullptr);
@@ -2007,12 +2011,7 @@ TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
 // sight, behind the King, too near or stuck on it. Turning to face with no target, the King takes
 // the nearest captain in view beyond q10 and none other.
 TEST_F(BossTest, TheKingChasesACaptainInViewAndLosesItOutOfSightBehindOrTooNear) {
-    manager_->countUse(3, 1);
-    writeBossData();
-    manager_->loadStage();
-    gsys->frameDt = 1.0f / 30.0f;
-    naviMgr = ambrel::heapNew<NaviMgr>(1);
-    Navi* captain = naviMgr->birthNavi();
+    Navi* captain = stageWithOneCaptain(3);
     ASSERT_NE(captain, nullptr);
     struct Case {
         const char* what;
@@ -2066,12 +2065,7 @@ TEST_F(BossTest, TheKingChasesACaptainInViewAndLosesItOutOfSightBehindOrTooNear)
 // prey in reach and in view is jumped on, until i40 jumps are made; prey before the mouth in bite
 // mode is bitten.
 TEST_F(BossTest, TheKingChokesChewsJumpsAndBitesByItsState) {
-    manager_->countUse(3, 1);
-    writeBossData();
-    manager_->loadStage();
-    gsys->frameDt = 1.0f / 30.0f;
-    naviMgr = ambrel::heapNew<NaviMgr>(1);
-    Navi* captain = naviMgr->birthNavi();
+    Navi* captain = stageWithOneCaptain(3);
     ASSERT_NE(captain, nullptr);
     struct Case {
         const char* what;

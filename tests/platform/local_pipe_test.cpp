@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/system_info.h"
+#include "tests/platform/closed_peer.h"
 
 namespace ambrel::platform {
 namespace {
@@ -46,10 +47,8 @@ TEST(LocalPipeTest, WritingToAClosedPeerFailsWithoutEndingTheProcess) {
     auto server = listener->accept(5000);
     ASSERT_NE(server, nullptr);
     server.reset();
-    const std::string block(64 * 1024, 'x');
-    bool failed = false;
-    for (int i = 0; i < 200 && !failed; ++i) failed = !client->writeAll(block.data(), block.size());
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(test::writesFailAfterThePeerWentAway(
+        [&](const char* data, std::size_t size) { return client->writeAll(data, size); }));
     EXPECT_FALSE(client->discardAvailable(4096));
 }
 

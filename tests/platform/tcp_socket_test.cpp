@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/platform/closed_peer.h"
+
 namespace ambrel::platform {
 namespace {
 
@@ -16,10 +18,8 @@ TEST(TcpSocketTest, SendingToAClosedPeerFailsWithoutEndingTheProcess) {
     auto server = listener->accept(5000);
     ASSERT_NE(server, nullptr);
     server.reset();
-    const std::string block(64 * 1024, 'x');
-    bool failed = false;
-    for (int i = 0; i < 200 && !failed; ++i) failed = !client->sendAll(block.data(), block.size());
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(test::writesFailAfterThePeerWentAway(
+        [&](const char* data, std::size_t size) { return client->sendAll(data, size); }));
     EXPECT_FALSE(client->discardReadable(256));
 }
 
