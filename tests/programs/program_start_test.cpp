@@ -686,7 +686,7 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     EXPECT_EQ(result.output.find("   BGXGraphics::hooks.present: "), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
-    EXPECT_NE(result.output.find("   overlay::FrameHooks.idleCounts: empty"), std::string::npos);
+    EXPECT_EQ(result.output.find("   overlay::FrameHooks.idleCounts: empty"), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -1185,11 +1185,11 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam :
-         {"input::Services.showGyroBias", "AppHooks.vsEndOfTick", "overlay::FrameHooks.idleCounts"}) {
+    for (const char* seam : {"input::Services.showGyroBias", "AppHooks.vsEndOfTick", "BudlModelHooks.drawHdModel"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
+                             "overlay::FrameHooks.idleCounts",
                              "det::setCameraYawCapture",
                              "GameCoreHooks.sumFollowers",
                              "GameCoreHooks.turnCaptainAim",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <vector>
@@ -344,6 +345,8 @@ TEST_F(BudlAITest, TheWhistleCallsOnlyTheBudletsStrictlyInsideItsRadius) {
 TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     Budl* party[9];
     for (int i = 0; i < 9; ++i) party[i] = &born(i % 3, Vector3f{float(i) * 3.0f, 0.0f, 20.0f});
+    std::int32_t before[3];
+    std::copy(std::begin(ActFree::idleCounts), std::end(ActFree::idleCounts), before);
     captain_->dismiss();
     Vector3f spots[3];
     for (Budl* budl : party) {
@@ -357,6 +360,13 @@ TEST_F(BudlAITest, DismissingSendsEachColourToItsOwnSpotClearOfTheCaptain) {
     for (int j = 0; j < 3; ++j) {
         for (int k = j + 1; k < 3; ++k) EXPECT_GT(spots[j].distance(spots[k]), 18.0f) << j << " and " << k;
     }
+    // The idle counter counts each of them once, by colour, until it follows again.
+    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(ActFree::idleCounts[colour], before[colour] + 3) << colour;
+    party[0]->aiAction->start(TopAction::kFormation, captain_);
+    party[0]->aiAction->start(TopAction::kFormation, captain_);
+    EXPECT_EQ(ActFree::idleCounts[0], before[0] + 2);
+    for (Budl* budl : party) budl->aiAction->start(TopAction::kFormation, captain_);
+    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(ActFree::idleCounts[colour], before[colour]) << colour;
 }
 
 // Four blues crowding the captain are sent to a spot that leaves their group's circle 18 clear of

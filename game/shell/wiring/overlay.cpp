@@ -46,6 +46,7 @@
 #include "game/shell/window.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/actions/act_free.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -273,6 +274,9 @@ void wireOverlay() {
     overlay::FrameHooks frame;
     frame.hudHidden = record::hudHidden;
     frame.idleCounterOn = idleCounterOn;
+    frame.idleCounts = [](std::int32_t(&counts)[3]) {
+        for (int colour = 0; colour < 3; ++colour) counts[colour] = ActFree::idleCounts[colour];
+    };
     frame.swapBuffers = window::present;
     frame.pumpEvents = pumpWindowEvents;
     frame.showKeyboardPrompts = input::showKeyboardPrompts;

@@ -253,7 +253,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "primaryKey", f.primaryKey, kShell);
     list.entry(frame, "rowActsOnConfirm", f.rowActsOnConfirm, kShell);
     list.entry(frame, "keepSettingsPending", f.keepSettingsPending, kShell);
-    list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi, false);
+    list.entry(frame, "idleCounts", f.idleCounts, kCreatureAi);
     list.entry(frame, "gameFrameStamp", f.gameFrameStamp, kOverlay);
     list.entry(frame, "drawVersusOverlay", f.drawVersusOverlay, kOverlay);
     list.entry(frame, "drawMissionOverlay", f.drawMissionOverlay, kOverlay);

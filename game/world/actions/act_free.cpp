@@ -326,6 +326,8 @@ void ActFreeSelect::procAnimMsg(Budl& owner, Msg& msg) {
 
 // --- free
 
+std::int32_t ActFree::idleCounts[3] = {};
+
 int ActFree::init(Creature* /*captain*/) {
     toPoint = false;
     joining = false;
@@ -345,6 +347,10 @@ int ActFree::init(Creature* /*captain*/) {
     select.init(nullptr);
     // Counted once, however often the action is set up before its clean-up.
     if (countedColour < 0 && GameStat::move(GameStat::work, GameStat::free, budl->colour)) countedColour = budl->colour;
+    if (idleColour < 0 && budl->colour >= 0 && budl->colour < 3) {
+        idleColour = budl->colour;
+        ++idleCounts[idleColour];
+    }
     const bool seen = ambrel::det::isDeterministic() || (budl->flags & Creature::kOffScreen) == 0;
     if (seen && !Budl::quietFreeCall) budl->playSoundAt(kSefBreakup, kBudlSoundContext);
     startLight();
@@ -408,6 +414,8 @@ void ActFree::cleanup() {
     select.cleanup();
     if (countedColour >= 0) GameStat::move(GameStat::free, GameStat::work, countedColour);
     countedColour = -1;
+    if (idleColour >= 0) --idleCounts[idleColour];
+    idleColour = -1;
 }
 
 void ActFree::procCollideMsg(Budl& /*owner*/, Msg& msg) {

@@ -124,6 +124,11 @@ public:
     std::int32_t countedColour = -1;
     ActFreeSelect select;
 
+    // Creatures in this action by colour (blue, red, yellow), for the idle counter on the screen.
+    static std::int32_t idleCounts[3];
+    // The colour this Budl is counted under in `idleCounts`; -1 not counted.
+    std::int32_t idleColour = -1;
+
 private:
     void startLight();
 };
