@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/state/gx_enums.h"
@@ -282,6 +283,23 @@ TEST_F(ReplacementLoadTest, APngGetsItsWholeChainAndADdsBaseWinsWithThePacksMipF
     EXPECT_EQ(stored, level1);  // the pack's level, not one averaged from level 0
     EXPECT_EQ(index.replaced, 2u);
     EXPECT_EQ(index.failed, 0u);
+}
+
+// With GL output suppressed every call is still made, and each is counted: the error drain, the
+// two levels, the level range and the error check.
+TEST_F(ReplacementLoadTest, CallsMadeWhileGlIsSuppressedAreCounted) {
+    texpack::replacementIndex().files["tex1_quiet"] = {writePng("tex1_quiet.png", 2, 2, 40)};
+    std::int32_t levels = 0;
+    std::uint64_t bytes = 0;
+    gx::setGlSuppressed(true);
+    const std::uint64_t before = gx::suppressedGlCalls();
+    const bool loaded = texpack::loadReplacement("tex1_quiet", &levels, &bytes);
+    const std::uint64_t counted = gx::suppressedGlCalls() - before;
+    gx::resetGlSuppression();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(levels, 2);
+    EXPECT_EQ(counted, 5u);
+    EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 1);
 }
 
 TEST_F(ReplacementLoadTest, WithoutTheBlockFormatsTheBaseIsDecodedAndAveragedInItsColourSpace) {
