@@ -281,6 +281,13 @@ TEST_F(ReplacementLoadTest, APngGetsItsWholeChainAndADdsBaseWinsWithThePacksMipF
     Bytes stored(static_cast<std::size_t>(compressedSize));
     glGetCompressedTexImage(GL_TEXTURE_2D, 1, stored.data());
     EXPECT_EQ(stored, level1);  // the pack's level, not one averaged from level 0
+    // Level 0 is opaque white, the pack's level 1 transparent black, and so is every level below it.
+    Bytes texel(4, 9);
+    glGetTexImage(GL_TEXTURE_2D, 8, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    EXPECT_EQ(texel, (Bytes{0, 0, 0, 0}));
+    Bytes top(256 * 256 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, top.data());
+    EXPECT_EQ(Bytes(top.begin(), top.begin() + 4), (Bytes{255, 255, 255, 255}));
     EXPECT_EQ(index.replaced, 2u);
     EXPECT_EQ(index.failed, 0u);
 }
