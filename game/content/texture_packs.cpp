@@ -1,6 +1,7 @@
 #include "game/content/texture_packs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "platform/files.h"
@@ -14,7 +15,8 @@ constexpr const char* kActivationFile = ".activate";
 constexpr const char* kLegacyMarker = ".ambrel-pack";
 
 Host gHost;
-std::uint32_t gGeneration = 0;
+// Changes to the installed packs; 1 at start. The installer and the delete option move it on.
+std::atomic<std::uint32_t> gGeneration{1};
 
 // The last catalogue with sizes that packDetails looked at.
 struct DetailCache {
@@ -45,8 +47,11 @@ std::string sizeText(std::uint64_t bytes) {
 bool isVariant(std::string_view id) { return id == kVariant1080 || id == kVariant4k; }
 
 // A plain pack folder may carry the marker of an older installer that says which variant it was.
+// Only a regular file counts: a marker that is a link or a folder is not read.
 std::string legacyName(const std::string& packPath) {
-    const auto text = platform::readTextFile(platform::joinPath(packPath, kLegacyMarker));
+    const std::string marker = platform::joinPath(packPath, kLegacyMarker);
+    if (platform::entryKindNoFollow(marker) != platform::EntryKind::File) return {};
+    const auto text = platform::readTextFile(marker);
     if (!text) return {};
     const std::string firstLine = lowered(text->substr(0, text->find('\n')));
     if (firstLine.find("1080") != std::string::npos) return "HD 1080p (legacy)";
@@ -125,12 +130,13 @@ std::vector<PackInfo> scanPacks(const std::string& folder, bool withSizes) {
     for (const std::string& id : platform::listDirectory(folder)) {
         if (!isVariant(id) && !isGameIdFolder(id)) continue;
         const std::string packPath = platform::joinPath(folder, id);
-        if (!platform::directoryExists(packPath)) continue;
+        // The entry itself must be a folder: a link to one is no pack.
+        if (platform::entryKindNoFollow(packPath) != platform::EntryKind::Directory) continue;
         PackInfo info;
         info.id = id;
         info.name = displayName(id, packPath);
         info.path = platform::absolutePath(packPath);
-        if (withSizes && platform::entryKindNoFollow(packPath) == platform::EntryKind::Directory) {
+        if (withSizes) {
             if (const auto size = treeSize(packPath)) {
                 info.size = *size;
                 info.sizeKnown = true;
@@ -159,10 +165,10 @@ std::string findPack(const std::string& folder, const std::string& name) {
 }
 
 std::string packDetails(const std::string& folder, const std::string& name) {
-    if (!gDetailCache.valid || gDetailCache.folder != folder || gDetailCache.generation != gGeneration) {
+    if (!gDetailCache.valid || gDetailCache.folder != folder || gDetailCache.generation != gGeneration.load()) {
         gDetailCache.packs = scanPacks(folder, true);
         gDetailCache.folder = folder;
-        gDetailCache.generation = gGeneration;
+        gDetailCache.generation = gGeneration.load();
         gDetailCache.valid = true;
     }
     for (const PackInfo& pack : gDetailCache.packs) {
@@ -190,8 +196,8 @@ std::vector<PackInfo> detailList(const std::string& folder) {
     return list;
 }
 
-std::uint32_t catalogueGeneration() { return gGeneration; }
-void advanceCatalogueGeneration() { ++gGeneration; }
+std::uint32_t catalogueGeneration() { return gGeneration.load(); }
+void advanceCatalogueGeneration() { gGeneration.fetch_add(1); }
 
 void applyPendingActivation() {
     const std::string folder = kTextureFolder;

@@ -55,7 +55,8 @@ std::string packDetails(const std::string& folder, const std::string& name);
 // not installed), then every other pack.
 std::vector<PackInfo> detailList(const std::string& folder);
 
-// Moves on after packs were deleted, so that cached catalogues are rebuilt.
+// Moves on after a pack was installed or deleted, so that cached catalogues are rebuilt; 1 at
+// start, atomic.
 std::uint32_t catalogueGeneration();
 void advanceCatalogueGeneration();
 

@@ -184,6 +184,22 @@ TEST_F(TexturePacksTest, AFolderReachedThroughALinkIsNeitherScannedNorChanged) {
     EXPECT_EQ(fake.saves, 0);
     EXPECT_TRUE(platform::fileExists("real/.activate"));
 }
+
+TEST_F(TexturePacksTest, ALinkIsNeitherAPackNorAMarker) {
+    makePack("xqbp", "a.png", "1");
+    makePack("xqbe", "a.png", "1");
+    makePack("xqbj", "a.png", "1");
+    writeText("marker.txt", "1080p\n");
+    ASSERT_EQ(::symlink("xqbp", (std::string(kTextureFolder) + "/all").c_str()), 0);
+    ASSERT_EQ(::symlink("../../../marker.txt", (std::string(kTextureFolder) + "/xqbe/.ambrel-pack").c_str()), 0);
+    ASSERT_TRUE(platform::createDirectories(std::string(kTextureFolder) + "/xqbj/.ambrel-pack"));
+    const auto packs = scanPacks(kTextureFolder, false);
+    EXPECT_EQ(ids(packs), (std::vector<std::string>{"xqbe", "xqbj", "xqbp"}));
+    ASSERT_EQ(packs.size(), 3u);
+    EXPECT_EQ(packs[0].name, "Custom (xqbe)");
+    EXPECT_EQ(packs[1].name, "Custom (xqbj)");
+    EXPECT_GE(catalogueGeneration(), 1u);
+}
 #endif
 
 }  // namespace

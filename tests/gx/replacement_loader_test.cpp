@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
 #include "game/gx/state/gx_enums.h"
 #include "game/gx/textures/gx_texture.h"
+#include "game/gx/textures/replacement_image.h"
 #include "game/gx/textures/replacement_index.h"
+#include "game/gx/textures/replacement_mips.h"
 #include "game/gx/textures/replacement_name.h"
 #include "game/gx/textures/texel_decode.h"
 #include "game/gx/textures/texture_cache.h"
@@ -20,6 +24,7 @@
 #include "maplib/image/image_ops.h"
 #include "platform/files.h"
 #include "tests/gx/gx_gl_test.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx::test {
@@ -212,6 +217,155 @@ TEST_F(ReplacementUploadTest, APacksImageReplacesTheTextureWithAFullChainAndEver
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(maxLevel, 1000);
     EXPECT_EQ(width, kSide);
+}
+
+// Loads straight through the loader into a texture of its own, on a driver whose texture
+// capabilities the test sets.
+class ReplacementLoadTest : public ReplacementUploadTest {
+protected:
+    void SetUp() override {
+        ReplacementUploadTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        saved_ = gl::capabilities();
+        texpack::replacementIndex().active = true;
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+    }
+    void TearDown() override {
+        if (texture_ != 0) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glDeleteTextures(1, &texture_);
+            gl::capabilities() = saved_;
+        }
+        ReplacementUploadTest::TearDown();
+    }
+    std::string writeDds(const std::string& file, const ambrel::test::DdsFile& dds) {
+        const std::string path = platform::joinPath(dir_, file);
+        EXPECT_TRUE(ambrel::test::writeDds(path, dds));
+        return path;
+    }
+    static GLint levelParameter(int level, GLenum name) {
+        GLint value = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+        return value;
+    }
+    gl::GlCapabilities saved_;
+    GLuint texture_ = 0;
+};
+
+TEST_F(ReplacementLoadTest, APngGetsItsWholeChainAndADdsBaseWinsWithThePacksMipFiles) {
+    std::int32_t levels = 0;
+    std::uint64_t bytes = 0;
+    texpack::ReplacementIndex& index = texpack::replacementIndex();
+    index.files["tex1_png"] = {writePng("tex1_png.png", 256, 256, 90)};
+    ASSERT_TRUE(texpack::loadReplacement("tex1_png", &levels, &bytes));
+    EXPECT_EQ(levels, 9);
+    EXPECT_EQ(bytes, 349524u);
+
+    // DXT5 base, its level 1 from a file, x_mip3 past the gap never taken: 9 levels compressed.
+    gl::capabilities().s3tc = true;
+    const auto level1 = ambrel::test::ddsLevels(128, 128, 16, 1, 0x00);
+    index.files["tex1_bc3"] = {
+        writeDds("tex1_bc3_mip3.dds", {32, 32, 1, "DXT5", 0, ambrel::test::ddsLevels(32, 32, 16, 1, 0)}),
+        writePng("tex1_bc3.png", 256, 256, 1), writeDds("tex1_bc3_mip1.dds", {128, 128, 1, "DXT5", 0, level1}),
+        writeDds("tex1_bc3.dds", {256, 256, 1, "DXT5", 0, ambrel::test::ddsLevels(256, 256, 16, 1, 0xFF)})};
+    ASSERT_TRUE(texpack::loadReplacement("tex1_bc3", &levels, &bytes));
+    EXPECT_EQ(levels, 9);
+    EXPECT_EQ(bytes, 65536u + 16384 + 4096 + 1024 + 256 + 64 + 16 + 16 + 16);
+    for (int level : {0, 1, 8}) {
+        EXPECT_EQ(levelParameter(level, GL_TEXTURE_COMPRESSED), GL_TRUE) << level;
+        EXPECT_EQ(levelParameter(level, GL_TEXTURE_INTERNAL_FORMAT), static_cast<GLint>(texpack::kGlBc3)) << level;
+    }
+    GLint compressedSize = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &compressedSize);
+    Bytes stored(static_cast<std::size_t>(compressedSize));
+    glGetCompressedTexImage(GL_TEXTURE_2D, 1, stored.data());
+    EXPECT_EQ(stored, level1);  // the pack's level, not one averaged from level 0
+    // Level 0 is opaque white, the pack's level 1 transparent black, and so is every level below it.
+    Bytes texel(4, 9);
+    glGetTexImage(GL_TEXTURE_2D, 8, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    EXPECT_EQ(texel, (Bytes{0, 0, 0, 0}));
+    Bytes top(256 * 256 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, top.data());
+    EXPECT_EQ(Bytes(top.begin(), top.begin() + 4), (Bytes{255, 255, 255, 255}));
+    EXPECT_EQ(index.replaced, 2u);
+    EXPECT_EQ(index.failed, 0u);
+}
+
+// With GL output suppressed every call is still made, and each is counted: the error drain, the
+// two levels, the level range and the error check.
+TEST_F(ReplacementLoadTest, CallsMadeWhileGlIsSuppressedAreCounted) {
+    texpack::replacementIndex().files["tex1_quiet"] = {writePng("tex1_quiet.png", 2, 2, 40)};
+    std::int32_t levels = 0;
+    std::uint64_t bytes = 0;
+    gx::setGlSuppressed(true);
+    const std::uint64_t before = gx::suppressedGlCalls();
+    const bool loaded = texpack::loadReplacement("tex1_quiet", &levels, &bytes);
+    const std::uint64_t counted = gx::suppressedGlCalls() - before;
+    gx::resetGlSuppression();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(levels, 2);
+    EXPECT_EQ(counted, 5u);
+    EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 1);
+}
+
+TEST_F(ReplacementLoadTest, WithoutTheBlockFormatsTheBaseIsDecodedAndAveragedInItsColourSpace) {
+    gl::capabilities().s3tc = false;
+    gl::capabilities().srgbS3tc = false;
+    gl::capabilities().bptc = false;
+    // 2 x 1: texel 0 black (index 1), texel 1 white (index 0).
+    const Bytes blackWhite = {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    const struct {
+        std::uint32_t dxgi;
+        GLint internalFormat;
+        std::uint8_t mean;
+    } cases[] = {{72, GL_SRGB8_ALPHA8, 188}, {71, GL_RGBA8, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dxgi);
+        const std::string stem = "tex1_bc1_" + std::to_string(c.dxgi);
+        texpack::replacementIndex().files[stem] = {writeDds(stem + ".dds", {2, 1, 1, "DX10", c.dxgi, blackWhite})};
+        std::int32_t levels = 0;
+        std::uint64_t bytes = 0;
+        ASSERT_TRUE(texpack::loadReplacement(stem, &levels, &bytes));
+        EXPECT_EQ(levels, 2);
+        EXPECT_EQ(bytes, 8u + 4u);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_COMPRESSED), GL_FALSE);
+        Bytes level0(8), level1(4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level0.data());
+        glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1.data());
+        EXPECT_EQ(level0, (Bytes{0, 0, 0, 255, 255, 255, 255, 255}));
+        EXPECT_EQ(level1, (Bytes{c.mean, c.mean, c.mean, 255}));
+    }
+}
+
+TEST_F(ReplacementLoadTest, ABaseAboveTheLimitOrUnreadableIsRefusedOncePerTextureAndCountedEachTime) {
+    gl::capabilities().maxTextureSize = 8192;
+    texpack::ReplacementIndex& index = texpack::replacementIndex();
+    index.files["tex1_wide"] = {writePng("tex1_wide.png", 16384, 16, 5)};
+    // 9000 x 9000 in the header of a tiny file: refused before the decoder allocates for it.
+    writePng("tex1_claims.png", 1, 1, 5);
+    Bytes png = platform::readFile(platform::joinPath(dir_, "tex1_claims.png")).value();
+    for (int at : {16, 20}) png[static_cast<std::size_t>(at + 2)] = 0x23, png[static_cast<std::size_t>(at + 3)] = 0x28;
+    ASSERT_TRUE(platform::writeFile(platform::joinPath(dir_, "tex1_claims.png"), png.data(), png.size()));
+    index.files["tex1_claims"] = {platform::joinPath(dir_, "tex1_claims.png")};
+    index.files["tex1_dxt2"] = {writeDds("tex1_dxt2.dds", {4, 4, 1, "DXT2", 0, Bytes(16)})};
+    index.files["tex1_upper"] = {writeDds("tex1_upper.DDS", {4, 4, 1, "DXT1", 0, Bytes(8)})};
+    ambrel::test::StdoutCapture out;
+    std::int32_t levels = 7;
+    std::uint64_t bytes = 7;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* stem : {"tex1_wide", "tex1_claims", "tex1_dxt2", "tex1_upper"})
+            EXPECT_FALSE(texpack::loadReplacement(stem, &levels, &bytes)) << stem;
+    }
+    EXPECT_EQ(levels, 0);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_EQ(index.failed, 8u);
+    EXPECT_EQ(out.take(),
+              "[PC TexPack] tex1_wide: larger than GL_MAX_TEXTURE_SIZE\n"
+              "[PC TexPack] tex1_claims: larger than GL_MAX_TEXTURE_SIZE\n"
+              "[PC TexPack] tex1_dxt2: unreadable base image\n"
+              "[PC TexPack] tex1_upper: no base .dds/.png\n");
 }
 
 }  // namespace

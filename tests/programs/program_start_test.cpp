@@ -25,6 +25,7 @@
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/support/program_run.h"
@@ -600,6 +601,39 @@ TEST_F(ProgramStartTest, TexturePackSwitchBuildsTheIndexAtRendererStart) {
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(printsInOrder(result.output, {"[PC TexPack] driver: BPTC ", "[PC Port] GXInit()"})) << result.output;
+}
+
+// A pack for two of the day's textures, named after the list the game writes: the DXT1 file is
+// taken (on the GPU, and decoded on the CPU when the driver lacks the block formats), the DXT2 file
+// (premultiplied alpha) is refused once by name.
+TEST_F(ProgramStartTest, APackOfDdsFilesReplacesTheDaysTexturesByTheirListedNames) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    const auto listed = run({"--dump-texture-names", "--netplay-deterministic", "--netplay-exit-after-ticks", "20"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    std::vector<std::string> stems;
+    for (const std::string& line : lines(fileText(path("texture_names.log"))))
+        stems.push_back(line.substr(0, line.find('\t')));
+    ASSERT_GE(stems.size(), 2u);
+    for (const std::string& stem : stems) EXPECT_EQ(stem.rfind("tex1_", 0), 0u) << stem;
+    ASSERT_TRUE(platform::createDirectories(path("Load/Textures/XQBE7K")));
+    ASSERT_TRUE(test::writeDds(path("Load/Textures/XQBE7K/" + stems[0] + ".dds"),
+                               {8, 8, 1, "DXT1", 0, test::ddsLevels(8, 8, 8, 1, 0x55)}));
+    ASSERT_TRUE(test::writeDds(path("Load/Textures/XQBE7K/" + stems[1] + ".dds"),
+                               {8, 8, 1, "DXT2", 0, test::ddsLevels(8, 8, 16, 1, 0x55)}));
+    for (const char* extensions : {"", "-GL_EXT_texture_compression_s3tc -GL_ARB_texture_compression_bptc"}) {
+        SCOPED_TRACE(extensions);
+        env_.set("MESA_EXTENSION_OVERRIDE", *extensions != 0 ? std::optional<std::string>(extensions) : std::nullopt);
+        const auto result = run({"--texture-pack", "--netplay-deterministic", "--netplay-exit-after-ticks", "20"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(printsInOrder(result.output, {"[PC TexPack] 1 folder(s), 2 base names indexed\n",
+                                                  "[PC TexPack] " + stems[1] + ": unreadable base image\n",
+                                                  "[PC Port] Game exited normally.\n"}))
+            << result.output;
+        EXPECT_EQ(result.output.find("[PC TexPack] " + stems[0] + ":"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("CPU decode") != std::string::npos, *extensions != 0) << result.output;
+    }
+    env_.set("MESA_EXTENSION_OVERRIDE", std::nullopt);
 }
 
 // The first start in a fresh save folder links the ubershader and stores its binary; the second

@@ -1,26 +1,22 @@
 #include "game/gx/textures/replacement_loader.h"
 
-#include <algorithm>
-#include <climits>
-#include <filesystem>
+#include <SDL.h>
 
-#include "game/gx/gl/gl_functions.h"
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/gl/gl_startup.h"
+#include "game/gx/textures/replacement_image.h"
 #include "game/gx/textures/replacement_index.h"
+#include "game/gx/textures/replacement_mips.h"
 #include "game/gx/textures/replacement_name.h"
-#include "platform/files.h"
-#include "platform/stb_png_reader.h"
 
 namespace ambrel::texpack {
 
 namespace {
-
-constexpr int kRgba = 4;
-
-struct Level {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 // A pack file's extension, exactly as written: only ".dds" and ".png" count, case-sensitively.
 std::string extensionOf(const std::string& path) {
@@ -36,26 +32,7 @@ std::string stemOf(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// Level 0 of a PNG file; false for anything unreadable, and for DDS files, which need the block
-// formats' reader.
-bool readImage(const std::string& path, Level& level) {
-    if (extensionOf(path) != ".png") return false;
-    const auto bytes = platform::readFile(path);
-    if (!bytes || bytes->empty() || bytes->size() > static_cast<std::size_t>(INT_MAX)) return false;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &level.width, &level.height,
-                                            &channels, kRgba);
-    if (pixels == nullptr) return false;
-    level.rgba.assign(pixels, pixels + std::size_t(level.width) * level.height * kRgba);
-    stbi_image_free(pixels);
-    return level.width > 0 && level.height > 0;
-}
-
-int fullChain(int width, int height) {
-    int levels = 1;
-    for (int side = std::max(width, height); side > 1; side >>= 1) ++levels;
-    return levels;
-}
+std::uint32_t half(std::uint32_t side) { return std::max<std::uint32_t>(1, side >> 1); }
 
 bool fail(const std::string& stem, const char* message) {
     warnOnce(stem, message);
@@ -63,26 +40,69 @@ bool fail(const std::string& stem, const char* message) {
     return false;
 }
 
+// Deterministic runs count the GL calls made while GL output is suppressed; the call is made anyway.
+void noteGlCall() {
+    if (gx::glSuppressed()) gx::countSuppressedGlCall();
+}
+
+void drainGlErrors() {
+    for (;;) {
+        noteGlCall();
+        if (glGetError() == GL_NO_ERROR) return;
+    }
+}
+
+bool driverTakes(std::uint32_t internalFormat) {
+    const gl::GlCapabilities& caps = gl::capabilities();
+    switch (internalFormat) {
+        case kGlBc1:
+        case kGlBc2:
+        case kGlBc3:
+            return caps.s3tc;
+        case kGlBc1Srgb:
+        case kGlBc2Srgb:
+        case kGlBc3Srgb:
+            return caps.srgbS3tc;
+        case kGlBc7:
+        case kGlBc7Srgb:
+            return caps.bptc;
+        default:
+            return false;
+    }
+}
+
+void uploadRgba(int level, std::uint32_t internalFormat, std::uint32_t width, std::uint32_t height,
+                const std::vector<std::uint8_t>& rgba) {
+    noteGlCall();
+    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+// The levels below the image's last one, averaged from it and encoded in its block format, for a
+// compressed upload of the whole chain. False when a decode or an encode fails.
+bool prepareCompressedLevels(const ReplacementImage& image, int chain, std::vector<ImageLevel>& prepared) {
+    const ImageLevel& last = image.levels.back();
+    std::vector<std::uint8_t> rgba;
+    if (!decodeBlocksToRgba(image.internalFormat, last.width, last.height, last.data, rgba)) return false;
+    const bool srgb = isSrgbBlockFormat(image.internalFormat);
+    std::uint32_t w = last.width, h = last.height;
+    while (static_cast<int>(image.levels.size() + prepared.size()) < chain) {
+        rgba = downsampleRgba(rgba, static_cast<int>(w), static_cast<int>(h), srgb);
+        w = half(w);
+        h = half(h);
+        auto blocks = encodeRgbaToBlocks(image.internalFormat, w, h, rgba);
+        if (!blocks) return false;
+        prepared.push_back({w, h, std::move(*blocks)});
+    }
+    return true;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> downsampleRgba(const std::vector<std::uint8_t>& source, int sw, int sh) {
-    const int dw = std::max(1, sw >> 1), dh = std::max(1, sh >> 1);
-    std::vector<std::uint8_t> out(std::size_t(dw) * dh * kRgba);
-    for (int y = 0; y < dh; ++y) {
-        const int y0 = y * sh / dh, y1 = (y + 1) * sh / dh;
-        for (int x = 0; x < dw; ++x) {
-            const int x0 = x * sw / dw, x1 = (x + 1) * sw / dw;
-            const int n = (x1 - x0) * (y1 - y0);
-            for (int c = 0; c < kRgba; ++c) {
-                int sum = 0;
-                for (int sy = y0; sy < y1; ++sy) {
-                    for (int sx = x0; sx < x1; ++sx) sum += source[(std::size_t(sy) * sw + sx) * kRgba + c];
-                }
-                out[(std::size_t(y) * dw + x) * kRgba + c] = static_cast<std::uint8_t>((sum + n / 2) / n);
-            }
-        }
-    }
-    return out;
+PFNGLCOMPRESSEDTEXIMAGE2DPROC compressedTexImage2DProc() {
+    static const auto proc =
+        reinterpret_cast<PFNGLCOMPRESSEDTEXIMAGE2DPROC>(SDL_GL_GetProcAddress("glCompressedTexImage2D"));
+    return proc;
 }
 
 bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint64_t* outBytes) {
@@ -103,10 +123,18 @@ bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint
         }
     }
     if (base == nullptr) return fail(stem, "no base .dds/.png");
-    std::vector<Level> levels(1);
-    if (!readImage(*base, levels[0])) return fail(stem, "unreadable base image");
-    const int maxSize = gl::capabilities().maxTextureSize;
-    if (levels[0].width > maxSize || levels[0].height > maxSize) return fail(stem, "larger than GL_MAX_TEXTURE_SIZE");
+    // The limit is checked against the file's header, before anything is decoded.
+    const auto limit = static_cast<std::uint32_t>(std::max(0, gl::capabilities().maxTextureSize));
+    ReplacementImage image;
+    switch (readReplacementImage(*base, image,
+                                 [limit](std::uint32_t w, std::uint32_t h) { return w <= limit && h <= limit; })) {
+        case ImageRead::Ok:
+            break;
+        case ImageRead::SizeRefused:
+            return fail(stem, "larger than GL_MAX_TEXTURE_SIZE");
+        case ImageRead::Unusable:
+            return fail(stem, "unreadable base image");
+    }
 
     std::vector<std::pair<int, std::string>> mips;
     for (const std::string& path : paths) {
@@ -118,32 +146,83 @@ bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint
         return a.first != b.first ? a.first < b.first
                                   : std::filesystem::path(a.second) < std::filesystem::path(b.second);
     });
-    const int chain = fullChain(levels[0].width, levels[0].height);
+    const int chain = fullChainLevels(image.width, image.height);
+    if (!mips.empty()) image.levels.resize(1);  // the pack's mip files stand in for a DDS's own levels
     for (const auto& [n, path] : mips) {
-        if (static_cast<int>(levels.size()) >= chain || n != static_cast<int>(levels.size())) break;
-        Level next;
-        if (!readImage(path, next)) break;  // also a DDS file next to a PNG base: another format
-        const Level& previous = levels.back();
-        if (next.width != std::max(1, previous.width >> 1) || next.height != std::max(1, previous.height >> 1)) break;
-        levels.push_back(std::move(next));
-    }
-    while (static_cast<int>(levels.size()) < chain) {
-        const Level& last = levels.back();
-        Level next{std::max(1, last.width >> 1), std::max(1, last.height >> 1),
-                   downsampleRgba(last.rgba, last.width, last.height)};
-        levels.push_back(std::move(next));
+        if (static_cast<int>(image.levels.size()) >= chain || n != static_cast<int>(image.levels.size())) break;
+        const ImageLevel& previous = image.levels.back();
+        const std::uint32_t wantW = half(previous.width), wantH = half(previous.height);
+        // A file of another size is not decoded at all.
+        ReplacementImage next;
+        if (readReplacementImage(path, next, [wantW, wantH](std::uint32_t w, std::uint32_t h) {
+                return w == wantW && h == wantH;
+            }) != ImageRead::Ok)
+            break;
+        if (next.compressed != image.compressed || next.internalFormat != image.internalFormat) break;
+        image.levels.push_back(std::move(next.levels.front()));
     }
 
-    while (glGetError() != GL_NO_ERROR) {
+    bool sendCompressed = false;
+    std::uint32_t uploadFormat = kGlRgba8;
+    std::vector<ImageLevel> prepared;
+    const PFNGLCOMPRESSEDTEXIMAGE2DPROC compressedUpload = image.compressed ? compressedTexImage2DProc() : nullptr;
+    if (image.compressed && driverTakes(image.internalFormat) && compressedUpload != nullptr) {
+        sendCompressed = true;
+        uploadFormat = image.internalFormat;
+        if (static_cast<int>(image.levels.size()) < chain && !prepareCompressedLevels(image, chain, prepared)) {
+            warnOnce(stem, "compressed mip encode failed; uploading RGBA");
+            prepared.clear();
+            sendCompressed = false;
+        }
     }
+    const bool srgbAverage = image.compressed && isSrgbBlockFormat(image.internalFormat);
+    if (image.compressed && !sendCompressed) uploadFormat = srgbAverage ? kGlSrgb8Alpha8 : kGlRgba8;
+
+    drainGlErrors();
     std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const Level& level = levels[i];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, level.width, level.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, level.rgba.data());
-        bytes += level.rgba.size();
+    int uploaded = 0;
+    std::uint32_t w = image.width, h = image.height;
+    if (sendCompressed) {
+        for (const std::vector<ImageLevel>* list : {&image.levels, &prepared}) {
+            for (const ImageLevel& level : *list) {
+                noteGlCall();
+                compressedUpload(GL_TEXTURE_2D, uploaded, uploadFormat, static_cast<GLsizei>(w),
+                                 static_cast<GLsizei>(h), 0, static_cast<GLsizei>(level.data.size()),
+                                 level.data.data());
+                bytes += level.data.size();
+                ++uploaded;
+                w = half(w);
+                h = half(h);
+            }
+        }
+    } else {
+        std::vector<std::uint8_t> rgba;
+        std::uint32_t lastW = w, lastH = h;
+        const auto uploadNext = [&] {
+            uploadRgba(uploaded, uploadFormat, w, h, rgba);
+            bytes += std::uint64_t(w) * h * 4;
+            ++uploaded;
+            lastW = w;
+            lastH = h;
+            w = half(w);
+            h = half(h);
+        };
+        for (const ImageLevel& level : image.levels) {
+            if (!image.compressed) {
+                rgba = level.data;
+            } else if (!decodeBlocksToRgba(image.internalFormat, w, h, level.data, rgba)) {
+                return fail(stem, "compressed mip decode failed");
+            }
+            uploadNext();
+        }
+        while (uploaded < chain) {
+            rgba = downsampleRgba(rgba, static_cast<int>(lastW), static_cast<int>(lastH), srgbAverage);
+            uploadNext();
+        }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+    noteGlCall();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
+    noteGlCall();
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         char message[64];
         std::snprintf(message, sizeof message, "GL upload error 0x%04X; texture left as-is",
@@ -153,7 +232,7 @@ bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint
         return true;
     }
     ++index.replaced;
-    *outLevels = static_cast<std::int32_t>(levels.size());
+    *outLevels = uploaded;
     *outBytes = bytes;
     return true;
 }

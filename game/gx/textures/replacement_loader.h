@@ -1,11 +1,13 @@
 #pragma once
 // Puts a texture pack's image for a replacement name into the texture object bound to
-// GL_TEXTURE_2D on unit 0: the base image and the pack's own mip files, the rest of the chain
-// generated down to 1 x 1. This build reads PNG files; a DDS base counts as unreadable. Main
-// thread, with the context current. Every outcome is counted in the replacement index.
+// GL_TEXTURE_2D on unit 0: the base image (.dds or .png) and the pack's own mip files, the rest of
+// the chain generated down to 1 x 1. Block data goes to the GPU compressed when the driver takes
+// its format, else it is decoded to RGBA here. Main thread, with the context current. Every
+// outcome is counted in the replacement index.
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "game/gx/gl/gl_functions.h"
 
 namespace ambrel::texpack {
 
@@ -14,8 +16,7 @@ namespace ambrel::texpack {
 // accepted). False leaves it to the caller to upload the game's own image.
 bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint64_t* outBytes);
 
-// The next level of an RGBA image, max(1, w >> 1) x max(1, h >> 1), each texel the rounded mean of
-// the source texels it covers.
-std::vector<std::uint8_t> downsampleRgba(const std::vector<std::uint8_t>& source, int width, int height);
+// The driver's glCompressedTexImage2D, looked up once; null when it offers none.
+PFNGLCOMPRESSEDTEXIMAGE2DPROC compressedTexImage2DProc();
 
 }  // namespace ambrel::texpack
