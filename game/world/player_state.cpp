@@ -387,6 +387,8 @@ bool PlayerState::isPartCollected(FourCharId id) const {
     return index >= 0 && parts[index].state != 0;
 }
 
+bool PlayerState::hasRadar() const { return (shipEffectBits & kRadarBit) != 0; }
+
 bool PlayerState::hasUfoPart(FourCharId id) const {
     if (isPartCollected(id)) return true;
     const StageInfo* stage = stageList().current;

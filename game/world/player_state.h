@@ -111,6 +111,8 @@ public:
     // Whether the part is collected or still on the course: in the course's generator cache or as
     // a living pellet. Generators ask it before they make a ship part.
     bool hasUfoPart(FourCharId id) const;
+    // The radar part is collected: the radar map shows the day.
+    bool hasRadar() const;
     int getCurrParts() const { return partsCollected; }
     // Whether a course may be chosen: every course up to 5 with BUDLET_UNLOCK_ALL, the first
     // four with the unlock-zones setting (which opens them for good), else the course's bit of

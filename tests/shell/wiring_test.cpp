@@ -22,10 +22,12 @@
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/save_record.h"
+#include "game/screens/radar_menu.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
+#include "game/world/player_state.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -221,6 +223,23 @@ TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {
     EXPECT_EQ(grown.x0, 10);
     EXPECT_EQ(grown.y1, 20);
     q2d::setScreenPromptHooks({});
+}
+
+// The radar map shows the day only once the radar part is collected (or before any player state).
+TEST(ScreenWiringTest, TheRadarMapWaitsForTheRadarPart) {
+    shell::wireScreens();
+    const zen::RadarWorld& radar = zen::radarWorld();
+    ASSERT_NE(radar.radarAvailable, nullptr);
+    PlayerState* saved = playerState;
+    playerState = nullptr;
+    EXPECT_TRUE(radar.radarAvailable());
+    PlayerState player;
+    playerState = &player;
+    player.shipEffectBits = 0x8;  // a new game's bits, no radar
+    EXPECT_FALSE(radar.radarAvailable());
+    player.shipEffectBits |= 0x1;
+    EXPECT_TRUE(radar.radarAvailable());
+    playerState = saved;
 }
 
 // The Budlets read a versus match from the game's second-captain flag.

@@ -163,6 +163,7 @@ void wireScreens() {
                 log.print("color %d : %x is on\n", c, playerState->containerFlag);
         }
     };
+    radar.radarAvailable = [] { return playerState == nullptr || playerState->hasRadar(); };
     radar.stageIndex = [] {
         const StageInfo* stage = stageList().current;
         return stage != nullptr ? static_cast<int>(stage->courseId) : 0;

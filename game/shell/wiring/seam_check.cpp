@@ -569,7 +569,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "captain", radar.captain, kCaptains);
     list.entry(radarSeam, "captainCount", radar.captainCount, kCaptains);
     list.entry(radarSeam, "creatureLimit", radar.creatureLimit, kShell);
-    list.entry(radarSeam, "radarAvailable", radar.radarAvailable, kItems, false);
+    list.entry(radarSeam, "radarAvailable", radar.radarAvailable, kItems);
     list.entry(radarSeam, "onion", radar.onion, kItems);
     list.entry(radarSeam, "ship", radar.ship, kItems);
     list.entry(radarSeam, "creatures", radar.creatures, kCreatures);
