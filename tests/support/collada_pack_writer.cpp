@@ -70,14 +70,15 @@ std::string colladaText(const DaeDocument& d) {
             << floatSource(mesh.id + "-normals", mesh.normals, 3) << floatSource(mesh.id + "-uvs", mesh.uvs, 2)
             << "<vertices id=\"" << mesh.id << "-vertices\"><input semantic=\"POSITION\" source=\"#" << mesh.id
             << "-positions\"/></vertices>\n"
-            << "<triangles count=\"" << mesh.p.size() / 9 << "\""
+            << "<" << (mesh.polylist ? "polylist" : "triangles") << " count=\"" << mesh.p.size() / 9 << "\""
             << (mesh.material.empty() ? std::string() : " material=\"" + mesh.material + "\"") << ">\n"
             << "<input semantic=\"VERTEX\" source=\"#" << mesh.id << "-vertices\" offset=\"0\"/>"
             << "<input semantic=\"NORMAL\" source=\"#" << mesh.id << "-normals\" offset=\"1\"/>"
-            << "<input semantic=\"TEXCOORD\" source=\"#" << mesh.id << "-uvs\" offset=\"2\" set=\"0\"/>\n<p>"
-            << joined(mesh.p) << "</p></triangles>\n</mesh></geometry>\n";
+            << "<input semantic=\"TEXCOORD\" source=\"#" << mesh.id << "-uvs\" offset=\"2\" set=\"0\"/>\n"
+            << (mesh.polylist ? "<vcount>" + joined(std::vector<int>(mesh.p.size() / 9, 3)) + "</vcount>" : "") << "<p>"
+            << joined(mesh.p) << "</p></" << (mesh.polylist ? "polylist" : "triangles") << ">\n</mesh></geometry>\n";
     }
-    out << "</library_geometries>\n</COLLADA>\n";
+    out << "</library_geometries>\n" << d.libraries << "</COLLADA>\n";
     return out.str();
 }
 

@@ -13,6 +13,7 @@ namespace ambrel::test {
 struct DaeMesh {
     std::string id;                // the geometry's id; its controller is id + "-skin"
     std::string material;          // of its triangles set; none when empty
+    bool polylist = false;         // a <polylist> of triangles in place of <triangles>
     std::vector<float> positions;  // x y z per position
     std::vector<float> normals;    // x y z per normal
     std::vector<float> uvs;        // s t per coordinate
@@ -26,6 +27,7 @@ struct DaeDocument {
     std::vector<std::vector<float>> inverseBind;  // 16 per joint
     std::vector<DaeMesh> meshes;
     bool controllers = true;  // false: no <library_controllers>
+    std::string libraries;    // further elements of the document (images, materials, scenes)
 };
 
 std::string colladaText(const DaeDocument& document);
