@@ -175,6 +175,11 @@ TEST(ColladaReaderTest, JointNodesBonesAndTextures) {
     EXPECT_EQ(texture.rgba, (std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
     EXPECT_EQ(failure([&] { decodeTexture(pack, "notes.txt"); }), "Could not decode notes.txt.");
     EXPECT_EQ(failure([&] { decodeTexture(pack, "gone.png"); }), "The archive is missing gone.png.");
+    // Only the header of an image too large for any model file is read.
+    std::vector<std::uint8_t> huge = test::pngImage(1, 1, {1, 2, 3, 4});
+    for (const std::size_t at : {16u, 20u}) huge[at + 2] = 0x20;  // 8193 x 8193 claimed in the header
+    pack.add("huge.png", huge);
+    EXPECT_EQ(failure([&] { decodeTexture(pack, "huge.png"); }), "huge.png is larger than an HD model texture can be.");
 }
 
 }  // namespace

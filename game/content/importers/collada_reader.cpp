@@ -183,10 +183,15 @@ void collectJointNames(const XmlElement& element, std::map<std::string, std::str
 AhmTexture decodeTexture(const hdmodels::Source& source, const std::string& name) {
     const std::vector<std::uint8_t> bytes = source.read(name);
     int width = 0, height = 0, channels = 0;
+    const bool readable =
+        bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
+        stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels);
+    if (!readable) hdmodels::throwError("Could not decode " + name + ".");
+    // The image's header is checked before its texels are held: no model file could carry more.
+    if (std::uint64_t(width) * std::uint64_t(height) * 4 > kAhmMaxTextureBytes)
+        hdmodels::throwError(name + " is larger than an HD model texture can be.");
     stbi_uc* pixels =
-        bytes.size() > static_cast<std::size_t>(INT32_MAX)
-            ? nullptr
-            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (pixels == nullptr) hdmodels::throwError("Could not decode " + name + ".");
     AhmTexture texture;
     texture.width = static_cast<std::uint32_t>(width);
