@@ -9,6 +9,8 @@
 
 namespace ambrel::hdmodels {
 
+void throwError(const std::string& message) { throw Error(message); }
+
 std::string foldKey(const std::string& name) {
     std::string key = name;
     for (char& c : key) {

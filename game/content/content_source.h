@@ -16,6 +16,7 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
+[[noreturn]] void throwError(const std::string& message);
 
 class Source {
 public:

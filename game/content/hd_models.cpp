@@ -22,8 +22,6 @@ constexpr const char* kLabels[kKindCount] = {
 
 constexpr const char* kUnknownZip =
     "Not a known model zip (Vellick, Duffo, Duffo HD, Budlet, Grumpet or Dwarf Grumpet).";
-// What an install or a conversion answers while the kind has no builder (the model importers).
-constexpr const char* kNoBuilder = "Converting this model needs the model importer, which this build does not have.";
 
 // The table entries of each kind, in table order: the three Budlet colours share kind 3, and the
 // two Grumpets sit behind the second game's characters.
@@ -78,7 +76,6 @@ std::string sizeText(std::uint64_t total) {
 
 // Runs the kind's builder; the error's text, empty when it built.
 std::string build(const ModelZipKind& kind, const Source& source, const std::string& folder) {
-    if (kind.build == nullptr) return kNoBuilder;
     try {
         kind.build(source, folder);
     } catch (const std::exception& error) {

@@ -1,18 +1,20 @@
 #include "game/content/model_zip_kinds.h"
 
+#include "game/content/importers/collada_models.h"
+
 namespace ambrel::hdmodels {
 
 const std::array<ModelZipKind, 6>& zipKinds() {
     static const std::array<ModelZipKind, 6> kinds = {{
-        {"playerE.dae", "VellickHD", {"vellick_hd.ahm"}, nullptr},
-        {"tarpo_565.png", "Duffo", {"duffo.ahm"}, nullptr},
-        {"playerD.dae", "DuffoHD", {"duffo_hd.ahm"}, nullptr},
+        {"playerE.dae", "VellickHD", {"vellick_hd.ahm"}, dae::buildVellickHd},
+        {"tarpo_565.png", "Duffo", {"duffo.ahm"}, dae::buildDuffo},
+        {"playerD.dae", "DuffoHD", {"duffo_hd.ahm"}, dae::buildDuffoHd},
         {"budl_b3_red.dae",
          "BudletHD",
          {"budl_red.ahm", "budl_yellow.ahm", "budl_blue.ahm", "happa_leaf.ahm", "happa_bud.ahm", "happa_flower.ahm"},
-         nullptr},
-        {"red grumpet/model.dae", "GrumpetHD", {"grumpet.ahm"}, nullptr},
-        {"grumpling.dae", "GrumpetHD", {"grumpet_dwarf.ahm"}, nullptr},
+         dae::buildBudletModels},
+        {"red grumpet/model.dae", "GrumpetHD", {"grumpet.ahm"}, dae::buildGrumpet},
+        {"grumpling.dae", "GrumpetHD", {"grumpet_dwarf.ahm"}, dae::buildGrumpetDwarf},
     }};
     return kinds;
 }

@@ -17,7 +17,7 @@ struct ModelZipKind {
     const char* signature;
     const char* folder;  // inside Load/Models
     std::vector<const char*> files;
-    ModelBuilder build;  // null while the model importers are not in this build
+    ModelBuilder build;
 };
 
 const std::array<ModelZipKind, 6>& zipKinds();

@@ -213,8 +213,8 @@ TEST_F(ContentSourcesTest, PackagesAreIdentifiedByTheFirstSignatureTheyHold) {
     EXPECT_TRUE(hdmodels::kindFiles(-1).empty());
 }
 
-// Installing checks the package's kind against the slot before anything is converted; the
-// conversion itself is the model importers', so a known kind reports that it cannot be built.
+// Installing checks the package's kind against the slot before anything is converted; a package
+// whose model cannot be read reports the reader's error and writes nothing.
 TEST_F(ContentSourcesTest, ModelInstallChecksTheKindAndWritesNothingItCannotConvert) {
     writeBytes("duffo.zip", test::zipArchive({{"playerD.dae", "d"}}));
     struct Case {
@@ -224,7 +224,7 @@ TEST_F(ContentSourcesTest, ModelInstallChecksTheKindAndWritesNothingItCannotConv
     };
     const Case cases[] = {
         {"duffo.zip", 0, "This zip is the Duffo HD model, not Vellick."},
-        {"duffo.zip", -1, "Converting this model needs the model importer, which this build does not have."},
+        {"duffo.zip", -1, "Malformed XML."},
         {"missing.zip", 2, "Not a readable .zip file."},
     };
     for (const Case& c : cases) {
@@ -246,7 +246,7 @@ TEST_F(ContentSourcesTest, WaitingPackagesAreConvertedKindByKind) {
     writeBytes("Load/Models/plain.zip", test::zipArchive({{"model.dae", "m"}}));
     testing::internal::CaptureStdout();
     hdmodels::loadModelZip();
-    const std::string no = ": Converting this model needs the model importer, which this build does not have.\n";
+    const std::string no = ": Malformed XML.\n";
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[HD Models] converting Loose/ -> GrumpetHD\n[HD Models] Loose/" + no +
                   "[HD Models] converting both.zip -> VellickHD\n[HD Models] both.zip" + no +

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/importers/ahm_file.h"
+#include "game/content/importers/collada_reader.h"
 #include "maplib/document/map_json.h"
 #include "maplib/gameformats/rgba_image.h"
 #include "maplib/image/image_ops.h"
@@ -25,6 +27,7 @@
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/collada_pack_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/pad_scripts.h"
@@ -34,6 +37,7 @@
 #include "tests/support/story_save_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/texture_writer.h"
+#include "tests/support/zip_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
@@ -2486,6 +2490,38 @@ TEST_F(ProgramStartTest, TheEuropeanLanguageListTakesTheHighlightedLanguage) {
     EXPECT_NE(settings.find("language = fr"), std::string::npos) << settings;
     EXPECT_NE(result.output.find("System: Opened file dataDir/archives/blo__fre.dir"), std::string::npos)
         << "the titles come back in French";
+}
+
+// The maintenance command line installs a captain's COLLADA package into the model file the game
+// opens; a package whose document has no skins is refused with the reader's message.
+TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
+    const std::vector<std::uint8_t> pack = zipArchive(captainPack("playerE"));
+    ASSERT_TRUE(platform::writeFile(path("pack.zip"), pack.data(), pack.size()));
+    const auto installed = run({"--hdmodel-install", "0", "pack.zip"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.output;
+    EXPECT_TRUE(printsInOrder(
+        installed.output,
+        {"[HD Models] wrote Load/Models/VellickHD/vellick_hd.ahm: 9 vertices, 3 parts (v2)",
+         "\"message\":\"Vellick HD installed: ", " in Load/Models/VellickHD. Restart the game to use it.\""}));
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        platform::readFile(path("Load/Models/VellickHD/vellick_hd.ahm"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "AHM1");
+    const std::optional<AhmModel> model = readAhm(*bytes);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->version, 2u);
+    ASSERT_EQ(model->bones.size(), dae::standardJointNames.size());
+    for (std::size_t i = 0; i < model->bones.size(); ++i) EXPECT_EQ(model->bones[i].name, dae::standardJointNames[i]);
+    ASSERT_EQ(model->parts.size(), 3u);
+    EXPECT_EQ(model->parts[0].flags, 0u);
+    EXPECT_EQ(model->parts[1].flags, 4u);
+    EXPECT_EQ(model->parts[2].flags, 4u);
+
+    const std::vector<std::uint8_t> bare = zipArchive(captainPack("playerE", false));
+    ASSERT_TRUE(platform::writeFile(path("bare.zip"), bare.data(), bare.size()));
+    const auto refused = run({"--hdmodel-install", "0", "bare.zip"});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("\"message\":\"No <library_controllers>.\""), std::string::npos) << refused.output;
 }
 
 }  // namespace
