@@ -44,15 +44,29 @@ TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
     std::vector<std::uint8_t> tooFar = test::zipArchive({{"a.png", "x"}});
     tooFar.insert(tooFar.end(), 70001, 'c');  // the record now lies beyond the searched tail
     writeBytes("toofar.zip", tooFar);
+    // The end record's own fields, 22 bytes from the end of an archive without comment.
+    const auto withEndRecord = [](std::vector<std::uint8_t> zip, std::size_t field, std::uint32_t value,
+                                  std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i)
+            zip[zip.size() - 22 + field + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        return zip;
+    };
+    const std::vector<std::uint8_t> two = test::zipArchive({{"a.png", "x"}, {"b.png", "y"}});
+    const std::vector<std::uint8_t> three = test::zipArchive({{"a.png", "x"}, {"b.png", "y"}, {"c.png", "z"}});
+    writeBytes("claims3.zip", withEndRecord(two, 10, 3, 2));
+    writeBytes("claims2.zip", withEndRecord(three, 10, 2, 2));
+    const std::uint32_t directoryAt = two[two.size() - 6] | (two[two.size() - 5] << 8);
+    writeBytes("pastend.zip", withEndRecord(two, 12, static_cast<std::uint32_t>(two.size() - directoryAt + 1), 4));
+    writeBytes("shortdir.zip", withEndRecord(two, 12, 45, 4));
+    writeBytes("namepast.zip", withEndRecord(two, 12, 46 + 5 + 46 + 4, 4));  // the second name ends outside
     struct Case {
         const char* zip;
         bool opens;
         std::size_t entries;
     };
-    const Case cases[] = {{"empty.zip", true, 0},
-                          {"short.zip", false, 0},
-                          {"far.zip", true, 1},
-                          {"toofar.zip", false, 0},
+    const Case cases[] = {{"empty.zip", true, 0},    {"short.zip", false, 0},    {"far.zip", true, 1},
+                          {"toofar.zip", false, 0},  {"claims3.zip", false, 0},  {"claims2.zip", true, 2},
+                          {"pastend.zip", false, 0}, {"shortdir.zip", false, 0}, {"namepast.zip", false, 0},
                           {"missing.zip", false, 0}};
     for (const Case& c : cases) {
         ZipSource zip;
