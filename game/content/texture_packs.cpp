@@ -66,29 +66,26 @@ std::string displayName(const std::string& id, const std::string& packPath) {
     return "Custom (" + id + ")";
 }
 
-// Sums the plain files below `path`; nullopt at the first link, junction, other entry or error.
-std::optional<std::uint64_t> treeSize(const std::string& path) {
-    std::uint64_t total = 0;
+// Adds the sizes of the plain files below `path` to `total`; false at the first link, junction,
+// other entry or error, with what was counted before it kept.
+bool addTreeSize(const std::string& path, std::uint64_t& total) {
     for (const std::string& name : platform::listDirectory(path)) {
         const std::string child = platform::joinPath(path, name);
         switch (platform::entryKindNoFollow(child)) {
             case platform::EntryKind::File: {
                 const auto size = platform::fileSize(child);
-                if (!size) return std::nullopt;
+                if (!size) return false;
                 total += *size;
                 break;
             }
-            case platform::EntryKind::Directory: {
-                const auto size = treeSize(child);
-                if (!size) return std::nullopt;
-                total += *size;
+            case platform::EntryKind::Directory:
+                if (!addTreeSize(child, total)) return false;
                 break;
-            }
             default:
-                return std::nullopt;
+                return false;
         }
     }
-    return total;
+    return true;
 }
 
 int catalogueRank(const std::string& id) {
@@ -136,19 +133,16 @@ std::vector<PackInfo> scanPacks(const std::string& folder, bool withSizes) {
         info.id = id;
         info.name = displayName(id, packPath);
         info.path = platform::absolutePath(packPath);
-        if (withSizes) {
-            if (const auto size = treeSize(packPath)) {
-                info.size = *size;
-                info.sizeKnown = true;
-            }
-        }
+        if (withSizes) info.sizeKnown = addTreeSize(packPath, info.size);
         packs.push_back(std::move(info));
     }
-    std::stable_sort(packs.begin(), packs.end(), [](const PackInfo& a, const PackInfo& b) {
-        const int ra = catalogueRank(a.id), rb = catalogueRank(b.id);
-        return ra != rb ? ra < rb : a.id < b.id;
-    });
+    std::sort(packs.begin(), packs.end(), packLess);
     return packs;
+}
+
+bool packLess(const PackInfo& a, const PackInfo& b) {
+    const int ra = catalogueRank(a.id), rb = catalogueRank(b.id);
+    return ra != rb ? ra < rb : a.id < b.id;  // std::string compares its bytes as unsigned values
 }
 
 std::vector<std::string> listPacks() {

@@ -42,7 +42,10 @@ bool isGameIdFolder(std::string_view name);
 // The packs inside `folder`, "hd-1080p" and "hd-4k" first, then by name. withSizes walks each
 // pack's files; a link, junction or anything but plain files and folders leaves its size unknown.
 // A folder that is not link-free gives no packs.
+// A size walk that stops early keeps the bytes it counted, with sizeKnown false.
 std::vector<PackInfo> scanPacks(const std::string& folder, bool withSizes);
+// The catalogue order: "hd-1080p", "hd-4k", then the other ids in ascending byte order.
+bool packLess(const PackInfo& a, const PackInfo& b);
 // The ids of the packs in the texture folder, in catalogue order.
 std::vector<std::string> listPacks();
 // The id of the first pack whose id equals `name` ignoring ASCII case; empty when none.

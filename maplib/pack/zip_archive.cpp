@@ -153,6 +153,7 @@ ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std:
     if (end == static_cast<std::size_t>(-1)) return ZipFault::notZip;
     const std::uint64_t endAt = tailStart + end;
     const std::uint32_t count = get16(&tail[end + 10]);
+    const std::uint64_t directorySize = get32(&tail[end + 12]);
     std::uint64_t at = get32(&tail[end + 16]);
     std::uint8_t locator[4];
     if ((endAt >= kZip64LocatorSize && archive.readAt(endAt - kZip64LocatorSize, locator, sizeof locator) &&
@@ -162,12 +163,15 @@ ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std:
     if (count > limits.entries) return ZipFault::tooManyEntries;
     // Counted against the bytes there are before anything is held for them.
     if (at > size || count * kCentralHeaderSize > size - at) return ZipFault::damaged;
+    // Every header, with its name, lies inside the directory the end record declares.
+    const std::uint64_t directoryEnd = at + directorySize;
+    if (directoryEnd > size) return ZipFault::damaged;
     std::uint64_t total = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
     std::vector<std::uint8_t> extra;
     for (std::uint32_t n = 0; n < count; ++n) {
         std::uint8_t h[kCentralHeaderSize];
-        if (at + kCentralHeaderSize > size || !archive.readAt(at, h, sizeof h) || get32(h) != kCentralSignature)
+        if (at + kCentralHeaderSize > directoryEnd || !archive.readAt(at, h, sizeof h) || get32(h) != kCentralSignature)
             return ZipFault::damaged;
         ZipRecord record;
         record.flags = static_cast<std::uint16_t>(get16(h + 8));
@@ -179,7 +183,7 @@ ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std:
         const std::uint64_t extraLength = get16(h + 30);
         const std::uint64_t commentLength = get16(h + 32);
         record.localOffset = get32(h + 42);
-        if (at + kCentralHeaderSize + nameLength > size) return ZipFault::damaged;
+        if (at + kCentralHeaderSize + nameLength > directoryEnd) return ZipFault::damaged;
         record.name.resize(nameLength);
         if (!archive.readAt(at + kCentralHeaderSize, record.name.data(), nameLength)) return ZipFault::damaged;
         const std::uint64_t extraAt = at + kCentralHeaderSize + nameLength;

@@ -85,7 +85,8 @@ struct ZipRecord {
 };
 
 // The directory in central-directory order, folders included; a fault of the whole archive ends
-// the call. Sizes count toward the limits for file entries only.
+// the call. Every header with its name lies inside the directory size the end record declares.
+// Sizes count toward the limits for file entries only.
 ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std::vector<ZipRecord>& records);
 // One entry's bytes, unpacked into at most its declared size and checked against its CRC-32.
 ZipFault readZipRecord(const ZipBytes& archive, const ZipRecord& record, std::vector<std::uint8_t>& data);

@@ -2,6 +2,7 @@
 // folder, and the HD model file table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "platform/files.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/zip_writer.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace ambrel {
 namespace {
@@ -196,6 +201,61 @@ TEST_F(ContentInstallTest, TexturePackInstallChecksEveryEntryAndLeavesNothingWhe
     ASSERT_EQ(texpack::installFromZip("good.zip", nullptr, nullptr), 1);
     EXPECT_EQ(platform::readTextFile(std::string(texpack::kTextureFolder) + "/XQB/tex1_a.png"), "new");
     EXPECT_EQ(platform::listDirectory(texpack::kTextureFolder), std::vector<std::string>{"XQB"});
+}
+
+// Before anything is written: the texture folder must be a real folder, and the volume must hold
+// 110 % of what the zip unpacks to. While writing, no file goes through a link.
+TEST_F(ContentInstallTest, TexturePackInstallRefusesAFolderItCannotTrustAndTooLittleSpace) {
+    writeBytes("layout.zip", test::zipArchive({{"Load/Textures/XQBE7K/tex1_a.png", "a"}}));
+    writeBytes("plain.zip", test::zipArchive({{"tex1_a.png", "a"}}));
+    // Entries that declare 512 MiB each: some terabytes together, more than any test volume holds.
+    std::vector<ZipEntry> many;
+    for (int i = 0; i < 16000; ++i) many.push_back({"XQB/tex1_" + std::to_string(i) + ".png", "x"});
+    std::vector<std::uint8_t> huge = test::zipArchive(many);
+    const std::size_t directoryAt = huge[huge.size() - 6] | (huge[huge.size() - 5] << 8) |
+                                    (huge[huge.size() - 4] << 16) | (huge[huge.size() - 3] << 24);
+    for (std::size_t at = directoryAt; at + 46 <= huge.size() - 22;) {
+        const std::uint8_t largest[4] = {0, 0, 0, 0x20};  // 0x20000000, the largest entry the reader takes
+        std::copy(largest, largest + 4, huge.begin() + static_cast<std::ptrdiff_t>(at + 24));
+        at += 46 + (huge[at + 28] | (huge[at + 29] << 8));
+    }
+    writeBytes("huge.zip", huge);
+    const std::string t = texpack::kTextureFolder;
+    const auto refused = [](const char* zip, const char* variant, const char* expected) {
+        SCOPED_TRACE(std::string(zip) + " " + (variant ? variant : "(none)"));
+        char message[texpack::kMessageSize] = {};
+        EXPECT_EQ(texpack::installFromZip(zip, message, variant), 0);
+        EXPECT_STREQ(message, expected);
+    };
+    for (const char* variant : {static_cast<const char*>(nullptr), "hd-4k"}) {
+        refused("huge.zip", variant,
+                "Not enough space to extract this ZIP (including 10% headroom). No pack was installed.");
+        EXPECT_EQ(platform::listDirectory(t), std::vector<std::string>{});
+    }
+    ASSERT_TRUE(platform::removeTree("Load"));
+    writeBytes("Load", {'f'});  // no texture folder can be made below a file
+    refused("plain.zip", nullptr, "Unsafe texture folder.");
+    ASSERT_TRUE(platform::removeFile("Load"));
+#if !defined(_WIN32)
+    ASSERT_TRUE(platform::createDirectories("Load"));
+    ASSERT_TRUE(platform::createDirectories("elsewhere/XQBE7K"));
+    ASSERT_EQ(::symlink("../elsewhere", t.c_str()), 0);
+    refused("plain.zip", "hd-4k", "Unsafe texture folder.");
+    ASSERT_TRUE(platform::removeFile(t));
+    ASSERT_TRUE(platform::createDirectories(t + "/XQB"));
+    ASSERT_EQ(::symlink("../../elsewhere/XQBE7K", (t + "/XQBE7K").c_str()), 0);
+    refused("layout.zip", nullptr, "Symlink in texture destination.");
+    ASSERT_TRUE(platform::writeFile("elsewhere/outside.png", "old", 3));
+    ASSERT_EQ(::symlink("../../../elsewhere/outside.png", (t + "/XQB/tex1_a.png").c_str()), 0);
+    writeBytes("file.zip", test::zipArchive({{"Load/Textures/XQB/tex1_a.png", "new"}}));
+    refused("file.zip", nullptr, "Symlink in texture destination.");
+    EXPECT_EQ(platform::listDirectory("elsewhere/XQBE7K"), std::vector<std::string>{});
+    EXPECT_EQ(platform::readTextFile("elsewhere/outside.png"), "old");
+    EXPECT_EQ(platform::listDirectory(t), (std::vector<std::string>{"XQB", "XQBE7K"}));  // no staging left
+    // A variant is linked like any other name: it is there already.
+    ASSERT_EQ(::symlink("nowhere", (t + "/hd-4k").c_str()), 0);
+    refused("plain.zip", "hd-4k", "That pack is already installed. Delete it before replacing it.");
+#endif
 }
 
 TEST_F(ContentInstallTest, HdModelKindsLabelsAndFiles) {

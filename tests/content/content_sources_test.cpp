@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,6 +21,10 @@
 #include "tests/support/environment_skip.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/zip_writer.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace ambrel {
 namespace {
@@ -44,15 +49,29 @@ TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
     std::vector<std::uint8_t> tooFar = test::zipArchive({{"a.png", "x"}});
     tooFar.insert(tooFar.end(), 70001, 'c');  // the record now lies beyond the searched tail
     writeBytes("toofar.zip", tooFar);
+    // The end record's own fields, 22 bytes from the end of an archive without comment.
+    const auto withEndRecord = [](std::vector<std::uint8_t> zip, std::size_t field, std::uint32_t value,
+                                  std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i)
+            zip[zip.size() - 22 + field + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        return zip;
+    };
+    const std::vector<std::uint8_t> two = test::zipArchive({{"a.png", "x"}, {"b.png", "y"}});
+    const std::vector<std::uint8_t> three = test::zipArchive({{"a.png", "x"}, {"b.png", "y"}, {"c.png", "z"}});
+    writeBytes("claims3.zip", withEndRecord(two, 10, 3, 2));
+    writeBytes("claims2.zip", withEndRecord(three, 10, 2, 2));
+    const std::uint32_t directoryAt = two[two.size() - 6] | (two[two.size() - 5] << 8);
+    writeBytes("pastend.zip", withEndRecord(two, 12, static_cast<std::uint32_t>(two.size() - directoryAt + 1), 4));
+    writeBytes("shortdir.zip", withEndRecord(two, 12, 45, 4));
+    writeBytes("namepast.zip", withEndRecord(two, 12, 46 + 5 + 46 + 4, 4));  // the second name ends outside
     struct Case {
         const char* zip;
         bool opens;
         std::size_t entries;
     };
-    const Case cases[] = {{"empty.zip", true, 0},
-                          {"short.zip", false, 0},
-                          {"far.zip", true, 1},
-                          {"toofar.zip", false, 0},
+    const Case cases[] = {{"empty.zip", true, 0},    {"short.zip", false, 0},    {"far.zip", true, 1},
+                          {"toofar.zip", false, 0},  {"claims3.zip", false, 0},  {"claims2.zip", true, 2},
+                          {"pastend.zip", false, 0}, {"shortdir.zip", false, 0}, {"namepast.zip", false, 0},
                           {"missing.zip", false, 0}};
     for (const Case& c : cases) {
         ZipSource zip;
@@ -182,6 +201,54 @@ TEST_F(ContentSourcesTest, LookupsIgnoreCaseAndFoldersAboveButNotPartsOfNames) {
     EXPECT_EQ(hdmodels::openSource("missing.zip", &failure), nullptr);
     EXPECT_EQ(failure, "Not a readable .zip file.");
 }
+
+// Converted models are judged against the newest COLLADA file of a folder, in any letter case; a
+// folder without one, like a zip without a readable time, judges every output up to date.
+TEST_F(ContentSourcesTest, FolderSourcesAreAsNewAsTheirNewestModelFile) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(platform::createDirectories("Models/deep"));
+    ASSERT_TRUE(platform::createDirectories("Pictures"));
+    for (const char* file : {"Models/a.dae", "Models/deep/B.DAE", "Models/c.png", "Pictures/d.png"})
+        ASSERT_TRUE(platform::writeFile(file, "x", 1));
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    fs::last_write_time("Models/a.dae", now - std::chrono::hours(2));
+    fs::last_write_time("Models/deep/B.DAE", now - std::chrono::hours(1));
+    fs::last_write_time("Models/c.png", now);  // newer, but no model
+    const auto models = hdmodels::openSource("Models");
+    const auto pictures = hdmodels::openSource("Pictures");
+    ASSERT_NE(models, nullptr);
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(models->newestTime(), hdmodels::modificationTime("Models/deep/B.DAE"));
+    EXPECT_LT(hdmodels::modificationTime("Models/a.dae"), models->newestTime());
+    EXPECT_EQ(pictures->newestTime(), hdmodels::kOldestTime);
+    writeBytes("m.zip", test::zipArchive({{"a.dae", "x"}}));
+    ZipSource zip;
+    ASSERT_TRUE(zip.open("m.zip"));
+    EXPECT_EQ(zip.newestTime(), hdmodels::modificationTime("m.zip"));
+#if !defined(_WIN32)  // an open file stays on Windows
+    ASSERT_TRUE(platform::removeFile("m.zip"));
+    EXPECT_EQ(zip.newestTime(), hdmodels::kOldestTime);
+#endif
+}
+
+#if !defined(_WIN32)
+// A link to a file is a file of the folder, found by its own name wherever it points; a link to a
+// folder is not entered.
+TEST_F(ContentSourcesTest, FolderSourcesTakeLinkedFilesByTheirNameButNotLinkedFolders) {
+    ASSERT_TRUE(platform::createDirectories("outside/models"));
+    ASSERT_TRUE(platform::writeFile("outside/real.dae", "linked", 6));
+    ASSERT_TRUE(platform::writeFile("outside/models/grumpling.dae", "g", 1));
+    ASSERT_TRUE(platform::createDirectories("Pack"));
+    ASSERT_EQ(::symlink("../outside/real.dae", "Pack/playerE.dae"), 0);
+    ASSERT_EQ(::symlink("../outside/models", "Pack/models"), 0);
+    const auto source = hdmodels::openSource("Pack");
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->has("PLAYERE.DAE"));
+    EXPECT_EQ(text(source->read("playerE.dae")), "linked");
+    EXPECT_FALSE(source->has("real.dae"));
+    EXPECT_FALSE(source->has("grumpling.dae"));
+}
+#endif
 
 TEST_F(ContentSourcesTest, PackagesAreIdentifiedByTheFirstSignatureTheyHold) {
     const std::pair<std::vector<test::ZipEntry>, int> zips[] = {

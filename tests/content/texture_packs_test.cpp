@@ -200,6 +200,29 @@ TEST_F(TexturePacksTest, ALinkIsNeitherAPackNorAMarker) {
     EXPECT_EQ(packs[1].name, "Custom (xqbj)");
     EXPECT_GE(catalogueGeneration(), 1u);
 }
+
+// Upper-case ids sort before lower-case ones; a link below a pack stops its size walk, which keeps
+// what it counted before the link but makes the size unknown.
+TEST_F(TexturePacksTest, ByteOrderOfIdsAndASizeWalkStoppedByALink) {
+    makePack("xqb", "a.png", "1");
+    makePack("all", "a.png", "1");
+    makePack("hd-4k", "a.png", "1");
+    const std::string pack = std::string(kTextureFolder) + "/XQBE7K";
+    ASSERT_TRUE(platform::createDirectories(pack));
+    writeText(pack + "/a.png", "12345");
+    ASSERT_EQ(::symlink("a.png", (pack + "/b.png").c_str()), 0);
+    writeText(pack + "/c.png", "123");
+    const auto packs = scanPacks(kTextureFolder, true);
+    EXPECT_EQ(ids(packs), (std::vector<std::string>{"hd-4k", "XQBE7K", "all", "xqb"}));
+    ASSERT_EQ(packs.size(), 4u);
+    EXPECT_FALSE(packs[1].sizeKnown);
+    EXPECT_EQ(packs[1].size, 5u);
+    EXPECT_TRUE(packLess(packs[1], packs[2]));
+    EXPECT_FALSE(packLess(packs[2], packs[1]));
+    EXPECT_EQ(packDetails(kTextureFolder, "XQBE7K"), "Custom (XQBE7K) (size unavailable)");
+    makePack("hd-1080p", "a.png", "1");
+    EXPECT_EQ(listPacks().front(), "hd-1080p");
+}
 #endif
 
 }  // namespace
