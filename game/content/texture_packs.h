@@ -21,6 +21,7 @@ struct PackInfo {
     bool sizeKnown = false;  // the size walk met only plain files and folders
     bool installed = true;   // false only for the placeholder of a variant that is not there
 };
+using PackEntry = PackInfo;
 
 // What the catalogue asks of the settings around it. The shell installs it; an empty entry stands
 // for: byte counts as "<n> B", no pack configured, and nothing saved.
@@ -57,6 +58,7 @@ std::string packDetails(const std::string& folder, const std::string& name);
 // The catalogue with sizes: the "hd-1080p" entry, the "hd-4k" entry (placeholders when they are
 // not installed), then every other pack.
 std::vector<PackInfo> detailList(const std::string& folder);
+inline std::vector<PackEntry> packVariants(const std::string& folder) { return detailList(folder); }
 
 // Moves on after a pack was installed or deleted, so that cached catalogues are rebuilt; 1 at
 // start, atomic.
