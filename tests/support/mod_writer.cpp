@@ -406,7 +406,7 @@ SampleModel sampleModel() {
     m.joints = {root, child};
     m.jointNames = {"root", "arm"};
 
-    // Facing up: (v1 - v0) x (v2 - v0) points along +y, so the corners 0, 1, 2 run clockwise from above.
+    // Facing up: (v2 - v0) x (v1 - v0) points along +y.
     m.collTris = {ModCollTri::through(m.vertices, 0, 1, 2, 7), ModCollTri::through(m.vertices, 0, 2, 3, 8)};
 
     m.grid.min = {0, 0, 0};

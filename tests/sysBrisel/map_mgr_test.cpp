@@ -29,6 +29,8 @@ TEST_F(MapMgrTest, GroundHeightInsideAndOutsideTheGrid) {
     } cases[] = {
         {"over the floor in the listed cell", 50.0f, 20.0f, kFloorY, true},
         {"on the cell's low edge", 0.0f, 0.0f, kFloorY, true},
+        {"exactly on the floor's edge", 50.0f, 0.0f, kFloorY, true},
+        {"just off the floor's edge, still in the cell", 50.0f, -0.01f, 0.0f, false},
         {"over the floor in the empty cell", 80.0f, 20.0f, 0.0f, false},
         {"less than a cell below the grid maps to cell 0 but misses the floor", -10.0f, 20.0f, 0.0f, false},
         {"beyond the grid", 500.0f, 20.0f, 0.0f, false},
@@ -40,8 +42,8 @@ TEST_F(MapMgrTest, GroundHeightInsideAndOutsideTheGrid) {
         EXPECT_FLOAT_EQ(map_.getMaxY(c.x, c.z), c.minY);
         EXPECT_EQ(map_.getGroundTriangle(c.x, c.z) != nullptr, c.triangle);
     }
-    EXPECT_EQ(map_.groundQueryCount, 12);
-    EXPECT_EQ(map_.groundTriangleQueryCount, 6);
+    EXPECT_EQ(map_.groundQueryCount, 16);
+    EXPECT_EQ(map_.groundTriangleQueryCount, 8);
 }
 
 TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
