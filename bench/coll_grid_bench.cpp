@@ -27,7 +27,7 @@ void setPlane(CollTriangle& tri, const Vector3f* v) {
     const Vector3f& a = v[tri.vertexIndices[0]];
     const Vector3f& b = v[tri.vertexIndices[1]];
     const Vector3f& c = v[tri.vertexIndices[2]];
-    Vector3f n = cross(b - a, c - a);
+    Vector3f n = cross(c - a, b - a);  // clockwise seen from the front, as the level compiler writes it
     n = n / std::sqrt(dot(n, n));
     tri.plane.normal = n;
     tri.plane.d = dot(n, a);
@@ -49,7 +49,7 @@ void makeStage(BaseShape& stage) {
         for (int x = 0; x < kQuads; ++x) {
             const int v00 = x + z * side, v10 = v00 + 1, v01 = v00 + side, v11 = v01 + 1;
             // Wound so that the normals point up.
-            for (const auto& indices : {std::array<int, 3>{v00, v01, v10}, std::array<int, 3>{v10, v01, v11}}) {
+            for (const auto& indices : {std::array<int, 3>{v00, v10, v01}, std::array<int, 3>{v10, v11, v01}}) {
                 CollTriangle& tri = stage.collTris[t++];
                 for (int k = 0; k < 3; ++k) tri.vertexIndices[k] = indices[static_cast<std::size_t>(k)];
                 setPlane(tri, stage.vertices.items);

@@ -2285,7 +2285,7 @@ protected:
         for (Vector3f& v : m.vertices) v.y = kWaterY;
         const int water = static_cast<int>(5u << 29);
         using ambrel::test::ModCollTri;
-        m.collTris = {ModCollTri::through(m.vertices, 0, 2, 1, water), ModCollTri::through(m.vertices, 0, 3, 2, water)};
+        m.collTris = {ModCollTri::through(m.vertices, 0, 1, 2, water), ModCollTri::through(m.vertices, 0, 2, 3, water)};
         m.withGrid = true;
         m.grid.min = {0.0f, kWaterY, 0.0f};
         m.grid.max = {100.0f, kWaterY, 40.0f};

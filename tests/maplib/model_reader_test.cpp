@@ -89,7 +89,7 @@ TEST(ModelReader, ReadsTheKitSampleModel) {
     EXPECT_EQ(m.joints[1].meshRefs[0].mesh, 0);
     ASSERT_EQ(m.collisionTris.size(), 2u);
     EXPECT_EQ(m.collisionTris[1].code, 8u);
-    EXPECT_EQ(m.collisionTris[1].vertices, (std::array<std::int32_t, 3>{0, 3, 2}));
+    EXPECT_EQ(m.collisionTris[1].vertices, (std::array<std::int32_t, 3>{0, 2, 3}));
     EXPECT_TRUE(m.hasCollisionGrid);
     EXPECT_EQ(m.gridCountX, 2u);
     EXPECT_FLOAT_EQ(m.gridMax.z, 40.0f);

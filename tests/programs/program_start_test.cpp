@@ -474,8 +474,10 @@ protected:
     }
 
     // Plays a pad script on the assets already written, unthrottled, for `ticks` ticks, dumping
-    // its frames into the folder "frames".
-    void playScriptWithFrames(const std::string& name, int ticks) {
+    // its frames into the folder "frames". `scriptArgs`, when given, stand for the script's own
+    // arguments; `played`, when given, keeps the run's result.
+    void playScriptWithFrames(const std::string& name, int ticks, platform::ProcessResult* played = nullptr,
+                              const std::vector<std::string>* scriptArgs = nullptr) {
         const PadScript* script = padScriptNamed(name);
         ASSERT_NE(script, nullptr) << name;
         const std::vector<std::uint8_t> recording = padRecording(*script);
@@ -483,11 +485,13 @@ protected:
         ASSERT_TRUE(platform::createDirectories(path("frames")));
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         env_.set("BUDLET_FRAME_DUMP", path("frames"));
-        std::vector<std::string> args(script->args.begin(), script->args.end());
+        std::vector<std::string> args =
+            scriptArgs != nullptr ? *scriptArgs : std::vector<std::string>(script->args.begin(), script->args.end());
         args.insert(args.end(), {"--netplay-deterministic", "--input-replay", name + ".rec",
                                  "--netplay-exit-after-ticks", std::to_string(ticks)});
         const auto result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.output;
+        if (played != nullptr) *played = result;
     }
 
     // Tests that open the window need a display: always there off Windows (the offscreen driver);
@@ -2001,6 +2005,32 @@ TEST_F(ProgramStartTest, TheVsArenaScriptPlaysItsMapsCompiledArena) {
     EXPECT_NE(refused.output.find("[VS map] solo.json: este mapa no es para VS\n"), std::string::npos)
         << refused.output;
     EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
+}
+
+// A copy of the versus arena raised by 80: the captain stands on its compiled ground, so the camera
+// that follows him looks down on the ground rather than up from under it.
+TEST_F(ProgramStartTest, OnARaisedArenaTheCaptainStandsOnTheCompiledGround) {
+    constexpr std::int16_t kRaise = 80;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    ambrel::MapDoc raised = ambrel::test::customArenaMapDoc();
+    for (std::int16_t& height : raised.terrain.heights) height = static_cast<std::int16_t>(height + kRaise);
+    const std::string text = ambrel::writeMapJson(raised);
+    ASSERT_TRUE(platform::writeFile(path("raised.json"), text.data(), text.size()));
+    const PadScript* script = padScriptNamed("vs-arena");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::string> args{"--vs-map", "raised.json"};
+    platform::ProcessResult played;
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("vs-arena", padScriptLength(*script), &played, &args));
+    ASSERT_TRUE(printsInOrder(played.output, {"[VS arena] built courses/vsarena/arena.mod: ",
+                                              "[PC Port] entering the main game on stages/vsarena.ini"}))
+        << played.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "vs_arena_raised.png");
+    const int lowerMiddle = int(0.2f * float(frame.width)) * int(0.25f * float(frame.height));
+    EXPECT_GT(drawnPixels(frame, 0.4f, 0.75f, 0.6f, 1.0f), lowerMiddle * 9 / 10) << "no ground under the captain";
 }
 
 // The boss profile meets each boss kind on a stage of its own: the stage list names that stage,

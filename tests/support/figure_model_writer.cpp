@@ -109,7 +109,7 @@ SampleModel figureModel(const Figure& figure) {
     if (figure.pips > 0) addPips(model, figure, top);
     model.texCoords.assign(model.vertices.size(), {0.0f, 0.0f});
     // The collision faces stay the sample's base, shrunk to the figure.
-    model.collTris = {ModCollTri::through(model.vertices, 0, 2, 1, 7), ModCollTri::through(model.vertices, 0, 3, 2, 8)};
+    model.collTris = {ModCollTri::through(model.vertices, 0, 1, 2, 7), ModCollTri::through(model.vertices, 0, 2, 3, 8)};
     model.grid.max = {h, 0, h};
     return model;
 }

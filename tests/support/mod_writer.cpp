@@ -129,7 +129,9 @@ ModCollTri ModCollTri::through(const std::vector<Vector3f>& v, int a, int b, int
     const Vector3f& p0 = v[static_cast<std::size_t>(a)];
     const Vector3f& p1 = v[static_cast<std::size_t>(b)];
     const Vector3f& p2 = v[static_cast<std::size_t>(c)];
-    Vector3f n = cross(p1 - p0, p2 - p0);
+    // Clockwise seen from the front, as the level compiler writes them: the edge planes the
+    // reader builds from this normal then face into the triangle.
+    Vector3f n = cross(p2 - p0, p1 - p0);
     const float length = std::sqrt(dot(n, n));
     if (length > 0.0f) n = n / length;
     tri.normal = n;
@@ -405,7 +407,7 @@ SampleModel sampleModel() {
     m.jointNames = {"root", "arm"};
 
     // Facing up: (v2 - v0) x (v1 - v0) points along +y.
-    m.collTris = {ModCollTri::through(m.vertices, 0, 2, 1, 7), ModCollTri::through(m.vertices, 0, 3, 2, 8)};
+    m.collTris = {ModCollTri::through(m.vertices, 0, 1, 2, 7), ModCollTri::through(m.vertices, 0, 2, 3, 8)};
 
     m.grid.min = {0, 0, 0};
     m.grid.max = {100, 0, 40};

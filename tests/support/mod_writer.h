@@ -117,7 +117,8 @@ struct ModCollTri {
     Vector3f normal{0.0f, 1.0f, 0.0f};
     float d = 0.0f;
 
-    // The triangle with its plane made from the vertices (normal (v1 - v0) x (v2 - v0)).
+    // The triangle with its plane made from the vertices: normal (v2 - v0) x (v1 - v0), so the corners
+    // run clockwise seen from the side the normal points to.
     static ModCollTri through(const std::vector<Vector3f>& vertices, int a, int b, int c, int mapCode = 0);
 };
 

@@ -22,7 +22,7 @@ using ambrel::test::Panic;
 using ambrel::test::PanicCatcher;
 using Tri = std::array<int, 3>;
 
-// A collision-only shape made in memory; planes from the vertices ((v1 - v0) x (v2 - v0)).
+// A collision-only shape made in memory; planes from the vertices ((v2 - v0) x (v1 - v0)).
 struct CollShape {
     CollShape(const std::vector<Vector3f>& points, const std::vector<Tri>& tris) {
         shape.name = "coll/test.mod";
@@ -83,9 +83,9 @@ TEST(CollisionGrid, TrianglesAreSelectedByBoxAndPlane) {
         int tri;
         bool taken;
     } cases[] = {
-        {"search box wholly behind the plane", diagonal, {{0, 1, 2}}, 0, false},
-        {"same triangle facing the box", diagonal, {{0, 2, 1}}, 0, true},
-        {"box touching the plane and the triangle's border", wall, {{0, 1, 2}, {3, 4, 5}}, 1, true},
+        {"search box wholly behind the plane", diagonal, {{0, 2, 1}}, 0, false},
+        {"same triangle facing the box", diagonal, {{0, 1, 2}}, 0, true},
+        {"box touching the plane and the triangle's border", wall, {{0, 2, 1}, {3, 5, 4}}, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@ namespace ambrel::test {
 inline Shape* floorModel(float height, bool withGrid, std::uint32_t systemFlags = 0) {
     SampleModel m = sampleModel();
     for (Vector3f& v : m.vertices) v.y = height;
-    m.collTris = {ModCollTri::through(m.vertices, 0, 2, 1), ModCollTri::through(m.vertices, 0, 3, 2)};
+    m.collTris = {ModCollTri::through(m.vertices, 0, 1, 2), ModCollTri::through(m.vertices, 0, 2, 3)};
     m.systemFlags = systemFlags;
     m.withGrid = withGrid;
     m.grid.min = {0.0f, height, 0.0f};

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "maplib/levelcompiler/level_compiler.h"
+#include "tests/maplib/level_fixture.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 
@@ -25,6 +29,8 @@ TEST_F(MapMgrTest, GroundHeightInsideAndOutsideTheGrid) {
     } cases[] = {
         {"over the floor in the listed cell", 50.0f, 20.0f, kFloorY, true},
         {"on the cell's low edge", 0.0f, 0.0f, kFloorY, true},
+        {"exactly on the floor's edge", 50.0f, 0.0f, kFloorY, true},
+        {"just off the floor's edge, still in the cell", 50.0f, -0.01f, 0.0f, false},
         {"over the floor in the empty cell", 80.0f, 20.0f, 0.0f, false},
         {"less than a cell below the grid maps to cell 0 but misses the floor", -10.0f, 20.0f, 0.0f, false},
         {"beyond the grid", 500.0f, 20.0f, 0.0f, false},
@@ -36,8 +42,8 @@ TEST_F(MapMgrTest, GroundHeightInsideAndOutsideTheGrid) {
         EXPECT_FLOAT_EQ(map_.getMaxY(c.x, c.z), c.minY);
         EXPECT_EQ(map_.getGroundTriangle(c.x, c.z) != nullptr, c.triangle);
     }
-    EXPECT_EQ(map_.groundQueryCount, 12);
-    EXPECT_EQ(map_.groundTriangleQueryCount, 6);
+    EXPECT_EQ(map_.groundQueryCount, 16);
+    EXPECT_EQ(map_.groundTriangleQueryCount, 8);
 }
 
 TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
@@ -88,8 +94,8 @@ TEST_F(MapMgrTest, LoadingTheMapLogsEveryJointsBounds) {
 TEST_F(MapMgrTest, UnevenlyScaledPlatformKeepsItsPlanesOnItsTriangles) {
     ambrel::test::SampleModel m = ambrel::test::sampleModel();
     for (Vector3f& v : m.vertices) v.y = 0.5f * v.x;  // a slope rising along x
-    m.collTris = {ambrel::test::ModCollTri::through(m.vertices, 0, 2, 1),
-                  ambrel::test::ModCollTri::through(m.vertices, 0, 3, 2)};
+    m.collTris = {ambrel::test::ModCollTri::through(m.vertices, 0, 1, 2),
+                  ambrel::test::ModCollTri::through(m.vertices, 0, 2, 3)};
     m.systemFlags = BaseShape::kGetMinY;
     DynCollShape& slope = platforms_.emplace_back(ambrel::test::readModel(m.build()), "slope");
     slope.initVertices();
@@ -181,6 +187,75 @@ TEST_F(MapMgrTest, OwnPlatformIsNotCollidedWith) {
     info.position.y = 50.5f;
     map_.traceMove(nullptr, info, clock_.step());
     EXPECT_FLOAT_EQ(info.position.y, 50.0f);
+}
+
+// The level compiler's own output, read by the game's model reader: an 8 x 8 grid of 100-unit
+// cells raised above 80 and uneven, so each cell's two triangles lie in planes of their own.
+class CompiledMapTest : public ambrel::test::WorldTest {
+protected:
+    CompiledMapTest() {
+        def_ = ambrel::test::newMapDef();
+        def_.modes = 2;
+        def_.grid = true;
+        def_.sizeX = def_.sizeZ = 8;
+        def_.cell = 100;
+        def_.minX = def_.minZ = 0;
+        def_.maxX = def_.maxZ = 800;
+        const std::size_t count = 81;
+        def_.heights.resize(count);
+        def_.floor.assign(count, 255);
+        def_.water.assign(count, 0);
+        def_.layers.assign(1, std::vector<std::uint8_t>(count, 255));
+        for (int j = 0; j <= 8; ++j) {
+            for (int i = 0; i <= 8; ++i)
+                def_.heights[std::size_t(j * 9 + i)] = float(80 + 10 * i + 25 * ((i + 2 * j) % 3));
+        }
+        def_.palette = {{"courses/practice/practice.mod", 14, 0x42000000u, 0}};
+        def_.border = {"courses/practice/practice.mod", 0, 0x20000000u, 0};
+        ambrel::test::LevelData data;
+        ambrel::CompiledMap out;
+        std::string error;
+        compiled_ = ambrel::compileMap(def_, data.reader(), "courses/vsarena/arena.mod", out, error);
+        EXPECT_TRUE(compiled_) << error;
+        if (!compiled_) return;
+        map_ = std::make_unique<MapMgr>(ambrel::test::readModel(out.model, "courses/vsarena/arena.mod"));
+        mapMgr = map_.get();
+    }
+
+    ambrel::MapDef def_;
+    bool compiled_ = false;
+    std::unique_ptr<MapMgr> map_;
+};
+
+TEST_F(CompiledMapTest, GroundQueriesAndALandingCreatureFindTheCompiledHeights) {
+    ASSERT_TRUE(compiled_);
+    const struct {
+        const char* name;
+        float x, z;
+    } cases[] = {
+        {"inside a cell", 150.0f, 130.0f},        {"inside another cell", 333.0f, 471.0f},
+        {"on a cell's diagonal", 650.0f, 250.0f}, {"on a cell edge", 250.0f, 500.0f},
+        {"on a grid vertex", 400.0f, 400.0f},     {"by a 64-unit collision cell's edge", 448.0f, 576.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float height = def_.terrainHeight(c.x, c.z);
+        ASSERT_GE(height, 80.0f);
+        EXPECT_NEAR(map_->getMinY(c.x, c.z), height, 1e-2f);
+        EXPECT_NEAR(map_->getMaxY(c.x, c.z), height, 1e-2f);
+        const CollTriangle* ground = map_->getGroundTriangle(c.x, c.z);
+        ASSERT_NE(ground, nullptr);
+        EXPECT_GT(ground->plane.normal.y, 0.0f);
+
+        RecordingCreature creature;
+        Vector3f start{c.x, height + 30.0f, c.z};
+        creature.init(start);
+        creature.mapRadius = 5.0f;
+        for (int frame = 0; frame < 90; ++frame) creature.moveAndCollide(clock_.step());
+        EXPECT_TRUE(creature.flags & Creature::kOnGround);
+        EXPECT_NE(creature.groundTriangle, nullptr);
+        EXPECT_NEAR(creature.position.y, def_.terrainHeight(creature.position.x, creature.position.z), 1.0f);
+    }
 }
 
 TEST(MapMgrSlideCode, ReadsBits27And28) {

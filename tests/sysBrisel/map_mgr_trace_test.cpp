@@ -36,10 +36,10 @@ std::size_t count(const std::string& text, const std::string& what) {
 SampleModel floorBytes(float height, bool facingDown = false) {
     SampleModel m = ambrel::test::sampleModel();
     for (Vector3f& v : m.vertices) v.y = height;
-    m.collTris = facingDown ? std::vector<ModCollTri>{ModCollTri::through(m.vertices, 0, 1, 2),
-                                                      ModCollTri::through(m.vertices, 0, 2, 3)}
-                            : std::vector<ModCollTri>{ModCollTri::through(m.vertices, 0, 2, 1),
-                                                      ModCollTri::through(m.vertices, 0, 3, 2)};
+    m.collTris = facingDown ? std::vector<ModCollTri>{ModCollTri::through(m.vertices, 0, 2, 1),
+                                                      ModCollTri::through(m.vertices, 0, 3, 2)}
+                            : std::vector<ModCollTri>{ModCollTri::through(m.vertices, 0, 1, 2),
+                                                      ModCollTri::through(m.vertices, 0, 2, 3)};
     m.systemFlags = BaseShape::kGetMinY;
     return m;
 }
@@ -170,8 +170,9 @@ struct FlatTriangles {
             vertices.push_back({100.0f, h, -100.0f});
             CollTriangle tri;
             tri.vertexIndices[0] = base;
-            tri.vertexIndices[1] = up ? base + 1 : base + 2;
-            tri.vertexIndices[2] = up ? base + 2 : base + 1;
+            // Clockwise seen from the side the normal points to.
+            tri.vertexIndices[1] = up ? base + 2 : base + 1;
+            tri.vertexIndices[2] = up ? base + 1 : base + 2;
             tri.plane.normal = Vector3f{0.0f, up ? 1.0f : -1.0f, 0.0f};
             tri.plane.d = up ? h : -h;
             for (auto& info : tri.info) info = -1;

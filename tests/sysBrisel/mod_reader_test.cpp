@@ -147,7 +147,7 @@ TEST_F(ModReaderTest, SampleModelFillsEveryTable) {
     EXPECT_EQ(s.gridCells, nullptr);
 }
 
-TEST_F(ModReaderTest, EdgePlanesFaceOutOfTheTriangle) {
+TEST_F(ModReaderTest, EdgePlanesFaceIntoTheTriangle) {
     Shape& s = *readModel(sampleModel().build());
     for (const CollTriangle& tri : s.collTris) {
         const Vector3f* v = s.vertices.items;
@@ -156,7 +156,7 @@ TEST_F(ModReaderTest, EdgePlanesFaceOutOfTheTriangle) {
         const Vector3f& c = v[tri.vertexIndices[2]];
         const Vector3f centre{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_LT(tri.edgePlanes[k].distance(centre), 0.0f) << "edge " << k;
+            EXPECT_GT(tri.edgePlanes[k].distance(centre), 0.0f) << "edge " << k;
             EXPECT_NEAR(tri.edgePlanes[k].distance(v[tri.vertexIndices[k]]), 0.0f, 1e-3f);
             EXPECT_NEAR(tri.edgePlanes[k].normal.y, 0.0f, 1e-6f);
         }

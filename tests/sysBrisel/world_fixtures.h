@@ -41,8 +41,9 @@ public:
         for (int z = 0; z < n; ++z) {
             for (int x = 0; x < n; ++x) {
                 const int a = z * side + x, b = a + 1, c = a + side, d = c + 1;
-                setTriangle(shape_.collTris[t++], a, c, b, attribute);
-                setTriangle(shape_.collTris[t++], b, c, d, attribute);
+                // Clockwise from above, as the level compiler winds an upward face.
+                setTriangle(shape_.collTris[t++], a, b, c, attribute);
+                setTriangle(shape_.collTris[t++], b, d, c, attribute);
             }
         }
         linkNeighbours();

@@ -775,9 +775,9 @@ private:
         constexpr int kWater = 5 << 29;  // the water attribute in the top bits of the code
         t::SampleModel m = t::sampleModel();
         m.vertices = {{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}, {200, 0, 0}, {200, 0, 40}};
-        m.collTris = {t::ModCollTri::through(m.vertices, 0, 2, 1), t::ModCollTri::through(m.vertices, 0, 3, 2),
-                      t::ModCollTri::through(m.vertices, 1, 5, 4, kWater),
-                      t::ModCollTri::through(m.vertices, 1, 2, 5, kWater)};
+        m.collTris = {t::ModCollTri::through(m.vertices, 0, 1, 2), t::ModCollTri::through(m.vertices, 0, 2, 3),
+                      t::ModCollTri::through(m.vertices, 1, 4, 5, kWater),
+                      t::ModCollTri::through(m.vertices, 1, 5, 2, kWater)};
         m.withGrid = true;
         m.grid.min = {0.0f, 0.0f, 0.0f};
         m.grid.max = {200.0f, 0.0f, 40.0f};

@@ -358,7 +358,8 @@ int ActJumpAttack::climb() {
         return kContinue;
     }
     for (const CollPlane& edge : tri->edgePlanes) {
-        if (edge.distance(budl->position) > 2.0f * R) {
+        // Edge planes face into the triangle: more than 2 R outside one is off the object.
+        if (-edge.distance(budl->position) > 2.0f * R) {
             budl->endStickObject();
             state = kApproach;
             return kContinue;

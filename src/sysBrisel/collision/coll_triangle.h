@@ -1,6 +1,8 @@
 #pragma once
 // The collision triangles of a model: three vertex indices, the triangle's plane and the
-// three planes through its edges that face outwards.
+// three planes through its edges, perpendicular to the face and facing into the triangle.
+// Seen from the side the face normal points to, the corners run clockwise: the normal is
+// (v2 - v0) x (v1 - v0), as the level compiler writes it.
 #include <cstdint>
 
 #include "src/sysBrisel/maths/vector3f.h"

@@ -32,8 +32,9 @@ constexpr int kTailClassSlack = 4;
 constexpr float kReachXZ = 2.0f;  // moving shapes are looked for within 2 radii across
 constexpr float kReachY = 4.0f;   // and 4 radii up and down
 
-// How far inside an edge a point lies (the edge planes of the models face outwards); >= 0 is inside.
-float inside(const CollPlane& edge, const Vector3f& p) { return -edge.distance(p); }
+// How far inside an edge a point lies (edge planes face into their triangle); >= 0 is inside, so a
+// point exactly on an edge belongs to the triangles on both sides of it.
+float inside(const CollPlane& edge, const Vector3f& p) { return edge.distance(p); }
 
 bool groundPoint(const CollTriangle& tri, float x, float z, float& h) {
     const CollPlane& plane = tri.plane;

@@ -550,9 +550,9 @@ void Creature::edgeLeft(const CollTriangle& left) {
     float best = 0.0f;
     int edge = -1;
     for (int k = 0; k < 3; ++k) {
-        // Signed distance inside the edge (the models' edge planes face outwards): the edge
-        // crossed is the one the creature is farthest outside of.
-        float d = -left.edgePlanes[k].distance(position);
+        // Signed distance inside the edge (edge planes face into the triangle): the edge crossed
+        // is the one the creature is farthest outside of.
+        float d = left.edgePlanes[k].distance(position);
         int candidate = k;
         if (k == 0 && d > kNoEdgeDistance) {
             d = kNoEdgeDistance;

@@ -339,7 +339,7 @@ SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
                       {kDrawnHalf, 0, -kDrawnHalf},
                       {kDrawnHalf, 0, kDrawnHalf},
                       {-kDrawnHalf, 0, kDrawnHalf}};
-    model.collTris = {ModCollTri::through(model.vertices, 0, 2, 1, 7), ModCollTri::through(model.vertices, 0, 3, 2, 8)};
+    model.collTris = {ModCollTri::through(model.vertices, 0, 1, 2, 7), ModCollTri::through(model.vertices, 0, 2, 3, 8)};
     model.grid.min = {-kHalf, 0, -kHalf};
     model.grid.max = {kHalf, 0, kHalf};
     model.grid.cellSize = kCell;
@@ -433,7 +433,7 @@ Bytes hazardsMapModel() {
              {{kRiverWest, 0, -kHalf}, {kRiverEast, 0, -kHalf}, {kRiverEast, 0, kHalf}, {kRiverWest, 0, kHalf}});
     // A strip by its corners (west and east at the low z, east and west at the high z): two triangles facing up.
     auto strip = [&v](int a, int b, int c, int d, int code) {
-        return std::vector<ModCollTri>{ModCollTri::through(v, a, c, b, code), ModCollTri::through(v, a, d, c, code)};
+        return std::vector<ModCollTri>{ModCollTri::through(v, a, b, c, code), ModCollTri::through(v, a, c, d, code)};
     };
     model.collTris.clear();
     for (const auto& part :
@@ -724,8 +724,8 @@ Bytes bridgeModel() {
     for (const Vector3f& v :
          {Vector3f{-75, 0, -28}, Vector3f{75, 0, -28}, Vector3f{75, 20, -28}, Vector3f{-75, 20, -28}})
         model.vertices.push_back(v);
-    model.collTris.push_back(ModCollTri::through(model.vertices, w, w + 3, w + 1));
-    model.collTris.push_back(ModCollTri::through(model.vertices, w + 1, w + 3, w + 2));
+    model.collTris.push_back(ModCollTri::through(model.vertices, w, w + 1, w + 3));
+    model.collTris.push_back(ModCollTri::through(model.vertices, w + 1, w + 2, w + 3));
     ModJoint root = model.joints[0];
     ModJoint part = model.joints[1];
     model.joints = {root};
