@@ -1228,7 +1228,9 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "gl::LogHooks.writeLog",
                              "overlay::FrameHooks.swapBuffers",
                              "overlay::FrameHooks.pumpEvents",
-                             "overlay::FrameHooks.primaryKey"}) {
+                             "overlay::FrameHooks.primaryKey",
+                             "speedrun::FrameHost.drawOverlay",
+                             "speedrun::OverlayInputHost.firstController"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }
