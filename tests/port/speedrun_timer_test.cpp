@@ -299,6 +299,7 @@ TEST_F(SpeedrunTimer, TheSplitsTimerHearsStartsSplitsAndResetsButNothingOfAPract
 
     frame.liveSplitOn = false;
     liveSplit::upkeep(frame);
+    EXPECT_FALSE(liveSplit::connected()) << "a disabled client shows no link, even before it closes it";
 }
 
 // The debug keys act on their press edge only: F6 ends the day, F7 a 5 Parts part (and counts on),
