@@ -414,5 +414,46 @@ TEST_F(SpeedrunOverlayTest, TheInputDisplayShowsTheControllerByTypeOrTheKeyboard
     EXPECT_FALSE(keyboard.hasBox(42, 87, 51, 92, kKeyDown)) << "S up";
 }
 
+SDL_GameController* gPad = nullptr;
+bool gFromPad = false;
+
+// The display reads the first controller only while the last input came from a gamepad.
+TEST(SpeedrunOverlayInput, TheFirstControllerIsReadWhileTheLastInputCameFromIt) {
+    // A window of another test may be open without focus: its controller input still counts.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    gPad = SDL_GameControllerOpen(index);
+    ASSERT_NE(gPad, nullptr) << SDL_GetError();
+    SDL_Joystick* stick = SDL_GameControllerGetJoystick(gPad);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1), 0);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0);
+    SDL_GameControllerUpdate();
+    OverlayInputHost host;
+    host.firstController = [] { return gPad; };
+    host.lastInputFromGamepad = [] { return gFromPad; };
+    setOverlayInputHost(host);
+
+    gFromPad = true;
+    const InputView pad = readInput();
+    EXPECT_TRUE(pad.controller);
+    EXPECT_TRUE(pad.buttons[SDL_CONTROLLER_BUTTON_A]);
+    EXPECT_FALSE(pad.buttons[SDL_CONTROLLER_BUTTON_B]);
+    EXPECT_FLOAT_EQ(pad.axes[SDL_CONTROLLER_AXIS_LEFTX], 1.0f);
+    EXPECT_EQ(pad.controllerType, static_cast<int>(SDL_GameControllerGetType(gPad)));
+    gFromPad = false;
+    EXPECT_FALSE(readInput().controller) << "the keyboard after a key";
+    host.firstController = [] { return static_cast<SDL_GameController*>(nullptr); };
+    setOverlayInputHost(host);
+    gFromPad = true;
+    EXPECT_FALSE(readInput().controller) << "no controller open";
+
+    setOverlayInputHost({});
+    SDL_GameControllerClose(gPad);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 }  // namespace ambrel::speedrun
