@@ -1,9 +1,9 @@
 #include "game/port/overlay/speedrun_overlay.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "game/port/speedrun_mode.h"
 #include "game/port/speedrun_records.h"
