@@ -326,6 +326,90 @@ void drawController(float t, const InputView& input) {
     ui::drawTextCentred(121.5f, t + 51, labels.start, kText, 4, 6);
 }
 
+// The 5 Parts run waiting for its start trigger shows the start hint.
+bool waitingForFiveParts(const RunState& run) {
+    return run.armed && category() == kFiveParts && !run.running && !run.finished;
+}
+
+// Shown while timing, once finished and while the 5 Parts run waits; a waiting challenge run and
+// an idle run show nothing.
+bool overlayShown(const RunState& run) { return run.running || run.finished || waitingForFiveParts(run); }
+
+void drawShownOverlay(const OverlayFrame& frame) {
+    const RunState& run = runState();
+    const int cat = category();
+    const bool armedHint = waitingForFiveParts(run);
+    const float scale = ui::virtualScale();
+    const std::uint64_t runMs = elapsedMs();
+    const SpeedrunRecords& records = readRecords();
+
+    float y = 8;
+    bool splitsSkipped = false;
+    if (frame.connected && frame.settings.hideClock && !run.practice) {
+        splitsSkipped = true;  // the splits timer shows both
+    } else {
+        const std::string time = overlayTimeText(runMs);
+        const float w = static_cast<float>(pixelWidth(time, 14, false));
+        ui::fillRoundedRect(8, 8, w / scale + 20, 33, 8, kPanel);
+        if (run.finished) {
+            shadowText(18, 13, time.c_str(), kFinishedFirst, kFinishedSecond, 14, 21);
+        } else {
+            shadowText(18, 13, time.c_str(), kTimingFirst, kTimingSecond, 14, 21);
+        }
+        if (frame.settings.on) ui::fillRoundedRect(w / scale + 32, 20.5f, 8, 8, 4, frame.connected ? kGreen : kRed);
+        y = 46;
+    }
+    if (armedHint) {
+        shadowText(14, y, "Timer starts entering Forest of Hope on Day 2", kText, kText, 8, 12);
+        y += 18;
+    }
+    if (frame.resetHeldMs >= 0) {
+        const float held = std::min(static_cast<float>(frame.resetHeldMs) / kHoldFullMs, 1.0f);
+        ui::fillRoundedRect(8, y, 120, 14, 6, kPanel);
+        ui::fillRoundedRect(8, y, 120 * held, 14, 6, kKeyDown);
+        text(14, y + 1, "Reset", kText, 7, 11, true);
+        y += 20;
+    }
+    if (cat == kLowBudlet) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Sprouts %d / %d", run.sprouts, kSproutLimit);
+        statusLine(y, line, run.sprouts <= kSproutLimit ? kText : kRed);
+        y += 20;
+    }
+    float next = y + 20;
+
+    float base = y;
+    if (run.practice) {
+        drawPractice(y, next, run, records);
+        base = next;
+    } else {
+        if (run.finished) {
+            if (run.overLimit) {
+                statusLine(y, "Over the sprout limit", kRed);
+            } else if (run.newPB) {
+                statusLine(y, "New Personal Best!", kGold);
+            } else {
+                statusLine(y, "PB " + formatDelta(signedMs(runMs) - signedMs(records.bestMs)), kRed);
+            }
+            base = next;
+        }
+        if (!splitsSkipped && run.splitCount > 0)
+            base += drawSplits(base, run, records, frame.settings.splitsShown) + 6;
+    }
+
+    if (frame.debugReminder) {
+        ui::fillRoundedRect(8, 452, 540, 18, 6, kPanel);
+        text(14, 455, "TEST  F6 day end  F7 part  F8 Safe  F9 stage 200  F10 +10 sprouts  F11 skip tutorial", kGold, 6,
+             11, true);
+    }
+
+    if (frame.input.controller) {
+        drawController(base + 4, frame.input);
+    } else {
+        drawKeyboard(base + 6, frame.input);
+    }
+}
+
 }  // namespace
 
 std::string formatDelta(std::int64_t ms) {
@@ -406,106 +490,12 @@ float drawKey(float x, float y, int scancode, float factor, const char* label, c
     return kKeyUnit * factor;
 }
 
-namespace {
-
-// The 5 Parts run waiting for its start trigger shows the start hint.
-bool waitingForFiveParts(const RunState& run) {
-    return run.armed && category() == kFiveParts && !run.running && !run.finished;
-}
-
-// Shown while timing, once finished and while the 5 Parts run waits; a waiting challenge run and
-// an idle run show nothing.
-bool overlayShown(const RunState& run) { return run.running || run.finished || waitingForFiveParts(run); }
-
-void drawShownOverlay(const OverlayFrame& frame);
-
-}  // namespace
-
 void drawOverlay(ui::Painter& painter, const OverlayFrame& frame) {
     if (!overlayShown(runState())) return;
     ui::setVirtualCanvas(painter, frame.screenHeight);
     drawShownOverlay(frame);
     ui::setVirtualCanvas(ui::kitPainter(), frame.screenHeight);
 }
-
-namespace {
-
-void drawShownOverlay(const OverlayFrame& frame) {
-    const RunState& run = runState();
-    const int cat = category();
-    const bool armedHint = waitingForFiveParts(run);
-    const float scale = ui::virtualScale();
-    const std::uint64_t runMs = elapsedMs();
-    const SpeedrunRecords& records = readRecords();
-
-    float y = 8;
-    bool splitsSkipped = false;
-    if (frame.connected && frame.settings.hideClock && !run.practice) {
-        splitsSkipped = true;  // the splits timer shows both
-    } else {
-        const std::string time = overlayTimeText(runMs);
-        const float w = static_cast<float>(pixelWidth(time, 14, false));
-        ui::fillRoundedRect(8, 8, w / scale + 20, 33, 8, kPanel);
-        if (run.finished) {
-            shadowText(18, 13, time.c_str(), kFinishedFirst, kFinishedSecond, 14, 21);
-        } else {
-            shadowText(18, 13, time.c_str(), kTimingFirst, kTimingSecond, 14, 21);
-        }
-        if (frame.settings.on) ui::fillRoundedRect(w / scale + 32, 20.5f, 8, 8, 4, frame.connected ? kGreen : kRed);
-        y = 46;
-    }
-    if (armedHint) {
-        shadowText(14, y, "Timer starts entering Forest of Hope on Day 2", kText, kText, 8, 12);
-        y += 18;
-    }
-    if (frame.resetHeldMs >= 0) {
-        const float held = std::min(static_cast<float>(frame.resetHeldMs) / kHoldFullMs, 1.0f);
-        ui::fillRoundedRect(8, y, 120, 14, 6, kPanel);
-        ui::fillRoundedRect(8, y, 120 * held, 14, 6, kKeyDown);
-        text(14, y + 1, "Reset", kText, 7, 11, true);
-        y += 20;
-    }
-    if (cat == kLowBudlet) {
-        char line[64];
-        std::snprintf(line, sizeof line, "Sprouts %d / %d", run.sprouts, kSproutLimit);
-        statusLine(y, line, run.sprouts <= kSproutLimit ? kText : kRed);
-        y += 20;
-    }
-    float next = y + 20;
-
-    float base = y;
-    if (run.practice) {
-        drawPractice(y, next, run, records);
-        base = next;
-    } else {
-        if (run.finished) {
-            if (run.overLimit) {
-                statusLine(y, "Over the sprout limit", kRed);
-            } else if (run.newPB) {
-                statusLine(y, "New Personal Best!", kGold);
-            } else {
-                statusLine(y, "PB " + formatDelta(signedMs(runMs) - signedMs(records.bestMs)), kRed);
-            }
-            base = next;
-        }
-        if (!splitsSkipped && run.splitCount > 0)
-            base += drawSplits(base, run, records, frame.settings.splitsShown) + 6;
-    }
-
-    if (frame.debugReminder) {
-        ui::fillRoundedRect(8, 452, 540, 18, 6, kPanel);
-        text(14, 455, "TEST  F6 day end  F7 part  F8 Safe  F9 stage 200  F10 +10 sprouts  F11 skip tutorial", kGold, 6,
-             11, true);
-    }
-
-    if (frame.input.controller) {
-        drawController(base + 4, frame.input);
-    } else {
-        drawKeyboard(base + 6, frame.input);
-    }
-}
-
-}  // namespace
 
 void drawOverlay() {
     BGXGraphics* renderer = gsys != nullptr ? gsys->renderer : nullptr;
