@@ -163,6 +163,21 @@ int yellowPixels(const RgbaImage& image, float left, float top, float right, flo
     return found;
 }
 
+// Pixels of the rectangle (fractions of the frame) within 6 of this colour on every channel.
+int pixelsNear(const RgbaImage& image, const std::uint8_t (&rgb)[3], float left, float top, float right, float bottom) {
+    constexpr int kTolerance = 6;
+    int found = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y) {
+        for (int x = int(left * image.width); x < int(right * image.width); ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (std::abs(p[0] - rgb[0]) <= kTolerance && std::abs(p[1] - rgb[1]) <= kTolerance &&
+                std::abs(p[2] - rgb[2]) <= kTolerance)
+                ++found;
+        }
+    }
+    return found;
+}
+
 // Where a colour of the synthetic day's figures lies in a frame: its pixel count and their mean
 // place (fractions of the frame). The figures are lit, so a kind is told by the shape of its
 // colour (which channels lead), not by exact values.
@@ -1255,7 +1270,9 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "gl::LogHooks.writeLog",
                              "overlay::FrameHooks.swapBuffers",
                              "overlay::FrameHooks.pumpEvents",
-                             "overlay::FrameHooks.primaryKey"}) {
+                             "overlay::FrameHooks.primaryKey",
+                             "speedrun::FrameHost.drawOverlay",
+                             "speedrun::OverlayInputHost.firstController"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }
@@ -1839,7 +1856,8 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
 }
 
 // A new speedrun game with the splits timer on: a stand-in timer server hears the reset of the
-// connection, then the run's start at 0, in that order, each line ending in CR LF.
+// connection, then the run's start at 0, in that order, each line ending in CR LF; the frames show
+// the run's timer.
 TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
     const PadScript* script = padScriptNamed("speedrun-new-run");
     ASSERT_NE(script, nullptr);
@@ -1866,6 +1884,9 @@ TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
             if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
         }
     });
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);  // the overlay's dot at its full size
     const auto result = run({"--netplay-deterministic", "--input-replay", "speedrun.rec", "--netplay-exit-after-ticks",
                              std::to_string(padScriptLength(*script))});
     done = true;
@@ -1874,6 +1895,16 @@ TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
     EXPECT_NE(result.output.find("[PC Port] entering the main game on stages/practice.ini"), std::string::npos)
         << result.output;
     EXPECT_EQ(heard, "reset\r\nreset\r\nstarttimer\r\ninitgametime\r\nsetgametime 0:00:00.000\r\n");
+    // The running timer's panel in the top-left corner with the green dot of a connected splits
+    // timer beside its time, and that green nowhere else.
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty());
+    keepScreenshot(frame, "speedrun_timer.png");
+    constexpr std::uint8_t kConnected[3] = {80, 225, 110};
+    constexpr int kDotPixels = 30;  // a circle of 8 units drawn as rows: some 40 pixels at 480 high
+    EXPECT_GE(pixelsNear(frame, kConnected, 0.0f, 0.0f, 0.3f, 0.1f), kDotPixels);
+    EXPECT_EQ(pixelsNear(frame, kConnected, 0.0f, 0.1f, 1.0f, 1.0f), 0);
+    EXPECT_EQ(pixelsNear(frame, kConnected, 0.3f, 0.0f, 1.0f, 0.1f), 0);
 }
 
 // A saved randomizer file continued from the title: its header is taken (a saved hash of 0 is no
