@@ -74,11 +74,11 @@ void endMissionPlay() { gMissionActive = false; }
 bool campaignZoneActive() { return campaignZoneFlag; }
 
 std::int32_t customMapMusic() {
-    if (inCampaign() && !loadedCampaign().document.zones.empty()) {
+    if (inCampaign() && !loadedCampaign().entry.campaign.zones.empty()) {
         const LoadedCampaign& c = loadedCampaign();
-        const std::vector<CampaignZone>& zones = c.document.zones;
-        int zone = c.document.zoneIndex(c.slot.currentZone);
-        if (zone < 0) zone = c.document.zoneIndex(c.document.startZone);
+        const std::vector<CampaignZone>& zones = c.entry.campaign.zones;
+        int zone = c.entry.campaign.zoneIndex(c.slot.zone);
+        if (zone < 0) zone = c.entry.campaign.zoneIndex(c.entry.campaign.startZone);
         if (zone < 0) zone = 0;
         const std::string& music = zones[static_cast<std::size_t>(zone)].music;
         for (int area = 0; area < static_cast<int>(std::size(kMusicAreas)); ++area) {
@@ -151,7 +151,7 @@ std::int32_t missionShipLevel() {
     std::int32_t total = 0;
     if (inCampaign()) {
         have = static_cast<std::int32_t>(loadedCampaign().slot.parts.size());
-        total = loadedCampaign().totalParts;
+        total = loadedCampaign().entry.partTotal;
     } else {
         have = countSet(currentMissionState.parts);
         const MapDef* map = loadedMap();

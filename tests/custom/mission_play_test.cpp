@@ -240,11 +240,11 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
     currentMissionState.parts = {1, 1, 1, 1};
     LoadedCampaign& c = loadedCampaign();
     c.loaded = true;
-    c.document.zones.resize(2);
-    c.document.zones[0].id = "shore";
-    c.document.zones[1].id = "cave";
-    c.document.startZone = "cave";
-    c.totalParts = 10;
+    c.entry.campaign.zones.resize(2);
+    c.entry.campaign.zones[0].id = "shore";
+    c.entry.campaign.zones[1].id = "cave";
+    c.entry.campaign.startZone = "cave";
+    c.entry.partTotal = 10;
     c.slot.parts = {"a", "b", "c"};
     campaignZoneFlag = true;
     const std::tuple<const char*, const char*, const char*, int> cases[] = {
@@ -254,9 +254,9 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
         {"shore", "last", "forest", 4},
     };
     for (const auto& [current, shoreMusic, caveMusic, area] : cases) {
-        c.slot.currentZone = current;
-        c.document.zones[0].music = shoreMusic;
-        c.document.zones[1].music = caveMusic;
+        c.slot.zone = current;
+        c.entry.campaign.zones[0].music = shoreMusic;
+        c.entry.campaign.zones[1].music = caveMusic;
         EXPECT_EQ(customMapMusic(), area) << current << " " << shoreMusic;
     }
     EXPECT_EQ(missionShipLevel(), 1) << "3 of the campaign's 10 parts";
@@ -270,7 +270,7 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
     campaignZoneFlag = false;
     EXPECT_EQ(customMapMusic(), 3);
     EXPECT_EQ(missionShipLevel(), 5);
-    forgetCampaign();
+    loadedCampaign() = LoadedCampaign{};
 }
 
 }  // namespace

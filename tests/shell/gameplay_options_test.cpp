@@ -110,13 +110,13 @@ TEST_F(GameplayOptionsTest, CampaignTakesTheLastZoneAndStateFromAnywhere) {
     scan({"--zone", "z1", "--campaign", "tales", "--campaign-state", "s.json", "--zone", "z2"});
     EXPECT_EQ(campaignRequest.folder, "tales");
     EXPECT_EQ(campaignRequest.zone, "z2");
-    EXPECT_EQ(campaignRequest.statePath, "s.json");
+    EXPECT_EQ(campaignRequest.stateText, "s.json");
     EXPECT_EQ(campaignRequest.request, kCampaignStartRequested);
 
     resetRequests();
     scan({"--campaign", "tales"});
     EXPECT_EQ(campaignRequest.zone, "");
-    EXPECT_EQ(campaignRequest.statePath, "");
+    EXPECT_EQ(campaignRequest.stateText, "");
     EXPECT_EQ(campaignRequest.request, kCampaignStartRequested);
 }
 
