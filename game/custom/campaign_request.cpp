@@ -8,6 +8,8 @@
 
 #include "game/custom/campaign_catalogue.h"
 #include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_start.h"
+#include "maplib/document/text_table.h"
 
 namespace ambrel {
 
@@ -69,6 +71,8 @@ bool takeCampaignBootRequest(std::string& error) {
     if (campaignRequest.request != kCampaignStartTaken) return false;
     campaignRequest.request = kCampaignBootTaken;
     error.clear();
+    // The map reader's messages, and the refusal's, in the port's language.
+    setLanguageSpanish(missionLanguageSpanish != nullptr && missionLanguageSpanish() ? 1 : 0);
     CampaignEntry entry;
     if (!loadCampaignFolder(campaignRequest.folder, entry)) {
         error = "no hay campaign.json en " + campaignRequest.folder;
