@@ -1651,12 +1651,21 @@ TEST_F(ProgramStartTest, ACampaignTestRunPlaysItsZoneWithoutWritingASlot) {
     zone.story.parts = {ambrel::StoryPart{"uf01", 0, 0}};
     ambrel::MapDoc other = zone;
     other.story.parts = {ambrel::StoryPart{"uf02", 5, 0}, ambrel::StoryPart{"uf03", 9, 0}};
+    ambrel::MapTrigger sunset;  // the day ends two seconds in
+    sunset.conditions.resize(1);
+    sunset.conditions[0].type = "time";
+    sunset.conditions[0].count = 2;
+    sunset.actions.resize(1);
+    sunset.actions[0].type = "endday";
+    other.story.triggers = {sunset};
     ASSERT_TRUE(ambrel::test::writeCampaignFolder(path("tales"), campaign, {zone, other}));
-    const auto played = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "400", "--campaign", "tales",
+    const auto played = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--campaign", "tales",
                              "--zone", "b", "--campaign-state", "day=3;budlet=1 2 3;onions=1 1 0;parts=2"});
     ASSERT_EQ(played.exitCode, 0) << played.output;
+    // The campaign's day 3 ends with the two parts the state text gave.
     EXPECT_TRUE(printsInOrder(played.output, {"[mission] tales/zones/b/map.json: día 1 de 1 (zona de campaña)\n",
-                                              "[PC Port] entering the main game on stages/vsarena.ini"}))
+                                              "[PC Port] entering the main game on stages/vsarena.ini",
+                                              "[campaign] fin del día 3 en b: 2 piezas, "}))
         << played.output;
     EXPECT_EQ(played.output.find("no se puede jugar"), std::string::npos) << played.output;
     EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a test run saves nothing";
