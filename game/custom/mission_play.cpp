@@ -102,7 +102,11 @@ float missionEndHour(float defaultHour) {
 std::int32_t missionStartBudlet(std::int32_t colour) {
     // A negative colour is as far out of the list as one above 2.
     if (colour < 0 || colour >= kColours) return 0;
-    if (campaignZoneFlag) return 0;  // the campaign's starting Budlet come with its slot's start
+    if (campaignZoneFlag) {
+        // The campaign's own starting Budlet, until a day has ended in its slot.
+        const LoadedCampaign& c = loadedCampaign();
+        return c.loaded && !c.slot.started ? c.entry.campaign.startBudlet[static_cast<std::size_t>(colour)] : 0;
+    }
     const MapDef* map = loadedMap();
     if (map == nullptr || currentMissionState.day != 1) return 0;
     return map->startBudlet[static_cast<std::size_t>(colour)];

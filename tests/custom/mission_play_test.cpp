@@ -260,6 +260,11 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
         EXPECT_EQ(customMapMusic(), area) << current << " " << shoreMusic;
     }
     EXPECT_EQ(missionShipLevel(), 1) << "3 of the campaign's 10 parts";
+    // The campaign's starting Budlet come with its first zone day, not the zone map's.
+    c.entry.campaign.startBudlet = {1, 2, 3};
+    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(missionStartBudlet(colour), colour + 1) << colour;
+    c.slot.started = true;
+    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(missionStartBudlet(colour), 0) << colour;
     // The respawn days count the campaign's days.
     c.slot.day = 4;
     recordMissionEnemyDeath(0);
