@@ -1,6 +1,7 @@
 #include "game/custom/mission_play.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/custom/campaign_request.h"
 #include "game/custom/custom_map_catalogue.h"
@@ -132,19 +133,34 @@ std::vector<MissionOnion> missionOnions() {
         }
         return onions;
     }
-    // A zone: per colour the last Onion the zone map places, empty; the Onions the campaign's slot
-    // owns come with the slot's own record of them.
+    // A zone: per colour the last Onion the zone map places. An Onion the campaign's slot owns comes
+    // with the Budlet it keeps, behind the ship when the map places none of its colour.
+    const LoadedCampaign& c = loadedCampaign();
     for (int k = 0; k < kColours; ++k) {
         const MapDef::Onion* last = nullptr;
         for (const MapDef::Onion& o : map->storyOnions) {
             if (o.color == k) last = &o;
         }
-        if (last == nullptr) continue;
+        const bool owned = c.loaded && c.slot.onions[static_cast<std::size_t>(k)];
+        if (last == nullptr && !owned) continue;
         MissionOnion onion;
         onion.colour = k;
-        onion.x = last->x;
-        onion.z = last->z;
-        onion.buried = s.onionFound[k] == 0;
+        if (owned) {
+            for (int stage = 0; stage < 3; ++stage) {
+                onion.stored[stage] = c.slot.budletStages[static_cast<std::size_t>(k)][static_cast<std::size_t>(stage)];
+            }
+        }
+        if (last != nullptr) {
+            onion.x = last->x;
+            onion.z = last->z;
+        } else {
+            constexpr float kPi = 3.1415927f, kHalfPi = 1.5707963f;
+            const float theta = kPi + map->ship.face;
+            const float side = 130.0f * static_cast<float>(k - 1);
+            onion.x = map->ship.x + 180.0f * std::sin(theta) + side * std::sin(theta + kHalfPi);
+            onion.z = map->ship.z + 180.0f * std::cos(theta) + side * std::cos(theta + kHalfPi);
+        }
+        onion.buried = !owned && s.onionFound[k] == 0;
         onions.push_back(onion);
     }
     return onions;

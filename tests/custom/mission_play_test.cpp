@@ -265,6 +265,23 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
     for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(missionStartBudlet(colour), colour + 1) << colour;
     c.slot.started = true;
     for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(missionStartBudlet(colour), 0) << colour;
+    // The slot's Onions bring the Budlet they keep: red where the map places it, blue (which the map
+    // does not place) 180 behind the ship and 130 to its side; yellow, neither owned nor placed, is
+    // not there.
+    map.storyOnions = {{10, 20, 1, true}};
+    c.slot.onions = {true, true, false};
+    c.slot.budletStages = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+    const std::vector<MissionOnion> onions = missionOnions();
+    ASSERT_EQ(onions.size(), 2u);
+    EXPECT_EQ(onions[0].colour, 0);
+    EXPECT_NEAR(onions[0].x, 130.0f, 0.01f);
+    EXPECT_NEAR(onions[0].z, -180.0f, 0.01f);
+    EXPECT_EQ(std::vector<std::int32_t>(onions[0].stored, onions[0].stored + 3), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_FALSE(onions[0].buried);
+    EXPECT_EQ(onions[1].colour, 1);
+    EXPECT_EQ(onions[1].x, 10.0f);
+    EXPECT_EQ(std::vector<std::int32_t>(onions[1].stored, onions[1].stored + 3), (std::vector<std::int32_t>{4, 5, 6}));
+    EXPECT_FALSE(onions[1].buried) << "owned, so never buried";
     // The respawn days count the campaign's days.
     c.slot.day = 4;
     recordMissionEnemyDeath(0);
