@@ -1,9 +1,7 @@
 #include "game/custom/campaign_request.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "game/custom/campaign_catalogue.h"
@@ -14,15 +12,6 @@
 namespace ambrel {
 
 CampaignRequest campaignRequest;
-
-namespace {
-
-std::int32_t intValue(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 void requestCampaignStart(const std::string& folder, const std::string& zone, const std::string& stateText) {
     campaignRequest.folder = folder;
@@ -46,7 +35,7 @@ void applyCampaignStateText(const CampaignEntry& campaign, const std::string& te
         const std::string key = item.substr(0, eq);
         const std::string value = item.substr(eq + 1);
         if (key == "day") {
-            slot.day = std::max(1, intValue(value));
+            slot.day = std::max(1, campaignIntValue(value));
         } else if (key == "budlet") {
             std::sscanf(value.c_str(), "%d %d %d", &slot.budlet[0], &slot.budlet[1], &slot.budlet[2]);
             for (int c = 0; c < 3; ++c) slot.budletStages[c][0] = slot.budlet[c];
@@ -55,7 +44,7 @@ void applyCampaignStateText(const CampaignEntry& campaign, const std::string& te
             std::sscanf(value.c_str(), "%d %d %d", &n[0], &n[1], &n[2]);
             for (int c = 0; c < 3; ++c) slot.onions[c] = n[c] != 0;
         } else if (key == "parts") {
-            const std::int32_t wanted = intValue(value);
+            const std::int32_t wanted = campaignIntValue(value);
             slot.parts.clear();
             for (const CampaignZoneInfo& zone : campaign.zones) {
                 for (const std::string& part : zone.partIds) {

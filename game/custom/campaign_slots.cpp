@@ -20,13 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxSlotFileBytes = 1 << 20;  // a slot file is a few lines per zone
 
-// A decimal value as atoi reads it (white space, one sign, digits up to the first other
-// character; none reads as 0), held inside 32 bits.
-std::int32_t intValue(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
 void appendLine(std::string& out, const std::string& line) {
     out += line;
     out += platform::kTextLineEnd;
@@ -49,6 +42,11 @@ std::vector<std::string> splitParts(const std::string& value) {
 }
 
 }  // namespace
+
+std::int32_t campaignIntValue(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
 
 std::string campaignSlotPath(const CampaignEntry& campaign, int slot) {
     return userFolder() + "/saves/campaigns/" + campaign.id + "/slot" + std::to_string(slot + 1) + ".txt";
@@ -101,9 +99,9 @@ bool readCampaignSlot(const std::string& path, CampaignSlot& slot) {
         const std::string value = line.substr(eq + 1);
         const char* v = value.c_str();
         if (key == "players") {
-            s.players = intValue(value) == 2 ? 2 : 1;
+            s.players = campaignIntValue(value) == 2 ? 2 : 1;
         } else if (key == "day") {
-            s.day = std::max(1, intValue(value));
+            s.day = std::max(1, campaignIntValue(value));
         } else if (key == "zone") {
             s.zone = value;
         } else if (key == "onions") {
@@ -117,11 +115,11 @@ bool readCampaignSlot(const std::string& path, CampaignSlot& slot) {
             s.stagesRead = std::sscanf(v, "%d %d %d %d %d %d %d %d %d", &b[0][0], &b[0][1], &b[0][2], &b[1][0],
                                        &b[1][1], &b[1][2], &b[2][0], &b[2][1], &b[2][2]) == 9;
         } else if (key == "started") {
-            s.started = intValue(value) != 0;
+            s.started = campaignIntValue(value) != 0;
         } else if (key == "parts") {
             s.parts = splitParts(value);
         } else if (key == "ending") {
-            s.ending = intValue(value);
+            s.ending = campaignIntValue(value);
         } else if (key == "diary") {
             s.diary = value;
         } else if (key == "mods") {

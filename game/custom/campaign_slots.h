@@ -76,6 +76,9 @@ bool readCampaignSlot(const std::string& path, CampaignSlot& slot);
 // a failure is logged.
 void writeCampaignSlot(const std::string& path, const CampaignSlot& slot);
 std::string campaignSlotText(const CampaignSlot& slot);
+// A decimal value of the slot's and the state text's items: white space, one sign, the digits up to
+// the first other character (none reads as 0), held inside 32 bits.
+std::int32_t campaignIntValue(const std::string& text);
 
 // The modifiers a campaign zone plays with: its slot's, set at the zone's start.
 extern MissionModifiers campaignRunModifiers;

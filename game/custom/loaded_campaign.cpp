@@ -93,7 +93,8 @@ bool CampaignEntry::startSlot(int slotIndex, int players, const MissionModifiers
             const auto found = slot.zones.find(campaign.zones[i].id);
             if (found == slot.zones.end()) continue;
             ZoneProgress& z = found->second;
-            if (z.fingerprint == 0 || z.fingerprint == zones[i].fingerprint) continue;
+            const std::uint64_t now = i < zones.size() ? zones[i].fingerprint : 0;
+            if (z.fingerprint == 0 || z.fingerprint == now) continue;
             // The saved day belongs to a map that is no longer there; the zone's flags stay.
             std::fprintf(stderr, "[campaign] %s: la zona %s ha cambiado; empieza de cero\n", id.c_str(),
                          campaign.zones[i].id.c_str());
