@@ -1693,6 +1693,53 @@ TEST_F(ProgramStartTest, AMissionMapFromTheCommandLineStartsItsFirstDayWithoutAS
     EXPECT_EQ(missing.output.find("entering the main game"), std::string::npos) << missing.output;
 }
 
+// The map maker's test run of a campaign: the zone named on the command line is played with the
+// state text's slot (in Spanish, the campaigns' own language) and no slot is ever written; a folder
+// without campaign.json is refused.
+TEST_F(ProgramStartTest, ACampaignTestRunPlaysItsZoneWithoutWritingASlot) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    ambrel::Campaign campaign;
+    ambrel::CampaignZone a, b;
+    a.id = "a";
+    b.id = "b";
+    b.unlock.all = {ambrel::UnlockRule{"zone", 1, "a", -1}};  // closed, but a test run plays it
+    campaign.zones = {a, b};
+    campaign.startZone = "a";
+    ambrel::MapDoc zone = ambrel::test::customMissionMapDoc();
+    zone.story.objective = "parts";
+    zone.story.parts = {ambrel::StoryPart{"uf01", 0, 0}};
+    ambrel::MapDoc other = zone;
+    other.story.parts = {ambrel::StoryPart{"uf02", 5, 0}, ambrel::StoryPart{"uf03", 9, 0}};
+    ambrel::MapTrigger sunset;  // the day ends two seconds in
+    sunset.conditions.resize(1);
+    sunset.conditions[0].type = "time";
+    sunset.conditions[0].count = 2;
+    sunset.actions.resize(1);
+    sunset.actions[0].type = "endday";
+    other.story.triggers = {sunset};
+    ASSERT_TRUE(ambrel::test::writeCampaignFolder(path("tales"), campaign, {zone, other}));
+    const auto played = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--campaign", "tales",
+                             "--zone", "b", "--campaign-state", "day=3;budlet=1 2 3;onions=1 1 0;parts=2"});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    // The campaign's day 3 ends with the two parts the state text gave.
+    EXPECT_TRUE(printsInOrder(played.output, {"[mission] tales/zones/b/map.json: día 1 de 1 (zona de campaña)\n",
+                                              "[PC Port] entering the main game on stages/vsarena.ini",
+                                              "[campaign] fin del día 3 en b: 2 piezas, "}))
+        << played.output;
+    EXPECT_EQ(played.output.find("no se puede jugar"), std::string::npos) << played.output;
+    EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a test run saves nothing";
+
+    ASSERT_TRUE(platform::createDirectories(path("plain")));
+    const auto refused = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "400", "--campaign", "plain"});
+    EXPECT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_NE(refused.output.find("[campaign] --campaign: no se puede jugar: no hay campaign.json en plain\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
+}
+
 // Without a sound device the missing device is reported once, and the host's sound library
 // (which SDL tries first) adds nothing of its own however often the device is tried again.
 TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {
