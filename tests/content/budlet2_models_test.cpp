@@ -14,6 +14,7 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/budlet2_assets_writer.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel {
@@ -31,7 +32,8 @@ class Budlet2Models : public test::TempDirTest {
 protected:
     void SetUp() override {
         test::TempDirTest::SetUp();
-        env_.set("AMBREL_BUDLET2_DIR", std::nullopt);
+        for (const char* name : {"AMBREL_BUDLET2_DIR", "AMBREL_PORTABLE", "AMBREL_EXECUTABLE_PATH"})
+            env_.set(name, std::nullopt);
     }
     // The synthetic data folder at `folder` (relative), the screen archive under `language`.
     void writeData(const std::string& folder, const std::string& language = "eng") {
@@ -58,6 +60,13 @@ TEST_F(Budlet2Models, FindsTheArchiveInTheFirstCandidateThatHoldsIt) {
     fs::create_directories("folder/user/Vardo/budl/budls.szs");
     env_.set("AMBREL_BUDLET2_DIR", "folder");
     EXPECT_EQ(findBudlet2Assets(), fs::path("budlet2") / "user" / "Vardo" / "budl" / "budls.szs");
+    // The key file of a portable game folder, its value trimmed, comes before "budlet2".
+    env_.set("AMBREL_PORTABLE", "1");
+    env_.set("AMBREL_EXECUTABLE_PATH", path("ambrel"));
+    const std::string stored = "  " + path("mine") + " \t\r\n";
+    fs::create_directories("config");
+    ASSERT_TRUE(platform::writeFile(path("config/budlet2_dir"), stored.data(), stored.size()));
+    EXPECT_EQ(findBudlet2Assets(), fs::path(path("mine")) / "assets" / "user" / "Vardo" / "budl" / "budls.szs");
 }
 
 TEST_F(Budlet2Models, BuildsMissingOutputsOnceAndRebuildsWhatIsDeleted) {
@@ -100,6 +109,21 @@ TEST_F(Budlet2Models, EachJobFailsAlone) {
               std::string::npos)
         << log;
     EXPECT_FALSE(platform::fileExists(kPortraits[0]));
+}
+
+TEST_F(Budlet2Models, AModelMissingFromTheArchiveFailsItsJobOnly) {
+    writeData("data");
+    std::vector<test::RarcEntry> entries;
+    for (const auto& [name, bytes] : test::budlet2Models())
+        if (name != "syatyou.bmd") entries.push_back({name, std::string(bytes.begin(), bytes.end())});
+    const std::vector<std::uint8_t> archive = test::yaz0Literals(test::rarcArchive(entries));
+    ASSERT_TRUE(platform::writeFile(path("data/user/Vardo/budl/budls.szs"), archive.data(), archive.size()));
+    env_.set("AMBREL_BUDLET2_DIR", path("data"));
+    test::StdoutCapture capture;
+    buildBudlet2Models();
+    const std::string log = capture.take();
+    EXPECT_NE(log.find("[HD Models] Budlet 2 syatyou.bmd: Archive has no syatyou.bmd.\n"), std::string::npos) << log;
+    for (const char* model : kModels) EXPECT_EQ(platform::fileExists(model), model != kModels[1]) << model;
 }
 
 TEST(Budlet2Portrait, StoredBlocksOfTheRows) {
