@@ -98,15 +98,16 @@ void chunk(Bytes& out, const char* type, const Bytes& data) {
 void buildModels(const fs::path& archivePath, fs::file_time_type dataTime) {
     std::optional<Bytes> archive;
     for (const ModelJob& job : kModelJobs) {
-        const fs::path output = fs::path("Load") / "Models" / job.folder / job.file;
-        if (upToDate(output, dataTime)) continue;
+        // Forward slashes on every host: the path is logged as it is written.
+        const std::string output = std::string("Load/Models/") + job.folder + "/" + job.file;
+        if (upToDate(fs::path(output), dataTime)) continue;
         try {
             if (!archive) {
                 std::printf("[HD Models] Budlet 2 found: building its models from %s\n", utf8(archivePath).c_str());
                 archive = j3d::decompressYaz0(readWhole(archivePath));
             }
             const j3d::Model model = j3d::readModel(j3d::readRarcFile(*archive, job.source));
-            job.build(model, utf8(output));
+            job.build(model, output);
         } catch (const std::exception& error) {
             std::printf("[HD Models] Budlet 2 %s: %s\n", job.source, error.what());
         }
@@ -117,8 +118,8 @@ void buildPortraits(const fs::path& assets, fs::file_time_type dataTime) {
     const fs::path screens = screenArchive(assets);
     std::optional<Bytes> archive;
     for (const PortraitJob& job : kPortraitJobs) {
-        const fs::path output = fs::path("Load") / "Art" / (std::string(job.name) + ".png");
-        if (upToDate(output, dataTime)) continue;
+        const std::string output = std::string("Load/Art/") + job.name + ".png";
+        if (upToDate(fs::path(output), dataTime)) continue;
         try {
             if (!archive) {
                 const std::optional<Bytes> file = platform::readFile(utf8(screens));
@@ -130,12 +131,11 @@ void buildPortraits(const fs::path& assets, fs::file_time_type dataTime) {
             const AhmTexture image =
                 j3d::decodeTexture(bti, j3d::readU32(bti, 28), bti[0], j3d::readU16(bti, 2), j3d::readU16(bti, 4));
             const Bytes png = encodePortraitPng(image);
-            const std::string path = utf8(output);
-            platform::createDirectories(utf8(output.parent_path()));  // a failure shows as the write's
+            platform::createDirectories("Load/Art");  // a failure shows as the write's
             // Replaced in one step, so that a failed write never leaves half a portrait behind.
-            if (!platform::replaceFile(path, png.data(), png.size()))
-                hdmodels::throwError("Could not write " + path + ".");
-            std::printf("[HD Models] wrote %s (%dx%d)\n", path.c_str(), int(image.width), int(image.height));
+            if (!platform::replaceFile(output, png.data(), png.size()))
+                hdmodels::throwError("Could not write " + output + ".");
+            std::printf("[HD Models] wrote %s (%dx%d)\n", output.c_str(), int(image.width), int(image.height));
         } catch (const std::exception& error) {
             std::printf("[HD Models] Budlet 2 %s: %s\n", job.entry, error.what());
         }
