@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -71,12 +72,15 @@ TEST_F(J3dHdModels, StandardBonesInvertTheNamedJointsOnly) {
 }
 
 TEST_F(J3dHdModels, CornersTakeStandardBoneIndicesAndNormalTexCoords) {
-    Model model = modelOf(test::j3dStandardModel({-1}, {}));
+    // The joints in another order than the bones: "headjnt" is joint 4, "kosinull" joint 10.
+    J3dModelSpec spec = test::j3dStandardModel({-1}, {});
+    std::rotate(spec.joints.begin(), spec.joints.begin() + 1, spec.joints.end());
+    Model model = modelOf(spec);
     Shape shape;
     Vertex corner;
     corner.normal[2] = 1;
-    corner.joints[0] = 5, corner.weights[0] = 0.7f;
-    corner.joints[1] = 0, corner.weights[1] = 0.3f;
+    corner.joints[0] = 4, corner.weights[0] = 0.7f;
+    corner.joints[1] = 10, corner.weights[1] = 0.3f;
     corner.joints[2] = 99, corner.weights[2] = 0;  // no weight: never looked up
     shape.vertices = {corner, corner};
     shape.vertices[1].normal[0] = 1, shape.vertices[1].normal[2] = 0;
@@ -88,7 +92,7 @@ TEST_F(J3dHdModels, CornersTakeStandardBoneIndicesAndNormalTexCoords) {
     EXPECT_EQ(out[0].u, 0.5f);
     EXPECT_EQ(out[0].v, 0.5f);
     EXPECT_EQ(out[1].u, 0.75f);
-    model.jointNames[0] = "tail";
+    model.jointNames[10] = "tail";
     EXPECT_EQ(failure([&] { toAhmVertices(model, shape, nullptr); }), "Unknown joint tail.");
 }
 
