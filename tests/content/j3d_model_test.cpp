@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -59,6 +60,26 @@ TEST(J3dModel, RefusesFilesThatAreNoModelOrLackASection) {
         spec.omit = {tag};
         EXPECT_EQ(failure([&] { readModel(test::j3dModel(spec)); }), std::string("Model has no ") + tag + ".");
     }
+}
+
+// The position of a section's tag in a model file.
+std::size_t sectionAt(const Bytes& file, const std::string& tag) {
+    return std::size_t(std::search(file.begin() + 32, file.end(), tag.begin(), tag.end()) - file.begin());
+}
+
+TEST(J3dModel, SectionsAreFoundByTagTheLaterWinning) {
+    J3dModelSpec spec = triangleModel();
+    Bytes file = test::j3dModel(spec);
+    spec.positions[1] = {9, 0, 0};
+    const Bytes other = test::j3dModel(spec);
+    const std::size_t vtx = sectionAt(other, "VTX1");
+    const std::size_t size = std::size_t{other[vtx + 6]} << 8 | other[vtx + 7];
+    file.insert(file.end(), other.begin() + std::ptrdiff_t(vtx), other.begin() + std::ptrdiff_t(vtx + size));
+    EXPECT_EQ(readModel(file).shapes[0].vertices[1].position[0], 9);
+    // A size of 0 ends the scan after the first section.
+    const std::size_t inf = sectionAt(file, "INF1");
+    std::fill(file.begin() + std::ptrdiff_t(inf + 4), file.begin() + std::ptrdiff_t(inf + 8), 0);
+    EXPECT_EQ(failure([&] { readModel(file); }), "Model has no VTX1.");
 }
 
 TEST(J3dModel, JointMatricesFollowTheHierarchy) {
