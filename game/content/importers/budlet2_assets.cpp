@@ -1,11 +1,12 @@
 #include "game/content/importers/budlet2_assets.h"
 
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
 #include "game/shell/paths/game_folders.h"
 #include "game/shell/paths/key_files.h"
+#include "game/shell/paths/path_text.h"
+#include "platform/system_info.h"
 
 namespace ambrel {
 
@@ -20,8 +21,9 @@ bool isRegularFile(const std::filesystem::path& path) {
 
 std::filesystem::path findBudlet2Assets() {
     std::vector<std::filesystem::path> candidates;
-    if (const char* folder = std::getenv("AMBREL_BUDLET2_DIR"); folder != nullptr && *folder != '\0')
-        candidates.emplace_back(folder);
+    // The host layer's text, so that a folder name outside the ANSI code page survives on Windows.
+    if (const auto folder = platform::getEnv("AMBREL_BUDLET2_DIR"); folder && !folder->empty())
+        if (const auto path = paths::pathFromHostText(*folder)) candidates.push_back(*path);
     std::error_code error;
     const std::filesystem::path stored = paths::readKeyFile(paths::configFile("budlet2_dir"), error);
     if (!stored.empty()) candidates.push_back(stored);
