@@ -21,12 +21,14 @@
 #include "maplib/document/map_json.h"
 #include "maplib/gameformats/rgba_image.h"
 #include "maplib/image/image_ops.h"
+#include "maplib/image/png_decode.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/local_pipe.h"
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/budlet2_assets_writer.h"
 #include "tests/support/collada_pack_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/environment_skip.h"
@@ -2630,6 +2632,46 @@ TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
     const auto refused = run({"--hdmodel-install", "0", "bare.zip"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_NE(refused.output.find("\"message\":\"No <library_controllers>.\""), std::string::npos) << refused.output;
+}
+
+// With the second game's data named by AMBREL_BUDLET2_DIR, the start-up builds its five HD models
+// and three portraits before the game system starts; the next start finds them up to date.
+TEST_F(ProgramStartTest, SecondGameDataBuildsItsModelSetAtStartUp) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    for (const auto& [file, bytes] : budlet2AssetFiles()) {
+        const std::string target = path("budlet2data/" + file);
+        ASSERT_TRUE(platform::createDirectories(target.substr(0, target.find_last_of('/'))));
+        ASSERT_TRUE(platform::writeFile(target, bytes.data(), bytes.size()));
+    }
+    env_.set("AMBREL_BUDLET2_DIR", path("budlet2data"));
+    const std::vector<std::string> args = {"--netplay-deterministic", "--netplay-exit-after-ticks", "2"};
+    const auto built = run(args);
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    EXPECT_TRUE(printsInOrder(built.output, {"[HD Models] Budlet 2 found: building its models from ",
+                                             "[HD Models] wrote Load/Models/Duffo/duffo.ahm: ",
+                                             "[HD Models] wrote Load/Models/Budlet2/sprigling.ahm: ",
+                                             "[HD Models] wrote Load/Art/coop_portrait_budl_purple.png (64x64)\n",
+                                             "[PC Port] Initializing game system...\n"}))
+        << built.output;
+    EXPECT_EQ(built.output.find("[HD Models] Budlet 2 velko3"), std::string::npos) << built.output;
+    for (const char* model : {"Duffo/duffo.ahm", "Budlet2/president.ahm", "Budlet2/budl_white.ahm",
+                              "Budlet2/budl_purple.ahm", "Budlet2/sprigling.ahm"}) {
+        const auto bytes = platform::readFile(path(std::string("Load/Models/") + model));
+        ASSERT_TRUE(bytes) << model;
+        const std::optional<AhmModel> read = readAhm(*bytes);
+        ASSERT_TRUE(read) << model;
+        ASSERT_EQ(read->bones.size(), dae::standardJointNames.size());
+    }
+    for (const char* portrait : {"president", "budl_white", "budl_purple"}) {
+        RgbaImage image;
+        ASSERT_TRUE(decodePngFile(path(std::string("Load/Art/coop_portrait_") + portrait + ".png"), image)) << portrait;
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.pixels[0], 255);
+    }
+    const auto again = run(args);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.output.find("[HD Models]"), std::string::npos) << again.output;
 }
 
 }  // namespace
