@@ -1920,6 +1920,8 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
         << result.output;
+    // No map was chosen: the versus map is the built-in arena the program carries, and it loads.
+    EXPECT_EQ(result.output.find("[VS map] arena de serie"), std::string::npos) << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {
         std::istringstream fields(line);

@@ -143,7 +143,7 @@ bool loadCourseAsBase(const std::string& dataDir, const StageRef& stage, ambrel:
     out.course = scene.mapFile;
     out.terrainSource = scene.mapFile;
     out.baseStage = stage.ini;
-    out.terrain = ambrel::MapDoc{}.terrain;
+    out.terrain = ambrel::TerrainGrid{};
     out.rotate180 = false;
     out.walls.clear();
     out.ponds.clear();
