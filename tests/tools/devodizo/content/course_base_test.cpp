@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "maplib/document/map_def_build.h"
 #include "tests/support/stage_text_writer.h"
@@ -115,6 +116,26 @@ TEST_F(CourseBase, ShipPartPelletsBecomeAtMostSixteenPieces) {
     ASSERT_EQ(doc.gens.size(), 2u);
     EXPECT_EQ(doc.gens[0].label, "Brote");
     EXPECT_EQ(doc.gens[1].label, "Planta rastrera");
+}
+
+TEST_F(CourseBase, ACourseWithoutCollisionKeepsTheStarterBounds) {
+    writeDataText(data() + "/stages/stage1.ini", stageSceneText(StageScene{"courses/stage1/forest.mod", {}}));
+    SampleModel model = sampleModel();
+    model.collTris.clear();
+    model.collRooms.clear();
+    std::ostringstream text;
+    text << "route {\n  name \"main\"\n  id main\n";
+    for (int i = 0; i < 8; ++i) text << "  point {\n    index " << i + 1 << "\n    pos " << i * 100 << " 0 0\n  }\n";
+    text << "}\n";
+    model.text = text.str();
+    writeDataFile(data() + "/courses/stage1/forest.mod", model.build());
+    MapDoc doc;
+    std::string error;
+    ASSERT_TRUE(am::loadCourseAsBase(data(), stage, doc, error)) << error;
+    EXPECT_DOUBLE_EQ(doc.minX, -1600);
+    EXPECT_DOUBLE_EQ(doc.maxX, 1600);
+    EXPECT_DOUBLE_EQ(doc.minZ, -900);
+    EXPECT_DOUBLE_EQ(doc.maxZ, 900);
 }
 
 TEST(PickSpreadPoint, FarthestFromThePickedInsideTheBandElseTheOwnPoint) {

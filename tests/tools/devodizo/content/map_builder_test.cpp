@@ -7,6 +7,8 @@
 #include "game/custom/builtin_arena_json.h"
 #include "maplib/document/map_def_build.h"
 #include "maplib/document/map_json.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/content/impact_arena.h"
 #include "tools/devodizo/content/map_templates.h"
 
@@ -106,6 +108,35 @@ TEST(Builder, PlacementOperationsKeepTheirRules) {
     ASSERT_EQ(b.doc.story.onions.size(), 3u);
     EXPECT_TRUE(b.doc.story.onions[1].buried);
     EXPECT_EQ(b.doc.story.startBudlet[1], 20);
+}
+
+class BuilderGens : public TempDirTest {};
+
+TEST_F(BuilderGens, PlacedFromTheDataFoldersCatalogueInTheWestHalfMirrored) {
+    GenFileDesc plants;
+    plants.generators = {generatorAt(genPlant(4), {0, 0, 0})};
+    writeDataFile(path("data/stages/practice/plants.gen"), genFile(plants));
+    am::setTemplateDataDir(path("data"));
+    am::Builder b("Prado tranquilo", "stages/chal0.ini");
+    b.addMaterial({"courses/practice/practice.mod", 14, 2});
+    b.shape = [](double, double, am::Pt&) {};
+    b.placeGens({"plnt:4", "plnt:99"}, 3, 300);
+    am::setTemplateDataDir("");
+    ASSERT_EQ(b.doc.gens.size(), 3u);
+    for (const CourseGen& g : b.doc.gens) {
+        EXPECT_EQ(g.file, "plants");
+        EXPECT_EQ(g.label, "Diente de león");
+        EXPECT_TRUE(g.mirror);
+        EXPECT_LT(g.pos[0], -60);
+        EXPECT_GE(std::hypot(g.pos[0], g.pos[2]), 200);
+    }
+    for (std::size_t i = 0; i < b.doc.gens.size(); ++i) {
+        for (std::size_t k = 0; k < i; ++k) {
+            const CourseGen& a = b.doc.gens[i];
+            const CourseGen& c = b.doc.gens[k];
+            EXPECT_FALSE(am::mirroredNear(a.pos[0], a.pos[2], c.pos[0], c.pos[2], 300)) << i << " " << k;
+        }
+    }
 }
 
 TEST(TemplateTable, ThirteenRecordsInTableOrder) {
