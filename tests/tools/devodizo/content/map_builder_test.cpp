@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "game/custom/builtin_arena_json.h"
 #include "maplib/document/map_def_build.h"
@@ -185,9 +187,38 @@ TEST(ImpactArena, TheVersusArenaItsElementsAndItsDecoration) {
     EXPECT_EQ(writeMapJson(am::impactArena()), writeMapJson(doc));
 }
 
+// Equal trees, numbers within a relative 1e-9: another host's maths library may round a cosine or
+// a power differently in the last place.
+void expectSameJson(const nlohmann::json& a, const nlohmann::json& b, const std::string& where) {
+    if (a.is_number() && b.is_number()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        EXPECT_LE(std::fabs(x - y), 1e-9 * std::max(1.0, std::fabs(x))) << where;
+        return;
+    }
+    ASSERT_EQ(a.type(), b.type()) << where;
+    if (a.is_object()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            ASSERT_TRUE(b.contains(it.key())) << where << "/" << it.key();
+            expectSameJson(it.value(), b.at(it.key()), where + "/" + it.key());
+        }
+    } else if (a.is_array()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (std::size_t i = 0; i < a.size(); ++i) expectSameJson(a[i], b[i], where + "/" + std::to_string(i));
+    } else {
+        EXPECT_EQ(a, b) << where;
+    }
+}
+
 TEST(ImpactArena, TheGameCarriesExactlyTheArenaItBuilds) {
     // Regenerate with ambrel-arena-text game/custom/builtin_arena_json.cpp when this fails.
-    EXPECT_EQ(std::string(builtinArenaJson()), writeMapJson(am::impactArena()));
+    const std::string built = writeMapJson(am::impactArena());
+    const std::string carried(builtinArenaJson());
+#ifndef _WIN32
+    EXPECT_EQ(carried, built);
+#endif
+    expectSameJson(nlohmann::json::parse(carried), nlohmann::json::parse(built), "");
 }
 
 }  // namespace
