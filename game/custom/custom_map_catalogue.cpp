@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "game/custom/builtin_arena_json.h"
 #include "maplib/document/text_table.h"
 #include "platform/files.h"
 
@@ -83,7 +82,9 @@ const std::vector<VsMapChoice>& vsMapList(bool refresh) {
 }
 
 const std::string& builtinArenaText() {
-    static const std::string text(builtinArenaJson());
+    // The arena's map.json is generated from the map content once that exists; until then the
+    // program carries none and the list shows the arena with the conversion's error.
+    static const std::string text;
     return text;
 }
 

@@ -163,6 +163,21 @@ int yellowPixels(const RgbaImage& image, float left, float top, float right, flo
     return found;
 }
 
+// Pixels of the rectangle (fractions of the frame) within 6 of this colour on every channel.
+int pixelsNear(const RgbaImage& image, const std::uint8_t (&rgb)[3], float left, float top, float right, float bottom) {
+    constexpr int kTolerance = 6;
+    int found = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y) {
+        for (int x = int(left * image.width); x < int(right * image.width); ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (std::abs(p[0] - rgb[0]) <= kTolerance && std::abs(p[1] - rgb[1]) <= kTolerance &&
+                std::abs(p[2] - rgb[2]) <= kTolerance)
+                ++found;
+        }
+    }
+    return found;
+}
+
 // Where a colour of the synthetic day's figures lies in a frame: its pixel count and their mean
 // place (fractions of the frame). The figures are lit, so a kind is told by the shape of its
 // colour (which channels lead), not by exact values.
@@ -474,8 +489,10 @@ protected:
     }
 
     // Plays a pad script on the assets already written, unthrottled, for `ticks` ticks, dumping
-    // its frames into the folder "frames".
-    void playScriptWithFrames(const std::string& name, int ticks) {
+    // its frames into the folder "frames". `scriptArgs`, when given, stand for the script's own
+    // arguments; `played`, when given, keeps the run's result.
+    void playScriptWithFrames(const std::string& name, int ticks, platform::ProcessResult* played = nullptr,
+                              const std::vector<std::string>* scriptArgs = nullptr) {
         const PadScript* script = padScriptNamed(name);
         ASSERT_NE(script, nullptr) << name;
         const std::vector<std::uint8_t> recording = padRecording(*script);
@@ -483,11 +500,13 @@ protected:
         ASSERT_TRUE(platform::createDirectories(path("frames")));
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         env_.set("BUDLET_FRAME_DUMP", path("frames"));
-        std::vector<std::string> args(script->args.begin(), script->args.end());
+        std::vector<std::string> args =
+            scriptArgs != nullptr ? *scriptArgs : std::vector<std::string>(script->args.begin(), script->args.end());
         args.insert(args.end(), {"--netplay-deterministic", "--input-replay", name + ".rec",
                                  "--netplay-exit-after-ticks", std::to_string(ticks)});
         const auto result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.output;
+        if (played != nullptr) *played = result;
     }
 
     // Tests that open the window need a display: always there off Windows (the offscreen driver);
@@ -1251,7 +1270,9 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "gl::LogHooks.writeLog",
                              "overlay::FrameHooks.swapBuffers",
                              "overlay::FrameHooks.pumpEvents",
-                             "overlay::FrameHooks.primaryKey"}) {
+                             "overlay::FrameHooks.primaryKey",
+                             "speedrun::FrameHost.drawOverlay",
+                             "speedrun::OverlayInputHost.firstController"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }
@@ -1835,7 +1856,8 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
 }
 
 // A new speedrun game with the splits timer on: a stand-in timer server hears the reset of the
-// connection, then the run's start at 0, in that order, each line ending in CR LF.
+// connection, then the run's start at 0, in that order, each line ending in CR LF; the frames show
+// the run's timer.
 TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
     const PadScript* script = padScriptNamed("speedrun-new-run");
     ASSERT_NE(script, nullptr);
@@ -1862,6 +1884,9 @@ TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
             if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
         }
     });
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);  // the overlay's dot at its full size
     const auto result = run({"--netplay-deterministic", "--input-replay", "speedrun.rec", "--netplay-exit-after-ticks",
                              std::to_string(padScriptLength(*script))});
     done = true;
@@ -1870,6 +1895,16 @@ TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
     EXPECT_NE(result.output.find("[PC Port] entering the main game on stages/practice.ini"), std::string::npos)
         << result.output;
     EXPECT_EQ(heard, "reset\r\nreset\r\nstarttimer\r\ninitgametime\r\nsetgametime 0:00:00.000\r\n");
+    // The running timer's panel in the top-left corner with the green dot of a connected splits
+    // timer beside its time, and that green nowhere else.
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty());
+    keepScreenshot(frame, "speedrun_timer.png");
+    constexpr std::uint8_t kConnected[3] = {80, 225, 110};
+    constexpr int kDotPixels = 30;  // a circle of 8 units drawn as rows: some 40 pixels at 480 high
+    EXPECT_GE(pixelsNear(frame, kConnected, 0.0f, 0.0f, 0.3f, 0.1f), kDotPixels);
+    EXPECT_EQ(pixelsNear(frame, kConnected, 0.0f, 0.1f, 1.0f, 1.0f), 0);
+    EXPECT_EQ(pixelsNear(frame, kConnected, 0.3f, 0.0f, 1.0f, 0.1f), 0);
 }
 
 // A saved randomizer file continued from the title: its header is taken (a saved hash of 0 is no
@@ -1920,8 +1955,6 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
         << result.output;
-    // No map was chosen: the versus map is the built-in arena the program carries, and it loads.
-    EXPECT_EQ(result.output.find("[VS map] arena de serie"), std::string::npos) << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {
         std::istringstream fields(line);
@@ -2003,6 +2036,32 @@ TEST_F(ProgramStartTest, TheVsArenaScriptPlaysItsMapsCompiledArena) {
     EXPECT_NE(refused.output.find("[VS map] solo.json: este mapa no es para VS\n"), std::string::npos)
         << refused.output;
     EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
+}
+
+// A copy of the versus arena raised by 80: the captain stands on its compiled ground, so the camera
+// that follows him looks down on the ground rather than up from under it.
+TEST_F(ProgramStartTest, OnARaisedArenaTheCaptainStandsOnTheCompiledGround) {
+    constexpr std::int16_t kRaise = 80;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    ambrel::MapDoc raised = ambrel::test::customArenaMapDoc();
+    for (std::int16_t& height : raised.terrain.heights) height = static_cast<std::int16_t>(height + kRaise);
+    const std::string text = ambrel::writeMapJson(raised);
+    ASSERT_TRUE(platform::writeFile(path("raised.json"), text.data(), text.size()));
+    const PadScript* script = padScriptNamed("vs-arena");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::string> args{"--vs-map", "raised.json"};
+    platform::ProcessResult played;
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("vs-arena", padScriptLength(*script), &played, &args));
+    ASSERT_TRUE(printsInOrder(played.output, {"[VS arena] built courses/vsarena/arena.mod: ",
+                                              "[PC Port] entering the main game on stages/vsarena.ini"}))
+        << played.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "vs_arena_raised.png");
+    const int lowerMiddle = int(0.2f * float(frame.width)) * int(0.25f * float(frame.height));
+    EXPECT_GT(drawnPixels(frame, 0.4f, 0.75f, 0.6f, 1.0f), lowerMiddle * 9 / 10) << "no ground under the captain";
 }
 
 // The boss profile meets each boss kind on a stage of its own: the stage list names that stage,
