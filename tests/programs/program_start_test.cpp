@@ -1631,6 +1631,41 @@ TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
     EXPECT_EQ(left, 0) << "the enemy's colour is still on the screen:" << seen;
 }
 
+// The day in 16:9 frames (853 x 480 at full scale) at the reduced render scale: a screen that widens
+// itself for the simulation pass must not leave the presentation pass's field in its mode, drawn
+// in the left 640 of the 853 columns with the rest black. In `attack` the captain goes down near
+// tick 735 and the day's message screen comes up over the field; in `day-pause` the pause menu
+// opens near tick 470 over the standing field. The field's ground reaches the right edge in the
+// last frames of either run.
+TEST_F(ProgramStartTest, WideFramesKeepTheFieldToTheRightEdgeUnderTheDaysScreens) {
+    constexpr float kRightStrip = 0.85f;    // of the frame's width: the columns right of 725 of 853
+    constexpr float kGroundShare = 0.9f;    // of the strip's pixels that the ground covers
+    constexpr std::size_t kLastSecond = 4;  // dumps: one every fifteenth of sixty frames a second
+    const struct {
+        const char* script;
+        int ticks;
+    } cases[] = {{"attack", 850}, {"day-pause", 530}};
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    const std::string settings = "aspectRatioMode = 3\n";  // 16:9 whatever the window of the driver
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(platform::removeTree(path("frames")));  // the previous case's dumps
+        ASSERT_NO_FATAL_FAILURE(playScriptWithFrames(c.script, c.ticks));
+        const std::vector<std::string> names = dumpedFrameNames(path("frames"));
+        ASSERT_GT(names.size(), kLastSecond);
+        for (std::size_t i = names.size() - kLastSecond; i < names.size(); ++i) {
+            const RgbaImage frame = dumpedFrame(path("frames"), names[i]);
+            ASSERT_GT(frame.width * 9, frame.height * 15) << names[i] << " is not a wide frame";
+            const int strip = (frame.width - int(kRightStrip * frame.width)) * frame.height;
+            const int drawn = drawnPixels(frame, kRightStrip, 0.0f, 1.0f, 1.0f);
+            EXPECT_GE(drawn, int(kGroundShare * strip)) << names[i] << ": the right edge is black";
+            if (i + 1 == names.size()) keepScreenshot(frame, std::string("wide_") + c.script + ".png");
+        }
+    }
+}
+
 // A mission map from the command line is opened and checked before its day: a missing, empty or
 // broken document is reported with its name and the run leaves instead of playing the arena.
 TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
