@@ -36,7 +36,7 @@ void writeDataText(const std::string& path, const std::string& text) {
 std::vector<std::uint8_t> courseModel(float half, const std::vector<std::pair<float, float>>& routePoints) {
     SampleModel model = sampleModel();
     model.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
-    model.collTris = {ModCollTri::through(model.vertices, 0, 2, 1), ModCollTri::through(model.vertices, 0, 3, 2)};
+    model.collTris = {ModCollTri::through(model.vertices, 0, 1, 2), ModCollTri::through(model.vertices, 0, 2, 3)};
     // One field a line, as the stages' own route text stands (the map library's route reader
     // takes a line's first word as the field and the rest as its values).
     std::ostringstream text;
