@@ -233,6 +233,7 @@ TEST(AssetIndexFile, AFailedWriteKeepsTheLastIndex) {
     std::string error;
     EXPECT_FALSE(ambrel::writeAssetIndex(index, cache, error));
     EXPECT_EQ(error, "no se puede escribir " + u8(dir.path() / "index.json.tmp"));
+    ASSERT_FALSE(fs::is_symlink(dir.path() / "index.json"));  // else reading it would never end
     EXPECT_EQ(readText(dir.path() / "index.json"), "kept");
 }
 #endif
