@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -400,5 +401,22 @@ TEST(AssetIndexBuild, AFileNameThatIsNotUtf8IsIndexed) {
     bool built = false;
     EXPECT_NO_THROW(built = ambrel::buildAssetIndex(u8(root.path()), u8(root.path() / "cache"), index, error, {}));
     EXPECT_TRUE(built) << error;
+}
+#endif
+
+#ifndef _WIN32
+TEST(AssetIndexFile, CacheFolderFollowsLocalAppData) {
+    const char* saved = std::getenv("LOCALAPPDATA");
+    const std::string old = saved ? saved : "";
+    unsetenv("LOCALAPPDATA");
+    EXPECT_EQ(ambrel::cacheDir(), "ambrel_devodizo_cache");
+    setenv("LOCALAPPDATA", "", 1);
+    EXPECT_EQ(ambrel::cacheDir(), "ambrel_devodizo");
+    setenv("LOCALAPPDATA", "/home/u/local", 1);
+    EXPECT_EQ(ambrel::cacheDir(), "/home/u/local/ambrel_devodizo");
+    if (saved)
+        setenv("LOCALAPPDATA", old.c_str(), 1);
+    else
+        unsetenv("LOCALAPPDATA");
 }
 #endif
