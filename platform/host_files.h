@@ -52,4 +52,7 @@ void makeTemporaryName(std::basic_string<Char>& into, const std::basic_string<Ch
     putNumber(counter);
 }
 
+// Drops the pages of a page-aligned range (discardPages has rounded it inward).
+void discardWholePages(void* from, std::size_t size);
+
 }  // namespace ambrel::platform::host

@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "game/custom/custom_map_catalogue.h"
+#include "game/custom/mission_start.h"
 #include "maplib/campaign/campaign.h"
+#include "maplib/document/map_def_build.h"
 #include "platform/files.h"
 
 namespace ambrel {
 
 namespace {
-
-// A ship part's four-character code as the id text it was written with.
-std::string fourCharText(std::uint32_t code) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        if (const char c = char(code >> shift & 0xFF)) text += c;
-    }
-    return text;
-}
 
 constexpr std::size_t kMaxCampaignBytes = 4u << 20;  // a campaign document is text of a few pages
 constexpr std::size_t kMaxZoneIdLength = 64;
@@ -40,35 +34,12 @@ std::string lastComponent(const std::string& folder) {
 
 }  // namespace
 
-std::vector<CampaignZoneInfo> readZoneInfos(const std::string& folder, const Campaign& campaign, std::string& error,
-                                            bool& twoPlayers) {
-    std::vector<CampaignZoneInfo> zones;
-    twoPlayers = !campaign.zones.empty();
-    for (const CampaignZone& zone : campaign.zones) {
-        if (!validZoneId(zone.id)) {
-            if (error.empty()) error = "id de zona no válido (solo letras, números, _ y -): " + zone.id;
-            twoPlayers = false;
-            return {};
-        }
+std::string shipPartId(std::uint32_t code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (const char c = char(code >> shift & 0xFF)) text += c;
     }
-    for (const CampaignZone& zone : campaign.zones) {
-        const std::string dir = folder + "/zones/" + zone.id;
-        CampaignZoneInfo info;
-        info.mapPath = dir + "/map.json";
-        if (platform::fileExists(dir + "/thumb.png")) info.thumbPath = dir + "/thumb.png";
-        MapDef facts;
-        std::string why;
-        if (loadMapFile(info.mapPath, facts, why, nullptr)) {
-            info.hasGoal = facts.objective != kObjectiveSurvive;
-            for (const MapDef::Part& part : facts.storyParts) info.partIds.push_back(fourCharText(part.part));
-            if ((facts.modes & kMapModeCoop) == 0) twoPlayers = false;
-        } else {
-            twoPlayers = false;
-            if (error.empty()) error = zone.id + ": " + why;
-        }
-        zones.push_back(std::move(info));
-    }
-    return zones;
+    return text;
 }
 
 bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
@@ -78,19 +49,45 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
     const platform::BoundedRead file = platform::readRegularFile(folder + "/campaign.json", kMaxCampaignBytes);
     if (file.status != platform::BoundedReadStatus::ok) return false;
     if (platform::fileExists(folder + "/thumb.png")) entry.thumbPath = folder + "/thumb.png";
-    Campaign campaign;
-    if (!readCampaign(file.text, campaign, entry.error)) {
-        entry.name = entry.displayName = entry.id;
+    if (!readCampaign(file.text, entry.campaign, entry.error)) {
+        // Listed under its folder's name, with the parser's reason.
+        entry.campaign = Campaign{};
+        entry.campaign.name = entry.id;
         return true;
     }
-    entry.name = campaign.name;
-    entry.nameEn = campaign.nameEn;
-    entry.displayName = campaign.name;
-    entry.author = campaign.author;
-    entry.dayLimit = std::max(0, campaign.endingDayLimit);
-    entry.zones = readZoneInfos(folder, campaign, entry.error, entry.twoPlayers);
-    for (const CampaignZoneInfo& z : entry.zones) entry.totalParts += static_cast<std::int32_t>(z.partIds.size());
-    if (entry.error.empty() && campaign.zones.empty()) entry.error = "la campaña no tiene zonas";
+    const Campaign& campaign = entry.campaign;
+    // No path is built from an id that could leave the campaign folder.
+    const auto badId = std::find_if(campaign.zones.begin(), campaign.zones.end(),
+                                    [](const CampaignZone& zone) { return !validZoneId(zone.id); });
+    if (badId != campaign.zones.end()) {
+        entry.error = "id de zona no válido (solo letras, números, _ y -): " + badId->id;
+    } else {
+        ZoneMaps maps;
+        bool failed = false;
+        for (const CampaignZone& zone : campaign.zones) {
+            const std::string dir = folder + "/zones/" + zone.id;
+            CampaignZoneInfo info;
+            info.mapPath = dir + "/map.json";
+            if (platform::fileExists(dir + "/thumb.png")) info.thumbPath = dir + "/thumb.png";
+            MapDef map;
+            std::string why;
+            std::string raw;
+            if (loadMapFile(info.mapPath, map, why, &raw)) {
+                info.fingerprint = mapFingerprint(raw);
+                info.hasGoal = map.objective != kObjectiveSurvive;
+                for (const MapDef::Part& part : map.storyParts) info.partIds.push_back(shipPartId(part.part));
+                entry.partTotal += static_cast<std::int32_t>(map.storyParts.size());
+                maps.emplace_back(std::move(map));
+            } else {
+                failed = true;
+                maps.emplace_back(std::nullopt);
+                if (entry.error.empty()) entry.error = zone.id + ": " + why;
+            }
+            entry.zones.push_back(std::move(info));
+        }
+        if (!failed) campaign.validate(maps, entry.coop, entry.error);
+        if (!entry.error.empty()) entry.coop = false;
+    }
     if (!entry.error.empty()) std::fprintf(stderr, "[campaign] %s: %s\n", entry.id.c_str(), entry.error.c_str());
     return true;
 }

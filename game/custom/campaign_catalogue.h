@@ -1,6 +1,8 @@
 #pragma once
 // The campaigns installed under user/campaigns: each folder's campaign.json with what its zone
-// maps give (part lists, goals, whether two can play), sorted by folder name. Main thread only.
+// maps give (fingerprints, part lists, goals, whether two can play), sorted by folder name. Main
+// thread only.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,9 @@ namespace ambrel {
 // Replaces the entry with the folder's campaign; false only when campaign.json cannot be read
 // (an entry that cannot be played keeps its reason in `error`).
 bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry);
-// The zone infos of a campaign document's zones, read from the folder; the first failure's
-// "<zone id>: <reason>" in `error` when it is still empty.
-struct Campaign;
-std::vector<CampaignZoneInfo> readZoneInfos(const std::string& folder, const Campaign& campaign, std::string& error,
-                                            bool& twoPlayers);
+
+// A ship part's four-character code as the id text it was written with (first character first).
+std::string shipPartId(std::uint32_t code);
 
 // Rebuilds the catalogue from user/campaigns (the catalogue's user folder).
 void scanCampaigns();

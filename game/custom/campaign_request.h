@@ -1,8 +1,11 @@
 #pragma once
-// The campaign to be started: from the command line (--campaign with --zone and --campaign-state)
-// or the campaign menus. Main thread only.
+// The map maker's test run of a campaign from the command line (--campaign with --zone and
+// --campaign-state): a throw-away slot built from the state text, straight into the zone, nothing
+// saved. Main thread only.
 #include <cstdint>
 #include <string>
+
+#include "game/custom/campaign_slots.h"
 
 namespace ambrel {
 
@@ -15,24 +18,18 @@ constexpr std::int32_t kCampaignBootTaken = 3;       // at the file select
 struct CampaignRequest {
     std::string folder;     // the campaign folder
     std::string zone;       // zone id; empty: the campaign's own start
-    std::string statePath;  // campaign state file; empty: a new campaign
+    std::string stateText;  // "day=%d;budlet=%d %d %d;onions=%d %d %d;parts=%d"; empty: a new game
     std::int32_t request = kCampaignStartNone;
 };
 extern CampaignRequest campaignRequest;
 
-void requestCampaignStart(const std::string& folder, const std::string& zone, const std::string& statePath);
+void requestCampaignStart(const std::string& folder, const std::string& zone, const std::string& stateText);
 // Takes a waiting start request (requested -> taken at the title): true once.
 bool takeCampaignStartRequest();
-// Takes the request the title took (taken -> taken at the file select): true once; loads the
-// campaign and its state, `error` empty on success, else the reason (the campaign then forgotten).
+// Takes the request the title took (taken -> taken at the file select): true once; makes the
+// campaign current with a test slot and starts its zone, `error` empty on success, else the reason.
 bool takeCampaignBootRequest(std::string& error);
-
-// What the file select asks of the loaded campaign (kept here, apart from its document): whether
-// one is loaded, whether its zone for the run has been chosen, and its slot's players (1 or 2).
-bool campaignLoaded();
-bool campaignZoneChosen();
-int campaignPlayers();
-// Forgets the loaded campaign.
-void clearCampaignLoaded();
+// The test slot's items of a state text, applied in order.
+void applyCampaignStateText(const CampaignEntry& campaign, const std::string& text, CampaignSlot& slot);
 
 }  // namespace ambrel

@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/custom/campaign_catalogue.h"
-#include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_start.h"
-#include "maplib/document/text_table.h"
-#include "platform/files.h"
 
 namespace ambrel {
 
 namespace {
 
 LoadedCampaign gLoaded;
-constexpr std::size_t kMaxCampaignBytes = 4u << 20;  // a campaign document is text of a few pages
 constexpr int kMedals = 3;
 
 // The colour names of the rule texts; Spanish agrees with the Onion (la cebolla) or the Budlet.
@@ -30,68 +26,122 @@ const char* colourName(int colour, bool es, bool forOnion) {
 
 // A zone's name in both languages (its English name is not used), or the id when no zone has it.
 std::string zoneName(const std::string& id) {
-    const int z = gLoaded.document.zoneIndex(id);
-    return z < 0 ? id : gLoaded.document.zones[static_cast<std::size_t>(z)].name;
+    const Campaign& c = gLoaded.entry.campaign;
+    const int z = c.zoneIndex(id);
+    return z < 0 ? id : c.zones[static_cast<std::size_t>(z)].name;
 }
 
 }  // namespace
 
 LoadedCampaign& loadedCampaign() { return gLoaded; }
 
-bool loadCampaign(const std::string& folder, const std::string& slotPath, std::string& error) {
-    forgetCampaign();
-    const std::string document = folder + "/campaign.json";
-    const platform::BoundedRead file = platform::readRegularFile(document, kMaxCampaignBytes);
-    if (file.status != platform::BoundedReadStatus::ok) {
-        error = tr("no se puede leer ") + document;
-        return false;
+CampaignProgress campaignProgress(const CampaignSlot& slot) {
+    CampaignProgress p;
+    p.day = slot.day;
+    for (int c = 0; c < kCampaignColors; ++c) {
+        p.onions[c] = slot.onions[c] ? 1 : 0;
+        p.budlet[c] = slot.budlet[c];
     }
-    LoadedCampaign loaded;
-    if (!readCampaign(file.text, loaded.document, error)) {
-        // The reader's text is the JSON library's; a player gets the file and what is wrong with it.
-        const bool notJson = error.find("parse_error") != std::string::npos;
-        error = document + tr(notJson ? ": no es un texto JSON válido" : ": no es un documento de campaña válido");
-        return false;
+    p.parts = slot.parts;
+    for (const auto& [id, z] : slot.zones) {  // the map keeps ids in ascending order
+        if (z.completed) p.zonesCompleted.push_back(id);
+        if (z.visited) p.zonesVisited.push_back(id);
+        if (z.medal >= 0) p.medals[id] = z.medal;
     }
-    loaded.folder = folder;
-    loaded.slotPath = slotPath;
-    if (platform::fileExists(slotPath) && !readCampaignSlot(slotPath, loaded.slot)) {
-        error = "no se puede leer la ranura";
-        return false;
+    return p;
+}
+
+std::vector<int> unlockCampaignZones(const CampaignEntry& entry, CampaignSlot& slot) {
+    const Campaign& c = entry.campaign;
+    const CampaignProgress progress = campaignProgress(slot);  // zones opened now do not count
+    const int start = c.startZoneIndex();
+    std::vector<int> opened;
+    for (int i = 0; i < static_cast<int>(c.zones.size()); ++i) {
+        const CampaignZone& zone = c.zones[static_cast<std::size_t>(i)];
+        ZoneProgress& z = slot.zones[zone.id];
+        if (z.unlocked) continue;
+        if (i != start && !zone.unlock.met(progress)) continue;
+        z.unlocked = true;
+        opened.push_back(i);
     }
-    std::string zoneError;
-    bool twoPlayers = false;
-    loaded.zones = readZoneInfos(folder, loaded.document, zoneError, twoPlayers);
-    loaded.totalParts = 0;
-    for (const CampaignZoneInfo& z : loaded.zones) loaded.totalParts += std::int32_t(z.partIds.size());
-    loaded.loaded = true;
-    gLoaded = std::move(loaded);
+    return opened;
+}
+
+void makeCampaignCurrent(const CampaignEntry& campaign, CampaignSlot slot, int slotIndex, bool noSave) {
+    gLoaded = LoadedCampaign{};
+    gLoaded.entry = campaign;
+    gLoaded.slot = std::move(slot);
+    gLoaded.slotIndex = slotIndex;
+    gLoaded.progress = campaignProgress(gLoaded.slot);
+    gLoaded.noSave = noSave;
+    gLoaded.loaded = true;
+}
+
+bool CampaignEntry::startSlot(int slotIndex, int players, const MissionModifiers& mods) const {
+    if (!error.empty() || campaign.zones.empty()) return false;
+    CampaignSlot slot;
+    const bool newGame = players != 0;
+    if (newGame) {
+        slot.players = players == 2 && coop ? 2 : 1;
+        slot.zone = campaign.zones[static_cast<std::size_t>(campaign.startZoneIndex())].id;
+        slot.mods = mods;
+        slot.mods.noLosses = false;  // a campaign never keeps it
+        for (int c = 0; c < kCampaignColors; ++c) slot.onions[c] = campaign.startOnions[c] != 0;
+    } else {
+        if (!readCampaignSlot(campaignSlotPath(*this, slotIndex), slot)) return false;
+        for (std::size_t i = 0; i < campaign.zones.size(); ++i) {
+            const auto found = slot.zones.find(campaign.zones[i].id);
+            if (found == slot.zones.end()) continue;
+            ZoneProgress& z = found->second;
+            const std::uint64_t now = i < zones.size() ? zones[i].fingerprint : 0;
+            if (z.fingerprint == 0 || z.fingerprint == now) continue;
+            // The saved day belongs to a map that is no longer there; the zone's flags stay.
+            std::fprintf(stderr, "[campaign] %s: la zona %s ha cambiado; empieza de cero\n", id.c_str(),
+                         campaign.zones[i].id.c_str());
+            z.state.clear();
+            z.fingerprint = 0;
+        }
+    }
+    unlockCampaignZones(*this, slot);
+    makeCampaignCurrent(*this, std::move(slot), slotIndex, false);
+    if (newGame) writeCampaignSlot(campaignSlotPath(*this, slotIndex), gLoaded.slot);
+    std::fprintf(stderr, "[campaign] %s, ranura %d: día %d, %zu piezas\n", id.c_str(), slotIndex + 1, gLoaded.slot.day,
+                 gLoaded.slot.parts.size());
     return true;
 }
 
-void forgetCampaign() { gLoaded = LoadedCampaign{}; }
 bool campaignLoaded() { return gLoaded.loaded; }
-bool campaignZoneChosen() { return gLoaded.loaded && gLoaded.zoneChosen; }
-void clearCampaignLoaded() { forgetCampaign(); }
+void clearCampaignLoaded() { gLoaded.loaded = false; }
 int campaignPlayers() { return gLoaded.slot.players == 2 ? 2 : 1; }
 
-const ZoneProgressEntry* zoneProgress(const std::string& zoneId) {
-    for (const ZoneProgressEntry& z : gLoaded.slot.zones) {
-        if (z.zone == zoneId) return &z;
-    }
-    return nullptr;
+bool takeCampaignZoneStarted() {
+    const bool started = gLoaded.zoneStarted;
+    gLoaded.zoneStarted = false;
+    return started;
+}
+
+const ZoneProgress* campaignZoneProgress(int zone) {
+    if (!gLoaded.loaded) return nullptr;
+    const std::vector<CampaignZone>& zones = gLoaded.entry.campaign.zones;
+    if (zone < 0 || zone >= static_cast<int>(zones.size())) return nullptr;
+    const auto found = gLoaded.slot.zones.find(zones[static_cast<std::size_t>(zone)].id);
+    return found == gLoaded.slot.zones.end() ? nullptr : &found->second;
 }
 
 bool zoneUnlocked(int zone) {
-    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
-    if (zone < 0 || zone >= int(zones.size())) return false;
-    const ZoneProgressEntry* p = zoneProgress(zones[static_cast<std::size_t>(zone)].id);
-    return p != nullptr && p->flags[0];
+    const ZoneProgress* p = campaignZoneProgress(zone);
+    return p != nullptr && p->unlocked;
+}
+
+bool zoneCompleted(int zone) {
+    const ZoneProgress* p = campaignZoneProgress(zone);
+    return p != nullptr && p->completed;
 }
 
 namespace {
 const CampaignZoneInfo* zoneInfo(int zone) {
-    return zone >= 0 && zone < int(gLoaded.zones.size()) ? &gLoaded.zones[static_cast<std::size_t>(zone)] : nullptr;
+    const std::vector<CampaignZoneInfo>& zones = gLoaded.entry.zones;
+    return zone >= 0 && zone < int(zones.size()) ? &zones[static_cast<std::size_t>(zone)] : nullptr;
 }
 }  // namespace
 
@@ -117,14 +167,7 @@ bool zoneHasGoal(int zone) {
 std::string zoneOwnPicture(int zone) {
     const CampaignZoneInfo* info = zoneInfo(zone);
     if (info == nullptr || info->thumbPath.empty()) return "";
-    return "zones/" + gLoaded.document.zones[static_cast<std::size_t>(zone)].id + "/thumb.png";
-}
-
-bool zoneCompleted(int zone) {
-    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
-    if (zone < 0 || zone >= int(zones.size())) return false;
-    const ZoneProgressEntry* p = zoneProgress(zones[static_cast<std::size_t>(zone)].id);
-    return p != nullptr && p->flags[2];
+    return "zones/" + gLoaded.entry.campaign.zones[static_cast<std::size_t>(zone)].id + "/thumb.png";
 }
 
 std::string unlockRuleText(const UnlockRule& rule, bool spanish) {
@@ -168,16 +211,17 @@ std::string unlockRuleText(const UnlockRule& rule, bool spanish) {
     return line;
 }
 
-std::string zoneUnlockText(int zone, bool es) {
-    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
-    if (zone < 0 || zone >= int(zones.size())) return "";
+std::string campaignUnlockText(int zone, bool es) {
+    const std::vector<CampaignZone>& zones = gLoaded.entry.campaign.zones;
+    if (!gLoaded.loaded || zone < 0 || zone >= int(zones.size())) return "";
+    const ZoneProgress* p = campaignZoneProgress(zone);
+    if (p != nullptr && p->unlocked) return "";
     const ZoneUnlock& u = zones[static_cast<std::size_t>(zone)].unlock;
-    std::string text;
-    for (const UnlockRule& r : u.all) text += (text.empty() ? "" : ", ") + unlockRuleText(r, es);
-    std::string any;
-    for (const UnlockRule& r : u.any) any += (any.empty() ? "" : (es ? " o " : " or ")) + unlockRuleText(r, es);
-    if (!any.empty()) text += (text.empty() ? "" : ", ") + any;
-    return text;
+    for (const UnlockRule& r : u.all) {
+        if (!r.met(gLoaded.progress)) return unlockRuleText(r, es);
+    }
+    if (u.any.empty()) return "";
+    return (es ? "Una de: " : "One of: ") + unlockRuleText(u.any.front(), es) + (u.any.size() > 1 ? "..." : "");
 }
 
 const char* medalName(int medal, bool es) {
@@ -191,33 +235,33 @@ const std::string& displayName(const std::string& name, const std::string& engli
 }
 
 bool startCampaignZone(int zone, std::string& error) {
-    if (!gLoaded.loaded) {
+    const std::vector<CampaignZone>& zones = gLoaded.entry.campaign.zones;
+    if (!gLoaded.loaded || zone < 0 || zone >= int(zones.size())) {
         error = "no hay campaña";
         return false;
     }
-    const std::vector<CampaignZone>& zones = gLoaded.document.zones;
-    if (zone < 0 || zone >= int(zones.size())) {
-        error = "no hay campaña";
-        return false;
-    }
-    if (!zoneUnlocked(zone)) {
-        error = zoneUnlockText(zone, false);
+    const ZoneProgress* progress = campaignZoneProgress(zone);
+    if (progress == nullptr || !progress->unlocked) {
+        error = campaignUnlockText(zone, false);
         return false;
     }
     const CampaignZone& z = zones[static_cast<std::size_t>(zone)];
-    gLoaded.slot.currentZone = z.id;
-    if (!gLoaded.slotPath.empty()) writeCampaignSlot(gLoaded.slotPath, gLoaded.slot);
-    campaignRunModifiers.extraDays = gLoaded.slot.extraDays;
+    gLoaded.slot.zone = z.id;
+    const int players = gLoaded.slot.players == 2 ? 2 : 1;
+    const std::string& mapPath = gLoaded.entry.zones[static_cast<std::size_t>(zone)].mapPath;
+    requestMission("", mapPath, true, players);
+    missionZoneStateText = progress->state;
+    campaignRunModifiers = gLoaded.slot.mods;
     if (startZoneMission == nullptr) {
         error = "no se puede jugar la zona";
         return false;
     }
-    gLoaded.zoneChosen = startZoneMission(gLoaded.folder, z.id, gLoaded.slot.players == 2 ? 2 : 1, error);
-    return gLoaded.zoneChosen;
+    return startZoneMission(mapPath, players, error);
 }
 
-bool startZoneMissionDay(const std::string& folder, const std::string& zoneId, int players, std::string& error) {
-    requestMission(zoneId, folder + "/zones/" + zoneId + "/map.json", true, players);
+bool startZoneMissionDay(const std::string& mapPath, int players, std::string& error) {
+    static_cast<void>(mapPath);  // the selection already points at it
+    static_cast<void>(players);
     if (missionMap() == nullptr) {
         error = missionError();
         return false;

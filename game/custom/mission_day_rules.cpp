@@ -255,10 +255,10 @@ void beginMissionDayRules() {
     shown.campaignZone = campaignZoneFlag;
     if (campaignZoneFlag && loadedCampaign().loaded) {
         const LoadedCampaign& c = loadedCampaign();
-        for (const CampaignZone& zone : c.document.zones) {
-            if (c.folder + "/zones/" + zone.id + "/map.json" != missionPath) continue;
-            const ZoneProgressEntry* progress = zoneProgress(zone.id);
-            r.zoneComplete = progress != nullptr && progress->flags[2];
+        for (std::size_t i = 0; i < c.entry.zones.size(); ++i) {
+            if (c.entry.zones[i].mapPath != missionPath) continue;
+            const ZoneProgress* progress = campaignZoneProgress(static_cast<int>(i));
+            r.zoneComplete = progress != nullptr && progress->completed;
             break;
         }
     }

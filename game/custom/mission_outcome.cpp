@@ -38,8 +38,8 @@ std::string endOfDay(int day, int lost, bool es) {
 std::string endingText(bool good, bool es) {
     const LoadedCampaign& c = loadedCampaign();
     if (!c.loaded) return "";
-    const std::string& own = good ? c.document.endingGood : c.document.endingBad;
-    const std::string& english = good ? c.document.endingGoodEn : c.document.endingBadEn;
+    const std::string& own = good ? c.entry.campaign.endingGood : c.entry.campaign.endingBad;
+    const std::string& english = good ? c.entry.campaign.endingGoodEn : c.entry.campaign.endingBadEn;
     return !es && !english.empty() ? english : own;
 }
 

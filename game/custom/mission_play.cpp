@@ -1,6 +1,7 @@
 #include "game/custom/mission_play.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/custom/campaign_request.h"
 #include "game/custom/custom_map_catalogue.h"
@@ -74,11 +75,11 @@ void endMissionPlay() { gMissionActive = false; }
 bool campaignZoneActive() { return campaignZoneFlag; }
 
 std::int32_t customMapMusic() {
-    if (inCampaign() && !loadedCampaign().document.zones.empty()) {
+    if (inCampaign() && !loadedCampaign().entry.campaign.zones.empty()) {
         const LoadedCampaign& c = loadedCampaign();
-        const std::vector<CampaignZone>& zones = c.document.zones;
-        int zone = c.document.zoneIndex(c.slot.currentZone);
-        if (zone < 0) zone = c.document.zoneIndex(c.document.startZone);
+        const std::vector<CampaignZone>& zones = c.entry.campaign.zones;
+        int zone = c.entry.campaign.zoneIndex(c.slot.zone);
+        if (zone < 0) zone = c.entry.campaign.zoneIndex(c.entry.campaign.startZone);
         if (zone < 0) zone = 0;
         const std::string& music = zones[static_cast<std::size_t>(zone)].music;
         for (int area = 0; area < static_cast<int>(std::size(kMusicAreas)); ++area) {
@@ -102,7 +103,11 @@ float missionEndHour(float defaultHour) {
 std::int32_t missionStartBudlet(std::int32_t colour) {
     // A negative colour is as far out of the list as one above 2.
     if (colour < 0 || colour >= kColours) return 0;
-    if (campaignZoneFlag) return 0;  // the campaign's starting Budlet come with its slot's start
+    if (campaignZoneFlag) {
+        // The campaign's own starting Budlet, until a day has ended in its slot.
+        const LoadedCampaign& c = loadedCampaign();
+        return c.loaded && !c.slot.started ? c.entry.campaign.startBudlet[static_cast<std::size_t>(colour)] : 0;
+    }
     const MapDef* map = loadedMap();
     if (map == nullptr || currentMissionState.day != 1) return 0;
     return map->startBudlet[static_cast<std::size_t>(colour)];
@@ -128,19 +133,34 @@ std::vector<MissionOnion> missionOnions() {
         }
         return onions;
     }
-    // A zone: per colour the last Onion the zone map places, empty; the Onions the campaign's slot
-    // owns come with the slot's own record of them.
+    // A zone: per colour the last Onion the zone map places. An Onion the campaign's slot owns comes
+    // with the Budlet it keeps, behind the ship when the map places none of its colour.
+    const LoadedCampaign& c = loadedCampaign();
     for (int k = 0; k < kColours; ++k) {
         const MapDef::Onion* last = nullptr;
         for (const MapDef::Onion& o : map->storyOnions) {
             if (o.color == k) last = &o;
         }
-        if (last == nullptr) continue;
+        const bool owned = c.loaded && c.slot.onions[static_cast<std::size_t>(k)];
+        if (last == nullptr && !owned) continue;
         MissionOnion onion;
         onion.colour = k;
-        onion.x = last->x;
-        onion.z = last->z;
-        onion.buried = s.onionFound[k] == 0;
+        if (owned) {
+            for (int stage = 0; stage < 3; ++stage) {
+                onion.stored[stage] = c.slot.budletStages[static_cast<std::size_t>(k)][static_cast<std::size_t>(stage)];
+            }
+        }
+        if (last != nullptr) {
+            onion.x = last->x;
+            onion.z = last->z;
+        } else {
+            constexpr float kPi = 3.1415927f, kHalfPi = 1.5707963f;
+            const float theta = kPi + map->ship.face;
+            const float side = 130.0f * static_cast<float>(k - 1);
+            onion.x = map->ship.x + 180.0f * std::sin(theta) + side * std::sin(theta + kHalfPi);
+            onion.z = map->ship.z + 180.0f * std::cos(theta) + side * std::cos(theta + kHalfPi);
+        }
+        onion.buried = !owned && s.onionFound[k] == 0;
         onions.push_back(onion);
     }
     return onions;
@@ -151,7 +171,7 @@ std::int32_t missionShipLevel() {
     std::int32_t total = 0;
     if (inCampaign()) {
         have = static_cast<std::int32_t>(loadedCampaign().slot.parts.size());
-        total = loadedCampaign().totalParts;
+        total = loadedCampaign().entry.partTotal;
     } else {
         have = countSet(currentMissionState.parts);
         const MapDef* map = loadedMap();

@@ -33,13 +33,15 @@ SplitsTimerSettings (*splitsTimerSettingsQuery())() { return gSettingsQuery; }
 void setFrameHost(const FrameHost& host) { gHost = host; }
 const FrameHost& frameHost() { return gHost; }
 
-bool debugKeysOn() {
+bool debugSwitchOn() {
     static const bool on = [] {
         const char* value = std::getenv("BUDLET_SR_DEBUG");
         return value != nullptr && value[0] != '\0' && value[0] != '0';
     }();
-    return on && !(gHost.deterministic != nullptr && gHost.deterministic());
+    return on;
 }
+
+bool debugKeysOn() { return debugSwitchOn() && !(gHost.deterministic != nullptr && gHost.deterministic()); }
 
 void debugKeysFrame(std::uint32_t nowMs) {
     for (int k = 0; k < kDebugKeys; ++k) {
@@ -101,6 +103,7 @@ void frame() {
     const std::uint32_t now = tickMs();
     updateResetHold(gHost.resetHeld != nullptr && gHost.resetHeld(), now);
     if (debugKeysOn()) debugKeysFrame(now);
+    if (gHost.drawOverlay != nullptr) gHost.drawOverlay();
 }
 
 }  // namespace ambrel::speedrun

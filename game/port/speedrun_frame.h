@@ -1,14 +1,16 @@
 #pragma once
-// The speedrun mode's work once a frame: the reset action's hold, the debug keys and the splits
-// timer's upkeep.
+// The speedrun mode's work once a frame: the splits timer's upkeep, the reset action's hold, the
+// debug keys and the overlay.
 #include <cstdint>
 
 namespace ambrel::speedrun {
 
 struct SplitsTimerSettings {
-    bool on = false;        // `speedrunLiveSplit`
-    const char* host = "";  // `speedrunLsHost`
-    int port = 16834;       // `speedrunLsPort`
+    bool on = false;         // `speedrunLiveSplit`
+    const char* host = "";   // `speedrunLsHost`
+    int port = 16834;        // `speedrunLsPort`
+    bool hideClock = false;  // `speedrunLsHideClock`: the splits timer shows the time instead
+    int splitsShown = 4;     // `speedrunSplitsShown`, 1..10
 };
 // The settings the frame reads, once the shell installs them; until then the splits timer is off.
 void setSplitsTimerSettingsQuery(SplitsTimerSettings (*query)());
@@ -22,12 +24,15 @@ struct FrameHost {
     bool (*challengeMode)() = nullptr;
     void (*skipTutorial)() = nullptr;  // the new game's skip-tutorial choice
     bool (*deterministic)() = nullptr;
+    void (*drawOverlay)() = nullptr;  // the overlay, drawn on the menu kit's layer
 };
 void setFrameHost(const FrameHost& host);
 const FrameHost& frameHost();
 
-// The debug keys F6 to F11 fake the run's events when BUDLET_SR_DEBUG is set (not "0") and the
-// run is not deterministic; read once. The overlay shows a reminder while they are on.
+// BUDLET_SR_DEBUG is set (not "0"); read once. The overlay then shows the debug keys' reminder.
+bool debugSwitchOn();
+// The debug keys F6 to F11 fake the run's events while the switch is on and the run is not
+// deterministic.
 bool debugKeysOn();
 // One frame of the debug keys at the millisecond tick `nowMs` (their press edges).
 void debugKeysFrame(std::uint32_t nowMs);

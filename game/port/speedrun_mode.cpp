@@ -62,6 +62,11 @@ void updateResetHold(bool held, std::uint32_t nowMs) {
     }
 }
 
+std::int64_t resetHoldMs(std::uint32_t nowMs) {
+    if (gHoldStart == 0 || !gHoldArmed) return -1;
+    return static_cast<std::int64_t>(nowMs - gHoldStart);
+}
+
 bool takeResetTrigger(std::uint32_t nowMs) {
     if (!gActive || !gResetTrigger) return false;
     gResetTrigger = false;

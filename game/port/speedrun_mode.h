@@ -23,6 +23,9 @@ bool isChallengeCategory();
 // The reset action's hold, once per frame while the mode is on: held for more than 999 ms it
 // triggers once, and must be released before it can trigger again. `nowMs` is the millisecond tick.
 void updateResetHold(bool held, std::uint32_t nowMs);
+// How long the reset action has been held at `nowMs` while a hold may still trigger; -1 otherwise
+// (not held, or held on after it triggered).
+std::int64_t resetHoldMs(std::uint32_t nowMs);
 // A completed hold at most 499 ms old (else dropped), taken once while the mode is on: the run is
 // cleared and is to start again from the file select.
 bool takeResetTrigger(std::uint32_t nowMs);

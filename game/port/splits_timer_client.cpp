@@ -155,6 +155,6 @@ void send(const char* const* lines, int count) {
     if (gClient != nullptr) gClient->send(lines, count);
 }
 
-bool connected() { return gClient != nullptr && gClient->connected(); }
+bool connected() { return gClient != nullptr && gClient->enabled() && gClient->connected(); }
 
 }  // namespace ambrel::liveSplit

@@ -85,6 +85,7 @@ void upkeep(const FrameState& state);
 
 // The program's client: queues when it exists and is connected.
 void send(const char* const* lines, int count);
+// The client exists, is enabled and is connected (a client just disabled may still hold its link).
 bool connected();
 
 }  // namespace ambrel::liveSplit

@@ -67,14 +67,6 @@ struct RecordReader {
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
-// The fraction dropped, clamped to 0..255 (NaN gives 0). Every particle's colour keys ask for eight
-// of these a step, so it stays in float: the same byte as through the 32-bit conversion.
-std::uint8_t channel(float value) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 255.0f) return 255;
-    return std::uint8_t(int(value));
-}
-
 }  // namespace
 
 float randomFraction(const particleGenerator& generator) { return r(generator); }
@@ -365,11 +357,8 @@ void applyColourKeys(particleMdl& p, float m) {
         const float f = span != 0.0f ? (p.keyTime - k0) / span : 2.0f;
         const float w0 = f <= 1.0f ? 1.0f - f : 0.0f;
         const float w1 = f <= 1.0f ? f : 1.0f;
-        for (int c = 0; c < 4; ++c) {
-            p.colour[c] = channel(float(keys.colours[4 * i + c]) * w0 + float(keys.colours[4 * (i + 1) + c]) * w1);
-            p.envColour[c] =
-                channel(float(keys.envColours[4 * i + c]) * w0 + float(keys.envColours[4 * (i + 1) + c]) * w1);
-        }
+        blendChannels(keys.colours + 4 * i, w0, w1, p.colour);
+        blendChannels(keys.envColours + 4 * i, w0, w1, p.envColour);
         if (k1 <= p.keyTime) {
             ++i;
             if (i >= last) i = hold ? last : 0;

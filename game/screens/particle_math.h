@@ -2,8 +2,11 @@
 // The small helpers of the particle system (the vector sums are Vector3f's own). Sine, cosine and powers go
 // through double precision and are rounded back, so that every host computes the same floats
 // (the effects are part of the deterministic simulation).
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "src/sysBrisel/maths/vector3f.h"
 
@@ -46,5 +49,28 @@ inline std::int32_t nearest(float x) {
 }
 // A 32-bit value as a 16-bit signed one, wrapping as the console's registers do.
 inline std::int16_t wrap16(std::int32_t x) { return std::int16_t(std::uint16_t(std::uint32_t(x) & 0xFFFFu)); }
+
+// The fraction dropped, clamped to 0..255 (NaN gives 0); it stays in float: the same byte as
+// through the 32-bit conversion.
+inline std::uint8_t channel(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    return std::uint8_t(int(value));
+}
+
+// The four channels of a colour between key `from` and the next one, each channel() of the same
+// float sum: the products and the sum are the scalar ones (no contraction), four at a time. A NaN
+// sum gives 0, as maxps yields its second operand then.
+inline void blendChannels(const std::uint8_t* from, float w0, float w1, std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), zero);
+    const __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero));
+    const __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(bytes, zero));
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(w0)), _mm_mul_ps(b, _mm_set1_ps(w1)));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(clamped);
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, zero), zero));
+    std::memcpy(out, &packed, 4);
+}
 
 }  // namespace zen::pmath

@@ -6,6 +6,7 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/frame_replay.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/gx/gl/perf_hooks.h"
 #include "game/port/card/memory_card.h"
 #include "game/port/run_mode.h"
@@ -301,6 +302,9 @@ void PlugBudlApp::drawTwoPasses(Graphics& gfx, bool withStats, double drawStart)
         ambrel::det::preparePresentationPass();
         call(gHooks.invalidateStateCache);
         gfx.beginFrame();
+        // The simulation pass's screens may have left a view mode on (a widened menu); the world of
+        // the presentation pass is drawn at rest, as at a frame begin, not in the last screen's mode.
+        ambrel::view::resetFrameModes();
         ambrel::flares::resetPool();
         if (gHooks.gpuTimerBeginFrame != nullptr) gHooks.gpuTimerBeginFrame(ambrel::det::framesStarted());
         call(gHooks.armViewRestore);

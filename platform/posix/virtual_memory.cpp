@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/host_files.h"
+
 namespace ambrel::platform {
 
 std::size_t pageSize() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
@@ -16,6 +18,11 @@ void* mapMemory(std::size_t size) {
 
 void unmapMemory(void* p, std::size_t size) {
     if (p && size > 0) ::munmap(p, size);
+}
+
+void host::discardWholePages(void* from, std::size_t size) {
+    // A mapping that cannot drop its pages (a device's) refuses, which leaves the bytes as they were.
+    ::madvise(from, size, MADV_DONTNEED);
 }
 
 }  // namespace ambrel::platform

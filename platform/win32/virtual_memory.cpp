@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/host_files.h"
+
 namespace ambrel::platform {
 
 std::size_t pageSize() {
@@ -18,6 +20,11 @@ void* mapMemory(std::size_t size) {
 
 void unmapMemory(void* p, std::size_t) {
     if (p) ::VirtualFree(p, 0, MEM_RELEASE);
+}
+
+void host::discardWholePages(void* from, std::size_t size) {
+    // Memory that VirtualAlloc did not commit refuses the reset, which leaves the bytes as they were.
+    ::VirtualAlloc(from, size, MEM_RESET, PAGE_READWRITE);
 }
 
 }  // namespace ambrel::platform

@@ -1,5 +1,5 @@
 // What the command line and the custom-map menus ask for: a versus map, a mission with its player
-// count, a campaign with its zone and state file, and whether a mission is being played.
+// count, a campaign with its zone and state text, and whether a mission is being played.
 #include <gtest/gtest.h>
 
 #include "game/custom/campaign_request.h"
@@ -50,11 +50,11 @@ TEST_F(CustomRequestsTest, ACampaignRequestKeepsItsFolderZoneAndState) {
     requestCampaignStart("tales", "", "");
     EXPECT_EQ(campaignRequest.folder, "tales");
     EXPECT_EQ(campaignRequest.zone, "");
-    EXPECT_EQ(campaignRequest.statePath, "");
+    EXPECT_EQ(campaignRequest.stateText, "");
     EXPECT_EQ(campaignRequest.request, kCampaignStartRequested);
-    requestCampaignStart("tales", "z3", "state.json");
+    requestCampaignStart("tales", "z3", "day=3;parts=2");
     EXPECT_EQ(campaignRequest.zone, "z3");
-    EXPECT_EQ(campaignRequest.statePath, "state.json");
+    EXPECT_EQ(campaignRequest.stateText, "day=3;parts=2");
 }
 
 TEST_F(CustomRequestsTest, MissionPlayFlagAndNoArenaFilesYet) {

@@ -1,5 +1,5 @@
-// The campaign being played: read from its folder's campaign.json and a slot file, its zones'
-// progress and what a locked zone needs, and a zone's start.
+// The campaign being played: made current from its folder's entry in a slot, its zones' progress
+// and what a locked zone needs, and a zone's start.
 #include "game/custom/loaded_campaign.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,13 @@ namespace {
 
 class LoadedCampaignTest : public test::TempDirTest {
 protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setUserFolder(path("user"));
+    }
     void TearDown() override {
-        forgetCampaign();
+        loadedCampaign() = LoadedCampaign{};
+        setUserFolder("user");
         startZoneMission = nullptr;
         TempDirTest::TearDown();
     }
@@ -45,52 +50,57 @@ protected:
         EXPECT_TRUE(platform::replaceFile(folder + "/campaign.json", writeCampaign(c)));
         return folder;
     }
+    // The folder's campaign made current in a new one-player game of slot 1.
+    void startNewGame(const std::string& folder) {
+        CampaignEntry entry;
+        ASSERT_TRUE(loadCampaignFolder(folder, entry));
+        entry.error.clear();  // its zone maps are not written: only the document matters here
+        ASSERT_TRUE(entry.startSlot(0, 1, MissionModifiers{}));
+    }
 };
 
 TEST_F(LoadedCampaignTest, ACampaignLoadsWithANewSlotAndItsZonesAskWhatTheyNeed) {
     const std::string folder = writeCampaignFolder();
-    std::string error;
-    ASSERT_TRUE(loadCampaign(folder, folder + "/slot0.txt", error)) << error;
+    test::StderrCapture log;
+    startNewGame(folder);
     LoadedCampaign& c = loadedCampaign();
     EXPECT_TRUE(c.loaded);
-    EXPECT_EQ(c.slot.day, 1) << "a missing slot file is a new game";
-    EXPECT_EQ(displayName(c.document.name, c.document.nameEn, false), "Trial");
-    EXPECT_EQ(displayName(c.document.name, c.document.nameEn, true), "Prueba");
-    EXPECT_EQ(zoneUnlockText(1, false), "Collect 2 ship parts or Complete Orilla");
-    EXPECT_EQ(zoneUnlockText(1, true), "Consigue 2 piezas de la nave o Completa Orilla");
+    EXPECT_EQ(c.slot.day, 1) << "a new game";
+    EXPECT_EQ(displayName(c.entry.campaign.name, c.entry.campaign.nameEn, false), "Trial");
+    EXPECT_EQ(displayName(c.entry.campaign.name, c.entry.campaign.nameEn, true), "Prueba");
+    EXPECT_EQ(campaignUnlockText(1, false), "One of: Collect 2 ship parts...");
+    EXPECT_EQ(campaignUnlockText(1, true), "Una de: Consigue 2 piezas de la nave...");
+    EXPECT_EQ(campaignUnlockText(0, false), "") << "the start zone is open";
 
-    c.slot.zones = {{"a", {true, false, false}, -1}};
     EXPECT_TRUE(zoneUnlocked(0));
     EXPECT_FALSE(zoneUnlocked(1));
     std::string why;
     EXPECT_FALSE(startCampaignZone(1, why));
-    EXPECT_EQ(why, "Collect 2 ship parts or Complete Orilla");
+    EXPECT_EQ(why, "One of: Collect 2 ship parts...");
     EXPECT_FALSE(startCampaignZone(0, why)) << "no mission start is installed";
-    startZoneMission = [](const std::string&, const std::string& zone, int players, std::string&) {
-        return zone == "a" && players == 1;
+    startZoneMission = [](const std::string& mapPath, int players, std::string&) {
+        return mapPath.ends_with("/zones/a/map.json") && players == 1;
     };
     EXPECT_TRUE(startCampaignZone(0, why));
-    CampaignSlotState saved;
-    ASSERT_TRUE(readCampaignSlot(folder + "/slot0.txt", saved));
-    EXPECT_EQ(saved.currentZone, "a") << "the slot keeps where the ship stands";
+    EXPECT_EQ(c.slot.zone, "a") << "the slot keeps the zone chosen";
+    EXPECT_TRUE(campaignZoneFlag);
+    missionPath.clear(), campaignZoneFlag = false, missionMapState = kMissionToLoad;
 }
 
 TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
-    std::string error;
-    EXPECT_FALSE(loadCampaign(path("nothing"), path("nothing/slot0.txt"), error));
-    EXPECT_EQ(error, "can't read " + path("nothing") + "/campaign.json");
+    CampaignEntry entry;
+    EXPECT_FALSE(loadCampaignFolder(path("nothing"), entry));
     EXPECT_FALSE(loadedCampaign().loaded);
     ASSERT_TRUE(platform::createDirectories(path("bad")));
-    // The refusal names the file and says what is wrong, in a sentence of the interface language.
-    const struct {
-        const char* text;
-        const char* reason;
-    } broken[] = {{"{ not json", ": is not valid JSON text"}, {"[1, 2]", ": is not a valid campaign document"}};
-    for (const auto& b : broken) {
-        SCOPED_TRACE(b.text);
-        ASSERT_TRUE(platform::replaceFile(path("bad/campaign.json"), b.text));
-        EXPECT_FALSE(loadCampaign(path("bad"), path("bad/slot0.txt"), error));
-        EXPECT_EQ(error, path("bad") + "/campaign.json" + b.reason);
+    // Listed under the folder's name with the parser's reason, never playable.
+    for (const char* text : {"{ not json", "[1, 2]"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(platform::replaceFile(path("bad/campaign.json"), text));
+        ASSERT_TRUE(loadCampaignFolder(path("bad"), entry));
+        EXPECT_EQ(entry.campaign.name, "bad");
+        EXPECT_NE(entry.error, "");
+        EXPECT_TRUE(entry.zones.empty());
+        EXPECT_FALSE(entry.startSlot(0, 1, MissionModifiers{}));
         EXPECT_FALSE(loadedCampaign().loaded);
     }
     std::string why;
@@ -125,12 +135,17 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
     CampaignEntry entry;
     ASSERT_TRUE(loadCampaignFolder(folder, entry));
     EXPECT_EQ(entry.error, "");
-    EXPECT_EQ(entry.totalParts, 2);
-    EXPECT_FALSE(entry.twoPlayers) << "zone b has no co-op";
+    EXPECT_EQ(entry.partTotal, 2);
+    EXPECT_FALSE(entry.coop) << "zone b has no co-op";
     ASSERT_EQ(entry.zones.size(), 2u);
+    EXPECT_NE(entry.zones[0].fingerprint, 0u);
+    EXPECT_NE(entry.zones[0].fingerprint, entry.zones[1].fingerprint);
 
     std::string error;
-    ASSERT_TRUE(loadCampaign(folder, folder + "/slot0.txt", error)) << error;
+    CampaignSlot slot;
+    slot.players = 2;
+    slot.zones["a"].unlocked = slot.zones["b"].unlocked = true;
+    makeCampaignCurrent(entry, slot, -1, true);
     loadedCampaign().slot.parts = {"uf02", "xx99"};
     EXPECT_EQ(zonePartCount(0), 2);
     EXPECT_EQ(zonePartsCollected(0), 1);
@@ -140,13 +155,15 @@ TEST_F(LoadedCampaignTest, ZoneMapsGiveTheirPartsAndGoalsAndAZoneStartsOnItsMap)
 
     setMissionMode(true);
     test::StderrCapture log;
-    EXPECT_TRUE(startZoneMissionDay(folder, "a", 2, error)) << error;
+    startZoneMission = startZoneMissionDay;
+    EXPECT_TRUE(startCampaignZone(0, error)) << error;
     EXPECT_TRUE(campaignZoneFlag);
     EXPECT_EQ(missionPlayerCount, 2);
     EXPECT_EQ(missionMapState, kMissionLoaded);
-    EXPECT_FALSE(startZoneMissionDay(folder, "b", 2, error));
+    EXPECT_FALSE(startCampaignZone(1, error));
     EXPECT_EQ(error, tr("el mapa no es para este modo"));
-    EXPECT_FALSE(startZoneMissionDay(folder, "b", 1, error));
+    loadedCampaign().slot.players = 1;
+    EXPECT_FALSE(startCampaignZone(1, error));
     EXPECT_EQ(error, "missing stages/none.ini (in assets/dataDir)");
     setMissionMode(false);
     arenaStore = ArenaStore{};
@@ -169,10 +186,9 @@ TEST_F(LoadedCampaignTest, ACampaignWhoseZoneIdLeavesTheFolderReadsNoZoneFile) {
 
 TEST_F(LoadedCampaignTest, EachUnlockRuleSaysWhatItAsksInEnglishAndSpanish) {
     const std::string folder = writeCampaignFolder();
-    std::string error;
-    ASSERT_TRUE(loadCampaign(folder, folder + "/slot0.txt", error)) << error;
-    loadedCampaign().document.zones[0].name = "Lago";
-    loadedCampaign().document.zones[0].nameEn = "Lake";
+    startNewGame(folder);
+    loadedCampaign().entry.campaign.zones[0].name = "Lago";
+    loadedCampaign().entry.campaign.zones[0].nameEn = "Lake";
     struct Case {
         UnlockRule rule;
         const char* english;

@@ -314,16 +314,16 @@ TEST_F(MissionDayRulesTest, ALongCampaignEndingIsCutBetweenCharacters) {
     LoadedCampaign& campaign = loadedCampaign();
     campaign.loaded = true;
     // The 199th byte of the line falls inside the "é".
-    campaign.document.endingGood = std::string(175, 'a') + "\u00e9" + std::string(300, 'b');
+    campaign.entry.campaign.endingGood = std::string(175, 'a') + "\u00e9" + std::string(300, 'b');
     MissionOutcome& shown = missionOutcome();
     shown.campaignZone = true;
     shown.result = kMissionDayEnded;
     shown.campaignEnding = 1;
     const std::string text = missionResultText(true);
     EXPECT_EQ(text, "\u00a1CAMPA\u00d1A COMPLETADA! " + std::string(175, 'a'));
-    campaign.document.endingGood = "\u00e9";
+    campaign.entry.campaign.endingGood = "\u00e9";
     EXPECT_EQ(missionResultText(true), "\u00a1CAMPA\u00d1A COMPLETADA! \u00e9");
-    forgetCampaign();
+    loadedCampaign() = LoadedCampaign{};
 }
 
 }  // namespace

@@ -240,11 +240,11 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
     currentMissionState.parts = {1, 1, 1, 1};
     LoadedCampaign& c = loadedCampaign();
     c.loaded = true;
-    c.document.zones.resize(2);
-    c.document.zones[0].id = "shore";
-    c.document.zones[1].id = "cave";
-    c.document.startZone = "cave";
-    c.totalParts = 10;
+    c.entry.campaign.zones.resize(2);
+    c.entry.campaign.zones[0].id = "shore";
+    c.entry.campaign.zones[1].id = "cave";
+    c.entry.campaign.startZone = "cave";
+    c.entry.partTotal = 10;
     c.slot.parts = {"a", "b", "c"};
     campaignZoneFlag = true;
     const std::tuple<const char*, const char*, const char*, int> cases[] = {
@@ -254,12 +254,34 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
         {"shore", "last", "forest", 4},
     };
     for (const auto& [current, shoreMusic, caveMusic, area] : cases) {
-        c.slot.currentZone = current;
-        c.document.zones[0].music = shoreMusic;
-        c.document.zones[1].music = caveMusic;
+        c.slot.zone = current;
+        c.entry.campaign.zones[0].music = shoreMusic;
+        c.entry.campaign.zones[1].music = caveMusic;
         EXPECT_EQ(customMapMusic(), area) << current << " " << shoreMusic;
     }
     EXPECT_EQ(missionShipLevel(), 1) << "3 of the campaign's 10 parts";
+    // The campaign's starting Budlet come with its first zone day, not the zone map's.
+    c.entry.campaign.startBudlet = {1, 2, 3};
+    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(missionStartBudlet(colour), colour + 1) << colour;
+    c.slot.started = true;
+    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(missionStartBudlet(colour), 0) << colour;
+    // The slot's Onions bring the Budlet they keep: red where the map places it, blue (which the map
+    // does not place) 180 behind the ship and 130 to its side; yellow, neither owned nor placed, is
+    // not there.
+    map.storyOnions = {{10, 20, 1, true}};
+    c.slot.onions = {true, true, false};
+    c.slot.budletStages = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+    const std::vector<MissionOnion> onions = missionOnions();
+    ASSERT_EQ(onions.size(), 2u);
+    EXPECT_EQ(onions[0].colour, 0);
+    EXPECT_NEAR(onions[0].x, 130.0f, 0.01f);
+    EXPECT_NEAR(onions[0].z, -180.0f, 0.01f);
+    EXPECT_EQ(std::vector<std::int32_t>(onions[0].stored, onions[0].stored + 3), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_FALSE(onions[0].buried);
+    EXPECT_EQ(onions[1].colour, 1);
+    EXPECT_EQ(onions[1].x, 10.0f);
+    EXPECT_EQ(std::vector<std::int32_t>(onions[1].stored, onions[1].stored + 3), (std::vector<std::int32_t>{4, 5, 6}));
+    EXPECT_FALSE(onions[1].buried) << "owned, so never buried";
     // The respawn days count the campaign's days.
     c.slot.day = 4;
     recordMissionEnemyDeath(0);
@@ -270,7 +292,7 @@ TEST_F(MissionPlayTest, ACampaignZoneTakesItsMusicShipLevelAndDayFromTheCampaign
     campaignZoneFlag = false;
     EXPECT_EQ(customMapMusic(), 3);
     EXPECT_EQ(missionShipLevel(), 5);
-    forgetCampaign();
+    loadedCampaign() = LoadedCampaign{};
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/support/mod_writer.h"
+
 namespace ambrel {
 namespace {
 
@@ -143,6 +145,33 @@ route {
     EXPECT_EQ(routes.links[2].from, 4);
     EXPECT_TRUE(parseRoutes("nothing here", routes, error));
     EXPECT_TRUE(routes.points.empty());
+}
+
+// The test assets' stage models carry their routes in the writer's text: the map tools must read
+// the same points and links from it that the game does.
+TEST(SceneReaderTest, TheTestAssetsRouteTextReadsBackWithItsPositions) {
+    const std::string text = test::modRouteText(
+        {test::ModRoute{"main", "main", {{1, {10.5f, -2.0f, 20.0f}, 50.0f}, {2, {-650.0f, 3.0f, -400.0f}}}, {{1, 2}}},
+         test::ModRoute{"own", "own", {{3, {7.0f, 0.0f, 9.0f}, 10.0f}}, {{3, 1}, {2, 3}}}});
+    RouteData routes;
+    std::string error;
+    ASSERT_TRUE(parseRoutes(text, routes, error)) << error;
+    const struct {
+        int index;
+        float x, y, z, width;
+    } points[] = {{1, 10.5f, -2.0f, 20.0f, 50.0f}, {2, -650.0f, 3.0f, -400.0f, 20.0f}, {3, 7.0f, 0.0f, 9.0f, 10.0f}};
+    ASSERT_EQ(routes.points.size(), std::size(points)) << text;
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(routes.points[i].index, points[i].index);
+        EXPECT_EQ(routes.points[i].pos[0], points[i].x);
+        EXPECT_EQ(routes.points[i].pos[1], points[i].y);
+        EXPECT_EQ(routes.points[i].pos[2], points[i].z);
+        EXPECT_EQ(routes.points[i].width, points[i].width);
+    }
+    ASSERT_EQ(routes.links.size(), 3u);
+    EXPECT_EQ(routes.links[2].from, 2);
+    EXPECT_EQ(routes.links[2].to, 3);
 }
 
 }  // namespace

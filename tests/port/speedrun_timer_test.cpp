@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/port/card/memory_card_folders.h"
 #include "game/port/speedrun_frame.h"
@@ -298,6 +299,7 @@ TEST_F(SpeedrunTimer, TheSplitsTimerHearsStartsSplitsAndResetsButNothingOfAPract
 
     frame.liveSplitOn = false;
     liveSplit::upkeep(frame);
+    EXPECT_FALSE(liveSplit::connected()) << "a disabled client shows no link, even before it closes it";
 }
 
 // The debug keys act on their press edge only: F6 ends the day, F7 a 5 Parts part (and counts on),
@@ -352,6 +354,34 @@ TEST_F(SpeedrunTimer, DebugKeysFakeTheRunsEventsOncePerPress) {
     gSkips = 0;
     press(kF11);
     EXPECT_EQ(gSkips, 1);
+    setFrameHost({});
+}
+
+// The frame stops after the splits timer's upkeep while the mode is off; on, it takes the reset
+// hold before it draws the overlay, and the overlay reads the hold until it triggers.
+std::vector<std::string> gFrameSteps;
+TEST_F(SpeedrunTimer, TheFrameHoldsTheResetThenDrawsTheOverlayOnlyWithTheModeOn) {
+    gFrameSteps.clear();
+    FrameHost host;
+    host.resetHeld = [] {
+        gFrameSteps.push_back("hold");
+        return true;
+    };
+    host.drawOverlay = [] { gFrameSteps.push_back(resetHoldMs(tickMs()) >= 0 ? "overlay held" : "overlay"); };
+    setFrameHost(host);
+    frame();
+    EXPECT_TRUE(gFrameSteps.empty()) << "the mode is off";
+    setActive(true);
+    frame();
+    EXPECT_EQ(gFrameSteps, (std::vector<std::string>{"hold", "overlay held"}));
+
+    updateResetHold(false, 5000);
+    EXPECT_EQ(resetHoldMs(5000), -1);
+    updateResetHold(true, 5000);
+    EXPECT_EQ(resetHoldMs(5500), 500);
+    updateResetHold(true, 6000);
+    EXPECT_EQ(resetHoldMs(6000), -1) << "triggered: no bar until released";
+    updateResetHold(false, 6000);
     setFrameHost({});
 }
 

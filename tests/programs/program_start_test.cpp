@@ -21,12 +21,14 @@
 #include "maplib/document/map_json.h"
 #include "maplib/gameformats/rgba_image.h"
 #include "maplib/image/image_ops.h"
+#include "maplib/image/png_decode.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/local_pipe.h"
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/budlet2_assets_writer.h"
 #include "tests/support/collada_pack_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/environment_skip.h"
@@ -158,6 +160,21 @@ int yellowPixels(const RgbaImage& image, float left, float top, float right, flo
         for (int x = int(left * image.width); x < int(right * image.width); ++x) {
             const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
             if (p[0] >= kHalfRed && p[1] * 4 >= p[0] * 3 && p[1] < p[0] && p[2] * 4 < p[0]) ++found;
+        }
+    }
+    return found;
+}
+
+// Pixels of the rectangle (fractions of the frame) within 6 of this colour on every channel.
+int pixelsNear(const RgbaImage& image, const std::uint8_t (&rgb)[3], float left, float top, float right, float bottom) {
+    constexpr int kTolerance = 6;
+    int found = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y) {
+        for (int x = int(left * image.width); x < int(right * image.width); ++x) {
+            const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+            if (std::abs(p[0] - rgb[0]) <= kTolerance && std::abs(p[1] - rgb[1]) <= kTolerance &&
+                std::abs(p[2] - rgb[2]) <= kTolerance)
+                ++found;
         }
     }
     return found;
@@ -1255,7 +1272,9 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "gl::LogHooks.writeLog",
                              "overlay::FrameHooks.swapBuffers",
                              "overlay::FrameHooks.pumpEvents",
-                             "overlay::FrameHooks.primaryKey"}) {
+                             "overlay::FrameHooks.primaryKey",
+                             "speedrun::FrameHost.drawOverlay",
+                             "speedrun::OverlayInputHost.firstController"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }
@@ -1612,6 +1631,41 @@ TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
     EXPECT_EQ(left, 0) << "the enemy's colour is still on the screen:" << seen;
 }
 
+// The day in 16:9 frames (853 x 480 at full scale) at the reduced render scale: a screen that widens
+// itself for the simulation pass must not leave the presentation pass's field in its mode, drawn
+// in the left 640 of the 853 columns with the rest black. In `attack` the captain goes down near
+// tick 735 and the day's message screen comes up over the field; in `day-pause` the pause menu
+// opens near tick 470 over the standing field. The field's ground reaches the right edge in the
+// last frames of either run.
+TEST_F(ProgramStartTest, WideFramesKeepTheFieldToTheRightEdgeUnderTheDaysScreens) {
+    constexpr float kRightStrip = 0.85f;    // of the frame's width: the columns right of 725 of 853
+    constexpr float kGroundShare = 0.9f;    // of the strip's pixels that the ground covers
+    constexpr std::size_t kLastSecond = 4;  // dumps: one every fifteenth of sixty frames a second
+    const struct {
+        const char* script;
+        int ticks;
+    } cases[] = {{"attack", 850}, {"day-pause", 530}};
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    const std::string settings = "aspectRatioMode = 3\n";  // 16:9 whatever the window of the driver
+    ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(platform::removeTree(path("frames")));  // the previous case's dumps
+        ASSERT_NO_FATAL_FAILURE(playScriptWithFrames(c.script, c.ticks));
+        const std::vector<std::string> names = dumpedFrameNames(path("frames"));
+        ASSERT_GT(names.size(), kLastSecond);
+        for (std::size_t i = names.size() - kLastSecond; i < names.size(); ++i) {
+            const RgbaImage frame = dumpedFrame(path("frames"), names[i]);
+            ASSERT_GT(frame.width * 9, frame.height * 15) << names[i] << " is not a wide frame";
+            const int strip = (frame.width - int(kRightStrip * frame.width)) * frame.height;
+            const int drawn = drawnPixels(frame, kRightStrip, 0.0f, 1.0f, 1.0f);
+            EXPECT_GE(drawn, int(kGroundShare * strip)) << names[i] << ": the right edge is black";
+            if (i + 1 == names.size()) keepScreenshot(frame, std::string("wide_") + c.script + ".png");
+        }
+    }
+}
+
 // A mission map from the command line is opened and checked before its day: a missing, empty or
 // broken document is reported with its name and the run leaves instead of playing the arena.
 TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
@@ -1674,6 +1728,53 @@ TEST_F(ProgramStartTest, AMissionMapFromTheCommandLineStartsItsFirstDayWithoutAS
     EXPECT_EQ(missing.output.find(line), missing.output.rfind(line)) << "read once";
     EXPECT_EQ(missing.output.find(": día "), std::string::npos) << "no day starts";
     EXPECT_EQ(missing.output.find("entering the main game"), std::string::npos) << missing.output;
+}
+
+// The map maker's test run of a campaign: the zone named on the command line is played with the
+// state text's slot (in Spanish, the campaigns' own language) and no slot is ever written; a folder
+// without campaign.json is refused.
+TEST_F(ProgramStartTest, ACampaignTestRunPlaysItsZoneWithoutWritingASlot) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    ambrel::Campaign campaign;
+    ambrel::CampaignZone a, b;
+    a.id = "a";
+    b.id = "b";
+    b.unlock.all = {ambrel::UnlockRule{"zone", 1, "a", -1}};  // closed, but a test run plays it
+    campaign.zones = {a, b};
+    campaign.startZone = "a";
+    ambrel::MapDoc zone = ambrel::test::customMissionMapDoc();
+    zone.story.objective = "parts";
+    zone.story.parts = {ambrel::StoryPart{"uf01", 0, 0}};
+    ambrel::MapDoc other = zone;
+    other.story.parts = {ambrel::StoryPart{"uf02", 5, 0}, ambrel::StoryPart{"uf03", 9, 0}};
+    ambrel::MapTrigger sunset;  // the day ends two seconds in
+    sunset.conditions.resize(1);
+    sunset.conditions[0].type = "time";
+    sunset.conditions[0].count = 2;
+    sunset.actions.resize(1);
+    sunset.actions[0].type = "endday";
+    other.story.triggers = {sunset};
+    ASSERT_TRUE(ambrel::test::writeCampaignFolder(path("tales"), campaign, {zone, other}));
+    const auto played = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--campaign", "tales",
+                             "--zone", "b", "--campaign-state", "day=3;budlet=1 2 3;onions=1 1 0;parts=2"});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    // The campaign's day 3 ends with the two parts the state text gave.
+    EXPECT_TRUE(printsInOrder(played.output, {"[mission] tales/zones/b/map.json: día 1 de 1 (zona de campaña)\n",
+                                              "[PC Port] entering the main game on stages/vsarena.ini",
+                                              "[campaign] fin del día 3 en b: 2 piezas, "}))
+        << played.output;
+    EXPECT_EQ(played.output.find("no se puede jugar"), std::string::npos) << played.output;
+    EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a test run saves nothing";
+
+    ASSERT_TRUE(platform::createDirectories(path("plain")));
+    const auto refused = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "400", "--campaign", "plain"});
+    EXPECT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_NE(refused.output.find("[campaign] --campaign: no se puede jugar: no hay campaign.json en plain\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
 }
 
 // Without a sound device the missing device is reported once, and the host's sound library
@@ -1839,7 +1940,8 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
 }
 
 // A new speedrun game with the splits timer on: a stand-in timer server hears the reset of the
-// connection, then the run's start at 0, in that order, each line ending in CR LF.
+// connection, then the run's start at 0, in that order, each line ending in CR LF; the frames show
+// the run's timer.
 TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
     const PadScript* script = padScriptNamed("speedrun-new-run");
     ASSERT_NE(script, nullptr);
@@ -1866,6 +1968,9 @@ TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
             if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
         }
     });
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);  // the overlay's dot at its full size
     const auto result = run({"--netplay-deterministic", "--input-replay", "speedrun.rec", "--netplay-exit-after-ticks",
                              std::to_string(padScriptLength(*script))});
     done = true;
@@ -1874,6 +1979,16 @@ TEST_F(ProgramStartTest, ANewSpeedrunGameStartsTheSplitsTimer) {
     EXPECT_NE(result.output.find("[PC Port] entering the main game on stages/practice.ini"), std::string::npos)
         << result.output;
     EXPECT_EQ(heard, "reset\r\nreset\r\nstarttimer\r\ninitgametime\r\nsetgametime 0:00:00.000\r\n");
+    // The running timer's panel in the top-left corner with the green dot of a connected splits
+    // timer beside its time, and that green nowhere else.
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty());
+    keepScreenshot(frame, "speedrun_timer.png");
+    constexpr std::uint8_t kConnected[3] = {80, 225, 110};
+    constexpr int kDotPixels = 30;  // a circle of 8 units drawn as rows: some 40 pixels at 480 high
+    EXPECT_GE(pixelsNear(frame, kConnected, 0.0f, 0.0f, 0.3f, 0.1f), kDotPixels);
+    EXPECT_EQ(pixelsNear(frame, kConnected, 0.0f, 0.1f, 1.0f, 1.0f), 0);
+    EXPECT_EQ(pixelsNear(frame, kConnected, 0.3f, 0.0f, 1.0f, 0.1f), 0);
 }
 
 // A saved randomizer file continued from the title: its header is taken (a saved hash of 0 is no
@@ -2552,6 +2667,46 @@ TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
     const auto refused = run({"--hdmodel-install", "0", "bare.zip"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_NE(refused.output.find("\"message\":\"No <library_controllers>.\""), std::string::npos) << refused.output;
+}
+
+// With the second game's data named by AMBREL_BUDLET2_DIR, the start-up builds its five HD models
+// and three portraits before the game system starts; the next start finds them up to date.
+TEST_F(ProgramStartTest, SecondGameDataBuildsItsModelSetAtStartUp) {
+    writeAssets();
+    SKIP_WITHOUT_WINDOW();
+    for (const auto& [file, bytes] : budlet2AssetFiles()) {
+        const std::string target = path("budlet2data/" + file);
+        ASSERT_TRUE(platform::createDirectories(target.substr(0, target.find_last_of('/'))));
+        ASSERT_TRUE(platform::writeFile(target, bytes.data(), bytes.size()));
+    }
+    env_.set("AMBREL_BUDLET2_DIR", path("budlet2data"));
+    const std::vector<std::string> args = {"--netplay-deterministic", "--netplay-exit-after-ticks", "2"};
+    const auto built = run(args);
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    EXPECT_TRUE(printsInOrder(built.output, {"[HD Models] Budlet 2 found: building its models from ",
+                                             "[HD Models] wrote Load/Models/Duffo/duffo.ahm: ",
+                                             "[HD Models] wrote Load/Models/Budlet2/sprigling.ahm: ",
+                                             "[HD Models] wrote Load/Art/coop_portrait_budl_purple.png (64x64)\n",
+                                             "[PC Port] Initializing game system...\n"}))
+        << built.output;
+    EXPECT_EQ(built.output.find("[HD Models] Budlet 2 velko3"), std::string::npos) << built.output;
+    for (const char* model : {"Duffo/duffo.ahm", "Budlet2/president.ahm", "Budlet2/budl_white.ahm",
+                              "Budlet2/budl_purple.ahm", "Budlet2/sprigling.ahm"}) {
+        const auto bytes = platform::readFile(path(std::string("Load/Models/") + model));
+        ASSERT_TRUE(bytes) << model;
+        const std::optional<AhmModel> read = readAhm(*bytes);
+        ASSERT_TRUE(read) << model;
+        ASSERT_EQ(read->bones.size(), dae::standardJointNames.size());
+    }
+    for (const char* portrait : {"president", "budl_white", "budl_purple"}) {
+        RgbaImage image;
+        ASSERT_TRUE(decodePngFile(path(std::string("Load/Art/coop_portrait_") + portrait + ".png"), image)) << portrait;
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.pixels[0], 255);
+    }
+    const auto again = run(args);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.output.find("[HD Models]"), std::string::npos) << again.output;
 }
 
 }  // namespace

@@ -48,6 +48,32 @@ TEST(ParticleMath, ConversionsMatchDoublePrecision) {
     }
 }
 
+// The four-at-once blend of two key colours gives, channel by channel, channel() of the scalar sum:
+// weights inside, at and beyond 0..1, negative, huge and NaN, over key bytes at both ends.
+TEST(ParticleMath, KeyBlendMatchesTheScalarChannels) {
+    const std::uint8_t keys[][8] = {
+        {0, 1, 127, 255, 255, 254, 128, 0}, {255, 255, 255, 255, 255, 255, 255, 255}, {0, 0, 0, 0, 3, 77, 200, 9}};
+    const float weights[] = {0.0f, 1.0f, 0.5f, 0.3f, 0.99999994f, -0.2f, 1.7f, -0.0f, 1e30f, -1e30f, NAN};
+    const auto check = [](const std::uint8_t* key, float w0, float w1) {
+        std::uint8_t out[4];
+        zen::pmath::blendChannels(key, w0, w1, out);
+        for (int c = 0; c < 4; ++c) {
+            const float sum = float(key[c]) * w0 + float(key[4 + c]) * w1;
+            if (out[c] != zen::pmath::channel(sum)) return false;
+        }
+        return true;
+    };
+    for (const auto& key : keys) {
+        for (float w0 : weights) {
+            for (float w1 : weights) EXPECT_TRUE(check(key, w0, w1)) << w0 << " " << w1;
+        }
+    }
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65537) {
+        const float f = std::bit_cast<float>(std::uint32_t(bits));
+        ASSERT_TRUE(check(keys[0], 1.0f - f, f)) << f;
+    }
+}
+
 struct CountingGeneratorCallBack : zen::CallBack1<zen::particleGenerator*> {
     bool invoke(zen::particleGenerator* g) override {
         ++calls;

@@ -107,16 +107,16 @@ TEST_F(GameplayOptionsTest, MissionPlayersComeFromTheLastOccurrenceAnywhere) {
 }
 
 TEST_F(GameplayOptionsTest, CampaignTakesTheLastZoneAndStateFromAnywhere) {
-    scan({"--zone", "z1", "--campaign", "tales", "--campaign-state", "s.json", "--zone", "z2"});
+    scan({"--zone", "z1", "--campaign", "tales", "--campaign-state", "day=2;parts=1", "--zone", "z2"});
     EXPECT_EQ(campaignRequest.folder, "tales");
     EXPECT_EQ(campaignRequest.zone, "z2");
-    EXPECT_EQ(campaignRequest.statePath, "s.json");
+    EXPECT_EQ(campaignRequest.stateText, "day=2;parts=1");
     EXPECT_EQ(campaignRequest.request, kCampaignStartRequested);
 
     resetRequests();
     scan({"--campaign", "tales"});
     EXPECT_EQ(campaignRequest.zone, "");
-    EXPECT_EQ(campaignRequest.statePath, "");
+    EXPECT_EQ(campaignRequest.stateText, "");
     EXPECT_EQ(campaignRequest.request, kCampaignStartRequested);
 }
 

@@ -422,10 +422,12 @@ SampleModel sampleModel() {
 std::string modRouteText(const std::vector<ModRoute>& routes) {
     std::ostringstream out;
     for (const ModRoute& route : routes) {
-        out << "route {\n  name \"" << route.name << "\"  id " << route.id << "\n";
+        // One field per line, as the level compiler writes routes: the map tools' reader ends a
+        // field at the end of its line.
+        out << "route {\n  name \"" << route.name << "\"\n  id " << route.id << "\n";
         for (const ModRoutePoint& p : route.points) {
-            out << "  point { index " << p.index << " pos " << p.position.x << " " << p.position.y << " "
-                << p.position.z << " width " << p.width << " }\n";
+            out << "  point {\n    index " << p.index << "\n    pos " << p.position.x << " " << p.position.y << " "
+                << p.position.z << "\n    width " << p.width << "\n  }\n";
         }
         for (const auto& [from, to] : route.links) out << "  link { " << from << " " << to << " }\n";
         out << "}\n";

@@ -10,6 +10,7 @@
 #include "game/custom/map_def.h"
 #include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
+#include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -151,6 +152,68 @@ TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
     EXPECT_EQ(player_.containerFlag & 0x24, 0x24);
     EXPECT_EQ(GameStat::containerStages[0][2], 3);
     EXPECT_EQ(GameStat::container.values[0], 6);
+}
+
+// A must-be-found Onion of a mission is made in its own colour: the rescue that finds it marks
+// that colour.
+TEST_F(PopulationTest, AMissionsOnionToBeFoundIsMadeInItsColour) {
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::MissionMapData mission;
+    mission.storyOnions = {ambrel::MissionStoryOnion{1, 30.0f, -20.0f, {0, 0, 0}, true}};
+    ambrel::setMissionActive(true);
+    ambrel::setMissionMapData(&mission);
+    setupMissionMap(nullptr);
+    ASSERT_EQ(missionLists().rescue.size(), 1u);
+    const auto* onion = static_cast<const ItemCreature*>(missionLists().rescue.front());
+    EXPECT_EQ(onion->objType, ItemMgr::kGoal);
+    EXPECT_EQ(onion->colour, 1);
+    EXPECT_FLOAT_EQ(onion->position.x, 30.0f);
+    missionLists().rescue.clear();
+    itemMgr = nullptr;
+}
+
+// In a versus arena each player's three Onions are made in their colours and owned by the player,
+// as is each player's rocket; a player left with nothing gets the reinforcements in their own
+// Onions only.
+TEST_F(PopulationTest, VersusOnionsAndRocketsBelongToTheirPlayers) {
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(ambrel::coop::commitMode());
+    setupVersusArena(nullptr);
+    for (int player = 0; player < 2; ++player) {
+        for (int colour = 0; colour < 3; ++colour) {
+            const ItemCreature* onion = items.findGoalItemForPlayer(colour, player);
+            ASSERT_NE(onion, nullptr) << player << " " << colour;
+            EXPECT_EQ(onion->player, player);
+        }
+        const ItemCreature* rocket = items.findUfoForPlayer(player);
+        ASSERT_NE(rocket, nullptr) << player;
+    }
+    EXPECT_NE(items.findUfoForPlayer(0), items.findUfoForPlayer(1));
+    // Player 0 keeps a Budl; player 1 has nothing left.
+    Budl* kept = budlMgr->birthBudl();
+    ASSERT_NE(kept, nullptr);
+    kept->player = 0;
+    kept->health = 1.0f;
+    ambrel::vs::setClockOverride(0.0);
+    ASSERT_TRUE(ambrel::vs::isCountdownRunning());
+    ambrel::vs::setClockOverride(20.0);  // the start countdown is over
+    ASSERT_FALSE(ambrel::vs::isCountdownRunning());
+    gsys->frameDt = 3.5f;
+    updateVersusRules(nullptr);
+    gsys->frameDt = 0.0f;
+    ambrel::vs::setClockOverride(-1.0);
+    for (int colour = 0; colour < 3; ++colour) {
+        EXPECT_EQ(items.findGoalItemForPlayer(colour, 0)->stored[0], 0) << colour;
+        EXPECT_EQ(items.findGoalItemForPlayer(colour, 1)->stored[0], 3) << colour;
+    }
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::setSecondCaptainPending(false);
+    ambrel::coop::clearCommitted();
+    itemMgr = nullptr;
 }
 
 // A mission map's needs before its resources load: its story parts' and pellets' ids, the guards'

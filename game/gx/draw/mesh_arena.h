@@ -1,8 +1,10 @@
 #pragma once
 // The resident mesh arena: one vertex array and one static 128 MiB buffer that display lists keep
 // their decoded model-space vertices in (76-byte records, appended and never freed one by one).
-// Start-up creates it; the mesh cache fills it and rewinds it at a reset, after which a fence
-// makes the next upload wait until the GPU has finished with the old contents.
+// Start-up creates it (on a software rasteriser, which keeps the storage in this process, its pages
+// go back to the host until the cache writes them); the mesh cache fills it and rewinds it at a
+// reset, after which a fence makes the next upload wait until the GPU has finished with the old
+// contents.
 #include <cstddef>
 #include <cstdint>
 

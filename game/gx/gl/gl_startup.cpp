@@ -20,6 +20,7 @@
 #include "game/gx/state/gx_state.h"
 #include "game/gx/textures/texture_pack_index.h"
 #include "platform/system_info.h"
+#include "platform/virtual_memory.h"
 
 namespace ambrel::gl {
 
@@ -203,6 +204,37 @@ void createSceneFramebuffer() {
                 capabilities().sceneDepthReadable ? "texture (readable)" : "renderbuffer (not readable)");
 }
 
+// Whether the context rasterises in this process, where buffer storage is the process's own memory.
+bool softwareRasteriser() {
+    noteGlCall();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (std::strstr(name, software) != nullptr) return true;
+    }
+    return false;
+}
+
+// A software rasteriser zero-fills a new buffer, so the whole arena would stay resident from the
+// start though a day fills a few megabytes of it: its pages go back to the host until the cache
+// writes them. The arena keeps its size; nothing reads a byte the cache has not written.
+void releaseArenaPages(const MeshArena& arena) {
+    if (!softwareRasteriser() || !fns().glMapBufferRange || !fns().glUnmapBuffer) return;
+    noteGlCall();
+    fns().glBindBuffer(GL_ARRAY_BUFFER, arena.buffer);
+    noteGlCall();
+    void* storage = fns().glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(kMeshArenaBytes),
+                                           GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (storage != nullptr) {
+        platform::discardPages(storage, kMeshArenaBytes);
+        noteGlCall();
+        fns().glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    noteGlCall();
+    fns().glBindBuffer(GL_ARRAY_BUFFER, streamBuffer().buffer);
+    checkErrors("mesh arena pages");
+}
+
 void createMeshArena() {
     if (!rendererSwitches().meshCache || !fns().glGenVertexArrays || !fns().glBindVertexArray) {
         rendererSwitches().meshCache = false;
@@ -229,7 +261,11 @@ void createMeshArena() {
     capabilities().meshArenaReady = glGetError() == GL_NO_ERROR;
     std::printf("[PC Port] Resident mesh arena: %s (%zu MB)\n", capabilities().meshArenaReady ? "ready" : "unavailable",
                 kMeshArenaBytes >> 20);
-    if (!capabilities().meshArenaReady) rendererSwitches().meshCache = false;
+    if (!capabilities().meshArenaReady) {
+        rendererSwitches().meshCache = false;
+        return;
+    }
+    releaseArenaPages(arena);
 }
 
 void setDefaultGlState() {

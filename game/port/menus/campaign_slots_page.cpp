@@ -47,7 +47,7 @@ void copySlot(const CampaignEntry& campaign) {
         if (emptySlot(i)) target = i;
     }
     if (target < 0) return;
-    CampaignSlotState state;
+    CampaignSlot state;
     if (readCampaignSlot(campaignSlotPath(campaign, gState.slot), state)) {
         writeCampaignSlot(campaignSlotPath(campaign, target), state);
     }
@@ -76,7 +76,7 @@ void refreshSlotSummaries() {
             continue;
         }
         const std::string path = campaignSlotPath(*campaign, i);
-        CampaignSlotState state;
+        CampaignSlot state;
         if (!readCampaignSlot(path, state)) {
             summary.unreadable = platform::fileExists(path);
             gState.summaries[i] = summary;
@@ -87,9 +87,9 @@ void refreshSlotSummaries() {
         summary.day = state.day;
         summary.parts = std::int32_t(state.parts.size());
         summary.budlet = state.budlet[0] + state.budlet[1] + state.budlet[2];
-        for (const ZoneProgressEntry& z : state.zones) {
-            if (z.flags[0]) ++summary.zones;
-            if (z.flags[2]) ++summary.completed;
+        for (const auto& [id, z] : state.zones) {
+            if (z.unlocked) ++summary.zones;
+            if (z.completed) ++summary.completed;
         }
         summary.ending = state.ending;
         gState.summaries[i] = summary;
@@ -103,7 +103,7 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
         disarm();
     }
     const CampaignSlotSummary& summary = gState.summaries[gState.slot];
-    if (sideways && emptySlot(gState.slot) && campaign != nullptr && campaign->twoPlayers) {
+    if (sideways && emptySlot(gState.slot) && campaign != nullptr && campaign->coop) {
         gState.newGamePlayers = gState.newGamePlayers == 1 ? 2 : 1;
     }
     if (copy && summary.hasSave && campaign != nullptr) {
@@ -122,13 +122,12 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
     }
     if (confirm && campaign != nullptr) {
         if (gState.summaries[gState.slot].hasSave) {
-            std::string error;
-            if (startCampaignSlot(*campaign, gState.slot, 0, MissionModifiers{}, error)) {
+            if (campaign->startSlot(gState.slot, 0, MissionModifiers{})) {
                 gState.status.clear();
                 gState.result = 1;
                 gState.open = false;
             } else {
-                gState.status = error.empty() ? kSlotError : error;
+                gState.status = kSlotError;
             }
             return;
         }
@@ -168,8 +167,8 @@ void drawCampaignSlotsPage(int cx, int cy, int ww, int x0, int x1) {
             std::snprintf(text, sizeof text,
                           es ? "Día %d   Piezas %d/%d   Budlet %d   Zonas %d (%d completadas)%s"
                              : "Day %d   Parts %d/%d   Budlet %d   Zones %d (%d complete)%s",
-                          s.day, s.parts, campaign != nullptr ? campaign->totalParts : 0, s.budlet, s.zones,
-                          s.completed, coop);
+                          s.day, s.parts, campaign != nullptr ? campaign->partTotal : 0, s.budlet, s.zones, s.completed,
+                          coop);
             drawMenuText(x0 + 36, y, text, kLight, 10, 15);
             if (s.ending >= 0) {
                 const char* ending = s.ending == kCompleteEnding ? (es ? "Campaña completada" : "Campaign complete")
@@ -178,7 +177,7 @@ void drawCampaignSlotsPage(int cx, int cy, int ww, int x0, int x1) {
             }
         } else if (s.unreadable) {
             drawMenuText(x0 + 36, y, es ? "Archivo ilegible" : "Unreadable save file", kRed, 10, 15);
-        } else if (campaign == nullptr || !campaign->twoPlayers) {
+        } else if (campaign == nullptr || !campaign->coop) {
             drawMenuText(x0 + 36, y, es ? "Nueva partida" : "New game", kLight, 10, 15);
         } else {
             const char* players =

@@ -69,7 +69,7 @@ void openModifiersForMission() {
 }
 
 const char* campaignName(const CampaignEntry& c) {
-    return c.name.empty() ? c.displayName.c_str() : displayName(c.name, c.nameEn, es()).c_str();
+    return displayName(c.campaign.name, c.campaign.nameEn, es()).c_str();
 }
 
 const char* goalText(std::int32_t objective) {
@@ -130,7 +130,7 @@ void drawDetails(Graphics& gfx, int cy, int xd, int cw) {
     char line[kRowBytes], out[kRowBytes];
     fitted(c != nullptr ? campaignName(*c) : m->displayName.c_str(), width, 14, out);
     drawMenuText(x, b + 12, out, kYellow, 14, 21);
-    const std::string& author = c != nullptr ? c->author : m->author;
+    const std::string& author = c != nullptr ? c->campaign.author : m->author;
     std::snprintf(line, sizeof line, "%s %s", pick("By", "De"), author.empty() ? "?" : author.c_str());
     fitted(line, width, 10, out);
     drawMenuText(x, b + 40, out, kLight, 10, 15);
@@ -143,13 +143,12 @@ void drawDetails(Graphics& gfx, int cy, int xd, int cw) {
     }
     if (c != nullptr) {
         std::snprintf(line, sizeof line, pick("%zu zones, %d parts", "%zu zonas, %d piezas"), c->zones.size(),
-                      c->totalParts);
+                      c->partTotal);
         drawMenuText(x, b + 70, line, kLight, 10, 15);
-        drawMenuText(x, b + 92,
-                     c->twoPlayers ? pick("1 or 2 players", "1 o 2 jugadores") : pick("1 player", "1 jugador"), kLight,
-                     10, 15);
-        if (c->dayLimit > 0) {
-            std::snprintf(line, sizeof line, pick("Limit: %d days", "Límite: %d días"), c->dayLimit);
+        drawMenuText(x, b + 92, c->coop ? pick("1 or 2 players", "1 o 2 jugadores") : pick("1 player", "1 jugador"),
+                     kLight, 10, 15);
+        if (c->campaign.endingDayLimit > 0) {
+            std::snprintf(line, sizeof line, pick("Limit: %d days", "Límite: %d días"), c->campaign.endingDayLimit);
             drawMenuText(x, b + 114, line, kLight, 10, 15);
         }
         return;
@@ -345,7 +344,7 @@ void openImportedPacks() {
     s.open = true;
     s.result = -1;
     s.page = kPageList;
-    forgetCampaign();
+    clearCampaignLoaded();
     s.status.clear();
     s.notice.clear();
     std::string installed, failed;

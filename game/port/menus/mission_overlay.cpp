@@ -128,7 +128,7 @@ void drawObjectiveLine(const MissionOutcome& m, int cx) {
 void drawPanel(const MissionOutcome& m, int width, int height) {
     const LoadedCampaign& campaign = loadedCampaign();
     const bool ended = m.campaignZone && m.campaignEnding >= 0;
-    const std::string endingPicture = ended && campaign.loaded ? campaign.document.endingImage : std::string();
+    const std::string endingPicture = ended && campaign.loaded ? campaign.entry.campaign.endingImage : std::string();
     const bool diary = m.campaignZone && !m.diaryText.empty();
     const int pw = std::min(width - 40, 600);
     int ph = m.diaryText.empty() ? 330 : 440;
@@ -175,7 +175,7 @@ void drawPanel(const MissionOutcome& m, int width, int height) {
         row.y += 20;
     }
     if (ended && campaign.loaded) {
-        const int drawn = drawCampaignPicture(campaign.folder, endingPicture, left + 30, row.y + 4, pw - 60, 160);
+        const int drawn = drawCampaignPicture(campaign.entry.folder, endingPicture, left + 30, row.y + 4, pw - 60, 160);
         row.y += drawn + 10;
     }
     if (diary) {

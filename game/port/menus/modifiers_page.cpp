@@ -27,12 +27,11 @@ int stepValue(const int (&table)[N], int value, int step) {
 void startGame(CustomMapsState& s) {
     if (s.campaignStart) {
         if (s.campaign < 0 || s.campaign >= int(s.campaigns.size())) return;
-        std::string error;
-        if (startCampaignSlot(s.campaigns[s.campaign], s.slot, s.newGamePlayers, s.modifiers, error)) {
+        if (s.campaigns[s.campaign].startSlot(s.slot, s.newGamePlayers, s.modifiers)) {
             s.result = 1;
             s.open = false;
         } else {
-            s.status = error.empty() ? kSlotError : error;
+            s.status = kSlotError;
         }
         return;
     }

@@ -51,7 +51,7 @@ std::uint32_t now() { return zoneMapClock != nullptr ? zoneMapClock() : SDL_GetT
 bool es() { return spanishText(); }
 const char* pick(const char* english, const char* spanish) { return es() ? spanish : english; }
 
-const Campaign& doc() { return loadedCampaign().document; }
+const Campaign& doc() { return loadedCampaign().entry.campaign; }
 int zoneCount() { return int(doc().zones.size()); }
 int pointCount() { return int(doc().pois.size()); }
 int itemCount() { return zoneCount() + pointCount(); }
@@ -112,7 +112,7 @@ void confirmItem(std::uint32_t t) {
     if (!isZone(item)) return;
     if (!zoneUnlocked(item)) {
         sound(kZoneLockedSound);
-        gMap.message = zoneUnlockText(item, es());
+        gMap.message = campaignUnlockText(item, es());
         return;
     }
     sound(kZoneGoSound);
@@ -149,15 +149,15 @@ void openZoneMap() {
     gMap.layerWidth = layerW;
     gMap.layerHeight = layerH;
     gMap.open = true;
-    const int current = c.document.zoneIndex(c.slot.currentZone);
-    gMap.current = current >= 0 ? current : std::max(0, c.document.startZoneIndex());
+    const int current = c.entry.campaign.zoneIndex(c.slot.zone);
+    gMap.current = current >= 0 ? current : std::max(0, c.entry.campaign.startZoneIndex());
     gMap.cursor = gMap.current;
-    for (const std::string& id : c.slot.newlyUnlocked) {
-        const int z = c.document.zoneIndex(id);
-        if (z >= 0) gMap.reveal.push_back(z);
+    for (const int z : c.newZones) {
+        if (z >= 0 && z < static_cast<int>(c.entry.campaign.zones.size())) gMap.reveal.push_back(z);
     }
     gMap.revealStart = now() + kRevealDelayMs;
-    gMap.intro = (!c.document.intro.empty() || !c.document.introEn.empty() || !c.document.introImage.empty()) &&
+    gMap.intro = (!c.entry.campaign.intro.empty() || !c.entry.campaign.introEn.empty() ||
+                  !c.entry.campaign.introImage.empty()) &&
                  c.slot.diary.empty() && c.slot.day == 1;
     resetMenuInput();
 }
@@ -250,7 +250,7 @@ void zoneMapStepInput(const ZoneSignals& in, std::uint32_t t) {
             return;
         }
         gMap.reveal.clear();
-        loadedCampaign().slot.newlyUnlocked.clear();
+        loadedCampaign().newZones.clear();
     }
     if (gMap.backDialog) {
         if (in.confirm) {
@@ -324,7 +324,7 @@ namespace {
 
 // The art picture of a path in the campaign folder (inside it only), with its texture range.
 ui::ArtTexture folderPicture(const std::string& relative) {
-    const std::string art = contentPictureArt(loadedCampaign().folder, relative);
+    const std::string art = contentPictureArt(loadedCampaign().entry.folder, relative);
     if (art.empty() || ui::artTexture == nullptr) return {};
     return ui::artTexture(art.c_str());
 }
@@ -341,11 +341,11 @@ void drawWorld(Graphics& gfx, int W, int H, int sw) {
     Texture* texture = nullptr;
     int w = 4, h = 3;
     float right = 1.0f, bottom = 1.0f;
-    if (c.document.worldMap == "game") {
+    if (c.entry.campaign.worldMap == "game") {
         texture = mapTexture("w_map");
         if (texture != nullptr) w = texture->width, h = texture->height;
     } else {
-        const ui::ArtTexture art = folderPicture(c.document.worldMap);
+        const ui::ArtTexture art = folderPicture(c.entry.campaign.worldMap);
         if (art.texture != nullptr && art.width > 0 && art.height > 0) {
             texture = art.texture;
             w = art.width;
@@ -442,17 +442,17 @@ void drawShip(std::uint32_t t, float seconds) {
 
 void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
     const LoadedCampaign& c = loadedCampaign();
-    const CampaignSlotState& s = c.slot;
+    const CampaignSlot& s = c.slot;
     drawMenuBox(gfx, W - sw - 16, 16, sw, H - 64);
     const int x = W - sw - 4, width = sw - 24;
-    drawFitted(x, 28, displayName(c.document.name, c.document.nameEn, es()), kYellow, 12, 18, width);
+    drawFitted(x, 28, displayName(c.entry.campaign.name, c.entry.campaign.nameEn, es()), kYellow, 12, 18, width);
     char line[160];
     char limit[24] = "";
-    const int total = c.document.endingDayLimit + s.extraDays;
-    if (c.document.endingDayLimit >= 1 && total >= 1) std::snprintf(limit, sizeof limit, " / %d", total);
+    const int total = c.entry.campaign.endingDayLimit + s.mods.extraDays;
+    if (c.entry.campaign.endingDayLimit >= 1 && total >= 1) std::snprintf(limit, sizeof limit, " / %d", total);
     std::snprintf(line, sizeof line, pick("Day %d%s", "Día %d%s"), s.day, limit);
     drawFitted(x, 56, line, kLight, 10, 15, width);
-    std::snprintf(line, sizeof line, pick("Parts %zu / %d", "Piezas %zu / %d"), s.parts.size(), c.totalParts);
+    std::snprintf(line, sizeof line, pick("Parts %zu / %d", "Piezas %zu / %d"), s.parts.size(), c.entry.partTotal);
     drawFitted(x, 76, line, kLight, 10, 15, width);
     std::snprintf(line, sizeof line,
                   pick("Budlet: %d red, %d yellow, %d blue", "Budlet: %d rojos, %d amarillos, %d azules"), s.budlet[1],
@@ -460,7 +460,7 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
     drawFitted(x, 96, line, kLight, 10, 15, width);
     int y = 128;
     if (isZone(gMap.cursor)) {
-        const CampaignZone& z = c.document.zones[std::size_t(gMap.cursor)];
+        const CampaignZone& z = c.entry.campaign.zones[std::size_t(gMap.cursor)];
         const bool unlocked = zoneUnlocked(gMap.cursor);
         if (unlocked) {
             ui::ArtTexture photo;
@@ -485,9 +485,9 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
         drawFitted(x, y, unlocked ? zoneDisplayName(gMap.cursor) : std::string("???"), kYellow, 12, 18, width);
         if (!unlocked) {
             drawMenuText(x, y + 26, pick("Locked. Needs:", "Cerrada. Falta:"), kRed, 10, 15);
-            drawFitted(x, y + 46, zoneUnlockText(gMap.cursor, es()), kLight, 10, 15, width);
+            drawFitted(x, y + 46, campaignUnlockText(gMap.cursor, es()), kLight, 10, 15, width);
         } else {
-            const ZoneProgressEntry* progress = zoneProgress(z.id);
+            const ZoneProgress* progress = campaignZoneProgress(gMap.cursor);
             const char* medal = progress != nullptr ? medalName(progress->medal, es()) : "";
             std::snprintf(line, sizeof line, pick("Parts: %d / %zu", "Piezas: %d / %zu"),
                           zonePartsCollected(gMap.cursor), std::size_t(zonePartCount(gMap.cursor)));
@@ -504,7 +504,7 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
         }
         y += 46;
     } else if (gMap.cursor >= zoneCount() && gMap.cursor < itemCount()) {
-        const CampaignPoi& poi = c.document.pois[std::size_t(gMap.cursor - zoneCount())];
+        const CampaignPoi& poi = c.entry.campaign.pois[std::size_t(gMap.cursor - zoneCount())];
         drawFitted(x, 128, displayName(poi.name, poi.nameEn, es()), kYellow, 12, 18, width);
         drawParagraph(x, 156, width, displayName(poi.text, poi.textEn, es()).c_str(), kLight, H - 130);
         y = 156;
@@ -535,21 +535,22 @@ void drawOverlays(Graphics& gfx, int W, int H, std::uint32_t t) {
     const int pw = std::min(W - 40, 560);
     const int left = W / 2 - pw / 2;
     if (gMap.intro) {
-        const bool picture = !c.document.introImage.empty();
+        const bool picture = !c.entry.campaign.introImage.empty();
         const int height = picture ? 400 : 220;
         const int top = picture ? H / 2 - 200 : H / 2 - 110;
         ui::drawWindow(left, top, pw, height, 18);
-        drawMenuText(left + 20, top + 18, displayName(c.document.name, c.document.nameEn, es()).c_str(), kYellow, 14,
-                     21);
+        drawMenuText(left + 20, top + 18, displayName(c.entry.campaign.name, c.entry.campaign.nameEn, es()).c_str(),
+                     kYellow, 14, 21);
         int textTop = top + 52;
         if (picture) {
             constexpr int kMaxPicture = 180;
-            const int h =
-                drawCampaignPicture(c.folder, c.document.introImage, left + 20, top + 52, pw - 40, kMaxPicture);
+            const int h = drawCampaignPicture(c.entry.folder, c.entry.campaign.introImage, left + 20, top + 52, pw - 40,
+                                              kMaxPicture);
             if (h > 0) textTop = top + 52 + h + 10;
         }
-        drawParagraph(left + 20, textTop, pw - 40, displayName(c.document.intro, c.document.introEn, es()).c_str(),
-                      kLight, top + height - 50);
+        drawParagraph(left + 20, textTop, pw - 40,
+                      displayName(c.entry.campaign.intro, c.entry.campaign.introEn, es()).c_str(), kLight,
+                      top + height - 50);
         ui::drawHintLine(W / 2, top + height - 34, pick("A: start", "A: empezar"), kMuted, 570);
     } else if (gMap.backDialog) {
         const int top = H / 2 - 60;

@@ -8,6 +8,7 @@
 #include "game/enemies/randomizer_files.h"
 #include "game/port/achievements.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/overlay/speedrun_overlay.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/run_mode.h"
 #include "game/port/speedrun_frame.h"
@@ -36,7 +37,8 @@ int speedrunCategorySetting() { return settings::current.speedrunCategory; }
 
 speedrun::SplitsTimerSettings splitsTimerSettings() {
     const settings::Settings& s = settings::current;
-    return {s.speedrunLiveSplit != 0, s.speedrunLsHost, s.speedrunLsPort};
+    return {s.speedrunLiveSplit != 0, s.speedrunLsHost, s.speedrunLsPort, s.speedrunLsHideClock != 0,
+            s.speedrunSplitsShown};
 }
 
 bool applicationExists() { return gApplication != nullptr; }
@@ -105,7 +107,15 @@ void wireRunModes() {
     frame.challengeMode = [] { return gameflow().challengeMode != 0; };
     frame.skipTutorial = [] { settings::setSkipTutorial(true); };
     frame.deterministic = det::isDeterministic;
+    frame.drawOverlay = [] { speedrun::drawOverlay(); };
     speedrun::setFrameHost(frame);
+    speedrun::OverlayInputHost overlayInput;
+    overlayInput.firstController = [] {
+        const std::vector<input::OpenController>& open = input::openControllers();
+        return open.empty() ? nullptr : open.front().handle;
+    };
+    overlayInput.lastInputFromGamepad = [] { return input::lastInputSource() == input::kInputController; };
+    speedrun::setOverlayInputHost(overlayInput);
     dayOverHooks().randomizerInitialSavePending = randomizer::initialSavePending;
     dayOverHooks().writeRandomizerSpoiler = randomizer::writeSpoiler;
     // The settings' entries of the eligibility come with the overlay's connection; each keeps the other's.

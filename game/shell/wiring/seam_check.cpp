@@ -27,6 +27,7 @@
 #include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/part_race_menu.h"
 #include "game/port/overlay/overlay_renderer.h"
+#include "game/port/overlay/speedrun_overlay.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quicksave/quick_load.h"
@@ -284,6 +285,10 @@ void listShellSeams(SeamList& list) {
     list.entry("speedrun::FrameHost", "challengeMode", srFrame.challengeMode, kRunModes);
     list.entry("speedrun::FrameHost", "skipTutorial", srFrame.skipTutorial, kRunModes);
     list.entry("speedrun::FrameHost", "deterministic", srFrame.deterministic, kRunModes);
+    list.entry("speedrun::FrameHost", "drawOverlay", srFrame.drawOverlay, kRunModes);
+    const speedrun::OverlayInputHost& srInput = speedrun::overlayInputHost();
+    list.entry("speedrun::OverlayInputHost", "firstController", srInput.firstController, kRunModes);
+    list.entry("speedrun::OverlayInputHost", "lastInputFromGamepad", srInput.lastInputFromGamepad, kRunModes);
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";

@@ -99,6 +99,21 @@ Creature* newItemAt(MapMgr* map, int objectType, float x, float z, float facing)
     return item;
 }
 
+// An Onion of the colour with its player (-1 shared), started with its counts empty: its start
+// reads the colour's stock and model.
+ItemCreature* newOnionAt(MapMgr* map, int colour, int player, float x, float z, float facing) {
+    if (itemMgr == nullptr) return nullptr;
+    ItemCreature* onion = itemMgr->birth(kOnionItem);
+    if (onion == nullptr) return nullptr;
+    onion->colour = colour;
+    onion->player = player;
+    for (std::int32_t& count : onion->stored) count = 0;
+    onion->position = Vector3f{x, ground(map, x, z), z};
+    onion->rotation.y = facing;
+    onion->startAI(0);
+    return onion;
+}
+
 Navi* captain(int index) {
     GameCoreSection* core = GameCoreSection::current;
     if (core == nullptr) return nullptr;
@@ -247,7 +262,7 @@ void setupVersusArena(MapMgr* map) {
         const float facing = player == 0 ? kPlayerFacing : -kPlayerFacing;
         for (int colour = 0; colour < GameStat::kColours; ++colour) {
             const ambrel::MapDef::Placement& at = m.vsOnions[player][colour];
-            newItemAt(map, kOnionItem, at.x, at.z, facing);
+            newOnionAt(map, colour, player, at.x, at.z, facing);
             if (Navi* leader = captain(player)) {
                 for (int row = -2; row <= 2; ++row) {  // five of each colour
                     float x = 0.0f;
@@ -262,7 +277,9 @@ void setupVersusArena(MapMgr* map) {
     GameStat::update();
     createMapPellets(map);
     for (int player = 0; player < 2; ++player) {
-        newItemAt(map, kShipItem, m.vsRockets[player].x, m.vsRockets[player].z, m.vsRockets[player].face);
+        Creature* rocket =
+            newItemAt(map, kShipItem, m.vsRockets[player].x, m.vsRockets[player].z, m.vsRockets[player].face);
+        if (rocket != nullptr) static_cast<ItemCreature*>(rocket)->player = player;
     }
     for (int i = 0; i < ambrel::mapDefPieceCount(); ++i) {
         const auto& piece = m.pieces[static_cast<std::size_t>(i)];
@@ -298,7 +315,7 @@ void setupMissionMap(MapMgr* map) {
         const int c = onion.colour;
         if (c < 0 || c > 2) ambrel::ModuleLog{"gameCoreSection"}.error("illegal color type !\n");
         const std::uint8_t bits = static_cast<std::uint8_t>(1u << c | 1u << (c + kFoundBitsShift));
-        Creature* item = newItemAt(map, kOnionItem, onion.x, onion.z, 0.0f);
+        Creature* item = newOnionAt(map, c, -1, onion.x, onion.z, 0.0f);
         if (playerState != nullptr) {
             if (onion.mustBeFound) {
                 playerState->containerFlag &= static_cast<std::uint8_t>(~bits);

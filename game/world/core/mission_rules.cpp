@@ -23,6 +23,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -119,7 +120,7 @@ void updateMissionRules(MapMgr* map) {
             ++i;
             continue;
         }
-        const int colour = 0;  // the items' Onions carry their colour with their code
+        const int colour = static_cast<ItemCreature*>(onion)->colour;
         if (playerState != nullptr) {
             playerState->containerFlag |= static_cast<std::uint8_t>(1u << colour | 1u << (colour + kFoundBitsShift));
         }

@@ -251,9 +251,16 @@ void updateVersusRules(MapMgr* map) {
             water->startAI(0);
         }
     }
-    // 7-8. Rockets (the players' ship items; none in the items' least form) and the Budlets.
+    // 7. Rockets: in two-captain play each player's own ship, else the one ship for both.
     const Creature* rockets[2] = {nullptr, nullptr};
-    if (itemMgr != nullptr) rockets[0] = rockets[1] = itemMgr->getUfo();
+    if (itemMgr != nullptr) {
+        if (ambrel::coop::isTwoCaptainMode()) {
+            for (int p = 0; p < 2; ++p) rockets[p] = itemMgr->findUfoForPlayer(p);
+        } else {
+            rockets[0] = rockets[1] = itemMgr->getUfo();
+        }
+    }
+    // 8. The Budlets.
     const bool attacks = vs::rules().rocketWin && !vs::isCountdownRunning();
     int alive[2] = {0, 0};
     int attackers[2] = {0, 0};  // attacking the rocket of player p
@@ -283,15 +290,18 @@ void updateVersusRules(MapMgr* map) {
     static const char* const kBanners[2] = {"P1: REINFORCEMENTS IN YOUR ONIONS", "P2: REINFORCEMENTS IN YOUR ONIONS"};
     for (int p = 0; p < 2 && !vs::isMatchOver() && !vs::isCountdownRunning(); ++p) {
         if (gReinforceCooldown[p] > 0.0f) gReinforceCooldown[p] -= dt;
-        if (alive[p] != 0) {
+        // Budlets, sprouts and the Budlets in the player's Onions all keep the player going.
+        const int left = budlMgr != nullptr ? budlMgr->countForPlayer(p) : alive[p];
+        if (left != 0) {
             gReinforceTimer[p] = 0.0f;
             continue;
         }
-        // The players' Onions and their contents come with the items' code; they hold nothing here.
         gReinforceTimer[p] += dt;
         if (gReinforceTimer[p] < kReinforceAfterSeconds || gReinforceCooldown[p] > 0.0f) continue;
         for (int colour = 0; colour < GameStat::kColours; ++colour) {
-            if (itemMgr == nullptr || itemMgr->findGoalItem(colour) == nullptr) continue;
+            ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItemForPlayer(colour, p) : nullptr;
+            if (onion == nullptr) continue;
+            onion->stored[0] += kReinforcementBudlets;
             GameStat::containerStages[colour][0] += kReinforcementBudlets;
             GameStat::container.values[colour] += kReinforcementBudlets;
         }

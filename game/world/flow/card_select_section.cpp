@@ -9,6 +9,7 @@
 #include "game/custom/campaign_request.h"
 #include "game/custom/current_custom_map.h"
 #include "game/custom/custom_map_run_state.h"
+#include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_day.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"

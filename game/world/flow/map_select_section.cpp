@@ -5,6 +5,7 @@
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
 #include "game/custom/campaign_request.h"
+#include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
 #include "game/port/menus/zone_map.h"

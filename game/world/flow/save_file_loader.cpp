@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/custom/campaign_request.h"
+#include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
 #include "game/port/card/game_state.h"
@@ -357,7 +358,7 @@ void chooseChallenge(GameFlow& flow) {
     const float end = prms != nullptr ? prms->dayEndHour.value : kDefaultEndHour;
     flow.setClockTime(mission ? missionStartHour(start) : (start + end) / 2.0f);
     // A campaign chooses its zone on the map select first.
-    flow.nextSubSection = mission && campaignLoaded() && !campaignZoneChosen() ? kMapSelect : kMainGame;
+    flow.nextSubSection = mission && campaignLoaded() && !takeCampaignZoneStarted() ? kMapSelect : kMainGame;
 }
 
 // A new file's run: permadeath, hard mode and the randomizer as chosen for it.

@@ -557,6 +557,14 @@ ItemCreature* ItemMgr::getUfo() {
     return nullptr;
 }
 
+ItemCreature* ItemMgr::findUfoForPlayer(int player) {
+    for (int i = getFirst(); !isDone(i); i = getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(getObject(i));
+        if (item != nullptr && item->objType == ObjectKind::Ufo && item->player == player) return item;
+    }
+    return nullptr;
+}
+
 void ItemMgr::hashItemsAndPellets(ambrel::det::StateHasher& hasher) {
     if (itemMgr != nullptr) {
         ItemMgr& items = *itemMgr;

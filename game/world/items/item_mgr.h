@@ -225,6 +225,8 @@ public:
     ItemCreature* findGoalItemForPlayer(int colour, int player);
     // The ship, or null.
     ItemCreature* getUfo();
+    // The first ship owned by the player (a versus rocket); null when there is none.
+    ItemCreature* findUfoForPlayer(int player);
     ItemCreature* findUfoItem() { return getUfo(); }
     // The ship that serves the player: in two-captain play the first of the player's own (or a
     // shared one), else the ship.

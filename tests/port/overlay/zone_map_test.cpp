@@ -18,14 +18,16 @@ protected:
         gNow = 10000;
         gStartedZone.clear();
         zoneMapClock = [] { return gNow; };
-        startZoneMission = [](const std::string&, const std::string& zone, int, std::string&) {
-            gStartedZone = zone;
+        startZoneMission = [](const std::string& mapPath, int, std::string&) {
+            gStartedZone = mapPath;
             return true;
         };
         LoadedCampaign& c = loadedCampaign();
         c = LoadedCampaign{};
         c.loaded = true;
-        c.folder = "campaign";
+        c.entry.folder = "campaign";
+        c.entry.zones.resize(3);
+        for (const char* id : {"a", "b", "c"}) c.entry.zones[std::size_t(id[0] - 'a')].mapPath = id;
         auto zone = [](const char* id, double x, double y) {
             CampaignZone z;
             z.id = id;
@@ -34,16 +36,17 @@ protected:
             z.y = y;
             return z;
         };
-        c.document.zones = {zone("a", 0.2, 0.5), zone("b", 0.8, 0.5), zone("c", 0.5, 0.2)};
-        c.document.zones[2].unlock.all.push_back(UnlockRule{"parts", 3, "", -1});
-        c.document.startZone = "a";
+        c.entry.campaign.zones = {zone("a", 0.2, 0.5), zone("b", 0.8, 0.5), zone("c", 0.5, 0.2)};
+        c.entry.campaign.zones[2].unlock.all.push_back(UnlockRule{"parts", 3, "", -1});
+        c.entry.campaign.startZone = "a";
         c.slot.day = 2;
-        c.slot.zones = {{"a", {true, true, false}, -1}, {"b", {true, false, false}, -1}};
+        c.slot.zones["a"] = {true, true, false, -1, 0, ""};
+        c.slot.zones["b"] = {true, false, false, -1, 0, ""};
     }
     void TearDown() override {
         zoneMapClock = nullptr;
         startZoneMission = nullptr;
-        forgetCampaign();
+        loadedCampaign() = LoadedCampaign{};
         resetZoneMap();
     }
     // Opens the map over a 400 x 300 picture at the origin.
@@ -58,7 +61,7 @@ protected:
 };
 
 TEST_F(ZoneMapTest, NewlyUnlockedZonesAreRevealedInTurnAndConfirmSkipsToTheEnd) {
-    loadedCampaign().slot.newlyUnlocked = {"b", "c"};
+    loadedCampaign().newZones = {1, 2};
     open();
     struct Case {
         std::uint32_t after;  // ms after opening
@@ -85,7 +88,7 @@ TEST_F(ZoneMapTest, NewlyUnlockedZonesAreRevealedInTurnAndConfirmSkipsToTheEnd) 
     EXPECT_FALSE(zoneRevealProgress(2, p, gNow)) << "confirm jumps to the end";
     press({});
     EXPECT_TRUE(zoneMap().reveal.empty());
-    EXPECT_TRUE(loadedCampaign().slot.newlyUnlocked.empty());
+    EXPECT_TRUE(loadedCampaign().newZones.empty());
 }
 
 TEST_F(ZoneMapTest, TheCursorPrefersANearerUnlockedZoneAndKeepsWithinSixtyDegrees) {
@@ -111,7 +114,7 @@ TEST_F(ZoneMapTest, AnotherUnlockedZoneIsFlownToBeforeItStarts) {
     EXPECT_EQ(zoneMapStepAt(started + 1300), 1);
     EXPECT_FALSE(zoneMap().open);
     EXPECT_EQ(gStartedZone, "b");
-    EXPECT_EQ(loadedCampaign().slot.currentZone, "b");
+    EXPECT_EQ(loadedCampaign().slot.zone, "b");
 }
 
 TEST_F(ZoneMapTest, ALockedZoneShowsWhatItNeedsAndBackAsksFirst) {

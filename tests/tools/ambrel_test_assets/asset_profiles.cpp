@@ -1873,6 +1873,22 @@ ambrel::MapDoc customMissionMapDoc() {
     return doc;
 }
 
+bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,
+                         const std::vector<ambrel::MapDoc>& zoneMaps) {
+    if (!platform::createDirectories(folder) ||
+        !platform::replaceFile(platform::joinPath(folder, "campaign.json"), ambrel::writeCampaign(campaign))) {
+        return false;
+    }
+    for (std::size_t i = 0; i < zoneMaps.size() && i < campaign.zones.size(); ++i) {
+        const std::string zone = platform::joinPath(folder, "zones/" + campaign.zones[i].id);
+        if (!platform::createDirectories(zone) ||
+            !platform::replaceFile(platform::joinPath(zone, "map.json"), ambrel::writeMapJson(zoneMaps[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool writeCustomMapBaseStage(const std::string& assetsDir) {
     std::vector<const RequiredAsset*> base;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "maplib/campaign/campaign.h"
 #include "maplib/document/map_doc.h"
 #include "tests/support/gen_file_writer.h"
 
@@ -83,6 +84,10 @@ ambrel::MapDoc customArenaMapDoc();
 bool writeBuildableArena(const std::string& gameDir);
 // A mission map for one or two players on that base stage, to be survived.
 ambrel::MapDoc customMissionMapDoc();
+// A campaign folder: its campaign.json and, for each zone of the document in order, the zone's
+// map (zones/<id>/map.json).
+bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,
+                         const std::vector<ambrel::MapDoc>& zoneMaps);
 
 // The first game's disc image (USA, revision 1) holding the profile's files, and the second
 // game's image (USA) holding the files its installation requires.

@@ -1,6 +1,7 @@
 // ambrel-test-assets PROFILE DIR: writes the synthetic assets folder of a profile into DIR, so
 // that the game programs start and run in a folder without game data; ambrel-test-assets disc FILE
 // (disc2 FILE) writes the first game's disc image of the day profile (the second game's image).
+// ambrel-test-assets budlet2 DIR writes a synthetic data folder of the second game.
 // ambrel-test-assets pads --list: the scripted pad recordings, one a line: name, profile, arguments.
 // ambrel-test-assets pads NAME FILE: writes that script as an input recording.
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/budlet2_assets_writer.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day or boss; -pal: European)\n"
                      "       ambrel-test-assets disc|disc2 FILE\n"
+                     "       ambrel-test-assets budlet2 DIR\n"
                      "       ambrel-test-assets pads --list | pads NAME FILE\n");
         return kExitUsage;
     }
@@ -84,6 +87,18 @@ int main(int argc, char** argv) {
         }
         std::printf("ambrel-test-assets: wrote the %s image %s\n", what == "disc" ? "first game's" : "second game's",
                     argv[2]);
+        return kExitWritten;
+    }
+    if (what == "budlet2") {
+        for (const auto& [file, bytes] : budlet2AssetFiles()) {
+            const std::string path = ambrel::platform::joinPath(argv[2], file);
+            const std::size_t slash = path.find_last_of('/');
+            if (!ambrel::platform::createDirectories(path.substr(0, slash)) || !writeBytes(path, bytes)) {
+                std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", path.c_str());
+                return kExitWriteFailed;
+            }
+        }
+        std::printf("ambrel-test-assets: wrote the second game's data folder %s\n", argv[2]);
         return kExitWritten;
     }
     if (const auto european = europeanProfileNamed(argv[1])) {
