@@ -153,7 +153,12 @@ std::string recordsText() {
 
 }  // namespace
 
-int practiceDay() { return gPracticeDay; }
+// The 5 Parts and challenge runs start from their own files, never from a practice day; the
+// chosen day is kept for when a full-run category comes back.
+int practiceDay() {
+    const int current = category();
+    return current == kFivePartsCategory || current == kChallengeCategory ? 0 : gPracticeDay;
+}
 void setPracticeDay(int day) { gPracticeDay = day >= 0 && day <= kLastPracticeDay ? day : 0; }
 
 std::string recordsPath() { return speedrunPath(currentFiles().records); }

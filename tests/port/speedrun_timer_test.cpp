@@ -73,6 +73,26 @@ TEST_F(SpeedrunTimer, DayEndStepByCategory) {
     }
 }
 
+// The practice day is kept across categories, but the 5 Parts and challenge categories have none.
+TEST_F(SpeedrunTimer, ThePracticeDayStaysInRangeAndCountsOnlyInTheFullRunCategories) {
+    struct Case {
+        int category;
+        int stored;
+        int read;
+    };
+    const Case cases[] = {{0, 30, 30}, {1, 5, 5}, {0, 31, 0}, {1, -1, 0}, {2, 5, 0}, {3, 5, 0}, {2, 31, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "category " << c.category << " day " << c.stored);
+        setCategory(c.category);
+        setPracticeDay(c.stored);
+        EXPECT_EQ(practiceDay(), c.read);
+    }
+    setCategory(2);
+    setPracticeDay(7);
+    setCategory(0);
+    EXPECT_EQ(practiceDay(), 7) << "the chosen day comes back with a full-run category";
+}
+
 TEST_F(SpeedrunTimer, NothingWithoutARunningTimerAndSplitsCountPerArea) {
     splitAtDayEnd(0);
     EXPECT_EQ(runState().splitCount, 0) << "speedrun mode off";

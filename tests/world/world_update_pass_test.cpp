@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/audio/system_sounds.h"
+#include "game/port/chat_presence.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/demo_flags.h"
@@ -330,6 +331,22 @@ TEST_F(WorldUpdatePass, TheSettingsOverlayHearsOfWorldFramesThatAreNotHeld) {
     flow.pauseMenuOpen = 0;
     worldpass::run(section);
     EXPECT_EQ(Aids::worldFrames, 2);
+}
+
+// The chat presence hears of the day only while the settings overlay is closed: with it open the
+// texts go stale, so that the presence soon tells of the menus.
+TEST_F(WorldUpdatePass, ThePresenceTextsAreRefreshedOnlyWithTheSettingsOverlayClosed) {
+    static bool overlayOpen = false;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.settingsOverlayOpen = [] { return overlayOpen; };
+    ambrel::setMainGameHooks(hooks);
+    ambrel::presence::setText("stale", "key", "state");
+    overlayOpen = true;
+    worldpass::run(section);
+    EXPECT_EQ(ambrel::presence::board().copy().detailsText, "stale") << "the overlay is open";
+    overlayOpen = false;
+    worldpass::run(section);
+    EXPECT_EQ(ambrel::presence::board().copy().detailsText, "Exploring");
 }
 
 }  // namespace

@@ -432,8 +432,12 @@ void run(NewBudlGameSetupSection& section) {
         const StageInfo* stage = stageList().current;
         const int course = stage != nullptr ? stage->courseId : -1;
         const bool challenge = playerState != nullptr && playerState->challengeMode != 0;
-        publishPresence(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
-                        playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
+        // Under the open settings overlay the texts are left to go stale: the presence tells of the menus.
+        const bool overlayOpen = hooks.settingsOverlayOpen != nullptr && hooks.settingsOverlayOpen();
+        if (!overlayOpen) {
+            publishPresence(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
+                            playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
+        }
         const bool clockRuns = !cinematicPlaying() && (section.modeFlags & kModeClock) != 0 &&
                                !(playerState != nullptr && playerState->inTutorial());
         advanceClock(dt, clockRuns);
