@@ -30,6 +30,7 @@ struct HdPart {
     std::uint32_t height = 0;
     std::uint32_t flags = 0;           // bit 0 repeating texture, bit 1 double-sided, bit 2 untinted
     std::vector<std::uint8_t> texels;  // width x height x R G B A
+    unsigned texture = 0;              // the slot that keys the part's GPU texture
     std::int32_t translucency = -1;    // -1 not classified, 0 opaque, 1 translucent
 };
 
