@@ -1273,6 +1273,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "overlay::FrameHooks.swapBuffers",
                              "overlay::FrameHooks.pumpEvents",
                              "overlay::FrameHooks.primaryKey",
+                             "HdModelHooks.disabledGroups",
                              "speedrun::FrameHost.drawOverlay",
                              "speedrun::OverlayInputHost.firstController"}) {
         EXPECT_FALSE(listed(seam)) << seam;

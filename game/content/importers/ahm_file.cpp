@@ -134,16 +134,17 @@ void writeAhm(const std::string& path, const std::vector<AhmBone>& bones, const 
     std::printf("[HD Models] wrote %s: %zu vertices, %zu parts (v%u)\n", path.c_str(), vertices, parts.size(), version);
 }
 
-std::optional<AhmModel> readAhm(std::span<const std::uint8_t> bytes) {
+std::optional<AhmModel> readAhm(std::span<const std::uint8_t> bytes, bool* headerFault) {
     Reader in(bytes);
     AhmModel model;
     const std::uint8_t* magic = nullptr;
     std::uint32_t boneCount = 0, partCount = 0;
-    if (!in.bytes(4, magic) || std::memcmp(magic, kMagic, 4) != 0) return std::nullopt;
-    if (!in.u32(model.version) || model.version < 1 || model.version > 3) return std::nullopt;
-    if (!in.u32(boneCount) || boneCount < 1 || boneCount > kAhmMaxBones) return std::nullopt;
-    if (!in.u32(partCount) || partCount < 1 || partCount > kAhmMaxParts) return std::nullopt;
-    if (model.version == 3 && !in.u32(model.options)) return std::nullopt;
+    const bool header = in.bytes(4, magic) && std::memcmp(magic, kMagic, 4) == 0 && in.u32(model.version) &&
+                        model.version >= 1 && model.version <= 3 && in.u32(boneCount) && boneCount >= 1 &&
+                        boneCount <= kAhmMaxBones && in.u32(partCount) && partCount >= 1 && partCount <= kAhmMaxParts &&
+                        (model.version != 3 || in.u32(model.options));
+    if (headerFault != nullptr) *headerFault = !header;
+    if (!header) return std::nullopt;
     for (std::uint32_t b = 0; b < boneCount; ++b) {
         const std::uint8_t* length = nullptr;
         const std::uint8_t* name = nullptr;

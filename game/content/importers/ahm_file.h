@@ -64,7 +64,8 @@ struct AhmModel {
     std::vector<AhmPart> parts;  // vertex joints read back as bone index bytes
     bool trailing = false;       // bytes followed the last part
 };
-// Reads a file's bytes as every reader does; none when any check refuses it.
-std::optional<AhmModel> readAhm(std::span<const std::uint8_t> bytes);
+// Reads a file's bytes as every reader does; none when any check refuses it. `headerFault`, when
+// given, tells whether the refusal came from the header (magic, version, counts, model flags).
+std::optional<AhmModel> readAhm(std::span<const std::uint8_t> bytes, bool* headerFault = nullptr);
 
 }  // namespace ambrel

@@ -6,6 +6,7 @@
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
+#include "game/content/hd_model_kinds.h"
 #include "game/content/texture_packs.h"
 #include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_list.h"
@@ -754,6 +755,9 @@ void listCreatureSeams(SeamList& list) {
     list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels, false);
     list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels, false);
     list.entry(seam, "setVertexTint", models.setVertexTint, kGraphics);
+    const HdModelHooks& cache = hdModelHooks();
+    list.entry("HdModelHooks", "disabledGroups", cache.disabledGroups, kShell);
+    list.entry("HdModelHooks", "uploadTextures", cache.uploadTextures, kHdModels, false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/audio/audio_stats.h"
 #include "game/audio/mixer_driver.h"
 #include "game/audio/sound_interface.h"
+#include "game/content/hd_model_kinds.h"
 #include "game/custom/mission_list.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/frame/scene_target.h"
@@ -34,6 +35,7 @@
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/overlay/setup_menu_signals.h"
 #include "game/shell/settings/content_settings.h"
+#include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/window.h"
 #include "game/shell/wiring/shared.h"
@@ -163,6 +165,8 @@ void wireInput(PadRecord* pads) {
 
 void wireSettings() {
     connectContent();
+    // Asked at every draw, so switching a group in the settings takes effect at once.
+    hdModelHooks().disabledGroups = [] { return static_cast<std::uint32_t>(settings::current.hdModelsDisabled); };
     overlay::connectSettings();
     settings::Host host = settings::host();
     host.controllerConnected = playerOneOnController;
