@@ -1,0 +1,107 @@
+#include "tools/devodizo/content/map_templates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "maplib/document/map_def_build.h"
+#include "maplib/document/map_json.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/devodizo/content/content_fixture.h"
+#include "tools/devodizo/content/easy_templates.h"
+
+namespace ambrel::test {
+namespace {
+
+int heightAt(const MapDoc& doc, double x, double z) { return doc.terrain.heights[vertex(doc, x, z)]; }
+int waterAt(const MapDoc& doc, double x, double z) { return doc.terrain.water[vertex(doc, x, z)]; }
+
+TEST(Templates, EachBuiltTemplateReplaysAndPassesTheMapChecks) {
+    int built = 0;
+    for (const am::MapTemplate& t : am::templateList()) {
+        if (t.build == nullptr) continue;
+        ++built;
+        SCOPED_TRACE(t.id);
+        const MapDoc doc = t.build();
+        EXPECT_EQ(doc.name, t.name);
+        EXPECT_EQ(writeMapJson(doc), writeMapJson(t.build()));
+        EXPECT_FALSE(doc.props.empty());
+        EXPECT_TRUE(doc.gens.empty());  // no data folder set
+        EXPECT_TRUE(doc.modes & t.modes);
+        MapDef def;
+        std::string error;
+        EXPECT_TRUE(buildMapDef(doc, def, error, 1)) << error;
+    }
+    EXPECT_GE(built, 4);
+}
+
+TEST(EasyTemplates, SampleHeightsAndWaterOfTheirShapes) {
+    // The kit's fine bumps add at most 7 in the middle of the map and nothing from |x| = 1150 on.
+    const MapDoc meadow = am::meadow();
+    EXPECT_NEAR(heightAt(meadow, 0, 0), 35, 7);
+    EXPECT_EQ(heightAt(meadow, -1200, 0), 0);
+
+    const MapDoc mushrooms = am::mushrooms();
+    for (const auto& [x, z] : {std::pair{0.0, 0.0}, {100.0, -100.0}, {-150.0, 0.0}, {0.0, 150.0}}) {
+        EXPECT_LE(std::abs(heightAt(mushrooms, x, z)), 7) << x << " " << z;
+    }
+    for (const auto& [x, z] : {std::pair{-1150.0, 0.0}, {-1300.0, 400.0}, {1200.0, -600.0}}) {
+        EXPECT_EQ(heightAt(mushrooms, x, z), 0) << x << " " << z;
+    }
+
+    const MapDoc lakes = am::lakes();
+    EXPECT_EQ(waterAt(lakes, 0, 0), 0);  // the island
+    EXPECT_LE(std::abs(heightAt(lakes, 0, 0)), 7);
+    EXPECT_EQ(waterAt(lakes, 560, -560), 255);
+    EXPECT_NEAR(heightAt(lakes, 560, -560), -14, 7);
+    EXPECT_EQ(waterAt(lakes, -560, 560), 255);
+}
+
+TEST(EasyTemplates, TheRiverNarrowsAtTheBridgesAndThePondPieceLiesInWater) {
+    const MapDoc river = am::river();
+    const double cell = river.cell;
+    struct Narrowing {
+        double z;
+        double halfWidth;
+    };
+    for (const Narrowing& n : {Narrowing{-525, 70}, {525, 70}, {150, 135}, {-150, 135}, {-800, 170}}) {
+        SCOPED_TRACE(n.z);
+        const double line = 140 * std::sin(n.z / 320);
+        // The last vertex east of the line inside the half-width, then the first one past it.
+        const double inside = river.minX + std::ceil((line + n.halfWidth - cell - river.minX) / cell) * cell;
+        EXPECT_GT(waterAt(river, inside, n.z), 128);
+        EXPECT_LT(waterAt(river, inside + cell, n.z), 128);
+        const double west = river.minX + std::floor((line - n.halfWidth + cell - river.minX) / cell) * cell;
+        EXPECT_GT(waterAt(river, west, n.z), 128);
+        EXPECT_LT(waterAt(river, west - cell, n.z), 128);
+    }
+    ASSERT_EQ(river.pieces.size(), 3u);
+    EXPECT_EQ(river.pieces[2].kind, 4);
+    EXPECT_NEAR(river.pieces[2].x, 174.21050385616158, 1e-9);
+    EXPECT_GT(waterAt(river, river.pieces[2].x, river.pieces[2].z), 128);
+    ASSERT_EQ(river.objects.size(), 4u);
+    EXPECT_NEAR(river.objects[0].x, -224.79438767557642, 1e-9);
+    EXPECT_NEAR(river.objects[1].x, -82.88042459541158, 1e-9);
+    EXPECT_EQ(river.objects[2].kind, "push_rock");
+    EXPECT_EQ(river.objects[3].kind, "gate_soft");
+}
+
+class TemplatesWithData : public TempDirTest {};
+
+TEST_F(TemplatesWithData, CourseGeneratorsComeOnTopOfAnUnchangedMap) {
+    GenFileDesc plants;
+    plants.generators = {generatorAt(genPlant(4), {0, 0, 0})};
+    writeDataFile(path("data/stages/practice/plants.gen"), genFile(plants));
+    const MapDoc without = am::meadow();
+    am::setTemplateDataDir(path("data"));
+    const MapDoc with = am::meadow();
+    am::setTemplateDataDir("");
+    EXPECT_FALSE(with.gens.empty());
+    MapDoc stripped = with;
+    stripped.gens.clear();
+    EXPECT_EQ(writeMapJson(stripped), writeMapJson(without));
+}
+
+}  // namespace
+}  // namespace ambrel::test
