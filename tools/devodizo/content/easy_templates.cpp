@@ -9,18 +9,6 @@ namespace am {
 
 namespace {
 
-// 0 in the middle of the map, 1 from |x| = 1150 on, where the bases stand.
-double ends(double x) { return smooth01((std::fabs(x) - 1000) / 150); }
-
-// Positive inside the ellipse, k at its centre.
-double ellipse(double x, double z, double cx, double cz, double rx, double rz, double k) {
-    const double u = (x - cx) / rx;
-    const double v = (z - cz) / rz;
-    return k * (1 - std::sqrt(u * u + v * v));
-}
-
-bool everywhere(double, double) { return true; }
-
 ambrel::MapGuard guard(const char* enemy, double x, double z) { return {enemy, x, z, ambrel::Reaction{}}; }
 
 double riverLine(double z) { return 140 * std::sin(z / 320); }
@@ -32,8 +20,8 @@ bool clearOfRiverEnclosures(double x, double z) {
 
 double lakeField(double x, double z) {
     const double r = std::hypot(x, z);
-    return std::max({ellipse(x, z, 560, -560, 260, 170, 170), ellipse(x, z, -560, 560, 260, 170, 170),
-                     std::min(r - 150, ellipse(x, z, 0, 0, 720, 440, 440))});
+    return std::max({ellipseReach(x, z, 560, -560, 260, 170, 170), ellipseReach(x, z, -560, 560, 260, 170, 170),
+                     std::min(r - 150, ellipseReach(x, z, 0, 0, 720, 440, 440))});
 }
 
 }  // namespace
@@ -43,7 +31,7 @@ ambrel::MapDoc meadow() {
     const int grass = b.addMaterial({"courses/practice/practice.mod", 14, 2});
     const int path = b.addMaterial({"courses/stage1/forest.mod", 4, 0});
     b.shape = [grass, path](double x, double z, Pt& p) {
-        p.height = 35 * std::cos(x / 420) * std::cos(z / 360) * (1 - ends(x));
+        p.height = 35 * std::cos(x / 420) * std::cos(z / 360) * (1 - endsBlend(x));
         const double d = std::fabs(z - 90 * std::sin(x / 500));
         const double on = smooth01((110 - d) / 60);
         p.weights[grass] = 1 - on;
@@ -146,7 +134,7 @@ ambrel::MapDoc mushrooms() {
     const int topMat = b.addMaterial({"courses/stage3/yakusima.mod", 15, 2});
     b.shape = [floorMat, hollowMat, topMat](double x, double z, Pt& p) {
         const double r = std::hypot(x, z);
-        const double f = std::max(smooth01((260 - r) / 100), ends(x));
+        const double f = std::max(smooth01((260 - r) / 100), endsBlend(x));
         p.height = (1 - f) * (70 * std::sin(x / 300) * std::sin(z / 260) + 30 * std::cos((x + z) / 210));
         p.weights[floorMat] = 0.7;
         p.weights[hollowMat] = smooth01((10 - p.height) / 50);
@@ -184,7 +172,7 @@ ambrel::MapDoc lakes() {
         const double m = smooth01((w + 120) / 100);
         p.weights[landMat] = 1 - m;
         p.weights[shoreMat] = m;
-        p.weights[baseMat] = ends(x);
+        p.weights[baseMat] = endsBlend(x);
     };
     ambrel::MapDoc& d = b.doc;
     d.pellets = {{"pb05", -1300, -700}, {"pb10", -1300, 650}, {"pr05", 0, 60}, {"py05", -880, -240}};

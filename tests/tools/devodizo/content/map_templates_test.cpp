@@ -10,6 +10,7 @@
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/content/easy_templates.h"
+#include "tools/devodizo/content/landscape_templates.h"
 
 namespace ambrel::test {
 namespace {
@@ -85,6 +86,50 @@ TEST(EasyTemplates, TheRiverNarrowsAtTheBridgesAndThePondPieceLiesInWater) {
     EXPECT_NEAR(river.objects[1].x, -82.88042459541158, 1e-9);
     EXPECT_EQ(river.objects[2].kind, "push_rock");
     EXPECT_EQ(river.objects[3].kind, "gate_soft");
+}
+
+int floorAt(const MapDoc& doc, double x, double z) { return doc.terrain.floor[vertex(doc, x, z)]; }
+
+TEST(LandscapeTemplates, SampleHeightsOfTheVolcanoAndThePlateaus) {
+    const MapDoc volcano = am::volcano();
+    EXPECT_NEAR(heightAt(volcano, 0, 0), 110, 7);    // the crater floor
+    EXPECT_NEAR(heightAt(volcano, 0, 250), 286, 7);  // the rim, off the road
+    EXPECT_NEAR(heightAt(volcano, 275, 0), 160, 7);  // the road cut through the rim
+    EXPECT_NEAR(heightAt(volcano, -1300, 0), 0, 0);
+
+    const MapDoc plateaus = am::plateaus();
+    EXPECT_NEAR(heightAt(plateaus, 0, 0), 260, 7);
+    // The ramp up to the lower level along z = -460, and its mirror along z = 460.
+    EXPECT_NEAR(heightAt(plateaus, 800, -450), 130, 7);
+    EXPECT_NEAR(heightAt(plateaus, 1125, -450), 2, 7);
+    EXPECT_NEAR(heightAt(plateaus, -800, 450), 130, 7);
+    ASSERT_EQ(plateaus.objects.size(), 1u);
+    EXPECT_EQ(plateaus.objects[0].kind, "gate_bomb");
+}
+
+TEST(LandscapeTemplates, IslandsAndCavesCarryAStoryOnTheirDryGround) {
+    const MapDoc islands = am::springIslands();
+    EXPECT_EQ(waterAt(islands, 0, 0), 0);
+    EXPECT_EQ(waterAt(islands, 500, 0), 255);
+    const MapDoc caves = am::deepCaves();
+    EXPECT_EQ(waterAt(caves, 0, 0), 255);
+    EXPECT_EQ(floorAt(caves, -400, -800), 0);
+    EXPECT_DOUBLE_EQ(caves.routeStep, 100);
+    for (const MapDoc* doc : {&islands, &caves}) {
+        SCOPED_TRACE(doc->name);
+        EXPECT_TRUE(doc->story.enabled);
+        EXPECT_EQ(doc->modes, 7);
+        ASSERT_EQ(doc->story.parts.size(), 5u);
+        for (const StoryPart& part : doc->story.parts) {
+            EXPECT_GT(floorAt(*doc, part.x, part.z), 128) << part.id;
+            EXPECT_LT(waterAt(*doc, part.x, part.z), 128) << part.id;
+        }
+        // The buried yellow Onion waits on the opponent's half.
+        ASSERT_EQ(doc->story.onions.size(), 3u);
+        EXPECT_EQ(doc->story.onions[1].color, 2);
+        EXPECT_TRUE(doc->story.onions[1].buried);
+        EXPECT_GT(doc->story.onions[1].x, 0);
+    }
 }
 
 class TemplatesWithData : public TempDirTest {};
