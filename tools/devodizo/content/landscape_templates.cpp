@@ -67,6 +67,50 @@ double caves(double x, double z) {
                      ellipseReach(x, z, -780, 420, 200, 170, 170), ellipseReach(x, z, 0, 0, 380, 260, 260)});
 }
 
+double segmentDistance(double x, double z, double ax, double az, double bx, double bz) {
+    const double dx = bx - ax;
+    const double dz = bz - az;
+    const double t = std::clamp(((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz), 0.0, 1.0);
+    return std::hypot(x - (ax + t * dx), z - (az + t * dz));
+}
+
+double gladePaths(double x, double z) {
+    return std::max({pathReach(x, z, {{-1150, 445}, {-930, 520}, {-760, 470}}, 115),
+                     pathReach(x, z, {{-1150, 0}, {-920, -60}, {-800, -300}, {-720, -470}}, 110),
+                     pathReach(x, z, {{-1150, -445}, {-900, -580}, {-720, -470}}, 105),
+                     pathReach(x, z, {{-760, 470}, {-470, 400}, {-260, 190}, {0, 0}}, 110),
+                     pathReach(x, z, {{-720, -470}, {-420, -560}, {-200, -300}, {0, 0}}, 110),
+                     pathReach(x, z, {{-470, 400}, {-440, 0}, {-420, -560}}, 90)});
+}
+
+double gladeClearings(double x, double z) {
+    return std::max({pathReach(x, z, {{-720, -470}, {-640, -560}, {-470, -720}}, 75),
+                     ellipseReach(x, z, -430, -770, 140, 120, 120), ellipseReach(x, z, 0, 0, 430, 300, 300),
+                     ellipseReach(x, z, -760, 470, 250, 190, 190), ellipseReach(x, z, -720, -470, 240, 210, 210)});
+}
+
+bool insideEllipse(double x, double z, double cx, double cz, double rx, double rz) {
+    return std::hypot((x - cx) / rx, (z - cz) / rz) < 1;
+}
+
+double terraceHeight(double x, double z) {
+    const double rho = 25 * noise(x, z, 260, 41) + std::hypot(x, 1.15 * z);
+    const double rings = 80 * (smooth01((720 - rho) / 30) + smooth01((470 - rho) / 30) + smooth01((240 - rho) / 30));
+    double ramps = -1e9;
+    for (const double s : {1.0, -1.0}) {
+        const double px = s * x;
+        const double pz = s * z;
+        ramps = std::max({ramps, rampHeight(px, pz, -900, 230, -655, 190, 75, 0, 80),
+                          rampHeight(px, pz, -480, -405, -322, -264, 70, 80, 160),
+                          rampHeight(px, pz, -380, 150, -206, 75, 60, 160, 240)});
+    }
+    return std::max(rings, ramps);
+}
+
+double craterLookout(double x, double z) {
+    return std::max(pathReach(x, z, {{-460, 620}, {-460, 820}}, 70), ellipseReach(x, z, -460, 820, 170, 120, 120));
+}
+
 }  // namespace
 
 ambrel::MapDoc volcano() {
@@ -248,6 +292,267 @@ ambrel::MapDoc deepCaves() {
     d.brightness = 0.7;
     d.fog = 0.5;
     d.tint = {210, 220, 255};
+    return b.finish();
+}
+
+ambrel::MapDoc forestGlades() {
+    Builder b("Claros del bosque", "stages/chal1.ini");
+    b.doc.routeStep = 100;
+    const int m0 = b.addMaterial({"courses/stage1/forest.mod", 0, 2});
+    const int m1 = b.addMaterial({"courses/stage1/forest.mod", 4, 0});
+    const int m2 = b.addMaterial({"courses/stage3/yakusima.mod", 15, 2});
+    const int m3 = b.addMaterial({"courses/laststage/garden.mod", 28, 2});
+    b.shape = [m0, m1, m2, m3](double x, double z, Pt& p) {
+        const double paths = gladePaths(x, z);
+        const double pathsMirror = gladePaths(-x, -z);
+        const double clearings = std::max(gladeClearings(x, z), gladeClearings(-x, -z));
+        p.edge = std::max(std::max({paths, pathsMirror, clearings}) + 45 * noise(x, z, 170, 11), std::fabs(x) - 1060);
+        const double pond = 135 - std::hypot(x / 1.25, z);
+        p.water = pond;
+        const double r = std::hypot(x, z);
+        // The two lookouts are flat tops; elsewhere they do not count.
+        const double lookout =
+            insideEllipse(x, z, 430, 770, 140, 120) || insideEllipse(x, z, -430, -770, 140, 120) ? 110 : -1e9;
+        p.height = std::max({70 * smooth01((560 - r) / 200), rampHeight(x, z, -640, -560, -470, -720, 70, 0, 110),
+                             rampHeight(-x, -z, -640, -560, -470, -720, 70, 0, 110), lookout}) -
+                   22 * smooth01((pond + 60) / 80);
+        p.weights[m0] = 1;
+        p.weights[m1] = 1.5 * std::max(smooth01((paths - 10) / 40), smooth01((pathsMirror - 10) / 40));
+        p.weights[m2] = 0.9 * smooth01(clearings / 120);
+        p.weights[m3] = smooth01((std::fabs(x) - 1000) / 150) + 2 * smooth01((pond + 160) / 120);
+    };
+    ambrel::MapDoc& d = b.doc;
+    b.addObject("gate_soft", -1015, -515, 90);
+    d.bigPieceX = 0;
+    d.bigPieceZ = -220;
+    d.pellets = {{"pr01", -1300, -700}, {"pb01", -1300, 650}, {"py05", -760, 520}, {"pr10", -500, -800}};
+    d.pieces = {{0, -700, -500, ""}, {1, -760, 420, ""}, {3, -400, -760, ""}, {2, -300, -80, ""}};
+    d.guards = {ambrel::MapGuard{"ruzidi", -470, -720, ambrel::Reaction{}}};
+    b.addEnemy("ruzidi", -680, -400);
+    b.addEnemy("collec", -800, 500);
+    b.addEnemy("kinoko", -250, 200);
+    b.addEnemy("qurione", -440, -10);
+    b.setupStory(
+        {{"uf06", -760, 430}, {"uf08", -700, -520}, {"uf07", -430, -760}, {"uf02", 760, -430}, {"uf03", 0, -230}},
+        {720, 470}, {260, 90}, 2);
+    b.scatterCover({"objects/plants/hae.mod", "objects/plants/chidome.mod", "objects/weeds/weed1.mod",
+                    "objects/plants/kinokolt.mod"},
+                   70, 55, nearEdge(b, 70), 0.35);
+    b.scatterCover(
+        flowerModels, 18, 110, [&b](double x, double z) { return b.sample(x, z).edge > 120; }, 0.25);
+    b.scatterCover(
+        stoneModels, 8, 160, [&b](double x, double z) { return b.sample(x, z).edge > 60; }, 0.25);
+    b.scatterDecor({"tocon_grande", "tocon_mediano", "raiz_arco", "rama_curva", "tronco_y"}, 7, true, 0.8, 1.25);
+    b.scatterDecor6({"ramita_alta", "ramita", "helecho"}, false);
+    b.placeGens({"plnt:2", "plnt:5", "plnt:6", "plnt:1"}, 14, 160);
+    b.placeGens({"item:kusa"}, 3, 300);
+    d.brightness = 0.95;
+    d.fog = 0.9;
+    d.tint = {245, 255, 235};
+    return b.finish();
+}
+
+ambrel::MapDoc gardenTerraces() {
+    Builder b("Jardín en terrazas", "stages/chal4.ini");
+    const int m0 = b.addMaterial({"courses/laststage/garden.mod", 28, 2});
+    const int m1 = b.addMaterial({"courses/laststage/garden.mod", 32, 0});
+    const int m2 = b.addMaterial({"courses/practice/practice.mod", 22, 1});
+    const int m3 = b.addMaterial({"courses/stage2/cave.mod", 13, 1});
+    b.shape = [m0, m1, m2, m3](double x, double z, Pt& p) {
+        const double holes = std::max({80 - std::hypot(x - 380, z + 560), 110 - std::hypot(x - 560, z - 20),
+                                       80 - std::hypot(x + 380, z - 560), 110 - std::hypot(x + 560, z + 20)});
+        const double rim = 50 * noise(x, z, 180, 43) + 700 * (1 - std::hypot(x / 1250, z / 840));
+        p.edge = std::max(std::min(-holes, rim), std::fabs(x) - 1060);
+        p.height = terraceHeight(x, z) * (1 - endsBlend(x));
+        const double slope = std::max(std::fabs(terraceHeight(x + 30, z) - terraceHeight(x - 30, z)),
+                                      std::fabs(terraceHeight(x, z + 30) - terraceHeight(x, z - 30)));
+        p.weights[m0] = 1;
+        p.weights[m1] = 0.8 * smooth01((p.height - 60) / 60);
+        p.weights[m2] = smooth01((p.height - 200) / 30);
+        p.weights[m3] = 3 * smooth01((slope - 25) / 35);
+    };
+    ambrel::MapDoc& d = b.doc;
+    b.addObject("gate_hard", -330, 128, 114);
+    d.bigPieceX = 0;
+    d.bigPieceZ = 0;
+    d.pellets = {{"py05", -1300, -700}, {"pr05", -1300, 650}, {"py10", -560, 300}, {"py20", -300, -120}};
+    d.pieces = {{0, -800, -360, ""}, {1, -520, 360, ""}, {2, -300, -260, ""}};
+    b.addEnemy("mar", -560, 160);
+    b.addEnemy("kabekuiC", -360, -340);
+    b.addEnemy("palm", -600, -380);
+    b.addEnemy("beatle", -120, 140);
+    d.enemies.back().face = 120;
+    b.setupStory(
+        {{"uf06", -800, -330}, {"uf08", -520, 330}, {"uf07", -300, -240}, {"uf02", 60, -60}, {"uf03", 560, -330}},
+        {800, 330}, {-760, 450}, 3);
+    b.scatterCover(
+        flowerModels, 30, 90, [&b](double x, double z) { return b.sample(x, z).edge > 80 && std::fabs(x) < 1000; },
+        0.25);
+    b.scatterCover(
+        stoneModels, 16, 120, [&b](double x, double z) { return b.sample(x, z).edge > 50; }, 0.25);
+    b.scatterDecor({"lata_abierta", "lata_tumbada", "tuberia", "tocon_bajo"}, 5, true, 0.8, 1.25);
+    b.scatterDecor({"helecho_2"}, 3, false, 0.8, 1.25);
+    b.placeGens({"plnt:4", "plnt:0", "plnt:5"}, 12, 160);
+    d.brightness = 1.1;
+    d.fog = 1.1;
+    d.tint = {255, 240, 225};
+    return b.finish();
+}
+
+ambrel::MapDoc impactCrater() {
+    Builder b("Cráter del impacto", "stages/chal0.ini");
+    const int m0 = b.addMaterial({"courses/practice/practice.mod", 14, 2});
+    const int m1 = b.addMaterial({"courses/stage2/cave.mod", 20, 4});
+    const int m2 = b.addMaterial({"courses/practice/practice.mod", 22, 1});
+    const int m3 = b.addMaterial({"courses/stage2/cave.mod", 73, 0});
+    b.shape = [m0, m1, m2, m3](double x, double z, Pt& p) {
+        const double o = std::hypot(x, 1.1 * z);
+        const double rim = 55 * noise(x, z, 190, 51) + 650 * (1 - std::hypot(x / 1350, z / 720));
+        p.edge = std::max({craterLookout(x, z), craterLookout(-x, -z), rim, std::fabs(x) - 1060});
+        const double stream = 12 * noise(x, z, 80, 53) + std::max(65 - segmentDistance(x, z, 760, 160, 300, 680),
+                                                                  65 - segmentDistance(x, z, -760, -160, -300, -680));
+        p.water = std::max(90 - o, stream);
+        const double ridge = (o - 500) / 90;
+        p.height =
+            (-110 * smooth01((430 - o) / 300) + 40 * std::exp(-ridge * ridge) - 16 * smooth01((p.water + 30) / 50)) *
+            (1 - endsBlend(x));
+        const double paint = (o - 500) / 70;
+        p.weights[m0] = 1;
+        p.weights[m1] = 1.5 * smooth01((300 - o) / 180);
+        p.weights[m2] = 1.2 * std::exp(-paint * paint);
+        p.weights[m3] = 1.5 * smooth01((stream + 80) / 70);
+    };
+    ambrel::MapDoc& d = b.doc;
+    b.addObject("gate_soft", -460, 690, 0);
+    b.addGateWalls(-460, 690, 0);
+    b.addObject("bridge", -590, -473, 48.5);
+    ambrel::MapProp meteor;
+    meteor.asset = "cinemas/demo01/meteor.mod";
+    meteor.pos = {150, -100, -40};
+    meteor.rot = {0, 0, 0};
+    meteor.scale = 0.8;
+    meteor.collide = true;
+    meteor.ground = false;
+    d.props.push_back(meteor);
+    d.bigPieceX = 0;
+    d.bigPieceZ = 0;
+    d.pellets = {{"pr05", -1300, -700}, {"pb05", -1300, 650}, {"py10", -540, 830}, {"pr10", -200, -40}};
+    d.pieces = {{0, -700, 420, ""}, {1, -420, -360, ""}, {3, -120, 160, ""}, {2, -400, 800, ""}};
+    d.guards = {ambrel::MapGuard{"ruzidi", -150, 230, ambrel::Reaction{}}};
+    b.addEnemy("ruzidi", -650, 380);
+    b.addEnemy("napkid", -650, -600);
+    b.addEnemy("kinoko", -880, -300);
+    b.setupStory(
+        {{"uf06", -700, 400}, {"uf08", -440, -380}, {"uf07", -400, 800}, {"uf02", -40, 170}, {"uf03", 800, -300}},
+        {650, -380}, {-300, -150}, 2);
+    b.scatterCover(
+        weedModels, 40, 65, [&b](double x, double z) { return b.sample(x, z).edge < 90 && std::fabs(x) < 1000; }, 0.35);
+    b.scatterCover(
+        stoneModels, 22, 80,
+        [](double x, double z) {
+            const double o = std::hypot(x, 1.1 * z);
+            return 420 < o && o < 600;
+        },
+        0.5);
+    b.scatterCover(
+        flowerModels, 14, 110, [&b](double x, double z) { return b.sample(x, z).edge > 150 && std::hypot(x, z) > 650; },
+        0.25);
+    b.scatterDecor({"calavera", "calavera_2", "tocon_ancho", "raiz_arco"}, 5, true, 0.8, 1.25);
+    b.scatterDecor({"ramita", "helecho"}, 4, false, 0.8, 1.25);
+    b.placeGens({"plnt:2", "plnt:4"}, 10, 160);
+    d.brightness = 1.0;
+    d.fog = 1.0;
+    d.tint = {255, 245, 235};
+    return b.finish();
+}
+
+ambrel::MapDoc fortress() {
+    Builder b("Fortaleza", "stages/chal0.ini");
+    const int m0 = b.addMaterial({"courses/practice/practice.mod", 14, 2});
+    const int m1 = b.addMaterial({"courses/practice/practice.mod", 25, 1});
+    const int m2 = b.addMaterial({"courses/stage2/cave.mod", 73, 0});
+    const int m3 = b.addMaterial({"courses/stage1/forest.mod", 4, 0});
+    b.shape = [m0, m1, m2, m3](double x, double z, Pt& p) {
+        const double r = std::hypot(x, z);
+        // The causeways along the x axis close the moat.
+        const double k = smooth01((150 - std::fabs(z)) / 60);
+        p.water = std::min(570 - r, r - 430) * (1 - k) - 100 * k;
+        const double m = 150 * smooth01((440 - r) / 30);
+        const double l = std::max(150 * std::max(0.0, (900 - r) / 570), m);
+        p.height = m + (l - m) * k - 16 * smooth01((p.water + 40) / 40);
+        p.weights[m0] = 1;
+        p.weights[m1] = 2 * smooth01((450 - r) / 50);
+        p.weights[m2] = smooth01((p.water + 90) / 80);
+        p.weights[m3] = smooth01((950 - r) / 100) * k;
+    };
+    ambrel::MapDoc& d = b.doc;
+    const auto arc = [](double cx, double cz, double radius, double from, double to, int segments, double height) {
+        ambrel::MapWall w;
+        w.arc = true;
+        w.centerX = cx;
+        w.centerZ = cz;
+        w.radius = radius;
+        w.from = from;
+        w.to = to;
+        w.segments = segments;
+        w.thickness = 40;
+        w.height = height;
+        return w;
+    };
+    const auto segment = [](double ax, double az, double bx, double bz) {
+        ambrel::MapWall w;
+        w.ax = ax;
+        w.az = az;
+        w.bx = bx;
+        w.bz = bz;
+        w.thickness = 40;
+        w.height = 240;
+        return w;
+    };
+    d.walls.push_back(arc(0, 0, 405, -160, -20, 8, 120));
+    b.addObject("key_door", -500, 0, 90);
+    d.walls.push_back(segment(-500, -58, -500, -220));
+    d.walls.push_back(segment(-500, 58, -500, 220));
+    d.walls.push_back(arc(-900, -720, 120, 130, 410, 7, 90));
+    b.addObject("gate_soft", -900, -600, 0);
+    b.addObject("key", -900, -720, 0);
+    b.addObject("ambrel", 0, 180, 0);
+    d.walls.push_back(arc(-800, 680, 150, -162, 162, 10, 90));
+    ambrel::MapConstruction rock;
+    rock.kind = "push_rock";
+    rock.x = -990;
+    rock.z = 680;
+    rock.face = 90;
+    rock.y = 0;
+    rock.push = 135;
+    rock.work = 2;
+    rock.reaction = ambrel::Reaction{};
+    d.objects.push_back(rock);
+    d.bigPieceX = 0;
+    d.bigPieceZ = -120;
+    d.pellets = {{"pr05", -1300, -700}, {"pb05", -1300, 650}, {"py10", -790, 680}, {"pr10", -120, 220}};
+    d.pieces = {{0, -700, 420, ""}, {4, -400, -300, ""}, {3, -220, -200, ""}, {1, -950, 200, ""}};
+    d.guards = {ambrel::MapGuard{"ruzidi", -260, -260, ambrel::Reaction{}}};
+    b.addEnemy("swallob", -800, -260);
+    b.addEnemy("mizigen", -700, -470);
+    b.addEnemy("palm", -560, 420);
+    b.scatterCover(
+        flowerModels, 14, 120, [](double x, double z) { return std::hypot(x, z) > 650; }, 0.25);
+    b.scatterCover(
+        stoneModels, 10, 130, [](double x, double z) { return std::hypot(x, z) < 380; }, 0.25);
+    b.scatterCover(
+        waterPlantModels, 14, 90,
+        [](double x, double z) {
+            const double r = std::hypot(x, z);
+            return 380 < r && r < 640 && std::fabs(z) > 180;
+        },
+        0.25);
+    b.scatterDecor({"pila_piedra", "calavera", "tocon_mediano", "lata_pequena"}, 4, true, 0.8, 1.25);
+    b.scatterDecor({"helecho", "ramita_hojas"}, 4, false, 0.8, 1.25);
+    b.placeGens({"plnt:0", "plnt:4"}, 8, 160);
+    d.brightness = 1.0;
+    d.fog = 1.0;
+    d.tint = {255, 255, 255};
     return b.finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -130,6 +131,59 @@ TEST(LandscapeTemplates, IslandsAndCavesCarryAStoryOnTheirDryGround) {
         EXPECT_TRUE(doc->story.onions[1].buried);
         EXPECT_GT(doc->story.onions[1].x, 0);
     }
+}
+
+TEST(LandscapeTemplates, GladesTerracesCraterAndFortressKeepTheirWaterHolesAndStory) {
+    const MapDoc glades = am::forestGlades();
+    EXPECT_DOUBLE_EQ(glades.routeStep, 100);
+    std::size_t wet = 0;
+    for (double z = glades.minZ; z <= glades.maxZ; z += glades.cell) {
+        for (double x = glades.minX; x <= glades.maxX; x += glades.cell) {
+            const double q = std::hypot(x / 1.25, z);
+            if (q <= 110) {
+                EXPECT_EQ(waterAt(glades, x, z), 255) << x << " " << z;
+            }
+            if (q >= 160) {
+                EXPECT_EQ(waterAt(glades, x, z), 0) << x << " " << z;
+            }
+            wet += waterAt(glades, x, z) > 0;
+        }
+    }
+    EXPECT_GT(wet, 0u);
+    EXPECT_NEAR(heightAt(glades, -425, -775), 110, 7);  // the flat lookout
+
+    const MapDoc terraces = am::gardenTerraces();
+    EXPECT_TRUE(std::all_of(terraces.terrain.water.begin(), terraces.terrain.water.end(),
+                            [](std::uint8_t w) { return w == 0; }));
+    for (const auto& [x, z] : {std::pair{375.0, -550.0}, {550.0, 25.0}, {-375.0, 550.0}, {-550.0, -25.0}}) {
+        EXPECT_EQ(floorAt(terraces, x, z), 0) << x << " " << z;
+    }
+    // The cliff paint is the fourth material, not a fifth one.
+    EXPECT_EQ(terraces.terrain.palette.size(), 4u);
+
+    const MapDoc fortress = am::fortress();
+    EXPECT_EQ(waterAt(fortress, 500, 0), 0);
+    EXPECT_EQ(waterAt(fortress, -500, 0), 0);
+    EXPECT_EQ(waterAt(fortress, 0, 500), 255);
+    EXPECT_EQ(waterAt(fortress, 0, -500), 255);
+    EXPECT_FALSE(fortress.story.enabled);
+    EXPECT_EQ(fortress.modes, kModeVs);
+
+    const MapDoc crater = am::impactCrater();
+    ASSERT_FALSE(crater.props.empty());
+    EXPECT_EQ(crater.props[0].asset, "cinemas/demo01/meteor.mod");
+    for (const MapDoc* doc : {&glades, &terraces, &crater}) {
+        SCOPED_TRACE(doc->name);
+        EXPECT_EQ(doc->modes, 7);
+        ASSERT_EQ(doc->story.parts.size(), 5u);
+        EXPECT_EQ(doc->story.onions.size(), 3u);
+        for (const StoryPart& part : doc->story.parts) {
+            EXPECT_GT(floorAt(*doc, part.x, part.z), 128) << part.id;
+        }
+    }
+    EXPECT_EQ(crater.story.parts[2].id, "uf07");
+    EXPECT_DOUBLE_EQ(crater.story.parts[2].x, -400);
+    EXPECT_DOUBLE_EQ(crater.story.parts[2].z, 800);
 }
 
 class TemplatesWithData : public TempDirTest {};
