@@ -1,5 +1,6 @@
 #include "tools/devodizo/content/map_templates.h"
 
+#include "tools/devodizo/content/dew_hollow.h"
 #include "tools/devodizo/content/easy_templates.h"
 #include "tools/devodizo/content/landscape_templates.h"
 #include "tools/devodizo/content/map_builder.h"
@@ -30,7 +31,7 @@ const MapTemplate kTemplates[] = {
     {"fortress", "Fortaleza", "De todo: foso, calzadas, llaves, puertas con cerradura, ámbrel y murallas.", fortress,
      false, 1},
     {"dew", "Hondonada del Rocío",
-     "Misión de un día: consigue 9 de las 10 piezas. Rojos, amarillos y azules, atajos y un jefe al final.", nullptr,
+     "Misión de un día: consigue 9 de las 10 piezas. Rojos, amarillos y azules, atajos y un jefe al final.", dewHollow,
      false, 2},
 };
 

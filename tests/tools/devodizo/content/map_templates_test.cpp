@@ -10,6 +10,7 @@
 #include "maplib/document/map_json.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
+#include "tools/devodizo/content/dew_hollow.h"
 #include "tools/devodizo/content/easy_templates.h"
 #include "tools/devodizo/content/landscape_templates.h"
 
@@ -184,6 +185,60 @@ TEST(LandscapeTemplates, GladesTerracesCraterAndFortressKeepTheirWaterHolesAndSt
     EXPECT_EQ(crater.story.parts[2].id, "uf07");
     EXPECT_DOUBLE_EQ(crater.story.parts[2].x, -400);
     EXPECT_DOUBLE_EQ(crater.story.parts[2].z, 800);
+}
+
+TEST(DewHollow, TheStoredMissionAndItsCounts) {
+    const MapDoc dew = am::dewHollow();
+    EXPECT_EQ(dew.modes, kModeSolo);
+    EXPECT_FALSE(dew.rotate180);
+    const TerrainGrid& t = dew.terrain;
+    ASSERT_EQ(t.heights.size(), 29529u);
+    EXPECT_EQ(*std::min_element(t.heights.begin(), t.heights.end()), 0);
+    EXPECT_EQ(*std::max_element(t.heights.begin(), t.heights.end()), 795);
+    EXPECT_TRUE(std::all_of(t.floor.begin(), t.floor.end(), [](std::uint8_t f) { return f == 255; }));
+    EXPECT_EQ(std::count_if(t.water.begin(), t.water.end(), [](std::uint8_t w) { return w != 0; }), 2571);
+    EXPECT_EQ(std::count(t.water.begin(), t.water.end(), 255), 2315);
+    ASSERT_EQ(t.palette.size(), 10u);
+    ASSERT_EQ(t.layers.size(), 10u);
+    for (const auto& layer : t.layers) EXPECT_EQ(layer.size(), 29529u);
+    // The landing floor by the ship is one material; its border with the rim blends.
+    const std::size_t ship = vertex(dew, -300, -1200);
+    for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(t.layers[k][ship], k == 1 ? 255 : 0) << k;
+    ASSERT_EQ(dew.props.size(), 863u);
+    EXPECT_EQ(dew.props[0].asset.rfind("cut:", 0), 0u);
+    EXPECT_TRUE(dew.props[0].collide);
+    EXPECT_DOUBLE_EQ(dew.props[0].rot[1], 231);
+    EXPECT_EQ(std::count_if(dew.props.begin(), dew.props.end(), [](const MapProp& p) { return p.collide; }), 1);
+    EXPECT_EQ(dew.enemies.size(), 29u);
+    EXPECT_EQ(dew.objects.size(), 9u);
+    EXPECT_EQ(dew.objects[7].kind, "bridge");
+    EXPECT_EQ(dew.links.size(), 4u);
+    EXPECT_EQ(dew.pellets.size(), 8u);
+    EXPECT_EQ(dew.story.captainCount, 1);
+    EXPECT_EQ(dew.story.onions.size(), 3u);
+    EXPECT_EQ(dew.story.parts.size(), 10u);
+    EXPECT_EQ(dew.story.target, 9);
+    EXPECT_EQ(dew.story.days, 1);
+    ASSERT_EQ(dew.story.triggers.size(), 8u);
+    EXPECT_EQ(dew.story.triggers[3].actions[1].text, "¡Zancón Gris guarda la última pieza!");
+    EXPECT_EQ(dew.story.triggers[2].actions[0].reaction.value, "chappb");
+}
+
+TEST(DewHollow, StoredTextAndRunsDecodeForgivingly) {
+    // Pieces join into one bit stream; "=" ends a piece, strangers are skipped.
+    const char* const pieces[] = {"SG", "V*sb", "G8=AAAA"};
+    const std::vector<std::uint8_t> bytes = am::decodePieces(pieces);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Hello");
+    const std::uint8_t runs[] = {7, 2, 9, 0, 5, 1, 3};  // a zero count adds nothing, a lone byte is ignored
+    const std::vector<std::uint8_t> layer = am::expandRuns(runs);
+    ASSERT_EQ(layer.size(), 29529u);
+    EXPECT_EQ(layer[0], 7);
+    EXPECT_EQ(layer[1], 7);
+    EXPECT_EQ(layer[2], 5);
+    EXPECT_EQ(layer[3], 0);
+    std::vector<std::uint8_t> tooLong;
+    for (int i = 0; i < 200; ++i) tooLong.insert(tooLong.end(), {4, 255});
+    EXPECT_EQ(am::expandRuns(tooLong).size(), 29529u);
 }
 
 class TemplatesWithData : public TempDirTest {};
