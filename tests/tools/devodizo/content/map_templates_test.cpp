@@ -8,6 +8,7 @@
 
 #include "maplib/document/map_def_build.h"
 #include "maplib/document/map_json.h"
+#include "maplib/document/text_table.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/content/dew_hollow.h"
@@ -220,8 +221,21 @@ TEST(DewHollow, TheStoredMissionAndItsCounts) {
     EXPECT_EQ(dew.story.target, 9);
     EXPECT_EQ(dew.story.days, 1);
     ASSERT_EQ(dew.story.triggers.size(), 8u);
-    EXPECT_EQ(dew.story.triggers[3].actions[1].text, "¡Zancón Gris guarda la última pieza!");
     EXPECT_EQ(dew.story.triggers[2].actions[0].reaction.value, "chappb");
+}
+
+TEST(DewHollow, NameAndTriggerTextsFollowTheInterfaceLanguage) {
+    const std::int32_t kept = languageSpanish();
+    setLanguageSpanish(1);
+    const MapDoc spanish = am::dewHollow();
+    setLanguageSpanish(0);
+    const MapDoc english = am::dewHollow();
+    setLanguageSpanish(kept);
+    EXPECT_EQ(spanish.name, "Hondonada del Rocío");
+    EXPECT_EQ(english.name, "Dewdrop Hollow");
+    EXPECT_EQ(spanish.story.triggers[3].actions[1].text, "¡Zancón Gris guarda la última pieza!");
+    EXPECT_EQ(english.story.triggers[3].actions[1].text, "Stiltstomper guards the last part!");
+    EXPECT_EQ(english.story.triggers[7].actions[0].text, "Little daylight is left.");
 }
 
 TEST(DewHollow, StoredTextAndRunsDecodeForgivingly) {
