@@ -2,6 +2,7 @@
 // 129 x 73 grid, then the cliff paint. Placement is done once outside the timed loop.
 #include <benchmark/benchmark.h>
 
+#include "tools/devodizo/content/dew_hollow.h"
 #include "tools/devodizo/content/impact_arena.h"
 
 namespace {
@@ -19,6 +20,12 @@ void BM_BuildImpactArena(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(am::impactArena());
 }
 BENCHMARK(BM_BuildImpactArena)->Unit(benchmark::kMillisecond);
+
+// The mission template decodes and expands its stored layers once per build.
+void BM_BuildDewHollow(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(am::dewHollow());
+}
+BENCHMARK(BM_BuildDewHollow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

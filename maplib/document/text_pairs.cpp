@@ -1343,6 +1343,7 @@ constexpr TextPair kPairs[] = {
     {"Los amarillos pueden llevar las rocas bomba de la cantera.", "The yellow ones can carry the bomb rocks from the quarry."},
     {"Algo se mueve cerca de la nave...", "Something is moving near the ship..."},
     {"¡Stiltstomper guarda la última pieza!", "Stiltstomper guards the last part!"},
+    {"¡Zancón Gris guarda la última pieza!", "Stiltstomper guards the last part!"},
     {"¡Atajo abierto!", "Shortcut opened!"},
     {"Desde aquí se puede saltar a la cresta.", "From here you can jump to the ridge."},
     {"¡Has encontrado un rincón escondido!", "You have found a hidden corner!"},

@@ -6,18 +6,12 @@ namespace am {
 
 namespace {
 
-double dome(double x, double z, double cx, double cz, double rx, double rz, double h) {
-    const double u = (x - cx) / rx;
-    const double v = (z - cz) / rz;
-    return h * (1 - std::sqrt(u * u + v * v));
-}
-
 // Positive inside the two ponds north and south of the centre, except on their islands.
 double ponds(double x, double z) {
     constexpr double kPondZ = 640;
     constexpr double kIsland = 75;
-    const double north = std::min(std::hypot(x, z - kPondZ) - kIsland, dome(x, z, 0, kPondZ, 280, 170, 170));
-    const double south = std::min(std::hypot(x, z + kPondZ) - kIsland, dome(x, z, 0, -kPondZ, 280, 170, 170));
+    const double north = std::min(std::hypot(x, z - kPondZ) - kIsland, ellipseReach(x, z, 0, kPondZ, 280, 170, 170));
+    const double south = std::min(std::hypot(x, z + kPondZ) - kIsland, ellipseReach(x, z, 0, -kPondZ, 280, 170, 170));
     return std::max(north, south);
 }
 

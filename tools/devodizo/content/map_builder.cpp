@@ -426,4 +426,14 @@ void Builder::setupStory(const std::vector<StoryPartAt>& parts, ambrel::MapPoint
     story.timeLimitEnd = "lose";
 }
 
+double endsBlend(double x) { return smooth01((std::fabs(x) - 1000) / 150); }
+
+double ellipseReach(double x, double z, double cx, double cz, double rx, double rz, double k) {
+    const double u = (x - cx) / rx;
+    const double v = (z - cz) / rz;
+    return k * (1 - std::sqrt(u * u + v * v));
+}
+
+bool everywhere(double, double) { return true; }
+
 }  // namespace am

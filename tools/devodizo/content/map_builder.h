@@ -87,5 +87,11 @@ double noise(double x, double z, double scale, std::int32_t seed);
 double rampHeight(double x, double z, double ax, double az, double bx, double bz, double halfWidth, double heightA,
                   double heightB);
 double pathReach(double x, double z, const std::vector<ambrel::MapPoint>& points, double halfWidth);
+// 0 in the middle of the map, 1 from |x| = 1150 on, where the bases stand.
+double endsBlend(double x);
+// Positive inside the ellipse of half-axes rx, rz around (cx, cz), k at its centre.
+double ellipseReach(double x, double z, double cx, double cz, double rx, double rz, double k);
+// The placement predicate that accepts every point.
+bool everywhere(double x, double z);
 
 }  // namespace am

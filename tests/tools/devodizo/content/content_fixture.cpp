@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "maplib/document/text_table.h"
@@ -58,6 +59,12 @@ GenRecord generatorAt(GenPart object, GenVector position, GenVector offset) {
     g.area = genPointArea();
     g.type = genOneType();
     return g;
+}
+
+std::size_t vertex(const MapDoc& doc, double x, double z) {
+    const auto j = std::size_t(std::lround((x - doc.minX) / doc.cell));
+    const auto i = std::size_t(std::lround((z - doc.minZ) / doc.cell));
+    return j + i * std::size_t(doc.terrain.sizeX + 1);
 }
 
 }  // namespace ambrel::test

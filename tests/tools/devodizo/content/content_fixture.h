@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "maplib/document/map_doc.h"
 #include "tests/support/gen_file_writer.h"
 #include "tests/support/mod_writer.h"
 
@@ -16,5 +17,7 @@ void writeDataText(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> courseModel(float half, const std::vector<std::pair<float, float>>& routePoints);
 // One generator of the object at the position, at a point area with the one-only type.
 GenRecord generatorAt(GenPart object, GenVector position, GenVector offset = {});
+// The index of the terrain vertex nearest to (x, z).
+std::size_t vertex(const MapDoc& doc, double x, double z);
 
 }  // namespace ambrel::test

@@ -17,12 +17,6 @@
 namespace ambrel::test {
 namespace {
 
-std::size_t vertex(const MapDoc& doc, double x, double z) {
-    const auto j = std::size_t(std::lround((x - doc.minX) / doc.cell));
-    const auto i = std::size_t(std::lround((z - doc.minZ) / doc.cell));
-    return j + i * std::size_t(doc.terrain.sizeX + 1);
-}
-
 TEST(BuilderNoise, PointSymmetricInRangeAndRandomDrawsReplay) {
     const double points[][2] = {{0, 0}, {13.7, -420.25}, {-1599, 899}, {1e5, 3.5}};
     for (const auto& p : points) {
