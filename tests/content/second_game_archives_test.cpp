@@ -2,8 +2,10 @@
 // streams and archives whose claims do not fit their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,23 +30,19 @@ std::string failure(const std::function<void()>& run) {
 }
 
 Bytes yaz0(std::uint32_t size, const Bytes& coded) {
-    Bytes out = {'Y',
-                 'a',
-                 'z',
-                 '0',
-                 std::uint8_t(size >> 24),
-                 std::uint8_t(size >> 16),
-                 std::uint8_t(size >> 8),
-                 std::uint8_t(size),
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0};
-    out.insert(out.end(), coded.begin(), coded.end());
+    // Sized once and filled in place: appending to a short literal vector trips a false
+    // out-of-bounds warning of the cross compiler.
+    Bytes out(16 + coded.size(), 0);
+    const std::uint8_t head[8] = {'Y',
+                                  'a',
+                                  'z',
+                                  '0',
+                                  std::uint8_t(size >> 24),
+                                  std::uint8_t(size >> 16),
+                                  std::uint8_t(size >> 8),
+                                  std::uint8_t(size)};
+    std::copy(std::begin(head), std::end(head), out.begin());
+    std::copy(coded.begin(), coded.end(), out.begin() + 16);
     return out;
 }
 

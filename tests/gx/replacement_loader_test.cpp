@@ -3,6 +3,7 @@
 // texture cache with the replaced / not-in-pack / failed counts the settings pages show.
 #include "game/gx/textures/replacement_loader.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -279,7 +280,12 @@ TEST_F(ReplacementLoadTest, APngGetsItsWholeChainAndADdsBaseWinsWithThePacksMipF
     GLint compressedSize = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &compressedSize);
     Bytes stored(static_cast<std::size_t>(compressedSize));
-    glGetCompressedTexImage(GL_TEXTURE_2D, 1, stored.data());
+    // Past OpenGL 1.1, so looked up at run time (Windows' system library exports 1.1 only).
+    using GetCompressedTexImage = void(APIENTRY*)(GLenum, GLint, void*);
+    const auto getCompressed =
+        reinterpret_cast<GetCompressedTexImage>(SDL_GL_GetProcAddress("glGetCompressedTexImage"));
+    ASSERT_NE(getCompressed, nullptr);
+    getCompressed(GL_TEXTURE_2D, 1, stored.data());
     EXPECT_EQ(stored, level1);  // the pack's level, not one averaged from level 0
     // Level 0 is opaque white, the pack's level 1 transparent black, and so is every level below it.
     Bytes texel(4, 9);

@@ -258,23 +258,35 @@ Bytes shapes(const J3dModelSpec& spec) {
 
 }  // namespace
 
+namespace {
+
+// Grows the buffer, then copies: inserting at the end of a short buffer trips a false
+// out-of-bounds warning of the cross compiler.
+void appendBytes(Bytes& out, const Bytes& more) {
+    const std::size_t at = out.size();
+    out.resize(at + more.size());
+    std::copy(more.begin(), more.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> j3dModel(const J3dModelSpec& spec) {
-    Bytes out = {'J', '3', 'D', '2', 'b', 'm', 'd', '3'};
-    out.resize(32, 0);
+    Bytes out(32, 0);
+    const char magic[] = "J3D2bmd3";
+    std::copy(magic, magic + 8, out.begin());
     const std::pair<const char*, Bytes> sections[] = {
         {"INF1", hierarchy(spec)},    {"VTX1", vertexArrays(spec)}, {"EVP1", envelopes(spec)},
         {"DRW1", drawMatrices(spec)}, {"JNT1", joints(spec)},       {"SHP1", shapes(spec)},
         {"MAT3", materials(spec)},    {"TEX1", textures(spec)},
     };
     for (const auto& [tag, bytes] : sections)
-        if (std::find(spec.omit.begin(), spec.omit.end(), tag) == spec.omit.end())
-            out.insert(out.end(), bytes.begin(), bytes.end());
+        if (std::find(spec.omit.begin(), spec.omit.end(), tag) == spec.omit.end()) appendBytes(out, bytes);
     return out;
 }
 
 std::vector<std::uint8_t> j3dBti(const J3dTexture& texture) {
     Bytes out = textureHeader(texture, 32);
-    out.insert(out.end(), texture.data.begin(), texture.data.end());
+    appendBytes(out, texture.data);
     return out;
 }
 

@@ -253,7 +253,6 @@ ambrel::MapDoc dewHollow() {
                    {"py01", -1850, -600}, {"py01", -1100, -620}, {"py05", -1200, -100}, {"pb05", -1900, 600}};
 
     ambrel::MapStory& s = doc.story;
-    s = ambrel::MapStory{};
     s.enabled = true;
     s.captainCount = 1;
     s.captains[0].player = 1;
