@@ -1520,22 +1520,34 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     EXPECT_GT(drawnPixels(hud, 0.4f, 0.75f, 0.6f, 1.0f), 5000) << "no map drawn";
 }
 
-// The `follow` script's day as a person sees it, at the reduced render scale: the captain and
-// his party, each in the colour of its kind, stand together a few seconds into the walk.
+// The `follow` script's day as a person sees it, at the reduced render scale: the captain walks
+// away from where he stood when the opening was over, and his party, each in the colour of its
+// kind, walks with him.
 TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
-    constexpr int kTicks = 300;        // the party has gathered behind the walking captain
-    constexpr int kFigurePixels = 15;  // a Budlet's figure is some 25 pixels at this scale
-    constexpr float kNear = 0.25f;     // of the frame's width and height
+    constexpr int kWalkFrom = 366, kTicks = 490;  // the first leg of the walk ends near tick 486
+    constexpr int kFigurePixels = 15;             // a Budlet's figure is some 25 pixels at this scale
+    constexpr float kNear = 0.25f;                // of the frame's width and height
+    constexpr float kWalked = 0.05f;              // the captain's move over the frame, at least
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
+    // The same day played to the walk's start and on: its last frames before and in the walk.
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("follow", kWalkFrom));
+    const RgbaImage before = lastDumpedFrame(path("frames"));
     ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("follow", kTicks));
     const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(before.empty()) << "no frame dumped before the walk";
     ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(before, "follow-start.png");
     keepScreenshot(frame, "follow.png");
+    const ColourPlace start = colourPlace(before, DayColour::Captain);
     const ColourPlace captain = colourPlace(frame, DayColour::Captain);
     const ColourPlace party = colourPlace(frame, DayColour::Budl);
+    ASSERT_GE(start.pixels, kFigurePixels) << "no captain drawn before the walk";
     EXPECT_GE(captain.pixels, kFigurePixels) << "no captain drawn";
     EXPECT_GE(party.pixels, kFigurePixels) << "no Budlet drawn";
+    EXPECT_GT(std::hypot(captain.x - start.x, captain.y - start.y), kWalked)
+        << "the captain stood still: from (" << start.x << ", " << start.y << ") to (" << captain.x << ", " << captain.y
+        << ")";
     EXPECT_LT(std::abs(captain.x - party.x), kNear) << "the party stands apart from its captain";
     EXPECT_LT(std::abs(captain.y - party.y), kNear) << "the party stands apart from its captain";
 }

@@ -64,6 +64,9 @@ const std::vector<PadScript>& table() {
         std::vector<PadScript> s;
         // The day's opening: the message windows of the first day wait for A.
         const std::vector<PadScriptRow> opening = joined({pressA(160), pressA(40), pressA(40), pressA(40)});
+        // The same opening with the one A its message window needs: further presses open the blue
+        // Onion's window by the start and hold the captain there.
+        const std::vector<PadScriptRow> openingToWalk = joined({pressA(160), {{3 * (40 + kPressTicks)}}});
         // Standing through the day: once the main game runs its message windows wait for A, so A
         // is pressed every tenth tick until the day is over.
         std::vector<PadScriptRow> idle{{kDayWindowsFrom}};
@@ -181,12 +184,15 @@ const std::vector<PadScript>& table() {
                              menuSteps(2, kUp),
                              press(B::kB, 30),
                              {{60}}})});
-        // Walking a loop with the party behind the captain, stopping now and then so it closes up.
+        // Walking a loop with the party whistled behind the captain, stopping now and then so it
+        // closes up.
         s.push_back({"follow",
                      "day",
                      {"--coop-direct"},
-                     joined({opening,
+                     joined({openingToWalk,
                              {{20},
+                              {30, B::kB},
+                              {20},
                               {120, 0, 0, kFull},
                               {90},
                               {120, 0, kFull, 0},
