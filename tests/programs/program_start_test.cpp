@@ -2398,6 +2398,21 @@ TEST_F(ProgramStartTest, TheRockScriptPushesTheDaysRockToItsGoal) {
         << result.output;
 }
 
+// The ledge script on the ledge stage: the party sent free by the start lifts the pellet where it
+// lies, on the ledge 30 high beside them, and carries it into the red Onion.
+TEST_F(ProgramStartTest, TheLedgeScriptLiftsThePelletOnTheLedgeAndCarriesItHome) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_DELIVERIES", "1");
+    platform::ProcessResult result;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("ledge", kLedgeStageScene, result));
+    const std::string pellet = std::string("[netplay-test] pellet ") + kLedgePellet;
+    EXPECT_TRUE(printsInOrder(
+        result.output, {pellet + " lifted at height 30.0 at tick ", pellet + " into the Onion of colour 1 at tick ",
+                        "[PC Port] Game exited normally.\n"}))
+        << result.output;
+}
+
 // The bridge script on the bridge-eater stage: once the party has built a stage, the kabekuiA
 // hidden beyond the far end comes up for the bridge and eats its stages down as they stand.
 TEST_F(ProgramStartTest, AKabekuiComesUpForTheBuiltBridgeAndEatsItsStages) {

@@ -282,6 +282,9 @@ const std::vector<PadScript>& table() {
         // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
         // home (the ship part beside the start goes to the ship), and the script waits for them.
         s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        // A pellet on a ledge: the party sent free by the start, where the ledge stands beside
+        // them; the Budlets jump up to the pellet, lift it and carry it home.
+        s.push_back({"ledge", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
         // Attacking: Budlets thrown at the enemies around the start, turning between throws; the
         // script waits while they fight.
         s.push_back({"attack",

@@ -488,6 +488,37 @@ TEST_F(DayRouteTest, ABudlFollowsItsRouteToTheEnd) {
     budlMgr = nullptr;
 }
 
+// Walkers and restored pellets step onto the network only over open links, and never across the
+// closed point's barrier: with point 3 closed, a Budl beside it starts at point 2, and a pellet
+// restored past it is put on point 4 (the end of the open link 2-4), not beside the closed link 3-4.
+TEST_F(DayRouteTest, ClosedWayPointsAreNotSteppedOnto) {
+    points[3].enabled = 0;
+    BudlMgr budls(&navi1, 1);
+    budlMgr = &budls;
+    Budl* budl = budls.birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budlroute::asyncOn = false;
+    budl->colour = Budl::kRed;
+    budl->position = Vector3f{33.0f, 0.0f, 17.0f};
+    ASSERT_TRUE(budl->initRoute(Vector3f{20.0f, 0.0f, 22.0f}, false));
+    EXPECT_EQ(budl->route.buffer[0].index, 2) << "not the closed point 3";
+    budlroute::asyncOn = true;
+    budlMgr = nullptr;
+
+    read({config("ust1", 1)});
+    Pellet* pellet = born("ust1");
+    ASSERT_NE(pellet, nullptr);
+    pellet->spawnPosition = Vector3f{100.0f, 0.0f, 100.0f};
+    std::vector<std::uint8_t> record(32);
+    RamStream out(record.data(), int(record.size()));
+    pellet->doSave(out);
+    pellet->position = Vector3f{32.0f, 0.0f, 40.0f};
+    RamStream in(record.data(), out.getPosition());
+    pellet->doLoad(in);
+    EXPECT_FLOAT_EQ(pellet->position.x, 20.0f);
+    EXPECT_FLOAT_EQ(pellet->position.z, 20.0f);
+}
+
 // --- Carrying a pellet home along the day's route.
 
 class CarryTest : public DayRouteTest {

@@ -219,12 +219,25 @@ bool nearestEdge(const PathFinder& finder, const Vector3f& point, bool avoidWate
     return found;
 }
 
-Vector3f safePosition(const PathFinder& finder, const Vector3f& point) {
-    int ia = -1, ib = -1;
-    if (!nearestEdge(finder, point, false, ia, ib)) return point;
-    kRouteLog.print("getSafePos (%d-%d)\n", ia, ib);
-    const WayPoint& a = finder.points[ia];
-    const WayPoint& b = *finder.getWayPoint(ib);
+int startWayPoint(const RouteMgr& routes, const Vector3f& at, bool avoidWater, bool enabledOnly, bool overWater,
+                  way_points::Edge& edge) {
+    edge = way_points::findNearestEdge(routes, at, avoidWater, enabledOnly, overWater);
+    if (edge.from != nullptr && edge.to != nullptr) {
+        return edge.from->position.distance(at) <= edge.to->position.distance(at) ? edge.from->index : edge.to->index;
+    }
+    const WayPoint* nearest = way_points::getNearestWayPoint(routes, RouteMgr::kDefaultGroup, at, avoidWater);
+    return nearest != nullptr ? nearest->index : -1;
+}
+
+Vector3f safePosition(const RouteMgr& routes, const Vector3f& point, bool overWater) {
+    const way_points::Edge edge = way_points::findNearestEdge(routes, point, false, true, overWater);
+    if (edge.from == nullptr || edge.to == nullptr) {
+        kLog.error("getSafePos (%.1f %.1f %.1f)", static_cast<double>(point.x), static_cast<double>(point.y),
+                   static_cast<double>(point.z));
+    }
+    kRouteLog.print("getSafePos (%d-%d)\n", edge.from->index, edge.to->index);
+    const WayPoint& a = *edge.from;
+    const WayPoint& b = *edge.to;
     float t = 0.0f, raw = 0.0f;
     const float d = segmentDistance(a.position, b.position, point, t, raw);
     const float radius = a.width * (1.0f - t) + b.width * t;
@@ -374,16 +387,9 @@ bool Budl::initRoute(const Vector3f& destination, bool allowAsync) {
     PathFinder* finder = defaultFinder();
     if (finder == nullptr) return false;
     const bool avoidWater = colour != kBlue;
-    int start = -1;
-    int a = -1, b = -1;
-    if (budlroute::nearestEdge(*finder, position, avoidWater, a, b)) {
-        start = finder->points[a].position.distance(position) <= finder->getWayPoint(b)->position.distance(position)
-                    ? a
-                    : b;
-    } else {
-        kLog.print("gakkari desu ...\n");
-        start = budlroute::nearestWayPoint(*finder, position, avoidWater);
-    }
+    way_points::Edge edge;
+    const int start = budlroute::startWayPoint(*GameCoreSection::routeMgr, position, avoidWater, true, false, edge);
+    if (edge.from == nullptr) kLog.print("gakkari desu ...\n");
     const int goal = budlroute::nearestWayPoint(*finder, destination, false);
     if (start < 0 || goal < 0) return false;
     route.startPosition = position;

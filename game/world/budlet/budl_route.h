@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/world/actions/ai_perf.h"
+#include "game/world/items/way_points.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/world/path_finder.h"
 
@@ -23,6 +24,8 @@ struct BudlRoute {
     std::int32_t asyncHandle = 0;
     std::uint8_t asyncPending = 0;
 };
+
+class RouteMgr;
 
 namespace budlroute {
 
@@ -50,8 +53,14 @@ int copyRoute(const PathEntry* source, int sourceCount, PathEntry* buffer, int c
 int nearestWayPoint(const PathFinder& finder, const Vector3f& point, bool avoidWater);
 // The link nearest to the point (its two way points); false when the group has none.
 bool nearestEdge(const PathFinder& finder, const Vector3f& point, bool avoidWater, int& a, int& b);
-// Where a restored pellet is put back onto the nearest link's corridor.
-Vector3f safePosition(const PathFinder& finder, const Vector3f& point);
+// Where a walker steps onto the default group: the nearer end of the nearest link that the
+// switches allow (way_points::findNearestEdge, which fills `edge`), else the nearest open way
+// point (without water points when avoiding water); -1 for none.
+int startWayPoint(const RouteMgr& routes, const Vector3f& at, bool avoidWater, bool enabledOnly, bool overWater,
+                  way_points::Edge& edge);
+// Where a restored pellet is put back onto the corridor of the nearest open link; `overWater` when
+// the pellet lies in water. Without any such link the game stops.
+Vector3f safePosition(const RouteMgr& routes, const Vector3f& point, bool overWater);
 
 // The Catmull-Rom tangent through the four points at t.
 Vector3f curveTangent(const Vector3f* p, float t);

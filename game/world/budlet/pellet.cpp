@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game/port/run_mode.h"
@@ -55,6 +56,22 @@ constexpr const int* kMotionRowPointers[kMotionCount] = {kMotionRows[0], kMotion
 constexpr BaniMotionTable kMotionTable{kMotionCount, kMotionRowPointers};
 constexpr float kViewLift = 4.0f;
 constexpr std::uint16_t kGlowFrames = 90;
+
+constexpr std::uint32_t kAttributeShift = 29;  // a triangle's attribute: the map code's top three bits
+constexpr std::uint32_t kWaterAttribute = 5;
+
+// A restored pellet lies in water when the highest surface under it is water and that surface
+// is no lower than the ground (counted with moving shapes) and the pellet.
+bool liesInWater(const Vector3f& at) {
+    if (mapMgr == nullptr) return false;
+    const CollTriangle* top = mapMgr->getGroundTriangle(at.x, at.z);
+    if (top == nullptr || static_cast<std::uint32_t>(top->mapCode) >> kAttributeShift != kWaterAttribute) return false;
+    const float minY = mapMgr->getMinY(at.x, at.z, true);
+    const float maxY = MapMgr::heightOn(*top, at.x, at.z);
+    kLog.print("minY = %.1f < %.1f < %.1f = maxY\n", static_cast<double>(minY), static_cast<double>(at.y),
+               static_cast<double>(maxY));
+    return maxY >= minY && maxY >= at.y;
+}
 
 constexpr float kFlickUpAxis = 0.12f;  // a body landing this far on its side throws its carriers off
 constexpr float kFlickSpeed = 100.0f;
@@ -601,11 +618,12 @@ void Pellet::doLoad(Stream& stream) {
         const Vector3f moved = position - spawnPosition;
         kLog.print("PARTS MOVED !!! (%.1f %.1f %.1f)\n", static_cast<double>(moved.x), static_cast<double>(moved.y),
                    static_cast<double>(moved.z));
-        // Back onto the route network, so that carriers can reach it.
-        PathFinder* finder = GameCoreSection::routeMgr != nullptr
-                                 ? GameCoreSection::routeMgr->getPathFinder(RouteMgr::kDefaultGroup)
-                                 : nullptr;
-        if (finder != nullptr) position = budlroute::safePosition(*finder, position);
+        // Back onto the route network, so that carriers can reach it; a pellet in water keeps to
+        // the links over water.
+        if (GameCoreSection::routeMgr != nullptr &&
+            GameCoreSection::routeMgr->getPathFinder(RouteMgr::kDefaultGroup) != nullptr) {
+            position = budlroute::safePosition(*GameCoreSection::routeMgr, position, liesInWater(position));
+        }
     }
     if (mapMgr != nullptr) position.y = mapMgr->getMinY(position.x, position.z);
     flags |= kStandStill;
@@ -651,6 +669,13 @@ bool Pellet::acceptInteraction(Interaction& interaction) {
 // --- Carrying.
 
 void Pellet::startPick() {
+    if (pelletReportsOn()) {
+        char text[5];
+        pelletIdText(*this, text);
+        std::printf("[netplay-test] pellet %s lifted at height %.1f at tick %u\n", text,
+                    static_cast<double>(position.y), ambrel::det::currentTick());
+        std::fflush(stdout);
+    }
     if (playerState != nullptr) playerState->demoFlags.setFlagOnly(kFirstCarryFlag);
     stopCarrySounds(false);
     flags &= ~(kAnchorTaken | kStandStill);

@@ -18,6 +18,13 @@ struct PelletStateId {
     static constexpr int kCount = 6;
 };
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_DELIVERIES=1 a pellet's lift
+// and its taking in are printed with the tick, so that a scripted run can be checked for what its
+// Budlets carried (the module log is silent in the program).
+bool pelletReportsOn();
+// The pellet's id as text.
+void pelletIdText(const Pellet& pellet, char (&text)[5]);
+
 class PelletState : public AState<Pellet> {
 public:
     PelletState(int id, const char* name) : AState<Pellet>(id), name(name) {}

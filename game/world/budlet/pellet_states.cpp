@@ -42,15 +42,11 @@ public:
 
 void setScale(Pellet& pellet, float s) { pellet.scale = Vector3f{s, s, s}; }
 
-// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_DELIVERIES=1 each pellet taken
-// in prints its id, its goal and the tick, so that a scripted run can be checked for what its
-// Budlets brought home (the module log is silent in the program).
+// Each pellet taken in prints its id, its goal and the tick.
 void reportDelivery(const Pellet& pellet, const Creature& goal) {
-    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
-                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_DELIVERIES");
-    if (!on || pellet.config == nullptr) return;
-    const FourCharId id = pellet.config->id;
-    const char text[5] = {id.at(0), id.at(1), id.at(2), id.at(3), '\0'};
+    if (!pelletReportsOn() || pellet.config == nullptr) return;
+    char text[5];
+    pelletIdText(pellet, text);
     if (Suckable::isShip(goal)) {
         std::printf("[netplay-test] pellet %s into the ship at tick %u\n", text, ambrel::det::currentTick());
     } else {
@@ -63,6 +59,18 @@ void reportDelivery(const Pellet& pellet, const Creature& goal) {
 float modelScale(const Pellet& pellet) { return pellet.config != nullptr ? pellet.config->scale.value : 1.0f; }
 
 }  // namespace
+
+bool pelletReportsOn() {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_DELIVERIES");
+    return on;
+}
+
+void pelletIdText(const Pellet& pellet, char (&text)[5]) {
+    const FourCharId id = pellet.config != nullptr ? pellet.config->id : FourCharId{"----"};
+    for (int i = 0; i < 4; ++i) text[i] = id.at(i);
+    text[4] = '\0';
+}
 
 PelletStateMachine::PelletStateMachine() : StateMachine<Pellet>(kLog) {}
 

@@ -444,6 +444,33 @@ Bytes hazardsMapModel() {
     return model.build();
 }
 
+// The ledge stage's ground: the day's, with a box 30 high south-east of the start, walled on
+// its four sides.
+constexpr float kLedgeX = 75.0f, kLedgeZ = -15.0f, kLedgeHalf = 8.0f, kLedgeHeight = 30.0f;
+Bytes ledgeMapModel() {
+    SampleModel model = dayGround();
+    auto& v = model.vertices;
+    const int b = int(v.size()), t = b + 4;
+    for (const float y : {0.0f, kLedgeHeight}) {
+        v.insert(v.end(), {{kLedgeX - kLedgeHalf, y, kLedgeZ - kLedgeHalf},
+                           {kLedgeX + kLedgeHalf, y, kLedgeZ - kLedgeHalf},
+                           {kLedgeX + kLedgeHalf, y, kLedgeZ + kLedgeHalf},
+                           {kLedgeX - kLedgeHalf, y, kLedgeZ + kLedgeHalf}});
+    }
+    // The top facing up, and each side from corner i to corner i + 1 facing out.
+    model.collTris.push_back(ModCollTri::through(v, t, t + 2, t + 1, 7));
+    model.collTris.push_back(ModCollTri::through(v, t, t + 3, t + 2, 7));
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        model.collTris.push_back(ModCollTri::through(v, b + i, t + i, t + j, 7));
+        model.collTris.push_back(ModCollTri::through(v, b + i, t + j, b + j, 7));
+    }
+    std::vector<int> all(model.collTris.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+    model.grid.groups = {ModGridGroup{all, {9, 8, 7}}};
+    return model.build();
+}
+
 // A key-framed animation over the two joints of the sample model.
 Bytes animationBundle() {
     return BundleWriter()
@@ -490,6 +517,7 @@ constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 Bytes arcStageScene() { return textBytes(stageSceneText({kArcStageMap, kDayStageDayMultiply})); }
+Bytes ledgeStageScene() { return textBytes(stageSceneText({kLedgeStageMap, kDayStageDayMultiply})); }
 Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
 
 // The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
@@ -939,6 +967,14 @@ Bytes carryStageDaily() {
     file.generators.push_back(dayShip());
     file.generators.push_back(
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
+    return genFile(file);
+}
+// The day's party with its free Budlets red and the pellet on the ledge.
+Bytes ledgeStageDaily() {
+    GenFileDesc file = partyDailyFile();
+    file.generators.front().object = genBudl(1, 1);
+    file.generators.push_back(
+        generatorAt("ledge pellet", {kLedgeX, kLedgeHeight, kLedgeZ}, genPellet(kLedgePellet), genOneType()));
     return genFile(file);
 }
 // A soft sluice of three stages and strength 1 (0 per hour + 1) east of the start, on the way the
@@ -1646,6 +1682,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
+        {P::Day, "dataDir/stages/ledge.ini", F::StageScene, ledgeStageScene},
+        {P::Day, "dataDir/courses/ledge/ledge.mod", F::Model, ledgeMapModel},
+        {P::Day, "dataDir/stages/ledge/default.gen", F::Generator, carryStageDefaults},
+        {P::Day, "dataDir/stages/ledge/0.gen", F::Generator, ledgeStageDaily},
         {P::Day, "dataDir/stages/frog.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/frog/default.gen", F::Generator, frogStageDefaults},
         {P::Day, "dataDir/stages/frog/0.gen", F::Generator, partyStageDaily},

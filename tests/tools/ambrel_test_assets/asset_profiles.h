@@ -118,6 +118,11 @@ constexpr const char* kArcStageMap = "courses/arc/arc.mod";
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
 // The day's party with the frog by the start and nothing else, the red Onion found beside them.
 constexpr const char* kFrogStageScene = "stages/frog.ini";
+// The day's party with the red Onion found by the start and a pellet on a ledge 30 high beside
+// them, its top smaller than the pellet: its carriers stand below and jump up to it.
+constexpr const char* kLedgeStageScene = "stages/ledge.ini";
+constexpr const char* kLedgeStageMap = "courses/ledge/ledge.mod";
+constexpr const char* kLedgePellet = "pb01";
 // One kind of the second family alone where the `attack-arc` throws come down, with the party.
 struct LoneKindStage {
     int kind;
