@@ -484,9 +484,9 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
-    list.entry(menuSeam, "secondGameData", menus.secondGameData, kHdModels, false);
-    list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels, false);
-    list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels, false);
+    list.entry(menuSeam, "secondGameData", menus.secondGameData, kHdModels);
+    list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels);
+    list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels);
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
     list.entry(menuSeam, "captainPreviewShape", menus.captainPreviewShape, kHdModels);
     list.entry(menuSeam, "forgetCaptainPreviews", menus.forgetCaptainPreviews, kHdModels);
