@@ -1279,7 +1279,8 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "speedrun::OverlayInputHost.firstController",
                              "menu::MenuHooks.secondGameData",
                              "menu::MenuHooks.scanCharacters",
-                             "menu::MenuHooks.customCharacterCount"}) {
+                             "menu::MenuHooks.customCharacterCount",
+                             "BudlModelHooks.selectedBudletModel"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }

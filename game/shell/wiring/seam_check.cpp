@@ -749,8 +749,8 @@ void listRunModeSeams(SeamList& list) {
 void listCreatureSeams(SeamList& list) {
     const BudlModelHooks& models = Budl::modelHooks;
     const std::string seam = "BudlModelHooks";
-    list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels, false);
-    list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels, false);
+    list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels);
+    list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels);
     list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels, false);
     list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels, false);
     list.entry(seam, "setVertexTint", models.setVertexTint, kGraphics);
