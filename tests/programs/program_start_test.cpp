@@ -746,6 +746,8 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawSettingsPanel: empty"), std::string::npos);
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.drawMissionOverlay: empty"), std::string::npos);
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.idleCounts: empty"), std::string::npos);
+    // The captain menus list the installed characters.
+    EXPECT_EQ(result.output.find("   menu::MenuHooks.scanCharacters: "), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -1275,7 +1277,11 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "overlay::FrameHooks.primaryKey",
                              "HdModelHooks.disabledGroups",
                              "speedrun::FrameHost.drawOverlay",
-                             "speedrun::OverlayInputHost.firstController"}) {
+                             "speedrun::OverlayInputHost.firstController",
+                             "menu::MenuHooks.secondGameData",
+                             "menu::MenuHooks.scanCharacters",
+                             "menu::MenuHooks.customCharacterCount",
+                             "BudlModelHooks.selectedBudletModel"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "tests/shell/overlay_test_support.h"
+#include "tests/support/character_item_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/zip_writer.h"
 
@@ -416,8 +417,8 @@ TEST_F(MaintenanceCliTest, HdModelDeleteLeavesWhatLiesBehindALink) {
 #endif
 
 TEST_F(MaintenanceCliTest, BudletModelChoice) {
-    ambrel::budletModelCatalogue() = {{"leafy", "Leafy", ambrel::kRedBudlet},
-                                      {"all", "Everyone", ambrel::kEveryBudlet}};
+    ambrel::test::writeCharacterItem("Load/Budlet", "leafy", "Leafy", "budlet_red");
+    ambrel::test::writeCharacterItem("Load/Budlet", "all", "Everyone", "budlet_all");
     EXPECT_EQ(run({"--budlet-model", "Red", "leafy"}), 1);
     EXPECT_EQ(message(), "That Budlet model is not installed for that colour.");
     EXPECT_EQ(run({"--budlet-model", "blue", "leafy"}), 1);

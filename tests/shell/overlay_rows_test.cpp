@@ -7,6 +7,7 @@
 
 #include "game/port/hard_mode.h"
 #include "tests/shell/overlay_test_support.h"
+#include "tests/support/character_item_writer.h"
 
 namespace {
 
@@ -166,9 +167,10 @@ TEST_F(OverlayRowsTest, StepsFollowTheRowsLists) {
 }
 
 TEST_F(OverlayRowsTest, BudletModelRowCyclesThroughTheColoursModelsAndKeepsTheChoice) {
-    ambrel::budletModelCatalogue() = {{"leafy", "Leafy", ambrel::kRedBudlet},
-                                      {"bluey", "Bluey", ambrel::kBlueBudlet},
-                                      {"every", "Everyone", ambrel::kEveryBudlet}};
+    ambrel::test::writeCharacterItem("Load/Budlet", "leafy", "Leafy", "budlet_red");
+    ambrel::test::writeCharacterItem("Load/Budlet", "bluey", "Bluey", "budlet_blue");
+    ambrel::test::writeCharacterItem("Load/Budlet", "every", "Everyone", "budlet_all");
+    ambrel::scanBudletModels();
     const int red = rowOf(o::kGraphicsPage, "Red Budlet");
     std::vector<std::string> seen;
     {
@@ -178,16 +180,17 @@ TEST_F(OverlayRowsTest, BudletModelRowCyclesThroughTheColoursModelsAndKeepsTheCh
             seen.push_back(o::rowValue(o::kGraphicsPage, red));
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Leafy", "Everyone", "Game"}));
+    // The catalogue lists by name.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Everyone", "Leafy", "Game"}));
     int current = -1;
-    EXPECT_EQ(o::rowChoices(o::kGraphicsPage, red, current), (std::vector<std::string>{"Game", "Leafy", "Everyone"}));
+    EXPECT_EQ(o::rowChoices(o::kGraphicsPage, red, current), (std::vector<std::string>{"Game", "Everyone", "Leafy"}));
     EXPECT_EQ(current, 0);
     // A choice is saved at once.
     ambrel::test::StdoutCapture quiet;
     o::adjustRow(o::kGraphicsPage, red, -1, false);
     quiet.take();
-    EXPECT_EQ(s::current.budletModelRed, "every");
-    EXPECT_NE(settingsFile().find("budletModelRed = every"), std::string::npos);
+    EXPECT_EQ(s::current.budletModelRed, "leafy");
+    EXPECT_NE(settingsFile().find("budletModelRed = leafy"), std::string::npos);
 }
 
 TEST_F(OverlayRowsTest, ChoicesWrapOrRunFromEndToEnd) {

@@ -20,7 +20,7 @@ namespace ambrel::test {
 inline void resetOverlayWorld() {
     overlay::probing = false;
     overlay::bindingStartRow = 0;
-    budletModelCatalogue().clear();
+    scanBudletModels();  // the test's own folder holds no Load/Budlet
     hdmodels::modelFiles() = hdmodels::defaultModelFiles();
     texpack::setHost({});
     texpack::advanceCatalogueGeneration();  // forgets any cached pack details

@@ -458,8 +458,8 @@ std::string budletValue(int index) {
     const BudletRow row = budletRow(index);
     const std::string& configured = s::edited.*row.field;
     for (const int i : budletModelsForColour(row.colour)) {
-        const BudletModel& model = budletModelCatalogue()[static_cast<std::size_t>(i)];
-        if (model.id == configured && !model.name.empty()) return model.name;
+        const BudletModelEntry& model = budletModelCatalogue()[static_cast<std::size_t>(i)];
+        if (model.info.id == configured && !model.info.name.empty()) return model.info.name;
     }
     return "Game";
 }

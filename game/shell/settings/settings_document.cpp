@@ -207,10 +207,10 @@ Json budletModels() {
         Json options = Json::array();
         options.push_back(Json{{"id", ""}, {"name", "Game"}});
         for (const int i : budletModelsForColour(c.colour)) {
-            const BudletModel& entry = budletModelCatalogue()[static_cast<std::size_t>(i)];
+            const BudletModelEntry& entry = budletModelCatalogue()[static_cast<std::size_t>(i)];
             Json option;
-            option["id"] = entry.id;
-            option["name"] = entry.name;
+            option["id"] = entry.info.id;
+            option["name"] = entry.info.name;
             options.push_back(std::move(option));
         }
         model["options"] = std::move(options);

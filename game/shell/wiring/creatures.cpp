@@ -1,7 +1,9 @@
 // The Budlets: the settings and play-mode queries they read.
+#include "game/content/budlet_models.h"
 #include "game/enemies/b_teki.h"
 #include "game/gx/state/gx_state.h"
 #include "game/port/coop_state.h"
+#include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_attack.h"
@@ -40,6 +42,21 @@ void wireCreatures() {
         gx::setVertexTint((std::uint32_t(tint->r) << 24) | (std::uint32_t(tint->g) << 16) |
                           (std::uint32_t(tint->b) << 8) | std::uint32_t(tint->a));
     };
+    // Each colour's installed model as chosen in the settings.
+    budletModelSetting = [](int colour) -> const std::string* {
+        switch (colour) {
+            case kBlueBudlet:
+                return &settings::current.budletModelBlue;
+            case kRedBudlet:
+                return &settings::current.budletModelRed;
+            case kYellowBudlet:
+                return &settings::current.budletModelYellow;
+            default:
+                return nullptr;
+        }
+    };
+    Budl::modelHooks.selectedBudletModel = [](int colour) -> const void* { return selectedBudletModel(colour); };
+    Budl::modelHooks.selectedBudletModelIsAll = selectedBudletModelIsAll;
 }
 
 }  // namespace ambrel::shell

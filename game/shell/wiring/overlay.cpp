@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/character_catalogue.h"
 #include "game/content/hd_models.h"
 #include "game/custom/loaded_campaign.h"
 #include "game/port/input_hook.h"
@@ -224,8 +225,18 @@ void wireOverlay() {
         input::clearTextEntry();
         return typed.c_str();
     };
-    // The second game's data, the custom characters and the captains' model cache come with the HD
-    // models and characters.
+    // The second game's data and the installed characters; the captains' model cache comes with
+    // the HD model drawing.
+    menus.secondGameData = secondGameDataFound;
+    menus.scanCharacters = scanCharacters;
+    menus.customCharacterCount = [] { return static_cast<int>(characterCatalogue().size()); };
+    menus.customCharacterName = [](int index) -> const char* {
+        const auto& catalogue = characterCatalogue();
+        return index >= 0 && index < static_cast<int>(catalogue.size())
+                   ? catalogue[static_cast<std::size_t>(index)].name.c_str()
+                   : nullptr;
+    };
+    menus.customCharacterPortrait = [](int index) { return characterPortrait(kFirstCustomCharacter + index); };
     menu::setMenuHooks(menus);
     // The settings overlay's share-pack import installs into the custom maps and shows its
     // outcome in the custom maps menu.

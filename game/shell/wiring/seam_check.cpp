@@ -485,9 +485,9 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "resetControllerAssignment", menus.resetControllerAssignment, kShell);
     list.entry(menuSeam, "controllerName", menus.controllerName, kShell);
     list.entry(menuSeam, "hdModelFileExists", menus.hdModelFileExists, kHdModels);
-    list.entry(menuSeam, "secondGameData", menus.secondGameData, kHdModels, false);
-    list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels, false);
-    list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels, false);
+    list.entry(menuSeam, "secondGameData", menus.secondGameData, kHdModels);
+    list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels);
+    list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels);
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
     list.entry(menuSeam, "captainPreviewShape", menus.captainPreviewShape, kHdModels);
     list.entry(menuSeam, "forgetCaptainPreviews", menus.forgetCaptainPreviews, kHdModels);
@@ -750,8 +750,8 @@ void listRunModeSeams(SeamList& list) {
 void listCreatureSeams(SeamList& list) {
     const BudlModelHooks& models = Budl::modelHooks;
     const std::string seam = "BudlModelHooks";
-    list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels, false);
-    list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels, false);
+    list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels);
+    list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels);
     list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels, false);
     list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels, false);
     list.entry(seam, "setVertexTint", models.setVertexTint, kGraphics);
