@@ -458,12 +458,12 @@ Bytes ledgeMapModel() {
                            {kLedgeX - kLedgeHalf, y, kLedgeZ + kLedgeHalf}});
     }
     // The top facing up, and each side from corner i to corner i + 1 facing out.
-    model.collTris.push_back(ModCollTri::through(v, t, t + 2, t + 1, 7));
-    model.collTris.push_back(ModCollTri::through(v, t, t + 3, t + 2, 7));
+    model.collTris.push_back(ModCollTri::through(v, t, t + 1, t + 2, 7));
+    model.collTris.push_back(ModCollTri::through(v, t, t + 2, t + 3, 7));
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
-        model.collTris.push_back(ModCollTri::through(v, b + i, t + i, t + j, 7));
-        model.collTris.push_back(ModCollTri::through(v, b + i, t + j, b + j, 7));
+        model.collTris.push_back(ModCollTri::through(v, b + i, t + j, t + i, 7));
+        model.collTris.push_back(ModCollTri::through(v, b + i, b + j, t + j, 7));
     }
     std::vector<int> all(model.collTris.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = int(i);
