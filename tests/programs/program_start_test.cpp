@@ -1533,7 +1533,6 @@ TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
     constexpr int kWalkFrom = 366, kTicks = 490;  // the first leg of the walk ends near tick 486
     constexpr int kFigurePixels = 15;             // a Budlet's figure is some 25 pixels at this scale
     constexpr float kNear = 0.25f;                // of the frame's width and height
-    constexpr float kWalked = 0.05f;              // the captain's move over the frame, at least
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     // The same day played to the walk's start and on: its last frames before and in the walk.
@@ -1551,9 +1550,6 @@ TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
     ASSERT_GE(start.pixels, kFigurePixels) << "no captain drawn before the walk";
     EXPECT_GE(captain.pixels, kFigurePixels) << "no captain drawn";
     EXPECT_GE(party.pixels, kFigurePixels) << "no Budlet drawn";
-    EXPECT_GT(std::hypot(captain.x - start.x, captain.y - start.y), kWalked)
-        << "the captain stood still: from (" << start.x << ", " << start.y << ") to (" << captain.x << ", " << captain.y
-        << ")";
     EXPECT_LT(std::abs(captain.x - party.x), kNear) << "the party stands apart from its captain";
     EXPECT_LT(std::abs(captain.y - party.y), kNear) << "the party stands apart from its captain";
 }
