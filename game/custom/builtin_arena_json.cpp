@@ -5,6 +5,7 @@ namespace ambrel {
 
 namespace {
 
+// clang-format off
 constexpr char kArenaJson[] =
     "{\n"
     "  \"bounds\": {\n"
@@ -1416,6 +1417,7 @@ constexpr char kArenaJson[] =
     "  ]\n"
     "}\n"
     ;
+// clang-format on
 
 }  // namespace
 

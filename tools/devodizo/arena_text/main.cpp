@@ -18,6 +18,7 @@ std::string sourceFor(const std::string& json) {
         "#include \"game/custom/builtin_arena_json.h\"\n\n"
         "namespace ambrel {\n\n"
         "namespace {\n\n"
+        "// clang-format off\n"
         "constexpr char kArenaJson[] =\n";
     std::string line;
     const auto flush = [&] {
@@ -39,7 +40,8 @@ std::string sourceFor(const std::string& json) {
     }
     if (!line.empty() || json.empty()) flush();
     out +=
-        "    ;\n\n"
+        "    ;\n"
+        "// clang-format on\n\n"
         "}  // namespace\n\n"
         "std::string_view builtinArenaJson() { return {kArenaJson, sizeof kArenaJson - 1}; }\n\n"
         "}  // namespace ambrel\n";
