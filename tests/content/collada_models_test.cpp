@@ -85,7 +85,7 @@ TEST_F(ColladaModelsTest, CaptainsGetBodyHeadAndGlassPartsOnTheStandardBones) {
     testing::internal::CaptureStdout();
     hdmodels::zipKinds()[0].build(pack, "out");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[HD Models] wrote out/vellick_hd.ahm: 9 vertices, 3 parts (v2)\n");
+              "[HD Models] wrote " + platform::joinPath("out", "vellick_hd.ahm") + ": 9 vertices, 3 parts (v2)\n");
     const AhmModel model = readBack("out/vellick_hd.ahm");
     EXPECT_EQ(model.version, 2u);
     ASSERT_EQ(model.bones.size(), 11u);
