@@ -46,7 +46,9 @@ TEST_F(CampaignSlotFileTest, ANewGameWritesItsSlotAtOnceInZoneIdOrder) {
     EXPECT_EQ(campaignSlotPath(entry, 0), file);
     const std::optional<std::string> text = platform::readTextFile(file);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text,
+    std::string lines = *text;
+    std::erase(lines, '\r');  // a Windows host ends its text lines with CR LF
+    EXPECT_EQ(lines,
               "players=1\nday=1\nzone=river\nonions=0 1 0\nbudlet=0 0 0\nbudletst=0 0 0 0 0 0 0 0 0\nstarted=0\n"
               "parts=\nending=-1\ndiary=\nmods=150 2 0 100\n"
               "z.bay=1 0 0 -1 0000000000000000\nz.cave=0 0 0 -1 0000000000000000\n"
