@@ -1,7 +1,7 @@
 # The include-layer check: every quoted include of the library and program sources must stay
 # within its own target or reach a target that the including one links (directly or through
-# others), and never go up the layers: platform < maplib < game/gx < src/sysBrisel < the game/
-# libraries < game/shell. tests/ and bench/ may include anything.
+# others), and never go up the layers: platform < maplib and game/shell/paths < game/gx <
+# src/sysBrisel < the game/ libraries < game/shell. tests/ and bench/ may include anything.
 #   cmake -DSOURCE_DIR=<top of the tree> -DLAYER_MAP=<map written at configure> -P include_layers_check.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR OR NOT LAYER_MAP)
@@ -63,6 +63,9 @@ function(layer_of path out)
         set(_layer 2)
     elseif(path MATCHES "^src/")
         set(_layer 3)
+    elseif(path MATCHES "^game/shell/paths/")
+        # The paths library uses platform/ only and every program and tool links it.
+        set(_layer 1)
     elseif(path MATCHES "^game/shell/")
         set(_layer 5)
     elseif(path MATCHES "^game/")
