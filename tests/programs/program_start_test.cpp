@@ -646,7 +646,13 @@ TEST_F(ProgramStartTest, APackOfDdsFilesReplacesTheDaysTexturesByTheirListedName
                                {8, 8, 1, "DXT1", 0, test::ddsLevels(8, 8, 8, 1, 0x55)}));
     ASSERT_TRUE(test::writeDds(path("Load/Textures/XQBE7K/" + stems[1] + ".dds"),
                                {8, 8, 1, "DXT2", 0, test::ddsLevels(8, 8, 16, 1, 0x55)}));
-    for (const char* extensions : {"", "-GL_EXT_texture_compression_s3tc -GL_ARB_texture_compression_bptc"}) {
+#ifdef _WIN32
+    // Under wine the override never reaches the host's GL driver, which keeps S3TC.
+    const char* const overrides[] = {""};
+#else
+    const char* const overrides[] = {"", "-GL_EXT_texture_compression_s3tc -GL_ARB_texture_compression_bptc"};
+#endif
+    for (const char* extensions : overrides) {
         SCOPED_TRACE(extensions);
         env_.set("MESA_EXTENSION_OVERRIDE", *extensions != 0 ? std::optional<std::string>(extensions) : std::nullopt);
         const auto result = run({"--texture-pack", "--netplay-deterministic", "--netplay-exit-after-ticks", "20"});
