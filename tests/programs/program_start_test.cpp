@@ -2682,7 +2682,8 @@ TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
     ASSERT_EQ(installed.exitCode, 0) << installed.output;
     EXPECT_TRUE(printsInOrder(
         installed.output,
-        {"[HD Models] wrote Load/Models/VellickHD/vellick_hd.ahm: 9 vertices, 3 parts (v2)",
+        {"[HD Models] wrote " + platform::joinPath(platform::joinPath("Load/Models", "VellickHD"), "vellick_hd.ahm") +
+             ": 9 vertices, 3 parts (v2)",
          "\"message\":\"Vellick HD installed: ", " in Load/Models/VellickHD. Restart the game to use it.\""}));
     const std::optional<std::vector<std::uint8_t>> bytes =
         platform::readFile(path("Load/Models/VellickHD/vellick_hd.ahm"));
