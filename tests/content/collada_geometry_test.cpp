@@ -10,19 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/content/importer_test_text.h"
+
 namespace ambrel::dae {
 namespace {
-
-XmlElement parse(const std::string& text) { return parseXmlBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
-
-std::string failure(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const hdmodels::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 // A geometry "g" over positions (stride `stride`), one normal and three texture coordinates.
 struct Geometry {

@@ -9,22 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/content/importer_test_text.h"
 #include "tests/content/memory_source.h"
 #include "tests/support/png_writer.h"
 
 namespace ambrel::dae {
 namespace {
-
-XmlElement parse(const std::string& text) { return parseXmlBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
-
-std::string failure(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const hdmodels::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 TEST(ColladaReaderTest, SourcesReadTheirArraysAndStride) {
     const XmlElement mesh = parse(
