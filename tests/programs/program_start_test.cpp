@@ -754,6 +754,8 @@ TEST_F(ProgramStartTest, BootAssetsOfTheToolRunTheDeterministicTicks) {
     EXPECT_EQ(result.output.find("   overlay::FrameHooks.idleCounts: empty"), std::string::npos);
     // The captain menus list the installed characters.
     EXPECT_EQ(result.output.find("   menu::MenuHooks.scanCharacters: "), std::string::npos);
+    // The menus and the HUD draw the art pictures.
+    EXPECT_EQ(result.output.find("   ui::artTexture: "), std::string::npos);
 
     std::set<std::string> boot;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Boot)) boot.insert(asset->path);
@@ -1287,7 +1289,10 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "menu::MenuHooks.secondGameData",
                              "menu::MenuHooks.scanCharacters",
                              "menu::MenuHooks.customCharacterCount",
-                             "BudlModelHooks.selectedBudletModel"}) {
+                             "BudlModelHooks.selectedBudletModel",
+                             "ui::artTexture",
+                             "zen::ScreenGameQueries.artTexture",
+                             "zen::ScreenGameQueries.customCharacterArt"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }

@@ -9,6 +9,7 @@
 #include "game/content/character_catalogue.h"
 #include "game/content/hd_models.h"
 #include "game/custom/loaded_campaign.h"
+#include "game/hdmodel/art_texture.h"
 #include "game/port/input_hook.h"
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/mission_overlay.h"
@@ -23,6 +24,7 @@
 #include "game/port/quick_load_prompt.h"
 #include "game/port/speedrun_frame.h"
 #include "game/port/splits_timer_client.h"
+#include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
 #include "game/shell/input/button_prompts.h"
 #include "game/shell/input/controller_assignment.h"
@@ -238,6 +240,11 @@ void wireOverlay() {
     };
     menus.customCharacterPortrait = [](int index) { return characterPortrait(kFirstCustomCharacter + index); };
     menu::setMenuHooks(menus);
+    // The menus' captain icons and installed characters' portraits.
+    ui::artTexture = [](const char* name) {
+        const ArtImage art = artTexture(name != nullptr ? name : "");
+        return ui::ArtTexture{art.texture, art.width, art.height};
+    };
     // The settings overlay's share-pack import installs into the custom maps and shows its
     // outcome in the custom maps menu.
     overlay::SharePackHooks sharePacks = overlay::sharePackHooks();

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/content/character_catalogue.h"
 #include "game/custom/mission_play.h"
+#include "game/hdmodel/art_texture.h"
 #include "game/port/coop_state.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/versus_match.h"
@@ -133,6 +135,12 @@ void wireScreens() {
         if (GameInterface* game = gameflow().gameInterface) game->message(message, value);
     };
     queries.dayNumber = [] { return static_cast<int>(gameflow().day); };
+    // The HUD's portraits: the art pictures, and an installed character's own portrait.
+    queries.artTexture = [](const char* name) { return name != nullptr ? artTextureOf(name) : nullptr; };
+    queries.customCharacterArt = [](int captainId) -> Texture* {
+        const char* portrait = characterPortrait(captainId);
+        return portrait != nullptr ? artTextureOf(portrait) : nullptr;
+    };
     // A message window or a cut scene's camera holds the day.
     queries.messageHold = [] { return mainGame().tutorialWindow != nullptr || cinematicPlaying(); };
     queries.clockTime = [] { return gameflow().timeOfDay; };

@@ -270,7 +270,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "drawDetailColumn", f.drawDetailColumn, kOverlay, false);
     list.entry(frame, "restartPending", f.restartPending, kOverlay, false);
     list.add("ui::shipPartIndex", kItems, ui::shipPartIndex != nullptr, false);
-    list.add("ui::artTexture", kHdModels, ui::artTexture != nullptr, false);
+    list.add("ui::artTexture", kHdModels, ui::artTexture != nullptr);
 
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
     list.add("speedrun::setCategoryQuery", kRunModes, speedrun::categoryQuery() != nullptr);
@@ -604,8 +604,8 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "pauseShortcuts", q.pauseShortcuts, kOverlay);
     list.entry(game, "versusCreatureLimit", q.versusCreatureLimit, kRunModes);
     list.entry(game, "captainOf", q.captainOf, kRunModes);
-    list.entry(game, "artTexture", q.artTexture, kHdModels, false);
-    list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels, false);
+    list.entry(game, "artTexture", q.artTexture, kHdModels);
+    list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels);
     list.add("vaudio::SystemSoundHooks (system sounds of the menus and the HUD)", kAudio, false, false);
 }
 
