@@ -498,6 +498,7 @@ namespace {
 // orthographic projection again.
 void drawGridPreviews(int selected, int height, int layerWidth, int layerHeight) {
     if (!view::menusWidened()) return;
+    if (menuHooks().advanceCaptainPreviews != nullptr) menuHooks().advanceCaptainPreviews();
     for (int id = 0; id < kCaptainIdCount; ++id) {
         int tx = 0, ty = 0;
         if (!captainTilePosition(id, gGridX, gGridY, tx, ty)) continue;

@@ -93,6 +93,8 @@ struct MenuHooks {
     Shape* (*captainPreviewShape)(int id) = nullptr;
     // Drops the preview models (a captain menu opens: the previews of an earlier section are gone).
     void (*forgetCaptainPreviews)() = nullptr;
+    // One frame of the preview models' idle animation (the grid's previews, once per draw).
+    void (*advanceCaptainPreviews)() = nullptr;
     // The system's open-file dialog (0 while an earlier choice is still waiting) and the settings
     // key `missionMap` (the mission last chosen).
     int (*openFilePicker)(std::int32_t requestId, const std::string& title, const std::string& description,

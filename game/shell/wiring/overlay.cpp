@@ -10,6 +10,7 @@
 #include "game/content/hd_models.h"
 #include "game/custom/loaded_campaign.h"
 #include "game/hdmodel/art_texture.h"
+#include "game/hdmodel/character_preview.h"
 #include "game/port/input_hook.h"
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/mission_overlay.h"
@@ -50,13 +51,10 @@
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_free.h"
-#include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/shape.h"
-#include "src/sysBrisel/stream/stream.h"
-#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::shell {
 
@@ -140,48 +138,12 @@ bool hdModelFileExists(int kind) {
     return !path.empty() && platform::fileExists(path);
 }
 
-// The captains' preview shapes, one per preview shape, loaded into the section's app heap: the
-// cache is forgotten whenever a captain menu opens, so no shape outlives the heap it lives in.
-constexpr const char* kPreviewShapes[] = {"budls/nv3Model.mod", "budls/redModel.mod", "budls/yelModel.mod",
-                                          "budls/bluModel.mod", "budls/kinModel.mod"};
-constexpr int kPreviewSlots = 5;
-Shape* gPreviewShapes[kPreviewSlots] = {};
-bool gPreviewTried[kPreviewSlots] = {};
-
-void forgetCaptainPreviews() {
-    for (int i = 0; i < kPreviewSlots; ++i) {
-        gPreviewShapes[i] = nullptr;
-        gPreviewTried[i] = false;
-    }
-}
-
-// The preview shape of a captain id: the captains' shape for Vellick, the President and the custom
-// characters (Duffo only with one of his model files), the Budlet shapes by colour, the Sporelet's.
-int previewSlot(int id) {
-    constexpr int kDuffoKinds[] = {2, 1};
-    if (id == 0 || id == 5 || (id >= 10 && id <= 54)) return 0;
-    if (id == 1) return hdModelFileExists(kDuffoKinds[0]) || hdModelFileExists(kDuffoKinds[1]) ? 0 : -1;
-    if (id == 2 || (id >= 6 && id <= 8)) return 1;
-    if (id == 3) return 2;
-    if (id == 4) return 3;
-    return id == 9 ? 4 : -1;
-}
-
+// The record's shape of a captain id's animated preview; the previews are forgotten whenever a
+// captain menu opens, so no shape outlives the app heap it lives in.
 Shape* captainPreviewShape(int id) {
-    const int slot = previewSlot(id);
-    if (slot < 0 || gsys == nullptr) return nullptr;
-    if (gPreviewShapes[slot] != nullptr || gPreviewTried[slot]) return gPreviewShapes[slot];
-    gPreviewTried[slot] = true;
-    // Probed first: a missing preview draws nothing and is not an error.
-    Stream* probe = gsys->openFile(kPreviewShapes[slot], true, true);
-    if (probe == nullptr) return nullptr;
-    probe->close();
-    // Into the app heap when the section has made it, else where the section draws from.
-    const bool appHeap = gsys->heaps[flow::kAppHeap].size != 0;
-    const int previous = appHeap ? gsys->selectHeap(flow::kAppHeap) : gsys->currentHeap;
-    gPreviewShapes[slot] = gsys->loadShape(kPreviewShapes[slot], true);
-    gsys->selectHeap(previous);
-    return gPreviewShapes[slot];
+    if (id < 0 || !loadCharacterPreview(static_cast<std::uint32_t>(id))) return nullptr;
+    const CharacterPreview* preview = characterPreview(static_cast<std::uint32_t>(id));
+    return preview != nullptr ? preview->shape : nullptr;
 }
 
 }  // namespace
@@ -218,7 +180,8 @@ void wireOverlay() {
     menus.controllerName = controllerName;
     menus.hdModelFileExists = hdModelFileExists;
     menus.captainPreviewShape = captainPreviewShape;
-    menus.forgetCaptainPreviews = forgetCaptainPreviews;
+    menus.forgetCaptainPreviews = forgetCharacterPreviews;
+    menus.advanceCaptainPreviews = advanceCharacterPreviews;
     menus.openFilePicker = openFilePicker;
     menus.missionMapSetting = [] { return &settings::current.missionMap; };
     menus.takeTypedText = [] {

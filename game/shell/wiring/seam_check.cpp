@@ -491,6 +491,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
     list.entry(menuSeam, "captainPreviewShape", menus.captainPreviewShape, kHdModels);
     list.entry(menuSeam, "forgetCaptainPreviews", menus.forgetCaptainPreviews, kHdModels);
+    list.entry(menuSeam, "advanceCaptainPreviews", menus.advanceCaptainPreviews, kHdModels);
     list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);
     list.entry(menuSeam, "missionMapSetting", menus.missionMapSetting, kShell);
     list.entry(menuSeam, "takeTypedText", menus.takeTypedText, kShell);

@@ -35,7 +35,11 @@ struct MotionRows {
 }  // namespace
 
 const BaniMotionTable* BudlMotionTable::create() {
-    if (shared != nullptr) return shared;
+    if (shared == nullptr) shared = build();
+    return shared;
+}
+
+const BaniMotionTable* BudlMotionTable::build() {
     MotionRows* rows = ambrel::heapObject<MotionRows>();
     for (int m = 0; m < kMotionCount; ++m) {
         rows->records[m][0] = kAnimations[m];
@@ -44,8 +48,7 @@ const BaniMotionTable* BudlMotionTable::create() {
     }
     rows->table.count = kMotionCount;
     rows->table.motions = rows->rows;
-    shared = &rows->table;
-    return shared;
+    return &rows->table;
 }
 
 const char* BudlMotionTable::name(int motion) {

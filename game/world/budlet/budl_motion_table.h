@@ -8,6 +8,8 @@ struct BudlMotionTable {
 
     // The shared table, built on the current heap on first use (BaniBudlAnimator::createMotionTable).
     static const BaniMotionTable* create();
+    // A table of its own on the current heap, leaving the shared one alone (the menus' previews).
+    static const BaniMotionTable* build();
     // Forgets the table; the day's first animator builds it again (the game core at its start).
     static void clear() { shared = nullptr; }
     // The motion's name; "NULL" below 0 (and past the table).
