@@ -329,5 +329,44 @@ TEST_F(ColladaModelsTest, InstallingACaptainZipWritesItsModel) {
     EXPECT_FALSE(hdmodels::isInstalled(2));
 }
 
+// Without an expected kind the package's own kind is installed: the result is the kind's number of
+// files and the size counts them all. The models folder's scan then finds them up to date.
+TEST_F(ColladaModelsTest, InstallingTakesThePackagesKindAndCountsAllItsFiles) {
+    const struct {
+        const char* zip;
+        std::vector<test::ZipEntry> pack;
+        int expected, result;
+        const char* installed;
+    } cases[] = {
+        {"Load/Models/duffo.zip", test::captainPack("playerD"), -1, 1,
+         "Duffo HD installed: %s in Load/Models/DuffoHD."},
+        {"Load/Models/duffo.zip", test::captainPack("playerD"), 6, 1, "Duffo HD installed: %s in Load/Models/DuffoHD."},
+        {"budlets.zip", budletPack(), 3, 6, "Budlet HD installed: %s in Load/Models/BudletHD."},
+    };
+    ASSERT_TRUE(platform::createDirectories("Load/Models"));
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> zip = test::zipArchive(c.pack);
+        ASSERT_TRUE(platform::writeFile(c.zip, zip.data(), zip.size()));
+        char message[hdmodels::kMessageSize] = {};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(hdmodels::installModelZip(c.zip, c.expected, message), c.result) << c.zip;
+        testing::internal::GetCapturedStdout();
+        std::uint64_t total = 0;
+        for (const std::string& file : hdmodels::kindFiles(c.result == 6 ? 3 : 2))
+            total += platform::fileSize(std::string(hdmodels::kModelFolder) + "/" + file).value_or(0);
+        char size[16], expected[hdmodels::kMessageSize];
+        if (total < 1000)
+            std::snprintf(size, sizeof size, "%u B", unsigned(total));
+        else
+            std::snprintf(size, sizeof size, "%.1f KB", static_cast<double>(total) / 1000);
+        std::snprintf(expected, sizeof expected, c.installed, size);
+        EXPECT_EQ(std::string(message), std::string(expected) + " Restart the game to use it.") << c.zip;
+    }
+    // The zip installed from the models folder itself is up to date there: nothing is converted again.
+    testing::internal::CaptureStdout();
+    hdmodels::loadModelZip();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 }  // namespace
 }  // namespace ambrel
