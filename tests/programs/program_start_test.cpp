@@ -2680,6 +2680,29 @@ TEST_F(ProgramStartTest, TheEuropeanLanguageListTakesTheHighlightedLanguage) {
 
 // The maintenance command line installs a captain's COLLADA package into the model file the game
 // opens; a package whose document has no skins is refused with the reader's message.
+// The second captain's HUD portrait is an art picture looked up in Load/Art: a file there that is
+// no picture is reported once, however many frames draw the HUD.
+TEST_F(ProgramStartTest, TheHudAsksForTheSecondCaptainsPortraitOnce) {
+    constexpr int kHudTicks = 400;  // the day has started and its HUD drawn for a while
+    const PadScript* script = padScriptNamed("idle");
+    ASSERT_NE(script, nullptr);
+    ASSERT_NO_FATAL_FAILURE(runAssetsTool(script->profile));
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("Load/Art")));
+    ASSERT_TRUE(platform::writeFile(path("Load/Art/coop_portrait_duffo.png"), "broken", 6));
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("idle.rec"), recording.data(), recording.size()));
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "idle.rec",
+                             "--netplay-exit-after-ticks", std::to_string(kHudTicks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string line = "[Art] coop_portrait_duffo: unknown image type\n";
+    const std::size_t first = result.output.find(line);
+    ASSERT_NE(first, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(line, first + 1), std::string::npos);
+    EXPECT_EQ(result.output.find("[Art] missing: "), std::string::npos);
+}
+
 TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
     const std::vector<std::uint8_t> pack = zipArchive(captainPack("playerE"));
     ASSERT_TRUE(platform::writeFile(path("pack.zip"), pack.data(), pack.size()));
