@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "game/content/budlet2_models.h"
+#include "game/content/character_catalogue.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "src/sysBrisel/render/texture.h"
+#include "tests/support/character_item_writer.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel {
@@ -116,6 +118,20 @@ TEST_F(ArtTexture, MissingAndBadPicturesGiveNoTextureAndOneLineEach) {
               "[Art] @pics/wide.png: picture too large\n"
               "[Art] @pics/tall.png: picture too large\n"
               "[Art] missing: @pics/none.png\n");
+}
+
+// An installed character's portrait is asked for by its path, which the catalogue gives.
+TEST_F(ArtTexture, AnInstalledCharactersPortraitComesFromItsFolder) {
+    test::writeCharacterItem("Load/Characters", "alpha", "Alpha");
+    test::writeCharacterPortrait("Load/Characters", "alpha", 64, 64);
+    test::writeCharacterItem("Load/Characters", "beta", "Beta");
+    scanCharacters();
+    ASSERT_NE(characterPortrait(kFirstCustomCharacter), nullptr);
+    EXPECT_EQ(characterPortrait(kFirstCustomCharacter + 1), nullptr);
+    const ArtImage art = artTexture(characterPortrait(kFirstCustomCharacter));
+    ASSERT_NE(art.texture, nullptr);
+    EXPECT_EQ(art.width, 64);
+    EXPECT_EQ(art.height, 64);
 }
 
 TEST_F(ArtTexture, ThePictureAtTheLargestSideFitsTheTexture) {

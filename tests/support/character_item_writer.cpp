@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include "tests/support/png_writer.h"
 
 namespace ambrel::test {
 
@@ -14,6 +17,16 @@ void writeCharacterItem(const std::string& folder, const std::string& id, const 
         << R"({"format": 2, "name": ")" << name << R"(", "target": ")" << target << R"(", "skeleton": ")" << skeleton
         << "\"}";
     std::ofstream(item / "model.ahm", std::ios::binary) << "AHM";
+}
+
+void writeCharacterPortrait(const std::string& folder, const std::string& id, std::uint32_t width,
+                            std::uint32_t height) {
+    const std::filesystem::path item = std::filesystem::path(folder) / id;
+    std::filesystem::create_directories(item);
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4, 255);
+    const std::vector<std::uint8_t> png = pngImage(width, height, rgba);
+    std::ofstream(item / "portrait.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 }  // namespace ambrel::test
