@@ -699,28 +699,39 @@ TEST_F(LevelCompiler, PropFailuresNameTheirAsset) {
     dangling.materials[0].texAttr = 5;  // a texture attribute the model does not have
     test::SampleModel brokenTexture = test::toolSampleModel();
     brokenTexture.texImages[0].format = 99;
+    // A stage whose cut-outs are sound, though a material no mesh draws names nothing.
+    test::SampleModel stage = test::toolSampleModel();
+    stage.materials.push_back(stage.materials[0]);
+    stage.materials.back().texAttr = 5;
     const std::string cut = makeCutId("courses/forest/forest.mod", {0, 0, 0}, {10, 10, 10}, false);
+    const std::string cutOfProp = makeCutId("map:p.mod", {-1e4f, -1e4f, -1e4f}, {1e4f, 1e4f, 1e4f}, false);
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;  // served as map:p.mod when not empty
-        std::string asset;
+        std::vector<std::string> assets;
         std::string message;
     } cases[] = {
-        {"missing", {}, "map:p.mod", "falta el objeto map:p.mod (en assets/dataDir)"},
-        {"not a model", {1, 2, 3}, "map:p.mod", "map:p.mod: el archivo no acaba en el bloque 0xffff"},
-        {"dangling reference", dangling.build(), "map:p.mod",
+        {"missing", {}, {"map:p.mod"}, "falta el objeto map:p.mod (en assets/dataDir)"},
+        {"not a model", {1, 2, 3}, {"map:p.mod"}, "map:p.mod: el archivo no acaba en el bloque 0xffff"},
+        {"dangling reference",
+         dangling.build(),
+         {"map:p.mod"},
          "map:p.mod: el modelo nombra materiales o texturas que no tiene"},
-        {"broken texture", brokenTexture.build(), "map:p.mod", "map:p.mod: textura rota"},
+        {"broken texture", brokenTexture.build(), {"map:p.mod"}, "map:p.mod: textura rota"},
         {"cut-out of a missing stage",
          {},
-         cut,
+         {cut},
          "falta el escenario del recorte courses/forest/forest.mod (en assets/dataDir)"},
+        {"a cut-out's stage placed whole",
+         stage.build(),
+         {cutOfProp, "map:p.mod"},
+         "map:p.mod: el modelo nombra materiales o texturas que no tiene"},
     };
     for (const auto& c : cases) {
         LevelData level;
         if (!c.bytes.empty()) level.files["map:p.mod"] = c.bytes;
         MapDef def = newMapDef();
-        def.props = {propOf(c.asset, true)};
+        for (const std::string& asset : c.assets) def.props.push_back(propOf(asset, true));
         const Compiled compiled = compile(def, level);
         EXPECT_FALSE(compiled.ok) << c.what;
         EXPECT_EQ(compiled.error, c.message) << c.what;
