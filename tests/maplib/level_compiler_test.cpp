@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "maplib/levelcompiler/stage_mesh.h"
 #include "maplib/levelcompiler/stage_model.h"
 #include "maplib/levelcompiler/terrain_geometry.h"
+#include "maplib/levelcompiler/terrain_materials.h"
 #include "tests/maplib/level_fixture.h"
 #include "tests/maplib/model_fixture.h"
 #include "tests/support/scoped_heap.h"
@@ -176,6 +178,83 @@ TEST(StageDisplayList, CornerBytesFollowTheVertexFlags) {
     ASSERT_GT(list.size(), second + 3);
     EXPECT_EQ(list[second], 0x90);
     EXPECT_EQ(list[second + 1] << 8 | list[second + 2], 3);
+}
+
+TEST(StageCollisionGrid, ListsEachTriangleInItsCellsAndTheirNeighbours) {
+    const std::vector<Vec3> positions = {{100, 0, 100},  {110, 0, 100},   {100, 0, 110},   {-100, 0, -100},
+                                         {-90, 0, -100}, {-100, 0, -90},  {650, 9, 10},    {660, 9, 10},
+                                         {650, 9, 20},   {-500, 0, -500}, {-490, 0, -500}, {-500, 0, -490}};
+    auto triangle = [](std::int32_t first) {
+        StageTriangle t;
+        t.position = {first, first + 1, first + 2};
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::vector<StageTriangle> triangles;
+        Vec3 boxMin, boxMax;
+        std::uint32_t cellsX, cellsZ;
+        std::set<std::pair<std::uint32_t, std::uint32_t>> listing;  // (cell, triangle)
+    } cases[] = {
+        {"no triangles, an empty box", {}, {0, 0, 0}, {0, 0, 0}, 2, 2, {}},
+        {"inside one cell: it and its eight neighbours",
+         {triangle(0)},
+         {0, 0, 0},
+         {640, 0, 640},
+         12,
+         12,
+         {{13, 0}, {14, 0}, {15, 0}, {25, 0}, {26, 0}, {27, 0}, {37, 0}, {38, 0}, {39, 0}}},
+        // Cell numbers are truncated toward zero, then widened and clipped to the grid: a triangle
+        // just outside the grid's corner reaches two cells each way, one far outside none.
+        {"clipped at the grid's sides",
+         {triangle(3), triangle(6), triangle(9)},
+         {0, 0, 0},
+         {640, 0, 640},
+         12,
+         12,
+         {{0, 0}, {1, 0}, {12, 0}, {13, 0}, {10, 1}, {11, 1}, {22, 1}, {23, 1}, {34, 1}, {35, 1}}},
+    };
+    for (const auto& c : cases) {
+        CollisionGrid grid;
+        ASSERT_TRUE(buildCollisionGrid(c.triangles, positions, c.boxMin, c.boxMax, grid)) << c.what;
+        EXPECT_EQ(grid.min.x, c.boxMin.x - 64) << c.what;
+        EXPECT_EQ(grid.max.z, c.boxMax.z + 64) << c.what;
+        EXPECT_EQ(grid.cellsX, c.cellsX) << c.what;
+        EXPECT_EQ(grid.cellsZ, c.cellsZ) << c.what;
+        ASSERT_EQ(grid.cells.size(), std::size_t{c.cellsX} * c.cellsZ) << c.what;
+        std::set<std::pair<std::uint32_t, std::uint32_t>> listing;
+        for (std::uint32_t cell = 0; cell < grid.cells.size(); ++cell) {
+            for (std::uint32_t t : grid.cells[cell]) listing.insert({cell, t});
+        }
+        EXPECT_EQ(listing, c.listing) << c.what;
+    }
+    // A cell's count is 16 bits: one more triangle there refuses the grid.
+    for (const std::size_t count : {std::size_t{65535}, std::size_t{65536}}) {
+        CollisionGrid grid;
+        const std::vector<StageTriangle> same(count, triangle(0));
+        EXPECT_EQ(buildCollisionGrid(same, positions, {0, 0, 0}, {640, 0, 640}, grid), count == 65535) << count;
+    }
+
+    // A map that collides nowhere: no triangle records, no cell lists, every cell marked empty.
+    LevelData data;
+    MapDef def = newMapDef();
+    def.noTerrain = true;
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    const std::vector<std::uint8_t>& model = compiled.out.model;
+    const auto chunks = chunksOf(model);
+    const Chunk* records = findChunk(chunks, 0x0100);
+    const Chunk* cells = findChunk(chunks, 0x0110);
+    ASSERT_TRUE(records && cells);
+    EXPECT_EQ(u32At(model, records->offset + 8), 0u);
+    const std::size_t fields = cells->offset + 32;  // after the header's padding
+    const std::uint32_t cellsX = u32At(model, fields + 28), cellsZ = u32At(model, fields + 32);
+    EXPECT_EQ(cellsX, 52u);  // (3200 + 2 x 64) / 64
+    EXPECT_EQ(cellsZ, 31u);  // (1800 + 2 x 64) / 64, rounded up
+    EXPECT_EQ(u32At(model, fields + 36), 0u);
+    ASSERT_LE(fields + 40 + 4 * std::size_t{cellsX} * cellsZ, cells->offset + cells->size);
+    for (std::size_t c = 0; c < std::size_t{cellsX} * cellsZ; ++c)
+        EXPECT_EQ(u32At(model, fields + 40 + 4 * c), ~0u) << c;
 }
 
 TEST_F(LevelCompiler, FlatMapCompilesToTheSameBytesTheGameLoads) {
@@ -606,6 +685,89 @@ TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
         EXPECT_FALSE(compiled.ok) << c.what;
         EXPECT_EQ(compiled.error, c.message) << c.what;
     }
+}
+
+// Two materials; the second is drawn by one mesh (a matrix byte and UV sets 0 and 1) whose edges
+// measure 0.1, 0.2, 0.3 and 0.4 texture units per world unit in set 0 and three times that in
+// set 1. The short edge of each triangle and the first material give no samples.
+std::vector<std::uint8_t> measuredMaterialModel() {
+    const std::vector<Vector3f> positions = {{0, 0, 0},   {10, 0, 0},   {10, 0, 0},
+                                             {0, 0, 100}, {10, 0, 100}, {10, 0, 100}};
+    std::vector<std::pair<float, float>> uv0, uv1;
+    for (float u : {0, 1, 2, 0, 3, 4}) {
+        uv0.emplace_back(u, 0);
+        uv1.emplace_back(0, 3 * u);
+    }
+    test::ModMesh mesh;
+    mesh.attributeFlags = 1 | 1 << 3 | 1 << 4;
+    std::vector<std::uint8_t> list = test::modTriangleList(mesh.attributeFlags, {0, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0});
+    list[0] = 0x90;  // two separate triangles, not a strip
+    mesh.groups = {test::ModMatrixGroup{{0}, {test::ModDispList{0, 2, list}}}};
+    test::ModJoint joint;
+    joint.polys = {{1, 0}};
+    test::ModWriter w;
+    w.header(0).vertices(positions).normals({{0, 1, 0}}).texCoords(0, uv0).texCoords(1, uv1);
+    w.materials({test::ModMaterial{}, test::ModMaterial{}}).vtxMatrices({0}).meshes({mesh}).joints({joint}).end();
+    return w.bytes();
+}
+
+TEST(TerrainMaterials, MeasureScalesAndImportEachMaterialOnce) {
+    const std::vector<std::uint8_t> bytes = measuredMaterialModel();
+    Model base;
+    std::string error;
+    ASSERT_TRUE(parseModel(bytes.data(), bytes.size(), base, error)) << error;
+    std::map<std::string, int> reads;
+    const MapAssetReader read = [&](const std::string& name, std::vector<std::uint8_t>& out) {
+        ++reads[name];
+        out = bytes;
+        return name != "courses/none.mod";
+    };
+    StageMaterialTables tables;
+    tables.baseMaterials = 2;
+    const std::string basePath = "courses/base.mod";
+    TerrainMaterialContext context{base, basePath, {}, read, error, tables};
+    const float fallback = 1.0f / 512;
+    // In call order on one compile's tables: imports and the reads they cost accumulate.
+    const struct {
+        const char* source;
+        std::int32_t index;
+        float scale;
+        std::int32_t material;
+        std::uint32_t flags;
+        float set0, set1;
+        std::size_t added;
+    } cases[] = {
+        {"courses/base.mod", 1, 0, 1, 25, 0.3f, 0.9f, 0},
+        {"courses/base.mod", 0, 0, 0, 13, fallback, fallback, 0},
+        {"courses/base.mod", 0, 0.004f, 0, 13, 0.004f, 0.004f, 0},
+        {"courses/base.mod", 1, 0.004f, 1, 25, 0.004f, 0.012f, 0},
+        {"courses/other.mod", 1, 0, 2, 25, 0.3f, 0.9f, 1},
+        {"courses/other.mod", 1, 0, 2, 25, 0.3f, 0.9f, 1},
+        {"courses/other.mod", 0, 0, 3, 13, fallback, fallback, 2},
+        {"courses/OTHER.mod", 1, 0, 4, 25, 0.3f, 0.9f, 3},
+    };
+    for (const auto& c : cases) {
+        StageTerrainMaterial out;
+        ASSERT_TRUE(collectStageMaterials(context, MapDef::Material{c.source, c.index, 0x42000000u, c.scale}, out))
+            << c.source << " " << c.index << ": " << error;
+        EXPECT_EQ(out.material, c.material) << c.source << " " << c.index;
+        EXPECT_EQ(out.vertexFlags, c.flags) << c.source << " " << c.index;
+        EXPECT_NEAR(out.uvScales[0], c.set0, 1e-7f) << c.source << " " << c.index;
+        EXPECT_NEAR(out.uvScales[1], c.set1, 1e-7f) << c.source << " " << c.index;
+        EXPECT_NEAR(out.uvScales[7], fallback * c.set0 / (c.flags == 13 ? fallback : 0.3f), 1e-7f) << c.source;
+        EXPECT_EQ(out.attribute, 0x42000000u);
+        EXPECT_EQ(tables.materials.size(), c.added) << c.source << " " << c.index;
+    }
+    EXPECT_EQ(reads, (std::map<std::string, int>{{"courses/OTHER.mod", 1}, {"courses/other.mod", 1}}));
+    // A failed load is not cached and appends nothing.
+    StageTerrainMaterial untouched;
+    untouched.material = 77;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_FALSE(collectStageMaterials(context, MapDef::Material{"courses/none.mod", 0, 0, 0}, untouched));
+        EXPECT_EQ(reads["courses/none.mod"], attempt);
+    }
+    EXPECT_EQ(untouched.material, 77);
+    EXPECT_EQ(tables.materials.size(), 3u);
 }
 
 TEST(MapDefTerrainHeight, BlendsTheTwoTrianglesOfACell) {
