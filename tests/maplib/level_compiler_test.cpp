@@ -78,6 +78,16 @@ MapDef::Wall wall(float ax, float az, float bx, float bz) { return {ax, az, bx, 
 
 MapDef::Pond pond(float x, float z) { return {x, z, 200, 150, 0, 20, -4}; }
 
+MapDef::Prop propOf(const std::string& asset, bool collide, bool ground = false) {
+    MapDef::Prop p;
+    p.asset = asset;
+    p.x = 100;
+    p.z = -200;
+    p.collide = collide;
+    p.ground = ground;
+    return p;
+}
+
 class LevelCompiler : public ::testing::Test {
 protected:
     void SetUp() override { setLanguageSpanish(1); }
@@ -519,6 +529,29 @@ TEST_F(LevelCompiler, FailuresNameWhatIsMissing) {
     }
 }
 
+// A prop model drawing one triangle over and over: many triangles on three positions.
+std::vector<std::uint8_t> manyTriangleModel(std::size_t triangles) {
+    test::ModMesh mesh;  // a matrix byte, position and normal per corner
+    test::ModMatrixGroup group{{0}, {}};
+    for (std::size_t done = 0; done < triangles;) {
+        const std::size_t n = std::min<std::size_t>(triangles - done, 21845);  // a 16-bit corner count
+        std::vector<int> corners;
+        for (std::size_t t = 0; t < n; ++t) corners.insert(corners.end(), {0, 1, 2});
+        std::vector<std::uint8_t> list =
+            test::modTriangleList(mesh.attributeFlags, corners, std::vector<int>(3 * n, 0));
+        list[0] = 0x90;  // separate triangles
+        group.dispLists.push_back({0, static_cast<std::uint32_t>(n), std::move(list)});
+        done += n;
+    }
+    mesh.groups = {group};
+    test::ModJoint joint;
+    joint.polys = {{0, 0}};
+    test::ModWriter w;
+    w.header(0).vertices({{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}).normals({{0, 1, 0}});
+    w.materials({test::ModMaterial{}}).vtxMatrices({0}).meshes({mesh}).joints({joint}).end();
+    return w.bytes();
+}
+
 TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
     const std::string tooBig =
         "el mapa es demasiado grande (más de 250000 vértices o 300000 triángulos): hazlo más pequeño, con celdas más "
@@ -536,14 +569,17 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         bool none;
         float lo, hi, cell, step;
         int walls, ponds;
+        std::size_t propTriangles;  // a prop that only draws
         bool ok;
     } cases[] = {
-        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, true},
+        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, 0, true},
         // 9 ground, 16 bounds walls, 576 pond rings, 12,470 walls.
-        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, false},
-        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, false},
-        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, false},
-        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, false},
+        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, 0, false},
+        {"300,000 triangles", true, 0, 6400, 3200, 150, 0, 0, 300000, true},
+        {"300,001 triangles", true, 0, 6400, 3200, 150, 0, 0, 300001, false},
+        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, 0, false},
+        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, 0, false},
+        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         MapDef def = newMapDef();
@@ -556,10 +592,14 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         def.wallHeight = 10;
         spreadWalls(def, c.walls);
         for (int p = 0; p < c.ponds; ++p) def.ponds.push_back(pond(3200, 3200));
+        if (c.propTriangles != 0) {
+            data.files["map:many.mod"] = manyTriangleModel(c.propTriangles);
+            def.props = {propOf("map:many.mod", false)};
+        }
         const Compiled compiled = compile(def, data);
         EXPECT_EQ(compiled.ok, c.ok) << c.what << ": " << compiled.error;
         if (c.ok) {
-            EXPECT_EQ(compiled.out.vertexCount, 250000u) << c.what;
+            EXPECT_EQ(compiled.out.vertexCount, c.propTriangles != 0 ? 3u : 250000u) << c.what;
         } else {
             EXPECT_EQ(compiled.error, tooBig) << c.what;
         }
@@ -817,16 +857,13 @@ TEST(TerrainGeometry, ClipsFacesAndNoise) {
         EXPECT_NEAR(valueNoise(3.0001f, 4.0001f, seed), whole, 1e-3f);  // smooth at the lattice
     }
     EXPECT_NE(valueNoise(3, 4, 1), valueNoise(3, 4, 2));
-}
-
-MapDef::Prop propOf(const std::string& asset, bool collide, bool ground = false) {
-    MapDef::Prop p;
-    p.asset = asset;
-    p.x = 100;
-    p.z = -200;
-    p.collide = collide;
-    p.ground = ground;
-    return p;
+    // The lattice hash worked by hand; half-way along x the smoothstep weight is exactly one half.
+    const struct {
+        float x, z;
+        std::int32_t seed;
+        float lattice;  // times 65535
+    } lattice[] = {{3, 4, 0, 6534}, {3, 4, 5, 17020}, {-2, 7, 106, 53023}, {0, 0, 0, 0}, {3.5f, 4, 0, 11846.5f}};
+    for (const auto& c : lattice) EXPECT_FLOAT_EQ(valueNoise(c.x, c.z, c.seed), c.lattice / 65535) << c.x << " " << c.z;
 }
 
 TEST_F(LevelCompiler, PropsBringTheirOwnCopiesOfTheirModel) {
