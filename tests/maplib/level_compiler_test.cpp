@@ -13,6 +13,7 @@
 #include "maplib/gameformats/cut_id.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/gameformats/scene_reader.h"
+#include "maplib/levelcompiler/compile_state.h"
 #include "maplib/levelcompiler/stage_mesh.h"
 #include "maplib/levelcompiler/stage_model.h"
 #include "maplib/levelcompiler/terrain_geometry.h"
@@ -394,19 +395,54 @@ TEST_F(LevelCompiler, StraightWallIsFiveQuadsOverItsFootprint) {
     }
 }
 
+TEST_F(LevelCompiler, FlatGroundStopsAtItsLastWholeCellAndDigsUnderPonds) {
+    MapDef def = newMapDef();
+    def.cell = 100;
+    // Full depth one cell (measured along z's radius) inside the edge, and one cell off the island.
+    def.ponds = {{0, 0, 100, 300, 0, 20, -4}, {1000, 0, 400, 400, 100, 10, -4}};
+    const struct {
+        float x, z, depth;
+    } cases[] = {{0, 0, 20},   {50, 0, 20},  {75, 0, 15},   {100, 0, 0},     {200, 0, 0},
+                 {1000, 0, 0}, {1150, 0, 5}, {1250, 0, 10}, {1000, 300, 10}, {1000, 400, 0}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(pondDepthAt(def, c.x, c.z), c.depth) << c.x << " " << c.z;
+
+    def = newMapDef();
+    def.modes = 2;
+    def.minX = def.minZ = 0;
+    def.maxX = 1000;
+    def.maxZ = 600;
+    def.cell = 300;
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    EXPECT_EQ(compiled.out.vertexCount, 4u * 3 + 16);  // 3 x 2 cells, then the bounds walls
+    float farthest = 0;
+    for (std::size_t p = 0; p < 12; ++p) farthest = std::max(farthest, parsed.positions[p].x);
+    EXPECT_EQ(farthest, 900);
+    EXPECT_EQ(parsed.meshes[0].parts[0].triangles.size(), 12u);
+}
+
 TEST_F(LevelCompiler, CourseModelIsTakenAsItIs) {
     MapDef def = newMapDef();
     def.course = "map:course.mod";
     def.defaultGen = {1, 2, 3};
     def.plantsGen = {4};
     data.files["map:course.mod"] = test::toolSampleModel().build();
-    const Compiled compiled = compile(def, data);
-    ASSERT_TRUE(compiled.ok) << compiled.error;
-    EXPECT_EQ(compiled.out.model, data.files["map:course.mod"]);
-    EXPECT_EQ(compiled.out.defaultGen, def.defaultGen);
-    EXPECT_EQ(compiled.out.plantsGen, def.plantsGen);
-    EXPECT_FALSE(compiled.out.scene.empty());
-    EXPECT_EQ(compiled.out.vertexCount + compiled.out.collisionTriangleCount + compiled.out.routePointCount, 0u);
+    // Into the record of an earlier terrain compile: nothing of it stays; success keeps the error text.
+    CompiledMap out;
+    std::string error = "as it was";
+    ASSERT_TRUE(compileMap(newMapDef(), data.reader(), "courses/vsarena/arena.mod", out, error)) << error;
+    ASSERT_NE(out.vertexCount * out.collisionTriangleCount * out.routePointCount, 0u);
+    data.reads.clear();
+    ASSERT_TRUE(compileMap(def, data.reader(), "courses/vsarena/arena.mod", out, error)) << error;
+    EXPECT_EQ(error, "as it was");
+    EXPECT_EQ(out.model, data.files["map:course.mod"]);
+    EXPECT_EQ(out.defaultGen, def.defaultGen);
+    EXPECT_EQ(out.plantsGen, def.plantsGen);
+    EXPECT_FALSE(out.scene.empty());
+    EXPECT_EQ(out.vertexCount + out.collisionTriangleCount + out.routePointCount + out.propCount, 0u);
     EXPECT_EQ(data.reads.count("courses/practice/practice.mod"), 0u);
 }
 
@@ -993,6 +1029,47 @@ TEST_F(LevelCompiler, RouteKeepsBarriersAndAddsTheAuthorsWays) {
     EXPECT_TRUE(links.count({first, second}) && links.count({second, first}));
     EXPECT_TRUE(links.count({first, 210}) && links.count({210, first}));  // (-1500, 750): row 10, column 0
     for (const auto& [a, b] : links) EXPECT_TRUE(a != second || b == first) << b;
+}
+
+TEST_F(LevelCompiler, RouteGivesTheAuthorsLinksTheirPlaceFirst) {
+    auto routeOf = [&](const MapDef& def) {
+        const Compiled compiled = compile(def, data);
+        EXPECT_TRUE(compiled.ok) << compiled.error;
+        RouteData routes;
+        std::string error;
+        EXPECT_TRUE(parseRoutes(routeTextOf(compiled.out.model), routes, error)) << error;
+        std::set<std::pair<std::int32_t, std::int32_t>> links;
+        for (const auto& l : routes.links) links.insert({l.from, l.to});
+        EXPECT_EQ(links.size(), routes.links.size()) << "each ordered pair once";
+        return std::make_pair(routes.points.size(), links);
+    };
+    // Nine passes between the lattice points at (0, 0) and (150, 0): the first eight ways out of
+    // (0, 0) go to passes, and its own lattice links find no room.
+    MapDef crowded = newMapDef();
+    crowded.modes = 2;
+    crowded.passes.assign(9, {75, 0, 0, {}});
+    const auto [points, links] = routeOf(crowded);
+    ASSERT_EQ(points, 231u + 9);
+    const std::int32_t origin = 5 * 21 + 10, east = origin + 1;
+    std::vector<std::int32_t> fromOrigin;
+    for (const auto& [a, b] : links) {
+        if (a == origin) fromOrigin.push_back(b);
+    }
+    EXPECT_EQ(fromOrigin, (std::vector<std::int32_t>{231, 232, 233, 234, 235, 236, 237, 238}));
+    for (std::int32_t pass = 231; pass < 240; ++pass) {
+        EXPECT_TRUE(links.count({pass, origin}) && links.count({pass, east})) << pass;
+    }
+    EXPECT_TRUE(links.count({origin + 2, origin + 3}));  // lattice points beyond keep their neighbours
+
+    // Margins wider than the map leave no lattice; the author's points and their own link remain.
+    MapDef bare = newMapDef();
+    bare.modes = 2;
+    bare.routeMargin = 2000;
+    bare.passes = {{75, 0, 0, {}}};
+    bare.links = {{-1500, 0, 750, 1400, 500, -700}};
+    const auto [barePoints, bareLinks] = routeOf(bare);
+    EXPECT_EQ(barePoints, 3u);
+    EXPECT_EQ(bareLinks, (std::set<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {2, 1}}));
 }
 
 TEST_F(LevelCompiler, SceneKeepsItsLineEndsAndRewritesOnlyItsLines) {
