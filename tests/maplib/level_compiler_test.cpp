@@ -697,6 +697,14 @@ TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
     // Dry ground of both materials, underwater ground of both, border walls, the three water
     // layers and the lake bed; no map walls.
     EXPECT_EQ(materials, (std::vector<std::int32_t>{14, 25, 14, 25, 0, 16, 15, 24, 23}));
+    // The pool's surface lies 4 under the lowest ground at or beside its vertices (20, at x 200).
+    for (std::size_t m : {5u, 6u, 7u}) {
+        ASSERT_FALSE(parsed.meshes[m].parts[0].triangles.empty()) << m;
+        for (const ModelTriangle& t : parsed.meshes[m].parts[0].triangles) {
+            for (const TriCorner& c : t.corners)
+                EXPECT_EQ(parsed.positions[static_cast<std::size_t>(c.position)].y, 16);
+        }
+    }
     // A floor of 255 everywhere stops half-way across the outermost cells.
     for (std::size_t m : {0u, 1u}) {
         for (const ModelTriangle& t : parsed.meshes[m].parts[0].triangles) {
@@ -732,6 +740,58 @@ TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
 
     test::ScopedGameHeap heap;
     ASSERT_NE(test::readModel(model, "courses/vsarena/arena.mod"), nullptr);
+}
+
+TEST_F(LevelCompiler, GridGroundTakesTheTwoHeaviestMaterials) {
+    data.files["courses/forest/forest.mod"] = test::baseStageModel(3);
+    const std::vector<std::int32_t> fixed = {0, 16, 15, 24, 23};  // border walls, water, lake bed
+    const struct {
+        const char* what;
+        std::array<std::uint8_t, 3> weights;  // of the three materials, at every vertex
+        std::int32_t ground;                  // the one material of dry and underwater ground
+    } cases[] = {
+        {"no weight: the first material", {0, 0, 0}, 14},
+        {"equal weights: the first of the two", {255, 255, 255}, 14},
+        {"the heaviest against the first of two equal ones", {128, 128, 255}, 16},
+    };
+    for (const auto& c : cases) {
+        MapDef def = gridMapDef();
+        def.palette.push_back({"courses/practice/practice.mod", 16, 0x42000000u, 0});
+        def.layers.resize(3);
+        for (std::size_t k = 0; k < 3; ++k) def.layers[k].assign(def.heights.size(), c.weights[k]);
+        const Compiled compiled = compile(def, data);
+        ASSERT_TRUE(compiled.ok) << compiled.error;
+        Model parsed;
+        std::string error;
+        ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+        std::vector<std::int32_t> expected = {c.ground, c.ground};
+        expected.insert(expected.end(), fixed.begin(), fixed.end());
+        EXPECT_EQ(parsed.meshMaterials(), expected) << c.what;
+    }
+}
+
+TEST_F(LevelCompiler, GridWallsStandLevelOnTheSlope) {
+    data.files["courses/forest/forest.mod"] = test::baseStageModel(3);
+    MapDef def = gridMapDef();  // the ground rises 10 for every 100 along x
+    def.walls = {wall(300, 200, 500, 200)};
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    ASSERT_EQ(parsed.meshMaterials(), (std::vector<std::int32_t>{14, 25, 14, 25, 0, 0, 16, 15, 24, 23}));
+    std::map<std::pair<float, float>, std::set<float>> heights;  // corner -> its heights in the wall
+    for (const ModelTriangle& t : parsed.meshes[5].parts[0].triangles) {
+        for (const TriCorner& c : t.corners) {
+            const Vec3 p = parsed.positions[static_cast<std::size_t>(c.position)];
+            heights[{p.x, p.z}].insert(p.y);
+        }
+    }
+    // The lid at the ground under the centre plus the height; each bottom 20 under its corner.
+    using Corner = std::map<std::pair<float, float>, std::set<float>>;
+    EXPECT_EQ(
+        heights,
+        (Corner{{{300, 180}, {10, 190}}, {{300, 220}, {10, 190}}, {{500, 180}, {30, 190}}, {{500, 220}, {30, 190}}}));
 }
 
 TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
