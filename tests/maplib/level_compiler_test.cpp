@@ -1126,10 +1126,11 @@ TEST_F(LevelCompiler, RouteGivesTheAuthorsLinksTheirPlaceFirst) {
     bare.modes = 2;
     bare.routeMargin = 2000;
     bare.passes = {{75, 0, 0, {}}};
-    bare.links = {{-1500, 0, 750, 1400, 500, -700}};
+    // The second link's ends lie as far out as a float reaches: their texts are longer than most.
+    bare.links = {{-1500, 0, 750, 1400, 500, -700}, {-3.4e38f, 0, -3.4e38f, 3.4e38f, 0, 3.4e38f}};
     const auto [barePoints, bareLinks] = routeOf(bare);
-    EXPECT_EQ(barePoints, 3u);
-    EXPECT_EQ(bareLinks, (std::set<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {2, 1}}));
+    EXPECT_EQ(barePoints, 5u);
+    EXPECT_EQ(bareLinks, (std::set<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {2, 1}, {3, 4}, {4, 3}}));
 }
 
 TEST_F(LevelCompiler, SceneKeepsItsLineEndsAndRewritesOnlyItsLines) {
