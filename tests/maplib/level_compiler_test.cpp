@@ -565,14 +565,17 @@ TEST_F(LevelCompiler, FailuresNameWhatIsMissing) {
     }
 }
 
-// A prop model drawing one triangle over and over: many triangles on three positions.
-std::vector<std::uint8_t> manyTriangleModel(std::size_t triangles) {
+// A prop model of many triangles: one drawn over and over on three positions, or each on its own.
+std::vector<std::uint8_t> manyTriangleModel(std::size_t triangles, bool ownCorners = false) {
     test::ModMesh mesh;  // a matrix byte, position and normal per corner
     test::ModMatrixGroup group{{0}, {}};
     for (std::size_t done = 0; done < triangles;) {
         const std::size_t n = std::min<std::size_t>(triangles - done, 21845);  // a 16-bit corner count
         std::vector<int> corners;
-        for (std::size_t t = 0; t < n; ++t) corners.insert(corners.end(), {0, 1, 2});
+        for (std::size_t t = done; t < done + n; ++t) {
+            const int first = ownCorners ? static_cast<int>(3 * t) : 0;
+            corners.insert(corners.end(), {first, first + 1, first + 2});
+        }
         std::vector<std::uint8_t> list =
             test::modTriangleList(mesh.attributeFlags, corners, std::vector<int>(3 * n, 0));
         list[0] = 0x90;  // separate triangles
@@ -582,8 +585,13 @@ std::vector<std::uint8_t> manyTriangleModel(std::size_t triangles) {
     mesh.groups = {group};
     test::ModJoint joint;
     joint.polys = {{0, 0}};
+    std::vector<Vector3f> positions;
+    for (std::size_t t = 0; t < (ownCorners ? triangles : 1); ++t) {
+        const float x = static_cast<float>(t);
+        positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 0, 1}});
+    }
     test::ModWriter w;
-    w.header(0).vertices({{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}).normals({{0, 1, 0}});
+    w.header(0).vertices(positions).normals({{0, 1, 0}});
     w.materials({test::ModMaterial{}}).vtxMatrices({0}).meshes({mesh}).joints({joint}).end();
     return w.bytes();
 }
@@ -606,16 +614,18 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         float lo, hi, cell, step;
         int walls, ponds;
         std::size_t propTriangles;  // a prop that only draws
+        bool ownCorners;
         bool ok;
     } cases[] = {
-        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, 0, true},
+        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, 0, false, true},
         // 9 ground, 16 bounds walls, 576 pond rings, 12,470 walls.
-        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, 0, false},
-        {"300,000 triangles", true, 0, 6400, 3200, 150, 0, 0, 300000, true},
-        {"300,001 triangles", true, 0, 6400, 3200, 150, 0, 0, 300001, false},
-        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, 0, false},
-        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, 0, false},
-        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, 0, false},
+        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, 0, false, false},
+        {"250,001 positions with a prop's", true, 0, 6400, 3200, 150, 12499, 0, 7, true, false},
+        {"300,000 triangles", true, 0, 6400, 3200, 150, 0, 0, 300000, false, true},
+        {"300,001 triangles", true, 0, 6400, 3200, 150, 0, 0, 300001, false, false},
+        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, 0, false, false},
+        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, 0, false, false},
+        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, 0, false, false},
     };
     for (const auto& c : cases) {
         MapDef def = newMapDef();
@@ -629,7 +639,7 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         spreadWalls(def, c.walls);
         for (int p = 0; p < c.ponds; ++p) def.ponds.push_back(pond(3200, 3200));
         if (c.propTriangles != 0) {
-            data.files["map:many.mod"] = manyTriangleModel(c.propTriangles);
+            data.files["map:many.mod"] = manyTriangleModel(c.propTriangles, c.ownCorners);
             def.props = {propOf("map:many.mod", false)};
         }
         const Compiled compiled = compile(def, data);
@@ -639,6 +649,25 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         } else {
             EXPECT_EQ(compiled.error, tooBig) << c.what;
         }
+    }
+
+    // Ponds and walls are counted before anything is built: a map too big by them reads no prop.
+    const struct {
+        bool none;
+        int ponds, walls;
+    } early[] = {{false, 500, 0}, {true, 500, 0}, {false, 0, 12500}};
+    for (const auto& c : early) {
+        LevelData level;
+        level.files["map:p.mod"] = test::baseStageModel(3);
+        MapDef def = newMapDef();
+        def.noTerrain = c.none;
+        def.cell = 3200;
+        for (int p = 0; p < c.ponds; ++p) def.ponds.push_back(pond(0, 0));
+        spreadWalls(def, c.walls);
+        def.props = {propOf("map:p.mod", false)};
+        const Compiled compiled = compile(def, level);
+        EXPECT_EQ(compiled.error, tooBig) << c.ponds << " " << c.walls;
+        EXPECT_EQ(level.reads.count("map:p.mod"), 0u) << c.ponds << " " << c.walls;
     }
 }
 
