@@ -380,6 +380,11 @@ TEST_F(LevelCompiler, StraightWallIsFiveQuadsOverItsFootprint) {
     ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
     ASSERT_EQ(parsed.positions.size(), 20u);
     EXPECT_EQ(parsed.collisionTris.size(), 10u);
+    // Walls use UV set 0 alone: its chunk and no other; no index bases either.
+    std::vector<std::uint32_t> ids;
+    for (const Chunk& c : chunksOf(compiled.out.model)) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{0x0000, 0x0010, 0x0013, 0x0011, 0x0018, 0x0020, 0x0022, 0x0030, 0x0040,
+                                               0x0050, 0x0060, 0x0100, 0x0110, 0xFFFF}));
     for (const Vec3 corner : {Vec3{0, 0, 20}, Vec3{100, 0, 20}, Vec3{100, 0, -20}, Vec3{0, 0, -20}}) {
         bool found = false;
         for (const Vec3& p : parsed.positions) found = found || (p.x == corner.x && p.y == 0 && p.z == corner.z);
@@ -1011,6 +1016,10 @@ TEST_F(LevelCompiler, PropsBringTheirOwnCopiesOfTheirModel) {
     EXPECT_EQ(parsed.textures.size(), 1 + 2 * rock.textures.size());
     // The first prop collides through the model's own triangles; the second only draws.
     EXPECT_EQ(compiled.out.collisionTriangleCount, bare.out.collisionTriangleCount + rock.collisionTris.size());
+    ASSERT_EQ(parsed.collisionTris.size(), compiled.out.collisionTriangleCount);
+    for (std::size_t k = 0; k < rock.collisionTris.size(); ++k) {  // last, with their own surface codes
+        EXPECT_EQ(parsed.collisionTris[bare.out.collisionTriangleCount + k].code, rock.collisionTris[k].code) << k;
+    }
     const std::vector<std::int32_t> materials = parsed.meshMaterials();
     ASSERT_GT(materials.size(), 7u);
     EXPECT_GE(materials.back(), 25 + static_cast<std::int32_t>(rock.materials.size()));  // the second copy
