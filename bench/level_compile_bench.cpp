@@ -1,5 +1,5 @@
 // Compiling custom maps: a 400 x 400 grid terrain (an island with a lake, two materials) and a
-// flat map with ponds and walls, each from definition to stage model, route and scene.
+// flat map with ponds, walls and props, each from definition to stage model, route and scene.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,8 +11,11 @@
 #include "maplib/document/map_def_build.h"
 #include "maplib/levelcompiler/level_compiler.h"
 #include "tests/maplib/level_fixture.h"
+#include "tests/maplib/model_fixture.h"
 
 namespace {
+
+const char* const kPropModel = "map:meshes/rock.mod";
 
 ambrel::MapDef gridMap() {
     ambrel::MapDef def = ambrel::test::newMapDef();
@@ -54,11 +57,23 @@ ambrel::MapDef flatMap() {
         const float x = -1400.0f + 70 * static_cast<float>(w);
         def.walls.push_back({x, -600, x + 50, -500, 40, 150});
     }
+    // Twelve copies of one model, every other one solid, the last two walkable.
+    for (int p = 0; p < 12; ++p) {
+        ambrel::MapDef::Prop prop;
+        prop.asset = kPropModel;
+        prop.x = -1300.0f + 220 * static_cast<float>(p);
+        prop.z = 600;
+        prop.rotY = 0.5f * static_cast<float>(p);
+        prop.collide = p % 2 == 0;
+        prop.ground = p >= 10;
+        def.props.push_back(prop);
+    }
     return def;
 }
 
 void compile(benchmark::State& state, const ambrel::MapDef& def) {
     ambrel::test::LevelData data;
+    data.files[kPropModel] = ambrel::test::toolSampleModel().build();
     const ambrel::MapAssetReader read = data.reader();
     ambrel::CompiledMap out;
     std::string error;
@@ -77,10 +92,10 @@ void compile(benchmark::State& state, const ambrel::MapDef& def) {
 }
 
 void BM_GridMap400(benchmark::State& state) { compile(state, gridMap()); }
-void BM_FlatMapWithPonds(benchmark::State& state) { compile(state, flatMap()); }
+void BM_FlatMapWithPondsAndProps(benchmark::State& state) { compile(state, flatMap()); }
 
 BENCHMARK(BM_GridMap400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatMapWithPonds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatMapWithPondsAndProps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -76,6 +76,8 @@ float deepestPondDepth(const MapDef& def);
 float pondDepthAt(const MapDef& def, float x, float z);
 // Vertices of the flat ground lattice, counted without building it (0 for other terrains).
 std::uint64_t flatLatticeVertices(const MapDef& def);
+// Positions the ponds' water rings will add (0 on a grid, whose water is part of its surface).
+std::uint64_t pondWaterPositions(const MapDef& def);
 void buildFlatGround(CompileState& state);
 void buildPondWater(CompileState& state);
 
@@ -86,6 +88,8 @@ void addQuad(VertexPools& pools, StageMesh& mesh, const std::array<float, kStage
 void addPlainQuad(CompileState& state, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 reference);
 void buildBoundsWalls(CompileState& state);
 void buildMapWalls(CompileState& state);
+// Positions the map's walls and, on flat ground, the bounds walls will add.
+std::uint64_t wallPositions(const MapDef& def);
 
 // One edge of the land outline of a grid terrain, with the centre of the land polygon it bounds.
 struct BorderEdge {

@@ -1,6 +1,7 @@
 // Flat ground over the map's bounds, dug into a basin under every pond, and the ponds' water rings.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "maplib/levelcompiler/compile_state.h"
@@ -116,9 +117,19 @@ void buildFlatGround(CompileState& state) {
     }
 }
 
+namespace {
+
+constexpr int kAngles = 48;
+constexpr float kRings[4] = {0.0f, 0.15f, 0.85f, 1.0f};
+
+}  // namespace
+
+std::uint64_t pondWaterPositions(const MapDef& def) {
+    if (def.grid) return 0;
+    return std::uint64_t{def.ponds.size()} * kWaterLayers.size() * kAngles * std::size(kRings);
+}
+
 void buildPondWater(CompileState& state) {
-    constexpr int kAngles = 48;
-    constexpr float kRings[4] = {0.0f, 0.15f, 0.85f, 1.0f};
     constexpr std::int32_t kRingColour[4] = {1, 0, 0, 1};
     VertexPools& pools = state.pools;
     for (std::size_t layer = 0; layer < kWaterLayers.size(); ++layer) {

@@ -98,9 +98,9 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     }
     CompileState state(def);
     state.deepestPond = deepestPondDepth(def);
-    // Counted before anything is built, so huge bounds with a small cell fail instead of
-    // exhausting memory.
-    if (flatLatticeVertices(def) > kMaxCompiledPositions) {
+    // Counted before anything is built, so huge bounds with a small cell, or ponds and walls by the
+    // hundred thousand, fail instead of exhausting memory.
+    if (flatLatticeVertices(def) + pondWaterPositions(def) + wallPositions(def) > kMaxCompiledPositions) {
         error = mapTooBigMessage();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "maplib/levelcompiler/placed_props.h"
 
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "maplib/document/text_table.h"
@@ -54,6 +55,22 @@ void appendMaterialEntries(const Model& model, StageMaterialTables& t) {
 std::uint32_t poolColour(Colour c) {
     return static_cast<std::uint32_t>(colourByte(c, 0)) << 24 | static_cast<std::uint32_t>(colourByte(c, 1)) << 16 |
            static_cast<std::uint32_t>(colourByte(c, 2)) << 8 | colourByte(c, 3);
+}
+
+// The game stops loading a stage whose models name entries they lack or carry short textures.
+bool propModelSound(const std::string& asset, const Model& model, std::string& error) {
+    if (!modelReferencesInRange(model)) {
+        error = asset + ": " + danglingReferenceMessage();
+        return false;
+    }
+    for (const ModelTexture& tex : model.textures) {
+        const std::uint64_t need = modTextureDataSize(tex.format, tex.width, tex.height);
+        if (need == 0 || need > tex.data.size()) {
+            error = asset + tr(": textura rota");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -203,6 +220,7 @@ bool addObjectMaterials(const MapDef::Prop& prop, const Model& model, CompileSta
 bool compileProps(const MapDef& def, const MapAssetReader& read, CompileState& state, StageMaterialTables& tables,
                   std::deque<StageMesh>& propMeshes, std::string& error) {
     std::map<std::string, Model> cache;
+    std::set<std::string> checked;
     for (const MapDef::Prop& prop : def.props) {
         auto found = cache.find(prop.asset);
         if (found == cache.end()) {
@@ -240,20 +258,10 @@ bool compileProps(const MapDef& def, const MapAssetReader& read, CompileState& s
                 error = prop.asset + ": " + parseError;
                 return false;
             }
-            // A dangling reference in a shared model would stop the game when it loads the stage.
-            if (!modelReferencesInRange(model)) {
-                error = prop.asset + ": " + danglingReferenceMessage();
-                return false;
-            }
-            for (const ModelTexture& tex : model.textures) {
-                const std::uint64_t need = modTextureDataSize(tex.format, tex.width, tex.height);
-                if (need == 0 || need > tex.data.size()) {
-                    error = prop.asset + tr(": textura rota");
-                    return false;
-                }
-            }
             found = cache.emplace(prop.asset, std::move(model)).first;
         }
+        // Checked once per asset, also when it was cached first as the stage of a cut-out.
+        if (checked.insert(prop.asset).second && !propModelSound(prop.asset, found->second, error)) return false;
         if (!addObjectMaterials(prop, found->second, state, tables, propMeshes, error)) return false;
     }
     return true;

@@ -165,6 +165,22 @@ float distance(Vec3 a, Vec3 b) {
     return std::sqrt(d.y * d.y + d.x * d.x + d.z * d.z);
 }
 
+// Appends one formatted entry whole: far coordinates print longer than the usual 160 bytes, and a
+// cut entry would break the route block.
+template <class... Args>
+void appendFormatted(std::string& text, const char* format, Args... args) {
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof line) {
+        text.append(line, static_cast<std::size_t>(n));
+        return;
+    }
+    std::string longer(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(longer.data(), longer.size(), format, args...);
+    text.append(longer.data(), static_cast<std::size_t>(n));
+}
+
 void appendBoth(std::vector<std::pair<std::int32_t, std::int32_t>>& links, std::int32_t a, std::int32_t b) {
     links.emplace_back(a, b);
     links.emplace_back(b, a);
@@ -195,18 +211,15 @@ std::vector<float> groundHeights(const RouteGround& g, float x, float z) {
 
 std::int32_t RouteWriter::addPoint(Vec3 p) {
     const auto index = static_cast<std::int32_t>(points_.size());
-    char line[160];
     if (flat_) {
-        std::snprintf(
-            line, sizeof line,
-            "\tpoint {\n\t\tindex\t%d\n\t\tstate\t1\n\t\tpos\t%f 0.000000 %f\n\t\twidth\t50.000000\n\t\t}\n\n", index,
-            static_cast<double>(p.x), static_cast<double>(p.z));
+        appendFormatted(
+            text_, "\tpoint {\n\t\tindex\t%d\n\t\tstate\t1\n\t\tpos\t%f 0.000000 %f\n\t\twidth\t50.000000\n\t\t}\n\n",
+            index, static_cast<double>(p.x), static_cast<double>(p.z));
     } else {
-        std::snprintf(line, sizeof line,
-                      "\tpoint {\n\t\tindex\t%d\n\t\tstate\t1\n\t\tpos\t%f %f %f\n\t\twidth\t50.000000\n\t\t}\n\n",
-                      index, static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+        appendFormatted(text_,
+                        "\tpoint {\n\t\tindex\t%d\n\t\tstate\t1\n\t\tpos\t%f %f %f\n\t\twidth\t50.000000\n\t\t}\n\n",
+                        index, static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
     }
-    text_ += line;
     points_.push_back(p);
     return index;
 }

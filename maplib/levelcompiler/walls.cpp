@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kPlainUvScale = 0.001f;  // one texture repeat per 1000 units
 constexpr float kWallFooting = 20;       // how far a wall on a grid reaches below the ground
+constexpr std::uint64_t kQuadPositions = 4;
+constexpr std::uint64_t kBoxQuads = 5;  // four sides and the lid
 
 float length(Vec3 v) { return std::sqrt(dot(v, v)); }
 
@@ -78,6 +80,16 @@ void buildBoundsWalls(CompileState& state) {
         const Vec3 q = k[e % 4];
         addPlainQuad(state, p, q, at(q.x, H, q.z), at(p.x, H, p.z), centre - mid(p, q));
     }
+}
+
+std::uint64_t wallPositions(const MapDef& def) {
+    std::uint64_t quads = def.grid || def.noTerrain ? 0 : 4;  // the bounds walls
+    for (const MapDef::Wall& w : def.walls) {
+        const float dx = w.bx - w.ax;
+        const float dz = w.bz - w.az;
+        if (std::sqrt(dx * dx + dz * dz) > 0) quads += kBoxQuads;
+    }
+    return quads * kQuadPositions;
 }
 
 void buildMapWalls(CompileState& state) {

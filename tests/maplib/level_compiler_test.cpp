@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "maplib/gameformats/cut_id.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/gameformats/scene_reader.h"
+#include "maplib/levelcompiler/compile_state.h"
 #include "maplib/levelcompiler/stage_mesh.h"
 #include "maplib/levelcompiler/stage_model.h"
 #include "maplib/levelcompiler/terrain_geometry.h"
+#include "maplib/levelcompiler/terrain_materials.h"
 #include "tests/maplib/level_fixture.h"
 #include "tests/maplib/model_fixture.h"
 #include "tests/support/scoped_heap.h"
@@ -75,6 +78,16 @@ Compiled compile(const MapDef& def, LevelData& data) {
 MapDef::Wall wall(float ax, float az, float bx, float bz) { return {ax, az, bx, bz, 40, 150}; }
 
 MapDef::Pond pond(float x, float z) { return {x, z, 200, 150, 0, 20, -4}; }
+
+MapDef::Prop propOf(const std::string& asset, bool collide, bool ground = false) {
+    MapDef::Prop p;
+    p.asset = asset;
+    p.x = 100;
+    p.z = -200;
+    p.collide = collide;
+    p.ground = ground;
+    return p;
+}
 
 class LevelCompiler : public ::testing::Test {
 protected:
@@ -176,6 +189,83 @@ TEST(StageDisplayList, CornerBytesFollowTheVertexFlags) {
     ASSERT_GT(list.size(), second + 3);
     EXPECT_EQ(list[second], 0x90);
     EXPECT_EQ(list[second + 1] << 8 | list[second + 2], 3);
+}
+
+TEST(StageCollisionGrid, ListsEachTriangleInItsCellsAndTheirNeighbours) {
+    const std::vector<Vec3> positions = {{100, 0, 100},  {110, 0, 100},   {100, 0, 110},   {-100, 0, -100},
+                                         {-90, 0, -100}, {-100, 0, -90},  {650, 9, 10},    {660, 9, 10},
+                                         {650, 9, 20},   {-500, 0, -500}, {-490, 0, -500}, {-500, 0, -490}};
+    auto triangle = [](std::int32_t first) {
+        StageTriangle t;
+        t.position = {first, first + 1, first + 2};
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::vector<StageTriangle> triangles;
+        Vec3 boxMin, boxMax;
+        std::uint32_t cellsX, cellsZ;
+        std::set<std::pair<std::uint32_t, std::uint32_t>> listing;  // (cell, triangle)
+    } cases[] = {
+        {"no triangles, an empty box", {}, {0, 0, 0}, {0, 0, 0}, 2, 2, {}},
+        {"inside one cell: it and its eight neighbours",
+         {triangle(0)},
+         {0, 0, 0},
+         {640, 0, 640},
+         12,
+         12,
+         {{13, 0}, {14, 0}, {15, 0}, {25, 0}, {26, 0}, {27, 0}, {37, 0}, {38, 0}, {39, 0}}},
+        // Cell numbers are truncated toward zero, then widened and clipped to the grid: a triangle
+        // just outside the grid's corner reaches two cells each way, one far outside none.
+        {"clipped at the grid's sides",
+         {triangle(3), triangle(6), triangle(9)},
+         {0, 0, 0},
+         {640, 0, 640},
+         12,
+         12,
+         {{0, 0}, {1, 0}, {12, 0}, {13, 0}, {10, 1}, {11, 1}, {22, 1}, {23, 1}, {34, 1}, {35, 1}}},
+    };
+    for (const auto& c : cases) {
+        CollisionGrid grid;
+        ASSERT_TRUE(buildCollisionGrid(c.triangles, positions, c.boxMin, c.boxMax, grid)) << c.what;
+        EXPECT_EQ(grid.min.x, c.boxMin.x - 64) << c.what;
+        EXPECT_EQ(grid.max.z, c.boxMax.z + 64) << c.what;
+        EXPECT_EQ(grid.cellsX, c.cellsX) << c.what;
+        EXPECT_EQ(grid.cellsZ, c.cellsZ) << c.what;
+        ASSERT_EQ(grid.cells.size(), std::size_t{c.cellsX} * c.cellsZ) << c.what;
+        std::set<std::pair<std::uint32_t, std::uint32_t>> listing;
+        for (std::uint32_t cell = 0; cell < grid.cells.size(); ++cell) {
+            for (std::uint32_t t : grid.cells[cell]) listing.insert({cell, t});
+        }
+        EXPECT_EQ(listing, c.listing) << c.what;
+    }
+    // A cell's count is 16 bits: one more triangle there refuses the grid.
+    for (const std::size_t count : {std::size_t{65535}, std::size_t{65536}}) {
+        CollisionGrid grid;
+        const std::vector<StageTriangle> same(count, triangle(0));
+        EXPECT_EQ(buildCollisionGrid(same, positions, {0, 0, 0}, {640, 0, 640}, grid), count == 65535) << count;
+    }
+
+    // A map that collides nowhere: no triangle records, no cell lists, every cell marked empty.
+    LevelData data;
+    MapDef def = newMapDef();
+    def.noTerrain = true;
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    const std::vector<std::uint8_t>& model = compiled.out.model;
+    const auto chunks = chunksOf(model);
+    const Chunk* records = findChunk(chunks, 0x0100);
+    const Chunk* cells = findChunk(chunks, 0x0110);
+    ASSERT_TRUE(records && cells);
+    EXPECT_EQ(u32At(model, records->offset + 8), 0u);
+    const std::size_t fields = cells->offset + 32;  // after the header's padding
+    const std::uint32_t cellsX = u32At(model, fields + 28), cellsZ = u32At(model, fields + 32);
+    EXPECT_EQ(cellsX, 52u);  // (3200 + 2 x 64) / 64
+    EXPECT_EQ(cellsZ, 31u);  // (1800 + 2 x 64) / 64, rounded up
+    EXPECT_EQ(u32At(model, fields + 36), 0u);
+    ASSERT_LE(fields + 40 + 4 * std::size_t{cellsX} * cellsZ, cells->offset + cells->size);
+    for (std::size_t c = 0; c < std::size_t{cellsX} * cellsZ; ++c)
+        EXPECT_EQ(u32At(model, fields + 40 + 4 * c), ~0u) << c;
 }
 
 TEST_F(LevelCompiler, FlatMapCompilesToTheSameBytesTheGameLoads) {
@@ -290,6 +380,11 @@ TEST_F(LevelCompiler, StraightWallIsFiveQuadsOverItsFootprint) {
     ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
     ASSERT_EQ(parsed.positions.size(), 20u);
     EXPECT_EQ(parsed.collisionTris.size(), 10u);
+    // Walls use UV set 0 alone: its chunk and no other; no index bases either.
+    std::vector<std::uint32_t> ids;
+    for (const Chunk& c : chunksOf(compiled.out.model)) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{0x0000, 0x0010, 0x0013, 0x0011, 0x0018, 0x0020, 0x0022, 0x0030, 0x0040,
+                                               0x0050, 0x0060, 0x0100, 0x0110, 0xFFFF}));
     for (const Vec3 corner : {Vec3{0, 0, 20}, Vec3{100, 0, 20}, Vec3{100, 0, -20}, Vec3{0, 0, -20}}) {
         bool found = false;
         for (const Vec3& p : parsed.positions) found = found || (p.x == corner.x && p.y == 0 && p.z == corner.z);
@@ -305,19 +400,54 @@ TEST_F(LevelCompiler, StraightWallIsFiveQuadsOverItsFootprint) {
     }
 }
 
+TEST_F(LevelCompiler, FlatGroundStopsAtItsLastWholeCellAndDigsUnderPonds) {
+    MapDef def = newMapDef();
+    def.cell = 100;
+    // Full depth one cell (measured along z's radius) inside the edge, and one cell off the island.
+    def.ponds = {{0, 0, 100, 300, 0, 20, -4}, {1000, 0, 400, 400, 100, 10, -4}};
+    const struct {
+        float x, z, depth;
+    } cases[] = {{0, 0, 20},   {50, 0, 20},  {75, 0, 15},   {100, 0, 0},     {200, 0, 0},
+                 {1000, 0, 0}, {1150, 0, 5}, {1250, 0, 10}, {1000, 300, 10}, {1000, 400, 0}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(pondDepthAt(def, c.x, c.z), c.depth) << c.x << " " << c.z;
+
+    def = newMapDef();
+    def.modes = 2;
+    def.minX = def.minZ = 0;
+    def.maxX = 1000;
+    def.maxZ = 600;
+    def.cell = 300;
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    EXPECT_EQ(compiled.out.vertexCount, 4u * 3 + 16);  // 3 x 2 cells, then the bounds walls
+    float farthest = 0;
+    for (std::size_t p = 0; p < 12; ++p) farthest = std::max(farthest, parsed.positions[p].x);
+    EXPECT_EQ(farthest, 900);
+    EXPECT_EQ(parsed.meshes[0].parts[0].triangles.size(), 12u);
+}
+
 TEST_F(LevelCompiler, CourseModelIsTakenAsItIs) {
     MapDef def = newMapDef();
     def.course = "map:course.mod";
     def.defaultGen = {1, 2, 3};
     def.plantsGen = {4};
     data.files["map:course.mod"] = test::toolSampleModel().build();
-    const Compiled compiled = compile(def, data);
-    ASSERT_TRUE(compiled.ok) << compiled.error;
-    EXPECT_EQ(compiled.out.model, data.files["map:course.mod"]);
-    EXPECT_EQ(compiled.out.defaultGen, def.defaultGen);
-    EXPECT_EQ(compiled.out.plantsGen, def.plantsGen);
-    EXPECT_FALSE(compiled.out.scene.empty());
-    EXPECT_EQ(compiled.out.vertexCount + compiled.out.collisionTriangleCount + compiled.out.routePointCount, 0u);
+    // Into the record of an earlier terrain compile: nothing of it stays; success keeps the error text.
+    CompiledMap out;
+    std::string error = "as it was";
+    ASSERT_TRUE(compileMap(newMapDef(), data.reader(), "courses/vsarena/arena.mod", out, error)) << error;
+    ASSERT_NE(out.vertexCount * out.collisionTriangleCount * out.routePointCount, 0u);
+    data.reads.clear();
+    ASSERT_TRUE(compileMap(def, data.reader(), "courses/vsarena/arena.mod", out, error)) << error;
+    EXPECT_EQ(error, "as it was");
+    EXPECT_EQ(out.model, data.files["map:course.mod"]);
+    EXPECT_EQ(out.defaultGen, def.defaultGen);
+    EXPECT_EQ(out.plantsGen, def.plantsGen);
+    EXPECT_FALSE(out.scene.empty());
+    EXPECT_EQ(out.vertexCount + out.collisionTriangleCount + out.routePointCount + out.propCount, 0u);
     EXPECT_EQ(data.reads.count("courses/practice/practice.mod"), 0u);
 }
 
@@ -440,6 +570,37 @@ TEST_F(LevelCompiler, FailuresNameWhatIsMissing) {
     }
 }
 
+// A prop model of many triangles: one drawn over and over on three positions, or each on its own.
+std::vector<std::uint8_t> manyTriangleModel(std::size_t triangles, bool ownCorners = false) {
+    test::ModMesh mesh;  // a matrix byte, position and normal per corner
+    test::ModMatrixGroup group{{0}, {}};
+    for (std::size_t done = 0; done < triangles;) {
+        const std::size_t n = std::min<std::size_t>(triangles - done, 21845);  // a 16-bit corner count
+        std::vector<int> corners;
+        for (std::size_t t = done; t < done + n; ++t) {
+            const int first = ownCorners ? static_cast<int>(3 * t) : 0;
+            corners.insert(corners.end(), {first, first + 1, first + 2});
+        }
+        std::vector<std::uint8_t> list =
+            test::modTriangleList(mesh.attributeFlags, corners, std::vector<int>(3 * n, 0));
+        list[0] = 0x90;  // separate triangles
+        group.dispLists.push_back({0, static_cast<std::uint32_t>(n), std::move(list)});
+        done += n;
+    }
+    mesh.groups = {group};
+    test::ModJoint joint;
+    joint.polys = {{0, 0}};
+    std::vector<Vector3f> positions;
+    for (std::size_t t = 0; t < (ownCorners ? triangles : 1); ++t) {
+        const float x = static_cast<float>(t);
+        positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 0, 1}});
+    }
+    test::ModWriter w;
+    w.header(0).vertices(positions).normals({{0, 1, 0}});
+    w.materials({test::ModMaterial{}}).vtxMatrices({0}).meshes({mesh}).joints({joint}).end();
+    return w.bytes();
+}
+
 TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
     const std::string tooBig =
         "el mapa es demasiado grande (más de 250000 vértices o 300000 triángulos): hazlo más pequeño, con celdas más "
@@ -457,14 +618,19 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         bool none;
         float lo, hi, cell, step;
         int walls, ponds;
+        std::size_t propTriangles;  // a prop that only draws
+        bool ownCorners;
         bool ok;
     } cases[] = {
-        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, true},
+        {"250,000 positions", true, 0, 6400, 3200, 150, 12500, 0, 0, false, true},
         // 9 ground, 16 bounds walls, 576 pond rings, 12,470 walls.
-        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, false},
-        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, false},
-        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, false},
-        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, false},
+        {"250,001 positions", false, 0, 6400, 3200, 150, 12470, 1, 0, false, false},
+        {"250,001 positions with a prop's", true, 0, 6400, 3200, 150, 12499, 0, 7, true, false},
+        {"300,000 triangles", true, 0, 6400, 3200, 150, 0, 0, 300000, false, true},
+        {"300,001 triangles", true, 0, 6400, 3200, 150, 0, 0, 300001, false, false},
+        {"huge bounds, small cell", false, -1e9f, 1e9f, 1, 150, 0, 0, 0, false, false},
+        {"huge route lattice", true, -1e9f, 1e9f, 1e8f, 1, 0, 0, 0, false, false},
+        {"huge collision grid", false, -1e9f, 1e9f, 1e9f, 1e9f, 0, 0, 0, false, false},
     };
     for (const auto& c : cases) {
         MapDef def = newMapDef();
@@ -477,13 +643,36 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         def.wallHeight = 10;
         spreadWalls(def, c.walls);
         for (int p = 0; p < c.ponds; ++p) def.ponds.push_back(pond(3200, 3200));
+        if (c.propTriangles != 0) {
+            data.files["map:many.mod"] = manyTriangleModel(c.propTriangles, c.ownCorners);
+            def.props = {propOf("map:many.mod", false)};
+        }
         const Compiled compiled = compile(def, data);
         EXPECT_EQ(compiled.ok, c.ok) << c.what << ": " << compiled.error;
         if (c.ok) {
-            EXPECT_EQ(compiled.out.vertexCount, 250000u) << c.what;
+            EXPECT_EQ(compiled.out.vertexCount, c.propTriangles != 0 ? 3u : 250000u) << c.what;
         } else {
             EXPECT_EQ(compiled.error, tooBig) << c.what;
         }
+    }
+
+    // Ponds and walls are counted before anything is built: a map too big by them reads no prop.
+    const struct {
+        bool none;
+        int ponds, walls;
+    } early[] = {{false, 500, 0}, {true, 500, 0}, {false, 0, 12500}};
+    for (const auto& c : early) {
+        LevelData level;
+        level.files["map:p.mod"] = test::baseStageModel(3);
+        MapDef def = newMapDef();
+        def.noTerrain = c.none;
+        def.cell = 3200;
+        for (int p = 0; p < c.ponds; ++p) def.ponds.push_back(pond(0, 0));
+        spreadWalls(def, c.walls);
+        def.props = {propOf("map:p.mod", false)};
+        const Compiled compiled = compile(def, level);
+        EXPECT_EQ(compiled.error, tooBig) << c.ponds << " " << c.walls;
+        EXPECT_EQ(level.reads.count("map:p.mod"), 0u) << c.ponds << " " << c.walls;
     }
 }
 
@@ -542,6 +731,14 @@ TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
     // Dry ground of both materials, underwater ground of both, border walls, the three water
     // layers and the lake bed; no map walls.
     EXPECT_EQ(materials, (std::vector<std::int32_t>{14, 25, 14, 25, 0, 16, 15, 24, 23}));
+    // The pool's surface lies 4 under the lowest ground at or beside its vertices (20, at x 200).
+    for (std::size_t m : {5u, 6u, 7u}) {
+        ASSERT_FALSE(parsed.meshes[m].parts[0].triangles.empty()) << m;
+        for (const ModelTriangle& t : parsed.meshes[m].parts[0].triangles) {
+            for (const TriCorner& c : t.corners)
+                EXPECT_EQ(parsed.positions[static_cast<std::size_t>(c.position)].y, 16);
+        }
+    }
     // A floor of 255 everywhere stops half-way across the outermost cells.
     for (std::size_t m : {0u, 1u}) {
         for (const ModelTriangle& t : parsed.meshes[m].parts[0].triangles) {
@@ -579,6 +776,58 @@ TEST_F(LevelCompiler, GridMapCompilesToTheSameBytesTheGameLoads) {
     ASSERT_NE(test::readModel(model, "courses/vsarena/arena.mod"), nullptr);
 }
 
+TEST_F(LevelCompiler, GridGroundTakesTheTwoHeaviestMaterials) {
+    data.files["courses/forest/forest.mod"] = test::baseStageModel(3);
+    const std::vector<std::int32_t> fixed = {0, 16, 15, 24, 23};  // border walls, water, lake bed
+    const struct {
+        const char* what;
+        std::array<std::uint8_t, 3> weights;  // of the three materials, at every vertex
+        std::int32_t ground;                  // the one material of dry and underwater ground
+    } cases[] = {
+        {"no weight: the first material", {0, 0, 0}, 14},
+        {"equal weights: the first of the two", {255, 255, 255}, 14},
+        {"the heaviest against the first of two equal ones", {128, 128, 255}, 16},
+    };
+    for (const auto& c : cases) {
+        MapDef def = gridMapDef();
+        def.palette.push_back({"courses/practice/practice.mod", 16, 0x42000000u, 0});
+        def.layers.resize(3);
+        for (std::size_t k = 0; k < 3; ++k) def.layers[k].assign(def.heights.size(), c.weights[k]);
+        const Compiled compiled = compile(def, data);
+        ASSERT_TRUE(compiled.ok) << compiled.error;
+        Model parsed;
+        std::string error;
+        ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+        std::vector<std::int32_t> expected = {c.ground, c.ground};
+        expected.insert(expected.end(), fixed.begin(), fixed.end());
+        EXPECT_EQ(parsed.meshMaterials(), expected) << c.what;
+    }
+}
+
+TEST_F(LevelCompiler, GridWallsStandLevelOnTheSlope) {
+    data.files["courses/forest/forest.mod"] = test::baseStageModel(3);
+    MapDef def = gridMapDef();  // the ground rises 10 for every 100 along x
+    def.walls = {wall(300, 200, 500, 200)};
+    const Compiled compiled = compile(def, data);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    Model parsed;
+    std::string error;
+    ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+    ASSERT_EQ(parsed.meshMaterials(), (std::vector<std::int32_t>{14, 25, 14, 25, 0, 0, 16, 15, 24, 23}));
+    std::map<std::pair<float, float>, std::set<float>> heights;  // corner -> its heights in the wall
+    for (const ModelTriangle& t : parsed.meshes[5].parts[0].triangles) {
+        for (const TriCorner& c : t.corners) {
+            const Vec3 p = parsed.positions[static_cast<std::size_t>(c.position)];
+            heights[{p.x, p.z}].insert(p.y);
+        }
+    }
+    // The lid at the ground under the centre plus the height; each bottom 20 under its corner.
+    using Corner = std::map<std::pair<float, float>, std::set<float>>;
+    EXPECT_EQ(
+        heights,
+        (Corner{{{300, 180}, {10, 190}}, {{300, 220}, {10, 190}}, {{500, 180}, {30, 190}}, {{500, 220}, {30, 190}}}));
+}
+
 TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
     // Plain texts in the table, the entry made in the loop: a table of strings trips the cross
     // compiler's flow analysis.
@@ -606,6 +855,89 @@ TEST_F(LevelCompiler, GridMaterialFailuresNameTheirSource) {
         EXPECT_FALSE(compiled.ok) << c.what;
         EXPECT_EQ(compiled.error, c.message) << c.what;
     }
+}
+
+// Two materials; the second is drawn by one mesh (a matrix byte and UV sets 0 and 1) whose edges
+// measure 0.1, 0.2, 0.3 and 0.4 texture units per world unit in set 0 and three times that in
+// set 1. The short edge of each triangle and the first material give no samples.
+std::vector<std::uint8_t> measuredMaterialModel() {
+    const std::vector<Vector3f> positions = {{0, 0, 0},   {10, 0, 0},   {10, 0, 0},
+                                             {0, 0, 100}, {10, 0, 100}, {10, 0, 100}};
+    std::vector<std::pair<float, float>> uv0, uv1;
+    for (float u : {0, 1, 2, 0, 3, 4}) {
+        uv0.emplace_back(u, 0);
+        uv1.emplace_back(0, 3 * u);
+    }
+    test::ModMesh mesh;
+    mesh.attributeFlags = 1 | 1 << 3 | 1 << 4;
+    std::vector<std::uint8_t> list = test::modTriangleList(mesh.attributeFlags, {0, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0});
+    list[0] = 0x90;  // two separate triangles, not a strip
+    mesh.groups = {test::ModMatrixGroup{{0}, {test::ModDispList{0, 2, list}}}};
+    test::ModJoint joint;
+    joint.polys = {{1, 0}};
+    test::ModWriter w;
+    w.header(0).vertices(positions).normals({{0, 1, 0}}).texCoords(0, uv0).texCoords(1, uv1);
+    w.materials({test::ModMaterial{}, test::ModMaterial{}}).vtxMatrices({0}).meshes({mesh}).joints({joint}).end();
+    return w.bytes();
+}
+
+TEST(TerrainMaterials, MeasureScalesAndImportEachMaterialOnce) {
+    const std::vector<std::uint8_t> bytes = measuredMaterialModel();
+    Model base;
+    std::string error;
+    ASSERT_TRUE(parseModel(bytes.data(), bytes.size(), base, error)) << error;
+    std::map<std::string, int> reads;
+    const MapAssetReader read = [&](const std::string& name, std::vector<std::uint8_t>& out) {
+        ++reads[name];
+        out = bytes;
+        return name != "courses/none.mod";
+    };
+    StageMaterialTables tables;
+    tables.baseMaterials = 2;
+    const std::string basePath = "courses/base.mod";
+    TerrainMaterialContext context{base, basePath, {}, read, error, tables};
+    const float fallback = 1.0f / 512;
+    // In call order on one compile's tables: imports and the reads they cost accumulate.
+    const struct {
+        const char* source;
+        std::int32_t index;
+        float scale;
+        std::int32_t material;
+        std::uint32_t flags;
+        float set0, set1;
+        std::size_t added;
+    } cases[] = {
+        {"courses/base.mod", 1, 0, 1, 25, 0.3f, 0.9f, 0},
+        {"courses/base.mod", 0, 0, 0, 13, fallback, fallback, 0},
+        {"courses/base.mod", 0, 0.004f, 0, 13, 0.004f, 0.004f, 0},
+        {"courses/base.mod", 1, 0.004f, 1, 25, 0.004f, 0.012f, 0},
+        {"courses/other.mod", 1, 0, 2, 25, 0.3f, 0.9f, 1},
+        {"courses/other.mod", 1, 0, 2, 25, 0.3f, 0.9f, 1},
+        {"courses/other.mod", 0, 0, 3, 13, fallback, fallback, 2},
+        {"courses/OTHER.mod", 1, 0, 4, 25, 0.3f, 0.9f, 3},
+    };
+    for (const auto& c : cases) {
+        StageTerrainMaterial out;
+        ASSERT_TRUE(collectStageMaterials(context, MapDef::Material{c.source, c.index, 0x42000000u, c.scale}, out))
+            << c.source << " " << c.index << ": " << error;
+        EXPECT_EQ(out.material, c.material) << c.source << " " << c.index;
+        EXPECT_EQ(out.vertexFlags, c.flags) << c.source << " " << c.index;
+        EXPECT_NEAR(out.uvScales[0], c.set0, 1e-7f) << c.source << " " << c.index;
+        EXPECT_NEAR(out.uvScales[1], c.set1, 1e-7f) << c.source << " " << c.index;
+        EXPECT_NEAR(out.uvScales[7], fallback * c.set0 / (c.flags == 13 ? fallback : 0.3f), 1e-7f) << c.source;
+        EXPECT_EQ(out.attribute, 0x42000000u);
+        EXPECT_EQ(tables.materials.size(), c.added) << c.source << " " << c.index;
+    }
+    EXPECT_EQ(reads, (std::map<std::string, int>{{"courses/OTHER.mod", 1}, {"courses/other.mod", 1}}));
+    // A failed load is not cached and appends nothing.
+    StageTerrainMaterial untouched;
+    untouched.material = 77;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_FALSE(collectStageMaterials(context, MapDef::Material{"courses/none.mod", 0, 0, 0}, untouched));
+        EXPECT_EQ(reads["courses/none.mod"], attempt);
+    }
+    EXPECT_EQ(untouched.material, 77);
+    EXPECT_EQ(tables.materials.size(), 3u);
 }
 
 TEST(MapDefTerrainHeight, BlendsTheTwoTrianglesOfACell) {
@@ -655,16 +987,13 @@ TEST(TerrainGeometry, ClipsFacesAndNoise) {
         EXPECT_NEAR(valueNoise(3.0001f, 4.0001f, seed), whole, 1e-3f);  // smooth at the lattice
     }
     EXPECT_NE(valueNoise(3, 4, 1), valueNoise(3, 4, 2));
-}
-
-MapDef::Prop propOf(const std::string& asset, bool collide, bool ground = false) {
-    MapDef::Prop p;
-    p.asset = asset;
-    p.x = 100;
-    p.z = -200;
-    p.collide = collide;
-    p.ground = ground;
-    return p;
+    // The lattice hash worked by hand; half-way along x the smoothstep weight is exactly one half.
+    const struct {
+        float x, z;
+        std::int32_t seed;
+        float lattice;  // times 65535
+    } lattice[] = {{3, 4, 0, 6534}, {3, 4, 5, 17020}, {-2, 7, 106, 53023}, {0, 0, 0, 0}, {3.5f, 4, 0, 11846.5f}};
+    for (const auto& c : lattice) EXPECT_FLOAT_EQ(valueNoise(c.x, c.z, c.seed), c.lattice / 65535) << c.x << " " << c.z;
 }
 
 TEST_F(LevelCompiler, PropsBringTheirOwnCopiesOfTheirModel) {
@@ -687,6 +1016,10 @@ TEST_F(LevelCompiler, PropsBringTheirOwnCopiesOfTheirModel) {
     EXPECT_EQ(parsed.textures.size(), 1 + 2 * rock.textures.size());
     // The first prop collides through the model's own triangles; the second only draws.
     EXPECT_EQ(compiled.out.collisionTriangleCount, bare.out.collisionTriangleCount + rock.collisionTris.size());
+    ASSERT_EQ(parsed.collisionTris.size(), compiled.out.collisionTriangleCount);
+    for (std::size_t k = 0; k < rock.collisionTris.size(); ++k) {  // last, with their own surface codes
+        EXPECT_EQ(parsed.collisionTris[bare.out.collisionTriangleCount + k].code, rock.collisionTris[k].code) << k;
+    }
     const std::vector<std::int32_t> materials = parsed.meshMaterials();
     ASSERT_GT(materials.size(), 7u);
     EXPECT_GE(materials.back(), 25 + static_cast<std::int32_t>(rock.materials.size()));  // the second copy
@@ -699,28 +1032,39 @@ TEST_F(LevelCompiler, PropFailuresNameTheirAsset) {
     dangling.materials[0].texAttr = 5;  // a texture attribute the model does not have
     test::SampleModel brokenTexture = test::toolSampleModel();
     brokenTexture.texImages[0].format = 99;
+    // A stage whose cut-outs are sound, though a material no mesh draws names nothing.
+    test::SampleModel stage = test::toolSampleModel();
+    stage.materials.push_back(stage.materials[0]);
+    stage.materials.back().texAttr = 5;
     const std::string cut = makeCutId("courses/forest/forest.mod", {0, 0, 0}, {10, 10, 10}, false);
+    const std::string cutOfProp = makeCutId("map:p.mod", {-1e4f, -1e4f, -1e4f}, {1e4f, 1e4f, 1e4f}, false);
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;  // served as map:p.mod when not empty
-        std::string asset;
+        std::vector<std::string> assets;
         std::string message;
     } cases[] = {
-        {"missing", {}, "map:p.mod", "falta el objeto map:p.mod (en assets/dataDir)"},
-        {"not a model", {1, 2, 3}, "map:p.mod", "map:p.mod: el archivo no acaba en el bloque 0xffff"},
-        {"dangling reference", dangling.build(), "map:p.mod",
+        {"missing", {}, {"map:p.mod"}, "falta el objeto map:p.mod (en assets/dataDir)"},
+        {"not a model", {1, 2, 3}, {"map:p.mod"}, "map:p.mod: el archivo no acaba en el bloque 0xffff"},
+        {"dangling reference",
+         dangling.build(),
+         {"map:p.mod"},
          "map:p.mod: el modelo nombra materiales o texturas que no tiene"},
-        {"broken texture", brokenTexture.build(), "map:p.mod", "map:p.mod: textura rota"},
+        {"broken texture", brokenTexture.build(), {"map:p.mod"}, "map:p.mod: textura rota"},
         {"cut-out of a missing stage",
          {},
-         cut,
+         {cut},
          "falta el escenario del recorte courses/forest/forest.mod (en assets/dataDir)"},
+        {"a cut-out's stage placed whole",
+         stage.build(),
+         {cutOfProp, "map:p.mod"},
+         "map:p.mod: el modelo nombra materiales o texturas que no tiene"},
     };
     for (const auto& c : cases) {
         LevelData level;
         if (!c.bytes.empty()) level.files["map:p.mod"] = c.bytes;
         MapDef def = newMapDef();
-        def.props = {propOf(c.asset, true)};
+        for (const std::string& asset : c.assets) def.props.push_back(propOf(asset, true));
         const Compiled compiled = compile(def, level);
         EXPECT_FALSE(compiled.ok) << c.what;
         EXPECT_EQ(compiled.error, c.message) << c.what;
@@ -783,6 +1127,48 @@ TEST_F(LevelCompiler, RouteKeepsBarriersAndAddsTheAuthorsWays) {
     EXPECT_TRUE(links.count({first, second}) && links.count({second, first}));
     EXPECT_TRUE(links.count({first, 210}) && links.count({210, first}));  // (-1500, 750): row 10, column 0
     for (const auto& [a, b] : links) EXPECT_TRUE(a != second || b == first) << b;
+}
+
+TEST_F(LevelCompiler, RouteGivesTheAuthorsLinksTheirPlaceFirst) {
+    auto routeOf = [&](const MapDef& def) {
+        const Compiled compiled = compile(def, data);
+        EXPECT_TRUE(compiled.ok) << compiled.error;
+        RouteData routes;
+        std::string error;
+        EXPECT_TRUE(parseRoutes(routeTextOf(compiled.out.model), routes, error)) << error;
+        std::set<std::pair<std::int32_t, std::int32_t>> links;
+        for (const auto& l : routes.links) links.insert({l.from, l.to});
+        EXPECT_EQ(links.size(), routes.links.size()) << "each ordered pair once";
+        return std::make_pair(routes.points.size(), links);
+    };
+    // Nine passes between the lattice points at (0, 0) and (150, 0): the first eight ways out of
+    // (0, 0) go to passes, and its own lattice links find no room.
+    MapDef crowded = newMapDef();
+    crowded.modes = 2;
+    crowded.passes.assign(9, {75, 0, 0, {}});
+    const auto [points, links] = routeOf(crowded);
+    ASSERT_EQ(points, 231u + 9);
+    const std::int32_t origin = 5 * 21 + 10, east = origin + 1;
+    std::vector<std::int32_t> fromOrigin;
+    for (const auto& [a, b] : links) {
+        if (a == origin) fromOrigin.push_back(b);
+    }
+    EXPECT_EQ(fromOrigin, (std::vector<std::int32_t>{231, 232, 233, 234, 235, 236, 237, 238}));
+    for (std::int32_t pass = 231; pass < 240; ++pass) {
+        EXPECT_TRUE(links.count({pass, origin}) && links.count({pass, east})) << pass;
+    }
+    EXPECT_TRUE(links.count({origin + 2, origin + 3}));  // lattice points beyond keep their neighbours
+
+    // Margins wider than the map leave no lattice; the author's points and their own link remain.
+    MapDef bare = newMapDef();
+    bare.modes = 2;
+    bare.routeMargin = 2000;
+    bare.passes = {{75, 0, 0, {}}};
+    // The second link's ends lie as far out as a float reaches: their texts are longer than most.
+    bare.links = {{-1500, 0, 750, 1400, 500, -700}, {-3.4e38f, 0, -3.4e38f, 3.4e38f, 0, 3.4e38f}};
+    const auto [barePoints, bareLinks] = routeOf(bare);
+    EXPECT_EQ(barePoints, 5u);
+    EXPECT_EQ(bareLinks, (std::set<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {2, 1}, {3, 4}, {4, 3}}));
 }
 
 TEST_F(LevelCompiler, SceneKeepsItsLineEndsAndRewritesOnlyItsLines) {

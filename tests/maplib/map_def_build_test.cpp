@@ -38,33 +38,39 @@ std::string msg(const char* key, const std::string& tail = "") { return tr(key) 
 
 TEST_F(MapDefBuild, LoadsMapFilesAndTheirFolder) {
     const std::string text = writeMapJson(starterMap());
-    ASSERT_TRUE(platform::createDirectories(path("user/maps/vs/arena")));
+    ASSERT_TRUE(platform::createDirectories(path("user/maps/vs/arena/sub")));
     ASSERT_TRUE(platform::writeFile(path("user/maps/vs/arena/map.json"), text.data(), text.size()));
+    // A backslash separates folders: on Windows this is sub's file, elsewhere a file named so.
+    ASSERT_TRUE(platform::writeFile(path("user/maps/vs/arena/sub/map.json"), text.data(), text.size()));
+    ASSERT_TRUE(platform::writeFile(path("user/maps/vs/arena/sub\\map.json"), text.data(), text.size()));
     const std::string broken = "{ \"format\": ";
     ASSERT_TRUE(platform::writeFile(path("broken.json"), broken.data(), broken.size()));
     ASSERT_TRUE(platform::setCurrentDirectory(path("user/maps/vs/arena")));
-    const struct {
-        std::string file;
-        bool ok;
-        std::string folderOrError;
-    } cases[] = {
-        {path("user/maps/vs/arena/map.json"), true, path("user/maps/vs/arena")},
-        {"map.json", true, "."},
-        {path("none/map.json"), false, "no se encuentra " + path("none/map.json")},
-        {path("broken.json"), false, "no es un texto JSON válido: " + path("broken.json")},
-    };
-    setLanguageSpanish(1);
-    for (const auto& c : cases) {
-        MapDef def;
-        def.name = "untouched";
-        std::string error, raw;
-        const bool ok = loadMapFile(c.file, def, error, &raw);
-        EXPECT_EQ(ok, c.ok) << c.file << ": " << error;
-        EXPECT_EQ(ok ? def.folder : error, c.folderOrError) << c.file;
-        if (ok) {
-            EXPECT_EQ(raw, text);
-        } else if (raw.empty()) {
-            EXPECT_EQ(def.name, "untouched");
+    for (int spanish : {1, 0}) {
+        setLanguageSpanish(spanish);
+        const struct {
+            std::string file;
+            bool ok;
+            std::string folderOrError;
+        } cases[] = {
+            {path("user/maps/vs/arena/map.json"), true, path("user/maps/vs/arena")},
+            {"map.json", true, "."},
+            {"sub\\map.json", true, "sub"},
+            {path("none/map.json"), false, tr("no se encuentra ") + path("none/map.json")},
+            {path("broken.json"), false, tr("no es un texto JSON válido: ") + path("broken.json")},
+        };
+        for (const auto& c : cases) {
+            MapDef def;
+            def.name = "untouched";
+            std::string error, raw;
+            const bool ok = loadMapFile(c.file, def, error, &raw);
+            EXPECT_EQ(ok, c.ok) << c.file << ": " << error;
+            EXPECT_EQ(ok ? def.folder : error, c.folderOrError) << c.file << " " << spanish;
+            if (ok) {
+                EXPECT_EQ(raw, text);
+            } else if (raw.empty()) {
+                EXPECT_EQ(def.name, "untouched");
+            }
         }
     }
     setLanguageSpanish(0);
