@@ -404,7 +404,7 @@ bool parseMapDef(const std::string& text, MapDef& def, std::string& error) {
 bool loadMapFile(const std::string& path, MapDef& def, std::string& error, std::string* raw) {
     const platform::BoundedRead file = platform::readRegularFile(path, kMaxMapFileBytes);
     if (file.status != platform::BoundedReadStatus::ok) {
-        error = tr("no se encuentra ") + path;
+        error = std::string("no se encuentra ") + path;  // the loader's own words, never translated
         return false;
     }
     if (raw != nullptr) *raw = file.text;

@@ -94,7 +94,7 @@ TEST_F(ArenaBuildTest, AMissionBetweenTwoVersusGamesMakesTheVersusMapCompileAgai
     setMissionMode(true);
     const char* error = arenaBuildError();
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(std::string(error), "cannot find " + path("no-such/map.json"));
+    EXPECT_EQ(std::string(error), "no se encuentra " + path("no-such/map.json"));
     EXPECT_FALSE(opens(kArenaModelName));
     setMissionMode(false);
     EXPECT_EQ(arenaBuildError(), nullptr);
@@ -222,7 +222,7 @@ TEST_F(ArenaBuildTest, TheMenuChoosesAnIdAgainOnlyWhenItIsNewOrFailed) {
     EXPECT_EQ(vs::vsMapSelection.counter, first + 1) << "a failed map is tried again";
     EXPECT_EQ(currentVsMap(), nullptr);
     const std::string out = log.take();
-    EXPECT_EQ(count(out, "[VS map] lost: cannot find user/maps/lost/map.json\n"), 2) << out;
+    EXPECT_EQ(count(out, "[VS map] lost: no se encuentra user/maps/lost/map.json\n"), 2) << out;
     writeMap("user/maps/vs/ring", test::customArenaMapDoc());
     vs::selectVsMapId("ring");
     ASSERT_NE(currentVsMap(), nullptr);

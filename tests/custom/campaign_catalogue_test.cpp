@@ -73,7 +73,7 @@ TEST_F(CampaignCatalogueTest, TheFirstFailingZoneIsNamedAndEveryZoneIsStillListe
     CampaignEntry entry;
     test::StderrCapture log;
     ASSERT_TRUE(loadCampaignFolder(path("camp"), entry));
-    EXPECT_EQ(entry.error, "x: cannot find " + path("camp/zones/x/map.json"));
+    EXPECT_EQ(entry.error, "x: no se encuentra " + path("camp/zones/x/map.json"));
     EXPECT_EQ(log.take(), "[campaign] camp: " + entry.error + "\n");
     ASSERT_EQ(entry.zones.size(), 3u);
     for (int i : {0, 1}) {

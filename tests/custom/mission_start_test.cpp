@@ -105,7 +105,7 @@ TEST_F(MissionStartTest, AMapThatCannotBeUsedFailsOnceUntilTheNextSelection) {
         const char* path;
         std::string error;
     } cases[] = {{"", "", "no hay mapa elegido"},
-                 {"", "nosuch.json", tr("no se encuentra ") + std::string("nosuch.json")},
+                 {"", "nosuch.json", std::string("no se encuentra nosuch.json")},
                  {"pairs", "", tr("el mapa no es para este modo")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -56,7 +56,7 @@ TEST_F(MapDefBuild, LoadsMapFilesAndTheirFolder) {
             {path("user/maps/vs/arena/map.json"), true, path("user/maps/vs/arena")},
             {"map.json", true, "."},
             {"sub\\map.json", true, "sub"},
-            {path("none/map.json"), false, tr("no se encuentra ") + path("none/map.json")},
+            {path("none/map.json"), false, std::string("no se encuentra ") + path("none/map.json")},
             {path("broken.json"), false, tr("no es un texto JSON válido: ") + path("broken.json")},
         };
         for (const auto& c : cases) {

@@ -1704,7 +1704,7 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
     const struct {
         const char* file;
         const char* reason;
-    } cases[] = {{"missing.json", "cannot find missing.json"},
+    } cases[] = {{"missing.json", "no se encuentra missing.json"},
                  {"empty.json", "not valid JSON text: empty.json"},
                  {"broken.json", "not valid JSON text: broken.json"},
                  {"\u043a\u0430\u0440\u0442\u0430.json", "not valid JSON text: \u043a\u0430\u0440\u0442\u0430.json"}};
