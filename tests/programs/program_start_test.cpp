@@ -500,6 +500,12 @@ protected:
         const std::vector<std::uint8_t> recording = padRecording(*script);
         ASSERT_TRUE(platform::writeFile(path(name + ".rec"), recording.data(), recording.size()));
         ASSERT_TRUE(platform::createDirectories(path("frames")));
+        // The "auto" shape is the window's, on a first start the desktop's: 1024 x 768 for the offscreen
+        // driver, 1280 x 720 for the display the checks have under wine. Both hosts draw 16:9 frames so.
+        if (!platform::fileExists(path("budlet_settings.conf"))) {
+            const std::string wide = "aspectRatioMode = 3\n";
+            ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), wide.data(), wide.size()));
+        }
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         env_.set("BUDLET_FRAME_DUMP", path("frames"));
         std::vector<std::string> args =
@@ -508,6 +514,8 @@ protected:
                                  "--netplay-exit-after-ticks", std::to_string(ticks)});
         const auto result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.output;
+        const RgbaImage last = lastDumpedFrame(path("frames"));
+        ASSERT_GT(last.width * 9, last.height * 15) << "not a wide frame: " << last.width << " x " << last.height;
         if (played != nullptr) *played = result;
     }
 
