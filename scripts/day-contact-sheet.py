@@ -98,6 +98,10 @@ def play(script, build, scale, folder):
     ticks = int(written.split("(")[1].split()[0])
     frames = os.path.join(folder, "frames")
     os.makedirs(frames)
+    # 16:9 as the frame checks draw: the "auto" shape takes the first start's desktop, which is 4:3
+    # for the offscreen driver.
+    with open(os.path.join(folder, "budlet_settings.conf"), "w") as settings:
+        settings.write("aspectRatioMode = 3\n")
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", LSAN_OPTIONS="exitcode=0",
                BUDLET_NETPLAY_UNTHROTTLED="1", BUDLET_FRAME_DUMP=frames, BUDLET_RENDER_SCALE=str(scale))
     with open(os.path.join(folder, "run.log"), "w") as log:

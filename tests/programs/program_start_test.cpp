@@ -500,6 +500,12 @@ protected:
         const std::vector<std::uint8_t> recording = padRecording(*script);
         ASSERT_TRUE(platform::writeFile(path(name + ".rec"), recording.data(), recording.size()));
         ASSERT_TRUE(platform::createDirectories(path("frames")));
+        // The "auto" shape is the window's, on a first start the desktop's: 1024 x 768 for the offscreen
+        // driver, 1280 x 720 for the display the checks have under wine. Both hosts draw 16:9 frames so.
+        if (!platform::fileExists(path("budlet_settings.conf"))) {
+            const std::string wide = "aspectRatioMode = 3\n";
+            ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), wide.data(), wide.size()));
+        }
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         env_.set("BUDLET_FRAME_DUMP", path("frames"));
         std::vector<std::string> args =
@@ -508,6 +514,8 @@ protected:
                                  "--netplay-exit-after-ticks", std::to_string(ticks)});
         const auto result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.output;
+        const RgbaImage last = lastDumpedFrame(path("frames"));
+        ASSERT_GT(last.width * 9, last.height * 15) << "not a wide frame: " << last.width << " x " << last.height;
         if (played != nullptr) *played = result;
     }
 
@@ -1608,20 +1616,24 @@ TEST_F(ProgramStartTest, CarryFramesShowThePelletsGoingIntoTheOnion) {
     ASSERT_NO_FATAL_FAILURE(useStage(kCarryStageScene));
     ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("carry", kTicks));
     std::string seen;
-    int firstAway = -1, lastAway = -1;
+    // The most seen away, not the first frame's: the first frame that shows the Onion may be one of
+    // the day's fade-in, where the pellets are not yet lit, depending on which frames were dumped.
+    int mostAway = -1, lastAway = -1;
+    RgbaImage carried;
     for (const std::string& name : dumpedFrameNames(path("frames"))) {
-        const RgbaImage frame = dumpedFrame(path("frames"), name);
+        RgbaImage frame = dumpedFrame(path("frames"), name);
         const ColourPlace onion = colourPlace(frame, DayColour::RedOnion);
         if (onion.pixels < kFigurePixels) continue;
         const int away = budlsAround(frame, onion, kBeside, kBeside, DayColour::Pellet).away;
         seen += " " + name + ": Onion " + std::to_string(onion.pixels) + ", pellets away " + std::to_string(away) + ";";
-        if (firstAway < 0) {
-            firstAway = away;
-            keepScreenshot(frame, "carry.png");
+        if (away > mostAway) {
+            mostAway = away;
+            carried = std::move(frame);
         }
         lastAway = away;
     }
-    EXPECT_GE(firstAway, kPelletPixels) << "no pellet seen away from the Onion:" << seen;
+    if (!carried.empty()) keepScreenshot(carried, "carry.png");
+    EXPECT_GE(mostAway, kPelletPixels) << "no pellet seen away from the Onion:" << seen;
     EXPECT_LT(lastAway, kStrayPixels) << "pellets are left away from the Onion:" << seen;
 }
 
@@ -1629,7 +1641,7 @@ TEST_F(ProgramStartTest, CarryFramesShowThePelletsGoingIntoTheOnion) {
 // screen while the Budlets fight it, and in the run's last second, after it has died and its corpse
 // has been carried into the Onion, none is left.
 TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
-    constexpr int kTicks = 600;             // the frog dies near tick 200, its corpse goes in near tick 400
+    constexpr int kTicks = 720;             // the frog dies and its corpse goes in before tick 620
     constexpr std::size_t kLastSecond = 4;  // dumps: one every fifteenth of sixty frames a second
     constexpr int kFigurePixels = 25;       // the frog's figure is some 100 pixels at this scale
     runAssetsTool("day");

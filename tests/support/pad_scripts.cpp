@@ -62,11 +62,13 @@ void addEuropeanScripts(std::vector<PadScript>& s) {
 const std::vector<PadScript>& table() {
     static const std::vector<PadScript> scripts = [] {
         std::vector<PadScript> s;
-        // The day's opening: the message windows of the first day wait for A.
-        const std::vector<PadScriptRow> opening = joined({pressA(160), pressA(40), pressA(40), pressA(40)});
-        // The same opening with the one A its message window needs: further presses open the blue
-        // Onion's window by the start and hold the captain there.
-        const std::vector<PadScriptRow> openingToWalk = joined({pressA(160), {{3 * (40 + kPressTicks)}}});
+        // The day's opening: the day's message window waits for one A. Further presses would open the
+        // blue Onion's window by the start and hold the captain there; the wait keeps the length that
+        // the scripts' ticks were timed by.
+        const std::vector<PadScriptRow> opening = joined({pressA(160), {{3 * (40 + kPressTicks)}}});
+        // The opening that a few scripts' walks, throws and waits are still timed by: its later presses
+        // open the blue Onion's window by the start, close it and open it again.
+        const std::vector<PadScriptRow> openingByTheOnion = joined({pressA(160), pressA(40), pressA(40), pressA(40)});
         // Standing through the day: once the main game runs its message windows wait for A, so A
         // is pressed every tenth tick until the day is over.
         std::vector<PadScriptRow> idle{{kDayWindowsFrom}};
@@ -189,7 +191,7 @@ const std::vector<PadScript>& table() {
         s.push_back({"follow",
                      "day",
                      {"--coop-direct"},
-                     joined({openingToWalk,
+                     joined({opening,
                              {{20},
                               {30, B::kB},
                               {20},
@@ -279,9 +281,13 @@ const std::vector<PadScript>& table() {
                              press(B::kLeft, 20),
                              throwOnce,
                              {{60}}})});
-        // Carrying: the party is sent free beside the pellets; the Budlets that find one carry it
-        // home (the ship part beside the start goes to the ship), and the script waits for them.
-        s.push_back({"carry", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
+        // Carrying: the captain whistles his party together and sends it free beside the pellets;
+        // the Budlets that find one carry it home (the ship part beside the start goes to the ship),
+        // and the script waits for them.
+        s.push_back({"carry",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {30, B::kB}, {20}}, press(B::kX, 10), {{900}}})});
         // A pellet on a ledge: the party sent free by the start, where the ledge stands beside
         // them; the Budlets jump up to the pellet, lift it and carry it home.
         s.push_back({"ledge", "day", {"--coop-direct"}, joined({opening, {{20}}, press(B::kX, 10), {{900}}})});
@@ -327,7 +333,7 @@ const std::vector<PadScript>& table() {
         s.push_back({"onion",
                      "day",
                      {"--coop-direct"},
-                     joined({opening,
+                     joined({openingByTheOnion,
                              {{20}, {30, B::kB}, {20}, {11, 0, std::int8_t(-122), -33}, {30}},
                              press(B::kA, 10),
                              {{90}},
@@ -341,7 +347,7 @@ const std::vector<PadScript>& table() {
                              {{300}}})});
         // Hazards: the party is led up beside the frog east of the start and waits there for it to
         // land on them, is thrown at it and whistled back out of trouble. On the hazards stage the
-        // opening's throws come down in the river ahead of the start.
+        // throw comes down in the river ahead of the start.
         s.push_back({"hazards",
                      "day",
                      {"--coop-direct"},
@@ -365,10 +371,11 @@ const std::vector<PadScript>& table() {
             {"key", "day", {"--coop-direct"}, joined({opening, {{20}, {100, 0, 0, std::int8_t(-kFull)}, {100}}})});
         // Pushing the hinder rock: the captain walks west with the party toward the rock's push face
         // and sends it free short of it; the Budlets that find the rock push it to its goal.
-        s.push_back({"rock",
-                     "day",
-                     {"--coop-direct"},
-                     joined({opening, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+        s.push_back(
+            {"rock",
+             "day",
+             {"--coop-direct"},
+             joined({openingByTheOnion, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
         // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
         // circle's edge and past; a re-centre brings it back (also pointing the formation at it);
@@ -410,7 +417,7 @@ const std::vector<PadScript>& table() {
         s.push_back({"attack-arc",
                      "day",
                      {"--coop-direct"},
-                     joined({opening,
+                     joined({openingByTheOnion,
                              {{20}},
                              throwOnce,
                              throwOnce,
