@@ -1,5 +1,6 @@
-# The map maker's view maths, selection operations and edit rules: no window, no GUI. Links the
-# map library and the map maker's content only.
+# The map maker's view maths, selection operations and edit rules, and the view's gizmos drawn on
+# Dear ImGui draw lists; no window of their own. Links the map library, the map maker's content and
+# Dear ImGui only.
 add_library(devodizo_edit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_context.cpp
@@ -13,4 +14,4 @@ add_library(devodizo_edit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/view_projection.cpp
 )
 target_include_directories(devodizo_edit PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(devodizo_edit PUBLIC maplib devodizo_content PRIVATE ambrel_warnings)
+target_link_libraries(devodizo_edit PUBLIC maplib devodizo_content ambrel_imgui PRIVATE ambrel_warnings)

@@ -27,6 +27,11 @@ bool carveRamp(ambrel::MapDoc& doc, Vec3 from, Vec3 to, float halfWidth, bool sm
     const int hgt = t.sizeZ;
     const std::size_t vertices = static_cast<std::size_t>(w + 1) * static_cast<std::size_t>(hgt + 1);
     if (!t.grid || w <= 0 || hgt <= 0 || t.heights.size() < vertices || t.floor.size() < vertices) return false;
+    // Outside input: a point or width that is not a number carves nothing.
+    if (!std::isfinite(from.x) || !std::isfinite(from.z) || !std::isfinite(to.x) || !std::isfinite(to.z) ||
+        !std::isfinite(from.y) || !std::isfinite(to.y) || !std::isfinite(halfWidth)) {
+        return false;
+    }
     const double dx = static_cast<double>(to.x) - from.x;
     const double dz = static_cast<double>(to.z) - from.z;
     const double l2 = dx * dx + dz * dz;
@@ -38,10 +43,12 @@ bool carveRamp(ambrel::MapDoc& doc, Vec3 from, Vec3 to, float halfWidth, bool sm
     const double xmax = std::max(from.x, to.x) + h;
     const double zmin = std::min(from.z, to.z) - h;
     const double zmax = std::max(from.z, to.z) + h;
-    const int i0 = std::max(0, static_cast<int>(std::floor((xmin - doc.minX) / cell)));
-    const int i1 = std::min(w, static_cast<int>(std::ceil((xmax - doc.minX) / cell)));
-    const int j0 = std::max(0, static_cast<int>(std::floor((zmin - doc.minZ) / cell)));
-    const int j1 = std::min(hgt, static_cast<int>(std::ceil((zmax - doc.minZ) / cell)));
+    // Clamped in floating point first, so a far-off ramp cannot overflow the conversion.
+    auto column = [](double value, int last) { return static_cast<int>(std::clamp(value, -1.0, last + 1.0)); };
+    const int i0 = std::max(0, column(std::floor((xmin - doc.minX) / cell), w));
+    const int i1 = std::min(w, column(std::ceil((xmax - doc.minX) / cell), w));
+    const int j0 = std::max(0, column(std::floor((zmin - doc.minZ) / cell), hgt));
+    const int j1 = std::min(hgt, column(std::ceil((zmax - doc.minZ) / cell), hgt));
     bool changed = false;
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {

@@ -2,6 +2,8 @@
 // The move tool's handles over the selection: arrows along X and Z, a turning ring and a scale
 // handle. Which handle is under the mouse and the centre and axes they use; the move tool decides
 // what a drag does.
+#include <imgui.h>
+
 #include <cstdint>
 
 #include "maplib/history/edit_doc.h"
@@ -30,5 +32,9 @@ bool selectionCenter(const EditDoc& edit, const GroundQuery& ground, Vec3& out);
 // Horizontal unit direction of handle 1 (X) or 2 (Z).
 Vec3 gizmoAxis(const EditDoc& edit, bool localGizmo, GizmoHandle axis);
 GizmoHandle gizmoHit(const GizmoState& state, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse);
+// Draws the handles of the current mode; none during a rubber-band selection. `dragged` is the
+// handle the move tool is dragging.
+void drawGizmo(ImDrawList* list, const GizmoState& state, GizmoHandle dragged, bool boxSelecting, ScreenPoint corner,
+               ScreenPoint size);
 
 }  // namespace am

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maplib/document/text_table.h"
 #include "maplib/history/element_ref.h"
 
 namespace am {
@@ -234,6 +235,59 @@ void viewGizmoClick(OrbitCamera& camera, const ViewGizmoLayout& layout, const am
     } else if (layout.overFrameButton) {
         frameWholeMap(camera, doc, aspect);
     }
+}
+
+void drawViewGizmo(ImDrawList* list, OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect, ScreenPoint corner,
+                   ScreenPoint size, bool& overGizmo) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const ViewGizmoLayout layout = viewGizmoLayout(camera, corner, size, {mouse.x, mouse.y});
+    if (layout.blocksView()) overGizmo = true;
+    const ImVec2 k{layout.centre.x, layout.centre.y};
+    list->AddCircleFilled(k, 51.0f, layout.overDisc ? IM_COL32(32, 40, 32, 215) : IM_COL32(24, 30, 24, 150));
+    const auto& axes = viewGizmoAxes();
+    for (const int a : layout.order) {
+        const ViewGizmoAxis& axis = axes[a];
+        const ImVec2 end{layout.ends[a].x, layout.ends[a].y};
+        const ImU32 colour = IM_COL32(axis.colour[0], axis.colour[1], axis.colour[2], axis.colour[3]);
+        if (axis.label != nullptr) {
+            list->AddLine(k, end, colour, 2.5f);
+            list->AddCircleFilled(end, 9.5f, colour);
+        } else {
+            list->AddCircleFilled(end, 7.0f, colour);
+        }
+        if (a == layout.hoveredAxis) list->AddCircle(end, 11.5f, IM_COL32(255, 255, 255, 230), 0, 2.0f);
+        if (axis.label != nullptr) {
+            const ImVec2 text = ImGui::CalcTextSize(axis.label);
+            list->AddText({end.x - text.x / 2, end.y - text.y / 2}, IM_COL32(20, 24, 20, 255), axis.label);
+        }
+    }
+    list->AddCircleFilled(k, 7.0f, layout.centreHovered ? IM_COL32(255, 255, 255, 240) : IM_COL32(210, 214, 196, 200));
+    if (layout.centreHovered) {
+        ImGui::SetTooltip("%s", ambrel::tr(camera.topView ? "Volver a la vista 3D (T)" : "Ver desde arriba (T)"));
+    } else if (layout.hoveredAxis >= 0) {
+        ImGui::SetTooltip("%s", ambrel::tr(axes[layout.hoveredAxis].tooltip));
+    }
+
+    const ImVec2 from{k.x - 44.0f, k.y + 60.0f};
+    const ImVec2 to{k.x + 44.0f, k.y + 84.0f};
+    list->AddRectFilled(from, to, layout.overFrameButton ? IM_COL32(70, 88, 52, 235) : IM_COL32(32, 40, 32, 215), 6.0f);
+    const char* label = ambrel::tr("Ver todo");
+    list->AddText({k.x - ImGui::CalcTextSize(label).x / 2, from.y + 4.0f}, IM_COL32(230, 232, 214, 255), label);
+    if (layout.overFrameButton) ImGui::SetTooltip("%s", ambrel::tr("Ver todo el mapa (Inicio)"));
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) viewGizmoClick(camera, layout, doc, aspect);
+}
+
+void drawWorldLabel(ImDrawList* list, const OrbitCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
+                    float x, float height, float z, const char* text, ImU32 outline) {
+    constexpr float kLift = 28.0f;  // the tag floats above the marked point
+    ScreenPoint p;
+    if (!worldToScreen(camera, aspect, {x, height + kLift, z}, corner, size, p)) return;
+    const ImVec2 extent = ImGui::CalcTextSize(text);
+    const ImVec2 from{p.x - extent.x / 2 - 7.0f, p.y - extent.y - 7.0f};
+    const ImVec2 to{p.x + extent.x / 2 + 7.0f, p.y + 5.0f};
+    list->AddRectFilled(from, to, IM_COL32(25, 35, 20, 230), 5.0f);
+    list->AddRect(from, to, outline, 5.0f, 0, 2.0f);
+    list->AddText({p.x - extent.x / 2, p.y - extent.y - 2.0f}, IM_COL32(255, 250, 220, 255), text);
 }
 
 }  // namespace am

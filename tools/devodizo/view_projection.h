@@ -3,6 +3,8 @@
 // under a point of the map (a game stage's ground, ground props or the map's own grid), the mouse
 // ray onto that ground, framing the map or the selection, and the orientation gizmo's layout.
 // Only the camera changes here; the document never does.
+#include <imgui.h>
+
 #include <array>
 #include <cstdint>
 
@@ -74,5 +76,12 @@ struct ViewGizmoLayout {
 ViewGizmoLayout viewGizmoLayout(const OrbitCamera& camera, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse);
 // What a left click does at that layout.
 void viewGizmoClick(OrbitCamera& camera, const ViewGizmoLayout& layout, const ambrel::MapDoc& doc, float aspect);
+// Draws the gizmo at the mouse, shows its tooltips and takes its clicks; sets (never clears)
+// overGizmo while the mouse is over it.
+void drawViewGizmo(ImDrawList* list, OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect, ScreenPoint corner,
+                   ScreenPoint size, bool& overGizmo);
+// A text tag 28 units above (x, height, z); nothing when that point is not in view.
+void drawWorldLabel(ImDrawList* list, const OrbitCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
+                    float x, float height, float z, const char* text, ImU32 outline);
 
 }  // namespace am
