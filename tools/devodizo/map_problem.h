@@ -1,5 +1,5 @@
 #pragma once
-// One problem the map checks list, as far as its automatic fix needs it.
+// One problem the map checks list, and the automatic fix it offers.
 #include <cstdint>
 #include <string>
 
@@ -16,8 +16,8 @@ enum class ProblemFix : std::int32_t {
 };
 
 struct MapProblem {
-    std::int32_t level = 0;  // 0 information, 1 warning, 2 error
-    std::string text;
+    bool error = false;  // true: the map cannot be played until it is fixed; false: advice
+    std::string text;    // already translated
     bool hasElement = false;
     ElementRef element;
     ProblemFix fix = ProblemFix::None;

@@ -254,6 +254,13 @@ TEST_F(EditRulesTest, GroundOfAGameStageStaysAndAFlatGroundBecomesAGrid) {
     EXPECT_FALSE(edit.doc.terrain.grid);
     EXPECT_FALSE(edit.pending);
 
+    // A cell size no grid can be laid with leaves nothing to edit, and no step.
+    ambrel::MapDoc noCells;
+    noCells.cell = 0.0;
+    load(noCells);
+    EXPECT_FALSE(ensureEditableGround(ctx));
+    EXPECT_FALSE(edit.pending);
+
     load(ambrel::MapDoc{});
     ASSERT_TRUE(ensureEditableGround(ctx));
     EXPECT_TRUE(edit.doc.terrain.grid);
@@ -320,7 +327,7 @@ TEST_F(EditRulesTest, FixesMoveInsideFindGroundDeleteAndNormalize) {
     edit.doc.rotate180 = false;
     EditContext ctx = context();
     const ElementRef pellet = add(edit, ElementKind::Pellet, 500.0, -500.0);
-    applyFix(ctx, {1, {}, true, pellet, ProblemFix::MoveInside});
+    applyFix(ctx, {true, {}, true, pellet, ProblemFix::MoveInside});
     EXPECT_DOUBLE_EQ(edit.doc.pellets[0].x, 175.0);  // margin 25 with cells of 50
     EXPECT_DOUBLE_EQ(edit.doc.pellets[0].z, -175.0);
     EXPECT_EQ(edit.selection, (std::vector<ElementRef>{pellet}));
@@ -328,7 +335,7 @@ TEST_F(EditRulesTest, FixesMoveInsideFindGroundDeleteAndNormalize) {
 
     edit.doc.cell = 20.0;  // margin 10
     edit.doc.pellets[0].x = 500.0;
-    applyFix(ctx, {1, {}, true, pellet, ProblemFix::MoveInside});
+    applyFix(ctx, {true, {}, true, pellet, ProblemFix::MoveInside});
     EXPECT_DOUBLE_EQ(edit.doc.pellets[0].x, 190.0);
     edit.doc.cell = 50.0;
 
@@ -336,35 +343,35 @@ TEST_F(EditRulesTest, FixesMoveInsideFindGroundDeleteAndNormalize) {
     edit.doc.pellets[0] = {"pr01", 0.0, 0.0};
     edit.selection.clear();
     camera.distance = 3200.0f;
-    applyFix(ctx, {1, {}, true, pellet, ProblemFix::FindGround});
+    applyFix(ctx, {true, {}, true, pellet, ProblemFix::FindGround});
     EXPECT_DOUBLE_EQ(edit.doc.pellets[0].x, 0.0);
     EXPECT_EQ(edit.selection, (std::vector<ElementRef>{pellet}));
     EXPECT_FLOAT_EQ(camera.distance, 700.0f);
 
     // Off the ground: the first point of the rings, from the smaller z and x, that stands.
     edit.doc.pellets[0] = {"pr01", 150.0, 190.0};
-    applyFix(ctx, {1, {}, true, pellet, ProblemFix::FindGround});
+    applyFix(ctx, {true, {}, true, pellet, ProblemFix::FindGround});
     EXPECT_DOUBLE_EQ(edit.doc.pellets[0].x, 125.0);
     EXPECT_DOUBLE_EQ(edit.doc.pellets[0].z, 165.0);
 
     std::fill(edit.doc.terrain.floor.begin(), edit.doc.terrain.floor.end(), 0);
     edit.commit(false);
-    applyFix(ctx, {1, {}, true, pellet, ProblemFix::FindGround});
+    applyFix(ctx, {true, {}, true, pellet, ProblemFix::FindGround});
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0], (std::pair<int, std::string>{1, "No se encontró suelo válido cercano."}));
     EXPECT_FALSE(edit.pending);
 
     const ElementRef prop = add(edit, ElementKind::Prop, 0.0, 0.0, "objects/rock.mod");
     edit.doc.props[0].scale = 3.0;
-    applyFix(ctx, {1, {}, true, prop, ProblemFix::NormalizeScale});
+    applyFix(ctx, {true, {}, true, prop, ProblemFix::NormalizeScale});
     EXPECT_DOUBLE_EQ(edit.doc.props[0].scale, 1.0);
-    applyFix(ctx, {1, {}, true, prop, ProblemFix::DeleteElement});
+    applyFix(ctx, {true, {}, true, prop, ProblemFix::DeleteElement});
     EXPECT_TRUE(edit.doc.props.empty());
     // A stale reference, no element or no fix: ignored without a message.
     edit.commit(false);
-    applyFix(ctx, {1, {}, true, prop, ProblemFix::DeleteElement});
-    applyFix(ctx, {1, {}, false, pellet, ProblemFix::DeleteElement});
-    applyFix(ctx, {1, {}, true, pellet, ProblemFix::None});
+    applyFix(ctx, {true, {}, true, prop, ProblemFix::DeleteElement});
+    applyFix(ctx, {true, {}, false, pellet, ProblemFix::DeleteElement});
+    applyFix(ctx, {true, {}, true, pellet, ProblemFix::None});
     EXPECT_EQ(edit.doc.pellets.size(), 1u);
     EXPECT_FALSE(edit.pending);
     EXPECT_EQ(toasts.size(), 1u);
