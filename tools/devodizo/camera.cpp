@@ -68,9 +68,9 @@ Mat4 mat4Inverse(const Mat4& m) {
 }
 
 Vec3 cameraEye(const OrbitCamera& camera) {
-    if (camera.topView) return camera.target + Vec3{0.0f, kTopViewHeight, 0.0f};
+    if (camera.topView) return cameraTarget(camera) + Vec3{0.0f, kTopViewHeight, 0.0f};
     const float flat = std::cos(camera.pitch);
-    return camera.target +
+    return cameraTarget(camera) +
            camera.distance * Vec3{std::sin(camera.yaw) * flat, std::sin(camera.pitch), std::cos(camera.yaw) * flat};
 }
 
@@ -78,7 +78,7 @@ Mat4 lookAt(const OrbitCamera& camera) {
     const Vec3 eye = cameraEye(camera);
     // Top view keeps -z up on screen, so +x points right.
     const Vec3 up = camera.topView ? Vec3{0.0f, 0.0f, -1.0f} : Vec3{0.0f, 1.0f, 0.0f};
-    const Vec3 f = normalize(camera.target - eye);
+    const Vec3 f = normalize(cameraTarget(camera) - eye);
     const Vec3 s = normalize(cross(f, up));
     const Vec3 u = cross(s, f);
     return {s.x, u.x, -f.x, 0.0f, s.y,          u.y,          -f.y,        0.0f,

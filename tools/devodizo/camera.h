@@ -20,14 +20,17 @@ inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a
 Vec3 normalize(Vec3 a);
 
 struct OrbitCamera {
-    Vec3 target;
-    float yaw = -0.6f;  // radians; 0 puts the eye on the +z side of the target
+    std::array<float, 3> target{0.0f, 0.0f, 0.0f};  // the point looked at
+    float yaw = -0.6f;                              // radians; 0 puts the eye on the +z side of the target
     float pitch = 0.75f;
     float distance = 3200.0f;
     bool topView = false;  // straight down instead of the orbit
     float orthoHalfHeight = 1800.0f;
     float fovY = 0.8f;
 };
+
+inline Vec3 cameraTarget(const OrbitCamera& camera) { return {camera.target[0], camera.target[1], camera.target[2]}; }
+inline void setCameraTarget(OrbitCamera& camera, Vec3 p) { camera.target = {p.x, p.y, p.z}; }
 
 Mat4 mat4Identity();
 Mat4 mat4Mul(const Mat4& a, const Mat4& b);

@@ -4,6 +4,10 @@
 
 namespace am {
 
-double snapPosition(double value, bool on, double step) { return on ? std::round(value / step) * step : value; }
+double snapPosition(double value, bool on, double step) {
+    // A step of 0 or less (or not a number) would give no number: the value stays.
+    if (!on || !(step > 0.0)) return value;
+    return std::round(value / step) * step;
+}
 
 }  // namespace am

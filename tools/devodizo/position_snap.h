@@ -3,8 +3,8 @@
 
 namespace am {
 
-// The nearest multiple of step (halves away from zero) when on; the value itself when off. The
-// settings hold a positive step.
+// The nearest multiple of step (halves away from zero) when on; the value itself when off or when
+// the step is not positive.
 double snapPosition(double value, bool on, double step);
 
 }  // namespace am

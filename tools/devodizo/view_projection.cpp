@@ -177,7 +177,7 @@ ViewGizmoLayout viewGizmoLayout(const OrbitCamera& camera, ScreenPoint corner, S
     Vec3 right{1, 0, 0};
     Vec3 up{0, 0, -1};
     if (!camera.topView) {
-        forward = normalize(camera.target - cameraEye(camera));
+        forward = normalize(cameraTarget(camera) - cameraEye(camera));
         right = normalize(cross(forward, {0, 1, 0}));
         up = cross(right, forward);
     }

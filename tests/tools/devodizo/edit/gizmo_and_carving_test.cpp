@@ -94,7 +94,7 @@ TEST_F(TransformGizmoTest, PicksArrowsRingAndScaleHandle) {
     camera.topView = false;
     camera.yaw = std::numbers::pi_v<float> / 2;
     camera.pitch = 0.0f;
-    camera.target = centre;
+    setCameraTarget(camera, centre);
     const ScreenPoint side = project(centre);
     EXPECT_EQ(gizmoHit(state(ground), kCorner, kSize, {side.x + 3.0f, side.y}), GizmoHandle::None);
     const ScreenPoint zSide = project(centre + arm * Vec3{0, 0, 1});

@@ -95,7 +95,7 @@ TEST_F(GizmoDrawingTest, TransformHandlesAreDrawnWherePickedAndNotDuringABoxSele
 
 TEST_F(GizmoDrawingTest, WorldLabelsOnlyForPointsInView) {
     OrbitCamera camera;
-    const Vec3 behind = cameraEye(camera) + (cameraEye(camera) - camera.target);
+    const Vec3 behind = cameraEye(camera) + (cameraEye(camera) - cameraTarget(camera));
     auto label = [&](Vec3 at) {
         return drawn([&](ImDrawList* list) {
             drawWorldLabel(list, camera, kAspect, kCorner, kSize, at.x, at.y, at.z, "INICIO", IM_COL32(255, 0, 0, 255));

@@ -33,11 +33,11 @@ TEST(ViewMathsTest, SnapEyeAndHeightsKeepTheirValues) {
     struct Snap {
         double value;
         bool on;
-        double expected;
+        double step, expected;
     };
-    for (const Snap& c :
-         {Snap{37.5, true, 50.0}, Snap{-37.5, true, -50.0}, Snap{37.5, false, 37.5}, Snap{12.4, true, 0.0}}) {
-        EXPECT_DOUBLE_EQ(snapPosition(c.value, c.on, 25.0), c.expected) << c.value << " on " << c.on;
+    for (const Snap& c : {Snap{37.5, true, 25.0, 50.0}, Snap{-37.5, true, 25.0, -50.0}, Snap{37.5, false, 25.0, 37.5},
+                          Snap{12.4, true, 25.0, 0.0}, Snap{37.5, true, 0.0, 37.5}}) {
+        EXPECT_DOUBLE_EQ(snapPosition(c.value, c.on, c.step), c.expected) << c.value << " on " << c.on;
     }
 
     const Vec3 eye = cameraEye(OrbitCamera{});
@@ -62,7 +62,7 @@ TEST(ViewMathsTest, LookAtMapsTheEyeToTheOriginAndTheTargetAhead) {
         EXPECT_NEAR(eye.x, 0.0f, 0.05f);
         EXPECT_NEAR(eye.y, 0.0f, 0.05f);
         EXPECT_NEAR(eye.z, 0.0f, 0.05f);
-        const Vec3 target = transformPoint(view, camera.target);
+        const Vec3 target = transformPoint(view, cameraTarget(camera));
         EXPECT_NEAR(target.x, 0.0f, 0.05f);
         EXPECT_LT(target.z, 0.0f);  // the camera looks along its -z
         expectMatrixNear(mat4Mul(mat4Inverse(view), view), mat4Identity(), 1e-3f);
@@ -122,11 +122,11 @@ TEST(ViewMathsTest, WorldToScreenPutsTheTargetMidViewAndRefusesPointsBehind) {
     const ScreenPoint corner{10.0f, 20.0f};
     const ScreenPoint size{800.0f, 450.0f};
     ScreenPoint p;
-    ASSERT_TRUE(worldToScreen(camera, 16.0f / 9.0f, camera.target, corner, size, p));
+    ASSERT_TRUE(worldToScreen(camera, 16.0f / 9.0f, cameraTarget(camera), corner, size, p));
     EXPECT_NEAR(p.x, 410.0f, 0.01f);
     EXPECT_NEAR(p.y, 245.0f, 0.01f);
     // Beyond the eye, away from the target.
-    const Vec3 behind = cameraEye(camera) + (cameraEye(camera) - camera.target);
+    const Vec3 behind = cameraEye(camera) + (cameraEye(camera) - cameraTarget(camera));
     EXPECT_FALSE(worldToScreen(camera, 16.0f / 9.0f, behind, corner, size, p));
     // Higher in the world is higher on screen; in top view +x is to the right.
     ScreenPoint high;
@@ -207,7 +207,7 @@ TEST(ViewMathsTest, FramingTheMapAndFocusingTheSelection) {
     EXPECT_FLOAT_EQ(camera.distance, 3200.0f);
     EXPECT_NEAR(camera.orthoHalfHeight, 990.0f, 1e-3f);
     EXPECT_FLOAT_EQ(camera.yaw, 0.3f);
-    EXPECT_FLOAT_EQ(camera.target.x, 0.0f);
+    EXPECT_FLOAT_EQ(camera.target[0], 0.0f);
 
     EditDoc edit;
     edit.reset(slopeDoc(), {});
@@ -217,8 +217,8 @@ TEST(ViewMathsTest, FramingTheMapAndFocusingTheSelection) {
     EXPECT_FLOAT_EQ(camera.distance, 3200.0f);  // nothing selected: nothing moves
     edit.selection = {addElement(edit.doc, 5, 0.0, 0.0, {}), addElement(edit.doc, 5, 50.0, 25.0, {})};
     focusSelection(camera, edit, ground);
-    EXPECT_FLOAT_EQ(camera.target.x, 50.0f);
-    EXPECT_FLOAT_EQ(camera.target.y, 50.0f);
+    EXPECT_FLOAT_EQ(camera.target[0], 50.0f);
+    EXPECT_FLOAT_EQ(camera.target[1], 50.0f);
     EXPECT_FLOAT_EQ(camera.distance, 700.0f);
     EXPECT_FLOAT_EQ(camera.orthoHalfHeight, 500.0f);
 }
