@@ -23,7 +23,7 @@ constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 Rgba colourTint(std::int32_t colour) { return colour == 0 ? kBlue : colour == 1 ? kRed : kYellow; }
 
-std::string shipPartModel(const std::string& id, std::string fallback) {
+std::string shipPartModel(const std::string& id, const std::string& fallback) {
     const ambrel::ShipPartInfo* part = findShipPart(id);
     return part != nullptr ? part->model : fallback;
 }

@@ -80,7 +80,9 @@ double GroundQuery::groundHeight(double x, double z) const {
     const ambrel::TerrainGrid& t = doc_.terrain;
     const int nx = t.sizeX;
     const int nz = t.sizeZ;
-    if (!t.grid || nx <= 0 || nz <= 0 || t.heights.size() < static_cast<std::size_t>((nx + 1) * (nz + 1))) return 0.0;
+    if (!t.grid || nx <= 0 || nz <= 0 ||
+        t.heights.size() < static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(nz + 1))
+        return 0.0;
     const double u = std::min((x - doc_.minX) / doc_.cell, static_cast<double>(nx));
     const double v = std::min((z - doc_.minZ) / doc_.cell, static_cast<double>(nz));
     const int i = std::min(std::max(static_cast<int>(u), 0), nx - 1);
@@ -97,7 +99,8 @@ bool GroundQuery::hasGroundAt(double x, double z) const {
     if (!t.grid) return !t.none;
     const int nx = t.sizeX;
     const int nz = t.sizeZ;
-    if (nx <= 0 || nz <= 0 || t.floor.size() < static_cast<std::size_t>((nx + 1) * (nz + 1))) return false;
+    if (nx <= 0 || nz <= 0 || t.floor.size() < static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(nz + 1))
+        return false;
     const double u = std::min((x - doc_.minX) / doc_.cell, static_cast<double>(nx));
     const double v = std::min((z - doc_.minZ) / doc_.cell, static_cast<double>(nz));
     const int i = std::min(std::max(static_cast<int>(u), 0), nx - 1);
