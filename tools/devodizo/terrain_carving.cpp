@@ -74,6 +74,14 @@ bool carveRamp(ambrel::MapDoc& doc, Vec3 from, Vec3 to, float halfWidth, bool sm
     return changed;
 }
 
+bool carveRampMirrored(ambrel::MapDoc& doc, Vec3 from, Vec3 to, float halfWidth, bool smoothed) {
+    bool changed = carveRamp(doc, from, to, halfWidth, smoothed);
+    if (doc.rotate180) {
+        changed = carveRamp(doc, {-from.x, from.y, -from.z}, {-to.x, to.y, -to.z}, halfWidth, smoothed) || changed;
+    }
+    return changed;
+}
+
 float valueNoise(float x, float y) {
     const float fx0 = std::floor(x);
     const float fz0 = std::floor(y);

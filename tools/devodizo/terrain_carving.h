@@ -12,6 +12,9 @@ namespace am {
 // Carves from `from` to `to` (y: the wanted height at that end) into the heights and floor of the
 // document's grid; true when a vertex changed. Half width in map units.
 bool carveRamp(ambrel::MapDoc& doc, Vec3 from, Vec3 to, float halfWidth, bool smoothed);
+// The ramp tool's carve: on a symmetric map a second time through the point mirror; true when
+// either changed the ground.
+bool carveRampMirrored(ambrel::MapDoc& doc, Vec3 from, Vec3 to, float halfWidth, bool smoothed);
 
 // Smooth value noise in 0..1, exactly the lattice value at whole-number points.
 float valueNoise(float x, float y);

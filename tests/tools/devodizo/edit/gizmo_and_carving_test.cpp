@@ -145,6 +145,16 @@ TEST(TerrainCarvingTest, RampsCarveBlendAndFillHoles) {
     EXPECT_FALSE(carveRamp(flat, {0.0f, 0.0f, 0.0f}, {400.0f, 100.0f, 0.0f}, 50.0f, false));
 }
 
+TEST(TerrainCarvingTest, TheRampToolCarvesTheMirroredSideOfASymmetricMap) {
+    for (const bool symmetric : {true, false}) {
+        ambrel::MapDoc doc = gridDoc(8, 8, 50.0, -200.0, -200.0);
+        doc.rotate180 = symmetric;
+        ASSERT_TRUE(carveRampMirrored(doc, {50.0f, 0.0f, 100.0f}, {150.0f, 100.0f, 100.0f}, 0.5f, false));
+        EXPECT_EQ(doc.terrain.heights[vertexAt(doc, 7, 6)], 100);                               // (150, 100)
+        EXPECT_EQ(doc.terrain.heights[vertexAt(doc, 1, 2)], symmetric ? 100 : 0) << symmetric;  // (-150, -100)
+    }
+}
+
 TEST(TerrainCarvingTest, NoiseSegmentsAndWallFrames) {
     for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{3.0f, -7.0f}, std::pair{-12.0f, 5.0f}}) {
         const float v = valueNoise(x, y);
