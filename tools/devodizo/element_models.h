@@ -1,0 +1,27 @@
+#pragma once
+// What the 3D view needs to show an element with the game's own models: its model path relative
+// to the data folder (empty: the view draws its own marker), the tint of Onions and pellets, and
+// its world matrix, also for the point-mirrored copy of a symmetric map.
+#include <array>
+#include <string>
+
+#include "maplib/document/map_doc.h"
+#include "maplib/history/element_ref.h"
+#include "tools/devodizo/camera.h"
+#include "tools/devodizo/place_item.h"
+#include "tools/devodizo/view_projection.h"
+
+namespace am {
+
+using Rgba = std::array<float, 4>;
+
+std::string elementModelPath(const ambrel::MapDoc& doc, const ElementRef& ref);
+// The preview under the mouse before placing; game objects are looked up in the placement
+// catalogue of assetsDir + "/dataDir".
+std::string placeItemModel(const PlaceItem& item, const std::string& assetsDir);
+Rgba elementTint(const ambrel::MapDoc& doc, const ElementRef& ref);
+Mat4 elementMatrix(const ambrel::MapDoc& doc, const GroundQuery& ground, const ElementRef& ref, bool mirrored);
+// Whether a prop's collision forms walkable ground.
+bool hasGroundProps(const ambrel::MapDoc& doc);
+
+}  // namespace am

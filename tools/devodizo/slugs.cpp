@@ -1,0 +1,83 @@
+#include "tools/devodizo/slugs.h"
+
+#include <array>
+#include <utility>
+
+namespace am {
+
+namespace {
+constexpr std::size_t kSlugLength = 48;
+constexpr std::size_t kPelletIdLength = 7;
+
+bool isAsciiAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+template <typename Entry>
+const Entry* findById(std::span<const Entry> table, std::string_view id) {
+    for (const Entry& entry : table) {
+        if (std::string_view(entry.id) == id) return &entry;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string slugify(std::string_view text) {
+    std::string result;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isAsciiAlnum(c)) {
+            result += asciiLower(ch);
+        } else if ((c == ' ' || c == '-' || c == '_') && !result.empty() && result.back() != '_') {
+            result += '_';
+        }
+    }
+    while (!result.empty() && result.back() == '_') result.pop_back();
+    if (result.empty()) return "mi_mapa";
+    return result.substr(0, kSlugLength);
+}
+
+std::string foldAccents(std::string_view text) {
+    static constexpr std::array<std::pair<std::string_view, char>, 14> kFolds{{
+        {"á", 'a'},
+        {"é", 'e'},
+        {"í", 'i'},
+        {"ó", 'o'},
+        {"ú", 'u'},
+        {"ü", 'u'},
+        {"ñ", 'n'},
+        {"Á", 'a'},
+        {"É", 'e'},
+        {"Í", 'i'},
+        {"Ó", 'o'},
+        {"Ú", 'u'},
+        {"Ü", 'u'},
+        {"Ñ", 'n'},
+    }};
+    std::string result(text);
+    for (const auto& [accented, plain] : kFolds) {
+        for (std::size_t at = result.find(accented); at != std::string::npos; at = result.find(accented, at + 1)) {
+            result.replace(at, accented.size(), 1, plain);
+        }
+    }
+    for (char& c : result) c = asciiLower(c);
+    return result;
+}
+
+std::string pelletId(std::int32_t colour, std::int32_t number) {
+    const char letter = colour == 1 ? 'b' : colour >= 2 ? 'y' : 'r';
+    std::string digits = std::to_string(number);
+    if (digits.size() < 2) digits.insert(0, 1, '0');
+    std::string id = std::string("p") + letter + digits;
+    if (id.size() > kPelletIdLength) id.resize(kPelletIdLength);
+    return id;
+}
+
+const ambrel::EnemyInfo* findEnemy(std::string_view id) { return findById(ambrel::enemyCatalog(), id); }
+const ambrel::ShipPartInfo* findShipPart(std::string_view id) { return findById(ambrel::shipPartCatalog(), id); }
+const ambrel::ConstructionInfo* findConstruction(std::string_view id) {
+    return findById(ambrel::constructionCatalog(), id);
+}
+
+}  // namespace am

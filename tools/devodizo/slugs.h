@@ -1,0 +1,26 @@
+#pragma once
+// Small text rules of the map maker (ASCII letters and digits only; texts are UTF-8): the folder
+// name a map is saved under, the accent folding of the search boxes, pellet ids, and the
+// catalogue lookups by id.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "maplib/document/catalogues.h"
+
+namespace am {
+
+// Lower-case ASCII letters and digits, single '_' between words, at most 48 characters;
+// "mi_mapa" when nothing is left.
+std::string slugify(std::string_view text);
+// Spanish accented letters to plain ones, then ASCII lower case.
+std::string foldAccents(std::string_view text);
+// "p", the colour letter (r, b, y) and the number in at least two digits: "pb05".
+std::string pelletId(std::int32_t colour, std::int32_t number);
+
+// Exact, case-sensitive id matches in table order; null when none.
+const ambrel::EnemyInfo* findEnemy(std::string_view id);
+const ambrel::ShipPartInfo* findShipPart(std::string_view id);
+const ambrel::ConstructionInfo* findConstruction(std::string_view id);
+
+}  // namespace am
