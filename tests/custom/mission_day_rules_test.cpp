@@ -196,12 +196,17 @@ TEST_F(MissionDayRulesTest, LosingRulesFailTheMission) {
     missionModifiers.noLosses = true;
     start();
     run(1, 1.0f, 10);
-    recordMissionDayCounts(2, 0);  // two born today
-    run(1, 1.0f, 12);
+    run(1, 1.0f, 12);  // two plucked
     EXPECT_FALSE(missionEnded());
+    recordMissionDayCounts(1, 0);  // one died
     run(1, 1.0f, 11);
     EXPECT_TRUE(missionEnded());
     EXPECT_EQ(missionResultText(true), "MISIÓN FALLIDA: HA CAÍDO UN BUDLET");
+    // A death before the first updated frame fails that frame.
+    start();
+    recordMissionDayCounts(1, 0);
+    run(1, 1.0f, 9);
+    EXPECT_TRUE(missionEnded());
 }
 
 TEST_F(MissionDayRulesTest, AWinGivesItsMedalAndKeepsTheBestRecords) {
