@@ -57,7 +57,7 @@ protected:
         missionMapState = kMissionToLoad;
         missionId.clear(), missionPath.clear(), campaignZoneFlag = false;
         currentMissionState = MissionState{};
-        missionModifiers = MissionModifiers{};
+        missionModifiers = MissionMods{};
         missionOutcome() = MissionOutcome{};
         setMissionActive(false);
         setUserFolder("user");
@@ -245,7 +245,7 @@ TEST_F(MissionDayRulesTest, AWinGivesItsMedalAndKeepsTheBestRecords) {
     EXPECT_EQ(missionResultText(true), "¡MISIÓN CUMPLIDA! - Oro");
     EXPECT_EQ(readMissionRecords("trial", 1).medal, 2);
     EXPECT_TRUE(platform::fileExists(path("user/saves/maps/trial/solo-mods-records.txt")));
-    missionModifiers = MissionModifiers{};
+    missionModifiers = MissionMods{};
     EXPECT_EQ(readMissionRecords("trial", 1).wins, 2);
     missionPath = "trial.json";
     start();
@@ -290,7 +290,7 @@ TEST_F(MissionDayRulesTest, SunsetCarriesTheMissionOnUntilItsLastDay) {
         EXPECT_FALSE(platform::fileExists(missionStatePath())) << "a finished mission keeps no day";
     }
     // The saved day: the next one with tonight's Onions.
-    missionModifiers = MissionModifiers{};
+    missionModifiers = MissionMods{};
     start();
     endMissionDay(tonight, 2);
     EXPECT_EQ(missionResultText(false), "END OF DAY 1 - BUDLET LOST: 2");

@@ -384,7 +384,7 @@ TEST_F(DayEndTest, ANoLossesMissionFailsWhenABudletDiesNotWhenOneSprouts) {
     EXPECT_TRUE(frame());
     EXPECT_EQ(ambrel::missionOutcome().failReason, ambrel::kFailBudletLost);
 
-    ambrel::missionModifiers = ambrel::MissionModifiers{};
+    ambrel::missionModifiers = ambrel::MissionMods{};
     ambrel::missionOutcome() = ambrel::MissionOutcome{};
     ambrel::setMissionActive(false);
     ambrel::missionMapState = ambrel::kMissionToLoad;

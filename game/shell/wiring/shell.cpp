@@ -177,12 +177,8 @@ void wireSettings() {
     host.controllerConnected = playerOneOnController;
     host.recordedDayRunning = mainGameRunning;
     // A mission's or campaign zone's run modifiers, as the custom maps menu and the zone start set them.
-    host.missionEnemyHealthPct = [] {
-        return campaignZoneFlag ? campaignRunModifiers.enemyHealth : missionModifiers.enemyHealth;
-    };
-    host.missionCarrySpeedPct = [] {
-        return campaignZoneFlag ? campaignRunModifiers.carrySpeed : missionModifiers.carrySpeed;
-    };
+    host.missionEnemyHealthPct = [] { return missionModifiers.enemyHealth; };
+    host.missionCarrySpeedPct = [] { return missionModifiers.carrySpeed; };
     host.anyControllerOpen = input::controllerConnected;
     host.gyroInUse = input::gyroSensorInUse;
     host.controlModeInUse = controlModeInUse;
