@@ -14,8 +14,6 @@
 
 namespace ambrel {
 
-MissionModifiers campaignRunModifiers;
-
 namespace {
 
 constexpr std::size_t kMaxSlotFileBytes = 1 << 20;  // a slot file is a few lines per zone

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/custom/mission_modifiers.h"
+#include "game/custom/mission_mods.h"
 #include "maplib/campaign/campaign.h"
 
 namespace ambrel {
@@ -37,7 +37,7 @@ struct CampaignEntry {
     // Makes the campaign current in a slot: players 0 continues the saved game, any other count
     // starts a new one there (two players for 2 when the campaign allows it). False, with nothing
     // changed, when the campaign cannot be played or the slot to continue cannot be read.
-    bool startSlot(int slot, int players, const MissionModifiers& mods) const;
+    bool startSlot(int slot, int players, const MissionMods& mods) const;
 };
 
 struct ZoneProgress {
@@ -61,7 +61,7 @@ struct CampaignSlot {
     bool started = false;                                       // a day has ended in this slot
     std::vector<std::string> parts;                             // collected, in order, each once
     std::int32_t ending = -1;                                   // -1 running, 0 lost, 1 complete
-    MissionModifiers mods;
+    MissionMods mods;
     std::string diary;                          // per diary entry: "1" when shown
     std::map<std::string, ZoneProgress> zones;  // by zone id
     friend bool operator==(const CampaignSlot&, const CampaignSlot&) = default;
@@ -79,8 +79,5 @@ std::string campaignSlotText(const CampaignSlot& slot);
 // A decimal value of the slot's and the state text's items: white space, one sign, the digits up to
 // the first other character (none reads as 0), held inside 32 bits.
 std::int32_t campaignIntValue(const std::string& text);
-
-// The modifiers a campaign zone plays with: its slot's, set at the zone's start.
-extern MissionModifiers campaignRunModifiers;
 
 }  // namespace ambrel

@@ -7,6 +7,7 @@
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_start.h"
+#include "game/custom/mission_state.h"
 
 namespace ambrel {
 
@@ -77,7 +78,7 @@ void makeCampaignCurrent(const CampaignEntry& campaign, CampaignSlot slot, int s
     gLoaded.loaded = true;
 }
 
-bool CampaignEntry::startSlot(int slotIndex, int players, const MissionModifiers& mods) const {
+bool CampaignEntry::startSlot(int slotIndex, int players, const MissionMods& mods) const {
     if (!error.empty() || campaign.zones.empty()) return false;
     CampaignSlot slot;
     const bool newGame = players != 0;
@@ -251,7 +252,7 @@ bool startCampaignZone(int zone, std::string& error) {
     const std::string& mapPath = gLoaded.entry.zones[static_cast<std::size_t>(zone)].mapPath;
     requestMission("", mapPath, true, players);
     missionZoneStateText = progress->state;
-    campaignRunModifiers = gLoaded.slot.mods;
+    missionModifiers = gLoaded.slot.mods;
     if (startZoneMission == nullptr) {
         error = "no se puede jugar la zona";
         return false;

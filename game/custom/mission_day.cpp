@@ -37,19 +37,4 @@ MapSpawnSpec MissionTriggerAction::spawn() const {
 const MissionMapData* missionMapData() { return missionActive() ? day().map : nullptr; }
 void setMissionMapData(const MissionMapData* map) { day().map = map; }
 
-void missionMarkDelivered(std::uint32_t pelletId) {
-    if (!missionActive()) return;
-    const MapDef& map = currentMapDef();
-    std::vector<std::uint8_t>& delivered = currentMissionState.pellets;
-    const std::size_t count = static_cast<std::size_t>(mapDefPelletCount());
-    // Until the mission map's load sizes the progress, the day's map gives the list its length.
-    if (delivered.size() < count) delivered.resize(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (map.pellets[i].pellet == pelletId && delivered[i] == 0) {
-            delivered[i] = 1;
-            return;
-        }
-    }
-}
-
 }  // namespace ambrel

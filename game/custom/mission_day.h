@@ -57,8 +57,4 @@ struct MissionMapData {
 const MissionMapData* missionMapData();
 void setMissionMapData(const MissionMapData* map);
 
-// The stand-in of the pellet goal's record until the mission map's load fills the mission map
-// definition: marks the first pellet of the day's map with the id not yet delivered.
-void missionMarkDelivered(std::uint32_t pelletId);
-
 }  // namespace ambrel

@@ -70,7 +70,7 @@ void endMission(std::int32_t result, std::int32_t reason) {
 void failMission(std::int32_t reason) { endMission(kMissionFailed, reason); }
 
 std::string missionRecordsPath(const std::string& mapId, int players) {
-    const bool mods = !(missionModifiers == MissionModifiers{});
+    const bool mods = !(missionModifiers == MissionMods{});
     return userFolder() + "/saves/maps/" + mapId + "/" + (players == 2 ? "coop" : "solo") + (mods ? "-mods" : "") +
            "-records.txt";
 }
@@ -105,7 +105,7 @@ std::int32_t takeMissionEndAction() {
 }
 
 void retryMissionDay() {
-    const MissionModifiers kept = missionModifiers;
+    const MissionMods kept = missionModifiers;
     startMissionDay(false);
     missionModifiers = kept;
 }

@@ -11,7 +11,7 @@ namespace ambrel {
 
 MissionState currentMissionState;
 std::uint64_t missionMapFingerprint = 0;
-MissionModifiers missionModifiers;
+MissionMods missionModifiers;
 
 MissionState captureMissionState() { return currentMissionState; }
 
@@ -92,7 +92,7 @@ std::string missionStateText(char separator) {
     item("found", numberList(s.onionFound, 3, " "));
     item("dead", numberList(s.enemyDeathDays.data(), s.enemyDeathDays.size(), ","));
     item("tcount", numberList(s.triggerCounts.data(), s.triggerCounts.size(), ","));
-    const MissionModifiers& m = campaignZoneFlag ? campaignRunModifiers : missionModifiers;
+    const MissionMods& m = missionModifiers;
     item("mods", std::to_string(m.enemyHealth) + " " + std::to_string(m.extraDays) + " " + (m.noLosses ? "1" : "0") +
                      " " + std::to_string(m.carrySpeed));
     std::string states;
@@ -156,7 +156,7 @@ bool parseMissionState(const std::string& text, MissionState& state) {
             std::int32_t mods[4] = {state.modifiers.enemyHealth, state.modifiers.extraDays, 0,
                                     state.modifiers.carrySpeed};
             const std::size_t read = decimals(value, mods, 4);
-            state.modifiers = MissionModifiers{mods[0], mods[1], mods[2] != 0, mods[3]};
+            state.modifiers = MissionMods{mods[0], mods[1], mods[2] != 0, mods[3]};
             state.modifiersRecorded = read == 4 ? 1 : 0;
         }
     }

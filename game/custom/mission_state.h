@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/custom/mission_modifiers.h"
+#include "game/custom/mission_mods.h"
 
 namespace ambrel {
 
@@ -26,16 +26,16 @@ struct MissionState {
     std::uint8_t onionStagesValid = 0;         // the stages came from saved data
     std::uint8_t onionFound[3] = {0, 0, 0};
     std::uint8_t modifiersRecorded = 0;
-    MissionModifiers modifiers;
+    MissionMods modifiers;
 };
 
 // The live record of the mission being played.
 extern MissionState currentMissionState;
 // Set by the mission map's load from its map.json text; the state text carries it.
 extern std::uint64_t missionMapFingerprint;
-// The modifiers of the mission chosen in the custom-maps menu; a campaign zone plays with its
-// slot's (campaignRunModifiers). The state text carries those in force.
-extern MissionModifiers missionModifiers;
+// The active modifiers of the run: those chosen in the custom-maps menu for a mission, the slot's
+// from a campaign zone's start. The state text carries them.
+extern MissionMods missionModifiers;
 
 // The mission's result (won or failed) is decided; undecided again from each day's set-up.
 bool missionEnded();

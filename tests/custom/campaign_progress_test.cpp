@@ -142,7 +142,7 @@ TEST_F(CampaignProgressTest, ANewGameTakesTheFirstZoneWhenTheStartNamesNoneAndOn
     CampaignEntry entry = threeZones({});
     entry.campaign.startZone = "gone";
     test::StderrCapture log;
-    ASSERT_TRUE(entry.startSlot(2, 2, MissionModifiers{}));
+    ASSERT_TRUE(entry.startSlot(2, 2, MissionMods{}));
     const LoadedCampaign& c = loadedCampaign();
     EXPECT_EQ(c.slot.players, 1) << "the campaign is not for two";
     EXPECT_EQ(c.slot.zone, "s");
@@ -150,7 +150,7 @@ TEST_F(CampaignProgressTest, ANewGameTakesTheFirstZoneWhenTheStartNamesNoneAndOn
     EXPECT_EQ(campaignPlayers(), 1);
     EXPECT_TRUE(platform::fileExists(path("user/saves/campaigns/tales/slot3.txt")));
     entry.coop = true;
-    ASSERT_TRUE(entry.startSlot(2, 2, MissionModifiers{}));
+    ASSERT_TRUE(entry.startSlot(2, 2, MissionMods{}));
     EXPECT_EQ(campaignPlayers(), 2);
 }
 
@@ -165,9 +165,9 @@ TEST_F(CampaignProgressTest, AContinuedSlotForgetsTheSavedDayOfAZoneWhoseMapChan
     loadedCampaign().noSave = false;
     writeCampaignSlot(campaignSlotPath(entry, 1), saved);
     test::StderrCapture log;
-    EXPECT_FALSE(entry.startSlot(0, 0, MissionModifiers{})) << "slot 1 has no file";
+    EXPECT_FALSE(entry.startSlot(0, 0, MissionMods{})) << "slot 1 has no file";
     EXPECT_FALSE(campaignLoaded());
-    ASSERT_TRUE(entry.startSlot(1, 0, MissionModifiers{}));
+    ASSERT_TRUE(entry.startSlot(1, 0, MissionMods{}));
     EXPECT_EQ(
         log.take(),
         "[campaign] tales: la zona s ha cambiado; empieza de cero\n[campaign] tales, ranura 2: día 4, 0 piezas\n");
@@ -257,7 +257,7 @@ protected:
         map.storyParts[0].part = code("uf01");
         map.storyParts[1].part = code("uf02");
         test::StderrCapture quiet;
-        ASSERT_TRUE(entry.startSlot(0, 1, MissionModifiers{}));
+        ASSERT_TRUE(entry.startSlot(0, 1, MissionMods{}));
     }
     // A day of zone a: its map loaded, the mission's state fresh with the given parts collected.
     void playZoneDay(std::vector<std::uint8_t> parts) {

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(CampaignSlotFileTest, ANewGameWritesItsSlotAtOnceInZoneIdOrder) {
     test::StderrCapture log;
-    ASSERT_TRUE(entry.startSlot(0, 1, MissionModifiers{150, 2, true, 100}));
+    ASSERT_TRUE(entry.startSlot(0, 1, MissionMods{150, 2, true, 100}));
     EXPECT_EQ(log.take(), "[campaign] tales, ranura 1: día 1, 0 piezas\n");
     const std::string file = path("user/saves/campaigns/tales/slot1.txt");
     EXPECT_EQ(campaignSlotPath(entry, 0), file);
@@ -87,7 +87,7 @@ TEST_F(CampaignSlotFileTest, AReadKeepsWhatEachLineGivesAndDefaultsTheRest) {
          [](CampaignSlot& s) { s.zones["forest"] = {true, false, true, 2, 0xff, "day=2;x=1"}; }},
         {"mods=50 3 1 200\n",
          [](CampaignSlot& s) {
-             s.mods = MissionModifiers{50, 3, false, 200};
+             s.mods = MissionMods{50, 3, false, 200};
          }},
         {"zone=a=b\nstarted=1\nending=1\ndiary=10\nnoise\nwhat=ever\n",
          [](CampaignSlot& s) { s.zone = "a=b", s.started = true, s.ending = 1, s.diary = "10"; }},

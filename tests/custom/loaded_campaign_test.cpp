@@ -9,6 +9,7 @@
 #include "game/custom/custom_map_catalogue.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "maplib/document/map_json.h"
 #include "maplib/document/text_table.h"
 #include "platform/files.h"
@@ -55,7 +56,7 @@ protected:
         CampaignEntry entry;
         ASSERT_TRUE(loadCampaignFolder(folder, entry));
         entry.error.clear();  // its zone maps are not written: only the document matters here
-        ASSERT_TRUE(entry.startSlot(0, 1, MissionModifiers{}));
+        ASSERT_TRUE(entry.startSlot(0, 1, MissionMods{}));
     }
 };
 
@@ -81,10 +82,13 @@ TEST_F(LoadedCampaignTest, ACampaignLoadsWithANewSlotAndItsZonesAskWhatTheyNeed)
     startZoneMission = [](const std::string& mapPath, int players, std::string&) {
         return mapPath.ends_with("/zones/a/map.json") && players == 1;
     };
+    c.slot.mods = MissionMods{150, 2, false, 200};
     EXPECT_TRUE(startCampaignZone(0, why));
     EXPECT_EQ(c.slot.zone, "a") << "the slot keeps the zone chosen";
     EXPECT_TRUE(campaignZoneFlag);
+    EXPECT_EQ(missionModifiers, c.slot.mods) << "the zone plays with its slot's modifiers";
     missionPath.clear(), campaignZoneFlag = false, missionMapState = kMissionToLoad;
+    missionModifiers = MissionMods{};
 }
 
 TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
@@ -100,7 +104,7 @@ TEST_F(LoadedCampaignTest, AMissingOrBrokenDocumentLoadsNothing) {
         EXPECT_EQ(entry.campaign.name, "bad");
         EXPECT_NE(entry.error, "");
         EXPECT_TRUE(entry.zones.empty());
-        EXPECT_FALSE(entry.startSlot(0, 1, MissionModifiers{}));
+        EXPECT_FALSE(entry.startSlot(0, 1, MissionMods{}));
         EXPECT_FALSE(loadedCampaign().loaded);
     }
     std::string why;

@@ -57,7 +57,7 @@ protected:
         missionMapState = kMissionToLoad;
         missionId.clear(), missionPath.clear(), campaignZoneFlag = false;
         currentMissionState = MissionState{};
-        missionModifiers = MissionModifiers{};
+        missionModifiers = MissionMods{};
         missionOutcome() = MissionOutcome{};
         setMissionActive(false);
         setUserFolder("user");
@@ -196,12 +196,17 @@ TEST_F(MissionDayRulesTest, LosingRulesFailTheMission) {
     missionModifiers.noLosses = true;
     start();
     run(1, 1.0f, 10);
-    recordMissionDayCounts(2, 0);  // two born today
-    run(1, 1.0f, 12);
+    run(1, 1.0f, 12);  // two plucked
     EXPECT_FALSE(missionEnded());
+    recordMissionDayCounts(1, 0);  // one died
     run(1, 1.0f, 11);
     EXPECT_TRUE(missionEnded());
     EXPECT_EQ(missionResultText(true), "MISIÓN FALLIDA: HA CAÍDO UN BUDLET");
+    // A death before the first updated frame fails that frame.
+    start();
+    recordMissionDayCounts(1, 0);
+    run(1, 1.0f, 9);
+    EXPECT_TRUE(missionEnded());
 }
 
 TEST_F(MissionDayRulesTest, AWinGivesItsMedalAndKeepsTheBestRecords) {
@@ -240,7 +245,7 @@ TEST_F(MissionDayRulesTest, AWinGivesItsMedalAndKeepsTheBestRecords) {
     EXPECT_EQ(missionResultText(true), "¡MISIÓN CUMPLIDA! - Oro");
     EXPECT_EQ(readMissionRecords("trial", 1).medal, 2);
     EXPECT_TRUE(platform::fileExists(path("user/saves/maps/trial/solo-mods-records.txt")));
-    missionModifiers = MissionModifiers{};
+    missionModifiers = MissionMods{};
     EXPECT_EQ(readMissionRecords("trial", 1).wins, 2);
     missionPath = "trial.json";
     start();
@@ -285,7 +290,7 @@ TEST_F(MissionDayRulesTest, SunsetCarriesTheMissionOnUntilItsLastDay) {
         EXPECT_FALSE(platform::fileExists(missionStatePath())) << "a finished mission keeps no day";
     }
     // The saved day: the next one with tonight's Onions.
-    missionModifiers = MissionModifiers{};
+    missionModifiers = MissionMods{};
     start();
     endMissionDay(tonight, 2);
     EXPECT_EQ(missionResultText(false), "END OF DAY 1 - BUDLET LOST: 2");

@@ -47,7 +47,7 @@ protected:
         campaignZoneFlag = false, missionZoneStateText.clear(), missionErrorText.clear();
         missionMapDef = nullptr, missionMapFingerprint = 0;
         currentMissionState = MissionState{};
-        missionModifiers = MissionModifiers{};
+        missionModifiers = MissionMods{};
         setUserFolder("user");
         TempDirTest::TearDown();
     }
@@ -137,9 +137,9 @@ TEST_F(MissionStartTest, ADayStartsFreshOrFromTheSavedDayOrTheZonesText) {
     EXPECT_EQ(logged([] { startMissionDay(true); }), "[mission] trial: día 2 de 3\n");
     EXPECT_EQ(currentMissionState.day, 2);
     EXPECT_EQ(currentMissionState.parts, (std::vector<std::uint8_t>{1, 0}));
-    EXPECT_EQ(missionModifiers, (MissionModifiers{150, 1, false, 100})) << "the saved run's modifiers";
+    EXPECT_EQ(missionModifiers, (MissionMods{150, 1, false, 100})) << "the saved run's modifiers";
 
-    missionModifiers = MissionModifiers{};
+    missionModifiers = MissionMods{};
     EXPECT_EQ(logged([] { startMissionDay(false); }), "[mission] trial: día 1 de 3\n");
     EXPECT_EQ(currentMissionState.day, 1);
     EXPECT_EQ(currentMissionState.parts, (std::vector<std::uint8_t>{0, 0}));
@@ -156,7 +156,7 @@ TEST_F(MissionStartTest, ADayStartsFreshOrFromTheSavedDayOrTheZonesText) {
               "[mission] " + path("user/maps/trial/map.json") + ": día 1 de 3 (zona de campaña)\n");
     EXPECT_EQ(currentMissionState.day, 1);
     EXPECT_EQ(currentMissionState.parts, (std::vector<std::uint8_t>{0, 1}));
-    EXPECT_EQ(missionModifiers, MissionModifiers{});
+    EXPECT_EQ(missionModifiers, MissionMods{});
     missionZoneStateText.replace(0, 5, "map=0");  // written for another version of the map
     startMissionDay(false);
     EXPECT_EQ(currentMissionState.parts, (std::vector<std::uint8_t>{0, 0}));

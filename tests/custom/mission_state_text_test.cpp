@@ -28,7 +28,7 @@ protected:
         s.onionFound[0] = 1;
         s.onionFound[1] = 1;
         missionMapFingerprint = 0x0123456789abcdefull;
-        missionModifiers = MissionModifiers{};
+        missionModifiers = MissionMods{};
     }
     void TearDown() override {
         currentMissionState = MissionState{};
@@ -48,17 +48,17 @@ TEST_F(MissionStateTextTest, TheDaysProgressIsWrittenItemByItem) {
     currentMissionState.objectStates = {"", "a1", "", "0f"};
     currentMissionState.generatorCache = "00ff";
     missionMapFingerprint = 255;
-    missionModifiers = MissionModifiers{150, 2, true, 200};
+    missionModifiers = MissionMods{150, 2, true, 200};
     const std::string text = missionStateText('\n');
     EXPECT_EQ(text.rfind("map=00000000000000ff\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nmods=150 2 1 200\nostate=1:a1,3:0f\ngcache=00ff\n"), std::string::npos) << text;
 
-    // A campaign zone plays with its slot's modifiers.
+    // A campaign zone's text carries the active modifiers, its slot's.
     campaignZoneFlag = true;
-    campaignRunModifiers = MissionModifiers{50, 1, false, 150};
+    missionModifiers = MissionMods{50, 1, false, 150};
     EXPECT_NE(missionStateText(';').find(";mods=50 1 0 150;"), std::string::npos);
     campaignZoneFlag = false;
-    campaignRunModifiers = MissionModifiers{};
+    missionModifiers = MissionMods{};
 }
 
 TEST_F(MissionStateTextTest, ASnapshotCopiesEveryFieldAtItsLength) {
@@ -76,7 +76,7 @@ TEST_F(MissionStateTextTest, ASnapshotCopiesEveryFieldAtItsLength) {
 TEST_F(MissionStateTextTest, ATextReadsBackIntoTheStateItWasWrittenFrom) {
     currentMissionState.objectStates = {"", "a:1"};
     currentMissionState.generatorCache = "00ff";
-    missionModifiers = MissionModifiers{150, 2, true, 200};
+    missionModifiers = MissionMods{150, 2, true, 200};
     const MissionState written = currentMissionState;
     for (const char separator : {'\n', ';'}) {
         const std::string text = missionStateText(separator);
@@ -126,7 +126,7 @@ TEST_F(MissionStateTextTest, EachItemIsReadAsFarAsItGoes) {
         {"tcount=\n", [](const MissionState& s) { EXPECT_EQ(s.triggerCounts, (std::vector<std::int32_t>{0})); }},
         {"mods=150 2 1\n",
          [](const MissionState& s) {
-             EXPECT_EQ(s.modifiers, (MissionModifiers{150, 2, true, 100}));
+             EXPECT_EQ(s.modifiers, (MissionMods{150, 2, true, 100}));
              EXPECT_EQ(s.modifiersRecorded, 0);
          }},
         {"onions=7 8 9\nonst=1 2 3 4 5 6 7 8\n",

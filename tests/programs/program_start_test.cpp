@@ -411,6 +411,10 @@ protected:
             const std::string settings = script->settings;
             ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
         }
+        if (script->missionMap != nullptr) {
+            std::string map;
+            ASSERT_TRUE(ambrel::test::writeListedMissionMap(dir(), script->missionMap, map));
+        }
         const std::string file = std::string(name) + ".rec";
         ASSERT_TRUE(platform::writeFile(path(file), recording.data(), recording.size()));
         std::vector<std::string> args(script->args.begin(), script->args.end());
@@ -1766,6 +1770,23 @@ TEST_F(ProgramStartTest, AMissionMapFromTheCommandLineStartsItsFirstDayWithoutAS
     EXPECT_EQ(missing.output.find(line), missing.output.rfind(line)) << "read once";
     EXPECT_EQ(missing.output.find(": día "), std::string::npos) << "no day starts";
     EXPECT_EQ(missing.output.find("entering the main game"), std::string::npos) << missing.output;
+}
+
+// A mission chosen in the custom maps menu by the replayed pad (in Spanish, the missions' own
+// language): its first day starts, its trigger wins it with its records kept, and its result
+// goes back to the title.
+TEST_F(ProgramStartTest, AMissionChosenInTheCustomMapsMenuIsPlayedAndRecorded) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    platform::ProcessResult played;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("mission-menu", nullptr, played));
+    EXPECT_TRUE(printsInOrder(
+        played.output, {"[mission] trial: día 1 de 1\n", "[PC Port] entering the main game on stages/vsarena.ini",
+                        "[mission] día 1: cumplida\n", "[PC Port] leaving the main game for one-player section 11\n"}))
+        << played.output;
+    const std::string records = platform::readTextFile(path("user/saves/maps/trial/solo-records.txt")).value_or("");
+    EXPECT_EQ(records.rfind("wins=1\nmedal=-1\n", 0), 0u) << records;
+    EXPECT_TRUE(records.ends_with("days=1\n")) << records;
 }
 
 // The map maker's test run of a campaign: the zone named on the command line is played with the

@@ -489,6 +489,25 @@ const std::vector<PadScript>& table() {
         // A versus day on a custom map from the command line: the arena is compiled from the map
         // and the day plays on its ground.
         s.push_back({"vs-arena", "day", {"--vs-map", "assets/maps/vs-arena/map.json"}, joined({{{600}}})});
+        // A mission from the menus: the extra modes' Custom Maps, the list's one mission, its
+        // modifiers page and start; the mission is won two seconds in, and its result goes back to
+        // the title. The custom maps menu takes the d-pad and A of the replayed pad.
+        std::vector<PadScriptRow> missionMenu = joined({toTitleMenu,
+                                                        {{120}},
+                                                        menuSteps(2, kDown),
+                                                        pressA(10),
+                                                        {{60}},
+                                                        menuSteps(2, kDown),
+                                                        pressA(10),
+                                                        {{300}},
+                                                        pressA(10),
+                                                        {{60}},
+                                                        pressA(10),
+                                                        {{300}},
+                                                        press(B::kDown, 10),
+                                                        pressA(20),
+                                                        {{120}}});
+        s.push_back({"mission-menu", "day", {}, missionMenu, nullptr, {}, std::nullopt, "trial"});
         addEuropeanScripts(s);
         return s;
     }();

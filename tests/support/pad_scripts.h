@@ -57,6 +57,9 @@ struct PadScript {
     // The saved game the run continues, as slot `fileIndex` of the save file in card0 of the save
     // folder (storySaveFile); none: the card is the run's own.
     std::optional<StorySave> save = std::nullopt;
+    // The id of the mission map the run lists (user/maps/<id>/map.json of the user folder beside
+    // the recording, the assets tool's won mission); null: none.
+    const char* missionMap = nullptr;
 };
 
 const std::vector<PadScript>& padScripts();

@@ -7,7 +7,15 @@
 #include <optional>
 
 #include "game/audio/se_system.h"
+#include "game/custom/custom_map_run_state.h"
+#include "game/custom/map_def.h"
 #include "game/custom/mission_day.h"
+#include "game/custom/mission_day_rules.h"
+#include "game/custom/mission_end.h"
+#include "game/custom/mission_map_def.h"
+#include "game/custom/mission_outcome.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -346,6 +354,41 @@ TEST_F(CacheDayEndTest, TheMissionsCacheImageHoldsItsGenerators) {
     mission.loadCreatures(0);
     ASSERT_EQ(t::GenObjectSaved::made().size(), 1u);
     EXPECT_EQ(t::GenObjectSaved::made()[0]->word, 7);
+}
+
+// A no-losses mission fails on the frame a Budlet dies, even when the day plucked more than it
+// lost; an Onion's sprout, counted as born before it is plucked, fails nothing.
+TEST_F(DayEndTest, ANoLossesMissionFailsWhenABudletDiesNotWhenOneSprouts) {
+    ambrel::MapDef mission;  // survived, so only the losing rules can end it
+    ambrel::missionMapDef = &mission;
+    ambrel::missionMapState = ambrel::kMissionLoaded;
+    ambrel::setMissionActive(true);
+    ambrel::missionModifiers.noLosses = true;
+    ambrel::beginMissionDayRules();
+    gameflow().timeOfDay = 0.0f;
+    t::StderrCapture log;
+    const auto frame = [] {
+        t::StdoutCapture quiet;
+        updateMissionRules(nullptr);
+        return ambrel::missionEnded();
+    };
+    born(BudlMode::kFormation, BudlStateId::kNormal, 0.0f);
+    born(BudlMode::kFormation, BudlStateId::kNormal, 10.0f);
+    EXPECT_FALSE(frame());
+    ++GameStat::born.values[0];  // a sprout flung out of the blue Onion
+    EXPECT_FALSE(frame());
+    born(BudlMode::kFormation, BudlStateId::kNormal, 20.0f);  // two sprouts plucked
+    Budl& doomed = born(BudlMode::kFormation, BudlStateId::kNormal, 30.0f);
+    EXPECT_FALSE(frame());
+    doomed.kill(false);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(ambrel::missionOutcome().failReason, ambrel::kFailBudletLost);
+
+    ambrel::missionModifiers = ambrel::MissionMods{};
+    ambrel::missionOutcome() = ambrel::MissionOutcome{};
+    ambrel::setMissionActive(false);
+    ambrel::missionMapState = ambrel::kMissionToLoad;
+    ambrel::missionMapDef = nullptr;
 }
 
 // A stage above the story courses saves nothing outside challenge mode; its enemy managers are

@@ -10,8 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/map_def.h"
 #include "game/custom/mission_day.h"
+#include "game/custom/mission_map_def.h"
+#include "game/custom/mission_outcome.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
@@ -976,9 +979,12 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
         bool mission;
         bool twoCaptains = false;
     };
-    // In a running mission a pellet taken in marks the first of the map's pellets of its id.
+    // In a running mission a pellet taken in marks the first of the mission map's pellets of its id.
     MapDef& map = currentMapDef();
     map.pellets = {{0.0f, 0.0f, idOf("p001").value}, {5.0f, 0.0f, idOf("p001").value}};
+    missionMapDef = &map;
+    missionMapState = kMissionLoaded;
+    currentMissionState.pellets.assign(map.pellets.size(), 0);
     const Case cases[] = {
         {"p001", onion, {0.0f, 0.0f, 0.0f}, false, {203}, false},
         {"uxx1", ship, {300.0f, 0.0f, 0.0f}, true, {203, 218}, false},
@@ -1030,6 +1036,19 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
     coop::setSecondCaptainPending(false);
     coop::clearCommitted();
     EXPECT_EQ(player.partsCollected, 1);
+    // Once the mission is decided, a pellet taken in marks nothing.
+    setMissionActive(true);
+    missionOutcome().result = 0;
+    Pellet* late = born("p001");
+    ASSERT_NE(late, nullptr);
+    late->goal = onion;
+    late->startState(PelletStateId::kGoal);
+    for (int frame = 0; late->isAlive() && frame < 300; ++frame) late->stateMachine->exec(*late);
+    EXPECT_FALSE(late->isAlive());
+    EXPECT_FALSE(missionPelletDelivered(1));
+    missionOutcome() = MissionOutcome{};
+    missionMapDef = nullptr;
+    missionMapState = kMissionToLoad;
     setMissionActive(false);
     map.pellets.clear();
     currentMissionState = MissionState{};

@@ -122,7 +122,7 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
     }
     if (confirm && campaign != nullptr) {
         if (gState.summaries[gState.slot].hasSave) {
-            if (campaign->startSlot(gState.slot, 0, MissionModifiers{})) {
+            if (campaign->startSlot(gState.slot, 0, MissionMods{})) {
                 gState.status.clear();
                 gState.result = 1;
                 gState.open = false;
@@ -135,7 +135,7 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
             gState.page = kPageModifiers;
             gState.campaignStart = true;
             gState.modifierRow = 0;
-            gState.modifiers = MissionModifiers{};
+            gState.modifiers = MissionMods{};
             gState.status.clear();
             return;
         }

@@ -64,7 +64,7 @@ void openModifiersForMission() {
     s.page = kPageModifiers;
     s.campaignStart = false;
     s.modifierRow = 0;
-    s.modifiers = MissionModifiers{};
+    s.modifiers = MissionMods{};
     s.status.clear();
 }
 
@@ -257,7 +257,7 @@ void drawModifiersPage(int cx, int cy, int ww, int x0, int x1) {
     CustomMapsState& s = st();
     drawMenuText(x0 + 32, cy - 170, pick("BEFORE YOU START", "ANTES DE EMPEZAR"), kYellow, 14, 21);
     const int n = modifierRowCount();
-    const MissionModifiers& m = s.modifiers;
+    const MissionMods& m = s.modifiers;
     char value[32], shown[40];
     for (int i = 0; i < n; ++i) {
         const int y = cy - 138 + kModifierRowStep * i;
@@ -291,7 +291,7 @@ void drawModifiersPage(int cx, int cy, int ww, int x0, int x1) {
         drawMenuText(x1 + ww - 90 - menuTextWidthAt(shown, 11), y, shown, chosen ? kHighlight : kLight, 11, 17);
     }
     drawMenuText(x0 + 34, cy - 8 + (s.campaignStart ? 0 : kModifierRowStep),
-                 m == MissionModifiers{}
+                 m == MissionMods{}
                      ? pick("Normal game.", "Partida normal.")
                      : pick("With modifiers, records are kept apart.", "Con modificadores, los récords van aparte."),
                  kMuted, 10, 15);

@@ -8,7 +8,7 @@
 
 #include "game/custom/campaign_slots.h"
 #include "game/custom/custom_map_catalogue.h"
-#include "game/custom/mission_modifiers.h"
+#include "game/custom/mission_mods.h"
 
 namespace ambrel::menu {
 
@@ -40,7 +40,7 @@ struct CustomMapsState {
     std::int32_t eraseArmed = -1;
     std::int32_t modifierRow = 0;
     bool campaignStart = false;
-    MissionModifiers modifiers;
+    MissionMods modifiers;
     std::string status;
     std::string notice;
     std::array<CampaignSlotSummary, kCampaignSlots> summaries{};

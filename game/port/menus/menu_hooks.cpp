@@ -12,8 +12,9 @@ const MenuHooks& menuHooks() { return gHooks; }
 
 MenuSignals readMenuSignals() { return gHooks.readSignals != nullptr ? gHooks.readSignals() : MenuSignals{}; }
 
-bool menuInputAvailable() {
-    return gHooks.readSignals != nullptr && (gHooks.inputReplaying == nullptr || !gHooks.inputReplaying());
+bool menuInputAvailable(bool replayDriven) {
+    return gHooks.readSignals != nullptr &&
+           (replayDriven || gHooks.inputReplaying == nullptr || !gHooks.inputReplaying());
 }
 
 void resetMenuInput() {

@@ -40,7 +40,7 @@ enum class SpeedrunSetting { IntroHidden, Category, SplitsShown, LiveSplit, Hide
 
 struct MenuHooks {
     MenuSignals (*readSignals)() = nullptr;  // this frame's signals; also notes that a menu read input
-    // An input replay feeds the game's pads only: the setup menus would wait for the devices.
+    // An input replay runs: its pad records reach the menus a replay drives; the others stay shut.
     bool (*inputReplaying)() = nullptr;
     void (*resetInput)() = nullptr;  // the menu input routines' repeat state
     int (*coopPlayers)() = nullptr;  // the co-op player count setting
@@ -108,8 +108,9 @@ const MenuHooks& menuHooks();
 
 // The frame's signals through the hooks (none without them); resets the repeat state through them.
 MenuSignals readMenuSignals();
-// Whether a source of menu signals is installed (without one a menu could never close).
-bool menuInputAvailable();
+// Whether a source of menu signals is installed (without one a menu could never close). Under an
+// input replay only a menu the replay drives (`replayDriven`) has one.
+bool menuInputAvailable(bool replayDriven = false);
 void resetMenuInput();
 // Whether the port language is es.
 bool spanishText();

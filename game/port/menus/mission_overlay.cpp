@@ -169,7 +169,7 @@ void drawPanel(const MissionOutcome& m, int width, int height) {
         if (m.medal >= 0) drawStatRow(row, pick("Medal", "Medalla"), medalName(m.medal, es()));
         if (m.newRecord) drawStatRow(row, pick("New record!", "¡Nuevo récord!"), "");
     }
-    if (!(missionModifiers == MissionModifiers{})) {
+    if (!(missionModifiers == MissionMods{})) {
         drawMenuText(left + 30, row.y, pick("With modifiers (separate records)", "Con modificadores (récords aparte)"),
                      kMuted, 9, 13);
         row.y += 20;

@@ -61,7 +61,7 @@ void modifiersPageInput(bool up, bool down, bool left, bool right, bool confirm,
     if (up) s.modifierRow = (s.modifierRow + n - 1) % n;
     if (left || right) {
         const int step = left ? -1 : 1;
-        MissionModifiers& m = s.modifiers;
+        MissionMods& m = s.modifiers;
         switch (s.modifierRow) {
             case 0:
                 m.enemyHealth = stepValue(kEnemyHealth, m.enemyHealth, step);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/gx/pad_record.h"
+#include "game/port/input_hook.h"
 #include "game/port/menus/custom_maps_state.h"
 #include "game/port/menus/new_game_menu.h"
 #include "game/port/menus/randomizer_menu.h"
@@ -135,15 +136,15 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer, bool consoleP
         s.backspace = key(SDL_SCANCODE_BACKSPACE);
         s.escape = key(SDL_SCANCODE_ESCAPE);
         s.click = leftClick();
-        // Player 1's console pad: the keyboard's bindings and the first controller, newly pressed.
-        if (consolePad) {
-            s.up |= pad(input::kPadUp);
-            s.down |= pad(input::kPadDown);
-            s.left |= pad(input::kPadLeft);
-            s.right |= pad(input::kPadRight);
-            s.confirm |= pad(input::kPadA);
-            s.back |= pad(input::kPadB);
-        }
+    }
+    // Player 1's console pad: the keyboard's bindings and the first controller, newly pressed.
+    if (consolePad) {
+        s.up |= pad(input::kPadUp);
+        s.down |= pad(input::kPadDown);
+        s.left |= pad(input::kPadLeft);
+        s.right |= pad(input::kPadRight);
+        s.confirm |= pad(input::kPadA);
+        s.back |= pad(input::kPadB);
     }
     if (controllerPlayer == 0 || controllerPlayer == 1) {
         SDL_GameController* c = input::playerController(controllerPlayer);
@@ -167,6 +168,8 @@ MenuSignals readSourceSignals(bool keyboard, int controllerPlayer, bool consoleP
 
 MenuSignals readSetupMenuSignals() {
     input::noteMenuReadInput();
+    // A replay's menus read its pad records alone: a key or a controller would make the run differ.
+    if (det::isReplaying()) return readSourceSignals(false, -1, true);
     MenuSignals s = readSourceSignals(true, 0, true);
     if (speedrunMenu().open) {
         // The records page: X erases and E exports, from the keys, the pad and the bound actions.

@@ -19,7 +19,8 @@ void notePadRecords(const PadRecord* pads);
 // The signals of the open setup menu (the keys and sources that menu reads).
 MenuSignals readSetupMenuSignals();
 // One source's signals: the keyboard (with the pointer back click), player 1's pad record when
-// `consolePad`, and the controller of player 0 or 1 (-1 none).
+// `consolePad`, and the controller of player 0 or 1 (-1 none). While an input replay runs, the
+// open setup menu reads the pad record alone.
 MenuSignals readSourceSignals(bool keyboard, int controllerPlayer, bool consolePad);
 DevicePress lastDevicePress();
 

@@ -90,11 +90,16 @@ void pollPads() {
     if (resetExitRequested()) requestQuit();
 }
 
+// Player 1's record the input replay fed the last tick: the replay fills the pads after the poll
+// that runs the menus, so a replayed menu takes its presses one tick late.
+PadRecord gReplayedPad;
+
 void runInputHook() {
     if (const auto code = det::inputHook(std::span<PadRecord, det::kPlayerCount>(gLoopPads, det::kPlayerCount))) {
         std::fflush(stdout);
         std::exit(*code);
     }
+    if (det::isReplaying() && gLoopPads != nullptr) gReplayedPad = gLoopPads[0];
 }
 
 void runStateHashLog() {
@@ -145,7 +150,7 @@ void wireInput(PadRecord* pads) {
         return overlay::bindingCapture.page != 0 || menu::waitRelease || menu::setupMenuHoldsPad();
     };
     services.overlayUpdate = [](PadRecord* pads) {
-        menu::notePadRecords(pads);
+        menu::notePadRecords(pads != nullptr && det::isReplaying() ? &gReplayedPad : pads);
         menu::dispatchInput();
     };
     services.menuClick = menu::noteMenuClick;
@@ -172,12 +177,8 @@ void wireSettings() {
     host.controllerConnected = playerOneOnController;
     host.recordedDayRunning = mainGameRunning;
     // A mission's or campaign zone's run modifiers, as the custom maps menu and the zone start set them.
-    host.missionEnemyHealthPct = [] {
-        return campaignZoneFlag ? campaignRunModifiers.enemyHealth : missionModifiers.enemyHealth;
-    };
-    host.missionCarrySpeedPct = [] {
-        return campaignZoneFlag ? campaignRunModifiers.carrySpeed : missionModifiers.carrySpeed;
-    };
+    host.missionEnemyHealthPct = [] { return missionModifiers.enemyHealth; };
+    host.missionCarrySpeedPct = [] { return missionModifiers.carrySpeed; };
     host.anyControllerOpen = input::controllerConnected;
     host.gyroInUse = input::gyroSensorInUse;
     host.controlModeInUse = controlModeInUse;

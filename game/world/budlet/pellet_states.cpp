@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/port/env_switch.h"
@@ -275,7 +274,7 @@ void PelletGoalState::exec(Pellet& pellet) {
             Suckable::receivePart(*pellet.goal, pellet, 1.0f);
         } else {
             Suckable::suckIn(*pellet.goal, pellet, 1.0f);
-            if (pellet.config != nullptr) ambrel::missionMarkDelivered(pellet.config->shapeId.value);
+            if (pellet.config != nullptr) ambrel::recordMissionPellet(pellet.config->shapeId.value);
         }
     }
     pellet.active = 0;

@@ -1,5 +1,6 @@
 #include "game/world/core/game_stat.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <initializer_list>
 
@@ -48,6 +49,8 @@ void GameStat::remove(Counter& from, int colour) {
     if (validColour(colour) && from.values[colour] > 0) --from.values[colour];
     update();
 }
+
+std::int32_t GameStat::lostInTheDay() { return std::max(0, dead.total() - victim.total()); }
 
 void GameStat::clearDay() {
     for (Counter* c : {&formation, &free, &work, &me, &container, &born, &dead, &fall, &victim, &map, &all}) c->clear();

@@ -29,6 +29,8 @@ struct GameStat {
     // One of the colour enters, or leaves, a counter (never below 0); the statistics are recomputed.
     static void add(Counter& to, int colour);
     static void remove(Counter& from, int colour);
+    // The Budlets that died while the day ran: the dead less those the night took.
+    static std::int32_t lostInTheDay();
     // Every counter of the day back to 0 (the container stages are kept).
     static void clearDay();
     // The "******** GAMESTAT DUMP **********" block.

@@ -288,8 +288,9 @@ void CardSelectSetupSection::runBoots() {
 bool CardSelectSetupSection::openMenu(Menu which) {
     namespace m = ambrel::menu;
     menu = Menu::None;
-    // Without a source of menu input a menu could never close.
-    if (!m::menuInputAvailable()) return false;
+    // Without a source of menu input a menu could never close. A replay's pad records drive the
+    // custom maps menu; the other setup menus stay shut under a replay, as its recordings expect.
+    if (!m::menuInputAvailable(which == Menu::CustomMaps)) return false;
     switch (which) {
         case Menu::Players:
             m::openPlayers();

@@ -73,7 +73,7 @@ zen::ResultDay resultDay() {
     day.yellow = colourCount(GameStat::container, kYellow) + colourCount(GameStat::formation, kYellow);
     day.born = GameStat::born.total();
     day.victims = GameStat::victim.total();
-    day.lost = std::max(0, GameStat::dead.total() - day.victims);
+    day.lost = GameStat::lostInTheDay();
     day.bornInAll = player->budletBorn;
     day.lostInAll = player->budletDied;
     day.colourMask = player->containerFlag;

@@ -94,7 +94,7 @@ TEST_F(CampaignSlotsPageTest, TheZoneMapsSlotStateRoundTripsWhole) {
     state.started = true;
     state.ending = 0;
     state.diary = "1001";
-    state.mods = MissionModifiers{150, 2, false, 200};
+    state.mods = MissionMods{150, 2, false, 200};
     writeCampaignSlot(slotPath(2), state);
     CampaignSlot back;
     ASSERT_TRUE(readCampaignSlot(slotPath(2), back));

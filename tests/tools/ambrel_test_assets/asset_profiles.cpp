@@ -1913,6 +1913,24 @@ ambrel::MapDoc customMissionMapDoc() {
     return doc;
 }
 
+ambrel::MapDoc wonMissionMapDoc() {
+    ambrel::MapDoc doc = customMissionMapDoc();
+    ambrel::MapTrigger win;
+    win.conditions.resize(1);
+    win.conditions[0].type = "time";
+    win.conditions[0].count = 2;
+    win.actions.resize(1);
+    win.actions[0].type = "win";
+    doc.story.triggers = {win};
+    return doc;
+}
+
+bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path) {
+    const std::string maps = platform::joinPath(folder, "user/maps/" + id);
+    path = platform::joinPath(maps, "map.json");
+    return platform::createDirectories(maps) && platform::replaceFile(path, ambrel::writeMapJson(wonMissionMapDoc()));
+}
+
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,
                          const std::vector<ambrel::MapDoc>& zoneMaps) {
     if (!platform::createDirectories(folder) ||

@@ -84,6 +84,11 @@ ambrel::MapDoc customArenaMapDoc();
 bool writeBuildableArena(const std::string& gameDir);
 // A mission map for one or two players on that base stage, to be survived.
 ambrel::MapDoc customMissionMapDoc();
+// That mission, won two seconds into its day by its one trigger.
+ambrel::MapDoc wonMissionMapDoc();
+// The mission a pad script lists: that won mission as <folder>/user/maps/<id>/map.json; `path`
+// takes the file's path.
+bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path);
 // A campaign folder: its campaign.json and, for each zone of the document in order, the zone's
 // map (zones/<id>/map.json).
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,

@@ -47,11 +47,19 @@ static int pads(int argc, char** argv) {
     }
     std::printf("ambrel-test-assets: wrote pad script %s (%d ticks) to %s\n", script->name, padScriptLength(*script),
                 argv[3]);
+    const std::string recording = argv[3];
+    const std::size_t slash = recording.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string(".") : recording.substr(0, slash);
+    if (script->missionMap != nullptr) {
+        std::string path;
+        if (!writeListedMissionMap(folder, script->missionMap, path)) {
+            std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", path.c_str());
+            return kExitWriteFailed;
+        }
+        std::printf("ambrel-test-assets: its mission map is %s\n", path.c_str());
+    }
     if (script->save) {
         // The saved game it continues: the card of a save folder beside the recording.
-        const std::string recording = argv[3];
-        const std::size_t slash = recording.find_last_of("/\\");
-        const std::string folder = slash == std::string::npos ? std::string(".") : recording.substr(0, slash);
         const std::string card =
             ambrel::platform::joinPath(ambrel::platform::joinPath(folder, "save"), storySaveCardFolder(*script->save));
         const std::vector<std::uint8_t> file = storySaveFile(*script->save);
