@@ -624,7 +624,7 @@ constexpr TextPair kPairs[] = {
     {" (los datos están incompletos)", " (the data is incomplete)"},
     {"no se pudo abrir el juego (", "could not open the game ("},
     {"no se pudo abrir el juego (fork)", "could not open the game (fork)"},
-    {"Hace falta OpenGL 3.3: %s\n", "OpenGL 3.3 is needed: %s\n"},
+    {"Hace falta OpenGL 3.3: %s\n", "OpenGL 3.3 is required: %s\n"},
     {"No se pudo iniciar el editor: %s\n", "Could not start the editor: %s\n"},
     {"el mapa compilado no se puede leer: ", "the compiled map cannot be read: "},
     {"player debe ser 0 o 1", "player must be 0 or 1"},

@@ -1,0 +1,104 @@
+#include "tools/devodizo/app.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "maplib/document/text_table.h"
+#include "tools/common/game_finder.h"
+
+namespace am {
+
+namespace {
+
+// The texts the set-up fields show; a path that cannot be checked counts as no folder.
+std::string checkedAssets(const std::string& folder, std::string& error) {
+    try {
+        return checkAssets(folder, error);
+    } catch (const std::exception&) {
+        error = ambrel::tr("no hay ninguna carpeta dataDir dentro (¿has extraído el disco con el launcher?)");
+        return {};
+    }
+}
+
+}  // namespace
+
+void copyToField(char* field, std::size_t size, const std::string& text) {
+    if (size == 0) return;
+    std::size_t length = std::min(text.size(), size - 1);
+    // Step back over continuation bytes so that no character is cut in two.
+    if (length < text.size()) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    text.copy(field, length);
+    field[length] = '\0';
+}
+
+App::App() : ticks(&SDL_GetTicks64) {}
+
+App::~App() {
+    if (catalogThread.joinable()) catalogThread.join();
+    for (const auto& [file, texture] : thumbnailTextures) {
+        if (texture != 0) glDeleteTextures(1, &texture);
+    }
+}
+
+double App::clockSeconds() const { return static_cast<double>(ticks()) / 1000.0; }
+
+bool App::init(const std::string& startupMap, std::string& error) {
+    startupMapPath = startupMap;
+    if (!createPreviewShader(previewShader, error)) return false;
+    config.load();
+    ambrel::setLanguageSpanish(ambrel::isSpanishCode(config.language) ? 1 : 0);
+    std::string checkError;
+    const std::string accepted = checkedAssets(config.assetsDir, checkError);
+    copyToField(setupAssetsPath, sizeof setupAssetsPath, accepted.empty() ? detectAssets() : accepted);
+    if (config.gameExe.empty()) config.gameExe = findGameExe();
+    copyToField(setupGamePath, sizeof setupGamePath, config.gameExe);
+    if (!accepted.empty()) {
+        config.assetsDir = accepted;
+        startCatalog();
+    }
+    return true;
+}
+
+bool App::requestClose() {
+    if (screen == 3 && doc.modified) {
+        confirmCloseRequested = true;
+        return false;
+    }
+    quitRequested = true;
+    return true;
+}
+
+double App::snap(double value) const {
+    if (!config.snap || config.snapStep <= 0.0f) return value;
+    const double step = config.snapStep;
+    return std::round(value / step) * step;
+}
+
+void App::frame() {
+    thumbnailLoadsThisFrame = 0;
+    switch (screen) {
+        case 0:
+            drawSetup();
+            break;
+        case 1:
+            drawPreparing();
+            break;
+        case 2:
+            drawWelcome();
+            break;
+        case 3:
+            drawEditor();
+            break;
+        default:
+            // The campaign editor comes with its own screens; other values draw nothing.
+            break;
+    }
+}
+
+}  // namespace am
