@@ -251,8 +251,8 @@ TEST_F(MakerAppTest, ASaveThatCannotBeWrittenWholeKeepsTheOldFile) {
     std::string before;
     ASSERT_TRUE(readTextFile(file, before));
     app_.openMap(file);
-    for (int i = 0; i < 50; ++i) edit();
-    // A disk that fills up: writes past a few bytes fail (and raise no signal).
+    edit();  // the new text is a little longer than the old one
+    // A disk that fills up: writes past a few bytes more than the old file fail (and raise no signal).
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction old {};
