@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,7 +15,18 @@ namespace am {
 
 namespace {
 
-// The texts the set-up fields show; a path that cannot be checked counts as no folder.
+// A guess of the host's finders; a path that UTF-8 cannot spell is no guess.
+template <class Finder>
+std::string guessed(Finder finder) {
+    try {
+        return finder();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
 std::string checkedAssets(const std::string& folder, std::string& error) {
     try {
         return checkAssets(folder, error);
@@ -23,8 +35,6 @@ std::string checkedAssets(const std::string& folder, std::string& error) {
         return {};
     }
 }
-
-}  // namespace
 
 void copyToField(char* field, std::size_t size, const std::string& text) {
     if (size == 0) return;
@@ -55,8 +65,8 @@ bool App::init(const std::string& startupMap, std::string& error) {
     ambrel::setLanguageSpanish(ambrel::isSpanishCode(config.language) ? 1 : 0);
     std::string checkError;
     const std::string accepted = checkedAssets(config.assetsDir, checkError);
-    copyToField(setupAssetsPath, sizeof setupAssetsPath, accepted.empty() ? detectAssets() : accepted);
-    if (config.gameExe.empty()) config.gameExe = findGameExe();
+    copyToField(setupAssetsPath, sizeof setupAssetsPath, accepted.empty() ? guessed(detectAssets) : accepted);
+    if (config.gameExe.empty()) config.gameExe = guessed(findGameExe);
     copyToField(setupGamePath, sizeof setupGamePath, config.gameExe);
     if (!accepted.empty()) {
         config.assetsDir = accepted;
@@ -66,7 +76,7 @@ bool App::init(const std::string& startupMap, std::string& error) {
 }
 
 bool App::requestClose() {
-    if (screen == 3 && doc.modified) {
+    if (screen == 3 && hasUnsavedChanges()) {
         confirmCloseRequested = true;
         return false;
     }

@@ -63,6 +63,8 @@ public:
     // to replace the unsaved one).
     void autosave(bool now = false);
     void rememberRecentMap(const std::string& path);
+    // Edits not yet saved, committed to the history or still pending in a gesture.
+    bool hasUnsavedChanges() const { return doc.modified || doc.pending; }
     // Writes the document to its path; false (and a message) when it could not be written.
     bool saveMap();
 
@@ -106,6 +108,9 @@ public:
     std::string campaignLink;
     std::vector<Toast> toasts;
 };
+
+// The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
+std::string checkedAssets(const std::string& folder, std::string& error);
 
 // Copies `text` into a zero-terminated buffer of `size` bytes, cut before a character that no
 // longer fits whole.

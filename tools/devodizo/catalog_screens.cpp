@@ -7,7 +7,6 @@
 
 #include "maplib/document/text_table.h"
 #include "platform/files.h"
-#include "tools/common/game_finder.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
@@ -100,12 +99,7 @@ void App::drawSetup() {
         Config probe;
         probe.assetsDir = setupAssetsPath;
         std::string checkError;
-        std::string accepted;
-        try {
-            accepted = checkAssets(probe.assetsDir, checkError);
-        } catch (const std::exception&) {
-            checkError = ambrel::tr("no hay ninguna carpeta dataDir dentro (¿has extraído el disco con el launcher?)");
-        }
+        const std::string accepted = checkedAssets(probe.assetsDir, checkError);
         if (!accepted.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, kFound);
             ImGui::TextWrapped("%s", ambrel::tr("¡Encontrado!"));

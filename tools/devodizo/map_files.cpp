@@ -93,7 +93,7 @@ void App::openMapDialog() {
 }
 
 void App::autosave(bool now) {
-    if (!doc.modified && !doc.pending) return;
+    if (!hasUnsavedChanges()) return;
     if (!now && clockSeconds() - lastAutosaveTime < kAutosaveSeconds) return;
     lastAutosaveTime = clockSeconds();
     // A failed backup is tried again at the next turn while the changes stay unsaved.
