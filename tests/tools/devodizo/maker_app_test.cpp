@@ -192,6 +192,23 @@ TEST_F(MakerAppTest, StartUpMapOpensOnceTheCatalogueIsReadyAndCloseOnHomeEndsAtO
     EXPECT_TRUE(app_.quitRequested);
 }
 
+TEST_F(MakerAppTest, AFailedCatalogueShowsItsReasonAndLeadsBackToTheSetUp) {
+    // The folder vanished after the check: the build fails and says why.
+    app_.config.assetsDir = path("gone");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The second start waits for the finished first thread.
+        app_.startCatalog();
+        for (int i = 0; i < 2000 && !app_.catalogReady.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        frames(3);
+        ASSERT_EQ(app_.screen, 1);
+        EXPECT_FALSE(app_.catalogError.empty());
+        ASSERT_TRUE(click("Getting ready", "Choose another folder", ui_));
+        EXPECT_EQ(app_.screen, 0);
+    }
+}
+
 TEST_F(MakerAppTest, OpeningFramesTheMapAndRefusesWhatIsNoMap) {
     ambrel::MapDoc wide;
     wide.name = "Ancho";
