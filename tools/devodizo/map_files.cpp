@@ -89,7 +89,7 @@ void App::openMapDialog() {
         return;
     }
     openMap(path);
-    if (doc.path == path && doc.historyVersion != 0) screen = 3;
+    if (doc.path == path) screen = 3;
 }
 
 void App::autosave(bool now) {
