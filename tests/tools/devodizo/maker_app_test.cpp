@@ -24,6 +24,7 @@
 #include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/common/config.h"
+#include "tools/common/game_finder.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/language_picker.h"
 #include "tools/devodizo/map_files.h"
@@ -114,7 +115,7 @@ protected:
 };
 
 TEST_F(MakerAppTest, SetUpOpenEditSaveAndClose) {
-    const std::string assets = writeAssets();
+    writeAssets();
     std::string error;
     ASSERT_TRUE(app_.init("", error)) << error;
     ASSERT_EQ(app_.screen, 0);
@@ -130,11 +131,14 @@ TEST_F(MakerAppTest, SetUpOpenEditSaveAndClose) {
     EXPECT_EQ(app_.screen, 1);
     Config saved;
     ASSERT_TRUE(saved.load());
-    EXPECT_EQ(saved.assetsDir, assets);
+    std::string checkError;
+    EXPECT_EQ(saved.assetsDir, checkAssets(path("."), checkError));
+    EXPECT_NE(saved.assetsDir, path("."));
+    EXPECT_NE(saved.assetsDir.find("assets"), std::string::npos);
     waitForCatalog();
     ASSERT_EQ(app_.screen, 2);
-    EXPECT_EQ(app_.assetIndex.dataDir, assets + "/dataDir");
-    EXPECT_EQ(app_.preview.dataDir(), assets + "/dataDir");
+    EXPECT_EQ(app_.assetIndex.dataDir, saved.assetsDir + "/dataDir");
+    EXPECT_EQ(app_.preview.dataDir(), saved.assetsDir + "/dataDir");
 
     ambrel::MapDoc map;
     map.name = "Claro del rocío";
