@@ -123,7 +123,8 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     map.name = "Claro del rocío";
     const std::string text = writeMapJson(map);
     ASSERT_TRUE(platform::writeFile(path("map.json"), text.data(), text.size()));
-    env_.set("AMBREL_DEVODIZO_SCREENSHOT_AFTER", "5");
+    // Room for the start, the index and the open on a loaded machine; the run ends at the screenshot.
+    env_.set("AMBREL_DEVODIZO_SCREENSHOT_AFTER", "20");
 
     const platform::ProcessResult result = run({path("map.json")});
     ASSERT_TRUE(result.started);

@@ -1,5 +1,6 @@
 #pragma once
 // The editor's timed messages: what an operation reports to the user, also written to the log.
+#include <cstddef>
 #include <string>
 
 namespace am {
