@@ -1,4 +1,15 @@
-# Writes a C++ source that carries the font file FONT (or no font when it is missing) as bytes.
+# Writes a C++ source that carries the font file FONT (or no font when it is missing) as bytes,
+# behind the functions PREFIXFontData and PREFIXFontSize of NAMESPACE declared in HEADER (by default
+# the launcher's).
+if(NOT DEFINED HEADER)
+    set(HEADER "launcher/hub/hub_font.h")
+endif()
+if(NOT DEFINED NAMESPACE)
+    set(NAMESPACE "budlet::launcher")
+endif()
+if(NOT DEFINED PREFIX)
+    set(PREFIX "hub")
+endif()
 set(_bytes "")
 set(_size 0)
 if(EXISTS "${FONT}")
@@ -7,5 +18,5 @@ if(EXISTS "${FONT}")
     math(EXPR _size "${_len} / 2")
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
 endif()
-file(WRITE "${OUT}.tmp" "// Generated at build time from the font file; not edited by hand.\n#include \"launcher/hub/hub_font.h\"\n\nnamespace budlet::launcher {\nnamespace {\nconst unsigned char kFont[] = {${_bytes}0};\n}\nconst unsigned char* hubFontData() { return kFont; }\nstd::size_t hubFontSize() { return ${_size}; }\n}  // namespace budlet::launcher\n")
+file(WRITE "${OUT}.tmp" "// Generated at build time from the font file; not edited by hand.\n#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\nnamespace {\nconst unsigned char kFont[] = {${_bytes}0};\n}\nconst unsigned char* ${PREFIX}FontData() { return kFont; }\nstd::size_t ${PREFIX}FontSize() { return ${_size}; }\n}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1873,6 +1873,8 @@ std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
 }
 
 std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
+    // The map maker's folder is the day's: it holds the stage scene and the ground it checks for.
+    if (name == "maker") return P::Day;
     for (AssetProfile profile : {P::Boot, P::Title, P::Day, P::Boss}) {
         if (name == assetProfileName(profile)) return profile;
     }

@@ -51,6 +51,15 @@ void GuiFixture::applyInput(ImGuiContext* context, ImGuiContextHook* hook) {
     io.MousePos = self.mouse_;
     io.MouseDown[0] = self.mouseDown_;
     for (int i = 0; i < IM_ARRAYSIZE(io.KeysDown); ++i) io.KeysDown[i] = self.keys_[i];
+    const auto down = [&](ImGuiCompat::Key key) { return self.keys_[static_cast<int>(key)]; };
+    io.KeyCtrl = down(ImGuiCompat::Key::LeftCtrl) || down(ImGuiCompat::Key::RightCtrl);
+    io.KeyShift = down(ImGuiCompat::Key::LeftShift) || down(ImGuiCompat::Key::RightShift);
+}
+
+void GuiFixture::setDisplaySize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
 }
 
 void GuiFixture::frame(const std::function<void()>& ui) {
@@ -73,11 +82,41 @@ void GuiFixture::drag(ImVec2 from, ImVec2 to, const std::function<void()>& ui, i
     frame(ui);
 }
 
+bool GuiFixture::findItem(const char* window, const char* label, const std::function<void()>& ui, ImVec2& centre) {
+    ImGuiWindow* target = ImGui::FindWindowByName(window);
+    if (target == nullptr) return false;
+    const ImGuiID id = target->GetIDNoKeepAlive(label);
+    // The navigation target's rectangle is recorded when the frame submits it.
+    ImGui::SetFocusID(id, target);
+    target->NavRectRel[0] = ImRect();
+    frame(ui);
+    target = ImGui::FindWindowByName(window);
+    if (target == nullptr || GImGui->NavId != id) return false;
+    const ImRect rect = target->NavRectRel[0];
+    if (rect.GetWidth() <= 0.0f || rect.GetHeight() <= 0.0f) return false;
+    // 1.86 keeps it relative to the window's content start.
+    const ImVec2 origin = target->DC.CursorStartPos;
+    centre = ImVec2(origin.x + rect.GetCenter().x, origin.y + rect.GetCenter().y);
+    return true;
+}
+
+bool GuiFixture::click(const char* window, const char* label, const std::function<void()>& ui) {
+    ImVec2 centre;
+    if (!findItem(window, label, ui, centre)) return false;
+    moveMouse(centre);
+    frame(ui);
+    setMouseDown(true);
+    frame(ui);
+    setMouseDown(false);
+    frame(ui);
+    return true;
+}
+
 RgbaImage GuiFixture::screenshot() const {
     RgbaImage image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    image.width = width_;
+    image.height = height_;
+    image.pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) std::copy(kClear, kClear + 4, &image.pixels[i]);
     const ImDrawData* data = ImGui::GetDrawData();
     if (!data) return image;
@@ -88,8 +127,8 @@ RgbaImage GuiFixture::screenshot() const {
             const bool font = cmd.TextureId == kFontTexture;
             const int clipX0 = std::max(0, static_cast<int>(cmd.ClipRect.x));
             const int clipY0 = std::max(0, static_cast<int>(cmd.ClipRect.y));
-            const int clipX1 = std::min(kWidth, static_cast<int>(std::ceil(cmd.ClipRect.z)));
-            const int clipY1 = std::min(kHeight, static_cast<int>(std::ceil(cmd.ClipRect.w)));
+            const int clipX1 = std::min(width_, static_cast<int>(std::ceil(cmd.ClipRect.z)));
+            const int clipY1 = std::min(height_, static_cast<int>(std::ceil(cmd.ClipRect.w)));
             for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
                 const ImDrawVert* v[3];
                 for (int k = 0; k < 3; ++k)
@@ -120,7 +159,7 @@ RgbaImage GuiFixture::screenshot() const {
                             const int ty = std::clamp(static_cast<int>(t * fontHeight_), 0, fontHeight_ - 1);
                             alpha = fontPixels_[ty * fontWidth_ + tx] / 255.0f;
                         }
-                        std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+                        std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(y) * width_ + x) * 4];
                         float channel[4];
                         for (int c = 0; c < 4; ++c) {
                             const int shift = c * 8;  // ImU32 is 0xAABBGGRR

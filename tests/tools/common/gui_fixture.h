@@ -28,9 +28,18 @@ protected:
     // The input of the next frames.
     void moveMouse(ImVec2 position) { mouse_ = position; }
     void setMouseDown(bool down) { mouseDown_ = down; }
+    // The control and shift keys also set the modifier flags, as the SDL backend does.
     void setKeyDown(ImGuiCompat::Key key, bool down) { keys_[static_cast<int>(key)] = down; }
+    // The size of the frames from the next one on (and of the screenshots); kWidth × kHeight at first.
+    void setDisplaySize(int width, int height);
     // Presses at `from`, moves to `to` in steps, releases; `ui` runs every frame.
     void drag(ImVec2 from, ImVec2 to, const std::function<void()>& ui, int steps = 4);
+
+    // The centre of the item `label` of window `window`, found by running one frame of `ui` with
+    // the item as the navigation target; false when the frame drew no such item.
+    bool findItem(const char* window, const char* label, const std::function<void()>& ui, ImVec2& centre);
+    // Finds the item, then presses and releases the mouse over it; false when there is none.
+    bool click(const char* window, const char* label, const std::function<void()>& ui);
 
     // The last frame's pixels (opaque, the clear colour below everything).
     RgbaImage screenshot() const;
@@ -46,6 +55,8 @@ private:
     ImVec2 mouse_{-1.0f, -1.0f};
     bool mouseDown_ = false;
     bool keys_[512] = {};
+    int width_ = kWidth;
+    int height_ = kHeight;
 };
 
 }  // namespace am::test

@@ -1,0 +1,137 @@
+// The map maker program started for real on the offscreen video driver: its window and look, its
+// start-up failures and opening a map named on the command line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "maplib/document/map_doc.h"
+#include "maplib/document/map_json.h"
+#include "maplib/gameformats/rgba_image.h"
+#include "maplib/image/png_decode.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+
+namespace ambrel::test {
+namespace {
+
+std::string makerProgram() { return hostProgram(AMBREL_DEVODIZO_EXE); }
+
+class DevodizoProgramTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+#ifdef _WIN32
+        GTEST_SKIP() << "the map maker's window needs the offscreen video driver, which wine's SDL lacks";
+#endif
+        env_.set("SDL_VIDEODRIVER", "offscreen");
+        env_.set("MESA_GL_VERSION_OVERRIDE", std::nullopt);
+        // The settings and the asset cache stay in the test's folder.
+        env_.set("APPDATA", path("appdata"));
+        env_.set("LOCALAPPDATA", path("local"));
+        env_.set("AMBREL_DEVODIZO_SCREENSHOT", path("shot.png"));
+        env_.set("AMBREL_DEVODIZO_SCREENSHOT_AFTER", "0");
+        // The GL driver keeps blocks it never frees; leaks do not decide the exit code.
+        env_.set("LSAN_OPTIONS", "exitcode=0");
+    }
+
+    platform::ProcessResult run(const std::vector<std::string>& args = {}) {
+        platform::ProcessOptions options;
+        options.captureOutput = true;
+        options.workingDirectory = dir();
+        return runStartedProgram(makerProgram(), args, options);
+    }
+
+    ScopedEnv env_;
+};
+
+TEST_F(DevodizoProgramTest, ScreenshotShowsTheSetUpWindowCentredOnTheClearColour) {
+    const platform::ProcessResult result = run();
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    RgbaImage shot;
+    ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
+    ASSERT_EQ(shot.width, 1600);
+    ASSERT_EQ(shot.height, 900);
+    const auto pixel = [&](int x, int y) { return &shot.pixels[(static_cast<std::size_t>(y) * 1600 + x) * 4]; };
+    const int clear[3] = {9, 14, 8};  // the window's clear colour (0.035, 0.055, 0.032)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel(0, 0)[c], clear[c], 1) << c;
+    // The set-up window: its rows of the middle column differ from the clear colour, and its
+    // extent is the same above and below the middle, left and right of it.
+    const auto isClear = [&](int x, int y) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(pixel(x, y)[c] - clear[c]) > 1) return false;
+        }
+        return true;
+    };
+    int top = 0;
+    while (top < 450 && isClear(800, top)) ++top;
+    int bottom = 899;
+    while (bottom > 450 && isClear(800, bottom)) --bottom;
+    int left = 0;
+    while (left < 800 && isClear(left, 450)) ++left;
+    int right = 1599;
+    while (right > 800 && isClear(right, 450)) --right;
+    ASSERT_LT(top, 450);
+    EXPECT_NEAR(top, 899 - bottom, 2);
+    EXPECT_NEAR(left, 1599 - right, 2);
+    EXPECT_NEAR(right - left + 1, 720, 2);  // the set-up window's width
+}
+
+TEST_F(DevodizoProgramTest, StartFailuresExitWithOneAndTheirMessage) {
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"SDL_VIDEODRIVER", "nope", "SDL: nope not available"},
+        {"MESA_GL_VERSION_OVERRIDE", "3.2", "OpenGL 3.3 is required: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ScopedEnv env;
+        env.set(c.variable, c.value);
+        const platform::ProcessResult result = run();
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_FALSE(platform::fileExists(path("shot.png")));
+    }
+}
+
+TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
+    // The files of the maker folder that the map maker's check asks for; the index of the whole
+    // folder would take most of a minute under the sanitizers.
+    std::vector<const RequiredAsset*> checked;
+    for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("maker"))) {
+        const std::string file = asset->path;
+        if (file == "dataDir/stages/chal0.ini" || file == "dataDir/courses/practice/practice.mod")
+            checked.push_back(asset);
+    }
+    ASSERT_EQ(checked.size(), 2u);
+    ASSERT_TRUE(writeAssets(checked, path("assets")));
+    ASSERT_TRUE(platform::createDirectories(path("appdata/ambrel_devodizo")));
+    const std::string settings = "{\"assetsDir\": \"" + path("assets") + "\"}";
+    ASSERT_TRUE(platform::writeFile(path("appdata/ambrel_devodizo/config.json"), settings.data(), settings.size()));
+    MapDoc map;
+    map.name = "Claro del rocío";
+    const std::string text = writeMapJson(map);
+    ASSERT_TRUE(platform::writeFile(path("map.json"), text.data(), text.size()));
+    // Room for the start, the index and the open on a loaded machine; the run ends at the screenshot.
+    env_.set("AMBREL_DEVODIZO_SCREENSHOT_AFTER", "20");
+
+    const platform::ProcessResult result = run({path("map.json")});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[devodizo] Opened «Claro del rocío»."), std::string::npos) << result.output;
+    EXPECT_TRUE(platform::fileExists(path("local/ambrel_devodizo/index.json")));
+}
+
+}  // namespace
+}  // namespace ambrel::test
