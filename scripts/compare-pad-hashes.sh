@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whether two game programs compute the same days: each plays every pad script on its profile to
-# its end plus 60 ticks, in temporary folders, and their state-hash logs are compared byte for
-# byte. Prints SAME or DIFF and the log's length per script; exits 1 when any differs.
+# its end plus 60 ticks, unthrottled, in temporary folders, and their state-hash logs are compared
+# byte for byte. Prints SAME or DIFF and the log's length per script; exits 1 when any differs.
 # Usage: scripts/compare-pad-hashes.sh OLD_AMBREL NEW_AMBREL [BUILD_DIR] [JOBS] [NAMES]
 #   OLD_AMBREL, NEW_AMBREL  the two programs (e.g. a release build of main and of a branch)
 #   BUILD_DIR               a build with ambrel-test-assets (default build/linux-release)
@@ -34,7 +34,7 @@ play() {  # NAME PROFILE ARGS...: both programs, then the comparison line
             "$ASSETS" "$profile" assets >/dev/null
             local ticks
             ticks=$("$ASSETS" pads "$name" rec.bin | sed -n 's/.*(\([0-9]*\) ticks).*/\1/p')
-            LSAN_OPTIONS=exitcode=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" "$@" \
+            BUDLET_NETPLAY_UNTHROTTLED=1 LSAN_OPTIONS=exitcode=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" "$@" \
                 --netplay-deterministic --input-replay rec.bin --state-hash-log hash.log \
                 --netplay-exit-after-ticks $((ticks + 60)) >out.log 2>&1 || true
         )
