@@ -167,6 +167,38 @@ TEST(Matrix4f, MultiplyToWorksInPlaceAndKeepsRowThree) {
     }
 }
 
+// Simulation results hang on the product's bits: each element is the left-to-right scalar sum,
+// a negative zero stays negative and the translation alone adds the fourth column.
+TEST(Matrix4f, MultiplyToGivesTheScalarSumsBitForBit) {
+    const auto scalar = [](const Matrix4f& a, const Matrix4f& b, int r, int c) {
+        const float sum = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
+        return c == 3 ? sum + a.m[r][3] : sum;
+    };
+    Matrix4f spun;
+    spun.makeSRT(Vector3f{3, 0.5f, 2}, Vector3f{1.1f, -2.3f, 0.7f}, Vector3f{1e7f, -3e-6f, 0.1f});
+    const struct {
+        Matrix4f a, b;
+    } cases[] = {
+        {sampleAffine(), spun},
+        {spun, sampleAffine()},
+        // every product -0: the sums stay -0, and a -0 translation adds to -0
+        {rows({-1, -1, -1, -0.0f, -2, -3, -4, 5, 1e-30f, -1e30f, 7, 0, 0, 0, 0, 1}),
+         rows({0, 0, 0, -0.0f, 0, 0, 0, -0.0f, 0, 0, 0, -0.0f, 0, 0, 0, 1})},
+        {rows({1e30f, 1e30f, -1e30f, 1e-30f, 0.1f, 0.2f, 0.3f, 0.4f, -7, 3, 1e-38f, -1e-38f, 0, 0, 0, 1}),
+         rows({1e10f, 1, 1e-10f, 3, 3, 1e10f, 1, -2, 1e-10f, 1, 1e10f, 1e-45f, 0, 0, 0, 1})},
+    };
+    for (const auto& [a, b] : cases) {
+        Matrix4f out = a;
+        a.multiplyTo(b, out);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(out.m[r][c]), std::bit_cast<std::uint32_t>(scalar(a, b, r, c)))
+                    << "row " << r << " column " << c;
+            }
+        }
+    }
+}
+
 TEST(Matrix4f, MultiplyIsTheFullProduct) {
     Matrix4f a = rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     const Matrix4f b = rows({0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0});  // a cyclic column shift

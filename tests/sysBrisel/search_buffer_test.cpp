@@ -84,6 +84,34 @@ TEST_F(SearchBufferTest, DuplicatesInvisibleAndDeadCreatures) {
     }
 }
 
+// The neighbour search skips the insert call where refusesFarther says so: it must say so only
+// where insert would change nothing.
+TEST_F(SearchBufferTest, RefusesFartherOnlyWhatInsertTurnsAway) {
+    const struct {
+        bool fast;
+        int filled;  // of two entries, at 10 and 50
+        float distance;
+        bool refused;
+        bool changes;  // whether the insert changes the buffer's creatures
+    } cases[] = {
+        {true, 2, 60.0f, true, false}, {true, 2, 50.0f, false, true},   {true, 2, 20.0f, false, true},
+        {true, 1, 60.0f, false, true}, {false, 2, 60.0f, false, false},  // the sorted form asks nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fast << " " << c.filled << " " << c.distance);
+        searchInsertFast = c.fast;
+        buffer_.init(2);
+        buffer_.insert(&a_, 10.0f);
+        if (c.filled == 2) buffer_.insert(&b_, 50.0f);
+        const std::vector<Creature*> before = creatures();
+        EXPECT_EQ(buffer_.refusesFarther(c.distance), c.refused);
+        buffer_.insert(&c_, c.distance);
+        EXPECT_EQ(creatures() != before, c.changes);
+        buffer_.clear();
+    }
+    searchInsertFast = true;
+}
+
 // Emptying keeps the room: a buffer emptied every frame still takes creatures afterwards.
 TEST_F(SearchBufferTest, ClearedBufferStillAccepts) {
     buffer_.init(2);

@@ -3,6 +3,9 @@
 // multiplied from the right, the translation is column 3 and an affine matrix has row 3 = (0, 0, 0, 1).
 // Several operations work on the affine part only (rows 0 to 2) and leave row 3 as it was.
 // The product is inline: every joint of every model takes several a frame.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include "src/sysBrisel/maths/vector3f.h"
 
 struct Quat;
@@ -36,16 +39,22 @@ struct Matrix4f {
 // The 3x4 affine inverse of rows `a` (3x3 part by its adjugate over `det`, then the translation),
 // written to the first three rows of `r`; shared by the 4x4 and 3x4 matrices.
 inline const Matrix4f& Matrix4f::multiplyTo(const Matrix4f& other, Matrix4f& out) const {
-    const auto& a = m;
-    const auto& b = other.m;
-    float r[3][4];  // every input is read before out is written: out may be this or other
+    // Four columns at a time, each the scalar sum in its order, ((a0 b0 + a1 b1) + a2 b2) + a3:
+    // no contraction, and the translation column alone adds a3, as -0.0 added changes no value.
+    const __m128 b0 = _mm_loadu_ps(other.m[0]);
+    const __m128 b1 = _mm_loadu_ps(other.m[1]);
+    const __m128 b2 = _mm_loadu_ps(other.m[2]);
+    const __m128 translationOnly = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+    const __m128 minusZeros = _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f);
+    __m128 r[3];  // every input is read before out is written: out may be this or other
     for (int row = 0; row < 3; ++row) {
-        for (int c = 0; c < 3; ++c) r[row][c] = a[row][0] * b[0][c] + a[row][1] * b[1][c] + a[row][2] * b[2][c];
-        r[row][3] = a[row][0] * b[0][3] + a[row][1] * b[1][3] + a[row][2] * b[2][3] + a[row][3];
+        const __m128 a = _mm_loadu_ps(m[row]);
+        const __m128 sum = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b0), _mm_mul_ps(_mm_shuffle_ps(a, a, 0x55), b1)),
+            _mm_mul_ps(_mm_shuffle_ps(a, a, 0xAA), b2));
+        r[row] = _mm_add_ps(sum, _mm_or_ps(_mm_and_ps(a, translationOnly), minusZeros));
     }
-    for (int row = 0; row < 3; ++row) {
-        for (int c = 0; c < 4; ++c) out.m[row][c] = r[row][c];
-    }
+    for (int row = 0; row < 3; ++row) _mm_storeu_ps(out.m[row], r[row]);
     return *this;
 }
 

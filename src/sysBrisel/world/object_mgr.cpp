@@ -93,8 +93,10 @@ bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     const float dz = b.centre.z - a.centre.z;
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz) - a.radius - b.radius;
     if (d > ObjectMgr::kNeighbourRange) return;
-    if (intoA && a.receives && b.admitted) a.creature->searchBuffer.insertAdmitted(b.creature, d);
-    if (intoB && b.receives && a.admitted) b.creature->searchBuffer.insertAdmitted(a.creature, d);
+    SearchBuffer& intoABuffer = a.creature->searchBuffer;
+    if (intoA && a.receives && b.admitted && !intoABuffer.refusesFarther(d)) intoABuffer.insertAdmitted(b.creature, d);
+    SearchBuffer& intoBBuffer = b.creature->searchBuffer;
+    if (intoB && b.receives && a.admitted && !intoBBuffer.refusesFarther(d)) intoBBuffer.insertAdmitted(a.creature, d);
 }
 
 // One nearest-object search: the objects are offered in walk order, so ties keep the first.

@@ -43,6 +43,11 @@ public:
     int insertAdmitted(Creature* creature, float distance);
 
     bool hasRoom() const { return capacity > 0; }
+    // Whether insert would turn the creature away unseen: a full fast buffer takes none farther
+    // than its farthest. The neighbour search asks this before a call for every pair.
+    bool refusesFarther(float distance) const {
+        return searchInsertFast && count >= capacity && distance > farthestDistance;
+    }
 
     Creature* getObject(int index) override;
     int getFirst() override { return 0; }
