@@ -10,6 +10,12 @@ import struct
 NX, NZ, CELL, MIN_X, MIN_Z = 193, 153, 25, -2400, -1900
 COUNT = NX * NZ
 WATER_RUNS, MATERIAL_RUNS = 512, 3940
+CORNERS = {(False, False): 608, (True, False): 642, (False, True): 677, (True, True): 718}
+# Vertices per palette entry; the regions below are grown or shrunk along their borders to these.
+MATERIAL_COUNTS = [4381, 4429, 572, 1247, 2026, 4749, 319, 1080, 1315, 9411]
+WET, WET_ON_BASIN = 2571, 2552
+ANCHORS = {1: (-300, -1200)}
+LANDING = [(-300, -1200), (-50, -1250), (300, -1100)]
 
 
 def rect(x, z, x0, x1, z0, z1):
@@ -23,8 +29,14 @@ def rim_depth(x, z):
 def height(x, z):
     d = rim_depth(x, z)
     if d < 300:
-        # The rim climbs from 220 at its foot to 795 at the map's edge.
-        return int(round(220 + 575 * (1 - d / 300) ** 1.5))
+        # The rim climbs from 220 at its foot to 795 at the map's edge, sinking towards each corner
+        # to the corner's own height there.
+        corner_x, corner_z = (MIN_X if x < 0 else 2400), (MIN_Z if z < 0 else 1900)
+        near = math.hypot(x - corner_x, z - corner_z)
+        peak = 795
+        if near < 900:
+            peak = CORNERS[(x > 0, z > 0)] + (795 - CORNERS[(x > 0, z > 0)]) * near / 900
+        return int(round(220 + (peak - 220) * (1 - d / 300) ** 1.5))
     if rect(x, z, 1175, 2075, 725, 1650):
         return 150
     if rect(x, z, -1575, -1100, -450, 0):
@@ -37,8 +49,10 @@ def height(x, z):
 
 
 def material(x, z, h):
-    if h >= 223:
+    if h >= 430:
         return 0
+    if h >= 223:
+        return 9
     if rect(x, z, 1175, 2075, 725, 1650):
         return 7
     if rect(x, z, -1575, -1100, -450, 0):
@@ -56,6 +70,66 @@ def material(x, z, h):
     if abs(z + 225) < 40 or abs(x - 1000) < 40:
         return 8  # paths between the levels
     return 1
+
+
+def neighbours(i):
+    x, z = i % NX, i // NX
+    if x > 0:
+        yield i - 1
+    if x < NX - 1:
+        yield i + 1
+    if z > 0:
+        yield i - NX
+    if z < NZ - 1:
+        yield i + NX
+
+
+def middle(materials, m):
+    cells = [i for i in range(COUNT) if materials[i] == m]
+    return (sum(MIN_X + CELL * (i % NX) for i in cells) / len(cells),
+            sum(MIN_Z + CELL * (i // NX) for i in cells) / len(cells))
+
+
+def balance(materials, locked):
+    """Moves border vertices between touching materials until each has its count: along the
+    shortest chain of touching materials from one with too many to one with too few."""
+    count = [materials.count(m) for m in range(10)]
+    while count != MATERIAL_COUNTS:
+        touching = [set() for _ in range(10)]
+        for i in range(COUNT):
+            for j in neighbours(i):
+                if materials[j] != materials[i]:
+                    touching[materials[i]].add(materials[j])
+        short = next(m for m in range(10) if count[m] < MATERIAL_COUNTS[m])
+        came = {short: None}
+        queue = [short]
+        while queue:
+            m = queue.pop(0)
+            if count[m] > MATERIAL_COUNTS[m]:
+                break
+            for n in sorted(touching[m]):
+                if n not in came:
+                    came[n] = m
+                    queue.append(n)
+        chain = [m]
+        while came[chain[-1]] is not None:
+            chain.append(came[chain[-1]])
+        amount = min(count[chain[0]] - MATERIAL_COUNTS[chain[0]], MATERIAL_COUNTS[short] - count[short])
+        # Hand over from the end of the chain backwards, so each step gives what it just got.
+        for giver, taker in reversed(list(zip(chain, chain[1:]))):
+            moved = 0
+            while moved < amount:
+                border = [i for i in range(COUNT) if materials[i] == giver and not locked[i]
+                          and any(materials[j] == taker for j in neighbours(i))]
+                assert border, (giver, taker)
+                # The farthest from the material's middle go first; the landing floor keeps the ship.
+                cx, cz = ANCHORS.get(giver) or middle(materials, giver)
+                border.sort(key=lambda i: -math.hypot(MIN_X + CELL * (i % NX) - cx, MIN_Z + CELL * (i // NX) - cz))
+                for i in border[:amount - moved]:
+                    materials[i] = taker
+                moved += min(len(border), amount - moved)
+            count[giver] -= amount
+            count[taker] += amount
 
 
 def runs(values, total):
@@ -96,8 +170,16 @@ def main():
     for k, i in enumerate(band[:2571]):
         water[i] = 255 if k < 2315 else 254 - (k - 2315) * 253 // 255
     materials = [material(xs[i], zs[i], heights[i]) for i in range(COUNT)]
-    for i in band[:2571]:
-        materials[i] = 5
+    # The basin carries the wet vertices but the outermost few, which lie on the northern shelf.
+    locked = [False] * COUNT
+    for k, i in enumerate(band[:WET]):
+        materials[i] = 5 if k < WET_ON_BASIN else 3
+        locked[i] = True
+    # The landing floor stays under the ship, the captain and the red Onion.
+    for i in range(COUNT):
+        if materials[i] == 1 and any(math.hypot(xs[i] - x, zs[i] - z) < 300 for x, z in LANDING):
+            locked[i] = True
+    balance(materials, locked)
 
     height_text = base64.b64encode(struct.pack(f"<{COUNT}h", *heights)).decode()
     water_text = base64.b64encode(runs(water, WATER_RUNS)).decode()

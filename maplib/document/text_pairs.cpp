@@ -1343,7 +1343,6 @@ constexpr TextPair kPairs[] = {
     {"Los amarillos pueden llevar las rocas bomba de la cantera.", "The yellow ones can carry the bomb rocks from the quarry."},
     {"Algo se mueve cerca de la nave...", "Something is moving near the ship..."},
     {"¡Stiltstomper guarda la última pieza!", "Stiltstomper guards the last part!"},
-    {"¡Zancón Gris guarda la última pieza!", "Stiltstomper guards the last part!"},
     {"¡Atajo abierto!", "Shortcut opened!"},
     {"Desde aquí se puede saltar a la cresta.", "From here you can jump to the ridge."},
     {"¡Has encontrado un rincón escondido!", "You have found a hidden corner!"},
@@ -1483,6 +1482,17 @@ constexpr TextPair kPairs[] = {
     {"escribiendo texture_names.log", "writing texture_names.log"},
     {"no se pudo crear texture_names.log", "could not create texture_names.log"},
     {"sin strip", "unstripped"},
+    // The map content's boss and item labels, template texts and asset index messages.
+    {"Picaplumas (jefe)", "Burrowing Hookneck (boss)"},
+    {"Ámbrel", "Ambrel"},
+    {"De todo: foso, calzadas, llaves, puertas con cerradura, ámbrel y murallas.", "A bit of everything: moat, causeways, keys, locked doors, ambrel and ramparts."},
+    {"no hay índice en ", "no index in "},
+    {"índice de otra versión", "index of another version"},
+    {"índice roto: ", "broken index: "},
+    {"no se puede guardar el índice: ", "can't save the index: "},
+    {"no existe la carpeta ", "there is no folder "},
+    {"no se puede crear ", "can't create "},
+    {"textura que no se puede decodificar (¿paletizada?)", "texture that cannot be decoded (palettised?)"},
 };
 // clang-format on
 

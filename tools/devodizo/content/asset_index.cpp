@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "maplib/document/text_table.h"
 #include "tools/devodizo/content/asset_thumbnail.h"
 
 namespace ambrel {
@@ -152,7 +153,7 @@ bool readAssetIndex(const std::string& cacheDirText, AssetIndex& index, std::str
     const fs::path dir = nativePath(cacheDirText);
     std::ifstream in(dir / "index.json", std::ios::binary);
     if (!in) {
-        error = "no hay índice en " + cacheDirText;
+        error = ambrel::tr("no hay índice en ") + cacheDirText;
         return false;
     }
     try {
@@ -160,7 +161,7 @@ bool readAssetIndex(const std::string& cacheDirText, AssetIndex& index, std::str
         // A root that is not an object is a broken file: at() says so in the library's words.
         if (!root.is_object()) (void)root.at("version");
         if (!root.contains("version") || root["version"].get<std::int64_t>() != kIndexVersion) {
-            error = "índice de otra versión";
+            error = ambrel::tr("índice de otra versión");
             return false;
         }
         index.dataDir = root.value("dataDir", std::string());
@@ -191,7 +192,7 @@ bool readAssetIndex(const std::string& cacheDirText, AssetIndex& index, std::str
         }
     } catch (const nlohmann::json::exception& ex) {
         index.entries.clear();
-        error = std::string("índice roto: ") + ex.what();
+        error = std::string(ambrel::tr("índice roto: ")) + ex.what();
         return false;
     }
     return true;
@@ -210,20 +211,20 @@ bool writeAssetIndex(const AssetIndex& index, const std::string& cacheDirText, s
     const fs::path tmp = dir / "index.json.tmp";
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) {
-        error = "no se puede escribir " + utf8Text(tmp);
+        error = ambrel::tr("no se puede escribir ") + utf8Text(tmp);
         return false;
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (out.fail()) {
         // A short write must not replace the last good index.
-        error = "no se puede escribir " + utf8Text(tmp);
+        error = ambrel::tr("no se puede escribir ") + utf8Text(tmp);
         return false;
     }
     std::error_code ec;
     fs::rename(tmp, dir / "index.json", ec);
     if (ec) {
-        error = "no se puede guardar el índice: " + ec.message();
+        error = ambrel::tr("no se puede guardar el índice: ") + ec.message();
         return false;
     }
     return true;
@@ -234,13 +235,13 @@ bool buildAssetIndex(const std::string& dataDirText, const std::string& cacheDir
     const fs::path dataDir = nativePath(dataDirText);
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
-        error = "no existe la carpeta " + dataDirText;
+        error = ambrel::tr("no existe la carpeta ") + dataDirText;
         return false;
     }
     const fs::path thumbs = nativePath(cacheDirText) / "thumbs";
     fs::create_directories(thumbs, ec);
     if (ec) {
-        error = "no se puede crear " + utf8Text(thumbs) + ": " + ec.message();
+        error = ambrel::tr("no se puede crear ") + utf8Text(thumbs) + ": " + ec.message();
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "maplib/document/text_table.h"
 #include "maplib/gameformats/gen_file.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/gameformats/scene_reader.h"
@@ -102,7 +103,7 @@ void assetThumbnail(const std::filesystem::path& file, const std::filesystem::pa
         case 1: {
             RgbaImage image;
             if (!loadBtiFile(source, image)) {
-                entry.error = "textura que no se puede decodificar (¿paletizada?)";
+                entry.error = ambrel::tr("textura que no se puede decodificar (¿paletizada?)");
                 return;
             }
             entry.width = image.width;

@@ -6,6 +6,7 @@
 #include "maplib/document/starter_map.h"
 #include "maplib/document/text_table.h"
 #include "tools/devodizo/content/dew_hollow_data.h"
+#include "tools/devodizo/content/map_builder.h"
 #include "tools/devodizo/content/stage_lists.h"
 
 namespace am {
@@ -23,27 +24,6 @@ int base64Value(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
-}
-
-void addEnemy(ambrel::MapDoc& doc, const char* type, double x, double z, double face) {
-    ambrel::MapEnemy e;
-    e.type = type;
-    e.x = x;
-    e.z = z;
-    e.face = face;
-    doc.enemies.push_back(e);
-}
-
-void addObject(ambrel::MapDoc& doc, const char* kind, double x, double z, double face) {
-    ambrel::MapConstruction o;
-    o.kind = kind;
-    o.x = x;
-    o.z = z;
-    o.face = face;
-    o.y = 0;
-    o.push = 300;
-    o.work = 2;
-    doc.objects.push_back(o);
 }
 
 void addTrigger(ambrel::MapDoc& doc, const ambrel::TriggerCondition& condition,
@@ -290,7 +270,7 @@ ambrel::MapDoc dewHollow() {
     camera.z = 1250;
     camera.seconds = 3;
     addTrigger(doc, areaCondition(1350, 1000, 250),
-               {camera, action("message", "¡Zancón Gris guarda la última pieza!")});
+               {camera, action("message", "¡Stiltstomper guarda la última pieza!")});
     ambrel::TriggerCondition bridge = condition("object", 1);
     bridge.index = 7;
     addTrigger(doc, bridge, {action("message", "¡Atajo abierto!")});

@@ -360,31 +360,28 @@ void Builder::placeGens(const std::vector<std::string>& ids, int count, double s
     }
 }
 
-void Builder::addEnemy(const std::string& type, double x, double z) {
+void addEnemy(ambrel::MapDoc& doc, const std::string& type, double x, double z, double face) {
     ambrel::MapEnemy e;
     e.type = type;
     e.x = x;
     e.z = z;
-    e.face = 90;
-    e.reaction = ambrel::Reaction{};
-    e.respawn = "auto";
-    e.respawnDays = 1;
-    e.fromDay = 0;
-    e.untilDay = 0;
+    e.face = face;
     doc.enemies.push_back(e);
 }
 
-void Builder::addObject(const std::string& kind, double x, double z, double face) {
+void addObject(ambrel::MapDoc& doc, const std::string& kind, double x, double z, double face) {
     ambrel::MapConstruction o;
     o.kind = kind;
     o.x = x;
     o.z = z;
     o.face = face;
-    o.y = 0;
-    o.push = 300;
-    o.work = 2;
-    o.reaction = ambrel::Reaction{};
     doc.objects.push_back(o);
+}
+
+void Builder::addEnemy(const std::string& type, double x, double z) { am::addEnemy(doc, type, x, z, 90); }
+
+void Builder::addObject(const std::string& kind, double x, double z, double face) {
+    am::addObject(doc, kind, x, z, face);
 }
 
 void Builder::addGateWalls(double x, double z, double angle) {

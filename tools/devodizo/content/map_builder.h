@@ -43,6 +43,10 @@ struct StoryPartAt {
     double z = 0;
 };
 
+// One enemy or construction appended at (x, z) facing `face` degrees, the rest at its defaults.
+void addEnemy(ambrel::MapDoc& doc, const std::string& type, double x, double z, double face);
+void addObject(ambrel::MapDoc& doc, const std::string& kind, double x, double z, double face);
+
 class Builder {
 public:
     Builder(const char* name, const char* baseStage);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "maplib/document/base64.h"
+#include "maplib/document/text_table.h"
 #include "maplib/gameformats/gen_file.h"
+#include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
+#include "tools/devodizo/content/asset_index.h"
+#include "tools/devodizo/content/course_base.h"
 #include "tools/devodizo/content/gen_description.h"
+#include "tools/devodizo/content/map_templates.h"
 #include "tools/devodizo/content/place_catalog.h"
 #include "tools/devodizo/content/stage_lists.h"
 
@@ -81,6 +86,56 @@ TEST(DescribeGenObject, LabelsModelsAndResultsByKind) {
         EXPECT_EQ(gen.file, "default");
         EXPECT_EQ(gen.pos[2], 3);
     }
+}
+
+// In English every kind of text the content shows or raises reads in English.
+class EnglishContentTexts : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setLanguageSpanish(0);
+    }
+    void TearDown() override {
+        setLanguageSpanish(1);
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(EnglishContentTexts, EachGroupIsTranslated) {
+    const auto label = [](const ::ambrel::GenRecord& g) {
+        CourseGen gen;
+        EXPECT_TRUE(am::describeGenObject(g, gen));
+        return gen.label;
+    };
+    const auto fortress = [] {
+        for (const am::MapTemplate& t : am::templateList()) {
+            if (t.id == "fortress") return t.description;
+        }
+        return std::string();
+    };
+    std::string courseError;
+    writeDataText(path("data/stages/stage1.ini"), stageSceneText(StageScene{"courses/stage1/forest.mod", {}}));
+    writeDataFile(path("data/courses/stage1/forest.mod"), courseModel(1500, {{0, 0}}));
+    MapDoc doc;
+    EXPECT_FALSE(am::loadCourseAsBase(path("data"), am::storyStages()[1], doc, courseError));
+    AssetIndex index;
+    std::string noIndex;
+    EXPECT_FALSE(readAssetIndex(path("cache"), index, noIndex));
+    std::string noFolder;
+    EXPECT_FALSE(buildAssetIndex(path("nothing"), path("cache"), index, noFolder, {}));
+
+    const std::pair<std::string, std::string> cases[] = {
+        {tr(am::storyStages()[1].name), "Forest of Hope"},
+        {tr(am::findCutout("lata_pequena")->label), "Small can"},
+        {label(object("boss", 9)), "Burrowing Hookneck (boss)"},
+        {label(object("pelt", 0, {}, fourCc("pb20"))), "blue pellet of 20"},
+        {label(object("item", 0, "water")), "Ambrel"},
+        {tr(fortress().c_str()), "A bit of everything: moat, causeways, keys, locked doors, ambrel and ramparts."},
+        {courseError, "that stage has no paths for Budlet"},
+        {noIndex, "no index in " + path("cache")},
+        {noFolder, "there is no folder " + path("nothing")},
+    };
+    for (const auto& [shown, english] : cases) EXPECT_EQ(shown, english);
 }
 
 class PlaceCatalog : public TempDirTest {};

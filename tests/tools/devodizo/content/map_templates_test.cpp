@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/content/dew_hollow.h"
+#include "tools/devodizo/content/dew_hollow_data.h"
 #include "tools/devodizo/content/easy_templates.h"
 #include "tools/devodizo/content/landscape_templates.h"
 
@@ -233,7 +234,7 @@ TEST(DewHollow, NameAndTriggerTextsFollowTheInterfaceLanguage) {
     setLanguageSpanish(kept);
     EXPECT_EQ(spanish.name, "Hondonada del Rocío");
     EXPECT_EQ(english.name, "Dewdrop Hollow");
-    EXPECT_EQ(spanish.story.triggers[3].actions[1].text, "¡Zancón Gris guarda la última pieza!");
+    EXPECT_EQ(spanish.story.triggers[3].actions[1].text, "¡Stiltstomper guarda la última pieza!");
     EXPECT_EQ(english.story.triggers[3].actions[1].text, "Stiltstomper guards the last part!");
     EXPECT_EQ(english.story.triggers[7].actions[0].text, "Little daylight is left.");
 }
@@ -253,6 +254,23 @@ TEST(DewHollow, StoredTextAndRunsDecodeForgivingly) {
     std::vector<std::uint8_t> tooLong;
     for (int i = 0; i < 200; ++i) tooLong.insert(tooLong.end(), {4, 255});
     EXPECT_EQ(am::expandRuns(tooLong).size(), 29529u);
+}
+
+TEST(DewHollow, MaterialRegionsCornersAndWetGroundHaveTheirSizes) {
+    const std::vector<std::uint8_t> materials = am::expandRuns(am::decodePieces(am::dewMaterialRuns));
+    const std::vector<std::uint8_t> water = am::expandRuns(am::decodePieces(std::span(&am::dewWaterRuns, 1)));
+    const std::size_t expected[10] = {4381, 4429, 572, 1247, 2026, 4749, 319, 1080, 1315, 9411};
+    for (std::uint8_t k = 0; k < 10; ++k) {
+        EXPECT_EQ(std::size_t(std::count(materials.begin(), materials.end(), k)), expected[k]) << int(k);
+    }
+    std::size_t wetBasin = 0;
+    for (std::size_t i = 0; i < water.size(); ++i) wetBasin += water[i] != 0 && materials[i] == 5;
+    EXPECT_EQ(wetBasin, 2552u);
+    const MapDoc dew = am::dewHollow();
+    for (const std::size_t corner : {std::size_t{0}, std::size_t{192}, std::size_t{29529 - 193}, std::size_t{29528}}) {
+        EXPECT_GE(dew.terrain.heights[corner], 608) << corner;
+        EXPECT_LE(dew.terrain.heights[corner], 718) << corner;
+    }
 }
 
 class TemplatesWithData : public TempDirTest {};
