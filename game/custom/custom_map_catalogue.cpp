@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "game/custom/builtin_arena_json.h"
 #include "maplib/document/text_table.h"
 #include "platform/files.h"
 
@@ -82,9 +83,7 @@ const std::vector<VsMapChoice>& vsMapList(bool refresh) {
 }
 
 const std::string& builtinArenaText() {
-    // The arena's map.json is generated from the map content once that exists; until then the
-    // program carries none and the list shows the arena with the conversion's error.
-    static const std::string text;
+    static const std::string text(builtinArenaJson());
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/custom/current_custom_map.h"
+#include "game/custom/custom_map_catalogue.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
@@ -84,6 +85,20 @@ TEST_F(ArenaBuildTest, AVersusMapIsCompiledOnceAndServedUnderTheSlotsExactNames)
     const std::string out = log.take();
     EXPECT_EQ(count(out, kBuilt), 1) << out;
     EXPECT_NE(std::string(currentMapDef().name), "");
+}
+
+// With no map chosen the slot plays the arena the program carries, on the day's own courses and
+// models: every material, cut-out and prop it names is found.
+TEST_F(ArenaBuildTest, WithNoMapChosenTheCarriedArenaCompilesOnTheDaysData) {
+    std::string failed;
+    ASSERT_TRUE(test::writeAssetProfile(test::AssetProfile::Day, path("assets"), &failed)) << failed;
+    test::StderrCapture log;
+    const char* error = arenaBuildError();
+    ASSERT_EQ(error, nullptr) << error;
+    const std::string out = log.take();
+    EXPECT_EQ(count(out, kBuilt), 1) << out;
+    EXPECT_EQ(std::string(currentMapDef().name), kBuiltinArenaName);
+    EXPECT_NE(openVirtualStageFile(kArenaModelName), nullptr);
 }
 
 TEST_F(ArenaBuildTest, AMissionBetweenTwoVersusGamesMakesTheVersusMapCompileAgain) {
@@ -189,8 +204,10 @@ TEST_F(ArenaBuildTest, MapFilesAreReadOnlyFromBelowTheMapsOwnFolder) {
 // Objects of a map built from terrain stand on its grid; the versus placements are the player's own.
 TEST_F(ArenaBuildTest, PlacementsStandOnTheCurrentMapsTerrain) {
     {
-        test::StderrCapture quiet;  // the built-in arena is not carried yet
-        EXPECT_EQ(customGroundHeight(10.0f, 20.0f), 0.0f) << "no map";
+        // With no map chosen the ground is the built-in arena's.
+        const MapDef* arena = currentVsMap();
+        ASSERT_NE(arena, nullptr);
+        EXPECT_EQ(customGroundHeight(10.0f, 20.0f), arena->terrainHeight(10.0f, 20.0f));
     }
     MapDoc doc = test::customArenaMapDoc();
     doc.gates[1].reaction.action = "bomb";

@@ -116,10 +116,11 @@ TEST_F(CustomMapCatalogueTest, TheVersusListStartsWithTheBuiltInArenaAndShowsBro
     for (const VsMapChoice& e : vsMapList(true)) ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"", "broken", "ring", "vs"}))
         << "folders without map.json are no maps; a vs folder inside the versus folder is one";
-    // The program carries no arena text yet: the list names the arena with the reason.
+    // The arena the program carries converts: the list shows it by its own name and author.
     const VsMapChoice& arena = vsMapList(false)[0];
     EXPECT_EQ(arena.name, kBuiltinArenaName);
-    EXPECT_FALSE(arena.error.empty());
+    EXPECT_EQ(arena.author, "Free Ambrel");
+    EXPECT_EQ(arena.error, "");
     writeMap("user/maps/vs/later", blank);
     EXPECT_EQ(vsMapList(false).size(), 4u) << "kept until a refresh";
     EXPECT_EQ(vsMapList(true).size(), 5u);

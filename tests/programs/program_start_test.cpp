@@ -2108,13 +2108,20 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
     EXPECT_GT(versusTicks, 200);
 }
 
-// The versus fight script: player two calls a free Budl into his party, both players send their
-// parties free a little apart, and the Budlets of the two players find each other and fight.
+// The versus fight script, with no map chosen: the built-in arena is compiled once as the day
+// enters and the day plays on it; player one leads his Budlets to player two's base and sends them free
+// there, and the Budlets of the two players find each other and fight.
 TEST_F(ProgramStartTest, TheVersusFightScriptSetsTheTwoPlayersBudletsFighting) {
     SKIP_WITHOUT_WINDOW();
     env_.set("AMBREL_SAVE_DIR", path("save"));
     platform::ProcessResult result;
     ASSERT_NO_FATAL_FAILURE(runScriptOnStage("versus-fight", nullptr, result));
+    const std::string built = "[VS arena] built courses/vsarena/arena.mod: ";
+    ASSERT_NE(result.output.find(built), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("[VS arena] "), result.output.find(built)) << "no failed compile before";
+    EXPECT_EQ(result.output.find(built), result.output.rfind(built)) << "compiled once";
+    EXPECT_TRUE(printsInOrder(result.output,
+                              {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)", built}));
     int fights = 0;
     for (const std::string& line : lines(result.output)) {
         int attacker = -1, attacked = -1;

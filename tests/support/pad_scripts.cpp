@@ -470,22 +470,19 @@ const std::vector<PadScript>& table() {
             versusDay.push_back({kPressTicks, B::kA});
         }
         s.push_back({"versus-day", "day", {}, versusDay});
-        // Versus, the two players' Budlets fight: into the Versus day as above (two A presses start
-        // it). Player two steps out of the ship's reach, swings his cursor west by the pointer onto
-        // a free Budl carrying there and calls it with a short whistle; then both players send
-        // their parties free a little apart, where the free Budlets of one find the other's.
-        const std::vector<PadScriptRow> versusFight =
-            joined({toVersusDay, {{26}, {kPressTicks, B::kA}, {26}, {kPressTicks, B::kA}, {100}, {10, B::kX}, {90}}});
-        PadScriptRow cursorWest{8};
-        cursorWest.extButtons = 1;
-        cursorWest.aimA = -42.25f;
-        cursorWest.aimB = -2.0f;
+        // Versus, the two players' Budlets fight, on the built-in arena: into the Versus day as
+        // above (two A presses start it). Player one sweeps a held whistle over the Budlets by his
+        // base, walks them north to the passes' line, east through the other barrier's pass and
+        // waits there for them, then walks south to player two's base and sends them free among
+        // his Budlets, which they find and fight.
         s.push_back({"versus-fight",
                      "day",
                      {},
-                     versusFight,
-                     nullptr,
-                     {{1004}, {6, 0, kBack, kBack}, {10}, cursorWest, {2}, {3, B::kB}, {60}, {10, B::kX}, {100}}});
+                     joined({toVersusDay,
+                             {{26}, {kPressTicks, B::kA}, {26}, {kPressTicks, B::kA}, {100}},
+                             {{30, B::kB, 0, 0, 50}, {60, B::kB, 0, 0, -50}, {30, B::kB, 0, 0, 50}, {20}},
+                             {{55, 0, 0, kBack}, {362, 0, kFull, 0}, {150}, {48, 0, 0, kFull}, {60}},
+                             {{10, B::kX}, {400}}})});
         // A versus day on a custom map from the command line: the arena is compiled from the map
         // and the day plays on its ground.
         s.push_back({"vs-arena", "day", {"--vs-map", "assets/maps/vs-arena/map.json"}, joined({{{600}}})});

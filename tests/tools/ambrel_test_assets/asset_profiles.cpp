@@ -383,14 +383,71 @@ SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
                       pellets});
     return model;
 }
-Bytes mapModel() { return dayGround().build(); }
-// The base stage of custom maps: the day's ground with the 25 materials a compiled map draws
-// with (walls, ground, water layers, lake bed), all in the map's pass.
-Bytes vsBaseModel() {
+// The 25 materials a compiled map draws with (walls, ground, water layers, lake bed), all in the
+// map's pass.
+constexpr std::size_t kCompiledMapMaterials = 25;
+void padMaterials(SampleModel& model, std::size_t count) {
+    while (model.materials.size() < count) model.materials.push_back(model.materials.front());
+}
+// A box of a course from which the built-in versus arena cuts out a piece.
+struct PieceBox {
+    Vector3f lo, hi;
+};
+// Gives the course a small upward quad inside each box, drawn by its ground mesh, so that a cut-out
+// of the box finds a piece there. The quad lies at height y, inside the box's heights.
+void addPieces(SampleModel& model, const std::vector<std::pair<PieceBox, float>>& boxes) {
+    constexpr float kHalfSide = 5.0f;
+    auto& v = model.vertices;
+    std::vector<int> corners;
+    for (const auto& [box, y] : boxes) {
+        const float x = 0.5f * (box.lo.x + box.hi.x), z = 0.5f * (box.lo.z + box.hi.z);
+        const int t = int(v.size());
+        v.insert(v.end(), {{x - kHalfSide, y, z - kHalfSide},
+                           {x + kHalfSide, y, z - kHalfSide},
+                           {x + kHalfSide, y, z + kHalfSide},
+                           {x - kHalfSide, y, z + kHalfSide}});
+        // Facing up as the ground does: (t, t+2, t+1) and (t, t+3, t+2) in the drawn order.
+        corners.insert(corners.end(), {t, t + 2, t + 1, t, t + 3, t + 2});
+    }
+    ModMesh& ground = model.meshes[1];
+    const auto list = modTriangleList(ground.attributeFlags, corners, std::vector<int>(corners.size(), 0));
+    ground.groups.front().dispLists.push_back(ModDispList{0, std::uint32_t(corners.size() / 3), list});
+}
+// The practice course: the day's ground, which the built-in versus arena also takes as its terrain
+// source. Its materials reach those the arena names, and its fern piece lies under the drawn
+// ground, out of sight and out of every walk (the drawn ground has no collision of its own).
+Bytes mapModel() {
     SampleModel model = dayGround();
-    while (model.materials.size() < 25) model.materials.push_back(model.materials.front());
+    padMaterials(model, kCompiledMapMaterials);
+    addPieces(model, {{PieceBox{{-277, -4, 130}, {-32, 93, 375}}, -2.0f}});
     return model.build();
 }
+// The base stage of custom maps: the day's ground with the materials a compiled map draws with.
+Bytes vsBaseModel() {
+    SampleModel model = dayGround();
+    padMaterials(model, kCompiledMapMaterials);
+    return model.build();
+}
+// The courses only the built-in versus arena reads: ground with the materials it names and the
+// pieces it cuts out of them.
+Bytes arenaCourse(std::size_t materials, const std::vector<PieceBox>& boxes) {
+    SampleModel model = dayGround();
+    padMaterials(model, materials);
+    std::vector<std::pair<PieceBox, float>> pieces;
+    for (const PieceBox& box : boxes) pieces.emplace_back(box, 0.5f * (box.lo.y + box.hi.y));
+    addPieces(model, pieces);
+    return model.build();
+}
+// The forest's tree stumps and logs.
+Bytes forestCourse() {
+    return arenaCourse(kCompiledMapMaterials,
+                       {PieceBox{{572, 48, 494}, {704, 123, 619}}, PieceBox{{-1231, 25, 1646}, {-940, 103, 1752}},
+                        PieceBox{{327, 11, 1253}, {398, 300, 1344}}, PieceBox{{66, 65, 613}, {137, 354, 704}}});
+}
+// The island's skull rock and ground material 15.
+Bytes yakusimaCourse() { return arenaCourse(16, {PieceBox{{1458, -60, 1475}, {1551, 22, 1577}}}); }
+// The cave's ground materials 13 and 73.
+Bytes caveCourse() { return arenaCourse(74, {}); }
 Bytes vsArenaMap() { return textBytes(ambrel::writeMapJson(customArenaMapDoc())); }
 // The scene custom maps take their light from: one time setting with its sun, ambient and fog.
 Bytes chal0StageScene() {
@@ -1614,6 +1671,18 @@ const std::vector<RequiredAsset>& requiredAssets() {
         // Custom maps: the scene they take their light from and the base stage they are built on.
         {P::Day, "dataDir/stages/chal0.ini", F::StageScene, chal0StageScene},
         {P::Day, "dataDir/courses/vsbase/vsbase.mod", F::Model, vsBaseModel},
+        // The courses, plants and weeds the built-in versus arena takes its ground and props from.
+        {P::Day, "dataDir/courses/stage1/forest.mod", F::Model, forestCourse},
+        {P::Day, "dataDir/courses/stage2/cave.mod", F::Model, caveCourse},
+        {P::Day, "dataDir/courses/stage3/yakusima.mod", F::Model, yakusimaCourse},
+        {P::Day, "dataDir/objects/plants/ooinu_s.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/ooinu_l.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/tanpopo.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/hutaba.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/hae.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/wakame_s.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/mizukusa.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/ine.mod", F::Model, plantModel},
         {P::Day, "maps/vs-arena/map.json", F::CustomMap, vsArenaMap},
         {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, shadowTexture},
