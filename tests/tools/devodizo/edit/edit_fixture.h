@@ -37,6 +37,11 @@ protected:
     void TearDown() override { ambrel::setLanguageSpanish(0); }
 
     void load(const ambrel::MapDoc& doc) { edit.reset(doc, {}); }
+    // One lasting empty document: a temporary one here trips mingw GCC 12's uninitialised warning.
+    void loadEmpty() {
+        static const ambrel::MapDoc empty;
+        load(empty);
+    }
     EditContext context() {
         return {edit,
                 hiddenList,

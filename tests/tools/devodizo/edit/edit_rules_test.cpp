@@ -28,7 +28,7 @@ using SelectionOpsTest = EditFixture;
 using EditRulesTest = EditFixture;
 
 TEST_F(SelectionOpsTest, ClipboardFillsOnlyWithWhatAPasteInserts) {
-    load(ambrel::MapDoc{});
+    loadEmpty();
     ambrel::MapDoc clipboard;
     bool full = true;
 
@@ -96,7 +96,7 @@ TEST_F(SelectionOpsTest, TurningRaisingAndDroppingTouchOnlyWhenSomethingChanged)
 }
 
 TEST_F(SelectionOpsTest, TheOtherPlayersCounterpartFollowsUnlessSelected) {
-    load(ambrel::MapDoc{});  // symmetric
+    loadEmpty();  // symmetric
     edit.doc.bases[0] = {0, 300.0, 100.0, 0.0, {}};
     edit.doc.bases[1] = {1, 0.0, 0.0, 0.0, {}};
     edit.selection = {makeRef(ElementKind::VsBase, 0)};
@@ -120,7 +120,7 @@ TEST_F(SelectionOpsTest, TheOtherPlayersCounterpartFollowsUnlessSelected) {
 }
 
 TEST_F(SelectionOpsTest, CapabilityTestsAndTheViewFilters) {
-    load(ambrel::MapDoc{});
+    loadEmpty();
     const ElementRef wall = add(edit, ElementKind::Wall, 0.0, 0.0);
     const ElementRef pellet = add(edit, ElementKind::Pellet, 0.0, 0.0);
     const ElementRef prop = add(edit, ElementKind::Prop, 0.0, 0.0, "objects/rock.mod");
@@ -169,7 +169,7 @@ TEST_F(SelectionOpsTest, CapabilityTestsAndTheViewFilters) {
 }
 
 TEST_F(EditRulesTest, DeleteKeepsWhatTheGameNeeds) {
-    load(ambrel::MapDoc{});
+    loadEmpty();
     EditContext ctx = context();
     const std::vector<ElementRef> bases{makeRef(ElementKind::VsBase, 0), makeRef(ElementKind::VsBase, 1)};
     edit.selection = bases;
@@ -261,7 +261,7 @@ TEST_F(EditRulesTest, GroundOfAGameStageStaysAndAFlatGroundBecomesAGrid) {
     EXPECT_FALSE(ensureEditableGround(ctx));
     EXPECT_FALSE(edit.pending);
 
-    load(ambrel::MapDoc{});
+    loadEmpty();
     ASSERT_TRUE(ensureEditableGround(ctx));
     EXPECT_TRUE(edit.doc.terrain.grid);
     EXPECT_EQ(edit.doc.terrain.sizeX, 64);

@@ -63,7 +63,7 @@ TEST_F(TransformGizmoTest, ArmsCentreAndLocalAxes) {
 }
 
 TEST_F(TransformGizmoTest, PicksArrowsRingAndScaleHandle) {
-    load(ambrel::MapDoc{});
+    loadEmpty();
     const GroundQuery ground(edit.doc, stage, props);
     edit.selection = {add(edit, 0.0, 0.0)};
     const Vec3 centre{0.0f, 55.0f, 0.0f};
