@@ -67,7 +67,7 @@ protected:
     }
     std::string writeMap(const std::string& name, const ambrel::MapDoc& map) {
         const std::string file = path(name);
-        platform::createDirectories(file.substr(0, file.find_last_of('/')));
+        platform::createDirectories(file.substr(0, file.find_last_of("/\\")));
         const std::string text = ambrel::writeMapJson(map);
         EXPECT_TRUE(platform::writeFile(file, text.data(), text.size()));
         return file;
