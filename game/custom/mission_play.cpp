@@ -27,9 +27,6 @@ constexpr const char* kMusicAreas[] = {"practice", "forest", "cave", "yakushima"
 constexpr std::int32_t kRespawnAuto = -1;
 constexpr std::int32_t kRespawnAlways = 0;
 
-// The loaded mission map; null while none is (the queries then answer as for an empty map).
-const MapDef* loadedMap() { return missionMapState == kMissionLoaded ? missionMapDef : nullptr; }
-
 bool inCampaign() { return campaignZoneFlag && campaignLoaded(); }
 
 template <typename T>
@@ -74,6 +71,8 @@ void setMissionActive(bool on) { gMissionActive = on; }
 void endMissionPlay() { gMissionActive = false; }
 bool campaignZoneActive() { return campaignZoneFlag; }
 
+const MapDef* loadedMissionMap() { return missionMapState == kMissionLoaded ? missionMapDef : nullptr; }
+
 std::int32_t customMapMusic() {
     if (inCampaign() && !loadedCampaign().entry.campaign.zones.empty()) {
         const LoadedCampaign& c = loadedCampaign();
@@ -86,17 +85,17 @@ std::int32_t customMapMusic() {
             if (music == kMusicAreas[area]) return area;
         }
     }
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     return map != nullptr ? map->music : -1;
 }
 
 float missionStartHour(float defaultHour) {
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     return map != nullptr && map->startHour > 0.0f ? map->startHour : defaultHour;
 }
 
 float missionEndHour(float defaultHour) {
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     return map != nullptr && map->endHour > 0.0f ? map->endHour : defaultHour;
 }
 
@@ -108,14 +107,14 @@ std::int32_t missionStartBudlet(std::int32_t colour) {
         const LoadedCampaign& c = loadedCampaign();
         return c.loaded && !c.slot.started ? c.entry.campaign.startBudlet[static_cast<std::size_t>(colour)] : 0;
     }
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     if (map == nullptr || currentMissionState.day != 1) return 0;
     return map->startBudlet[static_cast<std::size_t>(colour)];
 }
 
 std::vector<MissionOnion> missionOnions() {
     std::vector<MissionOnion> onions;
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     if (map == nullptr) return onions;
     const MissionState& s = currentMissionState;
     if (!campaignZoneFlag) {
@@ -174,7 +173,7 @@ std::int32_t missionShipLevel() {
         total = loadedCampaign().entry.partTotal;
     } else {
         have = countSet(currentMissionState.parts);
-        const MapDef* map = loadedMap();
+        const MapDef* map = loadedMissionMap();
         total = map != nullptr ? static_cast<std::int32_t>(map->storyParts.size()) : 0;
     }
     if (total <= 0) return 0;
@@ -202,7 +201,7 @@ const std::string& missionObjectState(int index) {
 }
 
 bool missionEnemyPlacedToday(int index) {
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     std::vector<std::int32_t>& deaths = currentMissionState.enemyDeathDays;
     if (map == nullptr || !inside(map->enemies, index) || !inside(deaths, index)) return true;
     const MapDef::Enemy& enemy = map->enemies[static_cast<std::size_t>(index)];
@@ -244,13 +243,13 @@ void recordMissionEnemyDeath(int index) {
 }
 
 void recordMissionPart(std::uint32_t partId) {
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     if (map == nullptr || !missionActive() || !missionUndecided()) return;
     markFirst(map->storyParts, &MapDef::Part::part, partId, currentMissionState.parts);
 }
 
 void recordMissionPellet(std::uint32_t pelletId) {
-    const MapDef* map = loadedMap();
+    const MapDef* map = loadedMissionMap();
     if (map == nullptr || !missionActive() || !missionUndecided()) return;
     markFirst(map->pellets, &MapDef::Pellet::pellet, pelletId, currentMissionState.pellets);
 }
@@ -262,8 +261,8 @@ void recordMissionDayCounts(std::int32_t budletLost, std::int32_t enemiesDefeate
 }
 
 std::int32_t missionObjectiveTotal() {
-    if (loadedMap() == nullptr) return 0;
-    const MapDef& map = *loadedMap();
+    if (loadedMissionMap() == nullptr) return 0;
+    const MapDef& map = *loadedMissionMap();
     switch (map.objective) {
         case kObjectiveParts:
             return map.target != 0 ? map.target : static_cast<std::int32_t>(map.storyParts.size());
@@ -280,8 +279,8 @@ std::int32_t missionObjectiveTotal() {
 }
 
 std::int32_t missionObjectiveDone() {
-    if (loadedMap() == nullptr) return 0;
-    const MapDef& map = *loadedMap();
+    if (loadedMissionMap() == nullptr) return 0;
+    const MapDef& map = *loadedMissionMap();
     const MissionState& s = currentMissionState;
     switch (map.objective) {
         case kObjectiveParts:

@@ -10,6 +10,8 @@
 
 namespace ambrel {
 
+struct MapDef;
+
 // The next game (and the current one, until it is quit) is a mission or a campaign zone.
 bool missionMode();
 void setMissionMode(bool on);
@@ -22,6 +24,9 @@ void setMissionActive(bool on);
 void endMissionPlay();
 // The mission being set up or played is a zone of the loaded campaign.
 bool campaignZoneActive();
+
+// The loaded and accepted mission map (or campaign zone map), or null.
+const MapDef* loadedMissionMap();
 
 // Area index whose music plays (0 practice .. 4 last), or -1 for the stage's own.
 std::int32_t customMapMusic();

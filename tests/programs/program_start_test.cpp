@@ -1786,6 +1786,7 @@ TEST_F(ProgramStartTest, AMissionChosenInTheCustomMapsMenuIsPlayedAndRecorded) {
         << played.output;
     const std::string records = platform::readTextFile(path("user/saves/maps/trial/solo-records.txt")).value_or("");
     EXPECT_EQ(records.rfind("wins=1\nmedal=-1\n", 0), 0u) << records;
+    EXPECT_NE(records.find("\nbudlet=10\n"), std::string::npos) << "the map's ten red Budlet by its Onion: " << records;
     EXPECT_TRUE(records.ends_with("days=1\n")) << records;
 }
 

@@ -9,7 +9,6 @@
 #include "game/audio/se_system.h"
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/map_def.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_end.h"
 #include "game/custom/mission_map_def.h"

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <optional>
 
+#include "game/custom/custom_map_run_state.h"
 #include "game/custom/map_def.h"
-#include "game/custom/mission_day.h"
+#include "game/custom/mission_map_def.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
@@ -91,7 +93,9 @@ protected:
         budlMgr = nullptr;
         playerState = nullptr;
         ambrel::currentMapDef() = ambrel::MapDef{};
-        ambrel::setMissionMapData(nullptr);
+        ambrel::missionMapDef = nullptr;
+        ambrel::missionMapState = ambrel::kMissionToLoad;
+        ambrel::currentMissionState = ambrel::MissionState{};
         ambrel::setMissionActive(false);
         bombPiles().clear();
         spawnWatches().clear();
@@ -100,6 +104,15 @@ protected:
             for (auto& count : colour) count = 0;
         }
         system_.reset();
+    }
+    // The mission map is loaded and played, on `day` of its progress.
+    static void playMission(const ambrel::MapDef& mission, std::int32_t day = 1) {
+        ambrel::missionMapDef = &mission;
+        ambrel::missionMapState = ambrel::kMissionLoaded;
+        ambrel::currentMissionState = ambrel::MissionState{};
+        ambrel::currentMissionState.day = day;
+        ambrel::currentMissionState.parts.assign(mission.storyParts.size(), 0);
+        ambrel::setMissionActive(true);
     }
     std::optional<ambrel::test::ScopedTestSystem> system_;
     PlayerState player_;
@@ -140,18 +153,40 @@ TEST_F(PopulationTest, AMapsPelletIsPlacedAsANewCreature) {
     pelletMgr = nullptr;
 }
 
-TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
-    ambrel::MissionMapData mission;
-    mission.storyOnions = {ambrel::MissionStoryOnion{0, 0.0f, 0.0f, {1, 2, 3}, true},
-                           ambrel::MissionStoryOnion{2, 0.0f, 0.0f, {0, 0, 0}, false}};
-    ambrel::setMissionActive(true);
-    ambrel::setMissionMapData(&mission);
-    player_.containerFlag = 0x3f;
-    setupMissionMap(nullptr);
-    EXPECT_EQ(player_.containerFlag & 0x09, 0);  // colour 0 and its found bit
-    EXPECT_EQ(player_.containerFlag & 0x24, 0x24);
-    EXPECT_EQ(GameStat::containerStages[0][2], 3);
-    EXPECT_EQ(GameStat::container.values[0], 6);
+// A mission day's Onions: one still to be found has its bits cleared until an earlier day found
+// it; from day 2 on they hold the Budlet stored on the days before; the ship's level is the share
+// of story parts collected.
+TEST_F(PopulationTest, AMissionDayPlacesItsMapsOnionsAndShipLevel) {
+    ambrel::MapDef mission;
+    mission.storyOnions = {ambrel::MapDef::Onion{0.0f, 0.0f, 0, true}, ambrel::MapDef::Onion{0.0f, 0.0f, 2, false}};
+    mission.storyParts = {ambrel::MapDef::Part{}, ambrel::MapDef::Part{}};
+    struct Case {
+        std::int32_t day;
+        std::uint8_t foundBlue;
+        int blueBits;  // colour 0 and its found bit
+        int blueFlowers, blueTotal;
+    };
+    const Case cases[] = {{1, 0, 0x00, 0, 0}, {2, 0, 0x00, 3, 6}, {2, 1, 0x09, 3, 6}};
+    for (const Case& c : cases) {
+        playMission(mission, c.day);
+        ambrel::MissionState& state = ambrel::currentMissionState;
+        state.onionFound[0] = c.foundBlue;
+        for (int stage = 0; stage < 3; ++stage) state.onionStages[stage] = stage + 1;
+        state.parts = {1, 0};
+        GameStat::clearDay();
+        for (auto& colour : GameStat::containerStages) {
+            for (auto& count : colour) count = 0;
+        }
+        player_.containerFlag = 0x3f;
+        player_.shipLevel = 0;
+        setupMissionMap(nullptr);
+        EXPECT_EQ(player_.containerFlag & 0x09, c.blueBits) << c.day << " " << int{c.foundBlue};
+        EXPECT_EQ(player_.containerFlag & 0x24, 0x24) << c.day;
+        EXPECT_EQ(GameStat::containerStages[0][2], c.blueFlowers) << c.day;
+        EXPECT_EQ(GameStat::container.values[0], c.blueTotal) << c.day;
+        EXPECT_EQ(player_.shipLevel, 2) << "one of two parts";
+        missionLists().rescue.clear();
+    }
 }
 
 // A must-be-found Onion of a mission is made in its own colour: the rescue that finds it marks
@@ -159,10 +194,9 @@ TEST_F(PopulationTest, AMissionStartsWithTheOnionsToBeFoundCleared) {
 TEST_F(PopulationTest, AMissionsOnionToBeFoundIsMadeInItsColour) {
     ItemMgr items;
     itemMgr = &items;
-    ambrel::MissionMapData mission;
-    mission.storyOnions = {ambrel::MissionStoryOnion{1, 30.0f, -20.0f, {0, 0, 0}, true}};
-    ambrel::setMissionActive(true);
-    ambrel::setMissionMapData(&mission);
+    ambrel::MapDef mission;
+    mission.storyOnions = {ambrel::MapDef::Onion{30.0f, -20.0f, 1, true}};
+    playMission(mission);
     setupMissionMap(nullptr);
     ASSERT_EQ(missionLists().rescue.size(), 1u);
     const auto* onion = static_cast<const ItemCreature*>(missionLists().rescue.front());
@@ -236,23 +270,18 @@ TEST_F(PopulationTest, ACustomMapRegistersWhatItsObjectsNeed) {
     workObjectMgr = &works;
 
     const auto id = [](const char(&text)[5]) { return FourCharId(text).value; };
-    ambrel::MissionMapData mission;
-    mission.storyParts = {ambrel::MissionStoryPart{0.0f, 0.0f, id("un01")}};
+    ambrel::MapDef mission;
+    mission.storyParts = {ambrel::MapDef::Part{0.0f, 0.0f, id("un01")}};
     // Two triggers: a pellet spawn and an enemy spawn among their actions.
-    const auto action = [](const SpawnSpec& spawn) {
-        ambrel::MissionTriggerAction a;
-        a.values[15] = spawn.type;  // the record's spawn fields start at value 15
-        a.values[16] = static_cast<std::int32_t>(spawn.pelletId);
-        a.values[17] = spawn.enemyKind;
-        a.values[18] = spawn.bossKind;
-        a.values[19] = spawn.count;
+    const auto action = [](const ambrel::MapDef::Reaction& reaction) {
+        ambrel::MapDef::Action a;
+        a.reaction = reaction;
         return a;
     };
     mission.triggers.resize(2);
-    mission.triggers[0].actions = {ambrel::MissionTriggerAction{}, action({kSpawnPellet, id("tr01"), -1, -1, 1, 0.0f})};
+    mission.triggers[0].actions = {ambrel::MapDef::Action{}, action({kSpawnPellet, id("tr01"), -1, -1, 1, 0.0f})};
     mission.triggers[1].actions = {action({kSpawnEnemy, 0, 11, -1, 2, 0.0f})};
-    ambrel::setMissionActive(true);
-    ambrel::setMissionMapData(&mission);
+    playMission(mission);
     ambrel::MapDef& map = ambrel::currentMapDef();
     map.pellets = {ambrel::MapDef::Pellet{0.0f, 0.0f, id("pl01")}, ambrel::MapDef::Pellet{}};
     ambrel::MapDef::Enemy enemy;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"

@@ -12,10 +12,10 @@
 
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/map_def.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_map_def.h"
 #include "game/custom/mission_outcome.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
 #include "game/port/versus_match.h"
 #include "game/screens/radar_info.h"

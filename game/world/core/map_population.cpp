@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/custom/map_def.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_map_def.h"
 #include "game/custom/mission_play.h"
@@ -167,18 +166,12 @@ void registerCustomMapNeeds(bool arena) {
         ambrel::vs::resetMatch();
     } else if (ambrel::missionActive()) {
         ambrel::beginMissionDayRules();
-        if (const ambrel::MapDef* mission = ambrel::missionMapDef) {
+        if (const ambrel::MapDef* mission = ambrel::loadedMissionMap()) {
             for (const ambrel::MapDef::Part& part : mission->storyParts) usePellet(part.part);
             for (const ambrel::MapDef::Trigger& trigger : mission->triggers) {
                 for (const ambrel::MapDef::Action& action : trigger.actions) {
                     registerUse(ambrel::spawnSpecOf(action.reaction));
                 }
-            }
-        }
-        if (const ambrel::MissionMapData* data = ambrel::missionMapData()) {
-            for (const ambrel::MissionStoryPart& part : data->storyParts) usePellet(part.pelletId);
-            for (const ambrel::MissionTrigger& trigger : data->triggers) {
-                for (const ambrel::MissionTriggerAction& action : trigger.actions) registerUse(action.spawn());
             }
         }
     }
@@ -237,10 +230,11 @@ void populateCustomMap(MapMgr* map, bool arena) {
         setupVersusArena(map);
         return;
     }
-    const ambrel::MissionMapData* mission = ambrel::missionMapData();
-    if (mission != nullptr && !mission->captains.empty()) {
-        placeCaptain(captain(0), map, mission->captains[0]);
-        placeCaptain(captain(1), map, mission->captains[mission->captains.size() > 1 ? 1 : 0]);
+    const ambrel::MapDef* mission = ambrel::missionActive() ? ambrel::loadedMissionMap() : nullptr;
+    if (mission != nullptr) {
+        // A one-captain map starts the second captain where the first stands.
+        placeCaptain(captain(0), map, ambrel::pointOf(mission->captains[0]));
+        placeCaptain(captain(1), map, ambrel::pointOf(mission->captains[mission->captainCount > 1 ? 1 : 0]));
     }
     setupMissionMap(map);
 }
@@ -301,7 +295,7 @@ void setupVersusArena(MapMgr* map) {
 void setupMissionMap(MapMgr* map) {
     // 1.
     spawnWatches().clear();
-    const ambrel::MissionMapData* mission = ambrel::missionMapData();
+    const ambrel::MapDef* mission = ambrel::missionActive() ? ambrel::loadedMissionMap() : nullptr;
     if (mission == nullptr) return;
     // 2-3.
     setAllDemoFlags();
@@ -311,13 +305,13 @@ void setupMissionMap(MapMgr* map) {
     lists.spawned.clear();
     lists.bannerFocus = false;
     // 4.
-    for (const ambrel::MissionStoryOnion& onion : mission->storyOnions) {
+    for (const ambrel::MissionOnion& onion : ambrel::missionOnions()) {
         const int c = onion.colour;
         if (c < 0 || c > 2) ambrel::ModuleLog{"gameCoreSection"}.error("illegal color type !\n");
         const std::uint8_t bits = static_cast<std::uint8_t>(1u << c | 1u << (c + kFoundBitsShift));
         Creature* item = newOnionAt(map, c, -1, onion.x, onion.z, 0.0f);
         if (playerState != nullptr) {
-            if (onion.mustBeFound) {
+            if (onion.buried) {
                 playerState->containerFlag &= static_cast<std::uint8_t>(~bits);
                 if (item != nullptr) lists.rescue.push_back(item);
             } else {
@@ -325,10 +319,11 @@ void setupMissionMap(MapMgr* map) {
             }
         }
         for (int s = 0; s < 3; ++s) {
-            GameStat::containerStages[c][s] += onion.contents[s];
-            GameStat::container.values[c] += onion.contents[s];
+            GameStat::containerStages[c][s] += onion.stored[s];
+            GameStat::container.values[c] += onion.stored[s];
         }
-        for (int i = 0; i < mission->startingBudlets[c]; ++i) {
+        const std::int32_t budlet = ambrel::missionStartBudlet(c);
+        for (int i = 0; i < budlet; ++i) {
             Navi* leader = secondLeader && (i % 2) == 1 ? captain(1) : captain(0);
             if (leader == nullptr) break;
             float x = 0.0f;
@@ -339,11 +334,11 @@ void setupMissionMap(MapMgr* map) {
     }
     // 5-7.
     GameStat::update();
-    if (playerState != nullptr) playerState->shipLevel = static_cast<std::uint8_t>(mission->progressLevel);
-    newItemAt(map, kShipItem, mission->ship.x, mission->ship.z, mission->ship.facing);
+    if (playerState != nullptr) playerState->shipLevel = static_cast<std::uint8_t>(ambrel::missionShipLevel());
+    newItemAt(map, kShipItem, mission->ship.x, mission->ship.z, mission->ship.face);
     for (std::size_t i = 0; i < mission->storyParts.size(); ++i) {
         if (!ambrel::missionPartCollected(static_cast<int>(i))) {
-            newPelletAt(map, mission->storyParts[i].pelletId, mission->storyParts[i].x, mission->storyParts[i].z);
+            newPelletAt(map, mission->storyParts[i].part, mission->storyParts[i].x, mission->storyParts[i].z);
         }
     }
     // 8.

@@ -4,11 +4,11 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/custom/map_def.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_day_end.h"
 #include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_map_def.h"
 #include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"

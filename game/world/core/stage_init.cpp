@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/world/budlet/budl_mgr.h"

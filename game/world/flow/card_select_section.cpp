@@ -10,7 +10,6 @@
 #include "game/custom/current_custom_map.h"
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/loaded_campaign.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_start.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/se_system.h"
-#include "game/custom/mission_day.h"
+#include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/movie_player.h"

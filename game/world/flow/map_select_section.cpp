@@ -6,7 +6,6 @@
 #include "game/audio/se_system.h"
 #include "game/custom/campaign_request.h"
 #include "game/custom/loaded_campaign.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
 #include "game/port/menus/zone_map.h"
 #include "game/port/speedrun_mode.h"

@@ -5,9 +5,10 @@
 
 #include "game/audio/system_sounds.h"
 #include "game/audio/tutorial_music.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_end.h"
+#include "game/custom/mission_play.h"
+#include "game/custom/mission_state.h"
 #include "game/gx/gl/gl_resources.h"
 #include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"

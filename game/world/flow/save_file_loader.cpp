@@ -5,7 +5,6 @@
 
 #include "game/custom/campaign_request.h"
 #include "game/custom/loaded_campaign.h"
-#include "game/custom/mission_day.h"
 #include "game/custom/mission_play.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/save_layout.h"
