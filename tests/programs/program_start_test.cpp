@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/hd_models.h"
 #include "game/content/importers/ahm_file.h"
 #include "game/content/importers/collada_reader.h"
 #include "maplib/document/map_json.h"
@@ -1252,7 +1253,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.showGyroBias", "AppHooks.vsEndOfTick", "BudlModelHooks.drawHdModel"}) {
+    for (const char* seam : {"input::Services.showGyroBias", "AppHooks.vsEndOfTick"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
@@ -1287,7 +1288,11 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "menu::MenuHooks.secondGameData",
                              "menu::MenuHooks.scanCharacters",
                              "menu::MenuHooks.customCharacterCount",
-                             "BudlModelHooks.selectedBudletModel"}) {
+                             "BudlModelHooks.selectedBudletModel",
+                             "BudlModelHooks.drawHdModel",
+                             "BudlModelHooks.drawCustomModel",
+                             "HdModelHooks.uploadTextures",
+                             "NaviHooks.drawHdCaptain"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }
@@ -2671,6 +2676,24 @@ TEST_F(ProgramStartTest, TheEuropeanLanguageListTakesTheHighlightedLanguage) {
     EXPECT_NE(settings.find("language = fr"), std::string::npos) << settings;
     EXPECT_NE(result.output.find("System: Opened file dataDir/archives/blo__fre.dir"), std::string::npos)
         << "the titles come back in French";
+}
+
+// On the hd profile the day's captains and Budlets are drawn with the installed HD models: each
+// model file is loaded once when its kind is first drawn, and none is switched off.
+TEST_F(ProgramStartTest, TheHdProfileDrawsTheDayWithItsHdModels) {
+    runAssetsTool("hd");
+    SKIP_WITHOUT_WINDOW();
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] entering the main game"), std::string::npos) << result.output;
+    // The day has no red Budlet, no bud and no flower: their models are never asked for.
+    for (const int kind : {0, 2, 3, 5, 6, 9, 10}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        const std::size_t at = result.output.find(loaded);
+        EXPECT_NE(at, std::string::npos) << loaded << result.output;
+        EXPECT_EQ(result.output.find(loaded, at + 1), std::string::npos) << "loaded twice: " << loaded;
+    }
+    EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
 }
 
 // The maintenance command line installs a captain's COLLADA package into the model file the game
