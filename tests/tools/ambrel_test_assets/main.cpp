@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     }
     const auto profile = assetProfileNamed(argv[1]);
     if (!profile) {
-        std::fprintf(stderr, "ambrel-test-assets: unknown profile \"%s\" (boot, title, day or boss)\n", argv[1]);
+        std::fprintf(stderr, "ambrel-test-assets: unknown profile \"%s\" (boot, title, day, boss or hd)\n", argv[1]);
         return kExitUsage;
     }
     std::string failed;
