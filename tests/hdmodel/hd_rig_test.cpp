@@ -159,6 +159,30 @@ TEST_F(HdCharacterModelTest, TheLeafFrameNeedsARetargetedModel) {
     EXPECT_FALSE(characterLeafMatrix(fixture.shape, "", leaf));
 }
 
+// A retargeted character's leaf sits on its skeleton's stem tip: at the bind pose, with the bones
+// on the game's bind positions, that is the shape's own joint 6.
+TEST_F(HdCharacterModelTest, ARetargetedCharactersLeafSitsOnItsStemTip) {
+    HdShapeFixture fixture(12, {});
+    const HdModel rig = standardModel(fixture);
+    std::vector<AhmBone> bones;
+    for (const HdBone& bone : rig.bones) bones.push_back({bone.name, {bone.matrix.begin(), bone.matrix.end()}});
+    AhmPart part = onePart();
+    part.flags = kAhmDoubleSided;
+    std::vector<std::uint8_t> image = ahmImage(bones, {part});
+    // Version 3: the model flags follow the counts; bit 0 retargets.
+    constexpr std::size_t kVersion = 4, kModelFlags = 16;
+    ASSERT_EQ(image[kVersion], 2);
+    image[kVersion] = 3;
+    image.insert(image.begin() + kModelFlags, {1, 0, 0, 0});
+    ASSERT_TRUE(platform::replaceFile("retargeted.ahm", image.data(), image.size()));
+    Matrix4f leaf{};
+    ASSERT_TRUE(characterLeafMatrix(fixture.shape, "retargeted.ahm", leaf));
+    expectNear(hdMatrixOf(leaf), hdMatrixOf(fixture.current[6]), "leaf");
+    EXPECT_FLOAT_EQ(leaf.m[3][3], 1.0f);
+    test::HeadlessGraphics gfx;
+    EXPECT_TRUE(attachCharacterModel(gfx, fixture.shape, "retargeted.ahm", 0xFFFFFFFFu, 0));
+}
+
 TEST(HdRigTest, RetargetingAtTheBindPoseEqualsTheDirectPath) {
     HdShapeFixture fixture(12, {});
     // A joint whose parent is listed after it, or is itself, is a root.
