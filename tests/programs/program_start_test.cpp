@@ -947,7 +947,7 @@ TEST_F(ProgramStartTest, AssetsToolRefusesWhatItCannotWrite) {
         options.captureOutput = true;
         const platform::ProcessResult result = runPrintingProgram(assetsTool(), c.args, options);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-        EXPECT_NE(result.output.find("boot, title, day or boss"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("boot, title, day, boss or hd"), std::string::npos) << result.output;
     }
     EXPECT_FALSE(platform::directoryExists(path("assets")));
 }

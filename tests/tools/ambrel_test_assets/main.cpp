@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "pads") == 0) return pads(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day or boss; -pal: European)\n"
+                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day, boss or hd; -pal: European)\n"
                      "       ambrel-test-assets disc|disc2 FILE\n"
                      "       ambrel-test-assets budlet2 DIR\n"
                      "       ambrel-test-assets pads --list | pads NAME FILE\n");
