@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/hd_models.h"
 #include "game/content/importers/ahm_file.h"
 #include "game/content/importers/collada_reader.h"
 #include "maplib/document/map_json.h"
@@ -187,7 +188,7 @@ struct ColourPlace {
     int pixels = 0;
     float x = 0.0f, y = 0.0f;
 };
-enum class DayColour { Captain, Budl, Enemy, Pellet, RedOnion };
+enum class DayColour { Captain, Budl, Enemy, Pellet, RedOnion, HdModel };
 
 // Whether a channel is between the two shares of the leading one.
 bool inShare(int channel, int leading, float low, float high) {
@@ -208,6 +209,8 @@ bool isDayColour(DayColour colour, int r, int g, int b) {
             return r >= kBright && inShare(g, r, 0.45f, 0.75f) && inShare(b, r, 0.62f, 0.95f);
         case DayColour::RedOnion:  // salmon (255, 120, 110): red leads, green and blue alike
             return r >= kBright && inShare(g, r, 0.35f, 0.6f) && inShare(b, r, 0.3f, 0.56f);
+        case DayColour::HdModel:  // mint (120, 255, 160): green leads, blue above red
+            return g >= kLit - 20 && inShare(r, g, 0.3f, 0.7f) && inShare(b, g, 0.45f, 0.85f);
     }
     return false;
 }
@@ -958,7 +961,7 @@ TEST_F(ProgramStartTest, AssetsToolRefusesWhatItCannotWrite) {
         options.captureOutput = true;
         const platform::ProcessResult result = runPrintingProgram(assetsTool(), c.args, options);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-        EXPECT_NE(result.output.find("boot, title, day or boss"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("boot, title, day, boss or hd"), std::string::npos) << result.output;
     }
     EXPECT_FALSE(platform::directoryExists(path("assets")));
 }
@@ -1266,7 +1269,7 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.showGyroBias", "AppHooks.vsEndOfTick", "BudlModelHooks.drawHdModel"}) {
+    for (const char* seam : {"input::Services.showGyroBias", "AppHooks.vsEndOfTick"}) {
         EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
     }
     for (const char* seam : {"input::Services.drawableSize",
@@ -1304,7 +1307,11 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "BudlModelHooks.selectedBudletModel",
                              "ui::artTexture",
                              "zen::ScreenGameQueries.artTexture",
-                             "zen::ScreenGameQueries.customCharacterArt"}) {
+                             "zen::ScreenGameQueries.customCharacterArt",
+                             "BudlModelHooks.drawHdModel",
+                             "BudlModelHooks.drawCustomModel",
+                             "HdModelHooks.uploadTextures",
+                             "NaviHooks.drawHdCaptain"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
 }
@@ -2717,6 +2724,34 @@ TEST_F(ProgramStartTest, TheEuropeanLanguageListTakesTheHighlightedLanguage) {
     EXPECT_NE(settings.find("language = fr"), std::string::npos) << settings;
     EXPECT_NE(result.output.find("System: Opened file dataDir/archives/blo__fre.dir"), std::string::npos)
         << "the titles come back in French";
+}
+
+// On the hd profile the day's captains and Budlets are drawn with the installed HD models: each
+// model file is loaded once when its kind is first drawn, none is switched off, and the frame
+// shows the models in place of the captains' figures.
+TEST_F(ProgramStartTest, TheHdProfileDrawsTheDayWithItsHdModels) {
+    runAssetsTool("hd");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    const auto result = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Both captains stand in their HD models' colour, none in the figure's own.
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "hd_day.png");
+    constexpr int kHdPixels = 100;  // the two captains' boxes are some 150 pixels each at this scale
+    EXPECT_GT(colourPlace(frame, DayColour::HdModel).pixels, kHdPixels);
+    EXPECT_EQ(colourPlace(frame, DayColour::Captain).pixels, 0);
+    EXPECT_NE(result.output.find("[PC Port] entering the main game"), std::string::npos) << result.output;
+    // The day has no red Budlet, no bud and no flower: their models are never asked for.
+    for (const int kind : {0, 2, 3, 5, 6, 9, 10}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        const std::size_t at = result.output.find(loaded);
+        EXPECT_NE(at, std::string::npos) << loaded << result.output;
+        EXPECT_EQ(result.output.find(loaded, at + 1), std::string::npos) << "loaded twice: " << loaded;
+    }
+    EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
 }
 
 // The maintenance command line installs a captain's COLLADA package into the model file the game

@@ -16,6 +16,7 @@
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/log_hooks.h"
 #include "game/gx/state/gx_context.h"
+#include "game/gx/state/gx_state.h"
 #include "game/port/achievements.h"
 #include "game/port/coop_state.h"
 #include "game/port/input_hook.h"
@@ -253,6 +254,24 @@ TEST(CreatureWiringTest, TheVersusRuleFollowsTheSecondCaptainFlag) {
     }
     Navi::twoCaptains = flag;
     Budl::rules = saved;
+}
+
+// The tint a Budlet's or captain's drawing asks for reaches the graphics layer channel by channel
+// (its colours are packed red in the lowest byte).
+TEST(CreatureWiringTest, TheVertexTintKeepsItsChannels) {
+    const BudlModelHooks saved = Budl::modelHooks;
+    shell::wireCreatures();
+    const Colour purple{190, 70, 255, 200};
+    Budl::modelHooks.setVertexTint(&purple);
+    const gx::VertexTint& tint = gx::context().state.vertexTint;
+    EXPECT_TRUE(tint.active);
+    EXPECT_EQ(tint.r, 190);
+    EXPECT_EQ(tint.g, 70);
+    EXPECT_EQ(tint.b, 255);
+    EXPECT_EQ(tint.a, 200);
+    Budl::modelHooks.setVertexTint(nullptr);
+    EXPECT_FALSE(gx::context().state.vertexTint.active);
+    Budl::modelHooks = saved;
 }
 
 // The achievements ask the custom maps whether one is played: a mission refuses them, and the

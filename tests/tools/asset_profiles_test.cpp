@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "game/content/hd_model.h"
+#include "game/content/hd_model_kinds.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/screens/cine_player.h"
@@ -99,9 +101,19 @@ Shape* readShape(const std::string& path) {
 
 TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow) {
     std::set<std::string> seen;
+    std::size_t hdOwn = 0;
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
-        EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
+        if (asset.profile == AssetProfile::Hd) {
+            // The hd profile's own rows: shapes in place of the day's, and the game folder's files.
+            ++hdOwn;
+            if (path.rfind("../Load/", 0) == 0) {
+                EXPECT_EQ(path.find("..", 2), std::string::npos) << path;
+                continue;
+            }
+        } else {
+            EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
+        }
         // Everything is below the data folder but the videos and the custom maps, which lie beside it.
         EXPECT_TRUE(path.rfind(kDataDir, 0) == 0 || path.rfind("MovieData/", 0) == 0 || path.rfind("maps/", 0) == 0)
             << path;
@@ -111,8 +123,9 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     EXPECT_LE(assetsOf(AssetProfile::Boot).size(), assetsOf(AssetProfile::Title).size());
     EXPECT_LT(assetsOf(AssetProfile::Title).size(), assetsOf(AssetProfile::Day).size());
     EXPECT_LT(assetsOf(AssetProfile::Day).size(), assetsOf(AssetProfile::Boss).size());
-    EXPECT_EQ(assetsOf(AssetProfile::Boss).size(), requiredAssets().size());
-    for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss}) {
+    EXPECT_EQ(assetsOf(AssetProfile::Boss).size() + hdOwn, requiredAssets().size());
+    for (AssetProfile profile :
+         {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss, AssetProfile::Hd}) {
         EXPECT_EQ(assetProfileNamed(assetProfileName(profile)), profile);
     }
     EXPECT_FALSE(assetProfileNamed("Boot").has_value());
@@ -273,6 +286,11 @@ protected:
                 EXPECT_NE(loader.load(belowDataDir(path).c_str()), nullptr);
                 break;
             }
+            case AssetFormat::HdModel: {
+                ambrel::HdModel model;
+                EXPECT_TRUE(ambrel::loadAhm(model, this->path("assets/" + path))) << path;
+                break;
+            }
             case AssetFormat::CustomMap: {
                 ambrel::MapDef def;
                 std::string error;
@@ -353,6 +371,35 @@ TEST_F(DayProfileTest, EveryPathOpensThroughTheSystemAndReadsWithItsReader) {
         stream->close();
         readWithTheGamesReader(*asset);
     }
+}
+
+// The hd profile's captain and Budlet shapes carry twelve joints with the standard names where the
+// Budlet joint map puts them, and its model files load in the game's reader with those bones.
+TEST_F(DayProfileTest, TheHdProfileNamesItsShapesJointsAndItsModelsLoad) {
+    ASSERT_TRUE(writeAssetProfile(AssetProfile::Hd, path("assets")));
+    int shapes = 0, models = 0;
+    for (const RequiredAsset* asset : assetsOf(AssetProfile::Hd)) {
+        if (asset->profile != AssetProfile::Hd) continue;
+        SCOPED_TRACE(asset->path);
+        if (asset->format == AssetFormat::Model) {
+            ++shapes;
+            Shape* shape = readShape(asset->path);
+            ASSERT_NE(shape, nullptr);
+            ASSERT_EQ(shape->joints.count, 12);
+            for (const ambrel::HdJointPair& pair : ambrel::budletJointMap) {
+                EXPECT_TRUE(shape->joints[pair.joint].named);
+                EXPECT_STREQ(shape->joints[pair.joint].name, pair.name);
+            }
+        } else if (asset->format == AssetFormat::HdModel) {
+            ++models;
+            ambrel::HdModel model;
+            ASSERT_TRUE(ambrel::loadAhm(model, path(std::string("assets/") + asset->path)));
+            ASSERT_FALSE(model.bones.empty());
+            EXPECT_EQ(model.parts.size(), 1u);
+        }
+    }
+    EXPECT_EQ(shapes, 4);
+    EXPECT_EQ(models, static_cast<int>(std::size(kHdProfileKinds)));
 }
 
 // The tools' model reader decodes the display lists in the layout each mesh names, so a model

@@ -35,6 +35,13 @@ void vertexPosition3f(float x, float y, float z) {
     in.current.position[2] = z;
 }
 
+void vertexNormal3f(float x, float y, float z) {
+    float* n = gx::context().immediate.current.normal;
+    n[0] = x;
+    n[1] = y;
+    n[2] = z;
+}
+
 void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     constexpr float kByteScale = 255.0f;
     float* c = gx::context().immediate.current.color;

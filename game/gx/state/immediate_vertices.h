@@ -1,6 +1,6 @@
 #pragma once
 // Console-style immediate vertices: begin a primitive, give each vertex a position followed by
-// its optional colour and texture coordinate, end. The finished list of fixed-layout records
+// its optional normal, colour and texture coordinate, end. The finished list of fixed-layout records
 // goes to the draw path, which batches it under the current GX state. Display lists fill the
 // same list with decoded vertices. Main thread (or the loading-screen thread); no locks.
 #include <cstdint>
@@ -38,6 +38,7 @@ struct ImmediateInput {
 
 void beginVertices(Primitive primitive, std::int32_t format, std::uint16_t count);
 void vertexPosition3f(float x, float y, float z);
+void vertexNormal3f(float x, float y, float z);
 void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 void vertexTexCoord2f(float s, float t);
 void endVertices();

@@ -18,6 +18,8 @@ unsigned recordOf(unsigned& texture) {
 
 }  // namespace
 
+unsigned newTextureRecord() { return nextTextureRecord++; }
+
 void initTextureObject(unsigned& texture, const void* texels, int width, int height, int format, int wrapS, int wrapT,
                        bool mipmap) {
     if (!texels || width <= 0 || height <= 0 || format < 0) return;

@@ -12,6 +12,9 @@ enum TextureWrap : int { kWrapClamp = 0, kWrapRepeat = 1, kWrapMirror = 2 };
 // format number. Re-initialising with the same texel address and parameters costs nothing.
 void initTextureObject(unsigned& texture, const void* texels, int width, int height, int format, int wrapS, int wrapT,
                        bool mipmap);
+// A new texture record number for a texture that is uploaded as RGBA8 (gl::uploadRgbaTexture)
+// rather than from console-format texels.
+unsigned newTextureRecord();
 // A colour-indexed object (formats 8, 9, 10) drawn through the look-up table `palette`.
 void initIndexedTextureObject(unsigned& texture, const void* texels, int width, int height, int format, int wrapS,
                               int wrapT, bool mipmap, std::uint32_t palette);

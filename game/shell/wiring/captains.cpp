@@ -2,6 +2,7 @@
 // deterministic input and what the HUD reads of a captain.
 #include <cmath>
 
+#include "game/hdmodel/hd_rig.h"
 #include "game/port/input_hook.h"
 #include "game/screens/screen_game_queries.h"
 #include "game/shell/input/controller_assignment.h"
@@ -54,6 +55,7 @@ void wireCaptains() {
     navi.bombControl = settings::bombControl;
     navi.takeBombKey = input::takeBomb;
     navi.whistlePluck = settings::whistlePluck;
+    navi.drawHdCaptain = drawHdCaptain;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
     GameCoreHooks core = gameCoreHooks();

@@ -671,6 +671,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains);
     list.entry("NaviHooks", "throwSpeedScale", naviHooks().throwSpeedScale, kShell);
     list.entry("NaviHooks", "naviSpeedScale", naviHooks().naviSpeedScale, kShell);
+    list.entry("NaviHooks", "drawHdCaptain", naviHooks().drawHdCaptain, kHdModels);
     list.entry("NaviHooks", "freeCamera", naviHooks().freeCamera, kShell);
     list.entry("NaviHooks", "firstPersonLook", naviHooks().firstPersonLook, kShell);
     list.entry("NaviHooks", "addCameraTurn", naviHooks().addCameraTurn, kShell);
@@ -753,12 +754,12 @@ void listCreatureSeams(SeamList& list) {
     const std::string seam = "BudlModelHooks";
     list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels);
     list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels);
-    list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels, false);
-    list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels, false);
+    list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels);
+    list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels);
     list.entry(seam, "setVertexTint", models.setVertexTint, kGraphics);
     const HdModelHooks& cache = hdModelHooks();
     list.entry("HdModelHooks", "disabledGroups", cache.disabledGroups, kShell);
-    list.entry("HdModelHooks", "uploadTextures", cache.uploadTextures, kHdModels, false);
+    list.entry("HdModelHooks", "uploadTextures", cache.uploadTextures, kHdModels);
 }
 
 }  // namespace

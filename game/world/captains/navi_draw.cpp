@@ -303,6 +303,9 @@ void Navi::bindModel(Graphics& gfx) {
     Shape& shape = *object->shape;
     // A second captain that looks like the first is drawn in the second-captain tint.
     const std::uint32_t tint = coopTint();
+    if (naviHooks().drawHdCaptain != nullptr &&
+        naviHooks().drawHdCaptain(gfx, shape, ambrel::coop::captainOf(playerIndex), tint))
+        return;
     const bool tinted = tint != 0xFFFFFFFFu && Budl::modelHooks.setVertexTint != nullptr;
     if (tinted) {
         const Colour colour{std::uint8_t(tint), std::uint8_t(tint >> 8), std::uint8_t(tint >> 16),

@@ -1,5 +1,10 @@
 #pragma once
 // What the captains read from the program shell's settings, installed by the wiring place.
+#include <cstdint>
+
+class Graphics;
+class Shape;
+
 namespace night {
 struct Flower;
 }
@@ -44,6 +49,9 @@ struct NaviHooks {
     // The bomb command: its setting (off when empty) and the live latched bomb key.
     int (*bombControl)() = nullptr;            // ambrel::settings::bombControl
     bool (*takeBombKey)(int latch) = nullptr;  // ambrel::input::takeBomb
+    // The captain's HD body in place of its shape, by character id and colour (red in the lowest
+    // byte); false when none was drawn.
+    bool (*drawHdCaptain)(Graphics& gfx, Shape& shape, int characterId, std::uint32_t colour) = nullptr;
 };
 
 void setNaviHooks(const NaviHooks& hooks);

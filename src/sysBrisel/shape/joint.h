@@ -43,7 +43,8 @@ public:
 
     int index = 0;
     int parentIndex = -1;
-    int visible = 1;  // meshes of a joint whose flag is 0 are not drawn
+    bool named = false;  // `name` came from the model's joint names
+    int visible = 1;     // meshes of a joint whose flag is 0 are not drawn
     Vector3f scale{1.0f, 1.0f, 1.0f};
     Vector3f rotation;  // Euler angles in radians
     Vector3f translation;

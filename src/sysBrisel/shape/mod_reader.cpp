@@ -430,7 +430,10 @@ private:
             in_.fail("%d joint names for %d joints\n", count, shape_.joints.count);
         }
         in_.skipPadding();
-        for (Joint& joint : shape_.joints) joint.name = in_.readString();
+        for (Joint& joint : shape_.joints) {
+            joint.name = in_.readString();
+            joint.named = true;
+        }
         in_.skipPadding();
     }
 

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include "game/content/hd_model_kinds.h"
+#include "game/content/hd_models.h"
+#include "game/content/importers/ahm_file.h"
 #include "game/screens/draw_select_diary.h"
 #include "game/screens/effect_tables.h"
 #include "game/screens/h4m_decoder.h"
@@ -1491,6 +1494,83 @@ void appendBossStages(std::vector<RequiredAsset>& table, std::integer_sequence<i
     }());
 }
 
+// The standard joint names on a twelve-joint figure: joint i takes the name the Budlet joint map
+// gives joint i; joint 3 has none there.
+SampleModel hdRigged(SampleModel model) {
+    model.joints.resize(12, ModJoint{});
+    model.jointNames.assign(12, "joint3");
+    for (std::size_t j = 2; j < model.joints.size(); ++j) model.joints[j].parent = 0;
+    for (const ambrel::HdJointPair& pair : ambrel::budletJointMap)
+        model.jointNames[std::size_t(pair.joint)] = pair.name;
+    return model;
+}
+Bytes hdCaptainModel() { return hdRigged(figureModel({kFigureCaptain, 10.0f, 26.0f, FigureShape::Box})).build(); }
+template <const std::array<std::uint8_t, 3>& Colour>
+Bytes hdBudlModel() {
+    return hdRigged(figureModel({Colour, 7.0f, 14.0f, FigureShape::Pyramid})).build();
+}
+
+// A box of width x height standing on the first bone (the root), one texel of the HD colour, each
+// bone with the identity as its inverse bind matrix (the joints' rest).
+Bytes hdBoxModel(float width, float height, const std::vector<std::string>& boneNames) {
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<ambrel::AhmBone> bones;
+    for (const std::string& name : boneNames) bones.push_back({name, identity});
+    ambrel::AhmPart part;
+    const float h = width / 2;
+    // Each face: its normal and two corner axes.
+    const float faces[6][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1, 0, 0, 0, 0, 1, 0, 1, 0},
+                               {0, 1, 0, 0, 0, 1, 1, 0, 0}, {0, -1, 0, 1, 0, 0, 0, 0, 1},
+                               {0, 0, 1, 1, 0, 0, 0, 1, 0}, {0, 0, -1, 0, 1, 0, 1, 0, 0}};
+    for (const auto& f : faces) {
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order) {
+            ambrel::AhmVertex v;
+            for (int i = 0; i < 3; ++i) {
+                const float along = f[i] + corners[k][0] * f[3 + i] + corners[k][1] * f[6 + i];
+                v.position[i] = i == 1 ? (along + 1) * height / 2 : along * h;
+                v.normal[i] = f[i];
+            }
+            v.weights[0] = 1;
+            part.vertices.push_back(v);
+        }
+    }
+    part.texture = {1, 1, {kHdModelColour[0], kHdModelColour[1], kHdModelColour[2], 255}};
+    part.flags = ambrel::kAhmDoubleSided;
+    return ambrel::ahmImage(bones, {part});
+}
+std::vector<std::string> standardBones() {
+    std::vector<std::string> names;
+    for (const ambrel::HdJointPair& pair : ambrel::budletJointMap) names.emplace_back(pair.name);
+    return names;
+}
+Bytes hdCaptainBox() { return hdBoxModel(12.0f, 28.0f, standardBones()); }
+Bytes hdBudletBox() { return hdBoxModel(8.0f, 16.0f, standardBones()); }
+Bytes hdLeafBox() { return hdBoxModel(4.0f, 4.0f, {"happa"}); }
+// The enemies' figures keep the sample's joint names, by which their models' bones are found.
+Bytes hdEnemyBox() { return hdBoxModel(12.0f, 10.0f, {"root"}); }
+
+Bytes (*hdModelWriter(int kind))() {
+    constexpr int kFirstLeaf = 6, kFirstEnemy = 9;
+    if (kind < 3) return hdCaptainBox;
+    if (kind < kFirstLeaf) return hdBudletBox;
+    return kind < kFirstEnemy ? hdLeafBox : hdEnemyBox;
+}
+
+void appendHdAssets(std::vector<RequiredAsset>& table) {
+    table.push_back({P::Hd, "dataDir/budls/nv3Model.mod", F::Model, hdCaptainModel});
+    table.push_back({P::Hd, "dataDir/budls/bluModel.mod", F::Model, hdBudlModel<kFigureBlueBudl>});
+    table.push_back({P::Hd, "dataDir/budls/redModel.mod", F::Model, hdBudlModel<kFigureRedBudl>});
+    table.push_back({P::Hd, "dataDir/budls/yelModel.mod", F::Model, hdBudlModel<kFigureYellowBudl>});
+    // The model files lie in the game's folder, beside the assets.
+    static std::deque<std::string> paths;
+    for (const int kind : kHdProfileKinds) {
+        paths.push_back("../" + ambrel::hdModelPath(kind));
+        table.push_back({P::Hd, paths.back().c_str(), F::HdModel, hdModelWriter(kind)});
+    }
+}
+
 void appendBossAssets(std::vector<RequiredAsset>& table) {
     appendBossData(table, std::make_index_sequence<10>{});
     static const std::string platform = std::string("dataDir/") + kKingPlatformPath;
@@ -1928,6 +2008,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendTekiParameterFiles(all);
         appendTekiModelFiles(all);
         appendBossAssets(all);
+        appendHdAssets(all);
         return all;
     }();
     return withEffects;
@@ -1935,6 +2016,17 @@ const std::vector<RequiredAsset>& requiredAssets() {
 
 std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
     std::vector<const RequiredAsset*> result;
+    if (profile == P::Hd) {
+        std::set<std::string_view> own;
+        for (const RequiredAsset& asset : requiredAssets()) {
+            if (asset.profile == P::Hd) own.insert(asset.path);
+        }
+        for (const RequiredAsset& asset : requiredAssets()) {
+            if (asset.profile == P::Hd || (asset.profile <= P::Day && own.count(asset.path) == 0))
+                result.push_back(&asset);
+        }
+        return result;
+    }
     for (const RequiredAsset& asset : requiredAssets()) {
         if (asset.profile <= profile) result.push_back(&asset);
     }
@@ -1944,7 +2036,7 @@ std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
 std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
     // The map maker's folder is the day's: it holds the stage scene and the ground it checks for.
     if (name == "maker") return P::Day;
-    for (AssetProfile profile : {P::Boot, P::Title, P::Day, P::Boss}) {
+    for (AssetProfile profile : {P::Boot, P::Title, P::Day, P::Boss, P::Hd}) {
         if (name == assetProfileName(profile)) return profile;
     }
     return std::nullopt;
@@ -1960,6 +2052,8 @@ const char* assetProfileName(AssetProfile profile) {
             return "day";
         case P::Boss:
             return "boss";
+        case P::Hd:
+            return "hd";
     }
     return "";
 }

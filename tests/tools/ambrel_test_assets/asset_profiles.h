@@ -4,7 +4,9 @@
 // boot (start-up, the application object, the logo and the title screen a run reaches without
 // input), title (boot and what the title leads to: the attract movie, the file select), day
 // (title and a one-player day on one stage), boss (day, the bosses' data and one stage per boss
-// generator kind).
+// generator kind). The hd profile is the day's with captain and Budlet shapes whose twelve joints
+// carry the standard joint names, and HD model files under "Load/Models" beside the assets.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@
 
 namespace ambrel::test {
 
-enum class AssetProfile { Boot, Title, Day, Boss };
+enum class AssetProfile { Boot, Title, Day, Boss, Hd };
 
 // How the game reads a file, so a test can read it back with the game's own reader.
 enum class AssetFormat {
@@ -47,10 +49,11 @@ enum class AssetFormat {
     TextSettings,        // text blocks a section reads for its settings (cinemas/opening.ini)
     TekiParameters,      // tekipara/<kind>.bin: an enemy kind's parameter file
     CustomMap,           // a custom map's map.json, read by the game's map loader
+    HdModel,             // an HD model file (.ahm) under "Load/Models", read by ambrel::loadAhm
 };
 
 struct RequiredAsset {
-    AssetProfile profile;  // the first profile that needs it
+    AssetProfile profile;  // the first profile that needs it (Hd: the hd profile's own rows only)
     const char* path;      // below the assets folder
     AssetFormat format;
     std::vector<std::uint8_t> (*write)();
@@ -59,8 +62,14 @@ struct RequiredAsset {
 // The one table of required paths, in the order the game opens them.
 const std::vector<RequiredAsset>& requiredAssets();
 
-// The files of a profile: its own rows and those of the profiles below it.
+// The files of a profile: its own rows and those of the profiles below it; for hd, the day's
+// rows with hd's own in place of the day's of the same path.
 std::vector<const RequiredAsset*> assetsOf(AssetProfile profile);
+
+// The HD model kinds the hd profile installs (the captains, the three Budlet colours, leaf, bud and
+// flower, the two Grumpets) and the colour of their texture.
+inline constexpr int kHdProfileKinds[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+inline constexpr std::array<std::uint8_t, 3> kHdModelColour{120, 255, 160};
 
 std::optional<AssetProfile> assetProfileNamed(std::string_view name);
 const char* assetProfileName(AssetProfile profile);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "pads") == 0) return pads(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day or boss; -pal: European)\n"
+                     "usage: ambrel-test-assets PROFILE DIR  (PROFILE: boot, title, day, boss or hd; -pal: European)\n"
                      "       ambrel-test-assets disc|disc2 FILE\n"
                      "       ambrel-test-assets budlet2 DIR\n"
                      "       ambrel-test-assets pads --list | pads NAME FILE\n");
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     const auto profile = assetProfileNamed(argv[1]);
     if (!profile) {
-        std::fprintf(stderr, "ambrel-test-assets: unknown profile \"%s\" (boot, title, day or boss)\n", argv[1]);
+        std::fprintf(stderr, "ambrel-test-assets: unknown profile \"%s\" (boot, title, day, boss or hd)\n", argv[1]);
         return kExitUsage;
     }
     std::string failed;
