@@ -41,6 +41,17 @@ TEST(Templates, EachBuiltTemplateReplaysAndPassesTheMapChecks) {
     EXPECT_GE(built, 4);
 }
 
+TEST(Templates, TheVersusOnlyTemplatesKeepTheStartersStoryOff) {
+    for (const auto build :
+         {am::meadow, am::river, am::mushrooms, am::lakes, am::volcano, am::plateaus, am::fortress}) {
+        const MapDoc doc = build();
+        SCOPED_TRACE(doc.name);
+        EXPECT_EQ(doc.modes, kModeVs);
+        EXPECT_FALSE(doc.story.enabled);
+        EXPECT_TRUE(doc.story.parts.empty());
+    }
+}
+
 TEST(EasyTemplates, SampleHeightsAndWaterOfTheirShapes) {
     // The kit's fine bumps add at most 7 in the middle of the map and nothing from |x| = 1150 on.
     const MapDoc meadow = am::meadow();
