@@ -288,16 +288,22 @@ class TemplatesWithData : public TempDirTest {};
 
 TEST_F(TemplatesWithData, CourseGeneratorsComeOnTopOfAnUnchangedMap) {
     GenFileDesc plants;
-    plants.generators = {generatorAt(genPlant(4), {0, 0, 0})};
+    for (int kind = 0; kind < 12; ++kind) plants.generators.push_back(generatorAt(genPlant(kind), {0, 0, 0}));
     writeDataFile(path("data/stages/practice/plants.gen"), genFile(plants));
-    const MapDoc without = am::meadow();
-    am::setTemplateDataDir(path("data"));
-    const MapDoc with = am::meadow();
-    am::setTemplateDataDir("");
-    EXPECT_FALSE(with.gens.empty());
-    MapDoc stripped = with;
-    stripped.gens.clear();
-    EXPECT_EQ(writeMapJson(stripped), writeMapJson(without));
+    for (const am::MapTemplate& t : am::templateList()) {
+        if (t.build == nullptr) continue;
+        SCOPED_TRACE(t.id);
+        const MapDoc without = t.build();
+        am::setTemplateDataDir(path("data"));
+        const MapDoc with = t.build();
+        am::setTemplateDataDir("");
+        MapDoc stripped = with;
+        stripped.gens.clear();
+        EXPECT_EQ(writeMapJson(stripped), writeMapJson(without));
+        if (t.id == "meadow") {
+            EXPECT_FALSE(with.gens.empty());
+        }
+    }
 }
 
 }  // namespace
