@@ -125,7 +125,7 @@ TEST_F(EnglishContentTexts, EachGroupIsTranslated) {
     EXPECT_FALSE(buildAssetIndex(path("nothing"), path("cache"), index, noFolder, {}));
 
     const std::pair<std::string, std::string> cases[] = {
-        {tr(am::storyStages()[1].name), "Forest of Hope"},
+        {tr(am::storyStages()[1].name), "The Forest of Hope"},
         {tr(am::findCutout("lata_pequena")->label), "Small can"},
         {label(object("boss", 9)), "Burrowing Hookneck (boss)"},
         {label(object("pelt", 0, {}, fourCc("pb20"))), "blue pellet of 20"},
