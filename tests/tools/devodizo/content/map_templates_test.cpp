@@ -52,6 +52,29 @@ TEST(Templates, TheVersusOnlyTemplatesKeepTheStartersStoryOff) {
     }
 }
 
+TEST(Templates, TheCliffPaintIsAddedOnceUnlessATemplateBringsItsOwn) {
+    struct Case {
+        MapDoc (*build)();
+        std::size_t palette;
+    };
+    for (const Case& c : {Case{am::meadow, 3},
+                          {am::river, 4},
+                          {am::lakes, 4},
+                          {am::volcano, 4},
+                          {am::plateaus, 4},
+                          {am::deepCaves, 4},
+                          {am::springIslands, 5},
+                          {am::fortress, 5}}) {
+        const MapDoc doc = c.build();
+        SCOPED_TRACE(doc.name);
+        ASSERT_EQ(doc.terrain.palette.size(), c.palette);
+        EXPECT_EQ(std::count_if(
+                      doc.terrain.palette.begin(), doc.terrain.palette.end(),
+                      [](const TerrainMaterial& m) { return m.source == "courses/stage2/cave.mod" && m.index == 13; }),
+                  1);
+    }
+}
+
 TEST(EasyTemplates, SampleHeightsAndWaterOfTheirShapes) {
     // The kit's fine bumps add at most 7 in the middle of the map and nothing from |x| = 1150 on.
     const MapDoc meadow = am::meadow();
