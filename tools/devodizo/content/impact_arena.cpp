@@ -85,7 +85,6 @@ Builder impactArenaBuilder() {
 
     b.scatterDecor6({"tocon_grande", "tocon_mediano", "tocon_bajo", "raiz_arco", "lata_tumbada", "calavera"}, true);
     b.scatterDecor6({"ramita", "ramita_hojas", "helecho", "helecho_2"}, false);
-    const auto everywhere = [](double, double) { return true; };
     b.scatterCover(flowerModels, 22, 110, everywhere, 0.25);
     b.scatterCover(weedModels, 26, 70, everywhere, 0.25);
     b.scatterCover(

@@ -181,6 +181,31 @@ TEST(ImpactArena, TheVersusArenaItsElementsAndItsDecoration) {
     EXPECT_EQ(writeMapJson(am::impactArena()), writeMapJson(doc));
 }
 
+TEST(ImpactArena, TheIslandsAreDryAndThePondsFullAcrossTheGrid) {
+    const MapDoc doc = am::impactArena();
+    int dry = 0;
+    int full = 0;
+    for (double z = doc.minZ; z <= doc.maxZ; z += doc.cell) {
+        for (double x = doc.minX; x <= doc.maxX; x += doc.cell) {
+            const int water = doc.terrain.water[vertex(doc, x, z)];
+            for (const double pondZ : {640.0, -640.0}) {
+                const double fromIsland = std::hypot(x, z - pondZ);
+                const double dome = 170 * (1 - std::hypot(x / 280, (z - pondZ) / 170));
+                if (fromIsland <= 50) {
+                    EXPECT_EQ(water, 0) << x << " " << z;
+                    ++dry;
+                }
+                if (fromIsland - 75 >= 25 && dome >= 25) {
+                    EXPECT_EQ(water, 255) << x << " " << z;
+                    ++full;
+                }
+            }
+        }
+    }
+    EXPECT_GT(dry, 0);
+    EXPECT_GT(full, 0);
+}
+
 // Equal trees, numbers within a relative 1e-9: another host's maths library may round a cosine or
 // a power differently in the last place.
 void expectSameJson(const nlohmann::json& a, const nlohmann::json& b, const std::string& where) {

@@ -41,6 +41,40 @@ TEST(Templates, EachBuiltTemplateReplaysAndPassesTheMapChecks) {
     EXPECT_GE(built, 4);
 }
 
+TEST(Templates, TheVersusOnlyTemplatesKeepTheStartersStoryOff) {
+    for (const auto build :
+         {am::meadow, am::river, am::mushrooms, am::lakes, am::volcano, am::plateaus, am::fortress}) {
+        const MapDoc doc = build();
+        SCOPED_TRACE(doc.name);
+        EXPECT_EQ(doc.modes, kModeVs);
+        EXPECT_FALSE(doc.story.enabled);
+        EXPECT_TRUE(doc.story.parts.empty());
+    }
+}
+
+TEST(Templates, TheCliffPaintIsAddedOnceUnlessATemplateBringsItsOwn) {
+    struct Case {
+        MapDoc (*build)();
+        std::size_t palette;
+    };
+    for (const Case& c : {Case{am::meadow, 3},
+                          {am::river, 4},
+                          {am::lakes, 4},
+                          {am::volcano, 4},
+                          {am::plateaus, 4},
+                          {am::deepCaves, 4},
+                          {am::springIslands, 5},
+                          {am::fortress, 5}}) {
+        const MapDoc doc = c.build();
+        SCOPED_TRACE(doc.name);
+        ASSERT_EQ(doc.terrain.palette.size(), c.palette);
+        EXPECT_EQ(std::count_if(
+                      doc.terrain.palette.begin(), doc.terrain.palette.end(),
+                      [](const TerrainMaterial& m) { return m.source == "courses/stage2/cave.mod" && m.index == 13; }),
+                  1);
+    }
+}
+
 TEST(EasyTemplates, SampleHeightsAndWaterOfTheirShapes) {
     // The kit's fine bumps add at most 7 in the middle of the map and nothing from |x| = 1150 on.
     const MapDoc meadow = am::meadow();
@@ -277,16 +311,22 @@ class TemplatesWithData : public TempDirTest {};
 
 TEST_F(TemplatesWithData, CourseGeneratorsComeOnTopOfAnUnchangedMap) {
     GenFileDesc plants;
-    plants.generators = {generatorAt(genPlant(4), {0, 0, 0})};
+    for (int kind = 0; kind < 12; ++kind) plants.generators.push_back(generatorAt(genPlant(kind), {0, 0, 0}));
     writeDataFile(path("data/stages/practice/plants.gen"), genFile(plants));
-    const MapDoc without = am::meadow();
-    am::setTemplateDataDir(path("data"));
-    const MapDoc with = am::meadow();
-    am::setTemplateDataDir("");
-    EXPECT_FALSE(with.gens.empty());
-    MapDoc stripped = with;
-    stripped.gens.clear();
-    EXPECT_EQ(writeMapJson(stripped), writeMapJson(without));
+    for (const am::MapTemplate& t : am::templateList()) {
+        if (t.build == nullptr) continue;
+        SCOPED_TRACE(t.id);
+        const MapDoc without = t.build();
+        am::setTemplateDataDir(path("data"));
+        const MapDoc with = t.build();
+        am::setTemplateDataDir("");
+        MapDoc stripped = with;
+        stripped.gens.clear();
+        EXPECT_EQ(writeMapJson(stripped), writeMapJson(without));
+        if (t.id == "meadow") {
+            EXPECT_FALSE(with.gens.empty());
+        }
+    }
 }
 
 }  // namespace
