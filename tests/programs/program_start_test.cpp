@@ -2196,6 +2196,57 @@ TEST_F(ProgramStartTest, TheVsArenaScriptPlaysItsMapsCompiledArena) {
     EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
 }
 
+// A versus day whose arena cannot be built, from the versus menu (the built-in arena short of a
+// plant) or from the command line (a map whose border model the data lacks), is refused with the
+// compiler's reason and no day is set up on a stage without its files.
+TEST_F(ProgramStartTest, AVersusArenaThatCannotBeBuiltIsRefusedWithItsReason) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const std::optional<std::vector<std::uint8_t>> good = platform::readFile(path("assets/maps/vs-arena/map.json"));
+    ASSERT_TRUE(good.has_value());
+    std::string text(good->begin(), good->end());
+    const std::string border = "courses/vsbase/vsbase.mod";
+    ASSERT_NE(text.find(border), std::string::npos);
+    text.replace(text.find(border), border.size(), "courses/nosuch/nosuch.mod");
+    ASSERT_TRUE(platform::createDirectories(path("bad")));
+    ASSERT_TRUE(platform::writeFile(path("bad/map.json"), text.data(), text.size()));
+    ASSERT_TRUE(platform::removeFile(path("assets/dataDir/objects/plants/clover.mod")));
+    const struct {
+        const char* script;
+        std::vector<std::string> args;
+        const char* reason;
+        const char* refusal;
+    } cases[] = {
+        {"versus-day", {}, "the object is missing objects/plants/clover.mod (in assets/dataDir)", "[VS] "},
+        {"vs-arena",
+         {"--vs-map", "bad/map.json"},
+         "missing courses/nosuch/nosuch.mod (ground material)",
+         "[VS] --vs-map: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const PadScript* script = padScriptNamed(c.script);
+        ASSERT_NE(script, nullptr);
+        const std::vector<std::uint8_t> recording = padRecording(*script);
+        ASSERT_TRUE(platform::writeFile(path("refused.rec"), recording.data(), recording.size()));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--netplay-deterministic", "--input-replay", "refused.rec",
+                                 "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))});
+        const auto played = run(args);
+        EXPECT_EQ(played.exitCode, 0) << played.output;
+        EXPECT_TRUE(
+            printsInOrder(played.output, {std::string("[VS arena] ") + c.reason + "\n",
+                                          std::string(c.refusal) + "the map cannot be played: " + c.reason + "\n"}))
+            << played.output;
+        const std::size_t refused = played.output.find(std::string(c.refusal) + "the map cannot be played: ");
+        const std::size_t day = played.output.find("[netplay-det] reseed day=");
+        EXPECT_TRUE(day == std::string::npos || day > refused) << "a day was set up on the arena";
+        EXPECT_EQ(played.output.find("CRASH"), std::string::npos) << played.output;
+    }
+}
+
 // A copy of the versus arena raised by 80: the captain stands on its compiled ground, so the camera
 // that follows him looks down on the ground rather than up from under it.
 TEST_F(ProgramStartTest, OnARaisedArenaTheCaptainStandsOnTheCompiledGround) {

@@ -1,8 +1,12 @@
 #include "game/world/flow/one_player_section.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/audio/scene_audio_state.h"
+#include "game/custom/current_custom_map.h"
+#include "game/custom/mission_play.h"
+#include "game/port/coop_state.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/run_mode.h"
 #include "game/screens/section_setup.h"
@@ -20,6 +24,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator_cache.h"
 #include "game/world/player_state.h"
+#include "maplib/document/text_table.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
@@ -168,6 +173,10 @@ void reportMemory() {
     gsys->debugPrint = saved;
 }
 
+constexpr const char* kArenaFile = "stages/vsarena.ini";
+
+Node* buildExit();
+
 Node* buildMainGame() {
     GameFlow& flow = gameflow();
     StageList& stages = stageList();
@@ -205,6 +214,17 @@ Node* buildMainGame() {
     MemStat::start("all");
     std::printf("[PC Port] entering the main game on %s (course %d, day %d)\n", stages.fileNames[0], course, flow.day);
     std::fflush(stdout);
+    // A versus day on an arena that cannot be built would play on a stage without its files.
+    if (!ambrel::missionMode() && !ambrel::missionActive() && std::strcmp(stages.fileNames[0], kArenaFile) == 0) {
+        if (const char* error = ambrel::arenaBuildError()) {
+            std::fprintf(stderr, "[VS] %s%s\n", ambrel::tr("el mapa no se puede jugar: "), ambrel::tr(error));
+            ambrel::multi::resetMode();
+            ambrel::coop::setTwoPlayers(false);
+            MemStat::end("all");
+            gsys->endLoadingScreen();
+            return buildExit();
+        }
+    }
     if (gHooks.buildMainGame != nullptr) {
         node = gHooks.buildMainGame();
     } else {
