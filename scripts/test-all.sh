@@ -124,7 +124,22 @@ slowest_tests() {
 
 # The free space on the builds' disk, shown before each large build: a full disk stops a build
 # half-way with the compiler's or linker's message alone.
-free_space() { echo "free space for the builds: $(df -h --output=avail "$TOP" 2>/dev/null | tail -n 1 | tr -d ' ')"; }
+free_space() {
+    echo "free space for the builds: $(df -h --output=avail "$TOP" 2>/dev/null | tail -n 1 | tr -d ' ')," \
+        "for the tests' temporary folders: $(df -h --output=avail "${TMPDIR:-/tmp}" 2>/dev/null | tail -n 1 | tr -d ' ')"
+}
+# failed_excerpts BUILD_DIR: the lines that say why, of each failed test in the last ctest run, so
+# the end of the output shows them beside the list (a few lines a test, for the first few tests).
+failed_excerpts() {
+    awk -v list="$1/Testing/Temporary/LastTestsFailed.log" '
+        BEGIN { while ((getline line < list) > 0) { sub(/^[0-9]+:/, "", line); failed[line] = 1 } }
+        / Testing: / { name = ($3 in failed) ? $3 : ""; shown = 0; if (name != "" && ++tests > 8) name = "" }
+        name != "" && /Failure|[Ee]rror|Expected|Which is|actual|Value of|Sanitizer|Timeout|terminate|what\(\)|No such|space/ {
+            if (shown == 0) print "  " name ":"
+            if (++shown <= 10) print "    " substr($0, 1, 300)
+        }
+    ' "$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
 
 # Strict mode: a test that needs an OpenGL context, a display or a driver feature fails instead of
 # skipping when this machine cannot give it (a developer without a display leaves this unset).
@@ -285,6 +300,7 @@ fi
 end_stage
 finished=1
 echo "=== Result ==="
+free_space
 print_stage_times
 if [ "$status" -eq 0 ]; then
     echo "every stage passed"
@@ -295,6 +311,8 @@ else
         if [ -s "$list" ]; then
             echo "--- failed tests of $dir:"
             cat "$list"
+            echo "--- why, in their own output:"
+            failed_excerpts "$dir"
         fi
     done
 fi

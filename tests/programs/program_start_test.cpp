@@ -1558,30 +1558,50 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
 
 // The `follow` script's day as a person sees it, at the reduced render scale: the captain walks
 // away from where he stood when the opening was over, and his party, each in the colour of its
-// kind, walks with him.
+// kind, walks with him. Frames of the last half second before and in the walk are looked at: which
+// ticks a loaded machine dumps varies, and in one frame a Budlet may stand in front of the captain.
 TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
     constexpr int kWalkFrom = 366, kTicks = 490;  // the first leg of the walk ends near tick 486
+    constexpr int kLooked = 30;                   // the ticks before each end whose frames are looked at
     constexpr int kFigurePixels = 15;             // a Budlet's figure is some 25 pixels at this scale
     constexpr float kNear = 0.25f;                // of the frame's width and height
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
+    const auto tickOf = [](const std::string& name) { return std::stoi(name.substr(name.find('_') + 1)); };
     // The same day played to the walk's start and on: its last frames before and in the walk.
     ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("follow", kWalkFrom));
-    const RgbaImage before = lastDumpedFrame(path("frames"));
+    int startPixels = 0;
+    std::string seen;
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        if (tickOf(name) < kWalkFrom - kLooked) continue;
+        const RgbaImage frame = dumpedFrame(path("frames"), name);
+        const ColourPlace start = colourPlace(frame, DayColour::Captain);
+        seen += " " + name + ": captain " + std::to_string(start.pixels) + ";";
+        if (start.pixels > startPixels) {
+            startPixels = start.pixels;
+            keepScreenshot(frame, "follow-start.png");
+        }
+    }
+    ASSERT_GE(startPixels, kFigurePixels) << "no captain drawn before the walk:" << seen;
     ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("follow", kTicks));
-    const RgbaImage frame = lastDumpedFrame(path("frames"));
-    ASSERT_FALSE(before.empty()) << "no frame dumped before the walk";
-    ASSERT_FALSE(frame.empty()) << "no frame dumped";
-    keepScreenshot(before, "follow-start.png");
-    keepScreenshot(frame, "follow.png");
-    const ColourPlace start = colourPlace(before, DayColour::Captain);
-    const ColourPlace captain = colourPlace(frame, DayColour::Captain);
-    const ColourPlace party = colourPlace(frame, DayColour::Budl);
-    ASSERT_GE(start.pixels, kFigurePixels) << "no captain drawn before the walk";
-    EXPECT_GE(captain.pixels, kFigurePixels) << "no captain drawn";
-    EXPECT_GE(party.pixels, kFigurePixels) << "no Budlet drawn";
-    EXPECT_LT(std::abs(captain.x - party.x), kNear) << "the party stands apart from its captain";
-    EXPECT_LT(std::abs(captain.y - party.y), kNear) << "the party stands apart from its captain";
+    bool found = false;
+    seen.clear();
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        if (tickOf(name) < kTicks - kLooked) continue;
+        const RgbaImage frame = dumpedFrame(path("frames"), name);
+        const ColourPlace captain = colourPlace(frame, DayColour::Captain);
+        const ColourPlace party = colourPlace(frame, DayColour::Budl);
+        seen += " " + name + ": captain " + std::to_string(captain.pixels) + " at (" + std::to_string(captain.x) +
+                ", " + std::to_string(captain.y) + "), party " + std::to_string(party.pixels) + " at (" +
+                std::to_string(party.x) + ", " + std::to_string(party.y) + ");";
+        if (captain.pixels >= kFigurePixels && party.pixels >= kFigurePixels && std::abs(captain.x - party.x) < kNear &&
+            std::abs(captain.y - party.y) < kNear) {
+            keepScreenshot(frame, "follow.png");
+            found = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(found) << "no frame shows the captain with his party beside him:" << seen;
 }
 
 // The `throw` script's day at the reduced render scale: after the throws a Budlet's colour lies
