@@ -2107,6 +2107,36 @@ TEST_F(ProgramStartTest, AContinuedRandomizerFileMakesTheSameSwapsInEveryRun) {
     EXPECT_EQ(swaps[1], swaps[0]);
 }
 
+// The same recording with no saved file starts a new randomizer run from the title: with the
+// deterministic mode asked for, its seed follows from the recording, so every run plays one run.
+TEST_F(ProgramStartTest, ANewRandomizerRunOfOneRecordingIsTheSameInEveryRun) {
+    constexpr int kTicks = 1140;  // past the new run's start and into its day
+    const PadScript* script = padScriptNamed("title-continue");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("new.rec"), recording.data(), recording.size()));
+    std::string seedLines[2];
+    std::string hashLogs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string cards = path("save" + std::to_string(i));  // an empty card folder of its own
+        env_.set("AMBREL_SAVE_DIR", cards);
+        const std::string log = "hash" + std::to_string(i) + ".log";
+        const auto result = run({"--netplay-deterministic", "--input-replay", "new.rec", "--state-hash-log", log,
+                                 "--netplay-exit-after-ticks", std::to_string(kTicks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        for (const std::string& line : lines(result.output))
+            if (line.starts_with("randomizer: new run RANDOMIZED seed ")) seedLines[i] += line + "\n";
+        hashLogs[i] = fileText(path(log));
+    }
+    EXPECT_FALSE(seedLines[0].empty()) << "the title starts a new randomizer run";
+    EXPECT_EQ(seedLines[1], seedLines[0]);
+    EXPECT_FALSE(hashLogs[0].empty());
+    EXPECT_TRUE(hashLogs[1] == hashLogs[0]) << "the two runs' state-hash logs differ";
+}
+
 // From the title's Play together into a Versus day by the pad alone: the day runs on the arena's
 // stage with two captains, so the state hash carries the match's extra component.
 TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
