@@ -1432,13 +1432,13 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
         << result.output;
     // The day's save wrote the slot's copy and, behind it, the slot's image of the new day.
     EXPECT_TRUE(platform::pathExists(daySave));
-    // Its player section keeps a state for each of the stage's five ship parts: the main engine,
+    // Its player section keeps a state for each of the stage's six ship parts: the main engine,
     // carried to the ship in this day, is collected (it has no place on the ship's model).
     const std::string image = fileText(daySave);
     const std::size_t player = image.find("ufop");
     ASSERT_NE(player, std::string::npos);
     constexpr std::size_t kPartsAt = 4 + 1 + 32 + 38 + 2 * 30;  // tag, ship level, demo and result flags, day entries
-    const std::string parts("\0\0\0\5\2\0\0\0\0", 9);           // the big-endian count, then a state byte per part
+    const std::string parts("\0\0\0\6\2\0\0\0\0\0", 10);        // the big-endian count, then a state byte per part
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);
@@ -2125,6 +2125,13 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
     EXPECT_TRUE(
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
+        << result.output;
+    // The day's six ship parts give the six piece kinds: the three lightest at 1 point, the next two
+    // at 2, the last (the heaviest) as the big piece.
+    EXPECT_EQ(result.output.find("[VS] only "), std::string::npos) << result.output;
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)", "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)",
+                        "[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)"}))
         << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {
