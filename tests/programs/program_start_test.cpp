@@ -418,6 +418,10 @@ protected:
             std::string map;
             ASSERT_TRUE(ambrel::test::writeListedMissionMap(dir(), script->missionMap, map));
         }
+        if (script->campaign != nullptr) {
+            std::string campaign;
+            ASSERT_TRUE(ambrel::test::writeListedCampaign(dir(), script->campaign, campaign));
+        }
         const std::string file = std::string(name) + ".rec";
         ASSERT_TRUE(platform::writeFile(path(file), recording.data(), recording.size()));
         std::vector<std::string> args(script->args.begin(), script->args.end());
@@ -1815,6 +1819,49 @@ TEST_F(ProgramStartTest, AMissionChosenInTheCustomMapsMenuIsPlayedAndRecorded) {
     EXPECT_EQ(records.rfind("wins=1\nmedal=-1\n", 0), 0u) << records;
     EXPECT_NE(records.find("\nbudlet=10\n"), std::string::npos) << "the map's ten red Budlet by its Onion: " << records;
     EXPECT_TRUE(records.ends_with("days=1\n")) << records;
+}
+
+// A campaign chosen in the custom maps menu by the replayed pad (in Spanish): a new game in its
+// first slot, its start zone from the zone map; the Onion found there and the day that ends go
+// into the slot, and the result goes back to the title.
+TEST_F(ProgramStartTest, ACampaignChosenInTheCustomMapsMenuPlaysItsStartZone) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    platform::ProcessResult played;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("campaign-menu", nullptr, played));
+    EXPECT_TRUE(printsInOrder(
+        played.output,
+        {"[campaign] tales, ranura 1: día 1, 0 piezas\n",
+         "[mission] user/campaigns/tales/zones/meadow/map.json: día 1 de 1 (zona de campaña)\n",
+         "[PC Port] entering the main game on stages/vsarena.ini", "[campaign] fin del día 1 en meadow: 0 piezas, ",
+         "[PC Port] leaving the main game for one-player section 11\n"}))
+        << played.output;
+    EXPECT_EQ(played.output.find("no se puede guardar"), std::string::npos) << played.output;
+    const std::string folder = path("user/saves/campaigns/tales");
+    EXPECT_FALSE(platform::fileExists(platform::joinPath(folder, "slot2.txt")));
+    // Windows writes the slot's lines with "\r\n".
+    std::string slot = platform::readTextFile(platform::joinPath(folder, "slot1.txt")).value_or("");
+    std::erase(slot, '\r');
+    std::vector<std::string> found = lines(slot);
+    const auto line = [&](const std::string& key) {
+        for (const std::string& l : found) {
+            if (l.rfind(key + "=", 0) == 0) return l.substr(key.size() + 1);
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(line("players"), "1") << slot;
+    EXPECT_EQ(line("day"), "2") << slot;
+    EXPECT_EQ(line("zone"), "meadow") << slot;
+    EXPECT_EQ(line("onions"), "0 1 1") << "the red one it starts with, the yellow one found: " << slot;
+    EXPECT_TRUE(line("budlet").ends_with(" 1")) << "the yellow Onion's first sprout: " << slot;
+    EXPECT_EQ(line("started"), "1") << slot;
+    EXPECT_EQ(line("parts"), "") << slot;
+    EXPECT_EQ(line("ending"), "-1") << slot;
+    // The zones in the order of their ids: the closed cave untouched, meadow visited with its day.
+    EXPECT_EQ(line("z.cave"), "0 0 0 -1 0000000000000000") << slot;
+    EXPECT_EQ(line("z.meadow").rfind("1 1 0 -1 ", 0), 0u) << slot;
+    EXPECT_NE(line("r.meadow").find("found=0 0 1"), std::string::npos) << slot;
+    EXPECT_LT(slot.find("z.cave="), slot.find("z.meadow=")) << slot;
 }
 
 // The map maker's test run of a campaign: the zone named on the command line is played with the

@@ -2113,6 +2113,27 @@ bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& camp
     return true;
 }
 
+bool writeListedCampaign(const std::string& folder, const std::string& id, std::string& path) {
+    ambrel::Campaign campaign;
+    ambrel::CampaignZone meadow, cave;
+    meadow.id = "meadow";
+    cave.id = "cave";
+    cave.unlock.all = {ambrel::UnlockRule{"zone", 1, "meadow", -1}};
+    campaign.zones = {meadow, cave};
+    campaign.startZone = "meadow";
+    ambrel::MapDoc zone = customMissionMapDoc();
+    zone.story.onions.push_back(ambrel::StoryOnion{2, 0, 100, true});
+    ambrel::MapTrigger sunset;
+    sunset.conditions.resize(1);
+    sunset.conditions[0].type = "time";
+    sunset.conditions[0].count = 2;
+    sunset.actions.resize(1);
+    sunset.actions[0].type = "endday";
+    zone.story.triggers = {sunset};
+    path = platform::joinPath(folder, "user/campaigns/" + id);
+    return writeCampaignFolder(path, campaign, {zone, customMissionMapDoc()});
+}
+
 bool writeCustomMapBaseStage(const std::string& assetsDir) {
     std::vector<const RequiredAsset*> base;
     for (const RequiredAsset* asset : assetsOf(AssetProfile::Day)) {
