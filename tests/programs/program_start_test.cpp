@@ -418,6 +418,10 @@ protected:
             std::string map;
             ASSERT_TRUE(ambrel::test::writeListedMissionMap(dir(), script->missionMap, map));
         }
+        if (script->campaign != nullptr) {
+            std::string campaign;
+            ASSERT_TRUE(ambrel::test::writeListedCampaign(dir(), script->campaign, campaign));
+        }
         const std::string file = std::string(name) + ".rec";
         ASSERT_TRUE(platform::writeFile(path(file), recording.data(), recording.size()));
         std::vector<std::string> args(script->args.begin(), script->args.end());
@@ -1432,13 +1436,13 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
         << result.output;
     // The day's save wrote the slot's copy and, behind it, the slot's image of the new day.
     EXPECT_TRUE(platform::pathExists(daySave));
-    // Its player section keeps a state for each of the stage's five ship parts: the main engine,
+    // Its player section keeps a state for each of the stage's six ship parts: the main engine,
     // carried to the ship in this day, is collected (it has no place on the ship's model).
     const std::string image = fileText(daySave);
     const std::size_t player = image.find("ufop");
     ASSERT_NE(player, std::string::npos);
     constexpr std::size_t kPartsAt = 4 + 1 + 32 + 38 + 2 * 30;  // tag, ship level, demo and result flags, day entries
-    const std::string parts("\0\0\0\5\2\0\0\0\0", 9);           // the big-endian count, then a state byte per part
+    const std::string parts("\0\0\0\6\2\0\0\0\0\0", 10);        // the big-endian count, then a state byte per part
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);
@@ -1817,6 +1821,49 @@ TEST_F(ProgramStartTest, AMissionChosenInTheCustomMapsMenuIsPlayedAndRecorded) {
     EXPECT_TRUE(records.ends_with("days=1\n")) << records;
 }
 
+// A campaign chosen in the custom maps menu by the replayed pad (in Spanish): a new game in its
+// first slot, its start zone from the zone map; the Onion found there and the day that ends go
+// into the slot, and the result goes back to the title.
+TEST_F(ProgramStartTest, ACampaignChosenInTheCustomMapsMenuPlaysItsStartZone) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    platform::ProcessResult played;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("campaign-menu", nullptr, played));
+    EXPECT_TRUE(printsInOrder(
+        played.output,
+        {"[campaign] tales, ranura 1: día 1, 0 piezas\n",
+         "[mission] user/campaigns/tales/zones/meadow/map.json: día 1 de 1 (zona de campaña)\n",
+         "[PC Port] entering the main game on stages/vsarena.ini", "[campaign] fin del día 1 en meadow: 0 piezas, ",
+         "[PC Port] leaving the main game for one-player section 11\n"}))
+        << played.output;
+    EXPECT_EQ(played.output.find("no se puede guardar"), std::string::npos) << played.output;
+    const std::string folder = path("user/saves/campaigns/tales");
+    EXPECT_FALSE(platform::fileExists(platform::joinPath(folder, "slot2.txt")));
+    // Windows writes the slot's lines with "\r\n".
+    std::string slot = platform::readTextFile(platform::joinPath(folder, "slot1.txt")).value_or("");
+    std::erase(slot, '\r');
+    std::vector<std::string> found = lines(slot);
+    const auto line = [&](const std::string& key) {
+        for (const std::string& l : found) {
+            if (l.rfind(key + "=", 0) == 0) return l.substr(key.size() + 1);
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(line("players"), "1") << slot;
+    EXPECT_EQ(line("day"), "2") << slot;
+    EXPECT_EQ(line("zone"), "meadow") << slot;
+    EXPECT_EQ(line("onions"), "0 1 1") << "the red one it starts with, the yellow one found: " << slot;
+    EXPECT_TRUE(line("budlet").ends_with(" 1")) << "the yellow Onion's first sprout: " << slot;
+    EXPECT_EQ(line("started"), "1") << slot;
+    EXPECT_EQ(line("parts"), "") << slot;
+    EXPECT_EQ(line("ending"), "-1") << slot;
+    // The zones in the order of their ids: the closed cave untouched, meadow visited with its day.
+    EXPECT_EQ(line("z.cave"), "0 0 0 -1 0000000000000000") << slot;
+    EXPECT_EQ(line("z.meadow").rfind("1 1 0 -1 ", 0), 0u) << slot;
+    EXPECT_NE(line("r.meadow").find("found=0 0 1"), std::string::npos) << slot;
+    EXPECT_LT(slot.find("z.cave="), slot.find("z.meadow=")) << slot;
+}
+
 // The map maker's test run of a campaign: the zone named on the command line is played with the
 // state text's slot (in Spanish, the campaigns' own language) and no slot is ever written; a folder
 // without campaign.json is refused.
@@ -2155,6 +2202,13 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
     EXPECT_TRUE(
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
+        << result.output;
+    // The day's six ship parts give the six piece kinds: the three lightest at 1 point, the next two
+    // at 2, the last (the heaviest) as the big piece.
+    EXPECT_EQ(result.output.find("[VS] only "), std::string::npos) << result.output;
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)", "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)",
+                        "[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)"}))
         << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {

@@ -1093,9 +1093,9 @@ TEST_F(MainGameTest, ANewDayDropsAWaitingDemoFlag) {
 // day-end card save and its load, and leaving each day through the quitting state empties the
 // table, so a week of days (more registrations than the table holds) never stops the program.
 TEST_F(MainGameTest, EachDayRegistersTheShipPartsAndTheCardKeepsTheirStates) {
-    const FourCharId dayParts[] = {FourCharId{"ust1"}, FourCharId{"ust2"}, FourCharId{"ust3"}, FourCharId{"ust4"},
-                                   FourCharId{"ust5"}};
-    constexpr int kDayParts = 5;
+    const FourCharId dayParts[] = {FourCharId{"ust1"}, FourCharId{"ust2"}, FourCharId{"ust3"},
+                                   FourCharId{"ust4"}, FourCharId{"ust5"}, FourCharId{"uf01"}};
+    constexpr int kDayParts = 6;
     constexpr int kDays = 7;
     static_assert(kDays * kDayParts > PlayerState::kShipParts);
     const card::GameStateHooks savedHooks = card::gameStateHooks();

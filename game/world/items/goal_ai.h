@@ -13,6 +13,7 @@ public:
     static constexpr int kBoot = 5;
     static constexpr int kBootEmit = 6;
     static constexpr int kUserEntered = 0;
+    static constexpr float kMotionSpeed = 30.0f;  // the speed an awake Onion's motions play at
 
     GoalAI();
 

@@ -32,6 +32,9 @@ public:
 
     // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
     static void startTakeoff(Creature* creature);
+    // A sleeping Onion that has just been found wakes: its boot motion plays at the usual speed
+    // and its AI boots (state 5), then lets its first sprout out (state 6).
+    static void appear(ItemCreature& onion);
     // Makes an Onion usable at once, as at the end of its landing: a landing's flow stops, its
     // light beam stands at full width again, its colour material is lit, its way point on the
     // stage's default route group opens and its AI enters its first state.

@@ -580,13 +580,14 @@ Bytes arcStageScene() { return textBytes(stageSceneText({kArcStageMap, kDayStage
 Bytes ledgeStageScene() { return textBytes(stageSceneText({kLedgeStageMap, kDayStageDayMultiply})); }
 Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
 
-// The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
+// The pellet kinds of the day: one blue pellet that the one-shot file places, and the six
 // ship parts that come first in the ship's table (the main engine among them), which every stage
-// start registers in the player's part table and a card save stores. The one-shot file also places
+// start registers in the player's part table and a card save stores; six, so that a versus day
+// has its six piece kinds. The one-shot file also places
 // a glowing number pellet of each of two colours and the body of a beaten enemy (a carriable kind
 // of its own), each with its model. All of them lie on the ground the map collides with (x 0..64, z 0..40).
 constexpr const char* kDayPellet = "p001";
-constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5"};
+constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5", "uf01"};
 constexpr int kShipPartKind = 3;
 struct DayPelletKind {
     const char* id;
@@ -2110,6 +2111,27 @@ bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& camp
         }
     }
     return true;
+}
+
+bool writeListedCampaign(const std::string& folder, const std::string& id, std::string& path) {
+    ambrel::Campaign campaign;
+    ambrel::CampaignZone meadow, cave;
+    meadow.id = "meadow";
+    cave.id = "cave";
+    cave.unlock.all = {ambrel::UnlockRule{"zone", 1, "meadow", -1}};
+    campaign.zones = {meadow, cave};
+    campaign.startZone = "meadow";
+    ambrel::MapDoc zone = customMissionMapDoc();
+    zone.story.onions.push_back(ambrel::StoryOnion{2, 0, 100, true});
+    ambrel::MapTrigger sunset;
+    sunset.conditions.resize(1);
+    sunset.conditions[0].type = "time";
+    sunset.conditions[0].count = 2;
+    sunset.actions.resize(1);
+    sunset.actions[0].type = "endday";
+    zone.story.triggers = {sunset};
+    path = platform::joinPath(folder, "user/campaigns/" + id);
+    return writeCampaignFolder(path, campaign, {zone, customMissionMapDoc()});
 }
 
 bool writeCustomMapBaseStage(const std::string& assetsDir) {

@@ -98,6 +98,10 @@ ambrel::MapDoc wonMissionMapDoc();
 // The mission a pad script lists: that won mission as <folder>/user/maps/<id>/map.json; `path`
 // takes the file's path.
 bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path);
+// The campaign a pad script lists, as <folder>/user/campaigns/<id>/: zone "meadow", where it
+// starts, and "cave", which opens once meadow is completed. Meadow's day ends two seconds in, and
+// a yellow Onion lies buried 100 from the captain there. `path` takes the folder's path.
+bool writeListedCampaign(const std::string& folder, const std::string& id, std::string& path);
 // A campaign folder: its campaign.json and, for each zone of the document in order, the zone's
 // map (zones/<id>/map.json).
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,
