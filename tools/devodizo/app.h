@@ -23,6 +23,7 @@
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
+#include "tools/devodizo/placing.h"
 #include "tools/devodizo/preview.h"
 
 namespace am {
@@ -58,6 +59,17 @@ public:
     // to replace the unsaved one).
     void autosave(bool now = false);
     void rememberRecentMap(const std::string& path);
+
+    // The Place tool: puts the current item down at a ground point (y is not read), refusing a
+    // kind the document's modes or story cannot take; the new element becomes the selection.
+    void placeAt(float x, float y, float z);
+    void rememberPlacement(const PlaceItem& item);
+    // The remembered placements the open document can take, most recent first.
+    std::vector<PlaceItem> recentPlacements() const;
+    void choosePlaceItem(const PlaceItem& item);
+    bool isFavorite(const std::string& model) const;
+    // Whether the decoration list shows the model under decorFilter.
+    bool passesDecorFilter(const std::string& model) const;
     // Edits not yet saved, committed to the history or still pending in a gesture.
     bool hasUnsavedChanges() const { return doc.modified || doc.pending; }
     // Writes the document to its path; false (and a message) when it could not be written.
@@ -122,6 +134,7 @@ public:
     std::vector<Toast> toasts;
     int tool = 0;     // the editor's current tool; 1 is the Place tool
     PlaceItem place;  // what the Place tool puts down
+    DecorFilter decorFilter;
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
