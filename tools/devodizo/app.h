@@ -3,6 +3,8 @@
 // editor), the settings, the edited document with its history, the asset catalogue and the thread
 // that builds it, the preview and the view's camera. `main` constructs it with a current GL
 // context, calls init once, frame once per rendered frame and requestClose on a close request.
+#include <imgui.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,8 @@
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/notifications.h"
+#include "tools/devodizo/place_item.h"
+#include "tools/devodizo/placing.h"
 #include "tools/devodizo/preview.h"
 
 namespace am {
@@ -55,6 +59,17 @@ public:
     // to replace the unsaved one).
     void autosave(bool now = false);
     void rememberRecentMap(const std::string& path);
+
+    // The Place tool: puts the current item down at a ground point (y is not read), refusing a
+    // kind the document's modes or story cannot take; the new element becomes the selection.
+    void placeAt(float x, float y, float z);
+    void rememberPlacement(const PlaceItem& item);
+    // The remembered placements the open document can take, most recent first.
+    std::vector<PlaceItem> recentPlacements() const;
+    void choosePlaceItem(const PlaceItem& item);
+    bool isFavorite(const std::string& model) const;
+    // Whether the decoration list shows the model under decorFilter.
+    bool passesDecorFilter(const std::string& model) const;
     // Edits not yet saved, committed to the history or still pending in a gesture.
     bool hasUnsavedChanges() const { return doc.modified || doc.pending; }
     // Writes the document to its path; false (and a message) when it could not be written.
@@ -71,6 +86,13 @@ public:
     void drawWelcome();
     void drawEditor();
     void drawToasts();
+
+    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
+    // the drag has started, sets its payload.
+    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
+    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
+    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
+    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -110,6 +132,9 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    int tool = 0;     // the editor's current tool; 1 is the Place tool
+    PlaceItem place;  // what the Place tool puts down
+    DecorFilter decorFilter;
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
