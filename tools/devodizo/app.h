@@ -21,6 +21,7 @@
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/toolbar.h"
 
 namespace am {
 
@@ -72,6 +73,22 @@ public:
     void drawEditor();
     void drawToasts();
 
+    // The editor screen's toolbar, tool options row and tool options panel.
+    void drawEditorTools();
+    // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
+    void drawToolbar(ImVec2 position, ImVec2 size);
+    // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
+    bool selectTool(int id);
+    void drawBrushOptions();
+    void drawSculptOptions();
+    void drawWaterOptions();
+    void drawZoneOptions();
+    void drawWallOptions();
+    void drawRampOptions();
+    void drawBrushStrip();
+    // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
+    bool applyRamp(const float low[3], const float high[3]);
+
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
     std::function<std::uint64_t()> ticks;
@@ -110,6 +127,31 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+
+    // The tools' state; none of it is saved in the settings.
+    int tool = kToolMove;
+    int sculptMode = 0;
+    int brushShape = 0;  // 0 circle, 1 square
+    int brushEdge = 0;   // 0 soft, 1 hard
+    float brushSize = 150;
+    float sculptStrength = 150;
+    bool holeMode = false;
+    bool waterErase = false;
+    bool zoneRaise = true;
+    float zoneAmount = 100;
+    float wallHeight = 150;
+    float wallThickness = 40;
+    bool decorErase = false;
+    bool rampSecondStep = false;
+    float rampStart[3] = {};
+    bool rampHoverValid = false;
+    float rampHover[3] = {};
+    float rampWidth = 250;
+    bool rampSmooth = true;
+    // What the tutorial overlay points at.
+    ScreenRect toolbarRect;
+    ScreenRect groundToolRect;
+    ScreenRect placeToolRect;
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
