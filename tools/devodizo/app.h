@@ -25,6 +25,11 @@
 
 namespace am {
 
+// The decorate brush never takes a map past this many props, nor paints once the last compile had
+// more vertices than the game's budget leaves for it.
+inline constexpr std::size_t kMaxProps = 1500;
+inline constexpr std::size_t kMaxPreviewVertices = 225000;
+
 // The set-up screen's text fields hold at most this many bytes (and a terminating zero).
 inline constexpr std::size_t kSetupFieldBytes = 1024;
 
@@ -88,6 +93,14 @@ public:
     void drawBrushStrip();
     // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
     bool applyRamp(const float low[3], const float high[3]);
+    // One application of the current brush tool at a ground point, dt the frame time in seconds.
+    void applyBrush(float x, float y, float z, float dt);
+    // The selected material over every slope at least as steep as `cliffSlope`.
+    void paintCliffs();
+    // One application of the decorate brush at (x, z).
+    void decorateAt(float x, float y, float z);
+    // The decorate brush's random generator: the next value in 0..1.
+    double decorRandomStep();
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -148,6 +161,17 @@ public:
     float rampHover[3] = {};
     float rampWidth = 250;
     bool rampSmooth = true;
+    float targetLevel = 0;      // set by the view at the first application of a press
+    bool pressApplied = false;  // the one-click relief modes then wait for the next press
+    int paintMaterial = 0;
+    float cliffSlope = 1.0f;
+    std::vector<std::string> decorModels{"objects/weeds/weed1.mod", "objects/plants/hutaba.mod",
+                                         "objects/plants/hae.mod"};
+    float decorDensity = 6;
+    float decorSizeVariety = 0.25f;
+    bool decorCollide = false;
+    bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
+    std::uint32_t decorRandom = 12345;
     // What the tutorial overlay points at.
     ScreenRect toolbarRect;
     ScreenRect groundToolRect;
