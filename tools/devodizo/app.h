@@ -3,6 +3,8 @@
 // editor), the settings, the edited document with its history, the asset catalogue and the thread
 // that builds it, the preview and the view's camera. `main` constructs it with a current GL
 // context, calls init once, frame once per rendered frame and requestClose on a close request.
+#include <imgui.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/preview.h"
 
@@ -72,6 +75,27 @@ public:
     void drawEditor();
     void drawToasts();
 
+    // The map checks: the list of the document and the last compile, cached for the views (at
+    // once after a change, else at most once a second), the ready button with its list, and the
+    // markers over the view's elements (hovered set when the mouse is over one).
+    std::vector<MapProblem> checkMap() const;
+    const std::vector<MapProblem>& mapProblems();
+    void drawChecks();
+    void drawReadyButton();
+    void drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered);
+    // The last compile was made from the document as it is now.
+    bool previewCurrent() const;
+    bool previewBusyAndStale() const;
+    // The "Informe" tab: the last compile's outcome and figures.
+    void drawCompileReport();
+    // The tabs under the scene list: "Informe" (and the selection's panels).
+    void drawSidePanelTabs();
+
+    // The open map's folder ("" for a map never saved) and the file an asset id names ("" when
+    // it cannot be resolved or would leave its folder); the file need not exist.
+    std::string mapFolder() const;
+    std::string resolveAssetPath(const std::string& id) const;
+
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
     std::function<std::uint64_t()> ticks;
@@ -110,6 +134,16 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    int tool = 0;  // the editor's current tool, 0 move
+    std::vector<MapProblem> checkedProblems;
+    std::int32_t checkedChangeCount = -1;
+    std::int32_t checkedGeneration = -1;
+    double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
+
+private:
+    // An asset id a prop may use: a file of the map's folder, a cut-out or a catalogue entry.
+    bool assetUsable(const std::string& asset) const;
+    std::string readyText();
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.

@@ -28,6 +28,8 @@ void App::drawEditor() {
     if (ImGui::Begin("##editor", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::TextUnformatted(doc.doc.name.c_str());
+        drawReadyButton();
+        drawSidePanelTabs();
         drawToasts();
     }
     ImGui::End();
