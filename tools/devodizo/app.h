@@ -88,6 +88,9 @@ public:
     bool previewBusyAndStale() const;
     // The "Informe" tab: the last compile's outcome and figures.
     void drawCompileReport();
+    // The "Selección" tab: the primary element's transform, or the values several share, and the
+    // element operations.
+    void drawSelectionProperties();
     // The tabs under the scene list: "Informe" (and the selection's panels).
     void drawSidePanelTabs();
 
@@ -139,11 +142,20 @@ public:
     std::int32_t checkedChangeCount = -1;
     std::int32_t checkedGeneration = -1;
     double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
+    // The transform clipboard: what was copied and what its element's kind allows.
+    ElementTransform transformClip;
+    ElementCaps transformClipCaps;
+    bool transformClipValid = false;
 
 private:
     // An asset id a prop may use: a file of the map's folder, a cut-out or a catalogue entry.
     bool assetUsable(const std::string& asset) const;
     std::string readyText();
+    // Writes an element's transform and places its other player's counterpart.
+    void writeTransform(const ElementRef& ref, const ElementTransform& transform);
+    // True when a field changed the document.
+    bool drawSingleTransform(const ElementRef& primary, const ElementCaps& caps);
+    bool drawSharedTransform(const ElementRef& primary);
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.

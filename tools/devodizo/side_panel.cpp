@@ -8,6 +8,11 @@ namespace am {
 
 void App::drawSidePanelTabs() {
     if (!ImGui::BeginTabBar("##side_bottom_tabs")) return;
+    doc.pruneSelection();
+    if (!doc.selection.empty() && ImGui::BeginTabItem(ambrel::tr("Selección"))) {
+        drawSelectionProperties();
+        ImGui::EndTabItem();
+    }
     if (ImGui::BeginTabItem(ambrel::tr("Informe"))) {
         drawCompileReport();
         ImGui::EndTabItem();
