@@ -91,6 +91,11 @@ public:
     // The "Selección" tab: the primary element's transform, or the values several share, and the
     // element operations.
     void drawSelectionProperties();
+    // For one element: its kind's gameplay properties, its reaction and technical information;
+    // true when the document changed.
+    bool drawElementProperties(const ElementRef& ref);
+    // What is set off around an element; true when the reaction changed.
+    bool drawReactionEditor(ambrel::Reaction& reaction);
     // The tabs under the scene list: "Informe" (and the selection's panels).
     void drawSidePanelTabs();
 
@@ -156,6 +161,7 @@ private:
     // True when a field changed the document.
     bool drawSingleTransform(const ElementRef& primary, const ElementCaps& caps);
     bool drawSharedTransform(const ElementRef& primary);
+    bool drawReactionBlock(const ElementRef& ref, ambrel::Reaction& reaction, const char* trigger);
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.

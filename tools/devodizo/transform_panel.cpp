@@ -232,6 +232,8 @@ void App::drawSelectionProperties() {
                 ambrel::tr("Baja al suelo la decoración y los objetos seleccionados que estén flotando o enterrados."));
     }
 
+    if (!several) changed |= drawElementProperties(primary);
+
     ImGui::Spacing();
     ImGuiCompat::SeparatorText(ambrel::tr("Acciones"));
     if (!several) {
