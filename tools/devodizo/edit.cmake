@@ -6,6 +6,7 @@ add_library(devodizo_edit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/edit_context.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_rules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/element_models.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/overlays.cpp
     ${CMAKE_CURRENT_LIST_DIR}/position_snap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selection_ops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/routes.cpp
