@@ -17,6 +17,7 @@
 #include "tests/tools/common/gui_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/edit_rules.h"
+#include "tools/devodizo/view_projection.h"
 
 namespace am::test {
 namespace {
@@ -235,6 +236,37 @@ TEST_F(MapChecksTest, ReadyButtonCountsErrorsAndMoveInsideMakesItReady) {
     // The margin is the larger of 10 and half the ground cell.
     EXPECT_DOUBLE_EQ(app_.doc.doc.props[0].pos[0], map.maxX - 25);
     EXPECT_TRUE(hasButton("    Listo para jugar##ready"));
+}
+
+TEST_F(MapChecksTest, MarkersOverTheElementsSelectOnClick) {
+    ambrel::MapDoc map = passingMap();
+    map.terrain.none = true;  // every element over a hole
+    load(map);
+    app_.tool = 5;
+    const ImVec2 viewSize(1600.0f, 900.0f);
+    ScreenPoint anchor;
+    ASSERT_TRUE(worldToScreen(app_.camera, viewSize.x / viewSize.y, Vec3{100.0f, 90.0f, 100.0f}, ScreenPoint{},
+                              ScreenPoint{viewSize.x, viewSize.y}, anchor));
+    bool hovered = false;
+    const std::function<void()> view = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(viewSize);
+        ImGui::Begin("view", nullptr, ImGuiWindowFlags_NoDecoration);
+        app_.drawProblemMarkers(ImVec2(0.0f, 0.0f), viewSize, hovered);
+        ImGui::End();
+    };
+    moveMouse(ImVec2(anchor.x + 20.0f, anchor.y));
+    frame(view);
+    EXPECT_FALSE(hovered);
+    moveMouse(ImVec2(anchor.x + 5.0f, anchor.y + 5.0f));
+    frame(view);
+    EXPECT_TRUE(hovered);
+    setMouseDown(true);
+    frame(view);
+    setMouseDown(false);
+    frame(view);
+    EXPECT_EQ(app_.doc.selection, std::vector<ElementRef>{makeRef(ElementKind::VsPiece, 0)});
+    EXPECT_EQ(app_.tool, 0);
 }
 
 TEST_F(MapChecksTest, BudgetCountsBothSidesAndBosses) {
