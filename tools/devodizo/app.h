@@ -99,6 +99,9 @@ public:
     // The tabs under the scene list: "Informe" (and the selection's panels).
     void drawSidePanelTabs();
 
+    // The view's name tags over the important elements, clipped to the view's rectangle.
+    void drawElementNames(ImVec2 viewPos, ImVec2 viewSize);
+
     // The open map's folder ("" for a map never saved) and the file an asset id names ("" when
     // it cannot be resolved or would leave its folder); the file need not exist.
     std::string mapFolder() const;

@@ -1,5 +1,6 @@
 // The map checks on documents made here: the list and its order, the symmetric counts, the route
-// and compile steps, the cache, the ready button and its fixes, the budget counts.
+// and compile steps, the cache, the ready button and its fixes, the budget counts, and the view's
+// problem markers and name tags.
 #include "tools/devodizo/map_checks.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,35 @@ TEST_F(MapChecksTest, MarkersOverTheElementsSelectOnClick) {
     frame(view);
     EXPECT_EQ(app_.doc.selection, std::vector<ElementRef>{makeRef(ElementKind::VsPiece, 0)});
     EXPECT_EQ(app_.tool, 0);
+}
+
+TEST_F(MapChecksTest, NameTagsStandOverBothStartsInTheirPlayersColour) {
+    ambrel::MapDoc map = passingMap();
+    map.bases[0].x = -400;
+    map.bases[1].x = 400;
+    load(map);
+    const ImVec2 viewSize(1600.0f, 900.0f);
+    const std::function<void()> view = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(viewSize);
+        ImGui::Begin("view", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        app_.drawElementNames(ImVec2(0.0f, 0.0f), viewSize);
+        ImGui::End();
+    };
+    frame(view);
+    const RgbaImage shot = screenshot();
+    for (const auto& [x, red] : {std::pair{-400.0f, true}, std::pair{400.0f, false}}) {
+        ScreenPoint p;
+        ASSERT_TRUE(worldToScreen(app_.camera, viewSize.x / viewSize.y, Vec3{x, 90.0f, 0.0f}, ScreenPoint{},
+                                  ScreenPoint{viewSize.x, viewSize.y}, p));
+        // Just above the tag's lower edge, beside the text.
+        const ImVec2 text = ImGui::CalcTextSize("Salida");
+        const auto px = static_cast<std::size_t>(p.x - text.x * 0.5f - 2.0f);
+        const auto py = static_cast<std::size_t>(p.y - 2.0f);
+        const std::uint8_t* rgba = &shot.pixels[(py * static_cast<std::size_t>(shot.width) + px) * 4];
+        EXPECT_EQ(rgba[0] > rgba[2], red) << x;
+        EXPECT_GT(std::max(rgba[0], rgba[2]), 120) << x;
+    }
 }
 
 TEST_F(MapChecksTest, BudgetCountsBothSidesAndBosses) {
