@@ -30,6 +30,8 @@ void App::drawEditor() {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         ImGui::TextUnformatted(doc.doc.name.c_str());
+        drawReadyButton();
+        drawSidePanelTabs();
         drawToasts();
     }
     ImGui::End();

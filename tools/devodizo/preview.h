@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "maplib/gameformats/scene_reader.h"
+
 namespace am {
 
 struct PreviewShader {
@@ -20,7 +22,13 @@ struct PreviewResult {
     bool compiled = false;
     bool playable = false;
     std::string message;
-    std::size_t vertexCount = 0;
+    ambrel::RouteData routes;
+    // The level compiler's figures of the full compile.
+    std::uint64_t vertexCount = 0;
+    std::uint64_t collisionTriangleCount = 0;
+    std::uint64_t routePointCount = 0;
+    std::uint64_t propCount = 0;
+    std::uint64_t modelBytes = 0;  // of the full compiled stage model
 };
 
 class Preview {
