@@ -123,7 +123,7 @@ TEST_F(ModelMakerAppTest, AFailedImportKeepsThePreviousModel) {
     EXPECT_EQ(app.model.triangleCount(), 2u);
     // A name cut where it would split a character keeps the character whole.
     const std::string name = std::string(39, 'n') + "ñ.obj";
-    std::filesystem::copy_file(path("cube.obj"), path(name));
+    std::filesystem::copy_file(path("cube.obj"), am::pathFromUtf8(path(name)));  // UTF-8 on Windows too
     app.openDropped(path(name));
     settle();
     EXPECT_EQ(app.charName, std::string(39, 'n'));
