@@ -209,6 +209,26 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_EQ(app.noTint[0], 1);
 }
 
+TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    mm::ImpVertex corner;
+    app.model.verts.assign(15, corner);
+    for (std::size_t i = 0; i < app.model.verts.size(); ++i) app.model.verts[i].pos = {float(i % 3), float(i), 0.0f};
+    app.model.triMaterial = {2, 0, 2, 1, 0};
+    app.model.materials.resize(3);
+    app.modelLoaded = true;
+    app.refitPending = true;
+    const double before = app.lastRefitTime;
+    EXPECT_GE(app.refit(), before);
+    EXPECT_EQ(app.triangleOrder, (std::vector<std::size_t>{1, 4, 3, 0, 2}));
+    EXPECT_FALSE(app.refitPending);
+    EXPECT_TRUE(app.checksPending);
+    app.model = mm::ImpModel{};
+    app.refit();
+    EXPECT_TRUE(app.triangleOrder.empty());
+}
+
 TEST_F(ModelMakerAppTest, AnimationsAreListedInTheTablesOrderThenTheRest) {
     writeGameFolder(path("assets"));
     ambrel::test::AnimFileDesc twelve;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
@@ -468,11 +469,17 @@ void App::restoreProject() {
     }
 }
 
-void App::refit() {
+double App::refit() {
     if (referenceReady) fit = fitSkeleton(model, reference, placement);
+    triangleOrder.resize(fit.triMaterial.size());
+    std::iota(triangleOrder.begin(), triangleOrder.end(), std::size_t{0});
+    // One run per material, in ascending material order: one draw part each.
+    std::stable_sort(triangleOrder.begin(), triangleOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return fit.triMaterial[a] < fit.triMaterial[b]; });
     refitPending = false;
-    lastRefitTime = clock();
     checksPending = true;
+    lastRefitTime = clock();
+    return lastRefitTime;
 }
 
 bool App::loadReference(std::string& error) {

@@ -71,7 +71,8 @@ public:
     void finishLoad();
     bool loadReference(std::string& error);
     bool loadTargetReference(std::string& error);
-    void refit();
+    // Fits the working model again and orders its triangles by material; the time of the fit.
+    double refit();
     // The game-folder dialog's choice: the picker, the check, the saved settings and the reload.
     // True when the game was found.
     bool chooseGameFolder();
@@ -99,6 +100,7 @@ public:
     bool jobIsResimplify = false;
     Placement placement;
     FitResult fit;
+    std::vector<std::size_t> triangleOrder;  // fitted triangles, by material, each run in fit order
     std::int32_t textureMax = 1024;
     bool budletModel = false;
     std::vector<std::uint8_t> noTint;
