@@ -229,6 +229,28 @@ TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
     EXPECT_TRUE(app.triangleOrder.empty());
 }
 
+TEST_F(ModelMakerAppTest, WhileTheMouseIsHeldARefitWaitsForItsInterval) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    const auto ui = [&] { app.frame(); };
+    struct Case {
+        bool mouseDown;
+        double sinceLastFit;  // seconds
+        bool refits;
+    };
+    const Case cases[] = {{true, -1000.0, false}, {false, -1000.0, true}, {true, 1000.0, true}};
+    for (const Case& c : cases) {
+        app.lastRefitTime = app.refit() - c.sinceLastFit;
+        app.refitPending = true;
+        app.checksPending = false;
+        setMouseDown(c.mouseDown);
+        frame(ui);
+        EXPECT_EQ(app.refitPending, !c.refits) << c.mouseDown << " " << c.sinceLastFit;
+        EXPECT_EQ(app.checksPending, c.refits);
+    }
+}
+
 TEST_F(ModelMakerAppTest, AnimationsAreListedInTheTablesOrderThenTheRest) {
     writeGameFolder(path("assets"));
     ambrel::test::AnimFileDesc twelve;
