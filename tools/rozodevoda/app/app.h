@@ -12,6 +12,7 @@
 
 #include "tools/common/config.h"
 #include "tools/rozodevoda/fit/game_anim.h"
+#include "tools/rozodevoda/fit/orbit_camera.h"
 #include "tools/rozodevoda/fit/reference_model.h"
 #include "tools/rozodevoda/fit/skeleton_fit.h"
 #include "tools/rozodevoda/import/imp_model.h"
@@ -29,14 +30,6 @@ inline constexpr std::size_t kCharTextBytes = 40;  // a character's name or auth
 struct Placement : FitSettings {
     Placement() { straightenArms = true; }
     std::int32_t textureLimit = 1024;
-};
-
-struct OrbitCamera {
-    Vec3f target{0.0f, 8.0f, 0.0f};
-    float yaw = 0.5f;
-    float pitch = 0.2f;
-    float distance = 45.0f;
-    float fov = 0.75f;
 };
 
 // The workflow screen's panels for a work area: the workflow bar's and the step panel's widths.
