@@ -37,6 +37,7 @@
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -599,7 +600,7 @@ TEST_F(BossTest, AKoganeComesOutForABudlAndDropsWaterAsTwoDroplets) {
     ItemMgr items;
     itemMgr = &items;
     kogane->faceDirection = 0.0f;
-    kogane->droppedPellets = 1;  // the next drop is the second: water
+    kogane->hits = 1;  // the next drop is the second: water
     kogane->dropForHit();
     std::vector<Creature*> droplets;
     for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
@@ -628,6 +629,67 @@ TEST(BossDropTest, TheDropPelletTable) {
 }
 
 }  // namespace
+
+// Only a Budl still flying from a throw hits the Kogane: an attack or a Budl that walks into it does
+// nothing. The hit motion's first action key drops the first of the hits' drops (a small pellet of
+// its colour), and the motion's end puts it back on its walk, ready for the next hit.
+TEST_F(BossTest, AThrownBudlHitsTheKoganeAndItsHitMotionMakesTheDrop) {
+    std::vector<ambrel::test::PelletConfigDesc> configs(1);
+    configs[0].id = configs[0].shapeId = "pb01";
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile(configs);
+    PelletMgr pellets;
+    RamStream in(file.data(), static_cast<int>(file.size()));
+    pellets.readConfigs(in);
+    PelletMgr* savedPellets = pelletMgr;
+    pelletMgr = &pellets;
+    Navi* captain = stageWithOneCaptain(4);
+    ASSERT_NE(captain, nullptr);
+    auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(kogane, nullptr);
+    captain->position = Vector3f{5.0f, 0.0f, 0.0f};
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    const auto frame = [&] {
+        kogane->preUpdate();
+        kogane->update();
+    };
+    frame();
+    frame();
+    ASSERT_EQ(kogane->state, 2);  // out and walking
+    captain->position = Vector3f{500.0f, 0.0f, 0.0f};
+
+    InteractAttack attack(captain, 10.0f, nullptr, 0);
+    EXPECT_FALSE(kogane->acceptInteraction(attack));
+    budl->stateId = BudlStateId::kNormal;
+    CollEvent touch(budl, nullptr);
+    kogane->collisionCallback(touch);
+    frame();
+    EXPECT_EQ(kogane->nextState, 2);
+
+    budl->stateId = BudlStateId::kFlying;
+    kogane->collisionCallback(touch);
+    frame();
+    EXPECT_EQ(kogane->nextState, 4);
+    EXPECT_EQ(kogane->animator.motionNumber, 1);
+    int frames = 0;
+    for (; frames < 300 && (kogane->state == 4 || kogane->nextState == 4); ++frames) frame();
+    EXPECT_LT(frames, 300);
+    EXPECT_EQ(kogane->state, 2);
+    EXPECT_EQ(kogane->hits, 1);
+    EXPECT_EQ(kogane->hitByBudl, 0);
+    EXPECT_EQ(kogane->animator.motionNumber, 6);
+    ASSERT_EQ(pellets.getSize(), 1);
+    EXPECT_EQ(static_cast<Pellet*>(pellets.objects[0])->config->id.value, FourCharId{"pb01"}.value);
+    EXPECT_GT(pellets.objects[0]->velocity.y, 0.0f);  // thrown up out of it
+
+    kogane->collisionCallback(touch);
+    frame();
+    EXPECT_EQ(kogane->nextState, 4);  // and again
+    delete budlMgr;
+    budlMgr = nullptr;
+    pelletMgr = savedPellets;
+}
 
 // A Spider set to drop at once drops on its first frame with its hanging motion at frame 20; one
 // that waits for a captain keeps hanging without one.
