@@ -611,6 +611,29 @@ public:
 
 class Slime;
 
+// One of the slime's four spheres: a light creature of its own that its slime's springs drive
+// (`velocity`, and `targetVelocity` as its drive) toward `target`; it sinks onto the floor and moves
+// against the map. It lives and collides as its slime does, and meets none of its slime's kind.
+class SlimeCreature final : public Creature {
+public:
+    static constexpr std::uint32_t kSettledFlag = 1u << 1;
+    SlimeCreature(CreatureProp* props, Slime& slime);
+    // Each birth of its slime: reset at the slime's place, flying (no fall).
+    void start(const Vector3f& at);
+    float getMobility() override { return 0.01f; }
+    float getBoundingRadius() override { return 20.0f; }
+    Vector3f getCentre() override { return position; }
+    bool isAtari() override;
+    bool isAlive() override;
+    bool ignoresCollision(Creature& other) override { return other.objType == objType; }
+    void update() override;
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+
+    Slime* owner;
+    Vector3f target;
+};
+
 // The slime's nucleus (on which Budlet stick) and core (at which they are thrown): they ride
 // with their slime and hand every damage on to it.
 class Nucleus final : public BossKind {
@@ -642,12 +665,6 @@ class Slime final : public BossWalker {
 public:
     enum State : std::int32_t { kCoreHit = 5, kRecover = 6, kHidden = 7, kAppearing = 8, kDead = 9 };
     static constexpr int kSpheres = 4;
-    struct Sphere {
-        Vector3f position;
-        Vector3f velocity;
-        Vector3f drive;
-        Vector3f target;
-    };
     explicit Slime(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
     float getMobility() override { return kFirmMobility; }
@@ -712,7 +729,7 @@ public:
     float stretchMin = 0.0f;
     Vector3f nucleusPoint;
     Vector3f corePoint;
-    Sphere spheres[kSpheres];
+    SlimeCreature* spheres[kSpheres] = {};
     float reach = 0.0f;
     Vector3f smoothVelocity[kSpheres];
     Vector3f smoothPosition[kSpheres];

@@ -1463,7 +1463,7 @@ TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
     ASSERT_NE(slime, nullptr);
     for (int k = 0; k < Slime::kSpheres; ++k) {
         EXPECT_FLOAT_EQ(slime->smoothPosition[k].x, 0.0f) << k;
-        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+        slime->spheres[k]->position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
     }
     slime->smoothSpheres();
     EXPECT_FLOAT_EQ(slime->position.x, 45.0f);  // the real spheres' middle
@@ -1638,12 +1638,12 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charge);
         slime->charge = c.charge;
-        for (auto& s : slime->spheres) s.position = Vector3f{0.0f, 0.0f, 0.0f};
+        for (SlimeCreature* s : slime->spheres) s->position = Vector3f{0.0f, 0.0f, 0.0f};
         EXPECT_NEAR(slime->sphereRadius(0), c.radius, 0.2f);
     }
     slime->charge = 1000.0f;
     for (int k = 0; k < Slime::kSpheres; ++k)
-        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+        slime->spheres[k]->position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
     slime->position = Vector3f{45.0f, 0.0f, 0.0f};
     slime->placeParts();
     EXPECT_FLOAT_EQ(parts[0].radius, 45.0f + 75.0f);
@@ -1655,6 +1655,61 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
         EXPECT_EQ(parts[5 + k].type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << k;
     }
     slime->collInfo = saved;
+}
+
+// The slime's spheres are creatures of their own: light (0.01), of radius 20, alive and hit as
+// their slime is, and blind to one another. Born above the floor they sink half a unit an update
+// (they never fall) until the map holds them, and each goes at the drive its slime's springs set.
+TEST_F(BossTest, TheSlimesSpheresAreCreaturesThatSinkOntoTheFloor) {
+    constexpr float kFloorY = 10.0f;
+    ambrel::test::SampleModel floor = ambrel::test::sampleModel();
+    for (Vector3f& v : floor.vertices) v.y = kFloorY;
+    using ambrel::test::ModCollTri;
+    floor.collTris = {ModCollTri::through(floor.vertices, 0, 1, 2, 0), ModCollTri::through(floor.vertices, 0, 2, 3, 0)};
+    floor.withGrid = true;
+    floor.grid.min = {0.0f, kFloorY, 0.0f};
+    floor.grid.max = {100.0f, kFloorY, 40.0f};
+    floor.grid.groups = {ambrel::test::ModGridGroup{{0, 1}, {}}};
+    std::optional<MapMgr> map;
+    map.emplace(ambrel::test::readModel(floor.build()));
+    mapMgr = &*map;
+    auto* slime = static_cast<Slime*>(bornAlone(2, {30.0f, kFloorY + 20.0f, 20.0f}));
+    ASSERT_NE(slime, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    SlimeCreature& first = *slime->spheres[0];
+    EXPECT_FLOAT_EQ(first.getMobility(), 0.01f);
+    EXPECT_FLOAT_EQ(first.getBoundingRadius(), 20.0f);
+    EXPECT_NE(first.flags & Creature::kFlying, 0u);
+    EXPECT_EQ(first.flags & SlimeCreature::kSettledFlag, 0u);
+    EXPECT_EQ(first.objType, slime->objType);
+    EXPECT_TRUE(first.ignoresCollision(*slime->spheres[1]));
+    EXPECT_FALSE(first.ignoresCollision(*slime->nucleus));
+
+    slime->preUpdate();
+    slime->update();
+    EXPECT_FLOAT_EQ(first.position.y, kFloorY + 19.5f);  // one sink, no fall
+    float before = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        before = first.position.y;
+        slime->preUpdate();
+        slime->update();
+    }
+    for (const SlimeCreature* s : slime->spheres) {
+        EXPECT_GE(s->position.y, kFloorY - 0.01f);
+        EXPECT_LT(s->position.y, kFloorY + 19.5f);
+    }
+    EXPECT_NEAR(first.position.y, before, 0.01f);  // held by the floor
+    EXPECT_EQ(slime->state, Slime::kHidden);
+
+    first.targetVelocity = Vector3f{30.0f, 0.0f, 0.0f};
+    const float x = first.position.x;
+    for (int frame = 0; frame < 10; ++frame) first.update();
+    EXPECT_GT(first.position.x, x + 1.0f);
+    EXPECT_LT(first.position.x, x + 10.0f + 0.01f);  // never faster than its drive
+
+    slime->alive = 0;
+    EXPECT_FALSE(first.isAlive());
+    mapMgr = nullptr;
 }
 
 // The Budlet inside the body drown: one sphere part is looked into a frame ('stk1' to 'stk4' in
@@ -1671,7 +1726,7 @@ TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
     slime->collInfo = &stand.info;
     slime->charge = 4000.0f;
     for (int k = 0; k < Slime::kSpheres; ++k)
-        slime->spheres[k].position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
+        slime->spheres[k]->position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
     slime->placeParts();
     ASSERT_GT(parts[2].radius, 60.0f);
     budlMgr = new BudlMgr(nullptr, 4);
