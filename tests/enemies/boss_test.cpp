@@ -49,6 +49,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
+#include "tests/enemies/way_point_chain.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
 #include "tests/support/mod_writer.h"
@@ -689,6 +690,42 @@ TEST_F(BossTest, AThrownBudlHitsTheKoganeAndItsHitMotionMakesTheDrop) {
     delete budlMgr;
     budlMgr = nullptr;
     pelletMgr = savedPellets;
+}
+
+// A walk that goes on too long or runs into a wall picks its next goal around the nearest open way
+// point of the 'test' group (here far off to its right, while it faces left), keeping its motion.
+TEST_F(BossTest, AKoganesLongOrBlockedWalkHeadsForItsNearestWayPoint) {
+    Navi* captain = stageWithOneCaptain(4);
+    ASSERT_NE(captain, nullptr);
+    captain->position = Vector3f{5000.0f, 0.0f, 0.0f};
+    auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(kogane, nullptr);
+    ambrel::test::WayPointChain chain(400.0f, 100.0f);
+    constexpr float kPi = 3.1415927f;  // pi
+    struct Case {
+        const char* what;
+        float walked;
+        std::uint8_t wall;
+    };
+    const Case cases[] = {{"a long walk", 1.6f, 0}, {"a wall", 0.0f, 1}, {"a long walk again", 2.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kogane->state = kogane->nextState = 2;
+        kogane->stateTimer = 0.0f;
+        kogane->faceDirection = -kPi / 2.0f;  // facing -x
+        kogane->position = Vector3f{0.0f, 0.0f, 0.0f};
+        kogane->targetPosition = Vector3f{-500.0f, 0.0f, 0.0f};
+        kogane->wanderTimer = c.walked;
+        kogane->wallHit = c.wall;
+        kogane->startMotion(2);
+        kogane->behave();
+        const Vector3f to = kogane->targetPosition - kogane->position;
+        EXPECT_GT(to.x, 100.0f * std::cos(kPi / 4.0f) - 0.01f);  // within 45 degrees of +x
+        EXPECT_LE(std::fabs(to.z), to.x + 0.01f);
+        EXPECT_EQ(kogane->nextState, 2);
+        EXPECT_EQ(kogane->wanderTimer, 0.0f);
+        EXPECT_EQ(kogane->animator.motionNumber, 2);
+    }
 }
 
 // A Spider set to drop at once drops on its first frame with its hanging motion at frame 20; one
