@@ -440,7 +440,7 @@ void Kogane::keyEvent(int kind, int value) {
             ++loopCount;
             break;
         case BaniKeyEvent::kEventKey0:
-            if (seContext != nullptr) seContext->playSe(kKoganeStepSounds + value);
+            if (seContext != nullptr && value >= 0) seContext->playSe(kKoganeStepSounds + value);
             break;
         default:
             break;

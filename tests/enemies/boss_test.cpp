@@ -701,7 +701,7 @@ TEST_F(BossTest, AKoganesLongOrBlockedWalkHeadsForItsNearestWayPoint) {
     auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(kogane, nullptr);
     ambrel::test::WayPointChain chain(400.0f, 100.0f);
-    constexpr float kPi = 3.1415927f;  // pi
+    constexpr float kPi = 3.1415927f;
     struct Case {
         const char* what;
         float walked;
