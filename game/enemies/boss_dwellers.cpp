@@ -1219,9 +1219,7 @@ void Slime::crawl() {
         leadMoving != 0 ? Vector3f{} : Vector3f{toTrail.x * trailSpeed, 0.0f, toTrail.z * trailSpeed};
     const Vector3f toTarget = flatUnit(lead.position, targetPosition);
     lead.targetVelocity = leadMoving != 0 ? Vector3f{toTarget.x * leadSpeed, 0.0f, toTarget.z * leadSpeed} : Vector3f{};
-    // The ends go at their drive.
-    lead.velocity = Vector3f{lead.targetVelocity.x, lead.velocity.y, lead.targetVelocity.z};
-    trail.velocity = Vector3f{trail.targetVelocity.x, trail.velocity.y, trail.targetVelocity.z};
+    // The ends take up their drive as they move (each sphere's own update).
     pullInnerSpheres();
 }
 

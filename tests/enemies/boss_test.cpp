@@ -1749,6 +1749,33 @@ TEST_F(BossTest, TheSlimesSpheresAreCreaturesThatSinkOntoTheFloor) {
     mapMgr = nullptr;
 }
 
+// The slime crawls like an inchworm on its ends' drives: the lead sphere takes up its drive toward
+// the target as it moves while the trail waits; stretched beyond s10 (200) the lead waits and the
+// trail follows at s00 (50).
+TEST_F(BossTest, TheSlimeCrawlsOnItsEndsDrives) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->leadSpeed = 60.0f;
+    slime->targetPosition = Vector3f{1000.0f, 0.0f, 0.0f};
+    SlimeCreature& lead = *slime->spheres[slime->leadIndex];
+    SlimeCreature& trail = *slime->spheres[slime->trailIndex];
+    slime->crawl();
+    EXPECT_FLOAT_EQ(lead.targetVelocity.x, 60.0f);
+    EXPECT_FLOAT_EQ(lead.velocity.x, 0.0f);  // taken up as it moves, not at once
+    EXPECT_FLOAT_EQ(trail.targetVelocity.x, 0.0f);
+    int frames = 0;
+    for (; frames < 600 && slime->leadMoving != 0; ++frames) {
+        for (SlimeCreature* s : slime->spheres) s->update();
+        EXPECT_LE(lead.velocity.x, 60.0f + 0.01f);
+        slime->crawl();
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_GT(lead.position.x - trail.position.x, 200.0f);
+    EXPECT_FLOAT_EQ(lead.targetVelocity.x, 0.0f);
+    EXPECT_NEAR(trail.targetVelocity.x, 50.0f, 0.01f);
+}
+
 // The Budlet inside the body drown: one sphere part is looked into a frame ('stk1' to 'stk4' in
 // turn), within its own radius from the field; blue Budlet never drown.
 TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
