@@ -611,7 +611,7 @@ void GoalItem::absorb(ItemCreature& onion) {
     playOn(onion, kSeAbsorb);
 }
 
-int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
+int GoalItem::acceptPellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
     const int count = pelletColour == onion.colour ? ownSprouts : otherSprouts;
     kAILog.print("pellet in : %d sprouts of colour %d\n", count, onion.colour);
     // The graph lets them out one by one; a pellet worth nothing fires two fireworks instead.

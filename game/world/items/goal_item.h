@@ -85,7 +85,7 @@ public:
     // `otherSprouts`, which the Onion's graph lets out one by one (one the field has no room for
     // stays inside as a leaf); a negative count gives two fireworks instead, with their sound.
     // Answers the sprouts.
-    static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
+    static int acceptPellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
     // A Budlet kept in the Onions' stock: the colour's stage count, its Onion and the statistics.
     static void storeBudlet(int colour, int stage);
     // The same, kept in that Onion (a sprout it had no room to let out).
