@@ -2825,6 +2825,30 @@ TEST_F(ProgramStartTest, TheHdProfileDrawsTheDayWithItsHdModels) {
     EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
 }
 
+// Captains played as Budlet characters are drawn on the hd profile as those Budlets' HD models
+// with their leaf: the red Budlet's model, which no Budlet of the day asks for, is loaded for the
+// first captain, and neither captain's figure shows.
+TEST_F(ProgramStartTest, TheHdProfileDrawsBudletCaptainsWithTheirHdBudletModels) {
+    runAssetsTool("hd");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    const auto result = run({"--coop-direct", "--coop-captains=budlet-red,budlet-blue", "--netplay-deterministic",
+                             "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "hd_budlet_captains.png");
+    constexpr int kHdPixels = 100;
+    EXPECT_GT(colourPlace(frame, DayColour::HdModel).pixels, kHdPixels);
+    EXPECT_EQ(colourPlace(frame, DayColour::Captain).pixels, 0);
+    for (const int kind : {3, 4, 6}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        EXPECT_NE(result.output.find(loaded), std::string::npos) << loaded << result.output;
+    }
+    EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
+}
+
 // The maintenance command line installs a captain's COLLADA package into the model file the game
 // opens; a package whose document has no skins is refused with the reader's message.
 // The second captain's HUD portrait is an art picture looked up in Load/Art: a file there that is
