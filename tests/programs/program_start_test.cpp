@@ -1817,6 +1817,26 @@ TEST_F(ProgramStartTest, AMissionChosenInTheCustomMapsMenuIsPlayedAndRecorded) {
     EXPECT_TRUE(records.ends_with("days=1\n")) << records;
 }
 
+// The captain grid a one-player mission leads to, on the HD models: the replayed pad reaches it,
+// its previews' shapes load once in the grid's order (the captains', the blue Budlet's as the base
+// of the shared animations, then each Budlet colour's and the Sporelet's), it is drawn, and no day
+// starts while it stays open.
+TEST_F(ProgramStartTest, TheCaptainGridLoadsAndDrawsItsPreviews) {
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    platform::ProcessResult shown;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("captain-grid", nullptr, shown));
+    std::vector<std::string> opened;
+    for (const char* shape : {"nv3", "blu", "red", "yel", "blu", "kin"})
+        opened.push_back(std::string("[PC Port] DVDOpen(\"dataDir/budls/") + shape + "Model.mod\")");
+    EXPECT_TRUE(printsInOrder(shown.output, opened)) << shown.output;
+    EXPECT_EQ(shown.output.find("entering the main game"), std::string::npos) << shown.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "captain_grid.png");
+}
+
 // The map maker's test run of a campaign: the zone named on the command line is played with the
 // state text's slot (in Spanish, the campaigns' own language) and no slot is ever written; a folder
 // without campaign.json is refused.

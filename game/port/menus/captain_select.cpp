@@ -574,10 +574,14 @@ void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
 void captainSelectInput() {
     if (!gSelect.open) return;
     const MenuHooks& h = menuHooks();
-    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
+    // A replay drives the grid with its pad records alone: a key, a controller or the pointer
+    // would make the run differ.
+    const bool replay = h.inputReplaying != nullptr && h.inputReplaying();
+    MenuSignals in =
+        h.readSourceSignals != nullptr ? h.readSourceSignals(!replay, replay ? -1 : 0, true) : MenuSignals{};
     const std::uint32_t t = now();
     int selected = gSelect.selected;
-    const int p = captainPointerTargets(selected, before(t, gSelect.guardUntil));
+    const int p = replay ? 0 : captainPointerTargets(selected, before(t, gSelect.guardUntil));
     gSelect.selected = selected;
     in.confirm |= p == 1;
     in.previousPage |= p == 2;
