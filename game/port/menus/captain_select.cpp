@@ -482,7 +482,8 @@ void drawCaptainPreview(int id, int x, int y, int height, int layerWidth, int la
     gfx->useMatrix(modelView, 0);
     shape->updateAnim(*gfx, modelView);
     gfx->useIdentityMatrix();
-    shape->draw(*gfx, camera);
+    const MenuHooks& hooks = menuHooks();
+    if (hooks.drawPreviewModel == nullptr || !hooks.drawPreviewModel(*gfx, *shape, id)) shape->draw(*gfx, camera);
 
     // Back to the renderer's own state.
     gfx->applyMaterial(nullptr, 0);

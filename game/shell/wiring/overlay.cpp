@@ -190,6 +190,7 @@ void wireOverlay() {
     menus.controllerName = controllerName;
     menus.hdModelFileExists = hdModelFileExists;
     menus.captainPreviewShape = captainPreviewShape;
+    menus.drawPreviewModel = drawCharacterPreviewModel;
     menus.forgetCaptainPreviews = forgetCharacterPreviews;
     menus.advanceCaptainPreviews = advanceCharacterPreviews;
     menus.openFilePicker = openFilePicker;

@@ -490,6 +490,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels);
     list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels);
     list.entry(menuSeam, "captainPreviewShape", menus.captainPreviewShape, kHdModels);
+    list.entry(menuSeam, "drawPreviewModel", menus.drawPreviewModel, kHdModels);
     list.entry(menuSeam, "forgetCaptainPreviews", menus.forgetCaptainPreviews, kHdModels);
     list.entry(menuSeam, "advanceCaptainPreviews", menus.advanceCaptainPreviews, kHdModels);
     list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);

@@ -438,6 +438,11 @@ public:
     // its leaf, and finds the antenna tip; false for a character with no set, or a set not loaded,
     // when the captain keeps its own body.
     bool bindBudletModel(Graphics& gfx, int characterId, std::uint32_t tint);
+    // The look of a Budlet character on its posed Budlet body: the installed model chosen for the
+    // set's colour, its own HD kind (ids 6 to 8), its colour's HD Budlet, else the body itself, in
+    // the set's colour, and the leaf on the stem tip (or the installed model's head) when given;
+    // false for a character with no set. The captain's draw and the captain menus' previews use it.
+    static bool drawBudletBody(Graphics& gfx, Shape& body, int characterId, bool coopTinted, Shape* leafShape);
     // The target plays the source's animation at the source's frame (clamped to the target's
     // animation) when its animation list has it; else it keeps what it plays, or stands.
     static void mirrorAnimator(const BaniAnimator& source, BaniAnimator& target, AnimMgr& mgr);

@@ -64,31 +64,10 @@ void Navi::mirrorAnimator(const BaniAnimator& source, BaniAnimator& target, Anim
     target.startAnim(source.current == nullptr ? Animator::kLoop : source.mode, standing);
 }
 
-bool Navi::bindBudletModel(Graphics& gfx, int characterId, std::uint32_t tint) {
+bool Navi::drawBudletBody(Graphics& gfx, Shape& body, int characterId, bool coopTinted, Shape* leafShape) {
     const int set = budletModelSetOf(characterId);
     if (set == kNoSet || gfx.currentCamera == nullptr) return false;
-    BudlMgr::loadShapes();
-    BudlModelSet& models = BudlMgr::modelSets[set];
-    if (models.shape == nullptr || BudlMgr::animMgr == nullptr) return false;
-    Shape& body = *models.shape;
-    if (set != hdModelSet) {
-        hdLowerAnimator.init(&models.contexts[0], BudlMgr::animMgr, BudlMgr::motionTable());
-        hdUpperAnimator.init(&models.contexts[1], BudlMgr::animMgr, BudlMgr::motionTable());
-        hdModelSet = set;
-    }
-    mirrorAnimator(lowerAnimator, hdLowerAnimator, *BudlMgr::animMgr);
-    mirrorAnimator(upperAnimator, hdUpperAnimator, *BudlMgr::animMgr);
-    hdLowerAnimator.updateContext();
-    hdUpperAnimator.updateContext();
-    gfx.useMatrix(viewMatrix, 0);
-    body.updateAnim(gfx, viewMatrix, this);
-    gfx.useIdentityMatrix();
-
     const BudlModelHooks& hooks = Budl::modelHooks;
-    const bool coopTinted = tint != 0xFFFFFFFFu;
-    const Colour vertexTint{std::uint8_t(tint), std::uint8_t(tint >> 8), std::uint8_t(tint >> 16),
-                            std::uint8_t(tint >> 24)};
-    if (coopTinted && hooks.setVertexTint != nullptr) hooks.setVertexTint(&vertexTint);
     // The set's models are shared with the Budlets, each of which sets its colour before it draws.
     if (body.materials.count > 0)
         body.materials[0].colour = set == kMushroomSet ? Budl::kMushroomTint : Budl::colourTint(set);
@@ -113,17 +92,45 @@ bool Navi::bindBudletModel(Graphics& gfx, int characterId, std::uint32_t tint) {
     }
     if (!drawn) body.draw(gfx, *gfx.currentCamera);
 
-    Shape* leafShape = BudlMgr::headShapes[0];
     const bool hasStemTip = body.animMatrices != nullptr && body.joints.count > kLeafJoint;
-    if (set != kMushroomSet && leafShape != nullptr && (leafFromModel || hasStemTip)) {
-        if (!leafFromModel) leaf = body.getAnimMatrix(kLeafJoint);
-        gfx.useMatrix(leaf, 0);
-        leafShape->updateAnim(gfx, leaf, this);
-        gfx.useIdentityMatrix();
-        if (!drawHd(*leafShape, kHdLeafKind)) leafShape->draw(gfx, *gfx.currentCamera);
+    if (set == kMushroomSet || leafShape == nullptr || !(leafFromModel || hasStemTip)) return true;
+    if (!leafFromModel) leaf = body.getAnimMatrix(kLeafJoint);
+    gfx.useMatrix(leaf, 0);
+    leafShape->updateAnim(gfx, leaf);
+    gfx.useIdentityMatrix();
+    if (!drawHd(*leafShape, kHdLeafKind)) leafShape->draw(gfx, *gfx.currentCamera);
+    return true;
+}
+
+bool Navi::bindBudletModel(Graphics& gfx, int characterId, std::uint32_t tint) {
+    const int set = budletModelSetOf(characterId);
+    if (set == kNoSet || gfx.currentCamera == nullptr) return false;
+    BudlMgr::loadShapes();
+    BudlModelSet& models = BudlMgr::modelSets[set];
+    if (models.shape == nullptr || BudlMgr::animMgr == nullptr) return false;
+    Shape& body = *models.shape;
+    if (set != hdModelSet) {
+        hdLowerAnimator.init(&models.contexts[0], BudlMgr::animMgr, BudlMgr::motionTable());
+        hdUpperAnimator.init(&models.contexts[1], BudlMgr::animMgr, BudlMgr::motionTable());
+        hdModelSet = set;
     }
+    mirrorAnimator(lowerAnimator, hdLowerAnimator, *BudlMgr::animMgr);
+    mirrorAnimator(upperAnimator, hdUpperAnimator, *BudlMgr::animMgr);
+    hdLowerAnimator.updateContext();
+    hdUpperAnimator.updateContext();
+    gfx.useMatrix(viewMatrix, 0);
+    body.updateAnim(gfx, viewMatrix, this);
+    gfx.useIdentityMatrix();
+
+    const bool coopTinted = tint != 0xFFFFFFFFu;
+    const Colour vertexTint{std::uint8_t(tint), std::uint8_t(tint >> 8), std::uint8_t(tint >> 16),
+                            std::uint8_t(tint >> 24)};
+    const BudlModelHooks& hooks = Budl::modelHooks;
+    if (coopTinted && hooks.setVertexTint != nullptr) hooks.setVertexTint(&vertexTint);
+    drawBudletBody(gfx, body, characterId, coopTinted, BudlMgr::headShapes[0]);
     if (coopTinted && hooks.setVertexTint != nullptr) hooks.setVertexTint(nullptr);
 
+    const bool hasStemTip = body.animMatrices != nullptr && body.joints.count > kLeafJoint;
     // The antenna lights sit on the stem tip, in the world.
     antennaOnTip = hasStemTip;
     if (hasStemTip && ambrel::det::isNotSecondPass()) {
