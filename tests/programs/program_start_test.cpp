@@ -1864,6 +1864,50 @@ TEST_F(ProgramStartTest, ACampaignChosenInTheCustomMapsMenuPlaysItsStartZone) {
     EXPECT_LT(slot.find("z.cave="), slot.find("z.meadow=")) << slot;
 }
 
+// The captain grid a one-player mission leads to, on the HD models: the replayed pad reaches it,
+// its previews' shapes load once in the grid's order (the captains', the blue Budlet's as the base
+// of the shared animations, then each Budlet colour's and the Sporelet's), it is drawn, and no day
+// starts while it stays open.
+TEST_F(ProgramStartTest, TheCaptainGridLoadsAndDrawsItsPreviews) {
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    platform::ProcessResult shown;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("captain-grid", nullptr, shown));
+    std::vector<std::string> opened;
+    for (const char* shape : {"nv3", "blu", "red", "yel", "blu", "kin"})
+        opened.push_back(std::string("[PC Port] DVDOpen(\"dataDir/budls/") + shape + "Model.mod\")");
+    EXPECT_TRUE(printsInOrder(shown.output, opened)) << shown.output;
+    EXPECT_EQ(shown.output.find("entering the main game"), std::string::npos) << shown.output;
+    // The captains', Duffo's, the three Budlet colours' and the leaf's HD models, each read once.
+    for (const int kind : {0, 2, 3, 4, 5, 6}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        const std::size_t at = shown.output.find(loaded);
+        EXPECT_NE(at, std::string::npos) << loaded << shown.output;
+        EXPECT_EQ(shown.output.find(loaded, at + 1), std::string::npos) << "loaded twice: " << loaded;
+    }
+    EXPECT_EQ(shown.output.find("[HD Models] disabled"), std::string::npos) << shown.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "captain_grid.png");
+    // The previews stand in the grid's dim light: a colour is told by its channels' shares alone.
+    const auto count = [&frame](auto isColour) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+            n += isColour(int(frame.pixels[i]), int(frame.pixels[i + 1]), int(frame.pixels[i + 2])) ? 1 : 0;
+        return n;
+    };
+    constexpr int kPreviewPixels = 20;  // each preview is some 10 x 12 pixels of the dumped frame
+    const int hd = count([](int r, int g, int b) {
+        return g >= 40 && inShare(r, g, 0.3f, 0.7f) && inShare(b, g, 0.45f, 0.85f);  // the mint HD models
+    });
+    EXPECT_GT(hd, 4 * kPreviewPixels) << "the captains' and the Budlets' HD previews";
+    const int sporelet = count([](int r, int g, int b) {
+        return b >= 20 && g < 8 && inShare(r, b, 0.35f, 0.65f);  // the Sporelet's purple tint
+    });
+    EXPECT_GT(sporelet, kPreviewPixels / 2) << "the Sporelet's preview";
+}
+
 // The map maker's test run of a campaign: the zone named on the command line is played with the
 // state text's slot (in Spanish, the campaigns' own language) and no slot is ever written; a folder
 // without campaign.json is refused.
@@ -2905,6 +2949,30 @@ TEST_F(ProgramStartTest, TheHdProfileDrawsTheDayWithItsHdModels) {
         const std::size_t at = result.output.find(loaded);
         EXPECT_NE(at, std::string::npos) << loaded << result.output;
         EXPECT_EQ(result.output.find(loaded, at + 1), std::string::npos) << "loaded twice: " << loaded;
+    }
+    EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
+}
+
+// Captains played as Budlet characters are drawn on the hd profile as those Budlets' HD models
+// with their leaf: the red Budlet's model, which no Budlet of the day asks for, is loaded for the
+// first captain, and neither captain's figure shows.
+TEST_F(ProgramStartTest, TheHdProfileDrawsBudletCaptainsWithTheirHdBudletModels) {
+    runAssetsTool("hd");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    const auto result = run({"--coop-direct", "--coop-captains=budlet-red,budlet-blue", "--netplay-deterministic",
+                             "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "hd_budlet_captains.png");
+    constexpr int kHdPixels = 100;
+    EXPECT_GT(colourPlace(frame, DayColour::HdModel).pixels, kHdPixels);
+    EXPECT_EQ(colourPlace(frame, DayColour::Captain).pixels, 0);
+    for (const int kind : {3, 4, 6}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        EXPECT_NE(result.output.find(loaded), std::string::npos) << loaded << result.output;
     }
     EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
 }

@@ -482,7 +482,8 @@ void drawCaptainPreview(int id, int x, int y, int height, int layerWidth, int la
     gfx->useMatrix(modelView, 0);
     shape->updateAnim(*gfx, modelView);
     gfx->useIdentityMatrix();
-    shape->draw(*gfx, camera);
+    const MenuHooks& hooks = menuHooks();
+    if (hooks.drawPreviewModel == nullptr || !hooks.drawPreviewModel(*gfx, *shape, id)) shape->draw(*gfx, camera);
 
     // Back to the renderer's own state.
     gfx->applyMaterial(nullptr, 0);
@@ -574,10 +575,14 @@ void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
 void captainSelectInput() {
     if (!gSelect.open) return;
     const MenuHooks& h = menuHooks();
-    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
+    // A replay drives the grid with its pad records alone: a key, a controller or the pointer
+    // would make the run differ.
+    const bool replay = h.inputReplaying != nullptr && h.inputReplaying();
+    MenuSignals in =
+        h.readSourceSignals != nullptr ? h.readSourceSignals(!replay, replay ? -1 : 0, true) : MenuSignals{};
     const std::uint32_t t = now();
     int selected = gSelect.selected;
-    const int p = captainPointerTargets(selected, before(t, gSelect.guardUntil));
+    const int p = replay ? 0 : captainPointerTargets(selected, before(t, gSelect.guardUntil));
     gSelect.selected = selected;
     in.confirm |= p == 1;
     in.previousPage |= p == 2;
