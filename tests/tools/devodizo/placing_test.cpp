@@ -42,7 +42,8 @@ TEST_F(PlacingTest, SnappedPointSelectsTheNewElementAndCountsAChange) {
     };
     for (const Case& c : {Case{112.4f, -37.5f, 100, -50}, Case{-12.5f, 12.5f, -25, 25}}) {
         App& app = app_;
-        app.doc.reset({}, "");
+        const ambrel::MapDoc empty;  // named: the cross compiler warns falsely about a temporary's strings
+        app.doc.reset(empty, "");
         placeAt(9, "objects/rock.mod", "", c.x, c.z);
         ASSERT_EQ(app.doc.doc.props.size(), 1u);
         const ambrel::MapProp& prop = app.doc.doc.props[0];

@@ -267,7 +267,8 @@ TEST_F(DecorateTest, OneSeedPlacesTheSameProps) {
     paint(20, 100, -50);
     App other;
     other.ticks = app_.ticks;
-    other.doc.reset(ambrel::MapDoc{}, "");
+    const ambrel::MapDoc empty;  // named: the cross compiler warns falsely about a temporary's strings
+    other.doc.reset(empty, "");
     other.doc.doc.rotate180 = false;
     other.tool = kToolDecorate;
     for (int k = 0; k < 20; ++k) other.applyBrush(100, 0, -50, 0.016f);
