@@ -9,6 +9,10 @@
 
 namespace am {
 
+namespace {
+constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
+}  // namespace
+
 void App::drawWelcome() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
@@ -29,10 +33,16 @@ void App::drawEditor() {
     if (ImGui::Begin("##editor", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(doc.doc.name.c_str());
+        ImGui::SameLine(0.0f, kNameGap);
         drawReadyButton();
+        // The rest of the background stands right of the toolbar, which would cover it.
+        ImGui::SetCursorPosY(kToolbarTop);
+        ImGui::Indent(kToolbarWidth);
         drawSidePanelTabs();
         drawToasts();
+        ImGui::Unindent(kToolbarWidth);
     }
     ImGui::End();
     drawEditorTools();

@@ -208,6 +208,8 @@ TEST_F(MapChecksTest, TheCacheFollowsChangesAtOnceAndTheClockOncePerSecond) {
 
 TEST_F(MapChecksTest, ReadyButtonCountsErrorsAndMoveInsideMakesItReady) {
     auto hasButton = [this](const char* label) {
+        // Two frames: the toolbar takes the keyboard focus the frame after it first appears.
+        frame(ui_);
         frame(ui_);
         ImVec2 centre;
         return findItem("##editor", label, ui_, centre);
