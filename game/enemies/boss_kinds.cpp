@@ -353,7 +353,7 @@ void Kogane::behave() {
                 startEffects({kKoganePuff}, position);
             }
             targetVelocity = Vector3f{};
-            return;
+            break;
         }
         case 2:  // walking
             wanderTimer += frameTime();
