@@ -11,6 +11,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/menu_texture.h"
 #include "game/port/menus/menu_pointer.h"
+#include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -64,7 +65,14 @@ const char* const kPortraits[] = {"coop_vellick",   "coop_duffo",     "coop_budl
                                   "coop_budl_blue", "coop_president", "coop_budl_white", "coop_budl_purple",
                                   "coop_sprigling", "coop_sporelet"};
 
-std::uint32_t now() { return captainMenuClock != nullptr ? captainMenuClock() : SDL_GetTicks(); }
+std::uint32_t now() {
+    if (captainMenuClock != nullptr) return captainMenuClock();
+    // Under a replay the guards run on the replay's ticks, so a replay meets them on the same tick
+    // on every run and machine.
+    if (menuHooks().inputReplaying != nullptr && menuHooks().inputReplaying())
+        return std::uint32_t(float(det::currentTick()) * 1000.0f * det::fixedStep(gsys->frameRateMode));
+    return SDL_GetTicks();
+}
 bool before(std::uint32_t t, std::uint32_t until) { return static_cast<std::int32_t>(t - until) < 0; }
 
 int customCount() {

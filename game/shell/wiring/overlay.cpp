@@ -13,7 +13,6 @@
 #include "game/hdmodel/character_preview.h"
 #include "game/hdmodel/hd_rig.h"
 #include "game/port/input_hook.h"
-#include "game/port/menus/captain_select.h"
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/mission_overlay.h"
 #include "game/port/menus/part_race_menu.h"
@@ -25,7 +24,6 @@
 #include "game/port/overlay/quick_load_progress.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
-#include "game/port/run_mode.h"
 #include "game/port/speedrun_frame.h"
 #include "game/port/splits_timer_client.h"
 #include "game/port/ui/menu_widgets.h"
@@ -58,7 +56,6 @@
 #include "game/world/flow/one_player_section.h"
 #include "platform/files.h"
 #include "src/sysBrisel/shape/shape.h"
-#include "src/sysBrisel/system/system.h"
 
 namespace ambrel::shell {
 
@@ -171,12 +168,6 @@ void wireOverlay() {
     // device presses and player sources of the controllers menu.
     menus.readSignals = menu::readSetupMenuSignals;
     menus.inputReplaying = det::isReplaying;
-    // The captain grid's input guard runs on the replay's ticks, so a replay meets it on the same tick
-    // on every run and machine.
-    menu::captainMenuClock = [] {
-        if (!det::isReplaying()) return SDL_GetTicks();
-        return std::uint32_t(float(det::currentTick()) * 1000.0f * det::fixedStep(gsys->frameRateMode));
-    };
     menus.readSourceSignals = menu::readSourceSignals;
     menus.resetInput = menu::resetInputRepeat;
     menus.pressedScancode = menu::pressedScancode;
