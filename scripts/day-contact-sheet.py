@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays a scripted day on its synthetic profile and writes one frame a second of it as a contact sheet.
 
-    scripts/day-contact-sheet.py SCRIPT OUT.png [--build build/linux-release] [--scale 0.5] [--columns 6]
+    scripts/day-contact-sheet.py SCRIPT OUT.png [--build build/linux-release-tests] [--scale 0.5] [--columns 6]
     scripts/day-contact-sheet.py --frames FOLDER OUT.png      (a folder of frame dumps already made)
 
 The program dumps every fifteenth presented frame (BUDLET_FRAME_DUMP) and presents sixty frames a
@@ -116,7 +116,8 @@ def main():
     parser.add_argument("script", nargs="?", help="a pad script named by ambrel-test-assets pads --list")
     parser.add_argument("out", help="the contact sheet to write (PNG)")
     parser.add_argument("--frames", help="make the sheet from this folder of dumps instead of playing")
-    parser.add_argument("--build", default="build/linux-release")
+    parser.add_argument("--build", default="build/linux-release-tests",
+                        help="an optimised build folder with the tests on (it holds ambrel-test-assets)")
     parser.add_argument("--scale", type=float, default=0.5, help="BUDLET_RENDER_SCALE of the run")
     parser.add_argument("--columns", type=int, default=6)
     parser.add_argument("--keep", help="play in this folder and keep it (frames, run.log)")
