@@ -217,6 +217,10 @@ void retargetSkeleton(const HdModel& model, const Shape& shape, std::vector<HdMa
 bool bindAndDrawHdModel(Graphics& gfx, Shape& shape, HdModel* model, const HdModelKind& row, std::uint32_t colour,
                         std::uint8_t highlight) {
     if (model == nullptr || shape.animMatrices == nullptr || !checkHdRig(*model, row, shape)) return false;
+    // The rig stays as the first shape settled it; a shape with fewer joints cannot carry the model.
+    for (const HdBone& bone : model->bones) {
+        if (bone.joint >= shape.joints.count) return false;
+    }
     std::vector<HdMatrix> skin(model->bones.size(), HdMatrix{});
     if ((model->flags & kRetargeted) != 0) {
         retargetSkeleton(*model, shape, skin, nullptr);

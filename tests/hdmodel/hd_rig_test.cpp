@@ -242,6 +242,23 @@ TEST(HdRigTest, RetargetingAtTheBindPoseEqualsTheDirectPath) {
     for (std::size_t j = 0; j < frames.size(); ++j) expectNear(frames[j], hdMatrixOf(fixture.current[j]), "frame");
 }
 
+// The rig is settled on the first shape; a later shape with fewer joints than the rig names cannot
+// carry the model, and its joints are never read past their end.
+TEST(HdRigTest, ASettledRigIsNotDrawnOnAShapeWithFewerJoints) {
+    HdShapeFixture first(12, {});
+    HdModel model = standardModel(first);
+    test::HeadlessGraphics gfx;
+    gx::setGlSuppressed(true);
+    for (const std::uint32_t flags : {0u, 1u}) {  // the direct and the retargeted path
+        model.flags = flags;
+        EXPECT_TRUE(bindAndDrawHdModel(gfx, first.shape, &model, hdModelKinds[0], 0xFFFFFFFFu, 0)) << flags;
+        HdShapeFixture fewer(3, {});
+        EXPECT_FALSE(bindAndDrawHdModel(gfx, fewer.shape, &model, hdModelKinds[0], 0xFFFFFFFFu, 0)) << flags;
+        EXPECT_TRUE(model.loaded) << "the model stays on for the shapes it fits";
+    }
+    gx::resetGlSuppression();
+}
+
 TEST(HdRigTest, TheLaterBoneOnAJointSetsItsBindPosition) {
     HdShapeFixture fixture(12, {});
     const auto frames = [&fixture](HdModel model) {

@@ -9,6 +9,8 @@
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_state.h"
+#include "game/gx/state/readable_memory.h"
+#include "platform/system_info.h"
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/headless_graphics.h"
 
@@ -16,6 +18,10 @@ namespace ambrel {
 namespace {
 
 constexpr float kTolerance = 1e-5f;
+
+// The descriptor history reads its switch once, on the first descriptor call of the process: set
+// before any test runs.
+const bool kWildVertsOn = (platform::setEnv("BUDLET_WILD_VERTS", "1"), true);
 const HdMatrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 
 HdVertex vertexAt(float x, float y, float z) {
@@ -160,6 +166,29 @@ TEST_F(HdSkinnedGlTest, TheGamesDepthBlendCullAndAlphaCompareComeBack) {
     EXPECT_NEAR(after.alphaRef1 * 255.0f, 20.0f, 1e-3f);
     EXPECT_EQ(after.tevStageCount, 1);
     EXPECT_TRUE(gx::tevStageHasPreset(0, gx::kTevModulate));
+}
+
+TEST_F(HdSkinnedGlTest, WithWildVertsOnTheDescriptorChangesEnterTheHistory) {
+    ASSERT_TRUE(kWildVertsOn && gx::descriptorHistoryEnabled());
+    HdModel model;
+    model.bones.resize(1);
+    model.parts.push_back(screenPart({9, 9, 9, 255}));
+    uploadHdModelTextures(model);
+    const gx::DescriptorHistory& history = gx::context().descriptorHistory;
+    const std::uint32_t before = history.calls;
+    drawHdModelSkinned(gfx_, model, hdModelKinds[0], std::vector<HdMatrix>{kIdentity}, 0xFFFFFFFFu, 0);
+    ASSERT_GE(history.calls, before + 3);
+    // Cleared, then position and texture coordinate 0 direct, as the draw set them.
+    const gx::DescriptorCall expected[] = {{before, 0, 0, 1},
+                                           {before + 1, gx::kAttrPosition, gx::kDescDirect, 0},
+                                           {before + 2, gx::kAttrTexCoord0, gx::kDescDirect, 0}};
+    for (const gx::DescriptorCall& e : expected) {
+        const gx::DescriptorCall& got = history.ring[e.number % gx::kDescriptorHistorySize];
+        EXPECT_EQ(got.number, e.number);
+        EXPECT_EQ(got.attribute, e.attribute) << e.number;
+        EXPECT_EQ(got.type, e.type) << e.number;
+        EXPECT_EQ(got.clearAll, e.clearAll) << e.number;
+    }
 }
 
 }  // namespace
