@@ -329,6 +329,21 @@ TEST_F(BudlAITest, AWatchFailsWhenItsTargetHidesAndEndsAfterItsFrames) {
     watch.cleanup();
 }
 
+TEST_F(BudlAITest, TheWandersDebugTextNamesItsState) {
+    Budl& budl = born(Budl::kRed, Vector3f{});
+    ActRandomBoid wander(&budl);
+    const struct {
+        int state;
+        const char* text;
+    } cases[] = {{0, "ランダム"}, {1, "Boid"}, {2, "停止"}};
+    for (const auto& c : cases) {
+        wander.state = c.state;
+        char text[32] = {};
+        wander.getInfo(text, sizeof text);
+        EXPECT_STREQ(text, c.text) << "state " << c.state;
+    }
+}
+
 TEST_F(BudlAITest, TheWhistleCallsOnlyTheBudletsStrictlyInsideItsRadius) {
     Budl& inside = born(Budl::kBlue, Vector3f{49.9f, 0.0f, 0.0f});
     Budl& edge = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 50.0f});

@@ -169,6 +169,24 @@ TEST_F(WorkActionsTest, TheGroundSwingHitsAnEnemyOnlyInFrontAndAMushroomBudlAtAn
     }
 }
 
+// A Budl that would rather leap never swings from the ground, however close in front it is.
+TEST_F(WorkActionsTest, ABudlThatPrefersToLeapNeverSwingsFromTheGround) {
+    Enemy enemy;
+    enemy.position = Vector3f{0.0f, 0.0f, 15.0f};
+    Budl& budl = born(Budl::kBlue, Vector3f{});
+    attack(budl, enemy);
+    ActJumpAttack& act = jumpAttack(budl);
+    act.preferLeap = true;
+    for (int i = 0; i < 40 && act.state == ActJumpAttack::kApproach; ++i) {
+        budl.faceDirection = 0.0f;
+        budl.aiAction->exec();
+        ASSERT_NE(act.state, ActJumpAttack::kGroundAttack) << "tick " << i;
+    }
+    EXPECT_EQ(act.state, ActJumpAttack::kLeapAim);
+    EXPECT_EQ(enemy.hits, 0);
+    budl.kill(false);
+}
+
 // A target out of reach (flying, unclung) makes the Budl look about once, then the attack ends;
 // an ordinary Budl is no target outside two-captain play.
 TEST_F(WorkActionsTest, AFlyingTargetOrAPlainBudlEndsTheAttack) {

@@ -216,9 +216,12 @@ int ActJumpAttack::approach() {
     const float r = aimRadius();
     const float R = budl->getCentreRadius();
     bool toStep4 = false;
-    if (preferLeap && (aimPart == nullptr || aimPart->isStickable()) && ai::rand() < 0.1f) {
-        state = kLeapAim;
-        toStep4 = true;
+    // A Budl that would rather leap at a part it can cling to does not swing from the ground.
+    if (preferLeap && (aimPart == nullptr || aimPart->isStickable())) {
+        if (ai::rand() < 0.1f) {
+            state = kLeapAim;
+            toStep4 = true;
+        }
     } else if (std::fabs(t) < kPi / 10.0f && s < R + r + kSwingReach && !budl->isStuck()) {
         missed = false;
         budl->startMotion(kSwingMotion, kSwingMotion);

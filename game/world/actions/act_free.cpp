@@ -508,6 +508,6 @@ void ActRandomBoid::procAnimMsg(Budl& /*owner*/, Msg& msg) {
 }
 
 void ActRandomBoid::getInfo(char* buffer, int size) {
-    static const char* const kNames[4] = {"random", "Boid", "stop", "finish"};
+    static const char* const kNames[4] = {"ランダム", "Boid", "停止", "finish"};
     if (size > 0) std::snprintf(buffer, static_cast<std::size_t>(size), "%s", kNames[state & 3]);
 }

@@ -17,13 +17,13 @@
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/way_points.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
-#include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
 
 namespace {
@@ -490,26 +490,15 @@ int ActRescue::init(Creature* arg) {
 void ActRescue::chooseShore() {
     shore = budl->position;
     RouteMgr* routes = GameCoreSection::routeMgr;
-    PathFinder* finder = routes != nullptr ? routes->getPathFinder(FourCharId{"test"}) : nullptr;
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int i = 0; finder != nullptr && i < finder->count; ++i) {
-        const WayPoint& w = finder->points[i];
-        if (w.enabled == 0 || (w.flags & WayPoint::kInWater) != 0) continue;
-        const float d = w.position.distance(budl->position);
-        if (best < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    if (best >= 0) {
-        const WayPoint& w = finder->points[best];
-        const float r = w.width;
-        shore = w.position;
-        if (bestDistance > r) {
-            Vector3f u = budl->position - w.position;
+    const WayPoint* w =
+        routes != nullptr ? way_points::getNearestWayPoint(*routes, FourCharId{"test"}, budl->position, true) : nullptr;
+    if (w != nullptr) {
+        const float r = w->width;
+        shore = w->position;
+        if (budl->position.distance(w->position) > r) {
+            Vector3f u = budl->position - w->position;
             u.normalise();
-            shore = w.position + u * (0.8f * r);
+            shore = w->position + u * (0.8f * r);
         }
     }
     shore.y += 30.0f;
