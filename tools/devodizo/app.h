@@ -25,8 +25,14 @@
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/toolbar.h"
 
 namespace am {
+
+// The decorate brush never takes a map past this many props, nor paints once the last compile had
+// more vertices than the game's budget leaves for it.
+inline constexpr std::size_t kMaxProps = 1500;
+inline constexpr std::size_t kMaxPreviewVertices = 225000;
 
 // The set-up screen's text fields hold at most this many bytes (and a terminating zero).
 inline constexpr std::size_t kSetupFieldBytes = 1024;
@@ -94,6 +100,30 @@ public:
     // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
     void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
 
+    // The editor screen's toolbar, tool options row and tool options panel.
+    void drawEditorTools();
+    // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
+    void drawToolbar(ImVec2 position, ImVec2 size);
+    // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
+    bool selectTool(int id);
+    void drawBrushOptions();
+    void drawSculptOptions();
+    void drawWaterOptions();
+    void drawZoneOptions();
+    void drawWallOptions();
+    void drawRampOptions();
+    void drawBrushStrip();
+    // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
+    bool applyRamp(const float low[3], const float high[3]);
+    // One application of the current brush tool at a ground point, dt the frame time in seconds.
+    void applyBrush(float x, float y, float z, float dt);
+    // The selected material over every slope at least as steep as `cliffSlope`.
+    void paintCliffs();
+    // One application of the decorate brush at (x, z).
+    void decorateAt(float x, float y, float z);
+    // The decorate brush's random generator: the next value in 0..1.
+    double decorRandomStep();
+
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
     std::function<std::uint64_t()> ticks;
@@ -132,7 +162,42 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
-    int tool = 0;     // the editor's current tool; 1 is the Place tool
+
+    // The tools' state; none of it is saved in the settings.
+    int tool = kToolMove;
+    int sculptMode = 0;
+    int brushShape = 0;  // 0 circle, 1 square
+    int brushEdge = 0;   // 0 soft, 1 hard
+    float brushSize = 150;
+    float sculptStrength = 150;
+    bool holeMode = false;
+    bool waterErase = false;
+    bool zoneRaise = true;
+    float zoneAmount = 100;
+    float wallHeight = 150;
+    float wallThickness = 40;
+    bool decorErase = false;
+    bool rampSecondStep = false;
+    float rampStart[3] = {};
+    bool rampHoverValid = false;
+    float rampHover[3] = {};
+    float rampWidth = 250;
+    bool rampSmooth = true;
+    float targetLevel = 0;      // set by the view at the first application of a press
+    bool pressApplied = false;  // the one-click relief modes then wait for the next press
+    int paintMaterial = 0;
+    float cliffSlope = 1.0f;
+    std::vector<std::string> decorModels{"objects/weeds/weed1.mod", "objects/plants/hutaba.mod",
+                                         "objects/plants/hae.mod"};
+    float decorDensity = 6;
+    float decorSizeVariety = 0.25f;
+    bool decorCollide = false;
+    bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
+    std::uint32_t decorRandom = 12345;
+    // What the tutorial overlay points at.
+    ScreenRect toolbarRect;
+    ScreenRect groundToolRect;
+    ScreenRect placeToolRect;
     PlaceItem place;  // what the Place tool puts down
     DecorFilter decorFilter;
 };

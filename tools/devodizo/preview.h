@@ -20,6 +20,7 @@ struct PreviewResult {
     bool compiled = false;
     bool playable = false;
     std::string message;
+    std::size_t vertexCount = 0;
 };
 
 class Preview {
