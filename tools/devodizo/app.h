@@ -124,6 +124,14 @@ public:
     // The decorate brush's random generator: the next value in 0..1.
     double decorRandomStep();
 
+    // The menu bar's history button with its popup of the latest steps.
+    void drawHistory();
+    // The status bar over the rectangle; the editor gives it the bottom of the work area.
+    void drawStatusBar(float x, float y, float w, float h);
+    // The translated name of a tool id ("" for no tool), and the current tool's usage hint.
+    std::string toolName(int id) const;
+    std::string toolHint() const;
+
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
     std::function<std::uint64_t()> ticks;
@@ -162,6 +170,11 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    // Read by the status bar: the last save in seconds of the program clock (-1 before the first
+    // of this run) and the ground point under the mouse in the 3D view.
+    double savedAt = -1;
+    bool cursorValid = false;
+    float cursorPos[3] = {};
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
@@ -198,7 +211,8 @@ public:
     ScreenRect toolbarRect;
     ScreenRect groundToolRect;
     ScreenRect placeToolRect;
-    PlaceItem place;  // what the Place tool puts down
+    std::vector<Vec3> strokePoints;  // the strokes tool's points so far
+    PlaceItem place;                 // what the Place tool puts down
     DecorFilter decorFilter;
 };
 

@@ -6,6 +6,7 @@
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/panel_widgets.h"
+#include "tools/devodizo/status_bar.h"
 
 namespace am {
 
@@ -30,10 +31,15 @@ void App::drawEditor() {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         ImGui::TextUnformatted(doc.doc.name.c_str());
+        // The menu bar's place until the editor's menu bar comes.
+        ImGui::SameLine();
+        drawHistory();
         drawToasts();
     }
     ImGui::End();
     drawEditorTools();
+    drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
+                  viewport->WorkSize.x, kStatusBarHeight);
 
     const ImGuiIO& io = ImGui::GetIO();
     if (io.KeyCtrl && !io.WantTextInput) {

@@ -4,6 +4,7 @@
 
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/panel_widgets.h"
+#include "tools/devodizo/status_bar.h"
 
 namespace am {
 
@@ -26,7 +27,7 @@ void App::drawEditorTools() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 origin = viewport->Pos;
     const ImVec2 size = viewport->Size;
-    drawToolbar(ImVec2(origin.x, origin.y + kTop), ImVec2(kToolbarWidth, size.y - kTop));
+    drawToolbar(ImVec2(origin.x, origin.y + kTop), ImVec2(kToolbarWidth, size.y - kTop - kStatusBarHeight));
 
     const float optionsLeft = origin.x + size.x - kOptionsWidth;
     if (usesBrushStrip(tool)) {
@@ -71,7 +72,7 @@ void App::drawEditorTools() {
     }
     if (block == nullptr) return;
     ImGui::SetNextWindowPos(ImVec2(optionsLeft, origin.y + kTop));
-    ImGui::SetNextWindowSize(ImVec2(kOptionsWidth, size.y - kTop));
+    ImGui::SetNextWindowSize(ImVec2(kOptionsWidth, size.y - kTop - kStatusBarHeight));
     if (ImGui::Begin("##tooloptions", nullptr, kPanelFlags)) (this->*block)();
     ImGui::End();
 }
