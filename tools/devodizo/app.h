@@ -124,6 +124,13 @@ public:
     // The decorate brush's random generator: the next value in 0..1.
     double decorRandomStep();
 
+    // The scene list of the side panel; selecting, hiding and locking enter no history.
+    void drawHierarchy();
+    bool isHidden(const ElementRef& ref) const;
+    bool isLocked(const ElementRef& ref) const;
+    // In or out of the list; an element that is then hidden or locked leaves the selection.
+    void toggleHidden(const ElementRef& ref);
+    void toggleLocked(const ElementRef& ref);
     // The menu bar's history button with its popup of the latest steps.
     void drawHistory();
     // The status bar over the rectangle; the editor gives it the bottom of the work area.
@@ -163,6 +170,8 @@ public:
     GroundGrid stageHeightGrid;
     GroundGrid propHeightGrid;
     bool moveBothPlayers = true;
+    std::int32_t previewDay = 0;     // the view's day filter of enemies, 0 every day
+    char hierarchySearch[128] = {};  // the scene list's search text
     bool helpRequested = false;
     int tutorialStep = -1;
     std::string startupMapPath;
@@ -214,6 +223,9 @@ public:
     std::vector<Vec3> strokePoints;  // the strokes tool's points so far
     PlaceItem place;                 // what the Place tool puts down
     DecorFilter decorFilter;
+
+private:
+    void drawHierarchyRow(const ElementRef& ref, int rowId);
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.

@@ -10,6 +10,14 @@
 
 namespace am {
 
+namespace {
+
+// The scene window's place beside the toolbar, over the lower half of the view.
+constexpr float kSceneLeft = 92.0f;
+constexpr float kSceneWidth = 300.0f;
+
+}  // namespace
+
 void App::drawWelcome() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
@@ -38,6 +46,16 @@ void App::drawEditor() {
     }
     ImGui::End();
     drawEditorTools();
+    // The scene list, in the side panel's place until the editor's side panel comes.
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(kSceneWidth, viewport->WorkSize.y * 0.5f - kStatusBarHeight));
+    if (ImGui::Begin("##scene", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        drawHierarchy();
+    }
+    ImGui::End();
     drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
                   viewport->WorkSize.x, kStatusBarHeight);
 
