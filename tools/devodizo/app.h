@@ -138,6 +138,8 @@ public:
     // The translated name of a tool id ("" for no tool), and the current tool's usage hint.
     std::string toolName(int id) const;
     std::string toolHint() const;
+    // The first-run tutorial's window and frame; after the panels have recorded their anchors.
+    void drawTutorial();
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -220,6 +222,10 @@ public:
     ScreenRect toolbarRect;
     ScreenRect groundToolRect;
     ScreenRect placeToolRect;
+    ScreenRect viewportRect;
+    ScreenRect propertiesRect;
+    ScreenRect testButtonRect;
+    int tutorialFocusedStep = -1;    // the step the tutorial window was last given focus for
     std::vector<Vec3> strokePoints;  // the strokes tool's points so far
     PlaceItem place;                 // what the Place tool puts down
     DecorFilter decorFilter;
@@ -227,6 +233,10 @@ public:
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);
 };
+
+// Where the tutorial's window goes beside the step's anchor, kept clear of the work area's right
+// and bottom edges.
+ImVec2 tutorialWindowPosition(int step, const ScreenRect& anchor, float workRight, float workBottom);
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
 std::string checkedAssets(const std::string& folder, std::string& error);

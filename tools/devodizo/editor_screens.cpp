@@ -56,8 +56,13 @@ void App::drawEditor() {
         drawHierarchy();
     }
     ImGui::End();
+    // The view's place for the tutorial until the 3D view's window comes: between the toolbar
+    // and the status bar.
+    viewportRect = {ImVec2(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y),
+                    ImVec2(viewport->WorkSize.x - kSceneLeft, viewport->WorkSize.y - kStatusBarHeight)};
     drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
                   viewport->WorkSize.x, kStatusBarHeight);
+    drawTutorial();
 
     const ImGuiIO& io = ImGui::GetIO();
     if (io.KeyCtrl && !io.WantTextInput) {
