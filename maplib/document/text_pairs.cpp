@@ -540,7 +540,7 @@ constexpr TextPair kPairs[] = {
     {"W: mover · E: girar · R: escalar · Q: giro por pasos · Supr: borrar · Ctrl+D: duplicar · F: ver de cerca · T: vista desde arriba", "W: move · E: rotate · R: scale · Q: rotate in steps · Del: delete · Ctrl+D: duplicate · F: look closely · T: top view"},
     {"Ver el tutorial otra vez", "Show the tutorial again"},
     {"Cambiar carpetas del juego", "Change game folders"},
-    {"Recuperar copia automática", "Recover automatic copy"},
+    {"Recuperar copia automática", "Recover automatic backup"},
     {"Cerrar", "Close"},
     {"Este es tu mapa", "This is your map"},
     {"Mantén el botón derecho del ratón y arrastra para girar la vista. Usa la rueda para acercarte o alejarte.", "Hold the right mouse button and drag to rotate the view. Use the wheel to zoom in or out."},

@@ -138,6 +138,10 @@ public:
     // The translated name of a tool id ("" for no tool), and the current tool's usage hint.
     std::string toolName(int id) const;
     std::string toolHint() const;
+    // The help window, opened by helpRequested (F1).
+    void drawHelp();
+    // Replaces the document with a copy of the game's own versus arena, named "Mi arena".
+    void newFromArena();
     // The first-run tutorial's window and frame; after the panels have recorded their anchors.
     void drawTutorial();
 

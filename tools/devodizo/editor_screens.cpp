@@ -25,6 +25,10 @@ void App::drawWelcome() {
     if (ImGui::Begin("##home", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
         if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
+        if (ImGui::Button(ambrel::tr("Copiar la arena del juego"), ImVec2(240.0f, 40.0f))) {
+            newFromArena();
+            screen = 3;
+        }
         drawToasts();
     }
     ImGui::End();
@@ -63,6 +67,7 @@ void App::drawEditor() {
     drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
                   viewport->WorkSize.x, kStatusBarHeight);
     drawTutorial();
+    drawHelp();
 
     const ImGuiIO& io = ImGui::GetIO();
     if (io.KeyCtrl && !io.WantTextInput) {
@@ -74,6 +79,7 @@ void App::drawEditor() {
         if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Home, false)) frameWholeMap();
         if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::T, false)) camera.topView = !camera.topView;
     }
+    if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::F1, false)) helpRequested = true;
 
     if (confirmCloseRequested) {
         ImGui::OpenPopup("##confirmclose");
