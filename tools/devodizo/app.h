@@ -138,6 +138,9 @@ public:
     // The translated name of a tool id ("" for no tool), and the current tool's usage hint.
     std::string toolName(int id) const;
     std::string toolHint() const;
+    // The view's minimap at `position`, w × h pixels: clicks and drags move the camera's target;
+    // sets (never clears) overMinimap while the mouse is over it.
+    void drawMinimap(ImVec2 position, float w, float h, bool& overMinimap);
     // The help window, opened by helpRequested (F1).
     void drawHelp();
     // Replaces the document with a copy of the game's own versus arena, named "Mi arena".
@@ -229,7 +232,9 @@ public:
     ScreenRect viewportRect;
     ScreenRect propertiesRect;
     ScreenRect testButtonRect;
-    int tutorialFocusedStep = -1;    // the step the tutorial window was last given focus for
+    int tutorialFocusedStep = -1;
+    bool dragging = false;  // a drag begun on the minimap, until the left button is released    // the step the
+                            // tutorial window was last given focus for
     std::vector<Vec3> strokePoints;  // the strokes tool's points so far
     PlaceItem place;                 // what the Place tool puts down
     DecorFilter decorFilter;
