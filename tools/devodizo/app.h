@@ -101,6 +101,9 @@ public:
     void decorateAt(float x, float y, float z);
     // The decorate brush's random generator: the next value in 0..1.
     double decorRandomStep();
+    // Applies the stroke of `strokePoints` as `strokeKind`; with too few points nothing happens.
+    void applyStroke();
+    void strokeTerrain(int kind);
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -172,6 +175,10 @@ public:
     bool decorCollide = false;
     bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
     std::uint32_t decorRandom = 12345;
+    std::vector<Vec3> strokePoints;
+    int strokeKind = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
+    float strokeWidth = 120;
+    float strokeDepth = 40;
     // What the tutorial overlay points at.
     ScreenRect toolbarRect;
     ScreenRect groundToolRect;

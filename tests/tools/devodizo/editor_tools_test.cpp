@@ -99,7 +99,8 @@ protected:
 };
 
 TEST_F(EditorToolsTest, TerrainToolMakesTheFlatGroundAGridOnce) {
-    open(ambrel::MapDoc{});
+    const ambrel::MapDoc flat;
+    open(flat);
     ASSERT_FALSE(app_.doc.doc.terrain.grid);
     clickTool(kToolRelief);
     EXPECT_EQ(app_.tool, kToolRelief);
@@ -205,7 +206,8 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
 TEST_F(EditorToolsTest, FlattenTheWholeMapCountsAStepOnlyWithAGrid) {
     for (const bool grid : {true, false}) {
         SCOPED_TRACE(grid);
-        ambrel::MapDoc map = grid ? gridMap() : ambrel::MapDoc{};
+        ambrel::MapDoc map;
+        if (grid) map = gridMap();
         std::fill(map.terrain.heights.begin(), map.terrain.heights.end(), std::int16_t{120});
         open(map);
         app_.tool = kToolRelief;
@@ -239,7 +241,8 @@ TEST_F(EditorToolsTest, RampsCarveTwiceOnSymmetricMapsInOneStep) {
     EXPECT_EQ(heightAt(-300, 0), 0);
 
     // Without a grid nothing is carved and nothing is touched.
-    open(ambrel::MapDoc{});
+    const ambrel::MapDoc flat;
+    open(flat);
     EXPECT_FALSE(app_.applyRamp(low, high));
     EXPECT_FALSE(app_.doc.pending);
 }
