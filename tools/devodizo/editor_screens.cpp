@@ -5,9 +5,17 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
 
 namespace am {
+
+namespace {
+
+constexpr float kHomeSproutScale = 1.15f;
+constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
+
+}  // namespace
 
 void App::drawWelcome() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -15,6 +23,11 @@ void App::drawWelcome() {
     ImGui::SetNextWindowSize(viewport->Size);
     if (ImGui::Begin("##home", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        // The emblem above the home screen's choices, in the room it reserves.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(2.0f * kHomeSproutRoom, 2.0f * kHomeSproutRoom));
+        drawSprout(ImGui::GetWindowDrawList(), ImVec2(at.x + kHomeSproutRoom, at.y + kHomeSproutRoom),
+                   kHomeSproutScale);
         if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
         drawToasts();
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "maplib/document/map_doc.h"
@@ -245,6 +246,20 @@ TEST_F(EditorToolsTest, RampsCarveTwiceOnSymmetricMapsInOneStep) {
     open(flat);
     EXPECT_FALSE(app_.applyRamp(low, high));
     EXPECT_FALSE(app_.doc.pending);
+}
+
+TEST_F(EditorToolsTest, HomeScreenShowsTheSprout) {
+    app_.screen = 2;
+    frame(ui_);
+    frame(ui_);
+    const RgbaImage image = screenshot();
+    int base = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const std::uint8_t* p = &image.pixels[i];
+        if (std::abs(p[0] - 48) <= 1 && std::abs(p[1] - 75) <= 1 && std::abs(p[2] - 35) <= 1) ++base;
+    }
+    // The base is a disc of radius 13 × 1.15.
+    EXPECT_GT(base, 300);
 }
 
 TEST(RampSlope, ReadsRiseOverRun) {
