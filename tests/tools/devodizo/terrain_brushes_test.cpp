@@ -148,6 +148,13 @@ TEST_F(BrushTest, SymmetricMapsMirrorEveryStrokeNoiseIncluded) {
         }
         EXPECT_TRUE(touched);
     }
+    // Near the origin both brushes reach the same vertices: they are raised twice.
+    open(true);
+    app_.tool = kToolRelief;
+    app_.sculptMode = 0;
+    app_.brushEdge = 1;
+    app_.applyBrush(0, 0, 0, 0.1f);
+    EXPECT_EQ(height(0, 0), 30);
 }
 
 TEST_F(BrushTest, SoftHolesLeavePartialRimsThatGroundFillsAgain) {
