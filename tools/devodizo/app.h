@@ -21,6 +21,7 @@
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview_thread.h"
 
 namespace am {
 

@@ -9,6 +9,4 @@ bool createPreviewShader(PreviewShader& shader, std::string& error) {
     return true;
 }
 
-void Preview::start(const std::string& dataDir) { dataDir_ = dataDir; }
-
 }  // namespace am

@@ -1,7 +1,5 @@
 #pragma once
-// The editor's background compile of the document and the shader that draws the 3D view. Only
-// what the shell holds and starts is here so far: the compile itself is still to come.
-#include <cstdint>
+// The shader that draws the map maker's 3D view.
 #include <string>
 
 namespace am {
@@ -14,27 +12,5 @@ struct PreviewShader {
 
 // Builds the preview program; false with the compiler's or linker's log. Needs a current context.
 bool createPreviewShader(PreviewShader& shader, std::string& error);
-
-struct PreviewResult {
-    std::int32_t generation = -1;  // the document's change count the compile was made from
-    bool compiled = false;
-    bool playable = false;
-    std::string message;
-};
-
-class Preview {
-public:
-    Preview() = default;
-    Preview(const Preview&) = delete;
-    Preview& operator=(const Preview&) = delete;
-
-    // Stores the data folder the compiles read.
-    void start(const std::string& dataDir);
-    bool busy() const { return false; }
-    const std::string& dataDir() const { return dataDir_; }
-
-private:
-    std::string dataDir_;
-};
 
 }  // namespace am
