@@ -4,33 +4,37 @@
 
 #include <cstdio>
 
-#include "maplib/document/text_table.h"
-
 namespace am {
 
 namespace {
 
-// The entry points the map maker's drawing needs beyond OpenGL 1.1.
-constexpr const char* kEntryPoints[] = {
-    "glCreateShader",     "glShaderSource",        "glCompileShader",
-    "glCreateProgram",    "glAttachShader",        "glLinkProgram",
-    "glUseProgram",       "glGetUniformLocation",  "glGenBuffers",
-    "glBindBuffer",       "glBufferData",          "glGenVertexArrays",
-    "glBindVertexArray",  "glVertexAttribPointer", "glEnableVertexAttribArray",
-    "glGenFramebuffers",  "glBindFramebuffer",     "glFramebufferTexture2D",
-    "glGenRenderbuffers", "glDeleteFramebuffers",
-};
+bool loaded = false;
+
+template <typename T>
+bool load(T& slot, const char* name) {
+    slot = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+    if (slot != nullptr) return true;
+    // A developer's diagnostic, as the driver names the function: not translated.
+    std::fprintf(stderr, "[devodizo] falta la función de OpenGL %s\n", name);
+    return false;
+}
 
 }  // namespace
 
-bool loadGl() {
-    for (const char* name : kEntryPoints) {
-        if (SDL_GL_GetProcAddress(name) == nullptr) {
-            std::fprintf(stderr, ambrel::tr("[devodizo] falta la función de OpenGL %s\n"), name);
-            return false;
-        }
-    }
-    return true;
+GlFunctions& gl() {
+    static GlFunctions table;
+    return table;
 }
+
+bool loadGl() {
+    int missing = 0;
+#define AM_PREVIEW_GL_LOAD(type, name) missing += load(gl().name, #name) ? 0 : 1;
+    AM_PREVIEW_GL_ENTRY_POINTS(AM_PREVIEW_GL_LOAD)
+#undef AM_PREVIEW_GL_LOAD
+    loaded = missing == 0;
+    return loaded;
+}
+
+bool glLoaded() { return loaded; }
 
 }  // namespace am
