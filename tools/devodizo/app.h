@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/preview.h"
 #include "tools/devodizo/preview_thread.h"
@@ -98,6 +100,13 @@ public:
     bool clipboardFull = false;
     Preview preview;
     PreviewResult previewResult;
+    // The editor's compile requests (editor_preview.cpp): the change counter last handed over and
+    // when, and the stage of the last built result as the view draws it.
+    void updatePreview();
+    ambrel::MapDoc docForCompile() const;
+    std::int32_t lastCompileCounter = -1;
+    double lastCompileTime = 0;
+    std::shared_ptr<GpuModel> stageModel;
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
