@@ -107,6 +107,9 @@ public:
     std::int32_t lastCompileCounter = -1;
     double lastCompileTime = 0;
     std::shared_ptr<GpuModel> stageModel;
+    // The compiled water, three corners a triangle, drawn translucent over the stage.
+    std::vector<Vec3> waterTriangles;
+    void drawWaterSurface();
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "maplib/gameformats/model_pose.h"
+#include "maplib/levelcompiler/compile_state.h"
 #include "platform/file_tree.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/gpu_model.h"
@@ -14,6 +15,18 @@ namespace {
 // At most one compile request per this many seconds: a long drag compiles its newest state
 // whenever the previous compile ends, not once per frame.
 constexpr double kCompileInterval = 0.16;
+// The water surface is drawn a little above the compiled water so the two never fight for depth.
+constexpr float kWaterLift = 1.0f;
+constexpr float kWaterTint[4] = {0.25f, 0.55f, 0.95f, 0.5f};
+
+std::vector<Vec3> waterSurfaceOf(const ambrel::Model& model) {
+    std::vector<Vec3> out;
+    for (const ambrel::PosedTriangle& triangle : ambrel::posedTriangles(model)) {
+        if (triangle.material != ambrel::kWaterLayers[0].material) continue;
+        for (const ambrel::Vec3& p : triangle.positions) out.push_back({p.x, p.y + kWaterLift, p.z});
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -28,7 +41,10 @@ void App::updatePreview() {
     PreviewResult result;
     if (preview.takeResult(result)) {
         // Without the shader (no GL entry points) there is no view to draw the stage in.
-        if (result.built && previewShader.program != 0) stageModel = makeGpuModel(previewShader, result.viewModel);
+        if (result.built) {
+            if (previewShader.program != 0) stageModel = makeGpuModel(previewShader, result.viewModel);
+            waterTriangles = waterSurfaceOf(result.viewModel);
+        }
         previewResult = std::move(result);
     }
     const double now = clockSeconds();
@@ -37,6 +53,10 @@ void App::updatePreview() {
         lastCompileTime = now;
         preview.request(docForCompile(), static_cast<std::uint32_t>(doc.changeCount));
     }
+}
+
+void App::drawWaterSurface() {
+    if (!waterTriangles.empty()) previewShader.drawTriangles(waterTriangles, kWaterTint, false);
 }
 
 }  // namespace am

@@ -214,6 +214,7 @@ TEST_F(MakerAppTest, TheEditorCompilesTheOpenedMapAndEachChange) {
     ambrel::MapDoc map;
     map.name = "Claro del rocío";
     map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
+    map.ponds = {ambrel::MapPond{}};
     std::string error;
     ASSERT_TRUE(app_.init(writeMap("maps/claro/map.json", map), error)) << error;
     waitForCatalog();
@@ -233,6 +234,10 @@ TEST_F(MakerAppTest, TheEditorCompilesTheOpenedMapAndEachChange) {
     EXPECT_TRUE(app_.previewResult.playable) << app_.previewResult.message;
     EXPECT_GT(app_.previewResult.vertexCount, 0u);
     EXPECT_EQ(app_.docForCompile().folder, path("maps/claro"));
+    // The pond's surface, raised by 1 over the compiled water.
+    ASSERT_FALSE(app_.waterTriangles.empty());
+    EXPECT_EQ(app_.waterTriangles.size() % 3, 0u);
+    for (const Vec3& p : app_.waterTriangles) EXPECT_FLOAT_EQ(p.y, -4.0f + 1.0f);
 
     // A change is handed over once 0.16 s have passed since the last request, not before.
     now_ += 1000;

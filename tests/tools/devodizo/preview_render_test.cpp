@@ -14,6 +14,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tools/devodizo/app.h"
 #include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/preview.h"
@@ -221,6 +222,22 @@ TEST_F(PreviewRender, AGpuModelDrawsItsMeshesTintedByTheirColour) {
                         static_cast<std::uint8_t>(std::lround(0.5 * lit)), lit, 255};
     EXPECT_TRUE(nearColor(centre(), expected, 3)) << centre();
     EXPECT_TRUE(makeGpuModel(shader_, ambrel::Model{})->meshes.empty());
+}
+
+TEST_F(PreviewRender, TheWaterSurfaceIsDrawnUnlitAndTranslucentOverWhatIsBehind) {
+    App app;
+    app.previewShader = shader_;
+    shader_.beginFrame(target_, kIdentity, kIdentity, kBlack);
+    app.drawWaterSurface();  // nothing compiled yet: nothing drawn
+    EXPECT_TRUE(nearColor(centre(), {0, 0, 0, 255}, 0)) << centre();
+    app.waterTriangles = screen(0.5f);
+    app.previewShader.beginFrame(target_, kIdentity, kIdentity, kBlack);
+    app.drawWaterSurface();
+    app.previewShader.endFrame();
+    // Half of (0.25, 0.55, 0.95) over black, the same whichever way the surface faces.
+    const Rgba c = centre();
+    EXPECT_TRUE(nearColor({c.r, c.g, c.b, 0}, {32, 70, 121, 0}, 1)) << c;
+    app.previewShader = PreviewShader{};  // the fixture's to release
 }
 
 class PreviewTextureFiles : public PreviewRender {
