@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "maplib/document/terrain_grid_ops.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/maplib/level_fixture.h"
 #include "tools/devodizo/preview_compile.h"
@@ -31,7 +32,7 @@ public:
                 .string();
         for (const auto& [name, bytes] : ambrel::test::LevelData().files) {
             const std::string file = dir_ + "/" + name;
-            ambrel::platform::createDirectories(std::filesystem::path(file).parent_path().string());
+            ambrel::platform::createDirectories(ambrel::platform::parentDirectory(file));
             ambrel::platform::writeFile(file, bytes.data(), bytes.size());
         }
     }

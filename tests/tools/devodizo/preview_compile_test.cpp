@@ -11,6 +11,7 @@
 
 #include "maplib/document/text_table.h"
 #include "maplib/gameformats/model_pose.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/maplib/level_fixture.h"
 #include "tests/maplib/model_fixture.h"
@@ -22,7 +23,7 @@ namespace {
 namespace platform = ambrel::platform;
 
 void writeBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    platform::createDirectories(file.substr(0, file.find_last_of('/')));
+    platform::createDirectories(platform::parentDirectory(file));
     ASSERT_TRUE(platform::writeFile(file, bytes.data(), bytes.size())) << file;
 }
 

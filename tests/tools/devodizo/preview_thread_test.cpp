@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "maplib/document/text_table.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/maplib/level_fixture.h"
 #include "tests/support/temp_dir_test.h"
@@ -26,7 +27,7 @@ std::string writeData(const std::string& folder, int materials) {
     data.files["courses/practice/practice.mod"] = ambrel::test::baseStageModel(materials);
     for (const auto& [name, bytes] : data.files) {
         const std::string file = folder + "/" + name;
-        platform::createDirectories(file.substr(0, file.find_last_of('/')));
+        platform::createDirectories(platform::parentDirectory(file));
         EXPECT_TRUE(platform::writeFile(file, bytes.data(), bytes.size())) << file;
     }
     return folder;
