@@ -224,6 +224,37 @@ TEST_F(PreviewRender, AGpuModelDrawsItsMeshesTintedByTheirColour) {
     EXPECT_TRUE(makeGpuModel(shader_, ambrel::Model{})->meshes.empty());
 }
 
+TEST_F(PreviewRender, ATexturedMeshMultipliesOrAddsItsTexel) {
+    RgbaImage texel;
+    texel.width = texel.height = 1;
+    texel.pixels = {100, 0, 0, 255};
+    const unsigned int texture = uploadImageTexture(texel, true);
+    ASSERT_NE(texture, 0u);
+    std::shared_ptr<GpuModel> model = makeGpuModel(shader_, modelOfMaterials({5}));
+    GpuMesh& mesh = model->meshes[0];
+    mesh.texture = texture;
+    mesh.colour[0] = mesh.colour[1] = mesh.colour[2] = 0.5f;
+    const float shade = static_cast<float>(litFront()) / 255.0f;
+    auto byte = [shade](float v) { return static_cast<std::uint8_t>(std::lround(255.0f * shade * v)); };
+    const struct {
+        std::uint8_t mode;
+        Rgba expected;
+    } cases[] = {
+        {0, {byte(0.5f * 100 / 255), 0, 0, 255}},
+        // Adding brightens, clamped at 1.
+        {1, {byte(0.5f + 100.0f / 255), byte(0.5f), byte(0.5f), 255}},
+    };
+    for (const auto& c : cases) {
+        mesh.textureMode = c.mode;
+        begin();
+        shader_.drawModel(model->meshes, kIdentity, kWhite);
+        shader_.endFrame();
+        EXPECT_TRUE(nearColor(centre(), c.expected, 3)) << int{c.mode} << ": " << centre();
+    }
+    mesh.texture = 0;
+    glDeleteTextures(1, &texture);
+}
+
 TEST_F(PreviewRender, TheWaterSurfaceIsDrawnUnlitAndTranslucentOverWhatIsBehind) {
     App app;
     app.previewShader = shader_;
