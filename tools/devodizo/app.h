@@ -3,6 +3,8 @@
 // editor), the settings, the edited document with its history, the asset catalogue and the thread
 // that builds it, the preview and the view's camera. `main` constructs it with a current GL
 // context, calls init once, frame once per rendered frame and requestClose on a close request.
+#include <imgui.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/notifications.h"
+#include "tools/devodizo/place_item.h"
 #include "tools/devodizo/preview.h"
 #include "tools/devodizo/preview_thread.h"
 
@@ -75,6 +78,13 @@ public:
     void drawEditor();
     void drawToasts();
 
+    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
+    // the drag has started, sets its payload.
+    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
+    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
+    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
+    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
+
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
     std::function<std::uint64_t()> ticks;
@@ -123,6 +133,8 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    int tool = 0;     // the editor's current tool; 1 is the Place tool
+    PlaceItem place;  // what the Place tool puts down
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.

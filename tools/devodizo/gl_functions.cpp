@@ -8,16 +8,16 @@ namespace am {
 
 namespace {
 
-bool loaded = false;
-
 template <typename T>
-bool load(T& slot, const char* name) {
-    slot = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+bool load(T& slot, GlLookup lookup, const char* name) {
+    slot = reinterpret_cast<T>(lookup(name));
     if (slot != nullptr) return true;
-    // A developer's diagnostic, as the driver names the function: not translated.
+    // Read before the settings, and by a developer: not translated.
     std::fprintf(stderr, "[devodizo] falta la función de OpenGL %s\n", name);
     return false;
 }
+
+void* sdlLookup(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 }  // namespace
 
@@ -26,15 +26,23 @@ GlFunctions& gl() {
     return table;
 }
 
-bool loadGl() {
-    int missing = 0;
-#define AM_PREVIEW_GL_LOAD(type, name) missing += load(gl().name, #name) ? 0 : 1;
-    AM_PREVIEW_GL_ENTRY_POINTS(AM_PREVIEW_GL_LOAD)
-#undef AM_PREVIEW_GL_LOAD
-    loaded = missing == 0;
-    return loaded;
+bool loadGl(GlLookup lookup) {
+    bool all = true;
+    // Every name is looked up, so one run names all that are missing.
+#define AM_GL_LOAD(type, name) all = load(gl().name, lookup, #name) && all;
+    AM_GL_ENTRY_POINTS(AM_GL_LOAD)
+#undef AM_GL_LOAD
+    return all;
 }
 
-bool glLoaded() { return loaded; }
+bool loadGl() { return loadGl(sdlLookup); }
+
+bool glLoaded() {
+    bool all = true;
+#define AM_GL_FOUND(type, name) all = all && gl().name != nullptr;
+    AM_GL_ENTRY_POINTS(AM_GL_FOUND)
+#undef AM_GL_FOUND
+    return all;
+}
 
 }  // namespace am

@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL entry points of the map maker's 3D view above OpenGL 1.1, found through SDL's lookup
-// into one table. OpenGL 1.1 itself (textures, glClear, glDrawArrays, ...) is linked directly.
+// The OpenGL 3.3 entry points the tools draw with beyond OpenGL 1.1, found through SDL's lookup
+// and called through one process-wide table. OpenGL 1.1 itself is linked directly.
 
 // SDL's GL header would pull in the Windows header only to learn the calling convention.
 #if defined(_WIN32) && !defined(APIENTRY)
@@ -11,7 +11,7 @@
 namespace am {
 
 // (type, name) of every entry point, in the order they are looked up.
-#define AM_PREVIEW_GL_ENTRY_POINTS(X)                              \
+#define AM_GL_ENTRY_POINTS(X)                                      \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                           \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
     X(PFNGLBINDBUFFERPROC, glBindBuffer)                           \
@@ -54,18 +54,23 @@ namespace am {
     X(PFNGLACTIVETEXTUREPROC, glActiveTexture)
 
 struct GlFunctions {
-#define AM_PREVIEW_GL_SLOT(type, name) type name = nullptr;
-    AM_PREVIEW_GL_ENTRY_POINTS(AM_PREVIEW_GL_SLOT)
-#undef AM_PREVIEW_GL_SLOT
+#define AM_GL_DECLARE(type, name) type name = nullptr;
+    AM_GL_ENTRY_POINTS(AM_GL_DECLARE)
+#undef AM_GL_DECLARE
 };
 
-// The process's table, filled by loadGl.
+// The table the tools' GL calls above OpenGL 1.1 go through; filled by `loadGl`.
 GlFunctions& gl();
 
-// Looks up every entry point, naming each missing one on standard error; true when all were
-// found. Needs a current GL context.
+// An address lookup by entry point name: SDL's, or a test's.
+using GlLookup = void* (*)(const char* name);
+
+// Fills `gl()` with every entry point `lookup` finds, naming each missing one on standard error;
+// true only when all were found.
+bool loadGl(GlLookup lookup);
+// The same through SDL's lookup. Needs a current GL context.
 bool loadGl();
-// True after a loadGl that found every entry point.
+// True while `gl()` holds every entry point.
 bool glLoaded();
 
 }  // namespace am

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -410,6 +411,43 @@ TEST_F(MakerAppTest, FieldsAreCutAtCharacterBoundariesAndUnreadablePathsAreNoFol
     ASSERT_NO_THROW(ASSERT_TRUE(app_.init("", error)));
     EXPECT_EQ(app_.screen, 0);
     ASSERT_NO_THROW(frames(2));
+}
+
+TEST_F(MakerAppTest, TheGameProgramFieldWarnsOfWhatIsNoFileAndStartStoresItsText) {
+    writeAssets();
+    std::string error;
+    ASSERT_TRUE(app_.init("", error)) << error;
+    dialogs_.answer(path("."));
+    frames(2);
+    ASSERT_TRUE(click("Ambrel Map Maker", "Browse...##a", ui_));
+    ASSERT_TRUE(platform::writeFile(path("game.exe"), "MZ", 2));
+    // The pixels of one frame drawn in the warning's colour.
+    const auto warningPixels = [this] {
+        frame(ui_);
+        const RgbaImage image = screenshot();
+        int count = 0;
+        for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+            const auto near = [&](std::size_t at, int value) { return std::abs(image.pixels[at] - value) <= 2; };
+            if (near(i, 245) && near(i + 1, 194) && near(i + 2, 71)) ++count;
+        }
+        return count;
+    };
+    const struct {
+        std::string field;
+        bool warns;
+    } cases[] = {{"", false}, {path("game.exe"), false}, {path("missing.exe"), true}, {path("assets"), true}};
+    for (const auto& c : cases) {
+        copyToField(app_.setupGamePath, sizeof app_.setupGamePath, c.field);
+        EXPECT_EQ(warningPixels() > 20, c.warns) << c.field;
+    }
+
+    // A folder is only warned of: "Start" stays open and stores the text as it stands.
+    ASSERT_TRUE(click("Ambrel Map Maker", "Start", ui_));
+    EXPECT_EQ(app_.screen, 1);
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.gameExe, path("assets"));
+    waitForCatalog();
 }
 
 TEST_F(MakerAppTest, NotificationsKeepTheLastFourAndExpireByLevel) {
