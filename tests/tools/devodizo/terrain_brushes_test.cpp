@@ -356,7 +356,7 @@ TEST_F(DecorateTest, StopsAtTheBudgetAndWarnsOncePerStreak) {
               "Ya hay mucha decoración: el mapa no cabría en el juego.\n");
     // A compile over the vertex budget refuses too.
     map().props.clear();
-    app_.previewResult.compiled = true;
+    app_.previewResult.built = true;
     app_.previewResult.vertexCount = kMaxPreviewVertices + 1;
     paint(1);
     EXPECT_TRUE(map().props.empty());
