@@ -97,6 +97,12 @@ public:
     void drawWallOptions();
     void drawRampOptions();
     void drawBrushStrip();
+    // The current tool's name and compact controls in the row along the top of the view.
+    void drawToolRow(const ScreenRect& rect);
+    // The current tool's full options, drawn into the current window.
+    void drawToolOptions();
+    // The editor's one key handler: commands, tool changes and brush size; once per frame.
+    void handleShortcuts();
     // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
     bool applyRamp(const float low[3], const float high[3]);
     // One application of the current brush tool at a ground point, dt the frame time in seconds.
@@ -168,7 +174,10 @@ public:
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
-    PlaceItem place;  // what the Place tool puts down
+    int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;   // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
+    PlaceItem place;            // what the Place tool puts down
     int sculptMode = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard

@@ -49,16 +49,7 @@ void App::drawEditor() {
     ImGui::End();
     drawEditorTools();
 
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyCtrl && !io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::S, false)) saveMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Z, false)) doc.undo();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Y, false)) doc.redo();
-    } else if (!io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::F, false)) focusSelection();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Home, false)) frameWholeMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::T, false)) camera.topView = !camera.topView;
-    }
+    handleShortcuts();
 
     if (confirmCloseRequested) {
         ImGui::OpenPopup("##confirmclose");

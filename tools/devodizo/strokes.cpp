@@ -10,13 +10,13 @@
 
 namespace am {
 
+int strokePointsNeeded(int kind) { return kind == 3 || kind == 4 || kind == 6 ? 3 : 2; }
+
 namespace {
 
 constexpr double kPathPull = 0.7;          // how far a path moves the ground towards its line per apply
 constexpr double kRiverWaterWidth = 0.85;  // of the half width
 constexpr double kNoDistance = 1e9;
-
-int pointsNeeded(int kind) { return kind == 3 || kind == 4 || kind == 6 ? 3 : 2; }
 
 double smoothstep(double t) { return t * t * (3.0 - 2.0 * t); }
 
@@ -55,7 +55,7 @@ bool insideOutline(const std::vector<Vec3>& outline, double vx, double vz) {
 
 void App::applyStroke() {
     const int kind = strokeKind;
-    if (kind < 0 || kind > 6 || strokePoints.size() < static_cast<std::size_t>(pointsNeeded(kind))) return;
+    if (kind < 0 || kind > 6 || strokePoints.size() < static_cast<std::size_t>(strokePointsNeeded(kind))) return;
     // A point that is no number would spread into every height or route it reached.
     const bool finite = std::all_of(strokePoints.begin(), strokePoints.end(), [](const Vec3& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);

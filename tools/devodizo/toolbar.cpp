@@ -79,6 +79,12 @@ std::string toolTooltip(std::size_t row) {
     return text;
 }
 
+const char* toolName(int id) {
+    const auto& rows = toolButtons();
+    const auto row = std::find_if(rows.begin(), rows.end(), [id](const ToolButton& b) { return b.tool == id; });
+    return row == rows.end() ? toolName(kToolMove) : row->title;
+}
+
 bool App::selectTool(int id) {
     const auto& rows = toolButtons();
     const auto row = std::find_if(rows.begin(), rows.end(), [id](const ToolButton& b) { return b.tool == id; });
