@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,10 +22,12 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview_thread.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am {
@@ -93,13 +96,6 @@ public:
     void drawEditor();
     void drawToasts();
 
-    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
-    // the drag has started, sets its payload.
-    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
-    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
-    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
-    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
-
     // The editor screen's toolbar, tool options row and tool options panel.
     void drawEditorTools();
     // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
@@ -113,6 +109,12 @@ public:
     void drawWallOptions();
     void drawRampOptions();
     void drawBrushStrip();
+    // The current tool's name and compact controls in the row along the top of the view.
+    void drawToolRow(const ScreenRect& rect);
+    // The current tool's full options, drawn into the current window.
+    void drawToolOptions();
+    // The editor's one key handler: commands, tool changes and brush size; once per frame.
+    void handleShortcuts();
     // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
     bool applyRamp(const float low[3], const float high[3]);
     // One application of the current brush tool at a ground point, dt the frame time in seconds.
@@ -123,6 +125,15 @@ public:
     void decorateAt(float x, float y, float z);
     // The decorate brush's random generator: the next value in 0..1.
     double decorRandomStep();
+    // Applies the stroke of `strokePoints` as `strokeKind`; with too few points nothing happens.
+    void applyStroke();
+    void strokeTerrain(int kind);
+    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
+    // the drag has started, sets its payload.
+    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
+    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
+    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
+    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
 
     // The scene list of the side panel; selecting, hiding and locking enter no history.
     void drawHierarchy();
@@ -173,6 +184,16 @@ public:
     bool clipboardFull = false;
     Preview preview;
     PreviewResult previewResult;
+    // The editor's compile requests (editor_preview.cpp): the change counter last handed over and
+    // when, and the stage of the last built result as the view draws it.
+    void updatePreview();
+    ambrel::MapDoc docForCompile() const;
+    std::int32_t lastCompileCounter = -1;
+    double lastCompileTime = 0;
+    std::shared_ptr<GpuModel> stageModel;
+    // The compiled water, three corners a triangle, drawn translucent over the stage.
+    std::vector<Vec3> waterTriangles;
+    void drawWaterSurface();
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
@@ -196,6 +217,10 @@ public:
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
+    int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;   // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
+    PlaceItem place;            // what the Place tool puts down
     int sculptMode = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard
@@ -225,6 +250,10 @@ public:
     bool decorCollide = false;
     bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
     std::uint32_t decorRandom = 12345;
+    std::vector<Vec3> strokePoints;
+    int strokeKind = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
+    float strokeWidth = 120;
+    float strokeDepth = 40;
     // What the tutorial overlay points at.
     ScreenRect toolbarRect;
     ScreenRect groundToolRect;
@@ -232,11 +261,8 @@ public:
     ScreenRect viewportRect;
     ScreenRect propertiesRect;
     ScreenRect testButtonRect;
-    int tutorialFocusedStep = -1;
-    bool dragging = false;  // a drag begun on the minimap, until the left button is released    // the step the
-                            // tutorial window was last given focus for
-    std::vector<Vec3> strokePoints;  // the strokes tool's points so far
-    PlaceItem place;                 // what the Place tool puts down
+    int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
+    bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
 
 private:

@@ -5,6 +5,7 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/status_bar.h"
 
@@ -16,6 +17,9 @@ namespace {
 constexpr float kSceneLeft = 92.0f;
 constexpr float kSceneWidth = 300.0f;
 
+constexpr float kHomeSproutScale = 1.15f;
+constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
+
 }  // namespace
 
 void App::drawWelcome() {
@@ -24,6 +28,11 @@ void App::drawWelcome() {
     ImGui::SetNextWindowSize(viewport->Size);
     if (ImGui::Begin("##home", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        // The emblem above the home screen's choices, in the room it reserves.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(2.0f * kHomeSproutRoom, 2.0f * kHomeSproutRoom));
+        drawSprout(ImGui::GetWindowDrawList(), ImVec2(at.x + kHomeSproutRoom, at.y + kHomeSproutRoom),
+                   kHomeSproutScale);
         if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
         if (ImGui::Button(ambrel::tr("Copiar la arena del juego"), ImVec2(240.0f, 40.0f))) {
             newFromArena();
@@ -35,6 +44,7 @@ void App::drawWelcome() {
 }
 
 void App::drawEditor() {
+    updatePreview();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
@@ -69,17 +79,7 @@ void App::drawEditor() {
     drawTutorial();
     drawHelp();
 
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyCtrl && !io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::S, false)) saveMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Z, false)) doc.undo();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Y, false)) doc.redo();
-    } else if (!io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::F, false)) focusSelection();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Home, false)) frameWholeMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::T, false)) camera.topView = !camera.topView;
-    }
-    if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::F1, false)) helpRequested = true;
+    handleShortcuts();
 
     if (confirmCloseRequested) {
         ImGui::OpenPopup("##confirmclose");

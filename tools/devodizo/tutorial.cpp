@@ -40,11 +40,10 @@ constexpr float kBottomRoom = 200.0f;  // the window's top stays this far above 
 }  // namespace
 
 std::string App::toolName(int id) const {
-    // The toolbar's tooltip titles are the tools' names.
-    for (const ToolButton& button : toolButtons()) {
-        if (button.tool == id) return ambrel::tr(button.title);
-    }
-    return {};
+    // The toolbar's names, but no name at all for what is no tool.
+    const auto& rows = toolButtons();
+    const bool known = std::any_of(rows.begin(), rows.end(), [id](const ToolButton& b) { return b.tool == id; });
+    return known ? ambrel::tr(am::toolName(id)) : std::string();
 }
 
 std::string App::toolHint() const {

@@ -137,7 +137,7 @@ TEST(StatusBarRulesTest, BudgetFillAndSaveState) {
 
 TEST_F(HistoryStatusTest, BarShowsTheBudgetItsFiguresOverTheWholeHeightAndCutsTheHint) {
     app_.doc.reset({}, "");
-    app_.previewResult.compiled = true;
+    app_.previewResult.built = true;
     app_.previewResult.vertexCount = 187500;
     const auto ui = [this] { bar(); };
     frame(ui);
