@@ -15,6 +15,12 @@
 namespace am::test {
 namespace {
 
+// One lasting empty map: a temporary one trips mingw GCC 12's uninitialised warning.
+const ambrel::MapDoc& emptyMap() {
+    static const ambrel::MapDoc empty;
+    return empty;
+}
+
 constexpr int kBarWidth = 640;
 constexpr int kBarHeight = 120;
 constexpr float kBarTop = 90.0f;
@@ -62,7 +68,7 @@ protected:
 
 TEST_F(HistoryStatusTest, PopupListsTheNewestFortyStepsAndUndoesBackToTheClickedOne) {
     setDisplaySize(640, 1000);  // room for the popup's forty entries
-    app_.doc.reset({}, "");
+    app_.doc.reset(emptyMap(), "");
     const auto ui = [this] { menu(); };
     frame(ui);
     // The button is the menu window's first item.
@@ -136,7 +142,7 @@ TEST(StatusBarRulesTest, BudgetFillAndSaveState) {
 }
 
 TEST_F(HistoryStatusTest, BarShowsTheBudgetItsFiguresOverTheWholeHeightAndCutsTheHint) {
-    app_.doc.reset({}, "");
+    app_.doc.reset(emptyMap(), "");
     app_.previewResult.built = true;
     app_.previewResult.vertexCount = 187500;
     const auto ui = [this] { bar(); };
