@@ -56,6 +56,12 @@ TEST(PlacePayloadTest, OtherSizesAreRefusedAndAnUnendedTextStopsAtItsField) {
     EXPECT_EQ(read.kind, 12u);
     EXPECT_EQ(read.model, std::string(200, 'x'));
     EXPECT_EQ(read.id, std::string(48, 'x'));
+
+    // Kinds that name no element.
+    for (const std::int32_t kind : {-1, 19, 0x7fffffff}) {
+        std::memcpy(bytes, &kind, sizeof kind);
+        EXPECT_FALSE(readPlacePayload(bytes, sizeof(PlacePayload), read)) << kind;
+    }
 }
 
 class PlaceDragTest : public GuiFixture {
