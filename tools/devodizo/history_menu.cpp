@@ -18,7 +18,9 @@ void App::drawHistory() {
     ImGui::BeginDisabled(doc.undoStack.empty());
     if (ImGui::Button("...##history", ImVec2(30.0f, 34.0f))) ImGui::OpenPopup("##history");
     ImGui::EndDisabled();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ambrel::tr("Historial: vuelve a cualquier paso anterior"));
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ImGui::SetTooltip("%s", ambrel::tr("Historial: vuelve a cualquier paso anterior"));
+    }
     if (!ImGui::BeginPopup("##history")) return;
     ImGui::TextColored(kDimText, "%s", ambrel::tr("Haz clic en un paso para deshacerlo (y todo lo que vino después)."));
     ImGui::Separator();
