@@ -34,7 +34,10 @@ play() {  # NAME PROFILE ARGS...: both programs, then the comparison line
             "$ASSETS" "$profile" assets >/dev/null
             local ticks
             ticks=$("$ASSETS" pads "$name" rec.bin | sed -n 's/.*(\([0-9]*\) ticks).*/\1/p')
-            BUDLET_NETPLAY_UNTHROTTLED=1 LSAN_OPTIONS=exitcode=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" "$@" \
+            # A card folder of the run's own, holding the script's save if it has one: the card
+            # beside the program is shared by every run of one build.
+            mkdir -p save
+            AMBREL_SAVE_DIR="$dir/save" BUDLET_NETPLAY_UNTHROTTLED=1 LSAN_OPTIONS=exitcode=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" "$@" \
                 --netplay-deterministic --input-replay rec.bin --state-hash-log hash.log \
                 --netplay-exit-after-ticks $((ticks + 60)) >out.log 2>&1 || true
         )

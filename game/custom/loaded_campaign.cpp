@@ -8,6 +8,7 @@
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_start.h"
 #include "game/custom/mission_state.h"
+#include "game/custom/text_cut.h"
 
 namespace ambrel {
 
@@ -173,43 +174,46 @@ std::string zoneOwnPicture(int zone) {
 
 std::string unlockRuleText(const UnlockRule& rule, bool spanish) {
     constexpr std::size_t kLine = 160;  // the line's buffer, at most 159 characters
-    char line[kLine];
+    // Room for the character the line's end would split, which is then left out whole.
+    constexpr std::size_t kLongestCharacter = 4;
+    constexpr std::size_t kFormatted = kLine + kLongestCharacter;
+    char line[kFormatted];
     const bool es = spanish;
     const std::string& t = rule.type;
     if (t == "parts") {
-        std::snprintf(line, kLine, es ? "Consigue %d piezas de la nave" : "Collect %d ship parts", rule.count);
+        std::snprintf(line, kFormatted, es ? "Consigue %d piezas de la nave" : "Collect %d ship parts", rule.count);
     } else if (t == "part") {
-        std::snprintf(line, kLine, es ? "Consigue la pieza %s" : "Collect the part %s", rule.id.c_str());
+        std::snprintf(line, kFormatted, es ? "Consigue la pieza %s" : "Collect the part %s", rule.id.c_str());
     } else if (t == "onion") {
-        std::snprintf(line, kLine, es ? "Encuentra la cebolla %s" : "Find the %s Onion",
+        std::snprintf(line, kFormatted, es ? "Encuentra la cebolla %s" : "Find the %s Onion",
                       colourName(rule.color, es, true));
     } else if (t == "budlet" && rule.color == -1) {
-        std::snprintf(line, kLine, es ? "Ten %d Budlet" : "Have %d Budlet", rule.count);
+        std::snprintf(line, kFormatted, es ? "Ten %d Budlet" : "Have %d Budlet", rule.count);
     } else if (t == "budlet") {
         const char* colour = colourName(rule.color, es, false);
         if (es) {
-            std::snprintf(line, kLine, "Ten %d Budlet %s", rule.count, colour);
+            std::snprintf(line, kFormatted, "Ten %d Budlet %s", rule.count, colour);
         } else {
-            std::snprintf(line, kLine, "Have %d %s Budlet", rule.count, colour);
+            std::snprintf(line, kFormatted, "Have %d %s Budlet", rule.count, colour);
         }
     } else if (t == "zone") {
-        std::snprintf(line, kLine, es ? "Completa %s" : "Complete %s", zoneName(rule.id).c_str());
+        std::snprintf(line, kFormatted, es ? "Completa %s" : "Complete %s", zoneName(rule.id).c_str());
     } else if (t == "visited") {
-        std::snprintf(line, kLine, es ? "Visita %s" : "Visit %s", zoneName(rule.id).c_str());
+        std::snprintf(line, kFormatted, es ? "Visita %s" : "Visit %s", zoneName(rule.id).c_str());
     } else if (t == "day") {
-        std::snprintf(line, kLine, es ? "Desde el día %d" : "From day %d", rule.count);
+        std::snprintf(line, kFormatted, es ? "Desde el día %d" : "From day %d", rule.count);
     } else if (t == "medal") {
         const char* medal = medalName(std::clamp(rule.count, 0, kMedals - 1), es);
         const std::string zone = zoneName(rule.id);
         if (es) {
-            std::snprintf(line, kLine, "Medalla de %s en %s", medal, zone.c_str());
+            std::snprintf(line, kFormatted, "Medalla de %s en %s", medal, zone.c_str());
         } else {
-            std::snprintf(line, kLine, "%s medal in %s", medal, zone.c_str());
+            std::snprintf(line, kFormatted, "%s medal in %s", medal, zone.c_str());
         }
     } else {
-        std::snprintf(line, kLine, "%s", t.c_str());
+        std::snprintf(line, kFormatted, "%s", t.c_str());
     }
-    return line;
+    return cutBetweenCharacters(line, kLine - 1);
 }
 
 std::string campaignUnlockText(int zone, bool es) {

@@ -77,6 +77,8 @@ void endCampaignDay(const std::int32_t (&stages)[9], const std::int32_t (&totals
         break;  // one entry a night
     }
     ++slot.day;
+    // The zone's mission day stays 1; the result line counts the campaign's days.
+    shown.day = slot.day;
     current.newZones = unlockCampaignZones(entry, slot);
     current.progress = campaignProgress(slot);
     const std::int32_t dayLimit = c.endingDayLimit > 0 ? c.endingDayLimit + slot.mods.extraDays : 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/custom/loaded_campaign.h"
+#include "game/custom/text_cut.h"
 
 namespace ambrel {
 
@@ -14,14 +15,8 @@ constexpr int kEndingComplete = 1, kEndingOutOfDays = 0;
 // The result line's room, its end included: a shared campaign's ending texts may be of any length.
 constexpr std::size_t kResultBytes = 200;
 
-// `text` cut to fit the result line, never inside a UTF-8 character.
-std::string fitted(std::string text) {
-    if (text.size() < kResultBytes) return text;
-    std::size_t cut = kResultBytes - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0u) == 0x80u) --cut;
-    text.resize(cut);
-    return text;
-}
+// `text` cut to fit the result line (its buffer ends with a zero), never inside a UTF-8 character.
+std::string fitted(std::string text) { return cutBetweenCharacters(std::move(text), kResultBytes - 1); }
 
 std::string endOfDay(int day, int lost, bool es) {
     char text[96];

@@ -925,7 +925,32 @@ void flickBudletAround(Nucleus& part) {
 
 }  // namespace
 
-Slime::Slime(BossKindProp* props) : BossWalker(props) {}
+SlimeCreature::SlimeCreature(CreatureProp* props, Slime& slime) : Creature(props), owner(&slime) {
+    searchBuffer.init(Boss::kSearchEntries);
+}
+
+bool SlimeCreature::isAtari() { return owner->isAtari(); }
+bool SlimeCreature::isAlive() { return owner->isAlive(); }
+
+void SlimeCreature::start(const Vector3f& at) {
+    mapRadius = kSphereRadius;
+    position = target = at;
+    velocity = targetVelocity = Vector3f{};
+    objType = owner->objType;
+    resetState();
+    // It stays where its springs and the map put it: no fall, and not on the ground until it lands.
+    flags = (flags & ~kSettledFlag) | kFlying;
+}
+
+void SlimeCreature::update() {
+    position.y -= kSphereSink;  // a fixed amount per update, so that it settles onto the floor
+    updateVelocity();
+    moveAndCollide(Boss::frameTime());
+}
+
+Slime::Slime(BossKindProp* props) : BossWalker(props) {
+    for (SlimeCreature*& sphere : spheres) sphere = ambrel::heapNew<SlimeCreature>(props, *this);
+}
 
 void Slime::initKind(BirthInfo& /*placement*/) {
     const BossKindProp& p = prop();
@@ -938,8 +963,8 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     leadSpeed = charge = 0.0f;
     verticalFactor = p.f("b02");
     nucleusPoint = corePoint = position;
-    for (Sphere& s : spheres) s = Sphere{position, {}, {}, position};
     for (int k = 0; k < kSpheres; ++k) {
+        spheres[k]->start(position);
         smoothVelocity[k] = Vector3f{};
         smoothPosition[k] = position;
     }
@@ -1034,12 +1059,12 @@ void Slime::smoothSpheres() {
     const BossKindProp& p = prop();
     const float damping = p.f("b30"), pull = p.f("b31"), lift = p.f("b00");
     Vector3f centre{};
-    for (const Sphere& s : spheres) centre += s.position * (1.0f / kSpheres);
+    for (const SlimeCreature* s : spheres) centre += s->position * (1.0f / kSpheres);
     position = centre;
     float farthest = 0.0f;
     for (int k = 0; k < kSpheres; ++k) {
         // A spring per drawn frame, not per second: the blob lags its spheres and settles on them.
-        smoothVelocity[k] = smoothVelocity[k] * damping + (spheres[k].position - smoothPosition[k]) * pull;
+        smoothVelocity[k] = smoothVelocity[k] * damping + (spheres[k]->position - smoothPosition[k]) * pull;
         smoothPosition[k] += smoothVelocity[k];
         sphereOffset[k] = smoothPosition[k] - position;
         sphereOffset[k].y += lift;
@@ -1054,7 +1079,7 @@ void Slime::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inver
     for (int j = 0; j < joints; ++j) {
         Matrix4f world;
         inverseView.multiplyTo(shape.animMatrices[j], world);
-        const Vector3f& at = j == 0 ? position : spheres[j - 1].position;
+        const Vector3f& at = j == 0 ? position : spheres[j - 1]->position;
         world.m[0][3] = at.x;
         world.m[1][3] = at.y;
         world.m[2][3] = at.z;
@@ -1064,7 +1089,7 @@ void Slime::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inver
 
 float Slime::sphereRadius(int k) const {
     const BossKindProp& p = prop();
-    const Vector3f at = spheres[k].position;
+    const Vector3f at = spheres[k]->position;
     const float reach = p.f("b10");
     const int steps = p.i("i00");
     static constexpr float kDirections[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
@@ -1076,8 +1101,8 @@ float Slime::sphereRadius(int k) const {
         for (int n = 0; n < steps; ++n) {
             const Vector3f mid = (inside + outside) / 2.0f;
             float field = 0.0f;
-            for (const Sphere& s : spheres) {
-                const float r = distance3(mid, s.position);
+            for (const SlimeCreature* s : spheres) {
+                const float r = distance3(mid, s->position);
                 field += r > 0.0f ? charge / r : 0.0f;
             }
             if (p.f("b21") < field) {
@@ -1096,7 +1121,7 @@ void Slime::placeParts() {
     if (collInfo == nullptr || !collInfo->hasParts()) return;
     if (CollPart* bound = collInfo->getSphere(FourCharId{"cent"})) {
         boundRadius = 0.0f;
-        for (const Sphere& s : spheres) boundRadius = std::max(boundRadius, distance3(position, s.position));
+        for (const SlimeCreature* s : spheres) boundRadius = std::max(boundRadius, distance3(position, s->position));
         boundRadius += 75.0f;
         bound->centre = position;
         bound->radius = boundRadius;
@@ -1106,7 +1131,7 @@ void Slime::placeParts() {
     for (int k = 0; k < kSpheres; ++k) {
         CollPart* sphere = collInfo->getSphere(kSphereParts[k]);
         if (sphere == nullptr) continue;
-        sphere->centre = spheres[k].position;
+        sphere->centre = spheres[k]->position;
         sphere->radius = sphereRadius(k);
         if (CollPart* tube = collInfo->getSphere(kTubeParts[k])) {
             tube->centre = sphere->centre;
@@ -1118,21 +1143,11 @@ void Slime::placeParts() {
 }
 
 void Slime::moveSpheres() {
-    // Each sphere sinks a little and is kept on the ground; the slime sits at their middle.
-    const float dt = frameTime();
+    // Each sphere moves as a creature of its own; the slime sits at their middle.
     Vector3f centre{};
-    for (Sphere& s : spheres) {
-        s.position.x += s.velocity.x * dt;
-        s.position.y += s.velocity.y * dt - kSphereSink;
-        s.position.z += s.velocity.z * dt;
-        const float ground = mapMgr != nullptr ? mapMgr->getMinY(s.position.x, s.position.z) : homePosition.y;
-        if (s.position.y < ground) {
-            s.position.y = ground;
-            s.velocity.y = 0.0f;
-        }
-        centre.x += s.position.x / kSpheres;
-        centre.y += s.position.y / kSpheres;
-        centre.z += s.position.z / kSpheres;
+    for (SlimeCreature* s : spheres) {
+        s->update();
+        centre += s->position * (1.0f / kSpheres);
     }
     position = centre;
     targetVelocity = velocity = Vector3f{};
@@ -1162,18 +1177,18 @@ void Slime::changeState(int next) {
 void Slime::pullInnerSpheres() {
     const BossKindProp& p = prop();
     for (int k = 1; k < kSpheres - 1; ++k) {
-        Sphere& s = spheres[k];
+        SlimeCreature& s = *spheres[k];
         s.velocity = Vector3f{s.velocity.x * p.f("s50"), s.velocity.y * p.f("s50"), s.velocity.z * p.f("s50")};
         s.velocity.x += (s.target.x - s.position.x) * p.f("s51");
         s.velocity.z += (s.target.z - s.position.z) * p.f("s51");
-        s.drive = s.velocity;
+        s.targetVelocity = s.velocity;
     }
 }
 
 void Slime::pullEndSpheres() {
     const BossKindProp& p = prop();
     for (int k : {0, kSpheres - 1}) {
-        Sphere& s = spheres[k];
+        SlimeCreature& s = *spheres[k];
         s.velocity = Vector3f{s.velocity.x * p.f("s70") + (s.target.x - s.position.x) * p.f("s71"),
                               s.velocity.y * p.f("s70") + (s.target.y - s.position.y) * p.f("s71"),
                               s.velocity.z * p.f("s70") + (s.target.z - s.position.z) * p.f("s71")};
@@ -1183,13 +1198,13 @@ void Slime::pullEndSpheres() {
 void Slime::crawl() {
     const BossKindProp& p = prop();
     if ((nucleus == nullptr || nucleus->stickerCount == 0) &&
-        quick(spheres[leadIndex].position, targetPosition) - quick(spheres[trailIndex].position, targetPosition) >
+        quick(spheres[leadIndex]->position, targetPosition) - quick(spheres[trailIndex]->position, targetPosition) >
             p.f("s30")) {
         std::swap(leadIndex, trailIndex);
         leadMoving = 1;
     }
-    Sphere& lead = spheres[leadIndex];
-    Sphere& trail = spheres[trailIndex];
+    SlimeCreature& lead = *spheres[leadIndex];
+    SlimeCreature& trail = *spheres[trailIndex];
     const float d = distance3(trail.position, lead.position);
     if (d > stretchMax) {
         leadMoving = 0;
@@ -1200,18 +1215,17 @@ void Slime::crawl() {
     trail.target = lead.position;
     const Vector3f toTrail = flatUnit(trail.position, trail.target);
     const float trailSpeed = (1.0f - loadRatio) * p.f("s00") + loadRatio * p.f("s01");
-    trail.drive = leadMoving != 0 ? Vector3f{} : Vector3f{toTrail.x * trailSpeed, 0.0f, toTrail.z * trailSpeed};
+    trail.targetVelocity =
+        leadMoving != 0 ? Vector3f{} : Vector3f{toTrail.x * trailSpeed, 0.0f, toTrail.z * trailSpeed};
     const Vector3f toTarget = flatUnit(lead.position, targetPosition);
-    lead.drive = leadMoving != 0 ? Vector3f{toTarget.x * leadSpeed, 0.0f, toTarget.z * leadSpeed} : Vector3f{};
-    // The ends go at their drive.
-    lead.velocity = Vector3f{lead.drive.x, lead.velocity.y, lead.drive.z};
-    trail.velocity = Vector3f{trail.drive.x, trail.velocity.y, trail.drive.z};
+    lead.targetVelocity = leadMoving != 0 ? Vector3f{toTarget.x * leadSpeed, 0.0f, toTarget.z * leadSpeed} : Vector3f{};
+    // The ends take up their drive as they move (each sphere's own update).
     pullInnerSpheres();
 }
 
 bool Slime::findTarget(bool captains) {
     const float territory = bossParms().territory.value;
-    return takeNearest(*this, spheres[leadIndex].position, captains, -1.0f, false, [&](Creature& c) {
+    return takeNearest(*this, spheres[leadIndex]->position, captains, -1.0f, false, [&](Creature& c) {
         return (captains || budlColour(c) != Budl::kBlue) && quick(c.position, homePosition) < territory;
     });
 }
@@ -1223,7 +1237,7 @@ bool Slime::isTargetLost() {
     if (targetCreature == nullptr) return false;
     Creature& t = *targetCreature;
     if (available(t) && quick(t.position, homePosition) <= bossParms().territory.value &&
-        distance3(t.position, spheres[leadIndex].position) <= bossParms().reach.value) {
+        distance3(t.position, spheres[leadIndex]->position) <= bossParms().reach.value) {
         return false;
     }
     targetCreature = nullptr;
@@ -1232,22 +1246,22 @@ bool Slime::isTargetLost() {
 
 void Slime::contractEnds() {
     const float h = prop().f("s30") * 0.5f + 5.0f;
-    const Vector3f m = mid(spheres[0].position, spheres[kSpheres - 1].position);
-    Vector3f u{spheres[0].position.x - m.x, spheres[0].position.y - m.y, spheres[0].position.z - m.z};
+    const Vector3f m = mid(spheres[0]->position, spheres[kSpheres - 1]->position);
+    Vector3f u{spheres[0]->position.x - m.x, spheres[0]->position.y - m.y, spheres[0]->position.z - m.z};
     const float l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
     if (l > 0.0f) u = Vector3f{u.x / l, u.y / l, u.z / l};
-    spheres[0].target = Vector3f{m.x + u.x * h, m.y + u.y * h, m.z + u.z * h};
-    spheres[kSpheres - 1].target = Vector3f{m.x - u.x * h, m.y - u.y * h, m.z - u.z * h};
+    spheres[0]->target = Vector3f{m.x + u.x * h, m.y + u.y * h, m.z + u.z * h};
+    spheres[kSpheres - 1]->target = Vector3f{m.x - u.x * h, m.y - u.y * h, m.z - u.z * h};
 }
 
 void Slime::relaxEnds() {
     const float h = prop().f("s30") * 0.5f + 15.0f;
-    const Vector3f m = mid(spheres[0].target, spheres[kSpheres - 1].target);
-    Vector3f u{spheres[0].target.x - m.x, spheres[0].target.y - m.y, spheres[0].target.z - m.z};
+    const Vector3f m = mid(spheres[0]->target, spheres[kSpheres - 1]->target);
+    Vector3f u{spheres[0]->target.x - m.x, spheres[0]->target.y - m.y, spheres[0]->target.z - m.z};
     const float l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
     if (l > 0.0f) u = Vector3f{u.x / l, u.y / l, u.z / l};
-    spheres[0].target = Vector3f{m.x + u.x * h, m.y + u.y * h, m.z + u.z * h};
-    spheres[kSpheres - 1].target = Vector3f{m.x - u.x * h, m.y - u.y * h, m.z - u.z * h};
+    spheres[0]->target = Vector3f{m.x + u.x * h, m.y + u.y * h, m.z + u.z * h};
+    spheres[kSpheres - 1]->target = Vector3f{m.x - u.x * h, m.y - u.y * h, m.z - u.z * h};
 }
 
 bool Slime::coreHitDue() const {
@@ -1278,7 +1292,7 @@ void Slime::startDeath() {
     contractEnds();
     relaxEnds();
     if (playerState != nullptr) playerState->resultFlags.setState(kSlimeResultFlag, ResultFlags::kSeen);
-    for (const Sphere& sphere : spheres) startEffects({kSlimeFade, kSlimeFadeGlow}, sphere.position);
+    for (const SlimeCreature* sphere : spheres) startEffects({kSlimeFade, kSlimeFadeGlow}, sphere->position);
     if (seContext != nullptr) seContext->stopSe(kSlimeWalk);
     playSe(*this, kSlimeDisappear);
 }
@@ -1303,8 +1317,8 @@ void Slime::snap() {
 void Slime::behave() {
     BossKindProp& p = prop();
     const float dt = frameTime();
-    Sphere& first = spheres[0];
-    Sphere& last = spheres[kSpheres - 1];
+    SlimeCreature& first = *spheres[0];
+    SlimeCreature& last = *spheres[kSpheres - 1];
     // Budlet inside the body drown: one sphere part a frame, each every fourth frame.
     const int examined = bubblePart;
     bubblePart = (bubblePart + 1) % kSpheres;
@@ -1331,8 +1345,8 @@ void Slime::behave() {
         }
         leadMoving = 1;
     }
-    corePoint = mid(spheres[0].position, spheres[1].position);
-    nucleusPoint = mid(spheres[2].position, spheres[3].position);
+    corePoint = mid(spheres[0]->position, spheres[1]->position);
+    nucleusPoint = mid(spheres[2]->position, spheres[3]->position);
     if (state != kAppearing && nucleus != nullptr && core != nullptr) {
         const float apart = distance3(core->position, nucleus->position);
         if (apart < p.f("s30")) {
@@ -1352,8 +1366,8 @@ void Slime::behave() {
                         first.position.y * (1 - a) + last.position.y * a,
                         first.position.z * (1 - a) + last.position.z * a};
     };
-    spheres[1].target = along(0.3333f);
-    spheres[2].target = along(0.6667f);
+    spheres[1]->target = along(0.3333f);
+    spheres[2]->target = along(0.6667f);
     const float length = distance3(last.position, first.position);
     const float u = std::clamp((length - p.f("s11")) / (p.f("s20") - p.f("s11")), 0.0f, 1.0f);
     verticalFactor = u * p.f("b01") + (1.0f - u) * p.f("b02");
@@ -1419,7 +1433,7 @@ void Slime::behave() {
             }
             stateTimer += animSpeed * dt;
             wanderTimer += dt;
-            first.velocity = first.drive =
+            first.velocity = first.targetVelocity =
                 Vector3f{(first.target.x - first.position.x) * 0.5f, 0.0f, (first.target.z - first.position.z) * 0.5f};
             pullInnerSpheres();
             if (animFinished != 0) {
@@ -1432,7 +1446,7 @@ void Slime::behave() {
         }
         case kWander:
             wanderTimer += dt;
-            if (wanderTimer > 10.0f || quick(spheres[leadIndex].position, targetPosition) < 10.0f) {
+            if (wanderTimer > 10.0f || quick(spheres[leadIndex]->position, targetPosition) < 10.0f) {
                 const float a = random01() * 6.2831793f;
                 const float r = bossParms().wanderRadius.value;
                 targetPosition =
@@ -1462,7 +1476,7 @@ void Slime::behave() {
                 startDeath();
             } else if (coreHitDue()) {
                 startCoreHit();
-            } else if (quick(spheres[leadIndex].position, homePosition) > bossParms().territory.value) {
+            } else if (quick(spheres[leadIndex]->position, homePosition) > bossParms().territory.value) {
                 changeState(kReturnHome);
             } else if (state == kChaseBudl && findCaptainTarget()) {
                 nextState = kChase;
@@ -1482,7 +1496,7 @@ void Slime::behave() {
                 startDeath();
             } else if (coreHitDue()) {
                 startCoreHit();
-            } else if (quick(spheres[trailIndex].position, homePosition) < bossParms().wanderRadius.value) {
+            } else if (quick(spheres[trailIndex]->position, homePosition) < bossParms().wanderRadius.value) {
                 changeState(kWander);
             }
             break;

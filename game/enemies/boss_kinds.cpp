@@ -10,14 +10,17 @@
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/water_item.h"
+#include "game/world/items/way_points.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -31,6 +34,7 @@
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/path_finder.h"
 
 namespace {
 
@@ -47,7 +51,9 @@ constexpr float kMizuMapRadius = 10.0f;
 constexpr int kMizuIdleSpray = 193, kMizuIdleMist = 194, kMizuColumn = 195, kMizuPuff = 196, kMizuSplash = 197;
 constexpr float kKoganeStepOut = 5.0f;  // it pops out this far along its heading
 constexpr float kKoganeGoalNear = 10.0f;
-constexpr float kKoganeHitSeconds = 1.0f;
+constexpr int kKoganeHitMotion = 1, kKoganePauseMotion = 2, kKoganeWalkMotion = 6;
+constexpr float kKoganeAnimSpeed = 30.0f;
+constexpr int kKoganeStepSounds = 118;  // the sound rows of its steps, by the key's value
 constexpr int kKoganeMostDrops = 8;
 constexpr float kKoganeThrow = 100.0f;
 constexpr float kKoganeThrowUp = 300.0f;
@@ -314,80 +320,78 @@ void Kogane::behave() {
             scale = Vector3f{next, next, next};
         }
     };
-    const auto goWalk = [&] {
-        nextState = 2;
-        wanderTimer = 0.0f;
-        const float turn = between(p.f("p50"), p.f("p51")) * kPi / 360.0f;
-        const float heading = faceDirection + (random01() < 0.5f ? turn : -turn);
-        const float distance = between(p.f("p52"), p.f("p53"));
-        targetPosition =
-            Vector3f{position.x + std::sin(heading) * distance, position.y, position.z + std::cos(heading) * distance};
-        ambrel::boss::announce(*this, kKoganeResultFlag);
-    };
     const auto leave = [&] {
         nextState = 0;
+        animFinished = 0;
         ambrel::boss::announce(*this, kKoganeResultFlag);
     };
     readGround();
-    stateTimer += state == 1 ? 0.0f : frameTime();
+    if (state != 1) stateTimer += frameTime();
     switch (state) {
         case 1: {  // hidden: the first captain, else Budl, that comes close calls it out
-            const float wake = p.f("o00");
-            const auto near = [&](Creature& c) {
-                return quick(c.position, position) < wake && std::fabs(c.position.y - position.y) < wake;
-            };
-            Creature* comer = ambrel::boss::firstCaptain(near);
-            if (comer == nullptr) comer = ambrel::boss::firstBudl(near);
-            if (comer != nullptr) {
+            if (triggered == 0) {
+                const float wake = p.f("o00");
+                const auto near = [&](Creature& c) {
+                    return quick(c.position, position) < wake && std::fabs(c.position.y - position.y) < wake;
+                };
+                Creature* comer = ambrel::boss::firstCaptain(near);
+                if (comer == nullptr) comer = ambrel::boss::firstBudl(near);
+                if (comer != nullptr) triggered = 1;
+            }
+            if (triggered != 0) {
+                nextState = 2;
+                animFinished = 0;
+                animSpeed = kKoganeAnimSpeed;
+                wanderTimer = 0.0f;
+                startMotion(kKoganeWalkMotion);
                 position.x += kKoganeStepOut * std::sin(rotation.y);
                 position.z += kKoganeStepOut * std::cos(rotation.y);
                 targetable = 1;
                 needsShadow = 1;
-                stateTimer = 0.0f;
-                goWalk();
+                pickWalkGoal();
+                ambrel::boss::announce(*this, kKoganeResultFlag);
                 startEffects({kKoganePuff}, position);
             }
             targetVelocity = Vector3f{};
-            return;
+            break;
         }
         case 2:  // walking
             wanderTimer += frameTime();
             turnToTarget(p.f("p10"));
             headFor(*this, p.f("p00"));
             grow();
-            if (stateTimer > spareStay) {
+            if (stateTimer > stayTime) {
                 leave();
-            } else if (hitCount > hitsAtLastDrop) {
+            } else if (hitByBudl != 0) {
                 goHit();
             } else if (quick(position, targetPosition) < kKoganeGoalNear) {
                 nextState = 3;
+                animFinished = 0;
                 wanderTimer = 0.0f;
+                startMotion(kKoganePauseMotion);
                 targetVelocity = velocity = Vector3f{};
                 pauseTime = between(p.f("t10"), p.f("t11"));
                 if (groundFx >= 0) startEffects({groundFx}, position);
                 if (isCaptainInReach() && playerState != nullptr) playerState->resultFlags.setOn(kKoganeResultFlag);
             } else if (wanderTimer > p.f("t50") || wallHit != 0) {
-                goWalk();
+                goWalk(false);
             }
             break;
         case 3:  // pausing
             wanderTimer += frameTime();
             grow();
-            if (stateTimer > spareStay) {
+            if (stateTimer > stayTime) {
                 leave();
-            } else if (hitCount > hitsAtLastDrop) {
+            } else if (hitByBudl != 0) {
                 goHit();
             } else if (wanderTimer > pauseTime) {
-                goWalk();
+                goWalk(true);
             }
             break;
-        case 4:  // hit: one drop per hit, then on its way
-            targetVelocity = Vector3f{targetVelocity.x * 0.95f, 0.0f, targetVelocity.z * 0.95f};
+        case 4:  // hit: the motion's keys make the drops; at its end on its way again
+            targetVelocity = Vector3f{targetVelocity.x * 0.95f, targetVelocity.y * 0.95f, targetVelocity.z * 0.95f};
             grow();
-            if (wanderTimer == 0.0f) dropForHit();
-            hitsAtLastDrop = hitCount;
-            wanderTimer += frameTime();
-            if (wanderTimer > kKoganeHitSeconds) goWalk();
+            if (animFinished != 0) goWalk(true);
             break;
         case 0:  // leaving
             targetVelocity = Vector3f{};
@@ -396,7 +400,6 @@ void Kogane::behave() {
                 scale = Vector3f{next, next, next};
             }
             if (scale.x <= 0.0f) {
-                alive = atari = 0;
                 startEffects({kKoganePuff}, position);
                 finishKill();
             }
@@ -407,9 +410,73 @@ void Kogane::behave() {
     wallHit = 0;
 }
 
+void Kogane::collisionEvent(Creature& other) {
+    if (hitByBudl == 0 && other.objType == ambrel::boss::kBudlType &&
+        static_cast<Budl&>(other).inState(BudlStateId::kFlying)) {
+        hitByBudl = 1;
+    }
+}
+
+void Kogane::keyEvent(int kind, int value) {
+    switch (kind) {
+        case BaniKeyEvent::kFinished:
+            animFinished = 1;
+            if (state == 4) hitByBudl = 0;
+            break;
+        case BaniKeyEvent::kFirstCue:  // the hit motion's drop, a walk's step
+            if (state == 4) {
+                dropForHit();
+            } else if (state == 2 && groundFx >= 0) {
+                startEffects({groundFx}, position);
+            }
+            break;
+        case BaniKeyEvent::kFirstCue + 1:  // the hit motion's landing
+            if (state == 4) {
+                startEffects({inWater != 0 ? kWaterSplash : kKoganePuff}, position);
+                rumbleAndShake(kKoganeHitRumble, -1, position);
+            }
+            break;
+        case BaniKeyEvent::kLoopEnd:
+            ++loopCount;
+            break;
+        case BaniKeyEvent::kEventKey0:
+            if (seContext != nullptr && value >= 0) seContext->playSe(kKoganeStepSounds + value);
+            break;
+        default:
+            break;
+    }
+}
+
+void Kogane::pickWalkGoal(bool fromWayPoint) {
+    BossKindProp& p = prop();
+    float base = faceDirection;
+    if (fromWayPoint && GameCoreSection::routeMgr != nullptr) {
+        if (WayPoint* point =
+                way_points::getNearestWayPoint(*GameCoreSection::routeMgr, FourCharId{"test"}, position)) {
+            base = std::atan2(point->position.x - position.x, point->position.z - position.z);
+        }
+    }
+    const float turn = between(p.f("p50"), p.f("p51")) * kPi / 360.0f;
+    const float distance = between(p.f("p52"), p.f("p53"));
+    const float heading = base + (random01() > 0.5f ? turn : -turn);
+    targetPosition =
+        Vector3f{position.x + std::sin(heading) * distance, 0.0f, position.z + std::cos(heading) * distance};
+}
+
+void Kogane::goWalk(bool withMotion) {
+    nextState = 2;
+    animFinished = 0;
+    wanderTimer = 0.0f;
+    if (withMotion) startMotion(kKoganeWalkMotion);
+    pickWalkGoal(!withMotion);
+    if (groundFx >= 0) startEffects({groundFx}, position);
+    ambrel::boss::announce(*this, kKoganeResultFlag);
+}
+
 void Kogane::goHit() {
     nextState = 4;
-    wanderTimer = 0.0f;
+    animFinished = 0;
+    startMotion(kKoganeHitMotion);
     const float d = faceDirection;
     const float half = kPi / 2.0f;
     const Vector3f dirs[3] = {{std::sin(d), 0.0f, std::cos(d)},
@@ -447,37 +514,53 @@ int Kogane::dropTypeOfHit(int hits) {
     return kDropTypes[(hits - 1) % 4];
 }
 
+namespace {
+
+// Where the Kogane's drops come from: its body part, or its position without one.
+Vector3f koganeBody(Kogane& kogane) {
+    CollPart* body = kogane.collInfo != nullptr ? kogane.collInfo->getSphere(FourCharId{"cent"}) : nullptr;
+    return body != nullptr ? body->centre : kogane.position;
+}
+
+}  // namespace
+
 void Kogane::dropForHit() {
-    ++droppedPellets;
-    const int type = dropTypeOfHit(droppedPellets);
-    if (type == kWater) {
-        // Two droplets of falling water, thrown out behind it to either side.
-        if (itemMgr == nullptr) return;
-        CollPart* body = collInfo != nullptr ? collInfo->getSphere(FourCharId{"cent"}) : nullptr;
-        const Vector3f from = body != nullptr ? body->centre : position;
-        for (int i = 0; i < kKoganeDroplets; ++i) {
-            const float a = faceDirection - kDropletSpread + static_cast<float>(i) * 2.0f * kDropletSpread;
-            ItemCreature* droplet = itemMgr->birth(FallWaterItem::kObjectType);
-            if (droplet == nullptr) return;
-            Vector3f at{from.x - kKoganeDropHeight * std::sin(a), from.y + kKoganeDropHeight,
-                        from.z - kKoganeDropHeight * std::cos(a)};
-            droplet->init(at);
-            droplet->velocity = Vector3f{-kDropletThrow * std::sin(a), kDropletThrowUp, -kDropletThrow * std::cos(a)};
-            droplet->startAI(0);
-        }
+    ++hits;
+    const int type = dropTypeOfHit(hits);
+    if (type == kSmallPellet || type == kBigPellet) {
+        dropPellet(type == kSmallPellet ? 0 : 1);
         return;
     }
-    if (type != kSmallPellet && type != kBigPellet) return;
-    if (pelletMgr == nullptr) return;
+    if (type != kWater || itemMgr == nullptr) return;
+    // Two droplets of falling water, thrown out behind it to either side.
+    const Vector3f from = koganeBody(*this);
+    for (int i = 0; i < kKoganeDroplets; ++i) {
+        const float a = faceDirection - kDropletSpread + static_cast<float>(i) * 2.0f * kDropletSpread;
+        ItemCreature* droplet = itemMgr->birth(FallWaterItem::kObjectType);
+        if (droplet == nullptr) return;
+        Vector3f at{from.x - kKoganeDropHeight * std::sin(a), from.y + kKoganeDropHeight,
+                    from.z - kKoganeDropHeight * std::cos(a)};
+        droplet->init(at);
+        droplet->velocity = Vector3f{-kDropletThrow * std::sin(a), kDropletThrowUp, -kDropletThrow * std::cos(a)};
+        droplet->startAI(0);
+    }
+}
+
+void Kogane::dropPellet(int size) {
     int colour = dropPelletColour;
     if (colour > 2) colour = static_cast<int>(random01() * 2.9999969f);
-    const std::uint32_t id = bossDropPelletId(colour, type);
-    if (id == 0) return;
+    const std::uint32_t id = bossDropPelletId(colour, size);
+    if (id == 0) {
+        kBossLog.print("color(%d) size(%d) is not valid!\n", colour, size);
+        return;
+    }
+    if (pelletMgr == nullptr) return;
     Pellet* pellet = pelletMgr->newPellet(FourCharId{id});
     if (pellet == nullptr) return;
     const float d = faceDirection;
-    Vector3f at{position.x - kKoganeDropHeight * std::sin(d), position.y + kKoganeDropHeight,
-                position.z - kKoganeDropHeight * std::cos(d)};
+    const Vector3f from = koganeBody(*this);
+    Vector3f at{from.x - kKoganeDropHeight * std::sin(d), from.y + kKoganeDropHeight,
+                from.z - kKoganeDropHeight * std::cos(d)};
     pellet->init(at);
     pellet->velocity = Vector3f{-kKoganeThrow * std::sin(d), kKoganeThrowUp, -kKoganeThrow * std::cos(d)};
     pellet->faceDirection = d;
@@ -492,24 +575,21 @@ void Kogane::initKind(BirthInfo& /*placement*/) {
     invincible = 1;
     needsShadow = 0;
     size = 20.0f;
+    triggered = hitByBudl = 0;
     scale = Vector3f{};
     state = nextState = 1;
-    droppedPellets = hitsAtLastDrop = 0;
-    groundFx = -1;
+    startMotion(kKoganeWalkMotion);
     inWater = 0;
+    hits = 0;
+    groundFx = -1;
     ripple.active = &inWater;
-    spareStay = between(prop().f("t00"), prop().f("t01"));
+    stayTime = between(prop().f("t00"), prop().f("t01"));
 }
 
 void Kogane::finishKill() {
     alive = atari = 0;
     finishEffectsOf(&ripple, false);
     Boss::finishKill();
-}
-
-bool Kogane::attackOtherPart() {
-    ++hitCount;
-    return true;
 }
 
 // --- King

@@ -557,16 +557,24 @@ public:
     void initKind(BirthInfo& placement) override;
     float getMobility() override { return kSteadyMobility; }
     void behave() override;
+    void keyEvent(int kind, int value) override;
+    // Only a thrown Budl still in flight counts as a hit.
+    void collisionEvent(Creature& other) override;
     enum DropType : std::int32_t { kNoDrop = -1, kSmallPellet = 0, kBigPellet = 1, kWater = 2 };
-    // A hit on a part of its own: it counts, and the next frame drops for it.
-    bool attackOtherPart() override;
     // The drop of the n-th hit (from 1): a small pellet, water, water, a bigger pellet in turn,
     // nothing after the eighth.
     static int dropTypeOfHit(int hits);
-    // The drop of the next hit: a small pellet, water twice, a bigger pellet, in turn, eight
-    // drops at most.
+    // The drop of a hit motion's action key: the next of the hits' drops, eight at most.
     void dropForHit();
-    // Hit by a Budl: sparks ahead, aside and behind, and a rumble.
+    // A pellet of its drop colour (a random one above 2) and this size, thrown out behind it.
+    void dropPellet(int size);
+    // A new goal somewhere ahead, turned to one side; with `fromWayPoint` the heading starts
+    // toward the nearest open way point of its route group instead of its facing.
+    void pickWalkGoal(bool fromWayPoint = false);
+    // On its way again: with the walk motion and a goal ahead, or (a walk too long or blocked)
+    // keeping its motion and heading for its route group's nearest way point.
+    void goWalk(bool withMotion);
+    // Hit by a Budl: its hit motion, sparks ahead, aside and behind, and a rumble.
     void goHit();
     // The ground under it: the dust its steps raise, the splash and ripples as it walks into
     // water; the ripples follow it until it leaves the water.
@@ -574,12 +582,13 @@ public:
     void finishKill() override;
     void stopEffects() override { finishEffectsOf(&ripple, true); }
 
-    std::int32_t groundFx = -1;
+    std::uint8_t triggered = 0;  // a creature came close
+    std::uint8_t hitByBudl = 0;  // until the hit motion ends
     std::uint8_t inWater = 0;
     WhileFlagCallBack ripple;
-    std::int32_t droppedPellets = 0;
-    std::int32_t hitsAtLastDrop = 0;
-    float spareStay = 0.0f;  // seconds it stays out
+    std::int32_t hits = 0;  // action keys of hit motions so far (the drops made)
+    std::int32_t groundFx = -1;
+    float stayTime = 0.0f;  // seconds it stays out
     float pauseTime = 0.0f;
 };
 
@@ -601,6 +610,29 @@ public:
 };
 
 class Slime;
+
+// One of the slime's four spheres: a light creature of its own that its slime's springs drive
+// (`velocity`, and `targetVelocity` as its drive) toward `target`; it sinks onto the floor and moves
+// against the map. It lives and collides as its slime does, and meets none of its slime's kind.
+class SlimeCreature final : public Creature {
+public:
+    static constexpr std::uint32_t kSettledFlag = 1u << 1;
+    SlimeCreature(CreatureProp* props, Slime& slime);
+    // Each birth of its slime: reset at the slime's place, flying (no fall).
+    void start(const Vector3f& at);
+    float getMobility() override { return 0.01f; }
+    float getBoundingRadius() override { return 20.0f; }
+    Vector3f getCentre() override { return position; }
+    bool isAtari() override;
+    bool isAlive() override;
+    bool ignoresCollision(Creature& other) override { return other.objType == objType; }
+    void update() override;
+    void refresh(Graphics& /*gfx*/) override {}
+    void doKill() override {}
+
+    Slime* owner;
+    Vector3f target;
+};
 
 // The slime's nucleus (on which Budlet stick) and core (at which they are thrown): they ride
 // with their slime and hand every damage on to it.
@@ -633,12 +665,6 @@ class Slime final : public BossWalker {
 public:
     enum State : std::int32_t { kCoreHit = 5, kRecover = 6, kHidden = 7, kAppearing = 8, kDead = 9 };
     static constexpr int kSpheres = 4;
-    struct Sphere {
-        Vector3f position;
-        Vector3f velocity;
-        Vector3f drive;
-        Vector3f target;
-    };
     explicit Slime(BossKindProp* props);
     void initKind(BirthInfo& placement) override;
     float getMobility() override { return kFirmMobility; }
@@ -703,7 +729,7 @@ public:
     float stretchMin = 0.0f;
     Vector3f nucleusPoint;
     Vector3f corePoint;
-    Sphere spheres[kSpheres];
+    SlimeCreature* spheres[kSpheres] = {};
     float reach = 0.0f;
     Vector3f smoothVelocity[kSpheres];
     Vector3f smoothPosition[kSpheres];

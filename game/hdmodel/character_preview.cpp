@@ -4,7 +4,9 @@
 
 #include "game/content/character_catalogue.h"
 #include "game/content/hd_models.h"
+#include "game/hdmodel/hd_rig.h"
 #include "game/world/budlet/budl_motion_table.h"
+#include "game/world/captains/navi.h"
 #include "game/world/flow/app_heaps.h"
 #include "platform/files.h"
 #include "src/sysBrisel/render/tex_img.h"
@@ -23,7 +25,9 @@ constexpr const char* kPreviewShapes[kPreviewSlotCount] = {
     "budls/nv3Model.mod", "budls/redModel.mod", "budls/yelModel.mod", "budls/bluModel.mod", "budls/kinModel.mod"};
 constexpr int kBlueSlot = 3;  // its shape is the base of the shared animations
 constexpr const char* kAnimList = "budls/animMgr.bin";
+constexpr const char* kLeafShape = "budls/happas/leaf.mod";
 constexpr int kIdleMotion = 3;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kDuffoModelKinds[] = {2, 1};  // Duffo HD, then the second game's Duffo
 
 struct Slot {
@@ -33,6 +37,8 @@ struct Slot {
 Slot gSlots[kPreviewSlotCount];
 AnimMgr* gAnimMgr = nullptr;
 const BaniMotionTable* gMotionTable = nullptr;
+Shape* gLeaf = nullptr;
+bool gLeafAttempted = false;
 
 bool duffoModelPresent() {
     for (const int kind : kDuffoModelKinds) {
@@ -126,6 +132,8 @@ void forgetCharacterPreviews() {
     for (Slot& s : gSlots) s = Slot{};
     gAnimMgr = nullptr;
     gMotionTable = nullptr;
+    gLeaf = nullptr;
+    gLeafAttempted = false;
 }
 
 void advanceCharacterPreviews() {
@@ -137,6 +145,15 @@ void advanceCharacterPreviews() {
         preview->upperBodyAnimator.updateContext();
         preview->bodyAnimator.updateContext();
     }
+}
+
+bool drawCharacterPreviewModel(Graphics& gfx, Shape& shape, int id) {
+    if (Navi::budletModelSetOf(id) < 0) return drawHdCaptain(gfx, shape, id, kWhite);
+    if (!gLeafAttempted) {
+        gLeafAttempted = true;
+        gLeaf = loadPreviewShape(kLeafShape);
+    }
+    return Navi::drawBudletBody(gfx, shape, id, false, gLeaf);
 }
 
 }  // namespace ambrel

@@ -8,6 +8,7 @@
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 
+class Graphics;
 class Shape;
 
 namespace ambrel {
@@ -35,5 +36,9 @@ Shape* loadPreviewShape(const char* name);
 void forgetCharacterPreviews();
 // One frame of every ready preview's animation.
 void advanceCharacterPreviews();
+// Draws a preview shape, posed, in its character's look: the captains as the captain's draw binds
+// them, the Budlet characters as the captain played as one is drawn, with the leaf (loaded once
+// with the previews); false when the caller draws the shape as it is.
+bool drawCharacterPreviewModel(Graphics& gfx, Shape& shape, int id);
 
 }  // namespace ambrel

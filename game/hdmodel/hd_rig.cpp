@@ -79,6 +79,8 @@ bool sameName(const char* jointName, const std::string& boneName) {
 
 struct CharacterModels {
     std::map<std::string, HdModel> byPath;
+    // The texture slots of forgotten models, taken again by the models read next.
+    std::vector<unsigned> freeSlots;
 };
 CharacterModels& characterModels() {
     static CharacterModels models;
@@ -92,6 +94,12 @@ HdModel* characterModel(const char* path, bool withTextures) {
     if (!model.attempted) loadAhm(model, path);
     if (!model.loaded) return nullptr;
     if (withTextures && !model.texturesUploaded) {
+        std::vector<unsigned>& freeSlots = characterModels().freeSlots;
+        for (HdPart& part : model.parts) {
+            if (part.texture != 0 || freeSlots.empty()) continue;
+            part.texture = freeSlots.back();
+            freeSlots.pop_back();
+        }
         if (hdModelHooks().uploadTextures) hdModelHooks().uploadTextures(model);
         model.texturesUploaded = true;
     }
@@ -277,6 +285,14 @@ bool drawHdCaptain(Graphics& gfx, Shape& shape, int characterId, std::uint32_t c
     return false;
 }
 
-void resetCharacterModelCache() { characterModels().byPath.clear(); }
+void resetCharacterModelCache() {
+    CharacterModels& models = characterModels();
+    for (const auto& [path, model] : models.byPath) {
+        for (const HdPart& part : model.parts) {
+            if (part.texture != 0) models.freeSlots.push_back(part.texture);
+        }
+    }
+    models.byPath.clear();
+}
 
 }  // namespace ambrel

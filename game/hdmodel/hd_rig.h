@@ -41,7 +41,8 @@ bool characterLeafMatrix(const Shape& shape, const char* path, Matrix4f& out);
 // The captain's body by character id: false when no HD model stands in for it.
 bool drawHdCaptain(Graphics& gfx, Shape& shape, int characterId, std::uint32_t colour);
 
-// Forgets the installed characters' models, as at the start of a run.
+// Forgets the installed characters' models, as at the start of a run or after the captains
+// changed; their texture slots serve the models read next.
 void resetCharacterModelCache();
 
 }  // namespace ambrel

@@ -7,7 +7,9 @@
 #include <exception>
 #include <random>
 
+#include "game/port/random_streams.h"
 #include "game/port/randomizer_streams.h"
+#include "game/port/run_mode.h"
 
 namespace ambrel::randomizer {
 
@@ -50,6 +52,11 @@ void setEnabledForNewRun(bool on) {
 RunSeed& nextRun() { return gNextRun; }
 
 std::uint64_t freshSeed() {
+    if (det::isRequestedDeterministic()) {
+        const std::uint64_t inputs = (std::uint64_t(det::sessionSeed()) << 32) ^ det::currentTick();
+        const std::uint64_t seed = mix(inputs + kGamma);
+        return seed != 0 ? seed : kGamma;
+    }
     std::uint64_t entropy = 0;
     try {
         std::random_device device("default");

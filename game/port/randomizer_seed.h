@@ -18,7 +18,9 @@ struct RunSeed {
     std::uint64_t seed = 0;
 };
 RunSeed& nextRun();
-// A new seed, never 0: the host's random device (none counts as 0) mixed with the wall clock.
+// A new seed, never 0: the host's random device (none counts as 0) mixed with the wall clock. In a
+// run that asked for deterministic mode it is the session seed mixed with the current tick instead,
+// so that a recording that starts a new randomizer run plays the same run every time.
 std::uint64_t freshSeed();
 
 inline constexpr int kShareCodeSymbols = 18;

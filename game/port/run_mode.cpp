@@ -15,6 +15,7 @@ namespace {
 
 struct RunModeRecord {
     bool deterministic = false;
+    bool requested = false;  // asked for at start-up
     bool unthrottled = false;
     bool fastForward = false;
     std::uint32_t tick = 0;
@@ -41,6 +42,7 @@ void startRunModes(int argc, const char* const* argv) {
         requested = argv[i] != nullptr && std::strcmp(argv[i], kDeterministicOption) == 0;
     }
     record.deterministic = requested;
+    record.requested = requested;
     record.unthrottled = record.deterministic && envIsExactlyOne("BUDLET_NETPLAY_UNTHROTTLED");
     markMainThread();
     if (record.deterministic) {
@@ -63,6 +65,7 @@ void enterDeterministicForQuickSave() {
 
 bool isDeterministic() { return record.deterministic; }
 bool deterministicMode() { return record.deterministic; }
+bool isRequestedDeterministic() { return record.requested; }
 bool isUnthrottled() { return record.unthrottled; }
 bool tickEveryPass() { return record.deterministic && (record.unthrottled || record.fastForward); }
 bool isFastForward() { return record.fastForward; }
@@ -127,6 +130,7 @@ const std::optional<std::string>& profileLogPath() {
 
 void setRunModes(bool deterministic, bool unthrottled) {
     record.deterministic = deterministic;
+    record.requested = record.requested && deterministic;
     record.unthrottled = deterministic && unthrottled;
 }
 

@@ -16,6 +16,9 @@ void enterDeterministicForQuickSave();
 
 bool isDeterministic();
 bool deterministicMode();  // same value as isDeterministic
+// True only when the run asked for deterministic mode at start-up (the option or the switch), not
+// when quick-save recording switched it on: such a run must follow from its inputs alone.
+bool isRequestedDeterministic();
 bool isUnthrottled();
 // True when the main loop runs a tick on every pass without asking its frame scheduler.
 bool tickEveryPass();

@@ -283,6 +283,7 @@ constexpr TextPair kPairs[] = {
     {"Aparecen enemigos", "Enemies appear"},
     {"Aparecen pellets", "Pellets appear"},
     {"Aparecen rocas bomba", "Bomb rocks appear"},
+    {"Aparece ámbrel", "Ambrel appears"},
     {"Aparece ambrel", "Ambrel appears"},
     {"Entonces ocurre", "Then"},
     {"Enemigo que aparece", "Enemy that appears"},

@@ -1,5 +1,6 @@
 #include "maplib/meshimport/obj_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -190,6 +191,10 @@ bool readMtlFile(const std::string& path, MtlTable& table) {
     return true;
 }
 
+void noteFileRead(std::vector<std::string>& files, const std::string& path) {
+    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+}
+
 }  // namespace
 
 void readMtl(const std::string& path, MtlTable& table) { readMtlFile(path, table); }
@@ -209,6 +214,7 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
     std::int32_t currentMaterial = -1;
     std::uint64_t unreadable = 0;
     std::string libraryWarnings;  // kept until the import succeeds: a failed one leaves `info` as it was
+    std::vector<std::string> filesRead;
     std::vector<std::array<std::int32_t, 3>> corners;
     for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#') continue;
@@ -226,9 +232,13 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
             out.uvs.push_back({t[0], 1.0f - t[1]});
         } else if (startsWith(line, "mtllib")) {
             const std::string library = fileArgument(line);
-            if (!readMtlFile(besideModel(folder, library), table))
+            const std::string libraryPath = besideModel(folder, library);
+            if (readMtlFile(libraryPath, table)) {
+                noteFileRead(filesRead, libraryPath);
+            } else {
                 libraryWarnings +=
                     std::string(ambrel::tr("No se encuentra la biblioteca de materiales ")) + library + "\n";
+            }
         } else if (startsWith(line, "usemtl")) {
             currentMaterial = materials.indexOf(trimmed(std::string_view(line).substr(kKeywordLength)));
         } else if (startsWith(line, "f ")) {
@@ -294,8 +304,10 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
         ambrel::MeshModMaterial entry;
         bool textured = false;
         if (!material.texture.empty()) {
-            if (decodePngFile(besideModel(folder, material.texture), entry.image)) {
+            const std::string picture = besideModel(folder, material.texture);
+            if (decodePngFile(picture, entry.image)) {
                 textured = true;
+                noteFileRead(filesRead, picture);
                 ++info.texturesLoaded;
                 for (std::size_t i = 3; i < entry.image.pixels.size(); i += 4) {
                     if (entry.image.pixels[i] < 128) {
@@ -316,6 +328,7 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
     }
     if (unreadable != 0)
         info.warnings += std::string(ambrel::tr("Caras que no se pudieron leer: ")) + std::to_string(unreadable) + "\n";
+    info.filesRead = std::move(filesRead);
     finishInfo(out, info);
     return true;
 }

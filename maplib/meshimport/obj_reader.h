@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "maplib/modelbuild/mesh_model_builder.h"
 
@@ -20,6 +21,9 @@ struct ObjInfo {
     std::array<float, 3> boundsMin{0.0f, 0.0f, 0.0f};
     std::array<float, 3> boundsMax{0.0f, 0.0f, 0.0f};
     std::string warnings;  // one line per warning, each ending with "\n"
+    // The material libraries and pictures the reader opened, in the order it opened them (each
+    // once): what an import drew on besides the model file itself.
+    std::vector<std::string> filesRead;
 };
 
 struct MtlMaterial {

@@ -268,6 +268,8 @@ protected:
         currentMissionState = MissionState{};
         currentMissionState.parts = std::move(parts);
         missionOutcome() = MissionOutcome{};
+        missionOutcome().campaignZone = true;  // as the zone day's rules begin it
+        missionOutcome().day = loadedCampaign().slot.day;
     }
     std::string endDay(const std::int32_t (&stages)[9]) {
         test::StderrCapture log;
@@ -299,6 +301,7 @@ TEST_F(CampaignDayEndTest, TheDayGoesIntoTheSavedSlotAndFoundOnionsKeepTheirBudl
     EXPECT_EQ(c.newZones, std::vector<int>{1}) << "b opens once a is completed";
     EXPECT_EQ(s.ending, -1);
     EXPECT_EQ(missionOutcome().result, kMissionDayEnded);
+    EXPECT_EQ(missionResultText(false), "END OF DAY 1") << "the campaign's day that ended";
     CampaignSlot saved;
     ASSERT_TRUE(readCampaignSlot(campaignSlotPath(entry, 0), saved));
     saved.stagesRead = false;

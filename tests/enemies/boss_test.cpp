@@ -37,6 +37,7 @@
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -48,6 +49,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
+#include "tests/enemies/way_point_chain.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
 #include "tests/support/mod_writer.h"
@@ -599,7 +601,7 @@ TEST_F(BossTest, AKoganeComesOutForABudlAndDropsWaterAsTwoDroplets) {
     ItemMgr items;
     itemMgr = &items;
     kogane->faceDirection = 0.0f;
-    kogane->droppedPellets = 1;  // the next drop is the second: water
+    kogane->hits = 1;  // the next drop is the second: water
     kogane->dropForHit();
     std::vector<Creature*> droplets;
     for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
@@ -628,6 +630,103 @@ TEST(BossDropTest, TheDropPelletTable) {
 }
 
 }  // namespace
+
+// Only a Budl still flying from a throw hits the Kogane: an attack or a Budl that walks into it does
+// nothing. The hit motion's first action key drops the first of the hits' drops (a small pellet of
+// its colour), and the motion's end puts it back on its walk, ready for the next hit.
+TEST_F(BossTest, AThrownBudlHitsTheKoganeAndItsHitMotionMakesTheDrop) {
+    std::vector<ambrel::test::PelletConfigDesc> configs(1);
+    configs[0].id = configs[0].shapeId = "pb01";
+    ambrel::test::Bytes file = ambrel::test::pelletConfigFile(configs);
+    PelletMgr pellets;
+    RamStream in(file.data(), static_cast<int>(file.size()));
+    pellets.readConfigs(in);
+    PelletMgr* savedPellets = pelletMgr;
+    pelletMgr = &pellets;
+    Navi* captain = stageWithOneCaptain(4);
+    ASSERT_NE(captain, nullptr);
+    auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(kogane, nullptr);
+    captain->position = Vector3f{5.0f, 0.0f, 0.0f};
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    const auto frame = [&] {
+        kogane->preUpdate();
+        kogane->update();
+    };
+    frame();
+    frame();
+    ASSERT_EQ(kogane->state, 2);  // out and walking
+    captain->position = Vector3f{500.0f, 0.0f, 0.0f};
+
+    InteractAttack attack(captain, 10.0f, nullptr, 0);
+    EXPECT_FALSE(kogane->acceptInteraction(attack));
+    budl->stateId = BudlStateId::kNormal;
+    CollEvent touch(budl, nullptr);
+    kogane->collisionCallback(touch);
+    frame();
+    EXPECT_EQ(kogane->nextState, 2);
+
+    budl->stateId = BudlStateId::kFlying;
+    kogane->collisionCallback(touch);
+    frame();
+    EXPECT_EQ(kogane->nextState, 4);
+    EXPECT_EQ(kogane->animator.motionNumber, 1);
+    int frames = 0;
+    for (; frames < 300 && (kogane->state == 4 || kogane->nextState == 4); ++frames) frame();
+    EXPECT_LT(frames, 300);
+    EXPECT_EQ(kogane->state, 2);
+    EXPECT_EQ(kogane->hits, 1);
+    EXPECT_EQ(kogane->hitByBudl, 0);
+    EXPECT_EQ(kogane->animator.motionNumber, 6);
+    ASSERT_EQ(pellets.getSize(), 1);
+    EXPECT_EQ(static_cast<Pellet*>(pellets.objects[0])->config->id.value, FourCharId{"pb01"}.value);
+    EXPECT_GT(pellets.objects[0]->velocity.y, 0.0f);  // thrown up out of it
+
+    kogane->collisionCallback(touch);
+    frame();
+    EXPECT_EQ(kogane->nextState, 4);  // and again
+    delete budlMgr;
+    budlMgr = nullptr;
+    pelletMgr = savedPellets;
+}
+
+// A walk that goes on too long or runs into a wall picks its next goal around the nearest open way
+// point of the 'test' group (here far off to its right, while it faces left), keeping its motion.
+TEST_F(BossTest, AKoganesLongOrBlockedWalkHeadsForItsNearestWayPoint) {
+    Navi* captain = stageWithOneCaptain(4);
+    ASSERT_NE(captain, nullptr);
+    captain->position = Vector3f{5000.0f, 0.0f, 0.0f};
+    auto* kogane = static_cast<Kogane*>(birth(4, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(kogane, nullptr);
+    ambrel::test::WayPointChain chain(400.0f, 100.0f);
+    constexpr float kPi = 3.1415927f;
+    struct Case {
+        const char* what;
+        float walked;
+        std::uint8_t wall;
+    };
+    const Case cases[] = {{"a long walk", 1.6f, 0}, {"a wall", 0.0f, 1}, {"a long walk again", 2.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kogane->state = kogane->nextState = 2;
+        kogane->stateTimer = 0.0f;
+        kogane->faceDirection = -kPi / 2.0f;  // facing -x
+        kogane->position = Vector3f{0.0f, 0.0f, 0.0f};
+        kogane->targetPosition = Vector3f{-500.0f, 0.0f, 0.0f};
+        kogane->wanderTimer = c.walked;
+        kogane->wallHit = c.wall;
+        kogane->startMotion(2);
+        kogane->behave();
+        const Vector3f to = kogane->targetPosition - kogane->position;
+        EXPECT_GT(to.x, 100.0f * std::cos(kPi / 4.0f) - 0.01f);  // within 45 degrees of +x
+        EXPECT_LE(std::fabs(to.z), to.x + 0.01f);
+        EXPECT_EQ(kogane->nextState, 2);
+        EXPECT_EQ(kogane->wanderTimer, 0.0f);
+        EXPECT_EQ(kogane->animator.motionNumber, 2);
+    }
+}
 
 // A Spider set to drop at once drops on its first frame with its hanging motion at frame 20; one
 // that waits for a captain keeps hanging without one.
@@ -1401,7 +1500,7 @@ TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
     ASSERT_NE(slime, nullptr);
     for (int k = 0; k < Slime::kSpheres; ++k) {
         EXPECT_FLOAT_EQ(slime->smoothPosition[k].x, 0.0f) << k;
-        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+        slime->spheres[k]->position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
     }
     slime->smoothSpheres();
     EXPECT_FLOAT_EQ(slime->position.x, 45.0f);  // the real spheres' middle
@@ -1576,12 +1675,12 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charge);
         slime->charge = c.charge;
-        for (auto& s : slime->spheres) s.position = Vector3f{0.0f, 0.0f, 0.0f};
+        for (SlimeCreature* s : slime->spheres) s->position = Vector3f{0.0f, 0.0f, 0.0f};
         EXPECT_NEAR(slime->sphereRadius(0), c.radius, 0.2f);
     }
     slime->charge = 1000.0f;
     for (int k = 0; k < Slime::kSpheres; ++k)
-        slime->spheres[k].position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
+        slime->spheres[k]->position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
     slime->position = Vector3f{45.0f, 0.0f, 0.0f};
     slime->placeParts();
     EXPECT_FLOAT_EQ(parts[0].radius, 45.0f + 75.0f);
@@ -1593,6 +1692,88 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
         EXPECT_EQ(parts[5 + k].type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere) << k;
     }
     slime->collInfo = saved;
+}
+
+// The slime's spheres are creatures of their own: light (0.01), of radius 20, alive and hit as
+// their slime is, and blind to one another. Born above the floor they sink half a unit an update
+// (they never fall) until the map holds them, and each goes at the drive its slime's springs set.
+TEST_F(BossTest, TheSlimesSpheresAreCreaturesThatSinkOntoTheFloor) {
+    constexpr float kFloorY = 10.0f;
+    ambrel::test::SampleModel floor = ambrel::test::sampleModel();
+    for (Vector3f& v : floor.vertices) v.y = kFloorY;
+    using ambrel::test::ModCollTri;
+    floor.collTris = {ModCollTri::through(floor.vertices, 0, 1, 2, 0), ModCollTri::through(floor.vertices, 0, 2, 3, 0)};
+    floor.withGrid = true;
+    floor.grid.min = {0.0f, kFloorY, 0.0f};
+    floor.grid.max = {100.0f, kFloorY, 40.0f};
+    floor.grid.groups = {ambrel::test::ModGridGroup{{0, 1}, {}}};
+    std::optional<MapMgr> map;
+    map.emplace(ambrel::test::readModel(floor.build()));
+    mapMgr = &*map;
+    auto* slime = static_cast<Slime*>(bornAlone(2, {30.0f, kFloorY + 20.0f, 20.0f}));
+    ASSERT_NE(slime, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    SlimeCreature& first = *slime->spheres[0];
+    EXPECT_FLOAT_EQ(first.getMobility(), 0.01f);
+    EXPECT_FLOAT_EQ(first.getBoundingRadius(), 20.0f);
+    EXPECT_NE(first.flags & Creature::kFlying, 0u);
+    EXPECT_EQ(first.flags & SlimeCreature::kSettledFlag, 0u);
+    EXPECT_EQ(first.objType, slime->objType);
+    EXPECT_TRUE(first.ignoresCollision(*slime->spheres[1]));
+    EXPECT_FALSE(first.ignoresCollision(*slime->nucleus));
+
+    slime->preUpdate();
+    slime->update();
+    EXPECT_FLOAT_EQ(first.position.y, kFloorY + 19.5f);  // one sink, no fall
+    float before = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        before = first.position.y;
+        slime->preUpdate();
+        slime->update();
+    }
+    for (const SlimeCreature* s : slime->spheres) {
+        EXPECT_GE(s->position.y, kFloorY - 0.01f);
+        EXPECT_LT(s->position.y, kFloorY + 19.5f);
+    }
+    EXPECT_NEAR(first.position.y, before, 0.01f);  // held by the floor
+    EXPECT_EQ(slime->state, Slime::kHidden);
+
+    first.targetVelocity = Vector3f{30.0f, 0.0f, 0.0f};
+    const float x = first.position.x;
+    for (int frame = 0; frame < 10; ++frame) first.update();
+    EXPECT_GT(first.position.x, x + 1.0f);
+    EXPECT_LT(first.position.x, x + 10.0f + 0.01f);  // never faster than its drive
+
+    slime->alive = 0;
+    EXPECT_FALSE(first.isAlive());
+    mapMgr = nullptr;
+}
+
+// The slime crawls like an inchworm on its ends' drives: the lead sphere takes up its drive toward
+// the target as it moves while the trail waits; stretched beyond s10 (200) the lead waits and the
+// trail follows at s00 (50).
+TEST_F(BossTest, TheSlimeCrawlsOnItsEndsDrives) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->leadSpeed = 60.0f;
+    slime->targetPosition = Vector3f{1000.0f, 0.0f, 0.0f};
+    SlimeCreature& lead = *slime->spheres[slime->leadIndex];
+    SlimeCreature& trail = *slime->spheres[slime->trailIndex];
+    slime->crawl();
+    EXPECT_FLOAT_EQ(lead.targetVelocity.x, 60.0f);
+    EXPECT_FLOAT_EQ(lead.velocity.x, 0.0f);  // taken up as it moves, not at once
+    EXPECT_FLOAT_EQ(trail.targetVelocity.x, 0.0f);
+    int frames = 0;
+    for (; frames < 600 && slime->leadMoving != 0; ++frames) {
+        for (SlimeCreature* s : slime->spheres) s->update();
+        EXPECT_LE(lead.velocity.x, 60.0f + 0.01f);
+        slime->crawl();
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_GT(lead.position.x - trail.position.x, 200.0f);
+    EXPECT_FLOAT_EQ(lead.targetVelocity.x, 0.0f);
+    EXPECT_NEAR(trail.targetVelocity.x, 50.0f, 0.01f);
 }
 
 // The Budlet inside the body drown: one sphere part is looked into a frame ('stk1' to 'stk4' in
@@ -1609,7 +1790,7 @@ TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
     slime->collInfo = &stand.info;
     slime->charge = 4000.0f;
     for (int k = 0; k < Slime::kSpheres; ++k)
-        slime->spheres[k].position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
+        slime->spheres[k]->position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
     slime->placeParts();
     ASSERT_GT(parts[2].radius, 60.0f);
     budlMgr = new BudlMgr(nullptr, 4);

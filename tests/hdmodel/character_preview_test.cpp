@@ -6,12 +6,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "game/content/character_catalogue.h"
+#include "game/content/hd_model_kinds.h"
 #include "game/content/hd_models.h"
+#include "game/world/budlet/budl.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
+#include "tests/hdmodel/hd_shape_fixture.h"
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/character_item_writer.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 
@@ -104,6 +111,63 @@ TEST_F(CharacterPreviewTest, TheBluePreviewIsTheBaseOfTheSharedAnimations) {
     ASSERT_NE(blue.bodyAnimator.mgr, nullptr);
     EXPECT_EQ(blue.bodyAnimator.mgr->shape, blue.shape);
     EXPECT_EQ(characterPreview(2)->bodyAnimator.mgr, blue.bodyAnimator.mgr);
+}
+
+// A preview is drawn in its character's look where it has one: a Budlet character takes its own
+// HD kind or its colour's HD Budlet, else its plain shape, with the leaf (loaded once) on its stem
+// tip; the Sporelet its plain shape without a leaf; a captain without an HD model is left to the
+// caller's plain draw.
+using CaptainPreviewTest = CharacterPreviewTest;
+TEST_F(CaptainPreviewTest, ThePreviewTakesTheCharactersOwnLookWhereItHasOne) {
+    constexpr const char* kLeaf = "budls/happas/leaf.mod";
+    serve(kLeaf);
+    static std::vector<std::pair<Shape*, int>> asked;
+    static bool hdDraws = false;
+    struct RestoredAtEnd {
+        BudlModelHooks hooks = Budl::modelHooks;
+        ~RestoredAtEnd() {
+            Budl::modelHooks = hooks;
+            resetHdModelCache();  // the missing captain model is not tried again until then
+        }
+    } restored;
+    Budl::modelHooks = BudlModelHooks{};
+    Budl::modelHooks.drawHdModel = [](Graphics&, Shape& shape, int kind, const Colour*, int) {
+        asked.emplace_back(&shape, kind);
+        return hdDraws;
+    };
+    test::HdShapeFixture body(12, {});
+    test::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.currentCamera = &camera;
+    const struct {
+        int id;
+        bool hdDraws;
+        std::vector<int> kinds;  // the body's, then the leaf's
+        bool drawn;              // false: left to the caller
+        bool plainLeaf;
+    } cases[] = {
+        {2, true, {4, 6}, true, false},     {3, false, {5, 6}, true, true}, {7, true, {13, 6}, true, false},
+        {8, false, {14, 4, 6}, true, true}, {9, true, {}, true, false},     {0, true, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        asked.clear();
+        hdDraws = c.hdDraws;
+        gfx.clearRecord();
+        EXPECT_EQ(drawCharacterPreviewModel(gfx, body.shape, c.id), c.drawn);
+        std::vector<int> kinds;
+        for (const auto& [shape, kind] : asked) {
+            kinds.push_back(kind);
+            if (kind != 6) {
+                EXPECT_EQ(shape, &body.shape);
+            }
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        // The fixture's body has no meshes: only the leaf's own shape reaches the renderer.
+        EXPECT_EQ(gfx.shapes.size(), c.plainLeaf ? 1u : 0u);
+    }
+    EXPECT_EQ(files.opened(kLeaf), 2) << "the probe and the load, once";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,44 @@ TEST_F(HdCharacterModelTest, ARetargetedCharactersLeafSitsOnItsStemTip) {
     EXPECT_FLOAT_EQ(leaf.m[3][3], 1.0f);
     test::HeadlessGraphics gfx;
     EXPECT_TRUE(attachCharacterModel(gfx, fixture.shape, "retargeted.ahm", 0xFFFFFFFFu, 0));
+}
+
+// Forgotten characters' models (the captains changed) are read again from their files on next
+// use, and take the texture slots the forgotten ones held instead of new ones.
+TEST_F(HdCharacterModelTest, ForgottenModelsAreReadAnewInTheirTextureSlots) {
+    writeStandardModel("first.ahm");
+    writeStandardModel("second.ahm");
+    static std::vector<unsigned> uploaded;
+    static unsigned nextSlot;
+    uploaded.clear();
+    nextSlot = 100;
+    const HdModelHooks saved = hdModelHooks();
+    hdModelHooks().uploadTextures = [](HdModel& model) {
+        for (HdPart& part : model.parts) {
+            if (part.texture == 0) part.texture = ++nextSlot;
+            uploaded.push_back(part.texture);
+        }
+    };
+    HdShapeFixture fixture(12, {});
+    test::HeadlessGraphics gfx;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(attachCharacterModel(gfx, fixture.shape, "first.ahm", 0xFFFFFFFFu, 0));
+    EXPECT_TRUE(attachCharacterModel(gfx, fixture.shape, "second.ahm", 0xFFFFFFFFu, 0));
+    const unsigned slotsMade = nextSlot;
+    resetCharacterModelCache();
+    EXPECT_TRUE(attachCharacterModel(gfx, fixture.shape, "second.ahm", 0xFFFFFFFFu, 0));
+    EXPECT_TRUE(attachCharacterModel(gfx, fixture.shape, "first.ahm", 0xFFFFFFFFu, 0));
+    const std::string out = testing::internal::GetCapturedStdout();
+    hdModelHooks() = saved;
+    EXPECT_EQ(out,
+              "[HD Models] loaded first.ahm: 1 parts, 11 bones\n[HD Models] loaded second.ahm: 1 parts, 11 bones\n"
+              "[HD Models] loaded second.ahm: 1 parts, 11 bones\n[HD Models] loaded first.ahm: 1 parts, 11 bones\n");
+    ASSERT_EQ(uploaded.size(), 4u);
+    EXPECT_EQ(nextSlot, slotsMade) << "no new slot";
+    const std::set<unsigned> first{uploaded[0], uploaded[1]};
+    const std::set<unsigned> again{uploaded[2], uploaded[3]};
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(again, first);
 }
 
 TEST(HdRigTest, RetargetingAtTheBindPoseEqualsTheDirectPath) {

@@ -9,6 +9,8 @@
 #include "game/port/randomizer_manifest.h"
 #include "game/port/randomizer_run.h"
 #include "game/port/randomizer_seed.h"
+#include "game/port/run_mode.h"
+#include "tests/port/port_test.h"
 #include "tests/support/randomizer_run_scope.h"
 
 namespace ambrel::randomizer {
@@ -123,6 +125,35 @@ TEST(RandomizerSeedTest, ANewRunStartsFromTheDefaultFlagsAndAFreshSeedEachTimeIt
     setEnabledForNewRun(false);
     EXPECT_FALSE(isChosenForNewRun());
     nextRun() = RunSeed{};
+}
+
+// A recording played with deterministic mode asked for must start the same randomizer run each
+// time: the fresh seed then follows the session seed and the tick, and nothing of the host.
+class RandomizerFreshSeedTest : public test::PortTest {};
+
+TEST_F(RandomizerFreshSeedTest, InRequestedDeterministicModeAFreshSeedFollowsTheSessionSeedAndTheTick) {
+    setEnv("BUDLET_NETPLAY_SEED", "1234");
+    start({"--netplay-deterministic"});
+    ASSERT_TRUE(det::isRequestedDeterministic());
+    det::setCurrentTick(1091);
+    const std::uint64_t first = freshSeed();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(freshSeed(), first);
+    det::setCurrentTick(1121);
+    EXPECT_NE(freshSeed(), first);
+    det::setCurrentTick(1091);
+    setEnv("BUDLET_NETPLAY_SEED", "99");
+    EXPECT_NE(freshSeed(), first);
+
+    // Switched on by quick-save recording, or by a tool without the start-up, the mode was not
+    // asked for: the host's entropy stays, so players recording quick saves do not share seeds.
+    det::resetProcessState();
+    start({});
+    det::enterDeterministicForQuickSave();
+    EXPECT_FALSE(det::isRequestedDeterministic());
+    EXPECT_NE(freshSeed(), freshSeed());
+    det::setRunModes(true, false);
+    EXPECT_FALSE(det::isRequestedDeterministic());
 }
 
 }  // namespace

@@ -418,6 +418,10 @@ protected:
             std::string map;
             ASSERT_TRUE(ambrel::test::writeListedMissionMap(dir(), script->missionMap, map));
         }
+        if (script->campaign != nullptr) {
+            std::string campaign;
+            ASSERT_TRUE(ambrel::test::writeListedCampaign(dir(), script->campaign, campaign));
+        }
         const std::string file = std::string(name) + ".rec";
         ASSERT_TRUE(platform::writeFile(path(file), recording.data(), recording.size()));
         std::vector<std::string> args(script->args.begin(), script->args.end());
@@ -1432,13 +1436,13 @@ TEST_F(ProgramStartTest, TheDayRunsToItsEndAndLeavesTheMainGame) {
         << result.output;
     // The day's save wrote the slot's copy and, behind it, the slot's image of the new day.
     EXPECT_TRUE(platform::pathExists(daySave));
-    // Its player section keeps a state for each of the stage's five ship parts: the main engine,
+    // Its player section keeps a state for each of the stage's six ship parts: the main engine,
     // carried to the ship in this day, is collected (it has no place on the ship's model).
     const std::string image = fileText(daySave);
     const std::size_t player = image.find("ufop");
     ASSERT_NE(player, std::string::npos);
     constexpr std::size_t kPartsAt = 4 + 1 + 32 + 38 + 2 * 30;  // tag, ship level, demo and result flags, day entries
-    const std::string parts("\0\0\0\5\2\0\0\0\0", 9);           // the big-endian count, then a state byte per part
+    const std::string parts("\0\0\0\6\2\0\0\0\0\0", 10);        // the big-endian count, then a state byte per part
     ASSERT_GE(image.size(), player + kPartsAt + parts.size());
     EXPECT_EQ(image.substr(player + kPartsAt, parts.size()), parts);
     expectOpenedWithin(result.output, AssetProfile::Day);
@@ -1817,6 +1821,93 @@ TEST_F(ProgramStartTest, AMissionChosenInTheCustomMapsMenuIsPlayedAndRecorded) {
     EXPECT_TRUE(records.ends_with("days=1\n")) << records;
 }
 
+// A campaign chosen in the custom maps menu by the replayed pad (in Spanish): a new game in its
+// first slot, its start zone from the zone map; the Onion found there and the day that ends go
+// into the slot, and the result goes back to the title.
+TEST_F(ProgramStartTest, ACampaignChosenInTheCustomMapsMenuPlaysItsStartZone) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    platform::ProcessResult played;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("campaign-menu", nullptr, played));
+    EXPECT_TRUE(printsInOrder(
+        played.output,
+        {"[campaign] tales, ranura 1: día 1, 0 piezas\n",
+         "[mission] user/campaigns/tales/zones/meadow/map.json: día 1 de 1 (zona de campaña)\n",
+         "[PC Port] entering the main game on stages/vsarena.ini", "[campaign] fin del día 1 en meadow: 0 piezas, ",
+         "[PC Port] leaving the main game for one-player section 11\n"}))
+        << played.output;
+    EXPECT_EQ(played.output.find("no se puede guardar"), std::string::npos) << played.output;
+    const std::string folder = path("user/saves/campaigns/tales");
+    EXPECT_FALSE(platform::fileExists(platform::joinPath(folder, "slot2.txt")));
+    // Windows writes the slot's lines with "\r\n".
+    std::string slot = platform::readTextFile(platform::joinPath(folder, "slot1.txt")).value_or("");
+    std::erase(slot, '\r');
+    std::vector<std::string> found = lines(slot);
+    const auto line = [&](const std::string& key) {
+        for (const std::string& l : found) {
+            if (l.rfind(key + "=", 0) == 0) return l.substr(key.size() + 1);
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(line("players"), "1") << slot;
+    EXPECT_EQ(line("day"), "2") << slot;
+    EXPECT_EQ(line("zone"), "meadow") << slot;
+    EXPECT_EQ(line("onions"), "0 1 1") << "the red one it starts with, the yellow one found: " << slot;
+    EXPECT_TRUE(line("budlet").ends_with(" 1")) << "the yellow Onion's first sprout: " << slot;
+    EXPECT_EQ(line("started"), "1") << slot;
+    EXPECT_EQ(line("parts"), "") << slot;
+    EXPECT_EQ(line("ending"), "-1") << slot;
+    // The zones in the order of their ids: the closed cave untouched, meadow visited with its day.
+    EXPECT_EQ(line("z.cave"), "0 0 0 -1 0000000000000000") << slot;
+    EXPECT_EQ(line("z.meadow").rfind("1 1 0 -1 ", 0), 0u) << slot;
+    EXPECT_NE(line("r.meadow").find("found=0 0 1"), std::string::npos) << slot;
+    EXPECT_LT(slot.find("z.cave="), slot.find("z.meadow=")) << slot;
+}
+
+// The captain grid a one-player mission leads to, on the HD models: the replayed pad reaches it,
+// its previews' shapes load once in the grid's order (the captains', the blue Budlet's as the base
+// of the shared animations, then each Budlet colour's and the Sporelet's), it is drawn, and no day
+// starts while it stays open.
+TEST_F(ProgramStartTest, TheCaptainGridLoadsAndDrawsItsPreviews) {
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    platform::ProcessResult shown;
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("captain-grid", nullptr, shown));
+    std::vector<std::string> opened;
+    for (const char* shape : {"nv3", "blu", "red", "yel", "blu", "kin"})
+        opened.push_back(std::string("[PC Port] DVDOpen(\"dataDir/budls/") + shape + "Model.mod\")");
+    EXPECT_TRUE(printsInOrder(shown.output, opened)) << shown.output;
+    EXPECT_EQ(shown.output.find("entering the main game"), std::string::npos) << shown.output;
+    // The captains', Duffo's, the three Budlet colours' and the leaf's HD models, each read once.
+    for (const int kind : {0, 2, 3, 4, 5, 6}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        const std::size_t at = shown.output.find(loaded);
+        EXPECT_NE(at, std::string::npos) << loaded << shown.output;
+        EXPECT_EQ(shown.output.find(loaded, at + 1), std::string::npos) << "loaded twice: " << loaded;
+    }
+    EXPECT_EQ(shown.output.find("[HD Models] disabled"), std::string::npos) << shown.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "captain_grid.png");
+    // The previews stand in the grid's dim light: a colour is told by its channels' shares alone.
+    const auto count = [&frame](auto isColour) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+            n += isColour(int(frame.pixels[i]), int(frame.pixels[i + 1]), int(frame.pixels[i + 2])) ? 1 : 0;
+        return n;
+    };
+    constexpr int kPreviewPixels = 20;  // each preview is some 10 x 12 pixels of the dumped frame
+    const int hd = count([](int r, int g, int b) {
+        return g >= 40 && inShare(r, g, 0.3f, 0.7f) && inShare(b, g, 0.45f, 0.85f);  // the mint HD models
+    });
+    EXPECT_GT(hd, 4 * kPreviewPixels) << "the captains' and the Budlets' HD previews";
+    const int sporelet = count([](int r, int g, int b) {
+        return b >= 20 && g < 8 && inShare(r, b, 0.35f, 0.65f);  // the Sporelet's purple tint
+    });
+    EXPECT_GT(sporelet, kPreviewPixels / 2) << "the Sporelet's preview";
+}
+
 // The map maker's test run of a campaign: the zone named on the command line is played with the
 // state text's slot (in Spanish, the campaigns' own language) and no slot is ever written; a folder
 // without campaign.json is refused.
@@ -2107,6 +2198,36 @@ TEST_F(ProgramStartTest, AContinuedRandomizerFileMakesTheSameSwapsInEveryRun) {
     EXPECT_EQ(swaps[1], swaps[0]);
 }
 
+// The same recording with no saved file starts a new randomizer run from the title: with the
+// deterministic mode asked for, its seed follows from the recording, so every run plays one run.
+TEST_F(ProgramStartTest, ANewRandomizerRunOfOneRecordingIsTheSameInEveryRun) {
+    constexpr int kTicks = 1140;  // past the new run's start and into its day
+    const PadScript* script = padScriptNamed("title-continue");
+    ASSERT_NE(script, nullptr);
+    runAssetsTool(script->profile);
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("new.rec"), recording.data(), recording.size()));
+    std::string seedLines[2];
+    std::string hashLogs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string cards = path("save" + std::to_string(i));  // an empty card folder of its own
+        env_.set("AMBREL_SAVE_DIR", cards);
+        const std::string log = "hash" + std::to_string(i) + ".log";
+        const auto result = run({"--netplay-deterministic", "--input-replay", "new.rec", "--state-hash-log", log,
+                                 "--netplay-exit-after-ticks", std::to_string(kTicks)});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        for (const std::string& line : lines(result.output))
+            if (line.starts_with("randomizer: new run RANDOMIZED seed ")) seedLines[i] += line + "\n";
+        hashLogs[i] = fileText(path(log));
+    }
+    EXPECT_FALSE(seedLines[0].empty()) << "the title starts a new randomizer run";
+    EXPECT_EQ(seedLines[1], seedLines[0]);
+    EXPECT_FALSE(hashLogs[0].empty());
+    EXPECT_TRUE(hashLogs[1] == hashLogs[0]) << "the two runs' state-hash logs differ";
+}
+
 // From the title's Play together into a Versus day by the pad alone: the day runs on the arena's
 // stage with two captains, so the state hash carries the match's extra component.
 TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
@@ -2125,6 +2246,13 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
     EXPECT_TRUE(
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
+        << result.output;
+    // The day's six ship parts give the six piece kinds: the three lightest at 1 point, the next two
+    // at 2, the last (the heaviest) as the big piece.
+    EXPECT_EQ(result.output.find("[VS] only "), std::string::npos) << result.output;
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)", "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)",
+                        "[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)"}))
         << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {
@@ -2821,6 +2949,30 @@ TEST_F(ProgramStartTest, TheHdProfileDrawsTheDayWithItsHdModels) {
         const std::size_t at = result.output.find(loaded);
         EXPECT_NE(at, std::string::npos) << loaded << result.output;
         EXPECT_EQ(result.output.find(loaded, at + 1), std::string::npos) << "loaded twice: " << loaded;
+    }
+    EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
+}
+
+// Captains played as Budlet characters are drawn on the hd profile as those Budlets' HD models
+// with their leaf: the red Budlet's model, which no Budlet of the day asks for, is loaded for the
+// first captain, and neither captain's figure shows.
+TEST_F(ProgramStartTest, TheHdProfileDrawsBudletCaptainsWithTheirHdBudletModels) {
+    runAssetsTool("hd");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    const auto result = run({"--coop-direct", "--coop-captains=budlet-red,budlet-blue", "--netplay-deterministic",
+                             "--netplay-exit-after-ticks", "400"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const RgbaImage frame = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(frame.empty()) << "no frame dumped";
+    keepScreenshot(frame, "hd_budlet_captains.png");
+    constexpr int kHdPixels = 100;
+    EXPECT_GT(colourPlace(frame, DayColour::HdModel).pixels, kHdPixels);
+    EXPECT_EQ(colourPlace(frame, DayColour::Captain).pixels, 0);
+    for (const int kind : {3, 4, 6}) {
+        const std::string loaded = "[HD Models] loaded " + hdModelPath(kind) + ": 1 parts, ";
+        EXPECT_NE(result.output.find(loaded), std::string::npos) << loaded << result.output;
     }
     EXPECT_EQ(result.output.find("[HD Models] disabled"), std::string::npos) << result.output;
 }

@@ -486,25 +486,39 @@ const std::vector<PadScript>& table() {
         // A versus day on a custom map from the command line: the arena is compiled from the map
         // and the day plays on its ground.
         s.push_back({"vs-arena", "day", {"--vs-map", "assets/maps/vs-arena/map.json"}, joined({{{600}}})});
-        // A mission from the menus: the extra modes' Custom Maps, the list's one mission, its
-        // modifiers page and start; the mission is won two seconds in, and its result goes back to
-        // the title. The custom maps menu takes the d-pad and A of the replayed pad.
-        std::vector<PadScriptRow> missionMenu = joined({toTitleMenu,
-                                                        {{120}},
-                                                        menuSteps(2, kDown),
-                                                        pressA(10),
-                                                        {{60}},
-                                                        menuSteps(2, kDown),
-                                                        pressA(10),
-                                                        {{300}},
-                                                        pressA(10),
-                                                        {{60}},
-                                                        pressA(10),
-                                                        {{300}},
-                                                        press(B::kDown, 10),
-                                                        pressA(20),
-                                                        {{120}}});
+        // The extra modes' Custom Maps from the title. The custom maps menu and the captain select
+        // it leads to take the d-pad and A of the replayed pad.
+        const std::vector<PadScriptRow> toCustomMaps =
+            joined({toTitleMenu, {{120}}, menuSteps(2, kDown), pressA(10), {{60}}, menuSteps(2, kDown), pressA(10)});
+        // A mission from the menus: the list's one mission, its modifiers page and start, and the
+        // captain select's first captain; the mission is won two seconds in, and its result goes
+        // back to the title.
+        const std::vector<PadScriptRow> toMissionCaptain =
+            joined({toCustomMaps, {{300}}, pressA(10), {{60}}, pressA(10), {{30}}});
+        std::vector<PadScriptRow> missionMenu =
+            joined({toMissionCaptain, pressA(10), {{300}}, press(B::kDown, 10), pressA(20), {{120}}});
         s.push_back({"mission-menu", "day", {}, missionMenu, nullptr, {}, std::nullopt, "trial"});
+        // The captain grid of a one-player mission on the HD models, open for three seconds.
+        s.push_back({"captain-grid", "hd", {}, joined({toMissionCaptain, {{90}}}), nullptr, {}, std::nullopt, "trial"});
+        // A campaign from the menus: the list's one campaign, its first slot, a new game from the
+        // modifiers page, the captain select's first captain, the zone map's start zone; the zone's
+        // day ends two seconds in, and its result goes back to the title.
+        std::vector<PadScriptRow> campaignMenu = joined({toCustomMaps,
+                                                         {{300}},
+                                                         pressA(10),
+                                                         {{60}},
+                                                         pressA(10),
+                                                         {{60}},
+                                                         pressA(10),
+                                                         {{30}},
+                                                         pressA(10),
+                                                         {{300}},
+                                                         pressA(10),
+                                                         {{420}},
+                                                         press(B::kDown, 10),
+                                                         pressA(20),
+                                                         {{120}}});
+        s.push_back({"campaign-menu", "day", {}, campaignMenu, nullptr, {}, std::nullopt, nullptr, "tales"});
         addEuropeanScripts(s);
         return s;
     }();

@@ -60,6 +60,9 @@ struct PadScript {
     // The id of the mission map the run lists (user/maps/<id>/map.json of the user folder beside
     // the recording, the assets tool's won mission); null: none.
     const char* missionMap = nullptr;
+    // The id of the campaign the run lists (user/campaigns/<id>/ of the user folder beside the
+    // recording, the assets tool's listed campaign); null: none.
+    const char* campaign = nullptr;
 };
 
 const std::vector<PadScript>& padScripts();

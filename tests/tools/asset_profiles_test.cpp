@@ -102,9 +102,13 @@ Shape* readShape(const std::string& path) {
 TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow) {
     std::set<std::string> seen;
     std::size_t hdOwn = 0;
+    std::size_t modelsOwn = 0;
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
-        if (asset.profile == AssetProfile::Hd) {
+        if (asset.profile == AssetProfile::Models) {
+            // The model maker's folder: hd's files with its own in place of some.
+            ++modelsOwn;
+        } else if (asset.profile == AssetProfile::Hd) {
             // The hd profile's own rows: shapes in place of the day's, and the game folder's files.
             ++hdOwn;
             if (path.rfind("../Load/", 0) == 0) {
@@ -123,9 +127,10 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     EXPECT_LE(assetsOf(AssetProfile::Boot).size(), assetsOf(AssetProfile::Title).size());
     EXPECT_LT(assetsOf(AssetProfile::Title).size(), assetsOf(AssetProfile::Day).size());
     EXPECT_LT(assetsOf(AssetProfile::Day).size(), assetsOf(AssetProfile::Boss).size());
-    EXPECT_EQ(assetsOf(AssetProfile::Boss).size() + hdOwn, requiredAssets().size());
-    for (AssetProfile profile :
-         {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss, AssetProfile::Hd}) {
+    EXPECT_EQ(assetsOf(AssetProfile::Boss).size() + hdOwn + modelsOwn, requiredAssets().size());
+    EXPECT_EQ(assetsOf(AssetProfile::Models).size(), assetsOf(AssetProfile::Hd).size());
+    for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss,
+                                 AssetProfile::Hd, AssetProfile::Models}) {
         EXPECT_EQ(assetProfileNamed(assetProfileName(profile)), profile);
     }
     EXPECT_FALSE(assetProfileNamed("Boot").has_value());

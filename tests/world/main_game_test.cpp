@@ -1093,9 +1093,9 @@ TEST_F(MainGameTest, ANewDayDropsAWaitingDemoFlag) {
 // day-end card save and its load, and leaving each day through the quitting state empties the
 // table, so a week of days (more registrations than the table holds) never stops the program.
 TEST_F(MainGameTest, EachDayRegistersTheShipPartsAndTheCardKeepsTheirStates) {
-    const FourCharId dayParts[] = {FourCharId{"ust1"}, FourCharId{"ust2"}, FourCharId{"ust3"}, FourCharId{"ust4"},
-                                   FourCharId{"ust5"}};
-    constexpr int kDayParts = 5;
+    const FourCharId dayParts[] = {FourCharId{"ust1"}, FourCharId{"ust2"}, FourCharId{"ust3"},
+                                   FourCharId{"ust4"}, FourCharId{"ust5"}, FourCharId{"uf01"}};
+    constexpr int kDayParts = 6;
     constexpr int kDays = 7;
     static_assert(kDays * kDayParts > PlayerState::kShipParts);
     const card::GameStateHooks savedHooks = card::gameStateHooks();
@@ -1359,6 +1359,106 @@ TEST_F(MainGameTest, ACustomBudletModelForOneColourReplacesOnlyThatColour) {
     EXPECT_FALSE(drawn(Budl::kRed));
     EXPECT_TRUE(drawn(Budl::kBlue));
     EXPECT_TRUE(drawn(Budl::kYellow));
+}
+
+// A captain played as a Budlet character wears that character's Budlet model set, posed by the
+// captain's own animators: the chosen installed model, else its own or its colour's HD body, else
+// the game's Budlet model, each with the leaf on its stem tip; the mushroom character has no leaf.
+// The antenna lights sit on the stem tip.
+TEST_F(MainGameTest, ACaptainPlayedAsABudletCharacterWearsItsBudletModelSet) {
+    ASSERT_TRUE(writeAssetProfile(AssetProfile::Hd, path("assets")));  // 12-joint Budlet shapes
+    startDay();
+    for (int i = 0; i < 4; ++i) frame(1.0f / 30.0f);
+    ASSERT_NE(naviMgr, nullptr);
+    Navi* navi = naviMgr->getNavi(0);
+    ASSERT_NE(navi, nullptr);
+    ASSERT_NE(gfx_.currentCamera, nullptr);
+    Shape* captainShape = naviMgr->shapeObjects[0]->shape;
+    struct Draws {
+        const void* custom = nullptr;
+        Shape* customBody = nullptr;
+        std::vector<std::pair<Shape*, int>> hdKinds;
+        bool hdDraws = false;
+    };
+    static Draws draws;
+    static const int kInstalledModel = 0;
+    struct RestoredAtEnd {
+        BudlModelHooks hooks = Budl::modelHooks;
+        ~RestoredAtEnd() {
+            Budl::modelHooks = hooks;
+            coop::setCaptainFirstPlayer(0);
+        }
+    } restored;
+    Budl::modelHooks.selectedBudletModel = [](int colour) -> const void* {
+        return colour == Budl::kBlue ? &kInstalledModel : nullptr;
+    };
+    Budl::modelHooks.drawCustomModel = [](Graphics&, Shape& body, const void* model, const Colour*, int, Matrix4f&,
+                                          bool& hasHead) {
+        draws.custom = model;
+        draws.customBody = &body;
+        hasHead = false;
+        return true;
+    };
+    Budl::modelHooks.drawHdModel = [](Graphics&, Shape& shape, int kind, const Colour*, int) {
+        draws.hdKinds.emplace_back(&shape, kind);
+        return draws.hdDraws;
+    };
+    struct Case {
+        int id;
+        int set;
+        bool hdDraws;
+        bool custom;                  // the installed blue model drawn
+        std::vector<int> kindsAsked;  // in order: the body's, then the leaf's
+        bool gameBodyDrawn;
+        bool gameLeafDrawn;
+    };
+    const Case cases[] = {
+        {4, Budl::kBlue, true, true, {6}, false, false},
+        {2, Budl::kRed, true, false, {4, 6}, false, false},
+        {6, Budl::kRed, false, false, {12, 4, 6}, true, true},
+        {9, 3, false, false, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        coop::setCaptainFirstPlayer(c.id);
+        draws = Draws{};
+        draws.hdDraws = c.hdDraws;
+        gfx_.clearRecord();
+        navi->drawModel(gfx_);
+        Shape* body = BudlMgr::modelSets[c.set].shape;
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(navi->hdModelSet, c.set);
+        EXPECT_EQ(navi->hdUpperAnimator.context, &BudlMgr::modelSets[c.set].contexts[1]);
+        EXPECT_EQ(draws.custom, c.custom ? &kInstalledModel : nullptr);
+        EXPECT_EQ(draws.customBody, c.custom ? body : nullptr);
+        std::vector<int> kinds;
+        for (const auto& [shape, kind] : draws.hdKinds) {
+            kinds.push_back(kind);
+            EXPECT_EQ(shape, kind == 6 ? BudlMgr::headShapes[0] : body) << kind;
+        }
+        EXPECT_EQ(kinds, c.kindsAsked);
+        const auto drawn = [&](Shape* shape) {
+            return std::find(gfx_.shapes.begin(), gfx_.shapes.end(), shape) != gfx_.shapes.end();
+        };
+        EXPECT_EQ(drawn(body), c.gameBodyDrawn);
+        EXPECT_EQ(drawn(BudlMgr::headShapes[0]), c.gameLeafDrawn);
+        EXPECT_FALSE(drawn(captainShape)) << "the captain's own body is not drawn";
+        // The body follows the captain's animation.
+        EXPECT_EQ(navi->hdLowerAnimator.animNumber, navi->lowerAnimator.animNumber);
+        // The synthetic mushroom model is a single joint, with no stem tip.
+        const bool onTip = body->joints.count > 6;
+        EXPECT_EQ(navi->antennaOnTip, onTip);
+        if (onTip) {
+            EXPECT_EQ(navi->effectAnchors[0].position.x, navi->antennaTip.x);
+            EXPECT_EQ(navi->effectAnchors[0].position.y, navi->antennaTip.y);
+        }
+    }
+    // The game's captain ids keep the captain's own body.
+    coop::setCaptainFirstPlayer(0);
+    gfx_.clearRecord();
+    navi->drawModel(gfx_);
+    EXPECT_NE(std::find(gfx_.shapes.begin(), gfx_.shapes.end(), captainShape), gfx_.shapes.end());
+    EXPECT_FALSE(navi->antennaOnTip);
 }
 
 // The state hash's world part follows the clock; the extra part is 0 outside two-captain mode.

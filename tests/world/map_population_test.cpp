@@ -9,7 +9,9 @@
 
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/map_def.h"
+#include "game/custom/mission_day_rules.h"
 #include "game/custom/mission_map_def.h"
+#include "game/custom/mission_outcome.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
@@ -18,12 +20,16 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
+#include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/core/mission_rules.h"
 #include "game/world/core/spawn_watch.h"
 #include "game/world/core/versus_rules.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/generator.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -204,6 +210,74 @@ TEST_F(PopulationTest, AMissionsOnionToBeFoundIsMadeInItsColour) {
     EXPECT_EQ(onion->colour, 1);
     EXPECT_FLOAT_EQ(onion->position.x, 30.0f);
     missionLists().rescue.clear();
+    itemMgr = nullptr;
+}
+
+// A captain within the rescue distance (150 and not a unit more) finds a mission's sleeping Onion:
+// it wakes (its boot motion plays and it lets its first sprout out), both its colour's bits are
+// set and the mission records the colour. The sprout is one of the player's Budlets in the next
+// frame's count and at the end hour, so the day does not end without Budlets.
+TEST_F(PopulationTest, AnOnionACaptainFindsAppears) {
+    ItemMgr items;
+    itemMgr = &items;
+    Camera camera;
+    GameCoreSection core{GameCoreSection::Unbuilt{}, nullptr, nullptr, camera};
+    Navi navi{nullptr, 0};
+    navi.position = Vector3f{0.0f, 0.0f, 0.0f};
+    core.firstNavi = &navi;
+    GameCoreSection::current = &core;
+    ambrel::MapDef mission;
+    mission.days = 2;
+    mission.storyOnions = {ambrel::MapDef::Onion{150.0f, 0.0f, 1, true}, ambrel::MapDef::Onion{0.0f, -151.0f, 2, true}};
+    playMission(mission);
+    ambrel::missionPath = "meadow.json";  // played from the command line: its day is not saved
+    ambrel::beginMissionDayRules();
+    GameFlow& flow = gameflow();
+    flow.timeOfDay = 0.0f;
+    const auto frame = [] {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::test::StderrCapture log;
+        updateMissionRules(nullptr);
+    };
+    {
+        ambrel::test::StdoutCapture quiet;
+        setupMissionMap(nullptr);
+    }
+    ASSERT_EQ(missionLists().rescue.size(), 2u);
+    auto* red = static_cast<ItemCreature*>(missionLists().rescue[0]);
+    auto* yellow = static_cast<ItemCreature*>(missionLists().rescue[1]);
+    for (const ItemCreature* onion : {red, yellow}) {
+        EXPECT_EQ(onion->aiState, GoalAI::kBoot) << "asleep until found";
+        EXPECT_FLOAT_EQ(onion->animSpeed, 0.0f);
+    }
+    frame();
+    EXPECT_EQ(player_.containerFlag & 0x12, 0x12) << "red and red found";
+    EXPECT_EQ(player_.containerFlag & 0x24, 0) << "yellow still to be found";
+    EXPECT_EQ(ambrel::currentMissionState.onionFound[1], 1);
+    EXPECT_EQ(ambrel::currentMissionState.onionFound[2], 0);
+    EXPECT_NE(red->aiState, GoalAI::kBoot) << "booted";
+    EXPECT_FLOAT_EQ(red->animSpeed, GoalAI::kMotionSpeed);
+    EXPECT_EQ(yellow->aiState, GoalAI::kBoot);
+    ASSERT_EQ(missionLists().rescue.size(), 1u);
+    EXPECT_EQ(missionLists().rescue.front(), yellow);
+    int sprouts = 0;
+    for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+        const auto* item = static_cast<const ItemCreature*>(items.getObject(i));
+        if (item != nullptr && item->objType == ItemMgr::kSprout && item->colour == 1) ++sprouts;
+    }
+    EXPECT_EQ(sprouts, 1) << "the found Onion's first sprout";
+    frame();
+    EXPECT_EQ(ambrel::missionTickCounts.budlet, 1);
+    flow.timeOfDay = 24.0f;  // past any end hour
+    frame();
+    flow.timeOfDay = 0.0f;
+    EXPECT_EQ(ambrel::missionOutcome().result, ambrel::kMissionDayEnded) << "not failed for want of Budlets";
+    EXPECT_EQ(ambrel::currentMissionState.onionStages[3], 1) << "a red leaf";
+
+    ambrel::missionOutcome() = ambrel::MissionOutcome{};
+    ambrel::missionPath.clear();
+    missionLists().rescue.clear();
+    GameCoreSection::current = nullptr;
     itemMgr = nullptr;
 }
 

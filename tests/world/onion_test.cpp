@@ -419,6 +419,7 @@ int sproutsOf(ItemMgr& items) {
 TEST_F(OnionTest, AnOnionStartsWaitingOnlyOnceItsColourIsFound) {
     PlayerState player;
     player.initGame();
+    player.tutorialMode = 0;
     player.containerFlag = 0;
     playerState = &player;
     onion_->startAI(0);
@@ -438,13 +439,49 @@ TEST_F(OnionTest, AnOnionStartsWaitingOnlyOnceItsColourIsFound) {
     playerState = nullptr;
 }
 
+// By its own rule an Onion starts awake only once its colour has booted and the story is past the
+// tutorial; a booted Onion started in the tutorial sleeps in its boot state, its motion held.
+TEST_F(OnionTest, OnlyABootedOnionPastTheTutorialStartsAwakeByItsRule) {
+    struct Case {
+        int flags;
+        bool tutorial;
+        bool awake;
+    };
+    const Case cases[] = {
+        {1 << (kRed + 3), false, true},
+        {1 << (kRed + 3), true, false},
+        {0, false, false},
+        {1 << (kRed + 2), false, false},  // the blue Onion's boot
+        {1 << kRed, false, false},        // found alone
+        {0xFF, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GoalAI::startsAwake(c.flags, kRed, c.tutorial), c.awake) << c.flags << " " << c.tutorial;
+    }
+    PlayerState player;
+    player.initGame();
+    player.tutorialMode = 1;
+    stage_.courseId = 0;
+    player.containerFlag = std::uint8_t(1u << (kRed + 3));
+    playerState = &player;
+    ASSERT_TRUE(player.inTutorial());
+    onion_->startAI(0);
+    EXPECT_EQ(onion_->aiState, GoalAI::kBoot);
+    EXPECT_EQ(onion_->animSpeed, 0.0f);
+    player.tutorialMode = 0;
+    onion_->startAI(0);
+    EXPECT_EQ(onion_->aiState, GoalAI::kWait);
+    EXPECT_EQ(onion_->animSpeed, 30.0f);
+    playerState = nullptr;
+}
+
 // A pellet's five sprouts come out one every second check; a Budlet going in half-way draws the
 // Onion's absorb and the rest follow it; after the last the Onion waits again.
 TEST_F(OnionTest, APelletsSproutsComeOutOneEverySecondFrameAroundWhatGoesIn) {
     pool(2);
     t::StdoutCapture out;
     GoalAI::enter(*onion_, GoalAI::kWait);
-    EXPECT_EQ(GoalItem::takePellet(*onion_, kRed, 5, 1), 5);
+    EXPECT_EQ(GoalItem::acceptPellet(*onion_, kRed, 5, 1), 5);
     EXPECT_EQ(onion_->aiState, GoalAI::kAbsorb);
     std::string trail;
     bool budlIn = false;
@@ -491,7 +528,7 @@ TEST_F(OnionTest, FireworksAndSproutsKeptInsideEndTheEmissionToo) {
     gameflow().gameInterface = &messages;
     t::StdoutCapture out;
     GoalAI::enter(*onion_, GoalAI::kWait);
-    EXPECT_EQ(GoalItem::takePellet(*onion_, kRed, -1, 0), 0);
+    EXPECT_EQ(GoalItem::acceptPellet(*onion_, kRed, -1, 0), 0);
     EXPECT_EQ(onion_->aiCounter, 2);
     for (int frame = 0; frame < 20; ++frame) onion_->update();
     EXPECT_EQ(onion_->aiCounter, 0);
@@ -499,7 +536,7 @@ TEST_F(OnionTest, FireworksAndSproutsKeptInsideEndTheEmissionToo) {
     EXPECT_EQ(onion_->aiState, GoalAI::kWait);
 
     while (items_->getSize() < items_->getMax()) items_->birth(ItemMgr::kRockGen);
-    GoalItem::takePellet(*onion_, kRed, 2, 0);
+    GoalItem::acceptPellet(*onion_, kRed, 2, 0);
     for (int frame = 0; frame < 20; ++frame) onion_->update();
     EXPECT_EQ(onion_->stored[0], 2);
     EXPECT_EQ(GameStat::containerStages[kRed][0], 2);
@@ -526,7 +563,7 @@ TEST_F(OnionTest, ASproutKeptInsideStaysInItsOwnOnion) {
     t::StdoutCapture out;
     GoalAI::enter(*second, GoalAI::kWait);
     while (items_->getSize() < items_->getMax()) items_->birth(ItemMgr::kRockGen);
-    GoalItem::takePellet(*second, kRed, 2, 0);
+    GoalItem::acceptPellet(*second, kRed, 2, 0);
     for (int frame = 0; frame < 20; ++frame) second->update();
     out.take();
     EXPECT_EQ(second->stored[0], 2);

@@ -758,6 +758,42 @@ TEST_F(CarryTest, APelletThatStallsForFourSecondsIsPutDown) {
     EXPECT_LT(seconds, 8.1f);
 }
 
+// A carrying that cannot go on puts the pellet down and says why in the carriers' own words: too
+// few of them, or a leader without a route.
+TEST_F(CarryTest, ACarryThatCannotGoOnSaysWhyAndPutsThePelletDown) {
+    struct Case {
+        const char* line;
+        int neededCarriers;
+        std::uint8_t routeValid;
+    };
+    const Case cases[] = {{"\u5c0f\u4eba\u6570!!!\n", 2, 1},
+                          {"\u304a\u308c\u306b\u306f\u30e0\u30ea\u30c7\u30b9\n", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+        for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+        ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+        const int needed = pellet->config->minCarriers.value;
+        pellet->config->minCarriers.value = c.neededCarriers;
+        carrying(*budl).routeValid = c.routeValid;
+        LogStream log;
+        LogStream* const savedLog = ambrel::gLogStream;
+        const int savedPrint = gsys->debugPrint;
+        ambrel::gLogStream = &log;
+        gsys->debugPrint = 1;
+        StdoutCapture out;
+        frame({budl});
+        const std::string text = out.take();
+        ambrel::gLogStream = savedLog;
+        gsys->debugPrint = savedPrint;
+        pellet->config->minCarriers.value = needed;
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(carrying(*budl).subState, ActTransport::kPut);
+        budl->endStick();
+        budl->kill(false);
+    }
+}
+
 // A closed way point ahead makes the pellet circle short of it until it opens again; without an
 // Onion of the carriers' colour the carriers let go and nothing stops.
 TEST_F(CarryTest, AClosedWayPointMakesThePelletCircleUntilItOpens) {

@@ -23,6 +23,7 @@
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/gpu_model.h"
+#include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
@@ -158,6 +159,37 @@ public:
     void newFromArena();
     // The first-run tutorial's window and frame; after the panels have recorded their anchors.
     void drawTutorial();
+    // The map checks: the list of the document and the last compile, cached for the views (at
+    // once after a change, else at most once a second), the ready button with its list, and the
+    // markers over the view's elements (hovered set when the mouse is over one).
+    std::vector<MapProblem> checkMap() const;
+    const std::vector<MapProblem>& mapProblems();
+    void drawChecks();
+    void drawReadyButton();
+    void drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered);
+    // The last compile was made from the document as it is now.
+    bool previewCurrent() const;
+    bool previewBusyAndStale() const;
+    // The "Informe" tab: the last compile's outcome and figures.
+    void drawCompileReport();
+    // The "Selección" tab: the primary element's transform, or the values several share, and the
+    // element operations.
+    void drawSelectionProperties();
+    // For one element: its kind's gameplay properties, its reaction and technical information;
+    // true when the document changed.
+    bool drawElementProperties(const ElementRef& ref);
+    // What is set off around an element; true when the reaction changed.
+    bool drawReactionEditor(ambrel::Reaction& reaction);
+    // The tabs under the scene list: "Informe" (and the selection's panels).
+    void drawSidePanelTabs();
+
+    // The view's name tags over the important elements, clipped to the view's rectangle.
+    void drawElementNames(ImVec2 viewPos, ImVec2 viewSize);
+
+    // The open map's folder ("" for a map never saved) and the file an asset id names ("" when
+    // it cannot be resolved or would leave its folder); the file need not exist.
+    std::string mapFolder() const;
+    std::string resolveAssetPath(const std::string& id) const;
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -264,9 +296,26 @@ public:
     int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
+    std::vector<MapProblem> checkedProblems;
+    std::int32_t checkedChangeCount = -1;
+    std::uint32_t checkedGeneration = 0xFFFFFFFFu;
+    double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
+    // The transform clipboard: what was copied and what its element's kind allows.
+    ElementTransform transformClip;
+    ElementCaps transformClipCaps;
+    bool transformClipValid = false;
 
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);
+    // An asset id a prop may use: a file of the map's folder, a cut-out or a catalogue entry.
+    bool assetUsable(const std::string& asset) const;
+    std::string readyText();
+    // Writes an element's transform and places its other player's counterpart.
+    void writeTransform(const ElementRef& ref, const ElementTransform& transform);
+    // True when a field changed the document.
+    bool drawSingleTransform(const ElementRef& primary, const ElementCaps& caps);
+    bool drawSharedTransform(const ElementRef& primary);
+    bool drawReactionBlock(const ElementRef& ref, ambrel::Reaction& reaction, const char* trigger);
 };
 
 // Where the tutorial's window goes beside the step's anchor, kept clear of the work area's right

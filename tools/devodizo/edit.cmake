@@ -8,8 +8,10 @@ add_library(devodizo_edit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/edit_rules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/element_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_orders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/overlays.cpp
     ${CMAKE_CURRENT_LIST_DIR}/position_snap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selection_ops.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/routes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/slugs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terrain_carving.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transform_gizmo.cpp

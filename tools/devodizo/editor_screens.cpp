@@ -13,6 +13,7 @@ namespace am {
 
 namespace {
 
+constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
 // The scene window's place beside the toolbar, over the lower half of the view.
 constexpr float kSceneLeft = 92.0f;
 constexpr float kSceneWidth = 300.0f;
@@ -52,11 +53,19 @@ void App::drawEditor() {
     if (ImGui::Begin("##editor", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(doc.doc.name.c_str());
+        ImGui::SameLine(0.0f, kNameGap);
+        drawReadyButton();
         // The menu bar's place until the editor's menu bar comes.
         ImGui::SameLine();
         drawHistory();
+        // The rest of the background stands right of the toolbar, which would cover it.
+        ImGui::SetCursorPosY(kToolbarTop);
+        ImGui::Indent(kToolbarWidth);
+        drawSidePanelTabs();
         drawToasts();
+        ImGui::Unindent(kToolbarWidth);
     }
     ImGui::End();
     drawEditorTools();

@@ -9,8 +9,7 @@ namespace am {
 
 namespace {
 
-constexpr float kTop = 40.0f;  // below the map's name
-constexpr float kToolbarWidth = 84.0f;
+constexpr float kTop = kToolbarTop;
 constexpr float kRowHeight = 46.0f;
 constexpr float kOptionsWidth = 320.0f;
 constexpr float kGap = 8.0f;

@@ -3,18 +3,19 @@
 #include <cstdio>
 
 #include "maplib/document/text_table.h"
+#include "tools/devodizo/status_colours.h"
 
 namespace am {
 
 namespace {
 
-const ImVec4 kNote(0.59f, 0.62f, 0.56f, 1.0f);
+const ImVec4& kNote = kStatusNeutral;
 const ImVec4 kOnButton(0.28f, 0.38f, 0.18f, 1.0f);
 const ImVec4 kOnHovered(0.38f, 0.49f, 0.22f, 1.0f);
 const ImVec4 kOnText(0.94f, 0.96f, 0.88f, 1.0f);
-const ImVec4 kGreen(0.57f, 0.84f, 0.37f, 1.0f);
-const ImVec4 kAmber(0.96f, 0.76f, 0.28f, 1.0f);
-const ImVec4 kRed(0.96f, 0.40f, 0.30f, 1.0f);
+const ImVec4& kGreen = kStatusGreen;
+const ImVec4& kAmber = kStatusAmber;
+const ImVec4& kRed = kStatusRed;
 const ImU32 kRowSeparator = IM_COL32(70, 84, 62, 255);
 constexpr float kRowSpacing = 4.0f;
 

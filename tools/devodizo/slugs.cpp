@@ -8,6 +8,8 @@ namespace am {
 namespace {
 constexpr std::size_t kSlugLength = 48;
 constexpr std::size_t kPelletIdLength = 7;
+// "p", the colour letter and two digits.
+constexpr std::size_t kPelletIdDigitsEnd = 4;
 
 bool isAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -72,6 +74,22 @@ std::string pelletId(std::int32_t colour, std::int32_t number) {
     std::string id = std::string("p") + letter + digits;
     if (id.size() > kPelletIdLength) id.resize(kPelletIdLength);
     return id;
+}
+
+PelletLook readPelletId(std::string_view id) {
+    PelletLook look;
+    if (id.size() >= 2) look.colour = id[1] == 'b' ? 1 : id[1] == 'y' ? 2 : 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (id.size() == kPelletIdDigitsEnd && digit(id[2]) && digit(id[3]))
+        look.number = (id[2] - '0') * 10 + (id[3] - '0');
+    return look;
+}
+
+bool isPelletId(std::string_view id) {
+    if (id.size() != kPelletIdDigitsEnd || id[0] != 'p') return false;
+    if (id[1] != 'b' && id[1] != 'r' && id[1] != 'y') return false;
+    const std::string_view number = id.substr(2);
+    return number == "01" || number == "05" || number == "10" || number == "20";
 }
 
 const ambrel::EnemyInfo* findEnemy(std::string_view id) { return findById(ambrel::enemyCatalog(), id); }

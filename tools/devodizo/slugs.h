@@ -17,6 +17,16 @@ std::string slugify(std::string_view text);
 std::string foldAccents(std::string_view text);
 // "p", the colour letter (r, b, y) and the number in at least two digits: "pb05".
 std::string pelletId(std::int32_t colour, std::int32_t number);
+// The colour (0 red, 1 blue, 2 yellow) and number a pellet id shows: the second character "b" is
+// blue, "y" yellow, anything else red; the number is that of the last two characters of a
+// four-character id when they are digits, else 1 (ids in map.json are not checked).
+struct PelletLook {
+    std::int32_t colour = 0;
+    std::int32_t number = 1;
+};
+PelletLook readPelletId(std::string_view id);
+// "p", "b", "r" or "y", then "01", "05", "10" or "20".
+bool isPelletId(std::string_view id);
 
 // Exact, case-sensitive id matches in table order; null when none.
 const ambrel::EnemyInfo* findEnemy(std::string_view id);

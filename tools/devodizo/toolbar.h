@@ -35,6 +35,10 @@ struct ToolButton {
 };
 
 inline constexpr std::size_t kToolButtonCount = 11;
+// Where the editor screen puts the toolbar: at the left, below the line of the map's name and the
+// ready button.
+inline constexpr float kToolbarTop = 50.0f;
+inline constexpr float kToolbarWidth = 84.0f;
 // In display order; the short names are a second list in the same order.
 const std::array<ToolButton, kToolButtonCount>& toolButtons();
 const std::array<const char*, kToolButtonCount>& toolShortNames();

@@ -11,6 +11,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/menu_texture.h"
 #include "game/port/menus/menu_pointer.h"
+#include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -64,7 +65,14 @@ const char* const kPortraits[] = {"coop_vellick",   "coop_duffo",     "coop_budl
                                   "coop_budl_blue", "coop_president", "coop_budl_white", "coop_budl_purple",
                                   "coop_sprigling", "coop_sporelet"};
 
-std::uint32_t now() { return captainMenuClock != nullptr ? captainMenuClock() : SDL_GetTicks(); }
+std::uint32_t now() {
+    if (captainMenuClock != nullptr) return captainMenuClock();
+    // Under a replay the guards run on the replay's ticks, so a replay meets them on the same tick
+    // on every run and machine.
+    if (menuHooks().inputReplaying != nullptr && menuHooks().inputReplaying())
+        return std::uint32_t(float(det::currentTick()) * 1000.0f * det::fixedStep(gsys->frameRateMode));
+    return SDL_GetTicks();
+}
 bool before(std::uint32_t t, std::uint32_t until) { return static_cast<std::int32_t>(t - until) < 0; }
 
 int customCount() {
@@ -482,7 +490,8 @@ void drawCaptainPreview(int id, int x, int y, int height, int layerWidth, int la
     gfx->useMatrix(modelView, 0);
     shape->updateAnim(*gfx, modelView);
     gfx->useIdentityMatrix();
-    shape->draw(*gfx, camera);
+    const MenuHooks& hooks = menuHooks();
+    if (hooks.drawPreviewModel == nullptr || !hooks.drawPreviewModel(*gfx, *shape, id)) shape->draw(*gfx, camera);
 
     // Back to the renderer's own state.
     gfx->applyMaterial(nullptr, 0);
@@ -574,10 +583,14 @@ void captainSelectStep(const MenuSignals& in, std::uint32_t t) {
 void captainSelectInput() {
     if (!gSelect.open) return;
     const MenuHooks& h = menuHooks();
-    MenuSignals in = h.readSourceSignals != nullptr ? h.readSourceSignals(true, 0, true) : MenuSignals{};
+    // A replay drives the grid with its pad records alone: a key, a controller or the pointer
+    // would make the run differ.
+    const bool replay = h.inputReplaying != nullptr && h.inputReplaying();
+    MenuSignals in =
+        h.readSourceSignals != nullptr ? h.readSourceSignals(!replay, replay ? -1 : 0, true) : MenuSignals{};
     const std::uint32_t t = now();
     int selected = gSelect.selected;
-    const int p = captainPointerTargets(selected, before(t, gSelect.guardUntil));
+    const int p = replay ? 0 : captainPointerTargets(selected, before(t, gSelect.guardUntil));
     gSelect.selected = selected;
     in.confirm |= p == 1;
     in.previousPage |= p == 2;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class Graphics;
 class Shape;
 
 namespace ambrel::menu {
@@ -91,6 +92,9 @@ struct MenuHooks {
     // The character preview model of a captain id (loaded once per preview shape); null when it has
     // none or it cannot be loaded.
     Shape* (*captainPreviewShape)(int id) = nullptr;
+    // Draws the posed preview shape in the look of the id's character (its HD or installed model,
+    // a Budlet's colour and leaf); false leaves the shape to the caller.
+    bool (*drawPreviewModel)(Graphics& gfx, Shape& shape, int id) = nullptr;
     // Drops the preview models (a captain menu opens: the previews of an earlier section are gone).
     void (*forgetCaptainPreviews)() = nullptr;
     // One frame of the preview models' idle animation (the grid's previews, once per draw).

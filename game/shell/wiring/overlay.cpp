@@ -11,6 +11,7 @@
 #include "game/custom/loaded_campaign.h"
 #include "game/hdmodel/art_texture.h"
 #include "game/hdmodel/character_preview.h"
+#include "game/hdmodel/hd_rig.h"
 #include "game/port/input_hook.h"
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/mission_overlay.h"
@@ -180,6 +181,7 @@ void wireOverlay() {
     menus.controllerName = controllerName;
     menus.hdModelFileExists = hdModelFileExists;
     menus.captainPreviewShape = captainPreviewShape;
+    menus.drawPreviewModel = drawCharacterPreviewModel;
     menus.forgetCaptainPreviews = forgetCharacterPreviews;
     menus.advanceCaptainPreviews = advanceCharacterPreviews;
     menus.openFilePicker = openFilePicker;
@@ -190,9 +192,10 @@ void wireOverlay() {
         input::clearTextEntry();
         return typed.c_str();
     };
-    // The second game's data and the installed characters; the captains' model cache comes with
-    // the HD model drawing.
+    // The second game's data and the installed characters; the captains' chosen characters' models
+    // are read anew after the captains changed.
     menus.secondGameData = secondGameDataFound;
+    menus.clearCaptainModelCache = resetCharacterModelCache;
     menus.scanCharacters = scanCharacters;
     menus.customCharacterCount = [] { return static_cast<int>(characterCatalogue().size()); };
     menus.customCharacterName = [](int index) -> const char* {

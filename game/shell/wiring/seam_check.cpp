@@ -488,8 +488,9 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "secondGameData", menus.secondGameData, kHdModels);
     list.entry(menuSeam, "scanCharacters", menus.scanCharacters, kHdModels);
     list.entry(menuSeam, "customCharacterCount", menus.customCharacterCount, kHdModels);
-    list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels, false);
+    list.entry(menuSeam, "clearCaptainModelCache", menus.clearCaptainModelCache, kHdModels);
     list.entry(menuSeam, "captainPreviewShape", menus.captainPreviewShape, kHdModels);
+    list.entry(menuSeam, "drawPreviewModel", menus.drawPreviewModel, kHdModels);
     list.entry(menuSeam, "forgetCaptainPreviews", menus.forgetCaptainPreviews, kHdModels);
     list.entry(menuSeam, "advanceCaptainPreviews", menus.advanceCaptainPreviews, kHdModels);
     list.entry(menuSeam, "openFilePicker", menus.openFilePicker, kShell);

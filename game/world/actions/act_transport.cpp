@@ -611,7 +611,7 @@ int ActTransport::move() {
     Pellet* p = pellet();
     const int needed = p->config->minCarriers.value;
     if (p->carriers < needed) {
-        kLog.print("too few carriers!!!\n");
+        kLog.print("小人数!!!\n");
         toPut();
         return kContinue;
     }
@@ -644,7 +644,7 @@ int ActTransport::move() {
         return kContinue;
     }
     if (routeValid == 0) {
-        kLog.print("I cannot do it\n");
+        kLog.print("おれにはムリデス\n");
         toPut();
         return kContinue;
     }
@@ -749,13 +749,13 @@ int ActTransport::guru() {
         return int(kContinue);
     };
     if (p->carriers < p->config->minCarriers.value) {
-        kLog.print("too few carriers!!!\n");
+        kLog.print("小人数!!!\n");
         return hold();
     }
     if (!isLeader() || checkIndex < 0) return hold();
     if (isWayPointOn(checkIndex) && isWayPointOn(checkIndex + 1)) {
         kLog.print("curr = %d : currBase = %d\n", checkIndex, routeIndex);
-        kLog.print("==== opened ====(%d) : %d (route %d)\n", checkIndex, routeIndex, routeCount);
+        kLog.print("==== 開通ざました ====(%d) : %d (route %d)\n", checkIndex, routeIndex, routeCount);
         subState = kMove;
         lastPelletPosition = p->position;
         return kContinue;
@@ -798,7 +798,7 @@ int ActTransport::guru() {
 int ActTransport::goalApproach() {
     Pellet* p = pellet();
     if (p->carriers < p->config->minCarriers.value) {
-        kLog.print("too few carriers!!!\n");
+        kLog.print("小人数!!!\n");
         toPut();
         return kContinue;
     }

@@ -431,6 +431,28 @@ public:
     // What the posed body looks like and its draw: the game's captain model, in the co-op tint when
     // both players chose the same captain.
     virtual void bindModel(Graphics& gfx);
+    // The captain characters shaped like a Budlet wear a Budlet model set (navi_budlet_body.cpp):
+    // the set for a character id (0 blue, 1 red, 2 yellow, 3 mushroom), or -1 for none.
+    static int budletModelSetOf(int characterId);
+    // Draws the body as the character's Budlet model set posed by the captain's own animators, with
+    // its leaf, and finds the antenna tip; false for a character with no set, or a set not loaded,
+    // when the captain keeps its own body.
+    bool bindBudletModel(Graphics& gfx, int characterId, std::uint32_t tint);
+    // The look of a Budlet character on its posed Budlet body: the installed model chosen for the
+    // set's colour, its own HD kind (ids 6 to 8), its colour's HD Budlet, else the body itself, in
+    // the set's colour, and the leaf on the stem tip (or the installed model's head) when given;
+    // false for a character with no set. The captain's draw and the captain menus' previews use it.
+    static bool drawBudletBody(Graphics& gfx, Shape& body, int characterId, bool coopTinted, Shape* leafShape);
+    // The target plays the source's animation at the source's frame (clamped to the target's
+    // animation) when its animation list has it; else it keeps what it plays, or stands.
+    static void mirrorAnimator(const BaniAnimator& source, BaniAnimator& target, AnimMgr& mgr);
+    // The Budlet model set's animators, their set (-1 until one was bound), and the model's point
+    // the antenna lights sit on while the captain is drawn as a Budlet.
+    BaniBudlAnimator hdUpperAnimator;
+    BaniBudlAnimator hdLowerAnimator;
+    std::int32_t hdModelSet = -1;
+    Vector3f antennaTip;
+    bool antennaOnTip = false;
     // True when every joint's animation frame lies inside its animation; prints each that does not.
     static bool animFramesValid(Shape& shape, int motion);
     // Turns the head joint by the look-at angles in its own frame; the joints on it follow.

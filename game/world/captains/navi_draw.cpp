@@ -260,6 +260,7 @@ void Navi::drawModel(Graphics& gfx) {
     shadowCaster.lightPosition = position + Vector3f{75.0f, 100.0f, 25.0f};
     shadowCaster.target = position + Vector3f{0.0f, 10.0f, 0.0f};
     // The antenna lights follow the antenna however the body is drawn, or not drawn at all.
+    antennaOnTip = false;  // until this draw poses a Budlet body
     struct AntennaAtEnd {
         Navi& navi;
         ~AntennaAtEnd() { navi.placeAntennaEffects(); }
@@ -303,9 +304,9 @@ void Navi::bindModel(Graphics& gfx) {
     Shape& shape = *object->shape;
     // A second captain that looks like the first is drawn in the second-captain tint.
     const std::uint32_t tint = coopTint();
-    if (naviHooks().drawHdCaptain != nullptr &&
-        naviHooks().drawHdCaptain(gfx, shape, ambrel::coop::captainOf(playerIndex), tint))
-        return;
+    const int character = ambrel::coop::captainOf(playerIndex);
+    if (bindBudletModel(gfx, character, tint)) return;
+    if (naviHooks().drawHdCaptain != nullptr && naviHooks().drawHdCaptain(gfx, shape, character, tint)) return;
     const bool tinted = tint != 0xFFFFFFFFu && Budl::modelHooks.setVertexTint != nullptr;
     if (tinted) {
         const Colour colour{std::uint8_t(tint), std::uint8_t(tint >> 8), std::uint8_t(tint >> 16),

@@ -86,8 +86,9 @@ void Navi::colourAntennaEffects() {
 void Navi::placeAntennaEffects() {
     if (!ambrel::det::isNotSecondPass()) return;
     const CollPart* antenna = collInfo != nullptr ? collInfo->findPart(kAntennaId) : nullptr;
-    const Vector3f at =
-        antenna != nullptr ? antenna->centre : Vector3f{position.x, position.y + kAntennaRise, position.z};
+    const Vector3f at = antennaOnTip         ? antennaTip
+                        : antenna != nullptr ? antenna->centre
+                                             : Vector3f{position.x, position.y + kAntennaRise, position.z};
     for (int i = 0; i < kColouredAnchors; ++i) {
         EffectAnchor& anchor = effectAnchors[i];
         anchor.position = at;

@@ -309,18 +309,20 @@ void setupMissionMap(MapMgr* map) {
         const int c = onion.colour;
         if (c < 0 || c > 2) ambrel::ModuleLog{"gameCoreSection"}.error("illegal color type !\n");
         const std::uint8_t bits = static_cast<std::uint8_t>(1u << c | 1u << (c + kFoundBitsShift));
-        Creature* item = newOnionAt(map, c, -1, onion.x, onion.z, 0.0f);
+        // The bits first: the Onion's start reads them to sleep until it is found or wake at once.
         if (playerState != nullptr) {
             if (onion.buried) {
                 playerState->containerFlag &= static_cast<std::uint8_t>(~bits);
-                if (item != nullptr) lists.rescue.push_back(item);
             } else {
                 playerState->containerFlag |= bits;
             }
         }
+        ItemCreature* item = newOnionAt(map, c, -1, onion.x, onion.z, 0.0f);
+        if (onion.buried && item != nullptr) lists.rescue.push_back(item);
         for (int s = 0; s < 3; ++s) {
             GameStat::containerStages[c][s] += onion.stored[s];
             GameStat::container.values[c] += onion.stored[s];
+            if (item != nullptr) item->stored[s] += onion.stored[s];
         }
         const std::int32_t budlet = ambrel::missionStartBudlet(c);
         for (int i = 0; i < budlet; ++i) {

@@ -23,6 +23,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
@@ -78,6 +79,19 @@ void writeCacheImage(int course) {
     restoreGeneratorCache(*cache, backup);
 }
 
+// The Budl sprouts of a colour 0-2 in the item pool (a killed one has left it), with their flower
+// stage: Budlets of the player's too.
+template <class Visit>
+void forEachLivingSprout(Visit&& visit) {
+    if (itemMgr == nullptr) return;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+        if (item == nullptr || item->objType != ItemMgr::kSprout) continue;
+        if (item->colour < 0 || item->colour > 2) continue;
+        visit(*item, item->flowerStage >= 0 && item->flowerStage < 3 ? item->flowerStage : 0);
+    }
+}
+
 }  // namespace
 
 void updateMissionRules(MapMgr* map) {
@@ -93,6 +107,7 @@ void updateMissionRules(MapMgr* map) {
     forEachBudl([&](Budl& b) {
         if (b.isAlive() && b.colour >= 0 && b.colour < 3) ++perColour[b.colour];
     });
+    forEachLivingSprout([&](ItemCreature& sprout, int) { ++perColour[sprout.colour]; });
     for (int c = 0; c < 3; ++c) perColour[c] += GameStat::container.values[c];
     const int budlets = perColour[0] + perColour[1] + perColour[2];
     // 3. The cameras go back to their captains once the focus banner is over.
@@ -120,9 +135,12 @@ void updateMissionRules(MapMgr* map) {
             ++i;
             continue;
         }
-        const int colour = static_cast<ItemCreature*>(onion)->colour;
+        auto* item = static_cast<ItemCreature*>(onion);
+        const int colour = item->colour;
+        if (playerState != nullptr) playerState->containerFlag |= static_cast<std::uint8_t>(1u << colour);
+        GoalItem::appear(*item);
         if (playerState != nullptr) {
-            playerState->containerFlag |= static_cast<std::uint8_t>(1u << colour | 1u << (colour + kFoundBitsShift));
+            playerState->containerFlag |= static_cast<std::uint8_t>(1u << (colour + kFoundBitsShift));
         }
         ambrel::onionFound(colour);
         vaudio::playSystemSe(kOnionFoundSound);
@@ -222,6 +240,7 @@ void updateMissionRules(MapMgr* map) {
             ++strays;
         }
     });
+    forEachLivingSprout([&](ItemCreature& sprout, int stage) { ++counts[sprout.colour * 3 + stage]; });
     // Strays are lost at sunset.
     ambrel::endMissionDay(counts, strays);
 }

@@ -284,12 +284,13 @@ void CardSelectSetupSection::runBoots() {
     }
 }
 
-bool CardSelectSetupSection::openMenu(Menu which) {
+bool CardSelectSetupSection::openMenu(Menu which, bool replayDriven) {
     namespace m = ambrel::menu;
     menu = Menu::None;
     // Without a source of menu input a menu could never close. A replay's pad records drive the
-    // custom maps menu; the other setup menus stay shut under a replay, as its recordings expect.
-    if (!m::menuInputAvailable(which == Menu::CustomMaps)) return false;
+    // custom maps menu and what the caller names; the other setup menus stay shut under a replay,
+    // as its recordings expect.
+    if (!m::menuInputAvailable(replayDriven || which == Menu::CustomMaps)) return false;
     switch (which) {
         case Menu::Players:
             m::openPlayers();
@@ -479,7 +480,9 @@ void CardSelectSetupSection::takeMenuResult() {
             const int players = ambrel::campaignLoaded() ? ambrel::campaignPlayers() : ambrel::missionPlayers();
             const bool two = players == kTwoPlayers;
             coop::setTwoPlayers(two);
-            if (!openMenu(two ? Menu::Controllers : Menu::Captain)) leave();
+            // The one player's captain select follows the replay-driven custom maps menu, so a
+            // replay drives it too.
+            if (!openMenu(two ? Menu::Controllers : Menu::Captain, !two)) leave();
             return;
         }
         case Menu::VsPartRace: {

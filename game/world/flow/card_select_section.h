@@ -51,8 +51,9 @@ public:
     // file select when the card cannot be used or the run is the challenge category.
     void startSpeedrunFile();
     // Opens a setup menu; false when it cannot run here (no menu input source, or the menu did not
-    // open), and nothing is open then.
-    bool openMenu(Menu which);
+    // open), and nothing is open then. Under an input replay only the custom maps menu and a menu
+    // the caller says the replay drives open.
+    bool openMenu(Menu which, bool replayDriven = false);
     // The file select's answer: back, done, or file `code - 2` with its answer record.
     void takeFileAnswer(int code, const std::int32_t (&answer)[kAnswerWords]);
     // Polls the open setup menu and acts on its result.

@@ -28,7 +28,7 @@ constexpr int kStockedMotion = 12;
 constexpr int kAbsorbMotion = 2;
 constexpr int kAbsorbedMotion = 0;
 constexpr int kBootMotion = 3;  // + colour
-constexpr float kMotionSpeed = 30.0f;
+constexpr float kMotionSpeed = GoalAI::kMotionSpeed;
 constexpr int kFireworks[] = {158, 159, 160, 161};
 constexpr int kStoredFlag = 21;  // + course: the first Budlet kept inside on a course
 constexpr int kCounterMessage = 0;
@@ -153,14 +153,19 @@ GoalAI& GoalAI::instance() {
     return graph;
 }
 
+bool GoalAI::startsAwake(int containerFlags, int colour, bool tutorial) {
+    return !tutorial && (containerFlags & (1 << (colour + ItemDemoHandler::kBootedShift))) != 0;
+}
+
 void GoalAI::start(ItemCreature& onion) {
-    // A found colour's Onion wakes too: outside the boot scene nothing wakes a sleeping one yet.
     const int flags = playerState != nullptr ? playerState->containerFlag : 0;
-    const int colourBits = (1 << onion.colour) | (1 << (onion.colour + ItemDemoHandler::kBootedShift));
+    const bool tutorial = playerState != nullptr && playerState->inTutorial();
+    // A found colour's Onion wakes too: the practice day has no scene that would boot it.
+    const bool found = (flags & (1 << onion.colour)) != 0;
     onion.sai.ai = &instance();
-    const bool awake = (flags & colourBits) != 0;
+    const bool awake = startsAwake(flags, onion.colour, tutorial) || found;
     instance().transit(onion, awake ? kWait : kBoot);
-    // A sleeping Onion holds its boot motion still until it is found.
+    // A sleeping Onion holds its boot motion still until it is woken.
     if (!awake) onion.animSpeed = 0.0f;
 }
 

@@ -13,13 +13,17 @@ public:
     static constexpr int kBoot = 5;
     static constexpr int kBootEmit = 6;
     static constexpr int kUserEntered = 0;
+    static constexpr float kMotionSpeed = 30.0f;  // the speed an awake Onion's motions play at
 
     GoalAI();
 
     // The one graph every Onion shares, built on first use.
     static GoalAI& instance();
-    // An Onion's start: waiting when its colour has been found or booted before, else asleep in
-    // the boot state until it is found.
+    // The Onion's own rule for its start: awake only when its colour has booted (bit colour + 3 of
+    // the container flags) and the story is past its tutorial.
+    static bool startsAwake(int containerFlags, int colour, bool tutorial);
+    // An Onion's start: waiting when its rule says so or its colour has been found, else asleep in
+    // the boot state until it is woken.
     static void start(ItemCreature& onion);
     // Moves an Onion to a state of the graph (an Onion not started yet is given it first).
     static void enter(ItemCreature& onion, int id);

@@ -414,6 +414,13 @@ void GoalItem::startTakeoff(Creature* creature) {
     if (onion->stageVisited != 0 && onion->aiState == kWaitingForTakeoff) GoalAI::enter(*onion, kTakeoff);
 }
 
+void GoalItem::appear(ItemCreature& onion) {
+    // Asleep it holds its boot motion at speed 0, so neither the motion nor its keys would play.
+    onion.animSpeed = GoalAI::kMotionSpeed;
+    GoalAI::enter(onion, GoalAI::kBoot);
+    GoalAI::enter(onion, GoalAI::kBootEmit);
+}
+
 void GoalItem::restart(ItemCreature& onion) {
     constexpr int kFirstLanding = 9, kLastLanding = 11;
     if (onion.motion >= kFirstLanding && onion.motion <= kLastLanding) {
@@ -604,7 +611,7 @@ void GoalItem::absorb(ItemCreature& onion) {
     playOn(onion, kSeAbsorb);
 }
 
-int GoalItem::takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
+int GoalItem::acceptPellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts) {
     const int count = pelletColour == onion.colour ? ownSprouts : otherSprouts;
     kAILog.print("pellet in : %d sprouts of colour %d\n", count, onion.colour);
     // The graph lets them out one by one; a pellet worth nothing fires two fireworks instead.

@@ -32,6 +32,9 @@ public:
 
     // An Onion that has been visited on this stage and waits (AI state 5) takes off (state 6).
     static void startTakeoff(Creature* creature);
+    // A sleeping Onion that has just been found wakes: its boot motion plays at the usual speed
+    // and its AI boots (state 5), then lets its first sprout out (state 6).
+    static void appear(ItemCreature& onion);
     // Makes an Onion usable at once, as at the end of its landing: a landing's flow stops, its
     // light beam stands at full width again, its colour material is lit, its way point on the
     // stage's default route group opens and its AI enters its first state.
@@ -82,7 +85,7 @@ public:
     // `otherSprouts`, which the Onion's graph lets out one by one (one the field has no room for
     // stays inside as a leaf); a negative count gives two fireworks instead, with their sound.
     // Answers the sprouts.
-    static int takePellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
+    static int acceptPellet(ItemCreature& onion, int pelletColour, int ownSprouts, int otherSprouts);
     // A Budlet kept in the Onions' stock: the colour's stage count, its Onion and the statistics.
     static void storeBudlet(int colour, int stage);
     // The same, kept in that Onion (a sprout it had no room to let out).

@@ -54,7 +54,7 @@ void Suckable::suckIn(Creature& goal, Pellet& pellet, float /*weight*/) {
     }
     if (goal.objType != ItemMgr::kGoal || pellet.config == nullptr) return;
     const PelletConfig& c = *pellet.config;
-    GoalItem::takePellet(item, c.kind.value, c.ownSprouts.value, c.otherSprouts.value);
+    GoalItem::acceptPellet(item, c.kind.value, c.ownSprouts.value, c.otherSprouts.value);
 }
 
 void Suckable::receivePart(Creature& goal, Pellet& pellet, float /*weight*/) {

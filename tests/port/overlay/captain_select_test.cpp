@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/gx/frame/view_mapping.h"
 #include "game/port/coop_state.h"
+#include "game/port/run_mode.h"
 #include "game/port/ui/menu_widgets.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/system/system.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
 
 namespace ambrel::menu {
@@ -132,6 +137,36 @@ TEST_F(CaptainSelectTest, DuffoIsRefusedWithoutHisModelAndTheResultSetsTheCaptai
     openCaptainSelect();
     captainSelectStep(key("back"), t);
     EXPECT_EQ(captainSelectResult(), 0);
+}
+
+// Under an input replay the captain select reads the replay's pad records alone (no keyboard and
+// no controller), and its opening guard runs on the replay's ticks.
+TEST_F(CaptainSelectTest, UnderAReplayThePadRecordsDriveTheSelectOnTheReplaysTicks) {
+    test::ScopedTestSystem system;
+    static std::vector<std::pair<bool, int>> reads;
+    reads.clear();
+    MenuHooks h = menuHooks();
+    h.inputReplaying = [] { return true; };
+    h.readSourceSignals = [](bool keyboard, int controllerPlayer, bool consolePad) {
+        EXPECT_TRUE(consolePad);
+        reads.emplace_back(keyboard, controllerPlayer);
+        return key("confirm");
+    };
+    setMenuHooks(h);
+    captainMenuClock = nullptr;
+    det::setCurrentTick(0);
+    openCaptainSelect();
+    const float tickMs = 1000.0f * det::fixedStep(gsys->frameRateMode);
+    const auto guardTicks = std::uint32_t(std::ceil(250.0f / tickMs));
+    det::setCurrentTick(guardTicks - 1);
+    captainSelectInput();
+    EXPECT_TRUE(captainSelect().open) << "still inside the guard";
+    det::setCurrentTick(guardTicks);
+    captainSelectInput();
+    det::setCurrentTick(0);
+    EXPECT_FALSE(captainSelect().open);
+    EXPECT_EQ(captainSelectResult(), 1);
+    EXPECT_EQ(reads, (std::vector<std::pair<bool, int>>{{false, -1}, {false, -1}}));
 }
 
 // The grid and its previews over a headless renderer that records what it is handed.

@@ -580,13 +580,14 @@ Bytes arcStageScene() { return textBytes(stageSceneText({kArcStageMap, kDayStage
 Bytes ledgeStageScene() { return textBytes(stageSceneText({kLedgeStageMap, kDayStageDayMultiply})); }
 Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
 
-// The pellet kinds of the day: one blue pellet that the one-shot file places, and the five
+// The pellet kinds of the day: one blue pellet that the one-shot file places, and the six
 // ship parts that come first in the ship's table (the main engine among them), which every stage
-// start registers in the player's part table and a card save stores. The one-shot file also places
+// start registers in the player's part table and a card save stores; six, so that a versus day
+// has its six piece kinds. The one-shot file also places
 // a glowing number pellet of each of two colours and the body of a beaten enemy (a carriable kind
 // of its own), each with its model. All of them lie on the ground the map collides with (x 0..64, z 0..40).
 constexpr const char* kDayPellet = "p001";
-constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5"};
+constexpr const char* kDayShipParts[] = {"ust1", "ust2", "ust3", "ust4", "ust5", "uf01"};
 constexpr int kShipPartKind = 3;
 struct DayPelletKind {
     const char* id;
@@ -1571,6 +1572,33 @@ void appendHdAssets(std::vector<RequiredAsset>& table) {
     }
 }
 
+// The Budlets' bundle of the model maker's folder: the day's motion, then a 12-joint "walk" whose
+// root sways about the vertical axis and whose other joints keep the rest pose.
+Bytes modelsAnimationBundle() {
+    AnimFileDesc walk;
+    walk.numJoints = 12;
+    walk.numFrames = 30;
+    walk.scale = {1.0f};
+    walk.rotation = {0.0f, 0.0f, 0.0f, 0.0f, 15.0f, 0.5f, 0.0f, 30.0f, 0.0f, 0.0f};  // a constant 0, three keys
+    walk.translation = {0.0f};
+    for (int j = 0; j < walk.numJoints; ++j) {
+        AnimJointDesc joint;
+        joint.index = j;
+        joint.parent = j == 0 ? -1 : 0;
+        for (AnimChannelDesc& channel : joint.channels) channel = AnimChannelDesc{1, 0, 0};
+        if (j == 0) joint.channels[4] = AnimChannelDesc{3, 1, 0};  // ry
+        walk.joints.push_back(joint);
+    }
+    return BundleWriter()
+        .object(BundleWriter::kDckAnimation, kMotionPath, animBinary(sampleModelRotation(), true))
+        .object(BundleWriter::kDckAnimation, "anims/walk.dck", animBinary(walk, true))
+        .file();
+}
+
+void appendModelsAssets(std::vector<RequiredAsset>& table) {
+    table.push_back({P::Models, "dataDir/budls/bluModel.anm", F::AnimationBundle, modelsAnimationBundle});
+}
+
 void appendBossAssets(std::vector<RequiredAsset>& table) {
     appendBossData(table, std::make_index_sequence<10>{});
     static const std::string platform = std::string("dataDir/") + kKingPlatformPath;
@@ -2009,6 +2037,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         appendTekiModelFiles(all);
         appendBossAssets(all);
         appendHdAssets(all);
+        appendModelsAssets(all);
         return all;
     }();
     return withEffects;
@@ -2016,6 +2045,21 @@ const std::vector<RequiredAsset>& requiredAssets() {
 
 std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
     std::vector<const RequiredAsset*> result;
+    if (profile == P::Models) {
+        result = assetsOf(P::Hd);
+        for (const RequiredAsset& asset : requiredAssets()) {
+            if (asset.profile != P::Models) continue;
+            const auto same = std::find_if(result.begin(), result.end(), [&](const RequiredAsset* row) {
+                return std::string_view(row->path) == asset.path;
+            });
+            if (same != result.end()) {
+                *same = &asset;
+            } else {
+                result.push_back(&asset);
+            }
+        }
+        return result;
+    }
     if (profile == P::Hd) {
         std::set<std::string_view> own;
         for (const RequiredAsset& asset : requiredAssets()) {
@@ -2036,7 +2080,7 @@ std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
 std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
     // The map maker's folder is the day's: it holds the stage scene and the ground it checks for.
     if (name == "maker") return P::Day;
-    for (AssetProfile profile : {P::Boot, P::Title, P::Day, P::Boss, P::Hd}) {
+    for (AssetProfile profile : {P::Boot, P::Title, P::Day, P::Boss, P::Hd, P::Models}) {
         if (name == assetProfileName(profile)) return profile;
     }
     return std::nullopt;
@@ -2054,6 +2098,8 @@ const char* assetProfileName(AssetProfile profile) {
             return "boss";
         case P::Hd:
             return "hd";
+        case P::Models:
+            return "models";
     }
     return "";
 }
@@ -2110,6 +2156,27 @@ bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& camp
         }
     }
     return true;
+}
+
+bool writeListedCampaign(const std::string& folder, const std::string& id, std::string& path) {
+    ambrel::Campaign campaign;
+    ambrel::CampaignZone meadow, cave;
+    meadow.id = "meadow";
+    cave.id = "cave";
+    cave.unlock.all = {ambrel::UnlockRule{"zone", 1, "meadow", -1}};
+    campaign.zones = {meadow, cave};
+    campaign.startZone = "meadow";
+    ambrel::MapDoc zone = customMissionMapDoc();
+    zone.story.onions.push_back(ambrel::StoryOnion{2, 0, 100, true});
+    ambrel::MapTrigger sunset;
+    sunset.conditions.resize(1);
+    sunset.conditions[0].type = "time";
+    sunset.conditions[0].count = 2;
+    sunset.actions.resize(1);
+    sunset.actions[0].type = "endday";
+    zone.story.triggers = {sunset};
+    path = platform::joinPath(folder, "user/campaigns/" + id);
+    return writeCampaignFolder(path, campaign, {zone, customMissionMapDoc()});
 }
 
 bool writeCustomMapBaseStage(const std::string& assetsDir) {

@@ -19,7 +19,9 @@
 
 namespace ambrel::test {
 
-enum class AssetProfile { Boot, Title, Day, Boss, Hd };
+// Models: the model maker's game folder, the hd profile with a 12-joint "walk" in the Budlets'
+// animation bundle.
+enum class AssetProfile { Boot, Title, Day, Boss, Hd, Models };
 
 // How the game reads a file, so a test can read it back with the game's own reader.
 enum class AssetFormat {
@@ -53,7 +55,7 @@ enum class AssetFormat {
 };
 
 struct RequiredAsset {
-    AssetProfile profile;  // the first profile that needs it (Hd: the hd profile's own rows only)
+    AssetProfile profile;  // the first profile that needs it (Hd, Models: that profile's own rows only)
     const char* path;      // below the assets folder
     AssetFormat format;
     std::vector<std::uint8_t> (*write)();
@@ -63,7 +65,8 @@ struct RequiredAsset {
 const std::vector<RequiredAsset>& requiredAssets();
 
 // The files of a profile: its own rows and those of the profiles below it; for hd, the day's
-// rows with hd's own in place of the day's of the same path.
+// rows with hd's own in place of the day's of the same path; for models, hd's with its own in
+// place of those of the same path.
 std::vector<const RequiredAsset*> assetsOf(AssetProfile profile);
 
 // The HD model kinds the hd profile installs (the captains, the three Budlet colours, leaf, bud and
@@ -98,6 +101,10 @@ ambrel::MapDoc wonMissionMapDoc();
 // The mission a pad script lists: that won mission as <folder>/user/maps/<id>/map.json; `path`
 // takes the file's path.
 bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path);
+// The campaign a pad script lists, as <folder>/user/campaigns/<id>/: zone "meadow", where it
+// starts, and "cave", which opens once meadow is completed. Meadow's day ends two seconds in, and
+// a yellow Onion lies buried 100 from the captain there. `path` takes the folder's path.
+bool writeListedCampaign(const std::string& folder, const std::string& id, std::string& path);
 // A campaign folder: its campaign.json and, for each zone of the document in order, the zone's
 // map (zones/<id>/map.json).
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,

@@ -58,6 +58,14 @@ static int pads(int argc, char** argv) {
         }
         std::printf("ambrel-test-assets: its mission map is %s\n", path.c_str());
     }
+    if (script->campaign != nullptr) {
+        std::string path;
+        if (!writeListedCampaign(folder, script->campaign, path)) {
+            std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", path.c_str());
+            return kExitWriteFailed;
+        }
+        std::printf("ambrel-test-assets: its campaign is %s\n", path.c_str());
+    }
     if (script->save) {
         // The saved game it continues: the card of a save folder beside the recording.
         const std::string card =

@@ -101,14 +101,15 @@ protected:
     }
 
     ambrel::test::ScopedEnv env_;
+    // A named empty map: the cross compiler warns falsely about a temporary's strings.
+    const ambrel::MapDoc emptyMap_{};
     std::uint64_t now_ = 1000;
     App app_;
     std::function<void()> ui_ = [this] { app_.frame(); };
 };
 
 TEST_F(EditorToolsTest, TerrainToolMakesTheFlatGroundAGridOnce) {
-    const ambrel::MapDoc flat;
-    open(flat);
+    open(emptyMap_);
     ASSERT_FALSE(app_.doc.doc.terrain.grid);
     clickTool(kToolRelief);
     EXPECT_EQ(app_.tool, kToolRelief);
@@ -249,8 +250,7 @@ TEST_F(EditorToolsTest, RampsCarveTwiceOnSymmetricMapsInOneStep) {
     EXPECT_EQ(heightAt(-300, 0), 0);
 
     // Without a grid nothing is carved and nothing is touched.
-    const ambrel::MapDoc flat;
-    open(flat);
+    open(emptyMap_);
     EXPECT_FALSE(app_.applyRamp(low, high));
     EXPECT_FALSE(app_.doc.pending);
 }

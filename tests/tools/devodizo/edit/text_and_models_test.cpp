@@ -38,6 +38,23 @@ TEST(MapTextsTest, SlugsFoldingAndPelletIds) {
     }
 }
 
+TEST(MapTextsTest, PelletIdsReadWithoutTrustingTheirDigits) {
+    struct Look {
+        const char* id;
+        int colour, number;
+        bool valid;
+    };
+    for (const Look& c :
+         {Look{"py10", 2, 10, true}, Look{"pb05", 1, 5, true}, Look{"pr20", 0, 20, true}, Look{"p", 0, 1, false},
+          Look{"", 0, 1, false}, Look{"pbxx", 1, 1, false}, Look{"pr-1", 0, 1, false}, Look{"py7", 2, 1, false},
+          Look{"pr07", 0, 7, false}, Look{"qr01", 0, 1, false}, Look{"pg01", 0, 1, false}}) {
+        const PelletLook look = readPelletId(c.id);
+        EXPECT_EQ(look.colour, c.colour) << c.id;
+        EXPECT_EQ(look.number, c.number) << c.id;
+        EXPECT_EQ(isPelletId(c.id), c.valid) << c.id;
+    }
+}
+
 TEST(MapTextsTest, CatalogueLookupsMatchWholeIdsOnly) {
     const ambrel::EnemyInfo& first = ambrel::enemyCatalog()[0];
     ASSERT_EQ(findEnemy(first.id), &first);

@@ -1,0 +1,123 @@
+// The model maker program started for real on the offscreen video driver: a model named on the
+// command line opened in the game's folder, the game not found, and its start-up failures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "maplib/gameformats/rgba_image.h"
+#include "maplib/image/png_decode.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+
+namespace ambrel::test {
+namespace {
+
+std::string modelMakerProgram() { return hostProgram(AMBREL_ROZODEVODA_EXE); }
+
+// A unit cube of 12 triangles in one textured material.
+void writeCube(const std::string& folder) {
+    std::ofstream obj(platform::joinPath(folder, "cube.obj"), std::ios::binary);
+    obj << "mtllib cube.mtl\nusemtl skin\n";
+    for (int i = 0; i < 8; ++i) obj << "v " << (i & 1) << ' ' << ((i >> 1) & 1) << ' ' << ((i >> 2) & 1) << '\n';
+    obj << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    const int faces[6][4] = {{1, 2, 4, 3}, {5, 7, 8, 6}, {1, 5, 6, 2}, {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 6, 8, 4}};
+    for (const auto& f : faces) obj << "f " << f[0] << "/1 " << f[1] << "/2 " << f[2] << "/3 " << f[3] << "/4\n";
+    std::ofstream(platform::joinPath(folder, "cube.mtl"), std::ios::binary) << "newmtl skin\nmap_Kd cube.png\n";
+    const std::vector<std::uint8_t> png = pngImage(2, 2, std::vector<std::uint8_t>(16, 200));
+    std::ofstream(platform::joinPath(folder, "cube.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+class RozodevodaProgramTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+#ifdef _WIN32
+        GTEST_SKIP() << "the model maker's window needs the offscreen video driver, which wine's SDL lacks";
+#endif
+        env_.set("SDL_VIDEODRIVER", "offscreen");
+        env_.set("MESA_GL_VERSION_OVERRIDE", std::nullopt);
+        env_.set("APPDATA", path("appdata"));
+        env_.set("LOCALAPPDATA", path("local"));
+        env_.set("AMBREL_ROZODEVODA_SCREENSHOT", path("shot.png"));
+        env_.set("AMBREL_ROZODEVODA_SCREENSHOT_AFTER", "0");
+        // The GL driver keeps blocks it never frees; leaks do not decide the exit code.
+        env_.set("LSAN_OPTIONS", "exitcode=0");
+        writeCube(dir());
+    }
+
+    platform::ProcessResult run(const std::vector<std::string>& args = {}) {
+        platform::ProcessOptions options;
+        options.captureOutput = true;
+        options.workingDirectory = dir();
+        return runStartedProgram(modelMakerProgram(), args, options);
+    }
+
+    ScopedEnv env_;
+};
+
+TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) {
+    std::vector<const RequiredAsset*> files;
+    for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models"))) {
+        const std::string file = asset->path;
+        if (file.rfind("dataDir/budls/", 0) == 0 || file == "dataDir/stages/chal0.ini" ||
+            file == "dataDir/courses/practice/practice.mod")
+            files.push_back(asset);
+    }
+    ASSERT_TRUE(writeAssets(files, path("assets")));
+    const platform::ProcessResult result = run({path("cube.obj")});
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[rozodevoda] Loaded: cube.obj"), std::string::npos) << result.output;
+    RgbaImage shot;
+    ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
+    EXPECT_EQ(shot.width, 1500);
+    EXPECT_EQ(shot.height, 880);
+    // The folder found is remembered for the tools.
+    const auto settings = platform::readTextFile(path("appdata/ambrel_devodizo/config.json"));
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_NE(settings->find("\"assetsDir\""), std::string::npos);
+    EXPECT_NE(settings->find("assets"), std::string::npos) << *settings;
+}
+
+TEST_F(RozodevodaProgramTest, WithoutTheGameTheModelWaitsForItsFolder) {
+    const platform::ProcessResult result = run({path("cube.obj")});
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::size_t missing = result.output.find("Can't find the game. Choose the folder where Budlet is installed.");
+    ASSERT_NE(missing, std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Choose the game folder first.", missing), std::string::npos) << result.output;
+    EXPECT_TRUE(platform::fileExists(path("shot.png")));
+}
+
+TEST_F(RozodevodaProgramTest, StartFailuresExitWithOneAndTheirMessage) {
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"SDL_VIDEODRIVER", "nope", "SDL: "},
+        {"MESA_GL_VERSION_OVERRIDE", "3.2", "OpenGL 3.3 is required: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ScopedEnv env;
+        env.set(c.variable, c.value);
+        const platform::ProcessResult result = run();
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_FALSE(platform::fileExists(path("shot.png")));
+    }
+}
+
+}  // namespace
+}  // namespace ambrel::test

@@ -1,0 +1,277 @@
+#include "tools/rozodevoda/app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/shell/scoped_env.h"
+#include "tests/support/anim_writer.h"
+#include "tests/support/texture_writer.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/common/scripted_dialogs.h"
+#include "tools/common/config.h"
+
+namespace {
+
+using ambrel::test::AssetProfile;
+using ambrel::test::RequiredAsset;
+
+TEST(ModelMakerLayoutTest, PanelsTakeTheirShareOfTheWidthWithinBounds) {
+    const struct {
+        float width;
+        float left;
+        float right;
+    } cases[] = {{1200, 205, 350}, {2400, 250, 430}, {1800, 234, 396}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(mm::panelWidths(c.width).left, c.left) << c.width;
+        EXPECT_FLOAT_EQ(mm::panelWidths(c.width).right, c.right) << c.width;
+    }
+}
+
+TEST(ModelMakerLayoutTest, TextIsCutAtACharacterBoundary) {
+    const std::string a39(39, 'a');
+    EXPECT_EQ(mm::cutUtf8(a39 + "ñb", 40), a39);  // "ñ" would be split at byte 40
+    EXPECT_EQ(mm::cutUtf8(std::string(38, 'a') + "ñb", 40), std::string(38, 'a') + "ñ");
+    EXPECT_EQ(mm::cutUtf8("short", 40), "short");
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The model maker's files of the models profile: what the game check asks for and the Budlets'.
+void writeGameFolder(const std::string& assets) {
+    std::vector<const RequiredAsset*> files;
+    for (const RequiredAsset* asset : ambrel::test::assetsOf(AssetProfile::Models)) {
+        const std::string file = asset->path;
+        if (file.rfind("dataDir/budls/", 0) == 0 || file == "dataDir/stages/chal0.ini" ||
+            file == "dataDir/courses/practice/practice.mod")
+            files.push_back(asset);
+    }
+    ASSERT_TRUE(ambrel::test::writeAssets(files, assets));
+}
+
+class ModelMakerAppTest : public am::test::GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        env_.set("APPDATA", path("appdata"));
+        env_.set("LOCALAPPDATA", path("local"));
+        writeText(path("cube.obj"), "v 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 0\nf 1 2 3 4\n");
+    }
+
+    void TearDown() override {
+        app_.reset();
+        GuiFixture::TearDown();
+    }
+
+    mm::App& start(const std::string& model = {}) {
+        app_ = std::make_unique<mm::App>();
+        std::string error;
+        EXPECT_TRUE(app_->init(model, error)) << error;
+        return *app_;
+    }
+
+    // Frames until the worker's job is applied.
+    void settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            frame([&] { app_->frame(); });
+            if (app_->busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (app_->busy.load() && std::chrono::steady_clock::now() < until);
+        ASSERT_FALSE(app_->busy.load());
+    }
+
+    ambrel::test::ScopedEnv env_;
+    std::unique_ptr<mm::App> app_;
+};
+
+TEST_F(ModelMakerAppTest, AModelNamedAtStartIsImportedFittedAndAnnounced) {
+    writeGameFolder(path("assets"));
+    std::filesystem::copy_file(path("cube.obj"), path("Hero.Final.obj"));
+    mm::App& app = start(path("Hero.Final.obj"));
+    EXPECT_TRUE(app.referenceReady);
+    EXPECT_FALSE(app.showStart);
+    settle();
+    EXPECT_EQ(app.status, "Loaded: Hero.Final.obj");
+    EXPECT_FALSE(app.statusIsError);
+    EXPECT_TRUE(app.modelLoaded);
+    EXPECT_EQ(app.charName, "Hero.Final");
+    EXPECT_EQ(app.step, 1);
+    EXPECT_EQ(app.model.triangleCount(), 2u);
+    EXPECT_EQ(app.fit.verts.size(), 6u);
+    EXPECT_EQ(app.noTint.size(), app.model.materials.size());
+    ASSERT_GE(app.animIndex, 0);
+    EXPECT_EQ(app.animations[static_cast<std::size_t>(app.animIndex)].shortName, "walk");
+    // The folder found is remembered in the shared settings.
+    am::Config saved;
+    saved.load();
+    EXPECT_EQ(std::filesystem::path(saved.assetsDir), std::filesystem::path(app.assetsFolder));
+    EXPECT_FALSE(app.assetsFolder.empty());
+}
+
+TEST_F(ModelMakerAppTest, AFailedImportKeepsThePreviousModel) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.openDropped(path("scene.stl"));
+    settle();
+    EXPECT_EQ(app.status, "Could not open: unknown format (use .glb, .gltf, .vrm, .fbx or .obj)");
+    EXPECT_TRUE(app.statusIsError);
+    EXPECT_EQ(app.model.triangleCount(), 2u);
+    // A name cut where it would split a character keeps the character whole.
+    const std::string name = std::string(39, 'n') + "ñ.obj";
+    std::filesystem::copy_file(path("cube.obj"), am::pathFromUtf8(path(name)));  // UTF-8 on Windows too
+    app.openDropped(path(name));
+    settle();
+    EXPECT_EQ(app.charName, std::string(39, 'n'));
+}
+
+TEST_F(ModelMakerAppTest, WithoutTheGameTheFolderDialogAsksForIt) {
+    am::test::ScriptedDialogs dialogs;
+    mm::App& app = start();
+    EXPECT_FALSE(app.referenceReady);
+    EXPECT_TRUE(app.askGameFolder);
+    EXPECT_EQ(app.status, "Can't find the game. Choose the folder where Budlet is installed.");
+    EXPECT_TRUE(app.statusIsError);
+    app.loadModel(path("cube.obj"), false);
+    EXPECT_EQ(app.status, "Choose the game folder first.");
+    EXPECT_FALSE(app.busy.load());
+    // A folder that is not the game leaves the dialog with the check's message; the game's passes.
+    writeGameFolder(path("Budlet/assets"));
+    dialogs.answer(path("elsewhere"));
+    dialogs.answer(path("Budlet"));
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    setDisplaySize(800, 600);
+    ASSERT_TRUE(click("##gamedir", "Choose folder…", ui));
+    EXPECT_TRUE(app.statusIsError);
+    EXPECT_FALSE(app.referenceReady);
+    ASSERT_TRUE(click("##gamedir", "Choose folder…", ui));
+    EXPECT_EQ(app.status, "Game found.");
+    EXPECT_FALSE(app.statusIsError);
+    EXPECT_TRUE(app.referenceReady);
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[0].title, "Free Ambrel - Budlet folder");
+    am::Config saved;
+    saved.load();
+    EXPECT_EQ(std::filesystem::path(saved.assetsDir), std::filesystem::path(app.assetsFolder));
+    frame(ui);
+    ImVec2 centre;
+    EXPECT_FALSE(findItem("##gamedir", "Quit", ui, centre));  // the dialog closed
+}
+
+TEST_F(ModelMakerAppTest, TargetsChangeTheTriangleBudgetAndTheStemMaterial) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    const std::size_t materials = app.model.materials.size();
+    struct Step {
+        int target;
+        std::int32_t tris;
+        bool stem;
+    };
+    const Step steps[] = {{1, mm::kBudletTriangles, true}, {3, 777, true}, {0, mm::kCaptainTriangles, false}};
+    for (const Step& s : steps) {
+        if (s.tris == 777) app.targetTris = 777;  // a Budlet colour to another keeps the budget
+        app.setTarget(s.target);
+        settle();
+        EXPECT_EQ(app.targetTris, s.tris) << s.target;
+        EXPECT_EQ(app.model.materials.size(), materials + (s.stem ? 1 : 0)) << s.target;
+        EXPECT_EQ(app.placement.stemMaterial, s.stem ? static_cast<std::int32_t>(materials) : -1);
+        EXPECT_EQ(app.placement.budletTarget, s.stem);
+        EXPECT_EQ(app.budletModel, s.stem);
+    }
+    EXPECT_EQ(app.target, 0);
+}
+
+TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    app.pendingProject = R"({"targetTris": 1234, "scale": "big", "quarter": 3, "markersCustom": true})";
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    EXPECT_EQ(app.targetTris, 1234);
+    EXPECT_EQ(app.placement.quarter, 0);
+    EXPECT_FALSE(app.placement.markersCustom);
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_TRUE(app.pendingProject.empty());
+
+    app.pendingProject = R"({"scale": 2.5, "markersCustom": true, "noTint": [1, 0, 1, 1, 1],
+        "markers": [[1,2,3],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})";
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    EXPECT_FLOAT_EQ(app.placement.scale, 2.5f);
+    EXPECT_EQ(app.placement.markers.points[0], (mm::Vec3f{1, 2, 3}));
+    ASSERT_EQ(app.noTint.size(), app.model.materials.size());
+    EXPECT_EQ(app.noTint[0], 1);
+}
+
+TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    mm::ImpVertex corner;
+    app.model.verts.assign(15, corner);
+    for (std::size_t i = 0; i < app.model.verts.size(); ++i) app.model.verts[i].pos = {float(i % 3), float(i), 0.0f};
+    app.model.triMaterial = {2, 0, 2, 1, 0};
+    app.model.materials.resize(3);
+    app.modelLoaded = true;
+    app.refitPending = true;
+    const double before = app.lastRefitTime;
+    EXPECT_GE(app.refit(), before);
+    EXPECT_EQ(app.triangleOrder, (std::vector<std::size_t>{1, 4, 3, 0, 2}));
+    EXPECT_FALSE(app.refitPending);
+    EXPECT_TRUE(app.checksPending);
+    app.model = mm::ImpModel{};
+    app.refit();
+    EXPECT_TRUE(app.triangleOrder.empty());
+}
+
+TEST_F(ModelMakerAppTest, WhileTheMouseIsHeldARefitWaitsForItsInterval) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    const auto ui = [&] { app.frame(); };
+    struct Case {
+        bool mouseDown;
+        double sinceLastFit;  // seconds
+        bool refits;
+    };
+    const Case cases[] = {{true, -1000.0, false}, {false, -1000.0, true}, {true, 1000.0, true}};
+    for (const Case& c : cases) {
+        app.lastRefitTime = app.refit() - c.sinceLastFit;
+        app.refitPending = true;
+        app.checksPending = false;
+        setMouseDown(c.mouseDown);
+        frame(ui);
+        EXPECT_EQ(app.refitPending, !c.refits) << c.mouseDown << " " << c.sinceLastFit;
+        EXPECT_EQ(app.checksPending, c.refits);
+    }
+}
+
+TEST_F(ModelMakerAppTest, AnimationsAreListedInTheTablesOrderThenTheRest) {
+    writeGameFolder(path("assets"));
+    ambrel::test::AnimFileDesc twelve;
+    twelve.numJoints = 12;
+    twelve.numFrames = 10;
+    twelve.scale = {1.0f};
+    twelve.rotation = {0.0f};
+    twelve.translation = {0.0f};
+    twelve.joints.resize(12);
+    for (auto& joint : twelve.joints)
+        for (auto& channel : joint.channels) channel = {1, 0, 0};
+    const auto body = ambrel::test::animBinary(twelve, true);
+    ambrel::test::BundleWriter bundle;
+    for (const char* name : {"a/wait.dck", "a/walk.dck", "a/zzz.dck", "a/run2.dck", "walk.dck", "a/yyy.dck"})
+        bundle.object(ambrel::test::BundleWriter::kDckAnimation, name, body);
+    const auto bytes = bundle.file();
+    std::ofstream(path("assets/dataDir/budls/bluModel.anm"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    mm::App& app = start();
+    ASSERT_TRUE(app.referenceReady) << app.status;
+    EXPECT_EQ(app.animOrder, (std::vector<int>{1, 4, 3, 0, 2, 5}));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "tools/rozodevoda/import/model_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "maplib/document/text_table.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/temp_dir_test.h"
+
+namespace {
+
+using mm::ImpModel;
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ModelImportTest : public ambrel::test::TempDirTest {
+protected:
+    void TearDown() override {
+        ambrel::setLanguageSpanish(0);
+        TempDirTest::TearDown();
+    }
+
+    ImpModel importText(const std::string& obj) {
+        writeText(path("m.obj"), obj);
+        ImpModel model;
+        std::string error;
+        EXPECT_TRUE(mm::importModel(path("m.obj"), model, error)) << error;
+        return model;
+    }
+};
+
+std::array<float, 3> position(const ImpModel& m, std::size_t corner) { return m.verts[corner].pos; }
+
+TEST_F(ModelImportTest, FacesKeepTheFilesCornerOrderAndSkipWhatNamesNoVertex) {
+    const ImpModel m = importText(
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+        "f 1 2 3 4\n"
+        "f 1 2 9\n"
+        "f -4 -3 -2\n");
+    ASSERT_EQ(m.verts.size(), 9u);  // the quad's two triangles and the relative one; the 9 is dropped
+    const std::vector<std::array<float, 3>> expected = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0},
+                                                        {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(position(m, i), expected[i]) << "corner " << i;
+    EXPECT_EQ(m.format, "OBJ");
+    EXPECT_EQ(m.triMaterial, (std::vector<std::int32_t>{0, 0, 0}));
+    ASSERT_EQ(m.materials.size(), 1u);
+    for (const mm::ImpVertex& v : m.verts) {
+        EXPECT_EQ(v.color, (std::array<float, 4>{1, 1, 1, 1}));
+        EXPECT_EQ(v.weights, (std::array<float, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(v.joints, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    }
+    EXPECT_FALSE(m.hasSkeleton);
+    EXPECT_TRUE(m.bones.empty());
+}
+
+TEST_F(ModelImportTest, NormalsComeFromTheFileOrFromTheFirstCornersAbsence) {
+    struct Case {
+        const char* faces;
+        std::array<std::array<float, 3>, 3> normals;
+    };
+    const Case cases[] = {
+        // no normals: the flat normal of the counter-clockwise corners, towards +Z
+        {"f 1 2 3\n", {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}}},
+        // stored normals are made unit; a zero one becomes up
+        {"f 1//1 2//2 3//3\n", {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}},
+        // only the first corner decides: a second corner without one keeps zero
+        {"f 1//1 2 3//2\n", {{{0, 0, 1}, {0, 0, 0}, {1, 0, 0}}}},
+        // a first corner without one gives the flat normal to all three, over their own
+        {"f 1 2//1 3//2\n", {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}}},
+    };
+    for (const Case& c : cases) {
+        const ImpModel m =
+            importText(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 4\nvn 2 0 0\nvn 0 0 0\n") + c.faces);
+        ASSERT_EQ(m.verts.size(), 3u) << c.faces;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(m.verts[k].normal, c.normals[k]) << c.faces << " corner " << k;
+    }
+}
+
+TEST_F(ModelImportTest, TextureCoordinatesAreReadDownwardsAndMissingOnesAreZero) {
+    const ImpModel m = importText("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.25\nf 1/1 2 3/1\n");
+    ASSERT_EQ(m.verts.size(), 3u);
+    EXPECT_EQ(m.verts[0].uv, (std::array<float, 2>{0.25f, 0.75f}));
+    EXPECT_EQ(m.verts[1].uv, (std::array<float, 2>{0.0f, 0.0f}));
+}
+
+TEST_F(ModelImportTest, MaterialsAreNumberedByFirstUseWithTheirPicturesAndCutOuts) {
+    std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 10};  // 2 x 1, one pixel nearly clear
+    writeBytes(path("see.png"), ambrel::test::pngImage(2, 1, rgba));
+    writeText(path("m.mtl"), "newmtl Skin\nKd 1 0 0\nnewmtl Glass\nmap_Kd see.png\nnewmtl Hair\nKd 0 0 1\n");
+    const ImpModel m = importText(
+        "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+        "usemtl Hair\nf 1 2 3\nusemtl Glass\nf 1 2 3\nusemtl Skin\nf 1 2 3\nusemtl Hair\nf 1 2 3\n");
+    ASSERT_EQ(m.materials.size(), 3u);
+    EXPECT_EQ(m.materials[0].name, "material0");
+    EXPECT_EQ(m.materials[2].name, "material2");
+    EXPECT_EQ(m.triMaterial, (std::vector<std::int32_t>{0, 1, 2, 0}));
+    EXPECT_EQ(m.materials[1].texture.width, 2);
+    EXPECT_EQ(m.materials[1].texture.pixels, rgba);
+    EXPECT_EQ(m.materials[1].alphaMode, mm::kAlphaMask);
+    EXPECT_EQ(m.materials[0].alphaMode, mm::kAlphaOpaque);
+    EXPECT_EQ(m.materials[0].texture.pixels[2], 255);  // Hair's flat blue
+    EXPECT_EQ(m.materials[0].baseColor, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_FALSE(m.materials[0].doubleSided);
+    EXPECT_EQ(m.materials[0].alphaCutoff, 0.5f);
+    EXPECT_TRUE(m.notes.empty()) << m.notes;
+}
+
+TEST_F(ModelImportTest, SourceFilesAreTheObjAndWhatItsReaderOpened) {
+    writeBytes(path("skin.png"), ambrel::test::pngImage(1, 1, {9, 9, 9, 255}));
+    writeBytes(path("holiday.png"), ambrel::test::pngImage(1, 1, {1, 2, 3, 255}));
+    writeText(path("other.mtl"), "newmtl x\n");
+    writeText(path("readme.txt"), "hi\n");
+    writeText(path("m.mtl"), "newmtl a\nmap_Kd skin.png\nnewmtl b\nmap_Kd gone.png\n");
+    const ImpModel m = importText("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\n");
+    ASSERT_EQ(m.sourceFiles.size(), 3u);
+    EXPECT_EQ(m.sourceFiles[0], path("m.obj"));
+    EXPECT_EQ(std::filesystem::path(m.sourceFiles[1]), std::filesystem::path(path("m.mtl")));
+    EXPECT_EQ(std::filesystem::path(m.sourceFiles[2]), std::filesystem::path(path("skin.png")));
+    EXPECT_EQ(m.notes, "Texture not found: gone.png\n");
+}
+
+TEST_F(ModelImportTest, FailuresSpeakTheInterfaceLanguage) {
+    writeText(path("none.obj"), "v 0 0 0\n");
+    writeText(path("far.obj"), "v 0 0 0\nf 1 2 3\n");  // the reader drops a face beyond the list
+    struct Case {
+        const char* file;
+        const char* english;
+        const char* spanish;
+    };
+    const Case cases[] = {
+        {"missing.obj", "cannot open the file", "no se puede abrir el archivo"},
+        {"none.obj", "the file has no faces (is it an .obj?)", "el archivo no tiene caras (¿es un .obj?)"},
+        {"far.obj", "the file has no faces (is it an .obj?)", "el archivo no tiene caras (¿es un .obj?)"},
+        {"Scene.3DS", "DAE/BLEND/PMX: open it in Blender and use File > Export > glTF 2.0 (.glb)",
+         "DAE/BLEND/PMX: ábrelo en Blender y usa Archivo > Exportar > glTF 2.0 (.glb)"},
+        {"x.blend", "DAE/BLEND/PMX: open it in Blender and use File > Export > glTF 2.0 (.glb)",
+         "DAE/BLEND/PMX: ábrelo en Blender y usa Archivo > Exportar > glTF 2.0 (.glb)"},
+        {"scene.stl", "unknown format (use .glb, .gltf, .vrm, .fbx or .obj)",
+         "formato desconocido (usa .glb, .gltf, .vrm, .fbx u .obj)"},
+        {"model.", "unknown format (use .glb, .gltf, .vrm, .fbx or .obj)",
+         "formato desconocido (usa .glb, .gltf, .vrm, .fbx u .obj)"},
+        {".obj", "unknown format (use .glb, .gltf, .vrm, .fbx or .obj)",
+         "formato desconocido (usa .glb, .gltf, .vrm, .fbx u .obj)"},
+        {"noext", "unknown format (use .glb, .gltf, .vrm, .fbx or .obj)",
+         "formato desconocido (usa .glb, .gltf, .vrm, .fbx u .obj)"},
+    };
+    for (const std::int32_t spanish : {0, 1}) {
+        ambrel::setLanguageSpanish(spanish);
+        for (const Case& c : cases) {
+            ImpModel model;
+            model.notes = "from before\n";
+            model.verts.resize(3);
+            std::string error = "old";
+            EXPECT_FALSE(mm::importModel(path(c.file), model, error)) << c.file;
+            EXPECT_EQ(error, spanish ? c.spanish : c.english) << c.file;
+            EXPECT_TRUE(model.notes.empty()) << c.file;
+        }
+    }
+}
+
+TEST_F(ModelImportTest, TheExtensionChoosesTheImporterWhateverItsCase) {
+    writeText(path("A.Obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    ImpModel model;
+    model.bones.resize(2);
+    model.sourceFiles = {"old.png"};
+    std::string error;
+    ASSERT_TRUE(mm::importModel(path("A.Obj"), model, error)) << error;
+    EXPECT_EQ(model.path, path("A.Obj"));
+    EXPECT_EQ(model.sourceFiles, std::vector<std::string>{path("A.Obj")});
+    EXPECT_TRUE(model.bones.empty());
+    EXPECT_EQ(model.verts.size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// What the ids a map stores name on disk: the open map's folder and an asset id's file.
+#include <filesystem>
+#include <stdexcept>
+
+#include "maplib/document/asset_path.h"
+#include "tools/common/config.h"
+#include "tools/devodizo/app.h"
+
+namespace am {
+
+namespace {
+
+constexpr std::string_view kMapPrefix = "map:";
+
+}  // namespace
+
+std::string App::mapFolder() const {
+    if (doc.path.empty()) return {};
+    try {
+        return toUtf8(pathFromUtf8(doc.path).parent_path());
+    } catch (const std::range_error&) {
+        return {};
+    }
+}
+
+std::string App::resolveAssetPath(const std::string& id) const {
+    if (id.starts_with(kMapPrefix)) {
+        const std::string relative = id.substr(kMapPrefix.size());
+        const std::string folder = mapFolder();
+        if (folder.empty()) return {};
+        try {
+            const std::filesystem::path part = pathFromUtf8(relative);
+            // A "map:" id never leaves the map's folder.
+            if (relative.find("..") != std::string::npos || part.has_root_name() || part.has_root_directory())
+                return {};
+            return toUtf8(pathFromUtf8(folder) / part);
+        } catch (const std::range_error&) {
+            return {};
+        }
+    }
+    // A shared map's game id must not read outside the data folder either.
+    if (!ambrel::isRelativeAssetPath(id)) return {};
+    return config.assetsDir + "/dataDir/" + id;
+}
+
+}  // namespace am

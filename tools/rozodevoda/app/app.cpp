@@ -1,0 +1,540 @@
+#include "tools/rozodevoda/app/app.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <numeric>
+
+#include "maplib/document/text_table.h"
+#include "tools/common/game_finder.h"
+#include "tools/common/native_dialogs.h"
+#include "tools/rozodevoda/fit/placement.h"
+#include "tools/rozodevoda/import/maker_language.h"
+#include "tools/rozodevoda/import/model_import.h"
+
+namespace mm {
+namespace {
+
+constexpr float kTopBarHeight = 64.0f;
+constexpr double kRefitWhileHeld = 0.2;  // seconds between refits while a marker is dragged
+constexpr std::int32_t kCaptainSimplifyAbove = 40000;
+constexpr std::int32_t kBudletSimplifyAbove = 3000;
+constexpr float kDialogWidth = 420.0f;
+constexpr const char* kStemMaterial = "stem (Budlet)";
+
+struct AnimName {
+    const char* key;
+    const char* spanish;
+    const char* english;
+};
+
+// The order and names the Animation step shows.
+constexpr AnimName kAnimNames[] = {
+    {"walk", "Andar", "Walk"},
+    {"run2", "Correr", "Run"},
+    {"wait", "Esperar", "Idle"},
+    {"throw", "Lanzar", "Throw"},
+    {"fue", "Silbar", "Whistle"},
+    {"nuku", "Arrancar", "Pluck"},
+    {"punch", "Puñetazo", "Punch"},
+    {"damage", "Daño", "Hurt"},
+    {"korobu", "Tropezar", "Trip"},
+    {"dead", "Caer KO", "Knocked out"},
+    {"jump", "Saltar", "Jump"},
+    {"oboreru", "Ahogarse", "Drown"},
+    {"akubi", "Bostezar", "Yawn"},
+    {"neru", "Dormir", "Sleep"},
+    {"chatting", "Charlar", "Chat"},
+    {"gakkari", "Decepción", "Let down"},
+    {"kaifuku", "Recuperarse", "Recover"},
+    {"sagasu", "Buscar", "Look around"},
+};
+
+constexpr std::array<float, 3> kTints[5] = {
+    {1.0f, 1.0f, 1.0f}, {1.0f, 0.12f, 0.0f}, {1.0f, 0.82f, 0.0f}, {0.0f, 0.2f, 1.0f}, {1.0f, 0.12f, 0.0f}};
+
+const char* referenceFile(int target) {
+    switch (target) {
+        case 1:
+        case kTargetAllBudlets:
+            return "budls/redModel.mod";
+        case 2:
+            return "budls/yelModel.mod";
+        case 3:
+            return "budls/bluModel.mod";
+        default:
+            return "budls/nv3Model.mod";
+    }
+}
+
+std::string fileName(const std::string& path, bool withExtension) {
+    const std::filesystem::path native = am::pathFromUtf8(path);
+    return am::toUtf8(withExtension ? native.filename() : native.stem());
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string extension;
+    try {
+        extension = am::toUtf8(am::pathFromUtf8(path).extension());
+    } catch (const std::exception&) {
+        return std::string();  // not UTF-8: no extension the maker knows
+    }
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+const std::chrono::steady_clock::time_point kClockStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+PanelWidths panelWidths(float workWidth) {
+    return {std::clamp(0.13f * workWidth, 205.0f, 250.0f), std::clamp(0.22f * workWidth, 350.0f, 430.0f)};
+}
+
+std::string cutUtf8(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    // Step back over continuation bytes: the cut falls before the character they belong to.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+App::~App() {
+    if (worker.joinable()) worker.join();
+}
+
+double App::clock() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kClockStart).count();
+}
+
+bool App::init(const std::string& modelPath, std::string& error) {
+    (void)error;  // the preview that could fail to build comes with the viewport
+    config.load();
+    ambrel::setLanguageSpanish(config.language == "es" ? 1 : 0);
+    std::string referenceError;
+    if (!loadReference(referenceError)) {
+        askGameFolder = true;
+        setStatus(referenceError, true);
+    }
+    if (!modelPath.empty()) {
+        showStart = false;
+        loadModel(modelPath, false);
+    }
+    return true;
+}
+
+void App::setStatus(const std::string& text, bool isError) {
+    status = text;
+    statusIsError = isError;
+    // A window-less run (and its checks) sees the status line only here.
+    std::fprintf(stderr, "[rozodevoda] %s\n", text.c_str());
+}
+
+std::array<float, 3> App::targetColour() const { return kTints[std::clamp(target, 0, kTargetAllBudlets)]; }
+
+void App::frame() {
+    if (jobFinished()) finishLoad();
+    const double now = clock();
+    const double elapsed = lastFrameTime_ < 0.0 ? 0.0 : now - lastFrameTime_;
+    lastFrameTime_ = now;
+    if (animPlaying && animIndex >= 0 && static_cast<std::size_t>(animIndex) < animations.size()) {
+        animTime += static_cast<float>(kAnimFramesPerSecond * elapsed * animSpeed);
+        const std::int32_t frames = animations[static_cast<std::size_t>(animIndex)].frameCount;
+        if (frames > 0) animTime = std::fmod(animTime, static_cast<float>(frames));
+    }
+    const bool mouseDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    if (refitPending && modelLoaded && (!mouseDown || now - lastRefitTime > kRefitWhileHeld)) refit();
+    drawWorkflow();
+    drawBusyOverlay();
+    drawGameFolderDialog();
+}
+
+void App::drawWorkflow() {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 origin = viewport->WorkPos;
+    const ImVec2 size = viewport->WorkSize;
+    const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    const auto panel = [&](const char* name, ImVec2 pos, ImVec2 extent) {
+        ImGui::SetNextWindowPos(pos);
+        ImGui::SetNextWindowSize(extent);
+        return ImGui::Begin(name, nullptr, fixed);
+    };
+    if (showStart) {
+        // The start screen's choices come with their own screen; until then it holds the status.
+        if (panel("##start", origin, size)) ImGui::TextWrapped("%s", status.c_str());
+        ImGui::End();
+        return;
+    }
+    const PanelWidths widths = panelWidths(size.x);
+    const float below = size.y - kTopBarHeight;
+    if (panel("##topbar", origin, ImVec2(size.x, kTopBarHeight))) {
+        if (statusIsError) {
+            ImGui::TextColored(ImVec4(0.95f, 0.45f, 0.35f, 1.0f), "%s", status.c_str());
+        } else {
+            ImGui::TextUnformatted(status.c_str());
+        }
+    }
+    ImGui::End();
+    if (panel("##workflow", ImVec2(origin.x, origin.y + kTopBarHeight), ImVec2(widths.left, below))) {
+    }
+    ImGui::End();
+    if (panel("##steppanel", ImVec2(origin.x + size.x - widths.right, origin.y + kTopBarHeight),
+              ImVec2(widths.right, below))) {
+    }
+    ImGui::End();
+    if (panel("##viewport", ImVec2(origin.x + widths.left, origin.y + kTopBarHeight),
+              ImVec2(size.x - widths.left - widths.right, below))) {
+    }
+    ImGui::End();
+}
+
+void App::drawBusyOverlay() {
+    if (busy.load() && !ImGui::IsPopupOpen("##working")) ImGui::OpenPopup("##working");
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize;
+    if (!ImGui::BeginPopupModal("##working", nullptr, flags)) return;
+    if (!busy.load()) {
+        ImGui::CloseCurrentPopup();
+    } else {
+        static const char* const kDots[] = {"", ".", "..", "..."};
+        const int dots = static_cast<int>(static_cast<long long>(ImGui::GetTime() * 3.0) % 4);
+        ImGui::Text("%s%s", say("Opening and simplifying the model", "Abriendo y simplificando el modelo"),
+                    kDots[dots]);
+        ImGui::TextDisabled("%s",
+                            say("Very detailed models take a moment.", "Los modelos muy detallados tardan un poco."));
+    }
+    ImGui::EndPopup();
+}
+
+bool App::chooseGameFolder() {
+    const std::filesystem::path chosen = am::pickFolderDialog(say("Budlet folder", "Carpeta de Budlet"), {});
+    if (chosen.empty()) return false;
+    std::string error;
+    std::string accepted;
+    try {
+        accepted = am::checkAssets(am::toUtf8(chosen), error);
+    } catch (const std::exception&) {
+        accepted.clear();
+    }
+    if (accepted.empty()) {
+        setStatus(error, true);
+        return false;
+    }
+    config.assetsDir = accepted;
+    config.save();
+    if (!loadReference(error)) {
+        setStatus(error, true);
+        return false;
+    }
+    setStatus(say("Game found.", "Juego encontrado."), false);
+    return true;
+}
+
+void App::drawGameFolderDialog() {
+    if (askGameFolder) {
+        ImGui::OpenPopup("##gamedir");
+        askGameFolder = false;
+    }
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize;
+    if (!ImGui::BeginPopupModal("##gamedir", nullptr, flags)) return;
+    ImGui::TextUnformatted(say("Where is the game?", "¿Dónde está el juego?"));
+    ImGui::Spacing();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDialogWidth);
+    ImGui::TextUnformatted(
+        say("Open the model maker from the launcher, or choose the folder where Budlet is "
+            "installed (the one with \"assets\").",
+            "Abre el creador desde el launcher o elige la carpeta donde instalaste Budlet (la "
+            "que tiene \"assets\")."));
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    if (!status.empty() && statusIsError) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDialogWidth);
+        ImGui::TextColored(ImVec4(0.95f, 0.45f, 0.35f, 1.0f), "%s", status.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    if (ImGui::Button(say("Choose folder…", "Elegir carpeta…"), ImVec2(kDialogWidth, 40.0f)) && chooseGameFolder())
+        ImGui::CloseCurrentPopup();
+    if (ImGui::Button(say("Quit", "Salir"), ImVec2(kDialogWidth, 0.0f))) quitRequested = true;
+    ImGui::EndPopup();
+}
+
+void App::openDropped(const std::string& path) {
+    if (lowerExtension(path) == ".ambrelchar") {
+        // Installing character packs comes with the installed-characters screens.
+        return;
+    }
+    editId.clear();
+    editingLegacy = false;
+    showStart = false;
+    step = 0;
+    loadModel(path, false);
+}
+
+void App::setTarget(int newTarget) {
+    if (newTarget == target || !referenceReady) {
+        target = newTarget;
+        return;
+    }
+    const int old = target;
+    target = newTarget;
+    std::string error;
+    if (!loadTargetReference(error)) setStatus(error, true);
+    placement.budletTarget = target != kTargetCaptain;
+    if ((old == kTargetCaptain) != (target == kTargetCaptain))
+        targetTris = target == kTargetCaptain ? kCaptainTriangles : kBudletTriangles;
+    if (modelLoaded) {
+        ensureStemMaterial();
+        autoOrient(model, reference, placement);
+        const std::size_t triangles = model.triangleCount();
+        if (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount()) {
+            resimplify();
+        } else {
+            refit();
+        }
+    }
+    frameView();
+}
+
+void App::ensureStemMaterial() {
+    if (!model.materials.empty() && model.materials.back().name == kStemMaterial) model.materials.pop_back();
+    placement.stemMaterial = -1;
+    if (target != kTargetCaptain) {
+        ImpMaterial stem;
+        stem.name = kStemMaterial;
+        const std::array<float, 3> tint = target == kTargetAllBudlets ? std::array<float, 3>{1, 1, 1} : targetColour();
+        stem.baseColor = {tint[0], tint[1], tint[2], 1.0f};
+        placement.stemMaterial = static_cast<std::int32_t>(model.materials.size());
+        model.materials.push_back(std::move(stem));
+    }
+    noTint.resize(model.materials.size(), 0);
+    budletModel = target != kTargetCaptain;
+}
+
+void App::frameView() {
+    const auto span = [](const Vec3f& lo, const Vec3f& hi, int axis) { return hi[axis] - lo[axis]; };
+    const float referenceHeight = span(reference.boundsMin, reference.boundsMax, 1);
+    float h = referenceHeight;
+    float x = 0.0f;
+    if (modelLoaded) {
+        h = std::max(referenceHeight, span(fit.boundsMin, fit.boundsMax, 1));
+        if (referenceMode == 1) x = -0.6f * span(reference.boundsMin, reference.boundsMax, 0);
+    }
+    camera.target = {x, 0.5f * h, 0.0f};
+    camera.yaw = 0.35f;
+    camera.pitch = 0.15f;
+    camera.distance = 2.4f * h + 10.0f;
+}
+
+void App::loadModel(const std::string& path, bool reopen) {
+    if (!referenceReady) {
+        setStatus(say("Choose the game folder first.", "Primero elige la carpeta del juego."), true);
+        return;
+    }
+    if (busy.load()) return;
+    if (worker.joinable()) worker.join();
+    loadPath = path;
+    loadReopen = reopen;
+    jobIsResimplify = false;
+    busy.store(true);
+    done.store(false);
+    const std::int32_t threshold = target != kTargetCaptain ? kBudletSimplifyAbove : kCaptainSimplifyAbove;
+    worker = std::thread([this, path, threshold] {
+        ImpModel imported;
+        std::string error;
+        if (importModel(path, imported, error)) {
+            jobFullModel = imported;
+            // Simplification to targetTris above `threshold` comes with the mesh simplifier.
+            (void)threshold;
+        }
+        jobResult = std::move(imported);
+        jobError = std::move(error);
+        done.store(true);
+    });
+}
+
+void App::resimplify() {
+    if (busy.load() || !modelLoaded) return;
+    if (worker.joinable()) worker.join();
+    jobIsResimplify = true;
+    busy.store(true);
+    done.store(false);
+    jobFullModel = fullModel;
+    worker = std::thread([this] {
+        ImpModel copy = jobFullModel;
+        jobResult = std::move(copy);
+        jobError.clear();
+        done.store(true);
+    });
+}
+
+void App::finishLoad() {
+    if (worker.joinable()) worker.join();
+    busy.store(false);
+    if (!jobError.empty()) {
+        setStatus(say("Could not open: ", "No se pudo abrir: ") + jobError, true);
+        return;
+    }
+    if (jobIsResimplify) {
+        model = std::move(jobResult);
+        ensureStemMaterial();
+        if (modelLoaded) refit();
+        setStatus(std::to_string(model.triangleCount()) + say(" triangles.", " triángulos."), false);
+        return;
+    }
+    const std::string path = loadPath;
+    const bool reopen = loadReopen;
+    model = std::move(jobResult);
+    fullModel = std::move(jobFullModel);
+    modelLoaded = true;
+    charName = cutUtf8(fileName(path, false), kCharTextBytes);
+    placement = Placement{};
+    placement.useSkeleton = model.hasSkeleton;
+    placement.budletTarget = target != kTargetCaptain;
+    placement.sourceIsAhm = model.format == "AHM";
+    noTint.assign(model.materials.size(), 0);
+    ensureStemMaterial();
+    autoOrient(model, reference, placement);
+    textureMax = 1024;
+    if (reopen) {
+        restoreProject();
+        if (!editId.empty() || editingLegacy) {
+            setStatus(std::string(say("Editing \"", "Editando \"")) + editName +
+                          say("\": installing replaces it.", "\": al instalar se reemplaza."),
+                      false);
+        } else {
+            setStatus(say("Picking up your model from last time.", "Seguimos con tu modelo de la última vez."), false);
+        }
+    } else if (placement.sourceIsAhm) {
+        placement.straightenArms = false;
+        placement.addStem = false;
+        placement.markers = autoPlaceMarkers(model, reference, placement);
+        setStatus(std::string(say("Editing \"", "Editando \"")) + editName +
+                      say("\" from the saved model (it had no original): the dots and placement can be adjusted.",
+                          "\" desde el modelo guardado (no tenía el original): se pueden retocar los puntos y la "
+                          "colocación."),
+                  false);
+    } else {
+        setStatus(say("Loaded: ", "Listo: ") + fileName(path, true), false);
+    }
+    animIndex = -1;
+    for (std::size_t i = 0; i < animations.size(); ++i)
+        if (animations[i].shortName == "walk") animIndex = static_cast<std::int32_t>(i);
+    animTime = 0.0f;
+    refit();
+    frameView();
+    step = 1;
+}
+
+void App::restoreProject() {
+    const std::string text = pendingProject;  // the project file itself comes with its own screen
+    pendingProject.clear();
+    try {
+        const nlohmann::json project = nlohmann::json::parse(text);
+        if (!project.is_object()) return;
+        targetTris = project.value("targetTris", targetTris);
+        placement.scale = project.value("scale", 1.0f);
+        placement.quarter = project.value("quarter", 0);
+        placement.lyingDown = project.value("lyingDown", false);
+        placement.offsetY = project.value("offsetY", 0.0f);
+        placement.offsetZ = project.value("offsetZ", 0.0f);
+        placement.useSkeleton = project.value("useSkeleton", true) && model.hasSkeleton;
+        placement.straightenArms = project.value("straightenArms", true);
+        placement.straightenLegs = project.value("straightenLegs", false);
+        placement.symmetry = project.value("symmetry", true);
+        placement.markersCustom = project.value("markersCustom", false);
+        placement.addStem = project.value("addStem", true);
+        textureMax = project.value("textureMax", 1024);
+        charName = cutUtf8(project.value("charName", charName), kCharTextBytes);
+        charAuthor = cutUtf8(project.value("charAuthor", std::string()), kCharTextBytes);
+        const auto markers = project.find("markers");
+        if (placement.markersCustom && markers != project.end() && markers->is_array() && markers->size() == 12) {
+            for (std::size_t k = 0; k < 12; ++k)
+                for (std::size_t c = 0; c < 3; ++c) placement.markers.points[k][c] = (*markers)[k][c].get<float>();
+        } else {
+            placement.markers = autoPlaceMarkers(model, reference, placement);
+        }
+        if (const auto tint = project.find("noTint"); tint != project.end()) {
+            const std::vector<int> flags = tint->get<std::vector<int>>();
+            for (std::size_t i = 0; i < flags.size() && i < noTint.size(); ++i) noTint[i] = flags[i] != 0 ? 1 : 0;
+        }
+    } catch (const nlohmann::json::exception&) {
+        // A damaged project keeps what was restored before the bad key.
+    }
+}
+
+double App::refit() {
+    if (referenceReady) fit = fitSkeleton(model, reference, placement);
+    triangleOrder.resize(fit.triMaterial.size());
+    std::iota(triangleOrder.begin(), triangleOrder.end(), std::size_t{0});
+    // One run per material, in ascending material order: one draw part each.
+    std::stable_sort(triangleOrder.begin(), triangleOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return fit.triMaterial[a] < fit.triMaterial[b]; });
+    refitPending = false;
+    checksPending = true;
+    lastRefitTime = clock();
+    return lastRefitTime;
+}
+
+bool App::loadReference(std::string& error) {
+    referenceReady = false;
+    std::string folder;
+    std::vector<std::string> candidates = {"assets"};
+    if (!config.assetsDir.empty()) candidates.push_back(config.assetsDir);
+    for (const std::string& candidate : candidates) {
+        std::string ignored;
+        folder = am::checkAssets(candidate, ignored);
+        if (!folder.empty()) break;
+    }
+    if (folder.empty()) folder = am::detectAssets();
+    if (folder.empty()) {
+        error = say("Can't find the game. Choose the folder where Budlet is installed.",
+                    "No encuentro el juego. Elige la carpeta donde está instalado Budlet.");
+        return false;
+    }
+    std::vector<GameAnim> loaded;
+    if (!loadAnimations(folder + "/dataDir/budls/bluModel.anm", loaded, error)) return false;
+    animations = std::move(loaded);
+    assetsFolder = folder;
+    if (!loadTargetReference(error)) return false;
+    static const char* const kTips[] = {"leaf", "bud", "flower"};
+    for (std::size_t i = 0; i < tipModels.size(); ++i) {
+        LeafModel tip;
+        std::string ignored;  // a missing stem top is simply not drawn
+        if (loadLeafModel(assetsFolder + "/dataDir/budls/happas/" + kTips[i] + ".mod", tip, ignored))
+            tipModels[i] = std::move(tip);
+    }
+    if (config.assetsDir != assetsFolder) {
+        config.assetsDir = assetsFolder;
+        config.save();
+    }
+    animOrder.clear();
+    std::vector<bool> listed(animations.size(), false);
+    for (const AnimName& row : kAnimNames) {
+        for (std::size_t i = 0; i < animations.size(); ++i) {
+            if (animations[i].shortName != row.key) continue;
+            animOrder.push_back(static_cast<int>(i));
+            listed[i] = true;
+        }
+    }
+    for (std::size_t i = 0; i < animations.size(); ++i)
+        if (!listed[i]) animOrder.push_back(static_cast<int>(i));
+    referenceReady = true;
+    frameView();
+    return true;
+}
+
+bool App::loadTargetReference(std::string& error) {
+    RefModel loaded;
+    if (!loadReferenceModel(assetsFolder + "/dataDir", referenceFile(target), loaded, error)) return false;
+    reference = std::move(loaded);
+    return true;
+}
+
+}  // namespace mm

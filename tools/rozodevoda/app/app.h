@@ -1,0 +1,134 @@
+#pragma once
+// The model maker's application object: the shared tool settings, the game's reference data, the
+// imported model with its full-detail copy, the placement and fit, the import worker with its
+// hand-over fields, the view's camera and the status line. Lives on the main thread; only the
+// worker's hand-over fields are written from the worker.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/common/config.h"
+#include "tools/rozodevoda/fit/game_anim.h"
+#include "tools/rozodevoda/fit/orbit_camera.h"
+#include "tools/rozodevoda/fit/reference_model.h"
+#include "tools/rozodevoda/fit/skeleton_fit.h"
+#include "tools/rozodevoda/import/imp_model.h"
+
+namespace mm {
+
+inline constexpr int kTargetCaptain = 0;
+inline constexpr int kTargetAllBudlets = 4;
+inline constexpr std::int32_t kCaptainTriangles = 30000;
+inline constexpr std::int32_t kBudletTriangles = 1500;
+inline constexpr std::size_t kCharTextBytes = 40;  // a character's name or author, UTF-8
+
+// The placement record of the project: the fit settings, the re-imported-model flag under its
+// project name and the texture limit.
+struct Placement : FitSettings {
+    Placement() { straightenArms = true; }
+    std::int32_t textureLimit = 1024;
+};
+
+// The workflow screen's panels for a work area: the workflow bar's and the step panel's widths.
+struct PanelWidths {
+    float left = 0.0f;
+    float right = 0.0f;
+};
+PanelWidths panelWidths(float workWidth);
+
+// `text` cut to at most `limit` bytes without splitting a UTF-8 character.
+std::string cutUtf8(const std::string& text, std::size_t limit);
+
+class App {
+public:
+    App() = default;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App();
+
+    // False only when the preview cannot be built.
+    bool init(const std::string& modelPath, std::string& error);
+    void frame();
+    void openDropped(const std::string& path);
+    void setTarget(int target);
+    void ensureStemMaterial();
+    void frameView();
+    void setStatus(const std::string& text, bool isError);
+    std::array<float, 3> targetColour() const;
+
+    void loadModel(const std::string& path, bool reopen);
+    void resimplify();
+    void finishLoad();
+    bool loadReference(std::string& error);
+    bool loadTargetReference(std::string& error);
+    // Fits the working model again and orders its triangles by material; the time of the fit.
+    double refit();
+    // The game-folder dialog's choice: the picker, the check, the saved settings and the reload.
+    // True when the game was found.
+    bool chooseGameFolder();
+    // The worker's job finished and is not applied yet.
+    bool jobFinished() const { return busy.load() && done.load(); }
+
+    am::Config config;
+    std::string assetsFolder;
+    bool referenceReady = false;
+    RefModel reference;
+    std::vector<GameAnim> animations;
+    std::vector<int> animOrder;
+    bool modelLoaded = false;
+    ImpModel model;
+    ImpModel fullModel;
+    std::int32_t targetTris = kCaptainTriangles;
+    std::thread worker;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> done{false};
+    ImpModel jobResult;
+    ImpModel jobFullModel;
+    std::string jobError;
+    std::string loadPath;
+    bool loadReopen = false;
+    bool jobIsResimplify = false;
+    Placement placement;
+    FitResult fit;
+    std::vector<std::size_t> triangleOrder;  // fitted triangles, by material, each run in fit order
+    std::int32_t textureMax = 1024;
+    bool budletModel = false;
+    std::vector<std::uint8_t> noTint;
+    bool refitPending = false;
+    bool checksPending = false;
+    double lastRefitTime = 0.0;
+    OrbitCamera camera;
+    std::int32_t animIndex = -1;
+    float animTime = 0.0f;
+    bool animPlaying = true;
+    float animSpeed = 1.0f;
+    std::int32_t referenceMode = 1;  // 0 hidden, 1 beside the model, 2 overlaid
+    bool showStart = true;
+    std::int32_t step = 0;
+    std::int32_t target = kTargetCaptain;
+    std::array<LeafModel, 3> tipModels;  // leaf, bud, flower
+    std::string charName;
+    std::string charAuthor;
+    std::string editId;
+    std::string editName;
+    bool editingLegacy = false;
+    std::string pendingProject;
+    std::string status;
+    bool statusIsError = false;
+    bool quitRequested = false;
+    bool askGameFolder = false;
+
+private:
+    void restoreProject();
+    void drawBusyOverlay();
+    void drawGameFolderDialog();
+    void drawWorkflow();
+    double clock() const;
+
+    double lastFrameTime_ = -1.0;
+};
+
+}  // namespace mm

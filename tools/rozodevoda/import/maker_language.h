@@ -1,0 +1,10 @@
+#pragma once
+// The model maker's interface language. Every message is made in English or Spanish at the moment
+// it is produced; the flag is the tools' one, so it may be read from the import thread.
+namespace mm {
+
+bool isSpanish();
+// The text of the current language.
+const char* say(const char* english, const char* spanish);
+
+}  // namespace mm

@@ -1,0 +1,17 @@
+#pragma once
+// Model import: the entry point chooses the importer by the file's extension. Every importer takes
+// the UTF-8 path, the record to fill and an error text; on false the error holds one message in
+// the interface language and the record is to be discarded.
+#include <string>
+
+#include "tools/rozodevoda/import/imp_model.h"
+
+namespace mm {
+
+// Clears `model`, sets its path and hands it to the importer of the lower-cased extension.
+bool importModel(const std::string& path, ImpModel& model, std::string& error);
+
+// Wavefront OBJ with its MTL library and textures, through the tools' shared reader.
+bool importObj(const std::string& path, ImpModel& model, std::string& error);
+
+}  // namespace mm
