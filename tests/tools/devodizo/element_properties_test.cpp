@@ -10,10 +10,13 @@
 #include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/tools/common/gui_fixture.h"
+#include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 
 namespace am::test {
 namespace {
+
+using Key = ImGuiCompat::Key;
 
 TEST(ElementProperties, CurvingAWallKeepsItsPlaceAndStraighteningAcrossTheCentre) {
     ambrel::MapWall wall;
@@ -135,6 +138,35 @@ TEST_F(PropertiesPanel, ReactionChoicesFitTheIdAndNothingResetsIt) {
     reaction.action = "ambrel";
     frame(ui_);
     EXPECT_TRUE(shown("panel", "Cantidad que aparece"));
+}
+
+TEST_F(PropertiesPanel, TypedReactionAmountsStayWhereTheMapReaderTakesThem) {
+    // The reader refuses a map whose reaction count leaves 1..8 or whose radius leaves 0..1000.
+    ambrel::Reaction reaction{"enemy", "ruzidi", 2, 100};
+    show([&] { app_.drawReactionEditor(reaction); });
+    const auto type = [&](const char* slider, const char* text) {
+        // Ctrl + click turns the slider into a text field; the typed value replaces the old one.
+        setKeyDown(Key::LeftCtrl, true);
+        if (!click("panel", slider, ui_)) return false;
+        setKeyDown(Key::LeftCtrl, false);
+        frame(ui_);
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        frame(ui_);
+        setKeyDown(Key::Enter, true);
+        frame(ui_);
+        setKeyDown(Key::Enter, false);
+        frame(ui_);
+        return true;
+    };
+    ASSERT_TRUE(type("Separación al aparecer", "5000"));
+    EXPECT_DOUBLE_EQ(reaction.radius, 400);
+    for (const auto& [typed, count] : {std::pair{"9", 8}, std::pair{"0", 1}}) {
+        SCOPED_TRACE(typed);
+        reaction.count = 2;
+        frame(ui_);
+        ASSERT_TRUE(type("Cantidad que aparece", typed));
+        EXPECT_EQ(reaction.count, count);
+    }
 }
 
 TEST_F(PropertiesPanel, EnemyDaysEndNoEarlierThanTheyStart) {
