@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview_thread.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am {
@@ -94,12 +97,6 @@ public:
     void drawEditor();
     void drawToasts();
 
-    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
-    // the drag has started, sets its payload.
-    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
-    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
-    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
-    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
     // The editor screen's toolbar, tool options row and tool options panel.
     void drawEditorTools();
     // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
@@ -113,6 +110,12 @@ public:
     void drawWallOptions();
     void drawRampOptions();
     void drawBrushStrip();
+    // The current tool's name and compact controls in the row along the top of the view.
+    void drawToolRow(const ScreenRect& rect);
+    // The current tool's full options, drawn into the current window.
+    void drawToolOptions();
+    // The editor's one key handler: commands, tool changes and brush size; once per frame.
+    void handleShortcuts();
     // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
     bool applyRamp(const float low[3], const float high[3]);
     // One application of the current brush tool at a ground point, dt the frame time in seconds.
@@ -123,6 +126,39 @@ public:
     void decorateAt(float x, float y, float z);
     // The decorate brush's random generator: the next value in 0..1.
     double decorRandomStep();
+    // Applies the stroke of `strokePoints` as `strokeKind`; with too few points nothing happens.
+    void applyStroke();
+    void strokeTerrain(int kind);
+    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
+    // the drag has started, sets its payload.
+    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
+    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
+    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
+    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
+
+    // The scene list of the side panel; selecting, hiding and locking enter no history.
+    void drawHierarchy();
+    bool isHidden(const ElementRef& ref) const;
+    bool isLocked(const ElementRef& ref) const;
+    // In or out of the list; an element that is then hidden or locked leaves the selection.
+    void toggleHidden(const ElementRef& ref);
+    void toggleLocked(const ElementRef& ref);
+    // The menu bar's history button with its popup of the latest steps.
+    void drawHistory();
+    // The status bar over the rectangle; the editor gives it the bottom of the work area.
+    void drawStatusBar(float x, float y, float w, float h);
+    // The translated name of a tool id ("" for no tool), and the current tool's usage hint.
+    std::string toolName(int id) const;
+    std::string toolHint() const;
+    // The view's minimap at `position`, w × h pixels: clicks and drags move the camera's target;
+    // sets (never clears) overMinimap while the mouse is over it.
+    void drawMinimap(ImVec2 position, float w, float h, bool& overMinimap);
+    // The help window, opened by helpRequested (F1).
+    void drawHelp();
+    // Replaces the document with a copy of the game's own versus arena, named "Mi arena".
+    void newFromArena();
+    // The first-run tutorial's window and frame; after the panels have recorded their anchors.
+    void drawTutorial();
     // The map checks: the list of the document and the last compile, cached for the views (at
     // once after a change, else at most once a second), the ready button with its list, and the
     // markers over the view's elements (hovered set when the mouse is over one).
@@ -180,12 +216,24 @@ public:
     bool clipboardFull = false;
     Preview preview;
     PreviewResult previewResult;
+    // The editor's compile requests (editor_preview.cpp): the change counter last handed over and
+    // when, and the stage of the last built result as the view draws it.
+    void updatePreview();
+    ambrel::MapDoc docForCompile() const;
+    std::int32_t lastCompileCounter = -1;
+    double lastCompileTime = 0;
+    std::shared_ptr<GpuModel> stageModel;
+    // The compiled water, three corners a triangle, drawn translucent over the stage.
+    std::vector<Vec3> waterTriangles;
+    void drawWaterSurface();
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
     GroundGrid stageHeightGrid;
     GroundGrid propHeightGrid;
     bool moveBothPlayers = true;
+    std::int32_t previewDay = 0;     // the view's day filter of enemies, 0 every day
+    char hierarchySearch[128] = {};  // the scene list's search text
     bool helpRequested = false;
     int tutorialStep = -1;
     std::string startupMapPath;
@@ -193,9 +241,18 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    // Read by the status bar: the last save in seconds of the program clock (-1 before the first
+    // of this run) and the ground point under the mouse in the 3D view.
+    double savedAt = -1;
+    bool cursorValid = false;
+    float cursorPos[3] = {};
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
+    int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;   // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
+    PlaceItem place;            // what the Place tool puts down
     int sculptMode = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard
@@ -225,15 +282,23 @@ public:
     bool decorCollide = false;
     bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
     std::uint32_t decorRandom = 12345;
+    std::vector<Vec3> strokePoints;
+    int strokeKind = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
+    float strokeWidth = 120;
+    float strokeDepth = 40;
     // What the tutorial overlay points at.
     ScreenRect toolbarRect;
     ScreenRect groundToolRect;
     ScreenRect placeToolRect;
-    PlaceItem place;  // what the Place tool puts down
+    ScreenRect viewportRect;
+    ScreenRect propertiesRect;
+    ScreenRect testButtonRect;
+    int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
+    bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
     std::vector<MapProblem> checkedProblems;
     std::int32_t checkedChangeCount = -1;
-    std::int32_t checkedGeneration = -1;
+    std::uint32_t checkedGeneration = 0xFFFFFFFFu;
     double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
     // The transform clipboard: what was copied and what its element's kind allows.
     ElementTransform transformClip;
@@ -241,6 +306,7 @@ public:
     bool transformClipValid = false;
 
 private:
+    void drawHierarchyRow(const ElementRef& ref, int rowId);
     // An asset id a prop may use: a file of the map's folder, a cut-out or a catalogue entry.
     bool assetUsable(const std::string& asset) const;
     std::string readyText();
@@ -251,6 +317,10 @@ private:
     bool drawSharedTransform(const ElementRef& primary);
     bool drawReactionBlock(const ElementRef& ref, ambrel::Reaction& reaction, const char* trigger);
 };
+
+// Where the tutorial's window goes beside the step's anchor, kept clear of the work area's right
+// and bottom edges.
+ImVec2 tutorialWindowPosition(int step, const ScreenRect& anchor, float workRight, float workBottom);
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
 std::string checkedAssets(const std::string& folder, std::string& error);

@@ -62,7 +62,7 @@ void App::decorateAt(float x, float y, float z) {
     }
 
     if (decorModels.empty()) return;
-    if (map.props.size() >= kMaxProps || (previewResult.compiled && previewResult.vertexCount > kMaxPreviewVertices)) {
+    if (map.props.size() >= kMaxProps || (previewResult.built && previewResult.vertexCount > kMaxPreviewVertices)) {
         if (!decorWarned) notify(1, ambrel::tr("Ya hay mucha decoración: el mapa no cabría en el juego."));
         decorWarned = true;
         return;

@@ -5,12 +5,22 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
+#include "tools/devodizo/status_bar.h"
 
 namespace am {
 
 namespace {
+
 constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
+// The scene window's place beside the toolbar, over the lower half of the view.
+constexpr float kSceneLeft = 92.0f;
+constexpr float kSceneWidth = 300.0f;
+
+constexpr float kHomeSproutScale = 1.15f;
+constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
+
 }  // namespace
 
 void App::drawWelcome() {
@@ -19,13 +29,23 @@ void App::drawWelcome() {
     ImGui::SetNextWindowSize(viewport->Size);
     if (ImGui::Begin("##home", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        // The emblem above the home screen's choices, in the room it reserves.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(2.0f * kHomeSproutRoom, 2.0f * kHomeSproutRoom));
+        drawSprout(ImGui::GetWindowDrawList(), ImVec2(at.x + kHomeSproutRoom, at.y + kHomeSproutRoom),
+                   kHomeSproutScale);
         if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
+        if (ImGui::Button(ambrel::tr("Copiar la arena del juego"), ImVec2(240.0f, 40.0f))) {
+            newFromArena();
+            screen = 3;
+        }
         drawToasts();
     }
     ImGui::End();
 }
 
 void App::drawEditor() {
+    updatePreview();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
@@ -37,6 +57,9 @@ void App::drawEditor() {
         ImGui::TextUnformatted(doc.doc.name.c_str());
         ImGui::SameLine(0.0f, kNameGap);
         drawReadyButton();
+        // The menu bar's place until the editor's menu bar comes.
+        ImGui::SameLine();
+        drawHistory();
         // The rest of the background stands right of the toolbar, which would cover it.
         ImGui::SetCursorPosY(kToolbarTop);
         ImGui::Indent(kToolbarWidth);
@@ -46,17 +69,26 @@ void App::drawEditor() {
     }
     ImGui::End();
     drawEditorTools();
-
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyCtrl && !io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::S, false)) saveMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Z, false)) doc.undo();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Y, false)) doc.redo();
-    } else if (!io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::F, false)) focusSelection();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Home, false)) frameWholeMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::T, false)) camera.topView = !camera.topView;
+    // The scene list, in the side panel's place until the editor's side panel comes.
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(kSceneWidth, viewport->WorkSize.y * 0.5f - kStatusBarHeight));
+    if (ImGui::Begin("##scene", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        drawHierarchy();
     }
+    ImGui::End();
+    // The view's place for the tutorial until the 3D view's window comes: between the toolbar
+    // and the status bar.
+    viewportRect = {ImVec2(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y),
+                    ImVec2(viewport->WorkSize.x - kSceneLeft, viewport->WorkSize.y - kStatusBarHeight)};
+    drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
+                  viewport->WorkSize.x, kStatusBarHeight);
+    drawTutorial();
+    drawHelp();
+
+    handleShortcuts();
 
     if (confirmCloseRequested) {
         ImGui::OpenPopup("##confirmclose");

@@ -24,8 +24,7 @@ void App::drawElementNames(ImVec2 viewPos, ImVec2 viewSize) {
     const GroundQuery ground(doc.doc, stageHeightGrid, propHeightGrid);
     const float aspect = viewSize.y > 0.0f ? viewSize.x / viewSize.y : viewAspect();
     for (const ElementRef& ref : listElements(doc.doc)) {
-        // The view's day filter is not kept yet: every day shows.
-        if (isHidden(doc.doc, hiddenList, 0, ref)) continue;
+        if (isHidden(ref)) continue;
         const std::optional<NameTag> tag = elementNameTag(doc.doc, ref);
         if (!tag) continue;
         const ElementTransform at = elementTransform(doc.doc, ref);

@@ -133,7 +133,8 @@ bool pondControls(ambrel::MapPond& pond) {
 }
 
 bool daySlider(const char* label, std::int32_t& day, const char* zeroText) {
-    return ImGui::SliderInt(label, &day, 0, kMaxDay, day == 0 ? zeroText : "%d");
+    // Typed days too stay in range: the map reader refuses a negative day.
+    return ImGui::SliderInt(label, &day, 0, kMaxDay, day == 0 ? zeroText : "%d", ImGuiSliderFlags_AlwaysClamp);
 }
 
 bool respawnControls(ambrel::MapEnemy& enemy) {
@@ -153,7 +154,8 @@ bool respawnControls(ambrel::MapEnemy& enemy) {
         ImGui::EndCombo();
     }
     if (enemy.respawn == "days")
-        changed |= ImGui::SliderInt(ambrel::tr("Días hasta que vuelve"), &enemy.respawnDays, 1, kMaxDay, "%d");
+        changed |= ImGui::SliderInt(ambrel::tr("Días hasta que vuelve"), &enemy.respawnDays, 1, kMaxDay, "%d",
+                                    ImGuiSliderFlags_AlwaysClamp);
     changed |= daySlider(ambrel::tr("Sale desde el día"), enemy.fromDay, ambrel::tr("el primero"));
     changed |= daySlider(ambrel::tr("Sale hasta el día"), enemy.untilDay, ambrel::tr("siempre"));
     if (enemy.untilDay != 0 && enemy.untilDay < enemy.fromDay) {

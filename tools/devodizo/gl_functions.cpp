@@ -37,4 +37,12 @@ bool loadGl(GlLookup lookup) {
 
 bool loadGl() { return loadGl(sdlLookup); }
 
+bool glLoaded() {
+    bool all = true;
+#define AM_GL_FOUND(type, name) all = all && gl().name != nullptr;
+    AM_GL_ENTRY_POINTS(AM_GL_FOUND)
+#undef AM_GL_FOUND
+    return all;
+}
+
 }  // namespace am

@@ -70,5 +70,7 @@ using GlLookup = void* (*)(const char* name);
 bool loadGl(GlLookup lookup);
 // The same through SDL's lookup. Needs a current GL context.
 bool loadGl();
+// True while `gl()` holds every entry point.
+bool glLoaded();
 
 }  // namespace am

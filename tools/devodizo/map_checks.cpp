@@ -117,7 +117,7 @@ GameBudget gameBudget(const ambrel::MapDoc& doc) {
     return budget;
 }
 
-bool App::previewCurrent() const { return previewResult.generation == doc.changeCount; }
+bool App::previewCurrent() const { return previewResult.generation == static_cast<std::uint32_t>(doc.changeCount); }
 
 bool App::previewBusyAndStale() const { return preview.busy() && !previewCurrent(); }
 
@@ -305,7 +305,7 @@ void App::drawChecks() {
 
     ImGui::Spacing();
     ImGui::TextColored(kStatusNeutral, "%s", ambrel::tr("Presupuesto del juego:"));
-    if (previewResult.compiled)
+    if (previewResult.built)
         budgetBar(ambrel::tr("Vértices"), static_cast<double>(previewResult.vertexCount), kMaxVertices);
     const GameBudget budget = gameBudget(doc.doc);
     budgetBar(ambrel::tr("Enemigos"), budget.enemies, kMaxEnemies);

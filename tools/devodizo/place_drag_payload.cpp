@@ -42,6 +42,8 @@ bool readPlacePayload(const void* data, int size, PlaceItem& item) {
     if (data == nullptr || size != static_cast<int>(sizeof(PlacePayload))) return false;
     PlacePayload payload;
     std::memcpy(&payload, data, sizeof payload);
+    // A negative kind would otherwise turn into a huge unsigned one.
+    if (payload.kind < 0 || payload.kind >= static_cast<std::int32_t>(kElementKindCount)) return false;
     item.kind = static_cast<std::uint32_t>(payload.kind);
     item.model = readField(payload.model);
     item.id = readField(payload.id);

@@ -91,10 +91,13 @@ bool App::drawReactionEditor(ambrel::Reaction& reaction) {
             }
         }
     }
-    changed |= ImGui::SliderInt(ambrel::tr("Cantidad que aparece"), &reaction.count, 1, kMaxCount, "%d");
+    // Typed values too stay in range: the map reader refuses a count outside 1..8.
+    changed |= ImGui::SliderInt(ambrel::tr("Cantidad que aparece"), &reaction.count, 1, kMaxCount, "%d",
+                                ImGuiSliderFlags_AlwaysClamp);
     if (reaction.count > 1) {
         auto radius = static_cast<float>(reaction.radius);
-        if (ImGui::SliderFloat(ambrel::tr("Separación al aparecer"), &radius, 0.0f, kMaxSpacing, "%.0f")) {
+        if (ImGui::SliderFloat(ambrel::tr("Separación al aparecer"), &radius, 0.0f, kMaxSpacing, "%.0f",
+                               ImGuiSliderFlags_AlwaysClamp)) {
             reaction.radius = radius;
             changed = true;
         }

@@ -116,7 +116,9 @@ RouteOverlay routeOverlay(const ambrel::RouteData& graph, const RouteTarget* tar
         at.y += kPathLift - kLift;
         return at;
     };
+    // A link may name an id no point has: a step to or from it has no place to be drawn.
     for (std::size_t i = 1; i < path.size(); ++i) {
+        if (!placed.contains(path[i - 1]) || !placed.contains(path[i])) continue;
         overlay.path.push_back(raised(path[i - 1]));
         overlay.path.push_back(raised(path[i]));
     }

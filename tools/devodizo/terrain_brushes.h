@@ -18,5 +18,7 @@ bool paintableGrid(const ambrel::MapDoc& doc);
 std::int16_t groundHeightValue(double h);
 // The byte nearest to `value` (halves away from zero), clamped to 0..255.
 std::uint8_t maskByte(double value);
+// The points a stroke of this kind needs before it can be applied: outlines 3, lines 2.
+int strokePointsNeeded(int kind);
 
 }  // namespace am

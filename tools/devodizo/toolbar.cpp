@@ -79,6 +79,12 @@ std::string toolTooltip(std::size_t row) {
     return text;
 }
 
+const char* toolName(int id) {
+    const auto& rows = toolButtons();
+    const auto row = std::find_if(rows.begin(), rows.end(), [id](const ToolButton& b) { return b.tool == id; });
+    return row == rows.end() ? toolName(kToolMove) : row->title;
+}
+
 bool App::selectTool(int id) {
     const auto& rows = toolButtons();
     const auto row = std::find_if(rows.begin(), rows.end(), [id](const ToolButton& b) { return b.tool == id; });
@@ -151,7 +157,7 @@ void App::drawToolbar(ImVec2 position, ImVec2 size) {
         list->AddText(font, nameSize, ImVec2(middle - extent.x * 0.5f, max.y - 5.0f - extent.y),
                       current ? kCurrentInk : kNameInk, name, nullptr, 0.0f, &clip);
         if (button.key >= 0) {
-            char digit[4];
+            char digit[12];
             std::snprintf(digit, sizeof digit, "%d", button.key);
             list->AddText(font, fontSize * 0.62f, ImVec2(max.x - 9.0f, min.y + 2.0f), kKeyInk, digit);
         }

@@ -45,6 +45,9 @@ const std::array<const char*, kToolButtonCount>& toolShortNames();
 // The translated tooltip of a row: title, key in brackets when it has one, then the text.
 std::string toolTooltip(std::size_t row);
 
+// The tool's name (Spanish, as stored); any other id names tool 0.
+const char* toolName(int id);
+
 // A rectangle of the screen as its minimum corner and size.
 struct ScreenRect {
     ImVec2 min;

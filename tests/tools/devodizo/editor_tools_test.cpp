@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "maplib/document/map_doc.h"
@@ -74,6 +76,12 @@ protected:
         setMouseDown(true);
         frame(ui_);
         setMouseDown(false);
+        frame(ui_);
+    }
+    void press(Key key) {
+        setKeyDown(key, true);
+        frame(ui_);
+        setKeyDown(key, false);
         frame(ui_);
     }
     std::string messages() const {
@@ -207,7 +215,8 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
 TEST_F(EditorToolsTest, FlattenTheWholeMapCountsAStepOnlyWithAGrid) {
     for (const bool grid : {true, false}) {
         SCOPED_TRACE(grid);
-        ambrel::MapDoc map = grid ? gridMap() : ambrel::MapDoc{};
+        ambrel::MapDoc map;
+        if (grid) map = gridMap();
         std::fill(map.terrain.heights.begin(), map.terrain.heights.end(), std::int16_t{120});
         open(map);
         app_.tool = kToolRelief;
@@ -244,6 +253,158 @@ TEST_F(EditorToolsTest, RampsCarveTwiceOnSymmetricMapsInOneStep) {
     open(emptyMap_);
     EXPECT_FALSE(app_.applyRamp(low, high));
     EXPECT_FALSE(app_.doc.pending);
+}
+
+TEST_F(EditorToolsTest, HomeScreenShowsTheSprout) {
+    app_.screen = 2;
+    frame(ui_);
+    frame(ui_);
+    const RgbaImage image = screenshot();
+    int base = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const std::uint8_t* p = &image.pixels[i];
+        if (std::abs(p[0] - 48) <= 1 && std::abs(p[1] - 75) <= 1 && std::abs(p[2] - 35) <= 1) ++base;
+    }
+    // The base is a disc of radius 13 × 1.15.
+    EXPECT_GT(base, 300);
+}
+
+TEST_F(EditorToolsTest, DigitKeysChooseToolsByTheToolbarsRules) {
+    const char* walls = "En los escenarios del juego todavía no se pueden poner muros ni decoración.\n";
+    const char* ground = "En los escenarios del juego el suelo no se puede cambiar: mueve, quita o añade cosas.\n";
+    const struct {
+        bool stage;
+        Key key;
+        int tool;  // after the key, from tool 1
+        const char* warning;
+    } cases[] = {
+        {true, Key::Num8, kToolPlace, walls},  {true, Key::Num0, kToolPlace, walls},
+        {true, Key::Num3, kToolPlace, ground}, {true, Key::Num1, kToolMove, ""},
+        {false, Key::Num3, kToolGround, ""},   {false, Key::Num9, kToolRamps, ""},
+        {false, Key::Num0, kToolDecorate, ""}, {false, Key::Num8, kToolWalls, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stage ? "stage " : "") + ImGuiCompat::GetKeyName(c.key));
+        ambrel::MapDoc map;
+        if (c.stage) map.course = "stages/chal0.ini";
+        open(map);
+        app_.tool = kToolPlace;
+        app_.rampSecondStep = true;
+        app_.toasts.clear();
+        press(c.key);
+        EXPECT_EQ(app_.tool, c.tool);
+        EXPECT_EQ(messages(), c.warning);
+        // A ground tool makes the flat ground a grid first; a stage keeps its ground.
+        EXPECT_EQ(app_.doc.doc.terrain.grid, c.tool == kToolGround || c.tool == kToolRamps);
+        EXPECT_EQ(app_.rampSecondStep, c.tool == kToolRamps || c.tool == kToolPlace);
+    }
+}
+
+TEST_F(EditorToolsTest, BracketsStepTheBrushToItsBoundsOnlyForBrushTools) {
+    open(gridMap());
+    app_.tool = kToolRelief;
+    app_.brushSize = 150;
+    press(Key::LeftBracket);
+    EXPECT_FLOAT_EQ(app_.brushSize, 150 / 1.15f);
+    for (int i = 0; i < 30; ++i) press(Key::LeftBracket);
+    EXPECT_EQ(app_.brushSize, kBrushSizeMin);
+    for (int i = 0; i < 40; ++i) press(Key::RightBracket);
+    EXPECT_EQ(app_.brushSize, kBrushSizeMax);
+    app_.tool = kToolWalls;
+    press(Key::LeftBracket);
+    EXPECT_EQ(app_.brushSize, kBrushSizeMax);
+}
+
+TEST_F(EditorToolsTest, KeysTypedIntoATextFieldAreNoShortcuts) {
+    open(gridMap());
+    app_.tool = kToolGround;
+    frame(ui_);
+    setKeyDown(Key::LeftCtrl, true);
+    ASSERT_TRUE(click("##toolrow", "##brush", ui_));
+    frame(ui_);
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    // Ctrl+S would save and Ctrl+C copy; with Ctrl up, 1 and "]" would change the tool and brush.
+    press(Key::S);
+    setKeyDown(Key::LeftCtrl, false);
+    press(Key::Num1);
+    press(Key::RightBracket);
+    press(Key::C);
+    EXPECT_EQ(app_.tool, kToolGround);
+    EXPECT_EQ(app_.brushSize, 150.0f);
+    EXPECT_FALSE(app_.catalogOpen);
+    EXPECT_TRUE(app_.doc.doc.terrain.grid);
+    EXPECT_FALSE(std::filesystem::exists(path("map/map.json")));
+}
+
+TEST_F(EditorToolsTest, CatalogKeyOpensThePlaceToolThenFlipsTheCatalogue) {
+    open(gridMap());
+    app_.tool = kToolRelief;
+    app_.rampSecondStep = true;
+    press(Key::C);
+    EXPECT_EQ(app_.tool, kToolPlace);
+    EXPECT_TRUE(app_.catalogOpen);
+    EXPECT_FALSE(app_.rampSecondStep);
+    press(Key::C);
+    EXPECT_FALSE(app_.catalogOpen);
+    press(Key::C);
+    EXPECT_TRUE(app_.catalogOpen);
+    // The row's toggle says what a click does.
+    ImVec2 at;
+    EXPECT_TRUE(findItem("##toolrow", "Cerrar catálogo", ui_, at));
+}
+
+TEST_F(EditorToolsTest, ToolRowShowsEachToolsControls) {
+    ambrel::MapDoc map = gridMap();
+    map.terrain.palette.resize(2);
+    map.terrain.layers.assign(2, std::vector<std::uint8_t>(map.terrain.heights.size(), 0));
+    open(map);
+    const struct {
+        int tool;
+        int strokeKind;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {
+        {kToolStrokes, 4, "Borrar puntos", "##tracew"}, {kToolStrokes, 0, "##tracew", "##brush"},
+        {kToolRamps, 0, "##rampw", "Cancelar"},         {kToolWalls, 0, "##thick", "##brush"},
+        {kToolMove, 0, "Al suelo", "##brush"},          {kToolPaint, 0, "?##paintmat", "Hacer hueco"},
+        {kToolZone, 0, "Muchísimo", "Hacer hueco"},     {42, 0, "Ejes locales", "##brush"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        app_.tool = c.tool;
+        app_.strokeKind = c.strokeKind;
+        app_.paintMaterial = 7;
+        frame(ui_);
+        ImVec2 at;
+        EXPECT_TRUE(findItem("##toolrow", c.shown, ui_, at));
+        EXPECT_FALSE(findItem("##toolrow", c.hidden, ui_, at));
+        EXPECT_TRUE(findItem("##toolrow", "Más opciones", ui_, at));
+        // A material beyond the palette's end is pulled back to the last one.
+        if (c.tool == kToolPaint) {
+            EXPECT_EQ(app_.paintMaterial, 1);
+        }
+    }
+}
+
+TEST_F(EditorToolsTest, MoreOptionsKeepsRightUnlessTheControlsReachIt) {
+    open(gridMap());
+    app_.tool = kToolMove;
+    for (const int width : {1600, 700}) {
+        SCOPED_TRACE(width);
+        setDisplaySize(width, 900);
+        frame(ui_);
+        frame(ui_);
+        ImVec2 more, last;
+        ASSERT_TRUE(findItem("##toolrow", "Más opciones", ui_, more));
+        ASSERT_TRUE(findItem("##toolrow", "Al suelo", ui_, last));
+        const ImGuiWindow* row = ImGui::FindWindowByName("##toolrow");
+        ASSERT_NE(row, nullptr);
+        const float buttonHalf = (ImGui::CalcTextSize("Más opciones").x + 26.0f) / 2.0f;
+        if (width == 1600)
+            EXPECT_FLOAT_EQ(more.x + buttonHalf, row->Pos.x + row->Size.x - 10.0f);
+        else
+            EXPECT_GT(more.x - buttonHalf, last.x);  // after the last control, past the row's end
+    }
 }
 
 TEST(RampSlope, ReadsRiseOverRun) {

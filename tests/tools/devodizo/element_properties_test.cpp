@@ -10,10 +10,13 @@
 #include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/tools/common/gui_fixture.h"
+#include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 
 namespace am::test {
 namespace {
+
+using Key = ImGuiCompat::Key;
 
 TEST(ElementProperties, CurvingAWallKeepsItsPlaceAndStraighteningAcrossTheCentre) {
     ambrel::MapWall wall;
@@ -78,6 +81,22 @@ protected:
         return click("##Combo_00", entry, ui_);
     }
 
+    // Ctrl + click turns the slider into a text field; the typed value replaces the old one.
+    bool type(const char* slider, const char* text) {
+        setKeyDown(Key::LeftCtrl, true);
+        const bool found = click("panel", slider, ui_);
+        setKeyDown(Key::LeftCtrl, false);
+        if (!found) return false;
+        frame(ui_);
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        frame(ui_);
+        setKeyDown(Key::Enter, true);
+        frame(ui_);
+        setKeyDown(Key::Enter, false);
+        frame(ui_);
+        return true;
+    }
+
     ambrel::test::ScopedEnv env_;
     App app_;
     std::function<void()> ui_;
@@ -137,6 +156,21 @@ TEST_F(PropertiesPanel, ReactionChoicesFitTheIdAndNothingResetsIt) {
     EXPECT_TRUE(shown("panel", "Cantidad que aparece"));
 }
 
+TEST_F(PropertiesPanel, TypedReactionAmountsStayWhereTheMapReaderTakesThem) {
+    // The reader refuses a map whose reaction count leaves 1..8 or whose radius leaves 0..1000.
+    ambrel::Reaction reaction{"enemy", "ruzidi", 2, 100};
+    show([&] { app_.drawReactionEditor(reaction); });
+    ASSERT_TRUE(type("Separación al aparecer", "5000"));
+    EXPECT_DOUBLE_EQ(reaction.radius, 400);
+    for (const auto& [typed, count] : {std::pair{"9", 8}, std::pair{"0", 1}}) {
+        SCOPED_TRACE(typed);
+        reaction.count = 2;
+        frame(ui_);
+        ASSERT_TRUE(type("Cantidad que aparece", typed));
+        EXPECT_EQ(reaction.count, count);
+    }
+}
+
 TEST_F(PropertiesPanel, EnemyDaysEndNoEarlierThanTheyStart) {
     ambrel::MapDoc map;
     map.story.enabled = true;
@@ -156,6 +190,25 @@ TEST_F(PropertiesPanel, EnemyDaysEndNoEarlierThanTheyStart) {
     app_.doc.doc.story.enabled = false;
     frame(ui_);
     EXPECT_FALSE(shown("panel", "Sale desde el día"));
+}
+
+TEST_F(PropertiesPanel, TypedEnemyDaysStayWhereTheMapReaderTakesThem) {
+    // The reader refuses respawn days outside 1..30 and negative first or last days.
+    ambrel::MapDoc map;
+    map.story.enabled = true;
+    map.enemies.resize(1);
+    map.enemies[0].respawn = "days";
+    map.enemies[0].respawnDays = 5;
+    app_.doc.reset(map, {});
+    app_.doc.selection = {makeRef(ElementKind::Enemy, 0)};
+    show([this] { app_.drawSelectionProperties(); });
+    const ambrel::MapEnemy& enemy = app_.doc.doc.enemies[0];
+    ASSERT_TRUE(type("Días hasta que vuelve", "0"));
+    EXPECT_EQ(enemy.respawnDays, 1);
+    ASSERT_TRUE(type("Días hasta que vuelve", "40"));
+    EXPECT_EQ(enemy.respawnDays, 30);
+    ASSERT_TRUE(type("Sale desde el día", "-3"));
+    EXPECT_EQ(enemy.fromDay, 0);
 }
 
 }  // namespace

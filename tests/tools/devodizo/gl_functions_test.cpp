@@ -18,7 +18,14 @@ void* lookupWithoutTwo(const char* name) {
     return text == "glDeleteVertexArrays" || text == "glActiveTexture" ? nullptr : &found;
 }
 
+// Puts back the table a test's lookups overwrote: the 3D view's tests in this process draw through it.
+struct KeepTable {
+    GlFunctions saved = gl();
+    ~KeepTable() { gl() = saved; }
+};
+
 TEST(GlFunctions, EveryMissingEntryPointIsNamedAndTheRestStillLoad) {
+    const KeepTable keep;
     asked.clear();
     testing::internal::CaptureStderr();
     const bool all = loadGl(lookupWithoutTwo);
@@ -76,10 +83,12 @@ TEST(GlFunctions, EveryMissingEntryPointIsNamedAndTheRestStillLoad) {
     EXPECT_EQ(reinterpret_cast<void*>(gl().glGenerateMipmap), &found);
     EXPECT_EQ(gl().glDeleteVertexArrays, nullptr);
     EXPECT_EQ(gl().glActiveTexture, nullptr);
+    EXPECT_FALSE(glLoaded());
 
     asked.clear();
     EXPECT_TRUE(loadGl([](const char*) -> void* { return &found; }));
     EXPECT_NE(gl().glActiveTexture, nullptr);
+    EXPECT_TRUE(glLoaded());
 }
 
 }  // namespace

@@ -208,6 +208,57 @@ TEST_F(MakerAppTest, StartUpMapOpensOnceTheCatalogueIsReadyAndCloseOnHomeEndsAtO
     EXPECT_TRUE(app_.quitRequested);
 }
 
+TEST_F(MakerAppTest, TheEditorCompilesTheOpenedMapAndEachChange) {
+    Config config;
+    config.assetsDir = writeAssets();
+    ASSERT_TRUE(config.save());
+    ambrel::MapDoc map;
+    map.name = "Claro del rocío";
+    map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
+    map.ponds = {ambrel::MapPond{}};
+    std::string error;
+    ASSERT_TRUE(app_.init(writeMap("maps/claro/map.json", map), error)) << error;
+    waitForCatalog();
+    ASSERT_EQ(app_.screen, 3);
+    // Frames of 20 ms until the result of the document as it is now has been taken.
+    auto compiled = [this] {
+        for (int i = 0; i < 3000 && app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount);
+             ++i) {
+            now_ += 20;
+            frame(ui_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return app_.previewResult.generation == static_cast<std::uint32_t>(app_.doc.changeCount);
+    };
+    ASSERT_TRUE(compiled());
+    EXPECT_TRUE(app_.previewResult.built) << app_.previewResult.message;
+    EXPECT_TRUE(app_.previewResult.playable) << app_.previewResult.message;
+    EXPECT_GT(app_.previewResult.vertexCount, 0u);
+    EXPECT_EQ(app_.docForCompile().folder, path("maps/claro"));
+    // The pond's surface, raised by 1 over the compiled water.
+    ASSERT_FALSE(app_.waterTriangles.empty());
+    EXPECT_EQ(app_.waterTriangles.size() % 3, 0u);
+    for (const Vec3& p : app_.waterTriangles) EXPECT_FLOAT_EQ(p.y, -4.0f + 1.0f);
+
+    // A change is handed over once 0.16 s have passed since the last request, not before.
+    now_ += 1000;
+    frame(ui_);
+    app_.doc.doc.maxX = 1700;
+    app_.doc.touch();
+    const std::int32_t first = app_.doc.changeCount;
+    now_ += 100;
+    frame(ui_);
+    EXPECT_EQ(app_.lastCompileCounter, first);
+    app_.doc.doc.maxX = 1750;
+    app_.doc.touch();
+    now_ += 100;
+    frame(ui_);
+    EXPECT_EQ(app_.lastCompileCounter, first);
+    ASSERT_TRUE(compiled());
+    EXPECT_TRUE(app_.previewResult.built) << app_.previewResult.message;
+    EXPECT_FALSE(app_.previewResult.fullModel.positions.empty());
+}
+
 TEST_F(MakerAppTest, AFailedCatalogueShowsItsReasonAndLeadsBackToTheSetUp) {
     // The folder vanished after the check: the build fails and says why.
     app_.config.assetsDir = path("gone");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ protected:
         ambrel::setLanguageSpanish(1);
         app_.ticks = [this] { return now_; };
         app_.screen = 3;
+        // No background compile: the tests set the last compile's result themselves.
+        app_.lastCompileTime = std::numeric_limits<double>::infinity();
         load(passingMap());
     }
     void TearDown() override {
@@ -58,7 +61,7 @@ protected:
     // The route graph of a compile of the current document.
     void compiled(std::vector<std::array<float, 3>> points, std::vector<ambrel::RouteTextLink> links) {
         app_.previewResult.generation = app_.doc.changeCount;
-        app_.previewResult.compiled = true;
+        app_.previewResult.built = true;
         app_.previewResult.playable = true;
         std::int32_t id = 0;
         for (const auto& p : points) app_.previewResult.routes.points.push_back({id++, {p[0], p[1], p[2]}, 50.0f});

@@ -16,6 +16,12 @@
 namespace am::test {
 namespace {
 
+// One lasting empty map: a temporary one trips mingw GCC 12's uninitialised warning.
+const ambrel::MapDoc& emptyMap() {
+    static const ambrel::MapDoc empty;
+    return empty;
+}
+
 using ambrel::test::ScopedEnv;
 
 class PlacingTest : public ambrel::test::TempDirTest {
@@ -42,8 +48,7 @@ TEST_F(PlacingTest, SnappedPointSelectsTheNewElementAndCountsAChange) {
     };
     for (const Case& c : {Case{112.4f, -37.5f, 100, -50}, Case{-12.5f, 12.5f, -25, 25}}) {
         App& app = app_;
-        const ambrel::MapDoc empty;  // named: the cross compiler warns falsely about a temporary's strings
-        app.doc.reset(empty, "");
+        app.doc.reset(emptyMap(), "");
         placeAt(9, "objects/rock.mod", "", c.x, c.z);
         ASSERT_EQ(app.doc.doc.props.size(), 1u);
         const ambrel::MapProp& prop = app.doc.doc.props[0];

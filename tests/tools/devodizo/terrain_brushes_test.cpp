@@ -1,15 +1,19 @@
-// The terrain brushes, cliff painting and the decorate brush applied to documents made here.
+// The terrain brushes, cliff painting, the decorate brush and the strokes applied to documents made
+// here.
 #include "tools/devodizo/terrain_brushes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "maplib/document/map_doc.h"
+#include "maplib/document/map_json.h"
 #include "maplib/document/terrain_grid_ops.h"
 #include "maplib/document/text_table.h"
 #include "tools/devodizo/app.h"
@@ -44,6 +48,14 @@ protected:
         return i * static_cast<std::size_t>(grid().sizeX + 1) + j;
     }
     std::int16_t height(double x, double z) { return grid().heights[vertex(x, z)]; }
+    // The document as map.json gives it back.
+    ambrel::MapDoc saved() const {
+        const std::string text = ambrel::writeMapJson(app_.doc.doc);
+        ambrel::MapDoc back;
+        std::string error;
+        EXPECT_TRUE(ambrel::parseMapJson(text.data(), text.size(), back, error)) << error;
+        return back;
+    }
     std::string messages() const {
         std::string all;
         for (const Toast& toast : app_.toasts) all += toast.text + "\n";
@@ -70,6 +82,7 @@ TEST_F(BrushTest, HillWithAHardEdgeRaisesTheWholeDiscByTheStrength) {
             EXPECT_EQ(height(x, z), std::hypot(x, z) <= 120 ? 150 : 0) << x << "," << z;
         }
     }
+    EXPECT_EQ(saved().terrain.heights, grid().heights);
     // Once per press: a second application of the same press changes nothing.
     app_.pressApplied = true;
     app_.applyBrush(0, 0, 0, 0.016f);
@@ -135,6 +148,13 @@ TEST_F(BrushTest, SymmetricMapsMirrorEveryStrokeNoiseIncluded) {
         }
         EXPECT_TRUE(touched);
     }
+    // Near the origin both brushes reach the same vertices: they are raised twice.
+    open(true);
+    app_.tool = kToolRelief;
+    app_.sculptMode = 0;
+    app_.brushEdge = 1;
+    app_.applyBrush(0, 0, 0, 0.1f);
+    EXPECT_EQ(height(0, 0), 30);
 }
 
 TEST_F(BrushTest, SoftHolesLeavePartialRimsThatGroundFillsAgain) {
@@ -267,8 +287,8 @@ TEST_F(DecorateTest, OneSeedPlacesTheSameProps) {
     paint(20, 100, -50);
     App other;
     other.ticks = app_.ticks;
-    const ambrel::MapDoc empty;  // named: the cross compiler warns falsely about a temporary's strings
-    other.doc.reset(empty, "");
+    const ambrel::MapDoc flat;
+    other.doc.reset(flat, "");
     other.doc.doc.rotate180 = false;
     other.tool = kToolDecorate;
     for (int k = 0; k < 20; ++k) other.applyBrush(100, 0, -50, 0.016f);
@@ -336,7 +356,7 @@ TEST_F(DecorateTest, StopsAtTheBudgetAndWarnsOncePerStreak) {
               "Ya hay mucha decoración: el mapa no cabría en el juego.\n");
     // A compile over the vertex budget refuses too.
     map().props.clear();
-    app_.previewResult.compiled = true;
+    app_.previewResult.built = true;
     app_.previewResult.vertexCount = kMaxPreviewVertices + 1;
     paint(1);
     EXPECT_TRUE(map().props.empty());
@@ -405,6 +425,99 @@ TEST_F(DecorateTest, ErasingTakesThePropsUnderTheBrushAndTheirMirrors) {
         EXPECT_TRUE(app_.hiddenList.empty());
         EXPECT_TRUE(app_.doc.pending);
     }
+}
+
+class StrokeTest : public BrushTest {
+protected:
+    void stroke(int kind, std::vector<Vec3> points) {
+        app_.strokeKind = kind;
+        app_.strokePoints = std::move(points);
+        app_.applyStroke();
+    }
+};
+
+TEST_F(StrokeTest, PathsPullTheGroundTowardsTheirLineEachTime) {
+    open(false);
+    grid().heights[vertex(0, 0)] = 100;
+    grid().heights[vertex(0, 250)] = 100;
+    stroke(0, {{-300, 0, 0}, {300, 0, 0}});
+    EXPECT_TRUE(app_.strokePoints.empty());
+    EXPECT_EQ(height(0, 0), 30);
+    EXPECT_EQ(height(0, 250), 100);  // beyond the half width and the fall
+    stroke(0, {{-300, 0, 0}, {300, 0, 0}});
+    EXPECT_EQ(height(0, 0), 9);
+    // A repeated point measures from itself.
+    grid().heights[vertex(400, 0)] = 100;
+    stroke(0, {{400, 0, 0}, {400, 0, 0}});
+    EXPECT_EQ(height(400, 0), 30);
+}
+
+TEST_F(StrokeTest, RiversSinkAndFillTheirMiddleCausewaysOnlyRaise) {
+    open(false);
+    std::fill(grid().floor.begin(), grid().floor.end(), std::uint8_t{200});
+    app_.strokeWidth = 200;  // half 100, water to 85
+    stroke(1, {{-500, 0, 0}, {500, 0, 0}});
+    EXPECT_EQ(height(0, 0), -40);
+    EXPECT_EQ(grid().water[vertex(0, 50)], 255);
+    EXPECT_EQ(grid().water[vertex(0, 100)], 0);
+    EXPECT_EQ(grid().floor[vertex(0, 0)], 255);
+    EXPECT_EQ(grid().floor[vertex(0, 200)], 200);  // never less solid than before
+    // A causeway over the river and over high ground: it raises the one, keeps the other.
+    grid().heights[vertex(0, -250)] = 500;
+    stroke(2, {{0, 0, -300}, {0, 0, 300}});
+    EXPECT_EQ(height(0, 0), 40);
+    EXPECT_EQ(height(0, -250), 500);
+}
+
+TEST_F(StrokeTest, OutlinesFillGroundOrCutHolesMirroredOnSymmetricMaps) {
+    open(true);
+    std::fill(grid().floor.begin(), grid().floor.end(), std::uint8_t{0});
+    const std::vector<Vec3> outline{{200, 0, 50}, {400, 0, 50}, {400, 0, 250}, {200, 0, 250}};
+    stroke(3, outline);
+    EXPECT_EQ(grid().floor[vertex(300, 150)], 255);
+    EXPECT_EQ(grid().floor[vertex(-300, -150)], 255);
+    EXPECT_EQ(grid().floor[vertex(0, 0)], 0);
+    stroke(4, outline);
+    EXPECT_EQ(grid().floor[vertex(300, 150)], 0);
+    EXPECT_EQ(grid().floor[vertex(-300, -150)], 0);
+}
+
+TEST_F(StrokeTest, RouteHintsTakeTheirPointsUnmirrored) {
+    open(true);
+    stroke(5, {{0, 0, 0}, {100, 10, 0}, {200, 20, 50}});
+    ASSERT_EQ(app_.doc.doc.links.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.links[0].a, (std::array<double, 3>{100, 10, 0}));
+    EXPECT_EQ(app_.doc.doc.links[0].b, (std::array<double, 3>{200, 20, 50}));
+    stroke(6, {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}});
+    ASSERT_EQ(app_.doc.doc.blocks.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.blocks[0].size(), 3u);
+    EXPECT_DOUBLE_EQ(app_.doc.doc.blocks[0][2].z, 100);
+    const ambrel::MapDoc back = saved();
+    EXPECT_EQ(back.links.size(), 1u);
+    EXPECT_EQ(back.blocks.size(), 1u);
+}
+
+TEST_F(StrokeTest, TooFewPointsKeepThemAndNothingChanges) {
+    const struct {
+        int kind;
+        std::size_t points;
+        bool applied;
+    } cases[] = {{3, 2, false}, {4, 2, false}, {6, 2, false}, {5, 1, false}, {0, 1, false}, {0, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + static_cast<int>(c.points));
+        open(false);
+        // Far outside the grid: an applied stroke still counts a change.
+        std::vector<Vec3> points;
+        for (std::size_t k = 0; k < c.points; ++k) points.push_back({5000.0f + 100.0f * k, 0, 5000});
+        stroke(c.kind, points);
+        EXPECT_EQ(app_.strokePoints.size(), c.applied ? 0u : c.points);
+        EXPECT_EQ(app_.doc.pending, c.applied);
+    }
+    // A point that is no number changes nothing either.
+    open(false);
+    stroke(0, {{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}});
+    EXPECT_FALSE(app_.doc.pending);
+    EXPECT_EQ(height(0, 0), 0);
 }
 
 }  // namespace

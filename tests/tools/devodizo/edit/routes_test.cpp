@@ -95,5 +95,16 @@ TEST(RouteOverlay, PathToTheSelectionOrARedMarkerWhenItCannotBeReached) {
     EXPECT_FALSE(overlay.unreachable);
 }
 
+TEST(RouteOverlay, APathThroughALinkedIdThatNamesNoPointLeavesThatStepOut) {
+    // 3 reaches 5 only through 8, which a link names but no point has.
+    ambrel::RouteData routes;
+    routes.points = {{3, {0.0f, 0.0f, 0.0f}, 50.0f}, {5, {200.0f, 0.0f, 0.0f}, 50.0f}};
+    routes.links = {{3, 8}, {8, 5}};
+    const RouteTarget target{190, 0, 0, 0};
+    const RouteOverlay overlay = routeOverlay(routes, &target);
+    EXPECT_TRUE(overlay.path.empty());
+    EXPECT_FALSE(overlay.unreachable);
+}
+
 }  // namespace
 }  // namespace am
