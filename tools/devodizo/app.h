@@ -3,10 +3,13 @@
 // editor), the settings, the edited document with its history, the asset catalogue and the thread
 // that builds it, the preview and the view's camera. `main` constructs it with a current GL
 // context, calls init once, frame once per rendered frame and requestClose on a close request.
+#include <imgui.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +22,11 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/notifications.h"
+#include "tools/devodizo/place_item.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview_thread.h"
 
 namespace am {
 
@@ -72,6 +78,13 @@ public:
     void drawEditor();
     void drawToasts();
 
+    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
+    // the drag has started, sets its payload.
+    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
+    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
+    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
+    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
+
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
     std::function<std::uint64_t()> ticks;
@@ -97,6 +110,16 @@ public:
     bool clipboardFull = false;
     Preview preview;
     PreviewResult previewResult;
+    // The editor's compile requests (editor_preview.cpp): the change counter last handed over and
+    // when, and the stage of the last built result as the view draws it.
+    void updatePreview();
+    ambrel::MapDoc docForCompile() const;
+    std::int32_t lastCompileCounter = -1;
+    double lastCompileTime = 0;
+    std::shared_ptr<GpuModel> stageModel;
+    // The compiled water, three corners a triangle, drawn translucent over the stage.
+    std::vector<Vec3> waterTriangles;
+    void drawWaterSurface();
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
@@ -110,6 +133,8 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    int tool = 0;     // the editor's current tool; 1 is the Place tool
+    PlaceItem place;  // what the Place tool puts down
 };
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
