@@ -13,6 +13,7 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
+#include "tools/devodizo/gl_functions.h"
 #include "tools/rozodevoda/fit/placement.h"
 #include "tools/rozodevoda/import/maker_language.h"
 #include "tools/rozodevoda/import/model_import.h"
@@ -107,6 +108,7 @@ std::string cutUtf8(const std::string& text, std::size_t limit) {
 
 App::~App() {
     if (worker.joinable()) worker.join();
+    releasePreview();
 }
 
 double App::clock() const {
@@ -114,7 +116,8 @@ double App::clock() const {
 }
 
 bool App::init(const std::string& modelPath, std::string& error) {
-    (void)error;  // the preview that could fail to build comes with the viewport
+    // The window's context has the GL entry points; a window-less run has no view to build.
+    if (am::glLoaded() && !createPreviewShader(preview, error)) return false;
     config.load();
     ambrel::setLanguageSpanish(config.language == "es" ? 1 : 0);
     std::string referenceError;
@@ -189,10 +192,7 @@ void App::drawWorkflow() {
               ImVec2(widths.right, below))) {
     }
     ImGui::End();
-    if (panel("##viewport", ImVec2(origin.x + widths.left, origin.y + kTopBarHeight),
-              ImVec2(size.x - widths.left - widths.right, below))) {
-    }
-    ImGui::End();
+    drawViewport(origin.x + widths.left, origin.y + kTopBarHeight, size.x - widths.left - widths.right, below);
 }
 
 void App::drawBusyOverlay() {
@@ -384,6 +384,7 @@ void App::finishLoad() {
     if (jobIsResimplify) {
         model = std::move(jobResult);
         ensureStemMaterial();
+        uploadModelTextures();
         if (modelLoaded) refit();
         setStatus(std::to_string(model.triangleCount()) + say(" triangles.", " triángulos."), false);
         return;
@@ -400,6 +401,7 @@ void App::finishLoad() {
     placement.sourceIsAhm = model.format == "AHM";
     noTint.assign(model.materials.size(), 0);
     ensureStemMaterial();
+    uploadModelTextures();
     autoOrient(model, reference, placement);
     textureMax = 1024;
     if (reopen) {
@@ -510,6 +512,7 @@ bool App::loadReference(std::string& error) {
         if (loadLeafModel(assetsFolder + "/dataDir/budls/happas/" + kTips[i] + ".mod", tip, ignored))
             tipModels[i] = std::move(tip);
     }
+    uploadTipTextures();
     if (config.assetsDir != assetsFolder) {
         config.assetsDir = assetsFolder;
         config.save();
@@ -534,6 +537,7 @@ bool App::loadTargetReference(std::string& error) {
     RefModel loaded;
     if (!loadReferenceModel(assetsFolder + "/dataDir", referenceFile(target), loaded, error)) return false;
     reference = std::move(loaded);
+    uploadReferenceTextures();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/common/config.h"
+#include "tools/rozodevoda/app/preview_renderer.h"
 #include "tools/rozodevoda/fit/game_anim.h"
 #include "tools/rozodevoda/fit/orbit_camera.h"
 #include "tools/rozodevoda/fit/reference_model.h"
@@ -69,6 +70,17 @@ public:
     // The game-folder dialog's choice: the picker, the check, the saved settings and the reload.
     // True when the game was found.
     bool chooseGameFolder();
+    // The 3D view inside the given screen rectangle: the scene rendered off-screen, the camera's
+    // mouse input and the view buttons.
+    void drawViewport(float x, float y, float width, float height);
+    // The model, the reference and the tip meshes for this frame.
+    void updatePreviewMeshes();
+    // The fitted model into `mesh`, skinned by `bones` when given (else at rest or as placed).
+    void buildModelMesh(GpuMesh& mesh, const std::vector<ambrel::Mtx34>* bones, bool restPositions, bool weightColours);
+    void appendTipMesh(GpuMesh& mesh, const ambrel::Mtx34& joint, float xOffset, const std::array<float, 3>& colour);
+    void uploadModelTextures();
+    // True once the window's GL context has the view's program (never in a window-less run).
+    bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.
     bool jobFinished() const { return busy.load() && done.load(); }
 
@@ -120,9 +132,28 @@ public:
     bool statusIsError = false;
     bool quitRequested = false;
     bool askGameFolder = false;
+    PreviewRenderer preview;
+    GpuMesh modelMesh;
+    GpuMesh referenceMesh;
+    GpuMesh tipMesh;
+    std::vector<unsigned int> modelTextures;      // per material of `model`, 0 without a picture
+    std::vector<unsigned int> referenceTextures;  // per material of `reference`
+    std::array<std::vector<unsigned int>, 3> tipTextures;
+    std::int32_t tipKind = 0;  // 0 leaf, 1 bud, 2 flower
+    bool showWeights = false;
+    Mat4f viewProj{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<float, 2> viewPos{0.0f, 0.0f};
+    std::array<float, 2> viewSize{1.0f, 1.0f};
+    bool orbiting = false;
+    bool panning = false;
+    std::int32_t dragMarker = -1;
+    std::int32_t hoverMarker = -1;
 
 private:
     void restoreProject();
+    void uploadReferenceTextures();
+    void uploadTipTextures();
+    void releasePreview();
     void drawBusyOverlay();
     void drawGameFolderDialog();
     void drawWorkflow();
