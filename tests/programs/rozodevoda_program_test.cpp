@@ -81,6 +81,18 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
     EXPECT_EQ(shot.width, 1500);
     EXPECT_EQ(shot.height, 880);
+    // The 3D view between the panels shows the scene, not only its dark background (27, 31, 32).
+    int lit = 0;
+    int seen = 0;
+    for (int y = 250; y < 650; y += 4) {
+        for (int x = 450; x < 1050; x += 4) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            ++seen;
+            if (p[0] > 60 && p[1] > 60 && p[2] > 60) ++lit;
+        }
+    }
+    EXPECT_GT(lit, seen / 5) << lit << " of " << seen;
     // The folder found is remembered for the tools.
     const auto settings = platform::readTextFile(path("appdata/ambrel_devodizo/config.json"));
     ASSERT_TRUE(settings.has_value());
