@@ -70,6 +70,23 @@ void drawRanges(const PreviewRenderer& renderer, const GpuMesh& mesh, bool trans
     }
 }
 
+// Clears the bound target of `width` × `height` to `clear`, sets the depth test and blending, and
+// starts the program with `mvp` on texture unit 0. The blend function is the caller's.
+void startPass(const PreviewRenderer& renderer, int width, int height, const float clear[4], const Mat4f& mvp) {
+    const am::GlFunctions& g = am::gl();
+    glViewport(0, 0, width, height);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    g.glUseProgram(renderer.program);
+    g.glUniformMatrix4fv(renderer.uMvp, 1, GL_FALSE, mvp.data());
+    g.glUniform1i(renderer.uTex, 0);
+    g.glActiveTexture(GL_TEXTURE0);
+}
+
 }  // namespace
 
 void GpuMesh::upload() {
@@ -144,21 +161,11 @@ bool createPreviewShader(PreviewRenderer& renderer, std::string& error) {
 void PreviewRenderer::resize(int width, int height) { target.ensure(width, height); }
 
 void PreviewRenderer::begin(const Mat4f& viewProj) {
-    const am::GlFunctions& g = am::gl();
+    constexpr float kBackground[4] = {0.105f, 0.12f, 0.125f, 1.0f};
     viewProjection = viewProj;
-    g.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.width, target.height);
-    glClearColor(0.105f, 0.12f, 0.125f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    am::gl().glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g.glUseProgram(program);
-    g.glUniformMatrix4fv(uMvp, 1, GL_FALSE, viewProjection.data());
-    g.glUniform1i(uTex, 0);
-    g.glActiveTexture(GL_TEXTURE0);
+    startPass(*this, target.width, target.height, kBackground, viewProjection);
 }
 
 void PreviewRenderer::drawMesh(const GpuMesh& mesh, bool lit, float alpha) {
@@ -207,12 +214,6 @@ bool PreviewRenderer::renderToImage(int width, int height, const Mat4f& viewProj
         picture.release();
         return false;
     }
-    glViewport(0, 0, picture.width, picture.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     // Alpha blends as one and one minus source alpha, so the picture's alpha stays right over the
     // transparent background.
     if (const BlendSeparate separate = blendSeparate()) {
@@ -220,11 +221,8 @@ bool PreviewRenderer::renderToImage(int width, int height, const Mat4f& viewProj
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glEnable(GL_BLEND);
-    g.glUseProgram(program);
-    g.glUniformMatrix4fv(uMvp, 1, GL_FALSE, viewProj.data());
-    g.glUniform1i(uTex, 0);
-    g.glActiveTexture(GL_TEXTURE0);
+    constexpr float kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    startPass(*this, picture.width, picture.height, kTransparent, viewProj);
     drawMesh(mesh, true, 1.0f);
     const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(picture.height));
