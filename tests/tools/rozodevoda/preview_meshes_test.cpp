@@ -1,6 +1,7 @@
 // The 3D view's meshes as the model maker rebuilds them each frame: the working model in its
 // material or bone-weight colours, the reference tinted and moved beside it, and the stem tops.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <vector>
@@ -155,6 +156,27 @@ TEST_F(PreviewMeshesTest, TheReferenceAndTheStemTopsFollowTheTargetTheDisplayAnd
         }
         EXPECT_EQ(app_.modelMesh.vertices.size(), 3u);
     }
+}
+
+TEST_F(PreviewMeshesTest, BeforeTheGameIsFoundTheViewShowsItsEmptyBackground) {
+    std::string error;
+    ASSERT_TRUE(createPreviewShader(app_.preview, error)) << error;
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(200, 150);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+    app_.drawViewport(0, 0, 64, 48);
+    ImGui::EndFrame();
+    ImGui::DestroyContext(context);
+    EXPECT_EQ(app_.preview.target.width, 64);
+    am::gl().glBindFramebuffer(GL_FRAMEBUFFER, app_.preview.target.framebuffer);
+    const ambrel::test::Rgba centre = gl_->readPixel(32, 24);
+    am::gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(ambrel::test::nearColor(centre, {27, 31, 32, 255})) << centre;
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ void App::drawViewport(float x, float y, float width, float height) {
         if (target != kTargetCaptain) preview.drawMesh(tipMesh, true, 1.0f);
         if (referenceMode == 2 && modelLoaded) preview.drawMesh(referenceMesh, true, kGhostAlpha);
         preview.end();
+    } else if (drawing) {
+        // A new target's storage holds whatever the driver left there: show the empty scene.
+        preview.begin(viewProj);
+        preview.end();
     }
     const ImVec2 size(viewSize[0], viewSize[1]);
     if (drawing) {
