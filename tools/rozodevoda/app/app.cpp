@@ -13,7 +13,6 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
-#include "tools/devodizo/gl_functions.h"
 #include "tools/rozodevoda/fit/placement.h"
 #include "tools/rozodevoda/import/maker_language.h"
 #include "tools/rozodevoda/import/model_import.h"
@@ -116,8 +115,7 @@ double App::clock() const {
 }
 
 bool App::init(const std::string& modelPath, std::string& error) {
-    // The window's context has the GL entry points; a window-less run has no view to build.
-    if (am::glLoaded() && !createPreviewShader(preview, error)) return false;
+    if (withView_ && !createPreviewShader(preview, error)) return false;
     config.load();
     ambrel::setLanguageSpanish(config.language == "es" ? 1 : 0);
     std::string referenceError;

@@ -45,12 +45,14 @@ std::string cutUtf8(const std::string& text, std::size_t limit);
 
 class App {
 public:
-    App() = default;
+    // `withView`: the window's GL context is current and the 3D view is built by `init`; without
+    // it (a window-less run) the view shows no scene.
+    explicit App(bool withView = false) : withView_(withView) {}
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
 
-    // False only when the preview cannot be built.
+    // False only when the 3D view's program cannot be built.
     bool init(const std::string& modelPath, std::string& error);
     void frame();
     void openDropped(const std::string& path);
@@ -79,7 +81,7 @@ public:
     void buildModelMesh(GpuMesh& mesh, const std::vector<ambrel::Mtx34>* bones, bool restPositions, bool weightColours);
     void appendTipMesh(GpuMesh& mesh, const ambrel::Mtx34& joint, float xOffset, const std::array<float, 3>& colour);
     void uploadModelTextures();
-    // True once the window's GL context has the view's program (never in a window-less run).
+    // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.
     bool jobFinished() const { return busy.load() && done.load(); }
@@ -159,6 +161,7 @@ private:
     void drawWorkflow();
     double clock() const;
 
+    bool withView_ = false;
     double lastFrameTime_ = -1.0;
 };
 

@@ -169,7 +169,7 @@ int runModelMaker(const std::vector<std::string>& args) {
 
     int exitCode = 0;
     {
-        App app;
+        App app(true);
         std::string error;
         if (!app.init(args.size() > 1 ? args[1] : std::string(), error)) {
             std::fprintf(stderr, "Model maker: %s\n", error.c_str());
