@@ -163,6 +163,7 @@ TEST_F(PreviewMeshesTest, BeforeTheGameIsFoundTheViewShowsItsEmptyBackground) {
     ASSERT_TRUE(createPreviewShader(app_.preview, error)) << error;
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the test writes nothing
     io.DisplaySize = ImVec2(200, 150);
     unsigned char* pixels = nullptr;
     int width = 0;
