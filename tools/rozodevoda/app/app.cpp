@@ -14,6 +14,7 @@
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/rozodevoda/fit/placement.h"
+#include "tools/rozodevoda/fit/simplify.h"
 #include "tools/rozodevoda/import/maker_language.h"
 #include "tools/rozodevoda/import/model_import.h"
 
@@ -343,13 +344,14 @@ void App::loadModel(const std::string& path, bool reopen) {
     busy.store(true);
     done.store(false);
     const std::int32_t threshold = target != kTargetCaptain ? kBudletSimplifyAbove : kCaptainSimplifyAbove;
-    worker = std::thread([this, path, threshold] {
+    const std::int32_t wanted = targetTris;
+    worker = std::thread([this, path, threshold, wanted] {
         ImpModel imported;
         std::string error;
         if (importModel(path, imported, error)) {
             jobFullModel = imported;
-            // Simplification to targetTris above `threshold` comes with the mesh simplifier.
-            (void)threshold;
+            if (imported.triangleCount() > static_cast<std::size_t>(threshold))
+                simplify(imported, static_cast<std::uint64_t>(wanted));
         }
         jobResult = std::move(imported);
         jobError = std::move(error);
@@ -364,8 +366,10 @@ void App::resimplify() {
     busy.store(true);
     done.store(false);
     jobFullModel = fullModel;
-    worker = std::thread([this] {
+    const std::int32_t wanted = targetTris;
+    worker = std::thread([this, wanted] {
         ImpModel copy = jobFullModel;
+        simplify(copy, static_cast<std::uint64_t>(wanted));
         jobResult = std::move(copy);
         jobError.clear();
         done.store(true);
