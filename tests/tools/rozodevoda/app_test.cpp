@@ -241,13 +241,18 @@ TEST_F(ModelMakerAppTest, WhileTheMouseIsHeldARefitWaitsForItsInterval) {
     };
     const Case cases[] = {{true, -1000.0, false}, {false, -1000.0, true}, {true, 1000.0, true}};
     for (const Case& c : cases) {
-        app.lastRefitTime = app.refit() - c.sinceLastFit;
+        const double fitTime = app.refit() - c.sinceLastFit;
+        app.lastRefitTime = fitTime;
         app.refitPending = true;
         app.checksPending = false;
+        app.checks = mm::CheckResult{};
         setMouseDown(c.mouseDown);
         frame(ui);
         EXPECT_EQ(app.refitPending, !c.refits) << c.mouseDown << " " << c.sinceLastFit;
-        EXPECT_EQ(app.checksPending, c.refits);
+        EXPECT_EQ(app.lastRefitTime != fitTime, c.refits);
+        // The refit's checks wait for the button to come up.
+        EXPECT_EQ(app.checksPending, c.refits && c.mouseDown);
+        EXPECT_EQ(app.checks.messages.empty(), !c.refits || c.mouseDown);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
+#include "tools/rozodevoda/fit/model_check.h"
 #include "tools/rozodevoda/fit/placement.h"
 #include "tools/rozodevoda/fit/simplify.h"
 #include "tools/rozodevoda/import/maker_language.h"
@@ -152,6 +153,8 @@ void App::frame() {
     }
     const bool mouseDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     if (refitPending && modelLoaded && (!mouseDown || now - lastRefitTime > kRefitWhileHeld)) refit();
+    // The checks never re-run mid-drag: the list would flicker while a dot or slider moves.
+    if (checksPending && modelLoaded && !mouseDown) runChecks();
     drawWorkflow();
     drawBusyOverlay();
     drawGameFolderDialog();
@@ -484,6 +487,15 @@ double App::refit() {
     checksPending = true;
     lastRefitTime = clock();
     return lastRefitTime;
+}
+
+void App::runChecks() {
+    CheckSettings settings;
+    settings.textureLimit = textureMax;
+    settings.budletTarget = target != kTargetCaptain;
+    settings.noTint = noTint;
+    checks = checkModel(model, fit, reference, settings);
+    checksPending = false;
 }
 
 bool App::loadReference(std::string& error) {

@@ -13,6 +13,7 @@
 #include "tools/common/config.h"
 #include "tools/rozodevoda/app/preview_renderer.h"
 #include "tools/rozodevoda/fit/game_anim.h"
+#include "tools/rozodevoda/fit/model_check.h"
 #include "tools/rozodevoda/fit/orbit_camera.h"
 #include "tools/rozodevoda/fit/reference_model.h"
 #include "tools/rozodevoda/fit/skeleton_fit.h"
@@ -64,6 +65,7 @@ public:
 
     void loadModel(const std::string& path, bool reopen);
     void resimplify();
+    void runChecks();
     void finishLoad();
     bool loadReference(std::string& error);
     bool loadTargetReference(std::string& error);
@@ -113,6 +115,7 @@ public:
     std::vector<std::uint8_t> noTint;
     bool refitPending = false;
     bool checksPending = false;
+    CheckResult checks;
     double lastRefitTime = 0.0;
     OrbitCamera camera;
     std::int32_t animIndex = -1;
