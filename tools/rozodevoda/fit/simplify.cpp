@@ -46,9 +46,6 @@ struct PosHash {
         return static_cast<std::size_t>(h);
     }
 };
-struct EdgeHash {
-    std::size_t operator()(std::uint64_t e) const { return static_cast<std::size_t>(e * 0x9e3779b97f4a7c15ull); }
-};
 
 struct Candidate {
     double cost;
@@ -121,18 +118,26 @@ private:
         triLive_.assign(triCount_, 1);
     }
 
+    // Edges as sorted keys rather than a hash map: a million-triangle model would otherwise make
+    // and free millions of map nodes.
     void lockBorders() {
-        std::unordered_map<std::uint64_t, std::uint32_t, EdgeHash> edges;
+        std::vector<std::uint64_t> edges;
         edges.reserve(corners_.size());
-        const auto key = [](std::uint32_t a, std::uint32_t b) {
-            return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
-        };
-        for (std::uint32_t t = 0; t < triCount_; ++t)
-            for (int i = 0; i < 3; ++i) ++edges[key(tri(t)[i], tri(t)[(i + 1) % 3])];
-        for (const auto& [e, count] : edges) {
-            if (count != 1) continue;
-            locked_[e >> 32] = 1;
-            locked_[e & 0xffffffffu] = 1;
+        for (std::uint32_t t = 0; t < triCount_; ++t) {
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t a = tri(t)[i], b = tri(t)[(i + 1) % 3];
+                edges.push_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b));
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        for (std::size_t i = 0; i < edges.size();) {
+            std::size_t j = i + 1;
+            while (j < edges.size() && edges[j] == edges[i]) ++j;
+            if (j - i == 1) {
+                locked_[edges[i] >> 32] = 1;
+                locked_[edges[i] & 0xffffffffu] = 1;
+            }
+            i = j;
         }
     }
 
