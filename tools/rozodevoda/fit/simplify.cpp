@@ -24,28 +24,24 @@ std::uint32_t bits(float f) {
     return b;
 }
 
-struct WeldKey {
-    std::array<std::uint32_t, 6> v{};  // position, UV and material, bit for bit
-    bool operator==(const WeldKey&) const = default;
+// Keys compared bit for bit: N words of floats' bits and indices.
+template <std::size_t N>
+struct BitKey {
+    std::array<std::uint32_t, N> v{};
+    bool operator==(const BitKey&) const = default;
 };
-struct WeldHash {
-    std::size_t operator()(const WeldKey& k) const {
+template <std::size_t N>
+struct BitKeyHash {
+    std::size_t operator()(const BitKey<N>& k) const {
         std::uint64_t h = 0;
         for (std::uint32_t x : k.v) h = mix(h, x);
         return static_cast<std::size_t>(h);
     }
 };
-struct PosKey {
-    std::array<std::uint32_t, 3> v{};
-    bool operator==(const PosKey&) const = default;
-};
-struct PosHash {
-    std::size_t operator()(const PosKey& k) const {
-        std::uint64_t h = 0;
-        for (std::uint32_t x : k.v) h = mix(h, x);
-        return static_cast<std::size_t>(h);
-    }
-};
+using WeldKey = BitKey<6>;  // position, UV and material
+using WeldHash = BitKeyHash<6>;
+using PosKey = BitKey<3>;
+using PosHash = BitKeyHash<3>;
 
 struct Candidate {
     double cost;
