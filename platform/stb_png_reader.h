@@ -1,7 +1,8 @@
 #pragma once
 // stb_image's PNG reader (with its zlib decoder), compiled privately into the one source file of a
 // library that includes this header: static functions, no stdio (files go through the platform
-// layer's UTF-8 names). The including library adds stb's include folder.
+// layer's UTF-8 names). The including library adds stb's include folder; a file that needs more
+// formats defines their STBI_ONLY_ switches before including this.
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STB_IMAGE_STATIC
@@ -16,6 +17,7 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <stb_image.h>
 #if defined(__GNUC__)

@@ -1,5 +1,6 @@
 // The model maker program started for real on the offscreen video driver: a model named on the
-// command line opened in the game's folder, the game not found, and its start-up failures.
+// command line opened in the game's folder, a built model reopened, the game not found, and its
+// start-up failures.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/importers/ahm_file.h"
 #include "maplib/gameformats/rgba_image.h"
 #include "maplib/image/png_decode.h"
 #include "platform/files.h"
@@ -54,6 +56,18 @@ protected:
         writeCube(dir());
     }
 
+    // The game files the model maker reads: the Budlet, the stage and the course.
+    bool writeGameFolder() {
+        std::vector<const RequiredAsset*> files;
+        for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models"))) {
+            const std::string file = asset->path;
+            if (file.rfind("dataDir/budls/", 0) == 0 || file == "dataDir/stages/chal0.ini" ||
+                file == "dataDir/courses/practice/practice.mod")
+                files.push_back(asset);
+        }
+        return writeAssets(files, path("assets"));
+    }
+
     platform::ProcessResult run(const std::vector<std::string>& args = {}) {
         platform::ProcessOptions options;
         options.captureOutput = true;
@@ -65,14 +79,7 @@ protected:
 };
 
 TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) {
-    std::vector<const RequiredAsset*> files;
-    for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models"))) {
-        const std::string file = asset->path;
-        if (file.rfind("dataDir/budls/", 0) == 0 || file == "dataDir/stages/chal0.ini" ||
-            file == "dataDir/courses/practice/practice.mod")
-            files.push_back(asset);
-    }
-    ASSERT_TRUE(writeAssets(files, path("assets")));
+    ASSERT_TRUE(writeGameFolder());
     const platform::ProcessResult result = run({path("cube.obj")});
     ASSERT_TRUE(result.started);
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -81,11 +88,44 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
     EXPECT_EQ(shot.width, 1500);
     EXPECT_EQ(shot.height, 880);
+    // The 3D view between the panels shows the scene, not only its dark background (27, 31, 32).
+    int lit = 0;
+    int seen = 0;
+    for (int y = 250; y < 650; y += 4) {
+        for (int x = 450; x < 1050; x += 4) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            ++seen;
+            if (p[0] > 60 && p[1] > 60 && p[2] > 60) ++lit;
+        }
+    }
+    EXPECT_GT(lit, seen / 5) << lit << " of " << seen;
     // The folder found is remembered for the tools.
     const auto settings = platform::readTextFile(path("appdata/ambrel_devodizo/config.json"));
     ASSERT_TRUE(settings.has_value());
     EXPECT_NE(settings->find("\"assetsDir\""), std::string::npos);
     EXPECT_NE(settings->find("assets"), std::string::npos) << *settings;
+}
+
+TEST_F(RozodevodaProgramTest, ABuiltModelWithoutItsSourceOpensForEditing) {
+    ASSERT_TRUE(writeGameFolder());
+    AhmPart part;
+    for (int i = 0; i < 36; ++i) {
+        AhmVertex v;
+        v.position[0] = static_cast<float>(i % 3);
+        v.position[1] = static_cast<float>(i);
+        v.weights[0] = 1.0f;
+        part.vertices.push_back(v);
+    }
+    part.texture = {1, 1, {200, 200, 200, 255}};
+    const std::vector<AhmBone> bones = {{"kosinull", {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    const std::vector<std::uint8_t> bytes = ahmImage(bones, {part});
+    std::ofstream(path("model.ahm"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const platform::ProcessResult result = run({path("model.ahm")});
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("from the saved model (it had no original)"), std::string::npos) << result.output;
 }
 
 TEST_F(RozodevodaProgramTest, WithoutTheGameTheModelWaitsForItsFolder) {

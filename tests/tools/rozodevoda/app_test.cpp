@@ -241,13 +241,18 @@ TEST_F(ModelMakerAppTest, WhileTheMouseIsHeldARefitWaitsForItsInterval) {
     };
     const Case cases[] = {{true, -1000.0, false}, {false, -1000.0, true}, {true, 1000.0, true}};
     for (const Case& c : cases) {
-        app.lastRefitTime = app.refit() - c.sinceLastFit;
+        const double fitTime = app.refit() - c.sinceLastFit;
+        app.lastRefitTime = fitTime;
         app.refitPending = true;
         app.checksPending = false;
+        app.checks = mm::CheckResult{};
         setMouseDown(c.mouseDown);
         frame(ui);
         EXPECT_EQ(app.refitPending, !c.refits) << c.mouseDown << " " << c.sinceLastFit;
-        EXPECT_EQ(app.checksPending, c.refits);
+        EXPECT_EQ(app.lastRefitTime != fitTime, c.refits);
+        // The refit's checks wait for the button to come up.
+        EXPECT_EQ(app.checksPending, c.refits && c.mouseDown);
+        EXPECT_EQ(app.checks.messages.empty(), !c.refits || c.mouseDown);
     }
 }
 
@@ -272,6 +277,42 @@ TEST_F(ModelMakerAppTest, AnimationsAreListedInTheTablesOrderThenTheRest) {
     mm::App& app = start();
     ASSERT_TRUE(app.referenceReady) << app.status;
     EXPECT_EQ(app.animOrder, (std::vector<int>{1, 4, 3, 0, 2, 5}));
+}
+
+TEST_F(ModelMakerAppTest, TheViewsMouseTurnsAndMovesTheCameraOnlyFromPressesOverIt) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    app.showStart = false;
+    setDisplaySize(1200, 800);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    const ImVec2 centre(app.viewPos[0] + app.viewSize[0] / 2, app.viewPos[1] + app.viewSize[1] / 2);
+    const mm::OrbitCamera start = app.camera;
+
+    drag(ImVec2(1000, 400), ImVec2(900, 700), ui);  // pressed over the step panel: nothing
+    EXPECT_EQ(app.camera.yaw, start.yaw);
+    EXPECT_EQ(app.camera.pitch, start.pitch);
+
+    drag(centre, ImVec2(centre.x + 50, centre.y + 400), ui);  // the drag goes on outside the view
+    EXPECT_NEAR(app.camera.yaw, start.yaw - 0.008f * 50, 1e-4f);
+    EXPECT_FLOAT_EQ(app.camera.pitch, 1.4f);
+    EXPECT_EQ(app.camera.target, start.target);
+    EXPECT_FALSE(app.orbiting);
+
+    setKeyDown(ImGuiCompat::Key::LeftShift, true);
+    drag(centre, ImVec2(centre.x + 100, centre.y), ui);
+    setKeyDown(ImGuiCompat::Key::LeftShift, false);
+    EXPECT_NEAR(app.camera.yaw, start.yaw - 0.008f * 50, 1e-4f);
+    EXPECT_NE(app.camera.target, start.target);  // panned, not turned
+
+    const mm::OrbitCamera panned = app.camera;
+    ASSERT_TRUE(click("##view", "Side", ui));
+    EXPECT_FLOAT_EQ(app.camera.yaw, 1.5707964f);
+    EXPECT_FLOAT_EQ(app.camera.pitch, 0.05f);
+    ASSERT_TRUE(click("##view", "Front", ui));
+    EXPECT_EQ(app.camera.yaw, 0.0f);
+    EXPECT_EQ(app.camera.target, panned.target);
+    EXPECT_EQ(app.camera.distance, panned.distance);
 }
 
 }  // namespace

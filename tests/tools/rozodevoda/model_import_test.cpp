@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/importers/ahm_file.h"
 #include "maplib/document/text_table.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
@@ -178,6 +179,101 @@ TEST_F(ModelImportTest, TheExtensionChoosesTheImporterWhateverItsCase) {
     EXPECT_EQ(model.sourceFiles, std::vector<std::string>{path("A.Obj")});
     EXPECT_TRUE(model.bones.empty());
     EXPECT_EQ(model.verts.size(), 3u);
+}
+
+// A bone whose inverse bind matrix moves by -t: its bind position is t.
+ambrel::AhmBone bone(const std::string& name, float x, float y, float z) {
+    return {name, {1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, -z, 0, 0, 0, 1}};
+}
+
+// A part of `corners` vertices on bone `joint` and a 50-pixel texture, `clear` of its pixels with alpha 200.
+ambrel::AhmPart part(std::size_t corners, float joint, int clear, std::uint32_t flags) {
+    ambrel::AhmPart p;
+    for (std::size_t i = 0; i < corners; ++i) {
+        ambrel::AhmVertex v;
+        v.position[0] = static_cast<float>(i);
+        v.joints[0] = joint;
+        v.weights[0] = 0.75f;
+        p.vertices.push_back(v);
+    }
+    p.texture = {10, 5, std::vector<std::uint8_t>(200, 255)};
+    for (int i = 0; i < clear; ++i) p.texture.rgba[std::size_t(4 * i + 3)] = 200;
+    p.flags = flags;
+    return p;
+}
+
+TEST_F(ModelImportTest, ABuiltModelComesBackWithItsPartsAndTheStandardHierarchy) {
+    std::vector<ambrel::AhmBone> bones = {bone("kosinull", 0, 1, 0), bone("Headjnt", 0, 3, 0),
+                                          bone("rhandjnt", 1, 2, 0), bone("llegjnt", -1, 0.5f, 0),
+                                          bone("cape", 0, 2, -1)};
+    bones[4].matrix = std::vector<float>(16, 0.0f);  // singular
+    writeBytes(path("old_copy.AHM"),
+               ambrel::ahmImage(bones, {part(6, 5, 2, 0), part(3, 2, 3, ambrel::kAhmDoubleSided)}));
+    ImpModel model;
+    std::string error;
+    ASSERT_TRUE(mm::importModel(path("old_copy.AHM"), model, error)) << error;
+    EXPECT_EQ(model.format, "AHM");
+    EXPECT_TRUE(model.hasSkeleton);
+    EXPECT_EQ(model.sourceFiles, std::vector<std::string>{path("old_copy.AHM")});
+    ASSERT_EQ(model.bones.size(), 5u);
+    // Headjnt differs in case; rhandjnt's sebonjnt is missing, so it hangs from kosinull, as llegjnt does.
+    std::vector<std::int32_t> parents;
+    for (const mm::ImpBone& b : model.bones) parents.push_back(b.parent);
+    EXPECT_EQ(parents, (std::vector<std::int32_t>{-1, -1, 0, 0, -1}));
+    EXPECT_FLOAT_EQ(model.bones[2].pos[0], 1.0f);
+    EXPECT_FLOAT_EQ(model.bones[2].pos[1], 2.0f);
+    EXPECT_EQ(model.bones[4].pos, (std::array<float, 3>{0, 0, 0}));
+    ASSERT_EQ(model.verts.size(), 9u);
+    EXPECT_EQ(model.triMaterial, (std::vector<std::int32_t>{0, 0, 1}));
+    EXPECT_EQ(model.verts[0].joints[0], 0);  // index 5 is past the five bones
+    EXPECT_EQ(model.verts[6].joints[0], 2);
+    EXPECT_FLOAT_EQ(model.verts[6].weights[0], 0.75f);
+    EXPECT_EQ(model.verts[6].color, (std::array<float, 4>{1, 1, 1, 1}));
+    ASSERT_EQ(model.materials.size(), 2u);
+    EXPECT_EQ(model.materials[0].name, "part 1");
+    EXPECT_EQ(model.materials[0].alphaMode, mm::kAlphaOpaque);  // 4% see-through
+    EXPECT_FALSE(model.materials[0].doubleSided);
+    EXPECT_EQ(model.materials[1].alphaMode, mm::kAlphaBlend);  // 6%
+    EXPECT_TRUE(model.materials[1].doubleSided);
+    EXPECT_EQ(model.materials[1].texture.width, 10);
+    EXPECT_EQ(model.materials[1].texture.pixels.size(), 200u);
+}
+
+TEST_F(ModelImportTest, ABuiltModelThatCannotBeReadSaysWhy) {
+    std::vector<std::uint8_t> good = ambrel::ahmImage({bone("kosinull", 0, 0, 0)}, {part(3, 0, 0, 0)});
+    std::vector<std::uint8_t> version = good;
+    version[4] = 9;
+    std::vector<std::uint8_t> noParts = good;
+    noParts[12] = 0;
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* english;
+        const char* spanish;
+    };
+    const Case cases[] = {
+        {{}, "not a model.ahm", "no es un model.ahm"},
+        {std::vector<std::uint8_t>(good.begin(), good.begin() + 15), "not a model.ahm", "no es un model.ahm"},
+        {version, "model.ahm of an unknown version", "model.ahm de una versión desconocida"},
+        {noParts, "model.ahm of an unknown version", "model.ahm de una versión desconocida"},
+        {std::vector<std::uint8_t>(good.begin(), good.end() - 1), "damaged model.ahm", "model.ahm dañado"},
+    };
+    for (int spanish = 0; spanish < 2; ++spanish) {
+        ambrel::setLanguageSpanish(spanish);
+        for (const Case& c : cases) {
+            writeBytes(path("model.ahm"), c.bytes);
+            ImpModel model;
+            std::string error;
+            EXPECT_FALSE(mm::importModel(path("model.ahm"), model, error));
+            EXPECT_EQ(error, spanish ? c.spanish : c.english) << c.bytes.size();
+            EXPECT_TRUE(model.verts.empty() && model.materials.empty() && model.bones.empty());
+        }
+    }
+    ambrel::setLanguageSpanish(1);
+    writeBytes(path("model.ahm"), good);
+    ImpModel model;
+    std::string error;
+    ASSERT_TRUE(mm::importModel(path("model.ahm"), model, error)) << error;
+    EXPECT_EQ(model.materials[0].name, "pieza 1");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
+#include "tools/rozodevoda/fit/model_check.h"
 #include "tools/rozodevoda/fit/placement.h"
+#include "tools/rozodevoda/fit/simplify.h"
 #include "tools/rozodevoda/import/maker_language.h"
 #include "tools/rozodevoda/import/model_import.h"
 
@@ -107,6 +109,7 @@ std::string cutUtf8(const std::string& text, std::size_t limit) {
 
 App::~App() {
     if (worker.joinable()) worker.join();
+    releasePreview();
 }
 
 double App::clock() const {
@@ -114,7 +117,7 @@ double App::clock() const {
 }
 
 bool App::init(const std::string& modelPath, std::string& error) {
-    (void)error;  // the preview that could fail to build comes with the viewport
+    if (withView_ && !createPreviewShader(preview, error)) return false;
     config.load();
     ambrel::setLanguageSpanish(config.language == "es" ? 1 : 0);
     std::string referenceError;
@@ -150,6 +153,8 @@ void App::frame() {
     }
     const bool mouseDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     if (refitPending && modelLoaded && (!mouseDown || now - lastRefitTime > kRefitWhileHeld)) refit();
+    // The checks never re-run mid-drag: the list would flicker while a dot or slider moves.
+    if (checksPending && modelLoaded && !mouseDown) runChecks();
     drawWorkflow();
     drawBusyOverlay();
     drawGameFolderDialog();
@@ -189,10 +194,7 @@ void App::drawWorkflow() {
               ImVec2(widths.right, below))) {
     }
     ImGui::End();
-    if (panel("##viewport", ImVec2(origin.x + widths.left, origin.y + kTopBarHeight),
-              ImVec2(size.x - widths.left - widths.right, below))) {
-    }
-    ImGui::End();
+    drawViewport(origin.x + widths.left, origin.y + kTopBarHeight, size.x - widths.left - widths.right, below);
 }
 
 void App::drawBusyOverlay() {
@@ -345,13 +347,14 @@ void App::loadModel(const std::string& path, bool reopen) {
     busy.store(true);
     done.store(false);
     const std::int32_t threshold = target != kTargetCaptain ? kBudletSimplifyAbove : kCaptainSimplifyAbove;
-    worker = std::thread([this, path, threshold] {
+    const std::int32_t wanted = targetTris;
+    worker = std::thread([this, path, threshold, wanted] {
         ImpModel imported;
         std::string error;
         if (importModel(path, imported, error)) {
             jobFullModel = imported;
-            // Simplification to targetTris above `threshold` comes with the mesh simplifier.
-            (void)threshold;
+            if (imported.triangleCount() > static_cast<std::size_t>(threshold))
+                simplify(imported, static_cast<std::uint64_t>(wanted));
         }
         jobResult = std::move(imported);
         jobError = std::move(error);
@@ -366,8 +369,10 @@ void App::resimplify() {
     busy.store(true);
     done.store(false);
     jobFullModel = fullModel;
-    worker = std::thread([this] {
+    const std::int32_t wanted = targetTris;
+    worker = std::thread([this, wanted] {
         ImpModel copy = jobFullModel;
+        simplify(copy, static_cast<std::uint64_t>(wanted));
         jobResult = std::move(copy);
         jobError.clear();
         done.store(true);
@@ -384,6 +389,7 @@ void App::finishLoad() {
     if (jobIsResimplify) {
         model = std::move(jobResult);
         ensureStemMaterial();
+        uploadModelTextures();
         if (modelLoaded) refit();
         setStatus(std::to_string(model.triangleCount()) + say(" triangles.", " triángulos."), false);
         return;
@@ -400,6 +406,7 @@ void App::finishLoad() {
     placement.sourceIsAhm = model.format == "AHM";
     noTint.assign(model.materials.size(), 0);
     ensureStemMaterial();
+    uploadModelTextures();
     autoOrient(model, reference, placement);
     textureMax = 1024;
     if (reopen) {
@@ -482,6 +489,15 @@ double App::refit() {
     return lastRefitTime;
 }
 
+void App::runChecks() {
+    CheckSettings settings;
+    settings.textureLimit = textureMax;
+    settings.budletTarget = target != kTargetCaptain;
+    settings.noTint = noTint;
+    checks = checkModel(model, fit, reference, settings);
+    checksPending = false;
+}
+
 bool App::loadReference(std::string& error) {
     referenceReady = false;
     std::string folder;
@@ -510,6 +526,7 @@ bool App::loadReference(std::string& error) {
         if (loadLeafModel(assetsFolder + "/dataDir/budls/happas/" + kTips[i] + ".mod", tip, ignored))
             tipModels[i] = std::move(tip);
     }
+    uploadTipTextures();
     if (config.assetsDir != assetsFolder) {
         config.assetsDir = assetsFolder;
         config.save();
@@ -534,6 +551,7 @@ bool App::loadTargetReference(std::string& error) {
     RefModel loaded;
     if (!loadReferenceModel(assetsFolder + "/dataDir", referenceFile(target), loaded, error)) return false;
     reference = std::move(loaded);
+    uploadReferenceTextures();
     return true;
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "tools/common/config.h"
+#include "tools/rozodevoda/app/preview_renderer.h"
 #include "tools/rozodevoda/fit/game_anim.h"
+#include "tools/rozodevoda/fit/model_check.h"
 #include "tools/rozodevoda/fit/orbit_camera.h"
 #include "tools/rozodevoda/fit/reference_model.h"
 #include "tools/rozodevoda/fit/skeleton_fit.h"
@@ -44,12 +46,14 @@ std::string cutUtf8(const std::string& text, std::size_t limit);
 
 class App {
 public:
-    App() = default;
+    // `withView`: the window's GL context is current and the 3D view is built by `init`; without
+    // it (a window-less run) the view shows no scene.
+    explicit App(bool withView = false) : withView_(withView) {}
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
 
-    // False only when the preview cannot be built.
+    // False only when the 3D view's program cannot be built.
     bool init(const std::string& modelPath, std::string& error);
     void frame();
     void openDropped(const std::string& path);
@@ -61,6 +65,7 @@ public:
 
     void loadModel(const std::string& path, bool reopen);
     void resimplify();
+    void runChecks();
     void finishLoad();
     bool loadReference(std::string& error);
     bool loadTargetReference(std::string& error);
@@ -69,6 +74,17 @@ public:
     // The game-folder dialog's choice: the picker, the check, the saved settings and the reload.
     // True when the game was found.
     bool chooseGameFolder();
+    // The 3D view inside the given screen rectangle: the scene rendered off-screen, the camera's
+    // mouse input and the view buttons.
+    void drawViewport(float x, float y, float width, float height);
+    // The model, the reference and the tip meshes for this frame.
+    void updatePreviewMeshes();
+    // The fitted model into `mesh`, skinned by `bones` when given (else at rest or as placed).
+    void buildModelMesh(GpuMesh& mesh, const std::vector<ambrel::Mtx34>* bones, bool restPositions, bool weightColours);
+    void appendTipMesh(GpuMesh& mesh, const ambrel::Mtx34& joint, float xOffset, const std::array<float, 3>& colour);
+    void uploadModelTextures();
+    // True once the view's program is built.
+    bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.
     bool jobFinished() const { return busy.load() && done.load(); }
 
@@ -99,6 +115,7 @@ public:
     std::vector<std::uint8_t> noTint;
     bool refitPending = false;
     bool checksPending = false;
+    CheckResult checks;
     double lastRefitTime = 0.0;
     OrbitCamera camera;
     std::int32_t animIndex = -1;
@@ -120,14 +137,34 @@ public:
     bool statusIsError = false;
     bool quitRequested = false;
     bool askGameFolder = false;
+    PreviewRenderer preview;
+    GpuMesh modelMesh;
+    GpuMesh referenceMesh;
+    GpuMesh tipMesh;
+    std::vector<unsigned int> modelTextures;      // per material of `model`, 0 without a picture
+    std::vector<unsigned int> referenceTextures;  // per material of `reference`
+    std::array<std::vector<unsigned int>, 3> tipTextures;
+    std::int32_t tipKind = 0;  // 0 leaf, 1 bud, 2 flower
+    bool showWeights = false;
+    Mat4f viewProj{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<float, 2> viewPos{0.0f, 0.0f};
+    std::array<float, 2> viewSize{1.0f, 1.0f};
+    bool orbiting = false;
+    bool panning = false;
+    std::int32_t dragMarker = -1;
+    std::int32_t hoverMarker = -1;
 
 private:
     void restoreProject();
+    void uploadReferenceTextures();
+    void uploadTipTextures();
+    void releasePreview();
     void drawBusyOverlay();
     void drawGameFolderDialog();
     void drawWorkflow();
     double clock() const;
 
+    bool withView_ = false;
     double lastFrameTime_ = -1.0;
 };
 

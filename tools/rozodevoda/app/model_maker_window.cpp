@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "maplib/image/image_ops.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/maker_window.h"
 #include "tools/rozodevoda/app/app.h"
+#include "tools/rozodevoda/app/model_maker_font.h"
 
 namespace mm {
 namespace {
@@ -24,7 +25,9 @@ namespace {
 constexpr int kWindowWidth = 1500;
 constexpr int kWindowHeight = 880;
 constexpr Uint32 kMinimisedSleepMs = 30;
-constexpr double kDefaultScreenshotDelay = 8.0;
+constexpr float kFontPixels = 18.0f;
+// Latin-1, Latin Extended-A and the general punctuation (the dashes, the ellipsis, the middle dot).
+const ImWchar kFontRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0};
 
 struct StyleColour {
     ImGuiCol slot;
@@ -77,38 +80,6 @@ const StyleColour kColours[] = {
     {ImGuiCol_NavHighlight, {0.8f, 0.82f, 0.34f, 1.0f}},
     {ImGuiCol_ModalWindowDimBg, {0.025f, 0.045f, 0.022f, 0.76f}},
 };
-
-// ---- The unattended screenshot: a stand-in until the map maker's window shares its own. ----
-// The delay after which the window is captured: a text that is no number, or not above 0,
-// captures the first frame; a delay too long to count (or infinite) never captures.
-std::optional<std::uint64_t> screenshotDeadline(const char* delayText, std::uint64_t start) {
-    double delay = kDefaultScreenshotDelay;
-    if (delayText != nullptr) {
-        char* end = nullptr;
-        delay = std::strtod(delayText, &end);
-        if (end == delayText || !(delay > 0.0)) delay = 0.0;
-    }
-    const double milliseconds = delay * 1000.0;
-    if (!(milliseconds < 1.0e15)) return std::nullopt;
-    return start + static_cast<std::uint64_t>(milliseconds);
-}
-
-void captureWindow(const std::string& path, int width, int height) {
-    RgbaImage image;
-    image.width = width;
-    image.height = height;
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    image.pixels.resize(pixels.size());
-    for (int y = 0; y < height; ++y)  // OpenGL's first row is the bottom of the window
-        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
-                    image.pixels.data() + static_cast<std::size_t>(y) * row);
-    writePng(path, image);  // a failed write is silent: the run still ends normally
-}
-// ---- end of the stand-in ----
 
 void newFrame(App& app) {
     ImGui_ImplOpenGL3_NewFrame();
@@ -179,16 +150,26 @@ int runModelMaker(const std::vector<std::string>& args) {
     io.IniFilename = nullptr;
     ImGui::StyleColorsDark();
     applyModelMakerStyle(ImGui::GetStyle());
+    if (modelFontSize() > 0) {
+        ImFontConfig font;
+        font.FontDataOwnedByAtlas = false;  // the bytes stay in the program
+        io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(modelFontData()), static_cast<int>(modelFontSize()),
+                                       kFontPixels, &font, kFontRanges);
+    } else {
+        ImFontConfig font;
+        font.SizePixels = kFontPixels;
+        io.Fonts->AddFontDefault(&font);
+    }
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 330");
 
     const char* screenshot = std::getenv("AMBREL_ROZODEVODA_SCREENSHOT");
-    const std::optional<std::uint64_t> deadline =
-        screenshotDeadline(std::getenv("AMBREL_ROZODEVODA_SCREENSHOT_AFTER"), SDL_GetTicks64());
+    const std::uint64_t deadline =
+        am::screenshotDeadline(std::getenv("AMBREL_ROZODEVODA_SCREENSHOT_AFTER"), SDL_GetTicks64());
 
     int exitCode = 0;
     {
-        App app;
+        App app(true);
         std::string error;
         if (!app.init(args.size() > 1 ? args[1] : std::string(), error)) {
             std::fprintf(stderr, "Model maker: %s\n", error.c_str());
@@ -228,8 +209,8 @@ int runModelMaker(const std::vector<std::string>& args) {
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             // A running import is waited for: the picture shows the model it brings.
-            if (screenshot != nullptr && deadline && SDL_GetTicks64() >= *deadline && !app.busy.load()) {
-                captureWindow(screenshot, width, height);
+            if (screenshot != nullptr && SDL_GetTicks64() >= deadline && !app.busy.load()) {
+                am::captureWindow(screenshot, width, height);
                 break;
             }
             SDL_GL_SwapWindow(window);

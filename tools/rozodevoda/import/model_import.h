@@ -14,4 +14,7 @@ bool importModel(const std::string& path, ImpModel& model, std::string& error);
 // Wavefront OBJ with its MTL library and textures, through the tools' shared reader.
 bool importObj(const std::string& path, ImpModel& model, std::string& error);
 
+// A built HD model read back: one material per part, the bones with the standard hierarchy.
+bool importAhm(const std::string& path, ImpModel& model, std::string& error);
+
 }  // namespace mm

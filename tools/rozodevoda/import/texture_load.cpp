@@ -1,0 +1,81 @@
+#include "tools/rozodevoda/import/texture_load.h"
+
+#include <algorithm>
+#include <climits>
+#include <system_error>
+
+#include "game/shell/paths/path_text.h"
+#include "maplib/image/image_ops.h"
+#include "platform/files.h"
+#include "tools/rozodevoda/import/maker_language.h"
+
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
+#include "platform/stb_png_reader.h"
+
+namespace mm {
+
+RgbaImage decodeTextureImage(const std::uint8_t* bytes, std::size_t length) {
+    RgbaImage image;
+    if (length == 0 || bytes == nullptr || length > static_cast<std::size_t>(INT_MAX)) return image;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4);
+    if (pixels == nullptr) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    if (width > kTextureSideLimit || height > kTextureSideLimit)
+        image = downscaleImage(image, kTextureSideLimit, kTextureSideLimit);
+    return image;
+}
+
+namespace {
+
+std::string lastComponent(const std::string& name) {
+    const std::size_t cut = name.find_last_of("/\\");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+}  // namespace
+
+RgbaImage loadFbxTexture(const FbxTextureRef* texture, const std::filesystem::path& modelFolder, std::string& notes,
+                         std::vector<std::string>& sourceFiles) {
+    if (texture == nullptr) return RgbaImage{};
+    if (!texture->content.empty()) return decodeTextureImage(texture->content.data(), texture->content.size());
+    std::vector<std::filesystem::path> candidates;
+    for (const std::string* name : {&texture->absoluteFilename, &texture->relativeFilename, &texture->filename}) {
+        if (name->empty()) continue;
+        std::string slashed = *name;
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        const auto asPath = ambrel::paths::pathFromUtf8(slashed);
+        const auto last = ambrel::paths::pathFromUtf8(lastComponent(slashed));
+        if (!asPath || !last) continue;
+        candidates.push_back(*asPath);
+        candidates.push_back(modelFolder / *asPath);
+        candidates.push_back(modelFolder / *last);
+        candidates.push_back(modelFolder / "textures" / *last);
+    }
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        const auto utf8 = ambrel::paths::utf8Text(candidate);
+        if (!utf8) continue;
+        const auto bytes = ambrel::platform::readFile(*utf8);
+        if (!bytes) continue;
+        RgbaImage image = decodeTextureImage(bytes->data(), bytes->size());
+        if (image.width > 0 && image.height > 0) {
+            sourceFiles.push_back(*utf8);
+            return image;
+        }
+    }
+    const std::string& named = !texture->filename.empty()           ? texture->filename
+                               : !texture->relativeFilename.empty() ? texture->relativeFilename
+                                                                    : texture->absoluteFilename;
+    const std::string line = say("missing texture: ", "falta la textura: ") + lastComponent(named);
+    if (notes.find(line) == std::string::npos) notes += line + "\n";
+    return RgbaImage{};
+}
+
+}  // namespace mm
