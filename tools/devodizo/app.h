@@ -148,7 +148,7 @@ public:
     int tool = 0;  // the editor's current tool, 0 move
     std::vector<MapProblem> checkedProblems;
     std::int32_t checkedChangeCount = -1;
-    std::int32_t checkedGeneration = -1;
+    std::int64_t checkedGeneration = -1;
     double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
     // The transform clipboard: what was copied and what its element's kind allows.
     ElementTransform transformClip;

@@ -50,7 +50,7 @@ void App::drawCompileReport() {
     const PreviewResult& result = previewResult;
     if (result.playable) {
         ImGui::TextColored(kStatusGreen, "%s", ambrel::tr("Jugable"));
-    } else if (result.compiled) {
+    } else if (result.built) {
         ImGui::TextColored(kStatusAmber, "%s", ambrel::tr("Compila con avisos"));
     } else {
         ImGui::TextColored(kStatusRed, "%s", ambrel::tr("No compila"));

@@ -117,7 +117,8 @@ GameBudget gameBudget(const ambrel::MapDoc& doc) {
     return budget;
 }
 
-bool App::previewCurrent() const { return previewResult.generation == doc.changeCount; }
+// Widened: the compile's generation and the document's change count need not share a type.
+bool App::previewCurrent() const { return static_cast<std::int64_t>(previewResult.generation) == doc.changeCount; }
 
 bool App::previewBusyAndStale() const { return preview.busy() && !previewCurrent(); }
 
@@ -254,10 +255,11 @@ bool App::assetUsable(const std::string& asset) const {
 
 const std::vector<MapProblem>& App::mapProblems() {
     const double now = clockSeconds();
-    const bool changed = checkedChangeCount != doc.changeCount || checkedGeneration != previewResult.generation;
+    const bool changed = checkedChangeCount != doc.changeCount ||
+                         checkedGeneration != static_cast<std::int64_t>(previewResult.generation);
     if (changed || now - lastCheckTime > kRecheckSeconds) {
         checkedChangeCount = doc.changeCount;
-        checkedGeneration = previewResult.generation;
+        checkedGeneration = static_cast<std::int64_t>(previewResult.generation);
         lastCheckTime = now;
         checkedProblems = checkMap();
     }
@@ -305,7 +307,7 @@ void App::drawChecks() {
 
     ImGui::Spacing();
     ImGui::TextColored(kStatusNeutral, "%s", ambrel::tr("Presupuesto del juego:"));
-    if (previewResult.compiled)
+    if (previewResult.built)
         budgetBar(ambrel::tr("Vértices"), static_cast<double>(previewResult.vertexCount), kMaxVertices);
     const GameBudget budget = gameBudget(doc.doc);
     budgetBar(ambrel::tr("Enemigos"), budget.enemies, kMaxEnemies);

@@ -19,7 +19,7 @@ bool createPreviewShader(PreviewShader& shader, std::string& error);
 
 struct PreviewResult {
     std::int32_t generation = -1;  // the document's change count the compile was made from
-    bool compiled = false;
+    bool built = false;
     bool playable = false;
     std::string message;
     ambrel::RouteData routes;

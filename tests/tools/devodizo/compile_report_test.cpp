@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(CompileReportPanel, DetailOfTheCurrentCompileIsShownAndCopied) {
-    app_.previewResult.compiled = true;
+    app_.previewResult.built = true;
     app_.previewResult.message = "vs: falta una pieza";
     // A compile of another version shows only the waiting line.
     app_.previewResult.generation = app_.doc.changeCount + 1;

@@ -58,7 +58,7 @@ protected:
     // The route graph of a compile of the current document.
     void compiled(std::vector<std::array<float, 3>> points, std::vector<ambrel::RouteTextLink> links) {
         app_.previewResult.generation = app_.doc.changeCount;
-        app_.previewResult.compiled = true;
+        app_.previewResult.built = true;
         app_.previewResult.playable = true;
         std::int32_t id = 0;
         for (const auto& p : points) app_.previewResult.routes.points.push_back({id++, {p[0], p[1], p[2]}, 50.0f});
