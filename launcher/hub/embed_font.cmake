@@ -1,15 +1,6 @@
 # Writes a C++ source that carries the font file FONT (or no font when it is missing) as bytes,
-# behind the functions PREFIXFontData and PREFIXFontSize of NAMESPACE declared in HEADER (by default
-# the launcher's).
-if(NOT DEFINED HEADER)
-    set(HEADER "launcher/hub/hub_font.h")
-endif()
-if(NOT DEFINED NAMESPACE)
-    set(NAMESPACE "budlet::launcher")
-endif()
-if(NOT DEFINED PREFIX)
-    set(PREFIX "hub")
-endif()
+# behind the functions PREFIXFontData and PREFIXFontSize of NAMESPACE declared in HEADER; run by
+# ambrel_embed_fredoka_font (fredoka_font.cmake).
 set(_bytes "")
 set(_size 0)
 if(EXISTS "${FONT}")

@@ -126,7 +126,7 @@ constexpr TextPair kPairs[] = {
     {"V oculta y B bloquea mientras editas (no cambia el mapa).", "V hides and B locks while you edit (it does not change the map)."},
     {"Mis mapas", "My maps"},
     {"Aquí saldrán tus mapas: los que crees, guardes o abras.", "Your maps will appear here: the ones you create, save or open."},
-    {"Suelta sobre el mapa para ponerlo", "Drop on the map to place it"},
+    {"Suelta sobre el mapa para ponerlo", "Drop it on the map to place it"},
     {"Suelo", "Ground"},
     {"Relieve", "Relief"},
     {"Rampa", "Ramp"},

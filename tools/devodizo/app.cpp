@@ -11,6 +11,7 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
 #include "tools/devodizo/edit_rules.h"
+#include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/position_snap.h"
 #include "tools/devodizo/view_projection.h"
 
@@ -63,7 +64,8 @@ double App::clockSeconds() const { return static_cast<double>(ticks()) / 1000.0;
 
 bool App::init(const std::string& startupMap, std::string& error) {
     startupMapPath = startupMap;
-    if (!createPreviewShader(previewShader, error)) return false;
+    // Without the GL entry points (a test's window-less interface) the 3D view is not drawn.
+    if (glLoaded() && !createPreviewShader(previewShader, error)) return false;
     config.load();
     ambrel::setLanguageSpanish(ambrel::isSpanishCode(config.language) ? 1 : 0);
     std::string checkError;

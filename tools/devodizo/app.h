@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +22,12 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/notifications.h"
+#include "tools/devodizo/place_item.h"
 #include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview_thread.h"
 
 namespace am {
 
@@ -106,6 +110,12 @@ public:
     // it cannot be resolved or would leave its folder); the file need not exist.
     std::string mapFolder() const;
     std::string resolveAssetPath(const std::string& id) const;
+    // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
+    // the drag has started, sets its payload.
+    void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
+    // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
+    // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
+    void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -132,6 +142,16 @@ public:
     bool clipboardFull = false;
     Preview preview;
     PreviewResult previewResult;
+    // The editor's compile requests (editor_preview.cpp): the change counter last handed over and
+    // when, and the stage of the last built result as the view draws it.
+    void updatePreview();
+    ambrel::MapDoc docForCompile() const;
+    std::int32_t lastCompileCounter = -1;
+    double lastCompileTime = 0;
+    std::shared_ptr<GpuModel> stageModel;
+    // The compiled water, three corners a triangle, drawn translucent over the stage.
+    std::vector<Vec3> waterTriangles;
+    void drawWaterSurface();
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
@@ -145,10 +165,11 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
-    int tool = 0;  // the editor's current tool, 0 move
+    int tool = 0;     // the editor's current tool; 1 is the Place tool
+    PlaceItem place;  // what the Place tool puts down
     std::vector<MapProblem> checkedProblems;
     std::int32_t checkedChangeCount = -1;
-    std::int64_t checkedGeneration = -1;
+    std::uint32_t checkedGeneration = 0xFFFFFFFFu;
     double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
     // The transform clipboard: what was copied and what its element's kind allows.
     ElementTransform transformClip;

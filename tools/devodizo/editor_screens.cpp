@@ -22,6 +22,7 @@ void App::drawWelcome() {
 }
 
 void App::drawEditor() {
+    updatePreview();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);

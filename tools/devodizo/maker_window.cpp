@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "maplib/document/text_table.h"
@@ -80,13 +81,21 @@ const StyleColour kColours[] = {
     {ImGuiCol_ModalWindowDimBg, {0.025f, 0.045f, 0.022f, 0.76f}},
 };
 
-// The screenshot's delay: a text that is no number, or a negative one, captures the first frame.
-double screenshotDelay(const char* text) {
-    if (text == nullptr) return kDefaultScreenshotDelay;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || !(value > 0.0)) return 0.0;
-    return value;
+}  // namespace
+
+std::uint64_t screenshotDeadline(const char* delayText, std::uint64_t start) {
+    double delay = kDefaultScreenshotDelay;
+    if (delayText != nullptr) {
+        char* end = nullptr;
+        const double value = std::strtod(delayText, &end);
+        delay = end != delayText && value > 0.0 ? value : 0.0;
+    }
+    constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+    // Converting a count past the unsigned range is undefined; 1.8e19 lies just below 2^64.
+    const double milliseconds = delay * 1000.0;
+    if (!(milliseconds < 1.8e19)) return kNever;
+    const auto wait = static_cast<std::uint64_t>(milliseconds);
+    return wait > kNever - start ? kNever : start + wait;
 }
 
 void captureWindow(const std::string& path, int width, int height) {
@@ -106,8 +115,6 @@ void captureWindow(const std::string& path, int width, int height) {
     }
     writePng(path, image);  // a failed write is silent: the run still ends normally
 }
-
-}  // namespace
 
 void applyMakerStyle(ImGuiStyle& style) {
     style.WindowPadding = ImVec2(12, 10);
@@ -188,9 +195,8 @@ int runMapMaker(const std::vector<std::string>& args) {
     const char* screenshotText = std::getenv("AMBREL_DEVODIZO_SCREENSHOT");
     const std::optional<std::string> screenshot =
         screenshotText != nullptr ? std::optional<std::string>(screenshotText) : std::nullopt;
-    const double delay = screenshotDelay(std::getenv("AMBREL_DEVODIZO_SCREENSHOT_AFTER"));
-    const std::uint64_t start = SDL_GetTicks64();
-    const std::uint64_t deadline = start + static_cast<std::uint64_t>(delay * 1000.0);
+    const std::uint64_t deadline =
+        screenshotDeadline(std::getenv("AMBREL_DEVODIZO_SCREENSHOT_AFTER"), SDL_GetTicks64());
 
     int exitCode = 0;
     {

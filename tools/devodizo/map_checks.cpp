@@ -117,8 +117,8 @@ GameBudget gameBudget(const ambrel::MapDoc& doc) {
     return budget;
 }
 
-// Widened: the compile's generation and the document's change count need not share a type.
-bool App::previewCurrent() const { return static_cast<std::int64_t>(previewResult.generation) == doc.changeCount; }
+// The compile is handed the change count as its unsigned generation; compared the same way.
+bool App::previewCurrent() const { return previewResult.generation == static_cast<std::uint32_t>(doc.changeCount); }
 
 bool App::previewBusyAndStale() const { return preview.busy() && !previewCurrent(); }
 
@@ -255,11 +255,10 @@ bool App::assetUsable(const std::string& asset) const {
 
 const std::vector<MapProblem>& App::mapProblems() {
     const double now = clockSeconds();
-    const bool changed = checkedChangeCount != doc.changeCount ||
-                         checkedGeneration != static_cast<std::int64_t>(previewResult.generation);
+    const bool changed = checkedChangeCount != doc.changeCount || checkedGeneration != previewResult.generation;
     if (changed || now - lastCheckTime > kRecheckSeconds) {
         checkedChangeCount = doc.changeCount;
-        checkedGeneration = static_cast<std::int64_t>(previewResult.generation);
+        checkedGeneration = previewResult.generation;
         lastCheckTime = now;
         checkedProblems = checkMap();
     }

@@ -75,8 +75,10 @@ bool positionField(const EditDoc& doc, double& x, double& z) {
         z = values[1];
         changed = true;
     }
-    ImGui::BeginDisabled(doc.selection.empty());
-    if (ImGui::SmallButton(ambrel::tr("Donde está lo elegido")) && !doc.selection.empty()) {
+    // A last selected reference whose element is gone (the selection may outlive it) has no place.
+    const bool known = !doc.selection.empty() && doc.isValid(doc.selection.back());
+    ImGui::BeginDisabled(!known);
+    if (ImGui::SmallButton(ambrel::tr("Donde está lo elegido")) && known) {
         const ElementTransform at = elementTransform(doc.doc, doc.selection.back());
         x = at.x;
         z = at.z;

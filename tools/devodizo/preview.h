@@ -1,49 +1,69 @@
 #pragma once
-// The editor's background compile of the document and the shader that draws the 3D view. Only
-// what the shell holds and starts is here so far: the compile itself is still to come.
+// The map maker's 3D view renderer: one shader program with fixed attribute locations, an
+// offscreen target the interface shows as an image, and the few draws the view is made of (a GPU
+// model, a unit cube, a cylinder, loose triangles, lines). Interface thread only, GL current.
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "maplib/gameformats/scene_reader.h"
+#include "tools/devodizo/camera.h"
 
 namespace am {
 
+struct GpuMesh;
+
+// The one vertex layout of all preview geometry: 36 bytes.
+struct PreviewVertex {
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    float uv[2] = {0.0f, 0.0f};
+    std::uint8_t colour[4] = {255, 255, 255, 255};  // red, green, blue, alpha; normalised by GL
+};
+static_assert(sizeof(PreviewVertex) == 36, "the shader's attribute layout");
+
+struct RenderTarget {
+    unsigned int framebuffer = 0;
+    unsigned int texture = 0;
+    unsigned int depthStencil = 0;
+    int width = 0;
+    int height = 0;
+
+    // Each size at least 1; the same size again does nothing, a new one reallocates in place.
+    void ensure(int width, int height);
+    void release();
+};
+
 struct PreviewShader {
     unsigned int program = 0;
-    // uMvp, uModel, uTint, uUseTex, uEnvMap, uCut, uLit, uTex
-    int uniforms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int uMvp = -1, uModel = -1, uTint = -1, uUseTex = -1, uCut = -1, uLit = -1, uTex = -1, uEnvMap = -1;
+    unsigned int cubeArray = 0, cubeBuffer = 0;
+    unsigned int cylinderArray = 0, cylinderBuffer = 0;
+    unsigned int streamArray = 0, streamBuffer = 0;
+    int cubeVertexCount = 0, cylinderVertexCount = 0;
+    Mat4 viewProjection = mat4Identity();
+
+    void beginFrame(const RenderTarget& target, const float view[16], const float projection[16],
+                    const float clearColour[4]);
+    void endFrame();
+    void setUniforms(const float model[16], const float tint[4], int useTex, float cut, bool lit);
+    // The meshes of a GPU model, in their order (opaque first).
+    void drawModel(const std::vector<GpuMesh>& meshes, const float model[16], const float tint[4]);
+    // Edge 1, centred on the origin.
+    void drawCube(const float model[16], const float tint[4]);
+    // Radius 1 about the y axis from y = 0 to 1, with its top cap.
+    void drawCylinder(const float model[16], const float tint[4]);
+    // Every three corners a triangle, each with one flat normal.
+    void drawTriangles(const std::vector<Vec3>& corners, const float tint[4], bool lit);
+    // Points 0-1, 2-3, ... as unlit lines.
+    void drawLines(const std::vector<Vec3>& points, const float tint[4]);
 };
 
-// Builds the preview program; false with the compiler's or linker's log. Needs a current context.
+// The program, its uniforms and the built-in meshes; false with the driver's log. Needs loadGl.
 bool createPreviewShader(PreviewShader& shader, std::string& error);
-
-struct PreviewResult {
-    std::int32_t generation = -1;  // the document's change count the compile was made from
-    bool built = false;
-    bool playable = false;
-    std::string message;
-    ambrel::RouteData routes;
-    // The level compiler's figures of the full compile.
-    std::uint64_t vertexCount = 0;
-    std::uint64_t collisionTriangleCount = 0;
-    std::uint64_t routePointCount = 0;
-    std::uint64_t propCount = 0;
-    std::uint64_t modelBytes = 0;  // of the full compiled stage model
-};
-
-class Preview {
-public:
-    Preview() = default;
-    Preview(const Preview&) = delete;
-    Preview& operator=(const Preview&) = delete;
-
-    // Stores the data folder the compiles read.
-    void start(const std::string& dataDir);
-    bool busy() const { return false; }
-    const std::string& dataDir() const { return dataDir_; }
-
-private:
-    std::string dataDir_;
-};
+// One compiled stage, or 0 with the driver's log.
+unsigned int compileShaderStage(unsigned int type, const char* source, std::string& error);
+// A vertex array over a new static buffer of the vertices (its name into `buffer`).
+unsigned int buildVertexArray(const PreviewShader& shader, const std::vector<PreviewVertex>& vertices,
+                              unsigned int& buffer);
 
 }  // namespace am

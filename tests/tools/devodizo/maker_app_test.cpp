@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -207,6 +208,57 @@ TEST_F(MakerAppTest, StartUpMapOpensOnceTheCatalogueIsReadyAndCloseOnHomeEndsAtO
     EXPECT_TRUE(app_.quitRequested);
 }
 
+TEST_F(MakerAppTest, TheEditorCompilesTheOpenedMapAndEachChange) {
+    Config config;
+    config.assetsDir = writeAssets();
+    ASSERT_TRUE(config.save());
+    ambrel::MapDoc map;
+    map.name = "Claro del rocío";
+    map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
+    map.ponds = {ambrel::MapPond{}};
+    std::string error;
+    ASSERT_TRUE(app_.init(writeMap("maps/claro/map.json", map), error)) << error;
+    waitForCatalog();
+    ASSERT_EQ(app_.screen, 3);
+    // Frames of 20 ms until the result of the document as it is now has been taken.
+    auto compiled = [this] {
+        for (int i = 0; i < 3000 && app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount);
+             ++i) {
+            now_ += 20;
+            frame(ui_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return app_.previewResult.generation == static_cast<std::uint32_t>(app_.doc.changeCount);
+    };
+    ASSERT_TRUE(compiled());
+    EXPECT_TRUE(app_.previewResult.built) << app_.previewResult.message;
+    EXPECT_TRUE(app_.previewResult.playable) << app_.previewResult.message;
+    EXPECT_GT(app_.previewResult.vertexCount, 0u);
+    EXPECT_EQ(app_.docForCompile().folder, path("maps/claro"));
+    // The pond's surface, raised by 1 over the compiled water.
+    ASSERT_FALSE(app_.waterTriangles.empty());
+    EXPECT_EQ(app_.waterTriangles.size() % 3, 0u);
+    for (const Vec3& p : app_.waterTriangles) EXPECT_FLOAT_EQ(p.y, -4.0f + 1.0f);
+
+    // A change is handed over once 0.16 s have passed since the last request, not before.
+    now_ += 1000;
+    frame(ui_);
+    app_.doc.doc.maxX = 1700;
+    app_.doc.touch();
+    const std::int32_t first = app_.doc.changeCount;
+    now_ += 100;
+    frame(ui_);
+    EXPECT_EQ(app_.lastCompileCounter, first);
+    app_.doc.doc.maxX = 1750;
+    app_.doc.touch();
+    now_ += 100;
+    frame(ui_);
+    EXPECT_EQ(app_.lastCompileCounter, first);
+    ASSERT_TRUE(compiled());
+    EXPECT_TRUE(app_.previewResult.built) << app_.previewResult.message;
+    EXPECT_FALSE(app_.previewResult.fullModel.positions.empty());
+}
+
 TEST_F(MakerAppTest, AFailedCatalogueShowsItsReasonAndLeadsBackToTheSetUp) {
     // The folder vanished after the check: the build fails and says why.
     app_.config.assetsDir = path("gone");
@@ -359,6 +411,43 @@ TEST_F(MakerAppTest, FieldsAreCutAtCharacterBoundariesAndUnreadablePathsAreNoFol
     ASSERT_NO_THROW(ASSERT_TRUE(app_.init("", error)));
     EXPECT_EQ(app_.screen, 0);
     ASSERT_NO_THROW(frames(2));
+}
+
+TEST_F(MakerAppTest, TheGameProgramFieldWarnsOfWhatIsNoFileAndStartStoresItsText) {
+    writeAssets();
+    std::string error;
+    ASSERT_TRUE(app_.init("", error)) << error;
+    dialogs_.answer(path("."));
+    frames(2);
+    ASSERT_TRUE(click("Ambrel Map Maker", "Browse...##a", ui_));
+    ASSERT_TRUE(platform::writeFile(path("game.exe"), "MZ", 2));
+    // The pixels of one frame drawn in the warning's colour.
+    const auto warningPixels = [this] {
+        frame(ui_);
+        const RgbaImage image = screenshot();
+        int count = 0;
+        for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+            const auto near = [&](std::size_t at, int value) { return std::abs(image.pixels[at] - value) <= 2; };
+            if (near(i, 245) && near(i + 1, 194) && near(i + 2, 71)) ++count;
+        }
+        return count;
+    };
+    const struct {
+        std::string field;
+        bool warns;
+    } cases[] = {{"", false}, {path("game.exe"), false}, {path("missing.exe"), true}, {path("assets"), true}};
+    for (const auto& c : cases) {
+        copyToField(app_.setupGamePath, sizeof app_.setupGamePath, c.field);
+        EXPECT_EQ(warningPixels() > 20, c.warns) << c.field;
+    }
+
+    // A folder is only warned of: "Start" stays open and stores the text as it stands.
+    ASSERT_TRUE(click("Ambrel Map Maker", "Start", ui_));
+    EXPECT_EQ(app_.screen, 1);
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.gameExe, path("assets"));
+    waitForCatalog();
 }
 
 TEST_F(MakerAppTest, NotificationsKeepTheLastFourAndExpireByLevel) {

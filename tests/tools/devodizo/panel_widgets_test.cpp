@@ -104,6 +104,13 @@ TEST_F(PanelWidgetsTest, ToggleButtonShowsItsOnStateAndPositionFieldTakesTheSele
     EXPECT_TRUE(changed);
     EXPECT_DOUBLE_EQ(x, 120);
     EXPECT_DOUBLE_EQ(z, -340);
+
+    // A last selected element that is gone gives no place: the button is disabled again.
+    changed = false;
+    doc.selection.push_back(makeRef(ElementKind::Prop, 7));
+    click("position", "At the selected item", ui);
+    EXPECT_FALSE(changed);
+    EXPECT_DOUBLE_EQ(x, 120);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Pictures into GL textures for the 3D view and the interface: decoded images and PNG or JPEG
+// files. Interface thread only, GL current.
+#include <cstddef>
+#include <string>
+
+#include "maplib/gameformats/rgba_image.h"
+
+namespace am {
+
+// The largest picture file read whole: far above any texture a GL driver takes.
+inline constexpr std::size_t kMaxTextureFileBytes = std::size_t{64} << 20;
+
+// A mip-mapped RGBA8 texture (left bound), repeating or clamped to its edge; 0 for an empty image.
+unsigned int uploadImageTexture(const RgbaImage& image, bool repeat);
+// A PNG or JPEG file as a clamped texture; 0 when it cannot be read or decoded, or is larger than
+// the driver's texture size. The sizes (either pointer may be null) are written on success only.
+unsigned int loadTextureFile(const std::string& path, int* width, int* height);
+
+}  // namespace am
