@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "maplib/campaign/campaign.h"
 #include "maplib/document/map_doc.h"
 #include "maplib/history/edit_doc.h"
 #include "maplib/history/element_ref.h"
@@ -110,6 +111,9 @@ public:
     // it cannot be resolved or would leave its folder); the file need not exist.
     std::string mapFolder() const;
     std::string resolveAssetPath(const std::string& id) const;
+    // The picture behind the campaign's world map (the game's travel map for "game", else a file
+    // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
+    unsigned int worldMapTexture(int& width, int& height);
     // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
     // the drag has started, sets its payload.
     void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
@@ -161,10 +165,16 @@ public:
     bool helpRequested = false;
     int tutorialStep = -1;
     std::string startupMapPath;
+    ambrel::Campaign campaign;
     std::string campaignDir;
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
+    // The world-map picture of the source `worldMapKey`, and its size.
+    std::string worldMapKey;
+    unsigned int worldMapTex = 0;
+    int worldMapWidth = 4;
+    int worldMapHeight = 3;
     int tool = 0;     // the editor's current tool; 1 is the Place tool
     PlaceItem place;  // what the Place tool puts down
     std::vector<MapProblem> checkedProblems;

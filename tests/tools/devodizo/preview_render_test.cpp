@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -306,6 +307,40 @@ TEST_F(PreviewTextureFiles, PicturesLoadWithTheirSizeAndOversizedOnesAreRefused)
     EXPECT_EQ(loadTextureFile(folder_->dir() + "/missing.png", &width, &height), 0u);
     EXPECT_EQ(height, -1);
     EXPECT_EQ(uploadImageTexture(RgbaImage{}, true), 0u);
+}
+
+TEST_F(PreviewTextureFiles, TheWorldMapPictureIsLoadedOncePerSourceAndTheOldOneDeleted) {
+    App app;
+    app.config.assetsDir = folder_->dir();  // no travel map in its data folder
+    app.campaignDir = folder_->dir();
+    writePng("map.png", 6, 5);
+    struct Step {
+        const char* worldMap;
+        unsigned int expectedWidth, expectedHeight;
+        bool texture;
+    };
+    unsigned int previous = 0;
+    for (const Step& step : {Step{"game", 4, 3, false}, Step{"map.png", 6, 5, true}, Step{"missing.png", 4, 3, false},
+                             Step{"map.png", 6, 5, true}, Step{"game", 4, 3, false}}) {
+        SCOPED_TRACE(step.worldMap);
+        app.campaign.worldMap = step.worldMap;
+        int width = 0, height = 0;
+        const unsigned int texture = app.worldMapTexture(width, height);
+        EXPECT_EQ(texture != 0, step.texture);
+        EXPECT_EQ(width, static_cast<int>(step.expectedWidth));
+        EXPECT_EQ(height, static_cast<int>(step.expectedHeight));
+        if (previous != 0) {
+            EXPECT_FALSE(glIsTexture(previous));
+        }
+        // The same source again is the cached picture, even once its file is gone.
+        if (step.texture) {
+            ASSERT_TRUE(std::filesystem::remove(folder_->dir() + "/map.png"));
+        }
+        EXPECT_EQ(app.worldMapTexture(width, height), texture);
+        EXPECT_EQ(width, static_cast<int>(step.expectedWidth));
+        if (step.texture) writePng("map.png", 6, 5);
+        previous = texture;
+    }
 }
 
 }  // namespace
