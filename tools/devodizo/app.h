@@ -5,6 +5,7 @@
 // context, calls init once, frame once per rendered frame and requestClose on a close request.
 #include <imgui.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,13 @@ public:
     // The tabs under the scene list: "Informe" (and the selection's panels).
     void drawSidePanelTabs();
 
+    // The view's aids in the 3D scene, drawn with the preview shader through the current camera:
+    // the route layer of the current compile, the ground grid of a map without a height grid, the
+    // snap grid around the cursor and the cells too steep to walk.
+    void drawRoutes();
+    void drawWorldGrid();
+    void drawSnapGrid();
+    void drawSteepSlopes();
     // The view's name tags over the important elements, clipped to the view's rectangle.
     void drawElementNames(ImVec2 viewPos, ImVec2 viewSize);
 
@@ -175,6 +183,9 @@ public:
     unsigned int worldMapTex = 0;
     int worldMapWidth = 4;
     int worldMapHeight = 3;
+    // The ground point under the mouse in the 3D view (x, height, z), when there is one.
+    bool cursorValid = false;
+    std::array<float, 3> cursorPos{0.0f, 0.0f, 0.0f};
     int tool = 0;     // the editor's current tool; 1 is the Place tool
     PlaceItem place;  // what the Place tool puts down
     std::vector<MapProblem> checkedProblems;

@@ -343,5 +343,64 @@ TEST_F(PreviewTextureFiles, TheWorldMapPictureIsLoadedOncePerSourceAndTheOldOneD
     }
 }
 
+// The view's aids seen from above: x across, z up the target, 1/200 of the world.
+TEST_F(PreviewRender, TheViewsAidsAreDrawnOnlyWhenTheirConditionsHold) {
+    constexpr float kTopView[16] = {0.005f, 0, 0, 0, 0, 0, 0.005f, 0, 0, 0.005f, 0, 0, 0, 0, 0, 1};
+    App app;
+    app.previewShader = shader_;
+    app.doc.reset(ambrel::MapDoc{}, {});
+    app.previewResult.routes.points.push_back({4, {0.0f, 0.0f, 0.0f}, 1000.0f});
+    app.config.snap = true;
+    app.config.snapStep = 25.0f;
+    auto drawnPixels = [&](const std::function<void()>& draw) {
+        app.previewShader.beginFrame(target_, kIdentity, kTopView, kBlack);
+        draw();
+        app.previewShader.endFrame();
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgba c = pixel(x, y);
+                count += c.r + c.g + c.b > 0 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const auto routes = [&] { app.drawRoutes(); };
+    const auto snapGrid = [&] { app.drawSnapGrid(); };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> draw;
+        bool drawn;
+    };
+    const std::uint32_t current = static_cast<std::uint32_t>(app.doc.changeCount);
+    const std::vector<Case> cases = {
+        {"routes of another version", [&] { app.previewResult.generation = current + 1u; }, routes, false},
+        {"routes of this version", [&] { app.previewResult.generation = current; }, routes, true},
+        {"snap grid without a cursor", [&] { app.cursorValid = false; }, snapGrid, false},
+        {"snap grid with the sculpt tool",
+         [&] {
+             app.cursorValid = true;
+             app.tool = 3;
+         },
+         snapGrid, false},
+        {"snap grid with the move tool", [&] { app.tool = 0; }, snapGrid, true},
+        {"snap grid with the place tool", [&] { app.tool = 1; }, snapGrid, true},
+        {"snap grid with snapping off", [&] { app.config.snap = false; }, snapGrid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        EXPECT_EQ(drawnPixels(c.draw) > 0, c.drawn);
+    }
+    // The routes' marker is the first group's green.
+    app.previewResult.generation = current;
+    drawnPixels(routes);
+    const Rgba marker = centre();
+    EXPECT_GT(marker.g, marker.r);
+    EXPECT_GT(marker.g, marker.b);
+    app.previewShader = PreviewShader{};  // the fixture's to release
+}
+
 }  // namespace
 }  // namespace am::test
