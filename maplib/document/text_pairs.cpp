@@ -11,7 +11,7 @@ constexpr TextPair kPairs[] = {
     {"El Ombligo del Bosque", "The Forest Navel"},
     {"La Fuente Lejana", "The Distant Spring"},
     {"La Prueba Final", "The Final Trial"},
-    {"Mapa del viaje", "Journey map"},
+    {"Mapa del viaje", "Travel map"},
     {"¡Bienvenido! Con este programa puedes crear tus propios mapas para el modo VS de Free Ambrel.", "Welcome! With this program you can create your own maps for Free Ambrel's VS mode."},
     {"Usa los datos del juego que ya tienes instalado: ni el programa ni tus mapas llevan nada de Korvane dentro.", "It uses the game data you already have installed: neither the program nor your maps contain anything from Korvane."},
     {"1. ¿Dónde está el juego?", "1. Where is the game?"},

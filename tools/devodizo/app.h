@@ -119,6 +119,8 @@ public:
     // it cannot be resolved or would leave its folder); the file need not exist.
     std::string mapFolder() const;
     std::string resolveAssetPath(const std::string& id) const;
+    // Where the game keeps user campaigns, one folder each; neither tested nor created.
+    std::string campaignsFolder() const;
     // The picture behind the campaign's world map (the game's travel map for "game", else a file
     // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
     unsigned int worldMapTexture(int& width, int& height);

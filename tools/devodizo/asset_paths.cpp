@@ -46,6 +46,8 @@ std::string App::resolveAssetPath(const std::string& id) const {
     return config.assetsDir + "/dataDir/" + id;
 }
 
+std::string App::campaignsFolder() const { return config.gameFolder() + "/user/campaigns"; }
+
 unsigned int App::worldMapTexture(int& width, int& height) {
     const std::string key = campaign.worldMap == "game" ? "game" : campaignDir + "/" + campaign.worldMap;
     if (key != worldMapKey) {
