@@ -33,6 +33,8 @@
 
 namespace am {
 
+struct StageRef;
+
 // The set-up screen's text fields hold at most this many bytes (and a terminating zero).
 inline constexpr std::size_t kSetupFieldBytes = 1024;
 
@@ -105,6 +107,14 @@ public:
     // The tabs under the scene list: "Informe" (and the selection's panels).
     void drawSidePanelTabs();
 
+    // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
+    // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
+    void newMap(int shape, double scale, bool keepStarterWalls);
+    // The story and challenge stage lists; true in the frame a chosen stage became the document.
+    bool drawStageChooser();
+    // The stage as the document, the camera over player 1's start, and a message either way;
+    // a stage that cannot be loaded changes nothing else.
+    bool loadStage(const StageRef& stage);
     // The view's aids in the 3D scene, drawn with the preview shader through the current camera:
     // the route layer of the current compile, the ground grid of a map without a height grid, the
     // snap grid around the cursor and the cells too steep to walk.

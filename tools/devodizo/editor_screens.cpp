@@ -2,9 +2,12 @@
 // messages, saving, undo and redo, one history step per gesture, the backup and the close question.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/cards.h"
 #include "tools/devodizo/panel_widgets.h"
 
 namespace am {
@@ -16,6 +19,20 @@ void App::drawWelcome() {
     if (ImGui::Begin("##home", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
         if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
+        // A new map of one of the five ground shapes, or one of the game's stages as it is.
+        static constexpr struct {
+            const char* id;
+            const char* label;
+        } kShapes[] = {{"r", "Rectángulo"}, {"o", "Óvalo"}, {"c", "Cruz"}, {"i", "Dos islas"}, {"a", "Anillo"}};
+        const float side = std::clamp((ImGui::GetContentRegionAvail().x - 72.0f) / 5.0f, 96.0f, 150.0f);
+        for (int shape = 0; shape < 5; ++shape) {
+            if (shape > 0) ImGui::SameLine(0.0f, 18.0f);
+            if (shapeButton(*this, kShapes[shape].id, shape, ambrel::tr(kShapes[shape].label), side)) {
+                newMap(shape, 1.0, true);
+                screen = 3;
+            }
+        }
+        if (drawStageChooser()) screen = 3;
         drawToasts();
     }
     ImGui::End();
