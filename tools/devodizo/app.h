@@ -129,6 +129,17 @@ public:
     // it cannot be resolved or would leave its folder); the file need not exist.
     std::string mapFolder() const;
     std::string resolveAssetPath(const std::string& id) const;
+    // The campaign's files: campaign.json (then the thumbnail; false without a folder or when it
+    // cannot be written), thumb.png of the world map with its paths and zones (nothing without a
+    // picture), a zone's map in the editor (saving the campaign first), a PNG the user picks copied
+    // in as `target` (its name then in `stored`), and a folder exported as a share pack.
+    bool saveCampaign();
+    void writeCampaignThumbnail();
+    void openZoneMap(int zone);
+    bool pickPng(const std::string& title, const std::string& target, std::string& stored);
+    // Reads the file whole (bounded) and replaces the campaign folder's `target` atomically.
+    bool copyPicture(const std::string& source, const std::string& target);
+    void exportPack(const std::string& folder);
     // Where the game keeps user campaigns, one folder each; neither tested nor created.
     std::string campaignsFolder() const;
     // The picture behind the campaign's world map (the game's travel map for "game", else a file

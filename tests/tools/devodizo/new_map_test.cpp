@@ -30,7 +30,8 @@ protected:
         TempDirTest::SetUp();
         env_.set("APPDATA", path("appdata"));
         // A document with history, a selection, hidden and locked elements and a campaign.
-        app_.doc.reset(ambrel::MapDoc{}, {});
+        static const ambrel::MapDoc empty;  // lasting: the cross compiler takes a temporary for uninitialised
+        app_.doc.reset(empty, {});
         ambrel::setLanguageSpanish(0);
         app_.doc.doc.pieces.push_back({});
         app_.doc.touch();

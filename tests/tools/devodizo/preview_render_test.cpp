@@ -348,7 +348,8 @@ TEST_F(PreviewRender, TheViewsAidsAreDrawnOnlyWhenTheirConditionsHold) {
     constexpr float kTopView[16] = {0.005f, 0, 0, 0, 0, 0, 0.005f, 0, 0, 0.005f, 0, 0, 0, 0, 0, 1};
     App app;
     app.previewShader = shader_;
-    app.doc.reset(ambrel::MapDoc{}, {});
+    static const ambrel::MapDoc empty;  // lasting: the cross compiler takes a temporary for uninitialised
+    app.doc.reset(empty, {});
     app.previewResult.routes.points.push_back({4, {0.0f, 0.0f, 0.0f}, 1000.0f});
     app.config.snap = true;
     app.config.snapStep = 25.0f;
