@@ -140,6 +140,12 @@ public:
     // Reads the file whole (bounded) and replaces the campaign folder's `target` atomically.
     bool copyPicture(const std::string& source, const std::string& target);
     void exportPack(const std::string& folder);
+    // The campaign editor's world map at `pos` (screen pixels) of `size`: the picture, the paths,
+    // zones and points of interest; a click selects, links or unlinks, a drag moves.
+    void drawCampaignCanvas(ImVec2 pos, ImVec2 size);
+    // Takes the zone out of the campaign with every path and unlock condition naming it; its
+    // folder stays on disk. An index out of range does nothing.
+    void removeZone(int zone);
     // Where the game keeps user campaigns, one folder each; neither tested nor created.
     std::string campaignsFolder() const;
     // The picture behind the campaign's world map (the game's travel map for "game", else a file
@@ -197,6 +203,13 @@ public:
     int tutorialStep = -1;
     std::string startupMapPath;
     ambrel::Campaign campaign;
+    // The campaign editor's world map: the selection, the item under drag (a zone index, or the
+    // zone count + a point's index) and the zone waiting for the other end of a path (-1 none).
+    int selectedZone = -1;
+    int selectedPoi = -1;
+    int draggedCampaignItem = -1;
+    int linkSourceZone = -1;
+    bool campaignCheckPending = false;
     std::string campaignDir;
     bool campaignDirty = false;
     std::string campaignLink;
