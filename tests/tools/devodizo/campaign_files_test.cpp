@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "maplib/document/map_json.h"
 #include "maplib/document/text_table.h"
+#include "maplib/pack/share_pack.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/tools/common/scripted_dialogs.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/preview_textures.h"
 
@@ -111,6 +114,36 @@ TEST_F(CampaignFiles, APictureReplacesTheOldOneWholeOrNotAtAll) {
     ASSERT_TRUE(ambrel::platform::writeFile(path("picked.png"), picked.data(), picked.size()));
     EXPECT_TRUE(app_.copyPicture(path("picked.png"), "intro.png"));
     EXPECT_EQ(ambrel::platform::readFile(app_.campaignDir + "/intro.png"), picked);
+}
+
+TEST_F(CampaignFiles, PickedPicturesAndExportedPacksGoWhereTheDialogsSay) {
+    ScriptedDialogs dialogs;
+    std::string stored = "old.png";
+    EXPECT_FALSE(app_.pickPng("Intro", "intro.png", stored));  // cancelled
+    const std::vector<std::uint8_t> picked = ambrel::test::pngImage(3, 3, std::vector<std::uint8_t>(4 * 9, 9));
+    ASSERT_TRUE(ambrel::platform::writeFile(path("picked.png"), picked.data(), picked.size()));
+    dialogs.answer(pathFromUtf8(path("picked.png")));
+    EXPECT_TRUE(app_.pickPng("Intro", "intro.png", stored));
+    EXPECT_EQ(stored, "intro.png");
+    EXPECT_EQ(ambrel::platform::readFile(app_.campaignDir + "/intro.png"), picked);
+    ASSERT_FALSE(dialogs.requests().back().filters.empty());
+    EXPECT_EQ(dialogs.requests().back().filters[0].description, "PNG image");
+
+    // A map folder named mi_mapa becomes mi_mapa.ambrelpack, which the game imports.
+    const std::string folder = path("mi_mapa");
+    std::filesystem::create_directories(pathFromUtf8(folder));
+    static const ambrel::MapDoc empty;  // lasting: the cross compiler takes a temporary for uninitialised
+    const std::string map = ambrel::writeMapJson(empty);
+    ASSERT_TRUE(ambrel::platform::writeFile(folder + "/map.json", map.data(), map.size()));
+    std::filesystem::create_directories(pathFromUtf8(path("out")));
+    dialogs.answer(pathFromUtf8(path("out")));
+    app_.exportPack(folder);
+    const std::string pack = toUtf8(pathFromUtf8(path("out")) / "mi_mapa.ambrelpack");
+    ASSERT_TRUE(std::filesystem::exists(pathFromUtf8(pack))) << app_.toasts.back().text;
+    EXPECT_EQ(app_.toasts.back().level, 0);
+    EXPECT_TRUE(app_.toasts.back().text.starts_with("Exported: " + pack)) << app_.toasts.back().text;
+    std::string destination, error;
+    EXPECT_TRUE(ambrel::importPack(pack, path("user"), destination, error)) << error;
 }
 
 }  // namespace
