@@ -31,6 +31,9 @@
 
 namespace am {
 
+// The decorate brush's first models, its "Pradera" mix.
+const std::vector<std::string>& defaultDecorModels();
+
 // The decorate brush never takes a map past this many props, nor paints once the last compile had
 // more vertices than the game's budget leaves for it.
 inline constexpr std::size_t kMaxProps = 1500;
@@ -103,6 +106,13 @@ public:
     void drawToolOptions();
     // The editor's one key handler: commands, tool changes and brush size; once per frame.
     void handleShortcuts();
+    // The side panels of the ground, paint, strokes and decorate tools, and the floor palette grid
+    // they share.
+    void drawGroundPanel();
+    void drawPaintPanel();
+    void drawStrokesPanel();
+    void drawDecoratePanel();
+    void drawFloorPalette();
     // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
     bool applyRamp(const float low[3], const float high[3]);
     // One application of the current brush tool at a ground point, dt the frame time in seconds.
@@ -177,7 +187,12 @@ public:
     int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
     bool catalogOpen = false;   // tool 1: the large placement catalogue is open
     bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
-    PlaceItem place;            // what the Place tool puts down
+    bool showRoutes = false;    // the view's layer of the Budlet routes
+    // The floor picker's request: -1 adds a material, -2 is the border's, 0.. replaces that entry.
+    bool pickerOpen = false;
+    int pickerTarget = -1;
+    std::string pickerSource;
+    PlaceItem place;  // what the Place tool puts down
     int sculptMode = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard
@@ -200,8 +215,7 @@ public:
     bool pressApplied = false;  // the one-click relief modes then wait for the next press
     int paintMaterial = 0;
     float cliffSlope = 1.0f;
-    std::vector<std::string> decorModels{"objects/weeds/weed1.mod", "objects/plants/hutaba.mod",
-                                         "objects/plants/hae.mod"};
+    std::vector<std::string> decorModels = defaultDecorModels();
     float decorDensity = 6;
     float decorSizeVariety = 0.25f;
     bool decorCollide = false;
