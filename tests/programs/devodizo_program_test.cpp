@@ -2,6 +2,7 @@
 // start-up failures and opening a map named on the command line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -131,6 +132,16 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("[devodizo] Opened «Claro del rocío»."), std::string::npos) << result.output;
     EXPECT_TRUE(platform::fileExists(path("local/ambrel_devodizo/index.json")));
+    // The editor shows its toolbar at the left, the current tool (Move) with its accent bar.
+    RgbaImage shot;
+    ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
+    ASSERT_EQ(shot.width, 1600);
+    int accent = 0;
+    for (int y = 40; y < 200; ++y) {
+        const std::uint8_t* pixel = &shot.pixels[(static_cast<std::size_t>(y) * 1600 + 9) * 4];
+        if (std::abs(pixel[0] - 183) <= 2 && std::abs(pixel[1] - 207) <= 2 && std::abs(pixel[2] - 75) <= 2) ++accent;
+    }
+    EXPECT_GE(accent, 40);  // most of the 52-pixel button
 }
 
 }  // namespace

@@ -30,10 +30,18 @@
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/preview.h"
 #include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/toolbar.h"
 
 namespace am {
 
 struct StageRef;
+// The decorate brush's first models, its "Pradera" mix.
+const std::vector<std::string>& defaultDecorModels();
+
+// The decorate brush never takes a map past this many props, nor paints once the last compile had
+// more vertices than the game's budget leaves for it.
+inline constexpr std::size_t kMaxProps = 1500;
+inline constexpr std::size_t kMaxPreviewVertices = 225000;
 
 // The set-up screen's text fields hold at most this many bytes (and a terminating zero).
 inline constexpr std::size_t kSetupFieldBytes = 1024;
@@ -151,6 +159,45 @@ public:
     // The picture behind the campaign's world map (the game's travel map for "game", else a file
     // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
     unsigned int worldMapTexture(int& width, int& height);
+    // The editor screen's toolbar, tool options row and tool options panel.
+    void drawEditorTools();
+    // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
+    void drawToolbar(ImVec2 position, ImVec2 size);
+    // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
+    bool selectTool(int id);
+    void drawBrushOptions();
+    void drawSculptOptions();
+    void drawWaterOptions();
+    void drawZoneOptions();
+    void drawWallOptions();
+    void drawRampOptions();
+    void drawBrushStrip();
+    // The current tool's name and compact controls in the row along the top of the view.
+    void drawToolRow(const ScreenRect& rect);
+    // The current tool's full options, drawn into the current window.
+    void drawToolOptions();
+    // The editor's one key handler: commands, tool changes and brush size; once per frame.
+    void handleShortcuts();
+    // The side panels of the ground, paint, strokes and decorate tools, and the floor palette grid
+    // they share.
+    void drawGroundPanel();
+    void drawPaintPanel();
+    void drawStrokesPanel();
+    void drawDecoratePanel();
+    void drawFloorPalette();
+    // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
+    bool applyRamp(const float low[3], const float high[3]);
+    // One application of the current brush tool at a ground point, dt the frame time in seconds.
+    void applyBrush(float x, float y, float z, float dt);
+    // The selected material over every slope at least as steep as `cliffSlope`.
+    void paintCliffs();
+    // One application of the decorate brush at (x, z).
+    void decorateAt(float x, float y, float z);
+    // The decorate brush's random generator: the next value in 0..1.
+    double decorRandomStep();
+    // Applies the stroke of `strokePoints` as `strokeKind`; with too few points nothing happens.
+    void applyStroke();
+    void strokeTerrain(int kind);
     // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
     // the drag has started, sets its payload.
     void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
@@ -222,8 +269,6 @@ public:
     // The ground point under the mouse in the 3D view (x, height, z), when there is one.
     bool cursorValid = false;
     std::array<float, 3> cursorPos{0.0f, 0.0f, 0.0f};
-    int tool = 0;     // the editor's current tool; 1 is the Place tool
-    PlaceItem place;  // what the Place tool puts down
     std::vector<MapProblem> checkedProblems;
     std::int32_t checkedChangeCount = -1;
     std::uint32_t checkedGeneration = 0xFFFFFFFFu;
@@ -232,6 +277,54 @@ public:
     ElementTransform transformClip;
     ElementCaps transformClipCaps;
     bool transformClipValid = false;
+
+    // The tools' state; none of it is saved in the settings.
+    int tool = kToolMove;
+    int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;   // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
+    bool showRoutes = false;    // the view's layer of the Budlet routes
+    // The floor picker's request: -1 adds a material, -2 is the border's, 0.. replaces that entry.
+    bool pickerOpen = false;
+    int pickerTarget = -1;
+    std::string pickerSource;
+    PlaceItem place;  // what the Place tool puts down
+    int sculptMode = 0;
+    int brushShape = 0;  // 0 circle, 1 square
+    int brushEdge = 0;   // 0 soft, 1 hard
+    float brushSize = 150;
+    float sculptStrength = 150;
+    bool holeMode = false;
+    bool waterErase = false;
+    bool zoneRaise = true;
+    float zoneAmount = 100;
+    float wallHeight = 150;
+    float wallThickness = 40;
+    bool decorErase = false;
+    bool rampSecondStep = false;
+    float rampStart[3] = {};
+    bool rampHoverValid = false;
+    float rampHover[3] = {};
+    float rampWidth = 250;
+    bool rampSmooth = true;
+    float targetLevel = 0;      // set by the view at the first application of a press
+    bool pressApplied = false;  // the one-click relief modes then wait for the next press
+    int paintMaterial = 0;
+    float cliffSlope = 1.0f;
+    std::vector<std::string> decorModels = defaultDecorModels();
+    float decorDensity = 6;
+    float decorSizeVariety = 0.25f;
+    bool decorCollide = false;
+    bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
+    std::uint32_t decorRandom = 12345;
+    std::vector<Vec3> strokePoints;
+    int strokeKind = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
+    float strokeWidth = 120;
+    float strokeDepth = 40;
+    // What the tutorial overlay points at.
+    ScreenRect toolbarRect;
+    ScreenRect groundToolRect;
+    ScreenRect placeToolRect;
 
 private:
     // An asset id a prop may use: a file of the map's folder, a cut-out or a catalogue entry.

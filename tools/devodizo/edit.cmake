@@ -2,6 +2,7 @@
 # Dear ImGui draw lists; no window of their own. Links the map library, the map maker's content and
 # Dear ImGui only.
 add_library(devodizo_edit STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/box_pick.cpp
     ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_context.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_rules.cpp

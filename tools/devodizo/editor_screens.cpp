@@ -8,9 +8,17 @@
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/cards.h"
+#include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
 
 namespace am {
+
+namespace {
+
+constexpr float kHomeSproutScale = 1.15f;
+constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
+
+}  // namespace
 
 void App::drawWelcome() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -18,6 +26,11 @@ void App::drawWelcome() {
     ImGui::SetNextWindowSize(viewport->Size);
     if (ImGui::Begin("##home", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        // The emblem above the home screen's choices, in the room it reserves.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(2.0f * kHomeSproutRoom, 2.0f * kHomeSproutRoom));
+        drawSprout(ImGui::GetWindowDrawList(), ImVec2(at.x + kHomeSproutRoom, at.y + kHomeSproutRoom),
+                   kHomeSproutScale);
         if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
         // A new map of one of the five ground shapes, or one of the game's stages as it is.
         static constexpr struct {
@@ -43,25 +56,19 @@ void App::drawEditor() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
+    // The background: a click on it must not bring it over the panels.
     if (ImGui::Begin("##editor", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         ImGui::TextUnformatted(doc.doc.name.c_str());
         drawReadyButton();
         drawSidePanelTabs();
         drawToasts();
     }
     ImGui::End();
+    drawEditorTools();
 
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyCtrl && !io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::S, false)) saveMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Z, false)) doc.undo();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Y, false)) doc.redo();
-    } else if (!io.WantTextInput) {
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::F, false)) focusSelection();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::Home, false)) frameWholeMap();
-        if (ImGuiCompat::IsKeyPressed(ImGuiCompat::Key::T, false)) camera.topView = !camera.topView;
-    }
+    handleShortcuts();
 
     if (confirmCloseRequested) {
         ImGui::OpenPopup("##confirmclose");

@@ -284,7 +284,7 @@ void App::drawChecks() {
         ImGui::PopStyleColor();
         if (problem.hasElement && ImGui::SmallButton(ambrel::tr("Llévame allí"))) {
             selectOnly(doc, problem.element);
-            tool = 0;
+            tool = kToolMove;
             focusSelection();
         }
         if (problem.fix != ProblemFix::None) {
@@ -391,7 +391,7 @@ void App::drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered) {
             ImGui::SetTooltip("%s\n\n%s", problem.text.c_str(), ambrel::tr("Clic: elegirlo"));
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
                 selectOnly(doc, problem.element);
-                tool = 0;
+                tool = kToolMove;
             }
         }
     }

@@ -84,7 +84,7 @@ void App::newMap(int shape, double scale, bool keepStarterWalls) {
     camera.target = {0.0f, 0.0f, 0.0f};
     camera.distance = 4000.0f;
     camera.topView = false;
-    tool = 0;
+    tool = kToolMove;
     if (!config.tutorialDone) tutorialStep = 0;
 }
 
@@ -126,7 +126,7 @@ bool App::loadStage(const StageRef& stage) {
     camera.distance = 2500.0f;
     camera.topView = false;
     camera.orthoHalfHeight = static_cast<float>(0.45 * std::max(loaded.maxX - loaded.minX, loaded.maxZ - loaded.minZ));
-    tool = 0;
+    tool = kToolMove;
     notify(0, std::string(ambrel::tr("Escenario cargado: ")) + loaded.name);
     return true;
 }

@@ -14,7 +14,6 @@ namespace am {
 
 namespace {
 
-constexpr int kPlaceTool = 1;
 constexpr float kThumbnailPixels = 56.0f;
 
 template <std::size_t N>
@@ -61,7 +60,7 @@ void App::setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, cons
     ImGui::EndDragDropSource();
     // A drag released away from the map still leaves the Place tool armed, with the whole texts.
     place = item;
-    tool = kPlaceTool;
+    tool = kToolPlace;
 }
 
 void App::placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags) {
