@@ -88,6 +88,10 @@ public:
     void frameWholeMap();
 
     void drawWelcome();
+    // The home screen's pages: the mode cards and the opening of a map, then, once a mode is
+    // chosen, the new map of that mode: its size and ground shape, or a game stage.
+    void drawHomeCards();
+    void drawNewMap();
     void drawEditor();
     void drawToasts();
 
@@ -213,6 +217,10 @@ public:
     PreviewShader previewShader;
     OrbitCamera camera;
     int screen = 0;
+    // The home screen's choices: the new map's mode (0 none yet, 1 VS, 2 solo, 4 co-op, 8 campaign)
+    // and its size (0 small, 1 medium, 2 large), kept between visits.
+    int newMapMode = 0;
+    int newMapSize = 1;
     bool quitRequested = false;
     bool confirmCloseRequested = false;
     char setupAssetsPath[kSetupFieldBytes] = {};

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
+#include "tools/devodizo/icons.h"
 
 namespace am {
 
@@ -69,6 +71,62 @@ std::string cardInitial(const std::string& name) {
     if (length == 2 && lead == 0xC3 && second >= 0xA0 && second <= 0xBE && second != 0xB7)
         initial[1] = static_cast<char>(second - 0x20);
     return initial;
+}
+
+bool modeCard(App&, int mode, float width, float height) {
+    struct Sprout {
+        float x, y, scale;
+    };
+    struct Look {
+        const char* title;
+        bool translated;
+        ImU32 accent;
+        const char* description;
+        int sprouts;
+        Sprout sprout[3];
+    };
+    static constexpr Look kVs{"VS",
+                              false,
+                              IM_COL32(214, 92, 74, 255),
+                              "Dos jugadores, uno contra el otro.",
+                              2,
+                              {{-18, 0, 0.8f}, {18, 0, 0.8f}, {}}};
+    static constexpr Look kSolo{"Solo",
+                                true,
+                                IM_COL32(90, 140, 220, 255),
+                                "Una misión para un jugador: capitán, nave, cebollas y un objetivo.",
+                                1,
+                                {{0, 0, 1.1f}, {}, {}}};
+    static constexpr Look kCoop{"Coop",
+                                true,
+                                IM_COL32(110, 190, 90, 255),
+                                "La misma misión, pero para dos jugadores a la vez.",
+                                2,
+                                {{-13, 0, 0.85f}, {13, 4, 0.85f}, {}}};
+    static constexpr Look kCampaign{"Campaña",
+                                    true,
+                                    IM_COL32(225, 200, 90, 255),
+                                    "Varios niveles (zonas) que se van abriendo, como la historia del juego.",
+                                    3,
+                                    {{-22, 6, 0.6f}, {0, -6, 0.6f}, {22, 6, 0.6f}}};
+    const Look& look = mode == 1 ? kVs : mode == 2 ? kSolo : mode == 4 ? kCoop : kCampaign;
+
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float f = ImGui::GetFontSize();
+    ImGui::PushID(mode);
+    const bool clicked = ImGui::Button("##card", ImVec2(width, height));
+    ImGui::PopID();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(p, ImVec2(p.x + 6, p.y + height), look.accent, 4.0f, ImDrawFlags_RoundCornersLeft);
+    const ImVec2 e(p.x + 52, p.y + height / 2 + 6);
+    for (int i = 0; i < look.sprouts; ++i)
+        drawSprout(list, ImVec2(e.x + look.sprout[i].x, e.y + look.sprout[i].y), look.sprout[i].scale);
+    if (mode == 1) list->AddText(ImGui::GetFont(), 0.9f * f, ImVec2(e.x - 8, e.y - 34), look.accent, "vs");
+    list->AddText(ImGui::GetFont(), 1.35f * f, ImVec2(p.x + 104, p.y + 16), IM_COL32(236, 230, 200, 255),
+                  look.translated ? ambrel::tr(look.title) : look.title);
+    list->AddText(ImGui::GetFont(), f, ImVec2(p.x + 104, p.y + 16 + 1.6f * f), IM_COL32(190, 190, 180, 255),
+                  ambrel::tr(look.description), nullptr, std::max(width - 116, 40.0f));
+    return clicked;
 }
 
 bool shapeButton(App&, const char* id, int shape, const char* label, float size) {
