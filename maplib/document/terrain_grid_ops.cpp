@@ -222,4 +222,21 @@ bool setTerrainCellSize(MapDoc& doc, double k) {
     return true;
 }
 
+bool removeTerrainMaterial(MapDoc& doc, std::size_t entry) {
+    TerrainGrid& terrain = doc.terrain;
+    if (terrain.palette.size() <= 1 || entry >= terrain.palette.size()) return false;
+    terrain.palette.erase(terrain.palette.begin() + static_cast<std::ptrdiff_t>(entry));
+    if (entry < terrain.layers.size())
+        terrain.layers.erase(terrain.layers.begin() + static_cast<std::ptrdiff_t>(entry));
+    if (terrain.layers.empty()) return true;
+    // Ground only the removed material covered takes the first one, so no vertex is left bare.
+    for (std::size_t v = 0; v < terrain.layers[0].size(); ++v) {
+        const bool covered =
+            std::any_of(terrain.layers.begin(), terrain.layers.end(),
+                        [v](const std::vector<std::uint8_t>& layer) { return v < layer.size() && layer[v] > 0; });
+        if (!covered) terrain.layers[0][v] = 255;
+    }
+    return true;
+}
+
 }  // namespace ambrel

@@ -3,6 +3,7 @@
 // terrain, laying out the floor from a basic shape, adding or removing cells on the sides, and
 // resampling to another cell size. The last three make the grid first, and that stays even when
 // they then refuse.
+#include <cstddef>
 #include <cstdint>
 
 #include "maplib/document/map_doc.h"
@@ -11,6 +12,9 @@ namespace ambrel {
 
 // The largest grid side any operation leaves (map.json reading refuses more).
 inline constexpr std::int32_t kMaxGridCells = 400;
+
+// The most floor materials a palette holds.
+inline constexpr std::size_t kMaxTerrainMaterials = 250;
 
 // Turns a flat terrain into a grid over the bounds, snapping the maximum bounds to whole cells.
 // A side is at least 1 and at most kMaxGridCells cells. A cell size of 0 or less (or not a number)
@@ -28,5 +32,9 @@ void resizeTerrainGrid(MapDoc& doc, std::int32_t minusX, std::int32_t plusX, std
 // Resamples the grid bilinearly to cell size k; false for k of 0 or less or a side above
 // kMaxGridCells, the grid then unchanged.
 bool setTerrainCellSize(MapDoc& doc, double k);
+
+// Removes palette entry `entry` and its weight layer; vertices no remaining layer covers then get
+// the full weight of the first. False (nothing changes) for the last entry or one past the end.
+bool removeTerrainMaterial(MapDoc& doc, std::size_t entry);
 
 }  // namespace ambrel

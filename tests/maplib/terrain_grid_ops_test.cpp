@@ -182,5 +182,29 @@ TEST_F(TerrainGridOps, CellSize) {
     EXPECT_DOUBLE_EQ(tiny.maxX, 100);
 }
 
+TEST_F(TerrainGridOps, RemovingAMaterialLeavesNoVertexBare) {
+    MapDoc doc;
+    makeTerrainGrid(doc);
+    TerrainGrid& t = doc.terrain;
+    t.palette.resize(3);
+    t.palette[1].index = 1;
+    t.palette[2].index = 2;
+    const std::size_t n = t.layers[0].size();
+    t.layers = {std::vector<std::uint8_t>(n, 255), std::vector<std::uint8_t>(n, 0), std::vector<std::uint8_t>(n, 0)};
+    t.layers[2][5] = 200;  // vertex 5 stays covered by the third material alone
+    ASSERT_TRUE(removeTerrainMaterial(doc, 0));
+    ASSERT_EQ(t.palette.size(), 2u);
+    EXPECT_EQ(t.palette[0].index, 1);
+    ASSERT_EQ(t.layers.size(), 2u);
+    EXPECT_EQ(t.layers[0][0], 255);
+    EXPECT_EQ(t.layers[0][5], 0);
+    EXPECT_EQ(t.layers[1][5], 200);
+    EXPECT_FALSE(removeTerrainMaterial(doc, 2));  // past the end
+    ASSERT_TRUE(removeTerrainMaterial(doc, 1));
+    EXPECT_FALSE(removeTerrainMaterial(doc, 0));  // the last one stays
+    EXPECT_EQ(t.palette.size(), 1u);
+    EXPECT_TRUE(all(t.layers[0], 255));
+}
+
 }  // namespace
 }  // namespace ambrel

@@ -58,6 +58,7 @@ App::~App() {
     for (const auto& [file, texture] : thumbnailTextures) {
         if (texture != 0) glDeleteTextures(1, &texture);
     }
+    if (worldMapTex != 0) glDeleteTextures(1, &worldMapTex);
 }
 
 double App::clockSeconds() const { return static_cast<double>(ticks()) / 1000.0; }

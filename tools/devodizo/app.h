@@ -5,6 +5,7 @@
 // context, calls init once, frame once per rendered frame and requestClose on a close request.
 #include <imgui.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "maplib/campaign/campaign.h"
 #include "maplib/document/map_doc.h"
 #include "maplib/history/edit_doc.h"
 #include "maplib/history/element_ref.h"
@@ -32,6 +34,10 @@
 #include "tools/devodizo/toolbar.h"
 
 namespace am {
+
+struct StageRef;
+// The decorate brush's first models, its "Pradera" mix.
+const std::vector<std::string>& defaultDecorModels();
 
 // The decorate brush never takes a map past this many props, nor paints once the last compile had
 // more vertices than the game's budget leaves for it.
@@ -94,9 +100,81 @@ public:
     void frameWholeMap();
 
     void drawWelcome();
+    // The home screen's pages: the mode cards and the opening of a map, then, once a mode is
+    // chosen, the new map of that mode: its size and ground shape, or a game stage.
+    void drawHomeCards();
+    void drawNewMap();
     void drawEditor();
     void drawToasts();
 
+    // The map checks: the list of the document and the last compile, cached for the views (at
+    // once after a change, else at most once a second), the ready button with its list, and the
+    // markers over the view's elements (hovered set when the mouse is over one).
+    std::vector<MapProblem> checkMap() const;
+    const std::vector<MapProblem>& mapProblems();
+    void drawChecks();
+    void drawReadyButton();
+    void drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered);
+    // The last compile was made from the document as it is now.
+    bool previewCurrent() const;
+    bool previewBusyAndStale() const;
+    // The "Informe" tab: the last compile's outcome and figures.
+    void drawCompileReport();
+    // The "Selección" tab: the primary element's transform, or the values several share, and the
+    // element operations.
+    void drawSelectionProperties();
+    // For one element: its kind's gameplay properties, its reaction and technical information;
+    // true when the document changed.
+    bool drawElementProperties(const ElementRef& ref);
+    // What is set off around an element; true when the reaction changed.
+    bool drawReactionEditor(ambrel::Reaction& reaction);
+    // The tabs under the scene list: "Informe" (and the selection's panels).
+    void drawSidePanelTabs();
+
+    // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
+    // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
+    void newMap(int shape, double scale, bool keepStarterWalls);
+    // The story and challenge stage lists; true in the frame a chosen stage became the document.
+    bool drawStageChooser();
+    // The stage as the document, the camera over player 1's start, and a message either way;
+    // a stage that cannot be loaded changes nothing else.
+    bool loadStage(const StageRef& stage);
+    // The view's aids in the 3D scene, drawn with the preview shader through the current camera:
+    // the route layer of the current compile, the ground grid of a map without a height grid, the
+    // snap grid around the cursor and the cells too steep to walk.
+    void drawRoutes();
+    void drawWorldGrid();
+    void drawSnapGrid();
+    void drawSteepSlopes();
+    // The view's name tags over the important elements, clipped to the view's rectangle.
+    void drawElementNames(ImVec2 viewPos, ImVec2 viewSize);
+
+    // The open map's folder ("" for a map never saved) and the file an asset id names ("" when
+    // it cannot be resolved or would leave its folder); the file need not exist.
+    std::string mapFolder() const;
+    std::string resolveAssetPath(const std::string& id) const;
+    // The campaign's files: campaign.json (then the thumbnail; false without a folder or when it
+    // cannot be written), thumb.png of the world map with its paths and zones (nothing without a
+    // picture), a zone's map in the editor (saving the campaign first), a PNG the user picks copied
+    // in as `target` (its name then in `stored`), and a folder exported as a share pack.
+    bool saveCampaign();
+    void writeCampaignThumbnail();
+    void openZoneMap(int zone);
+    bool pickPng(const std::string& title, const std::string& target, std::string& stored);
+    // Reads the file whole (bounded) and replaces the campaign folder's `target` atomically.
+    bool copyPicture(const std::string& source, const std::string& target);
+    void exportPack(const std::string& folder);
+    // The campaign editor's world map at `pos` (screen pixels) of `size`: the picture, the paths,
+    // zones and points of interest; a click selects, links or unlinks, a drag moves.
+    void drawCampaignCanvas(ImVec2 pos, ImVec2 size);
+    // Takes the zone out of the campaign with every path and unlock condition naming it; its
+    // folder stays on disk. An index out of range does nothing.
+    void removeZone(int zone);
+    // Where the game keeps user campaigns, one folder each; neither tested nor created.
+    std::string campaignsFolder() const;
+    // The picture behind the campaign's world map (the game's travel map for "game", else a file
+    // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
+    unsigned int worldMapTexture(int& width, int& height);
     // The editor screen's toolbar, tool options row and tool options panel.
     void drawEditorTools();
     // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
@@ -116,6 +194,13 @@ public:
     void drawToolOptions();
     // The editor's one key handler: commands, tool changes and brush size; once per frame.
     void handleShortcuts();
+    // The side panels of the ground, paint, strokes and decorate tools, and the floor palette grid
+    // they share.
+    void drawGroundPanel();
+    void drawPaintPanel();
+    void drawStrokesPanel();
+    void drawDecoratePanel();
+    void drawFloorPalette();
     // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
     bool applyRamp(const float low[3], const float high[3]);
     // One application of the current brush tool at a ground point, dt the frame time in seconds.
@@ -159,37 +244,6 @@ public:
     void newFromArena();
     // The first-run tutorial's window and frame; after the panels have recorded their anchors.
     void drawTutorial();
-    // The map checks: the list of the document and the last compile, cached for the views (at
-    // once after a change, else at most once a second), the ready button with its list, and the
-    // markers over the view's elements (hovered set when the mouse is over one).
-    std::vector<MapProblem> checkMap() const;
-    const std::vector<MapProblem>& mapProblems();
-    void drawChecks();
-    void drawReadyButton();
-    void drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered);
-    // The last compile was made from the document as it is now.
-    bool previewCurrent() const;
-    bool previewBusyAndStale() const;
-    // The "Informe" tab: the last compile's outcome and figures.
-    void drawCompileReport();
-    // The "Selección" tab: the primary element's transform, or the values several share, and the
-    // element operations.
-    void drawSelectionProperties();
-    // For one element: its kind's gameplay properties, its reaction and technical information;
-    // true when the document changed.
-    bool drawElementProperties(const ElementRef& ref);
-    // What is set off around an element; true when the reaction changed.
-    bool drawReactionEditor(ambrel::Reaction& reaction);
-    // The tabs under the scene list: "Informe" (and the selection's panels).
-    void drawSidePanelTabs();
-
-    // The view's name tags over the important elements, clipped to the view's rectangle.
-    void drawElementNames(ImVec2 viewPos, ImVec2 viewSize);
-
-    // The open map's folder ("" for a map never saved) and the file an asset id names ("" when
-    // it cannot be resolved or would leave its folder); the file need not exist.
-    std::string mapFolder() const;
-    std::string resolveAssetPath(const std::string& id) const;
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -199,6 +253,10 @@ public:
     PreviewShader previewShader;
     OrbitCamera camera;
     int screen = 0;
+    // The home screen's choices: the new map's mode (0 none yet, 1 VS, 2 solo, 4 co-op, 8 campaign)
+    // and its size (0 small, 1 medium, 2 large), kept between visits.
+    int newMapMode = 0;
+    int newMapSize = 1;
     bool quitRequested = false;
     bool confirmCloseRequested = false;
     char setupAssetsPath[kSetupFieldBytes] = {};
@@ -237,22 +295,49 @@ public:
     bool helpRequested = false;
     int tutorialStep = -1;
     std::string startupMapPath;
+    ambrel::Campaign campaign;
+    // The campaign editor's world map: the selection, the item under drag (a zone index, or the
+    // zone count + a point's index) and the zone waiting for the other end of a path (-1 none).
+    int selectedZone = -1;
+    int selectedPoi = -1;
+    int draggedCampaignItem = -1;
+    int linkSourceZone = -1;
+    bool campaignCheckPending = false;
     std::string campaignDir;
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
     // Read by the status bar: the last save in seconds of the program clock (-1 before the first
-    // of this run) and the ground point under the mouse in the 3D view.
+    // of this run).
     double savedAt = -1;
+    // The world-map picture of the source `worldMapKey`, and its size.
+    std::string worldMapKey;
+    unsigned int worldMapTex = 0;
+    int worldMapWidth = 4;
+    int worldMapHeight = 3;
+    // The ground point under the mouse in the 3D view (x, height, z), when there is one.
     bool cursorValid = false;
-    float cursorPos[3] = {};
+    std::array<float, 3> cursorPos{0.0f, 0.0f, 0.0f};
+    std::vector<MapProblem> checkedProblems;
+    std::int32_t checkedChangeCount = -1;
+    std::uint32_t checkedGeneration = 0xFFFFFFFFu;
+    double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
+    // The transform clipboard: what was copied and what its element's kind allows.
+    ElementTransform transformClip;
+    ElementCaps transformClipCaps;
+    bool transformClipValid = false;
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
     int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
     bool catalogOpen = false;   // tool 1: the large placement catalogue is open
     bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
-    PlaceItem place;            // what the Place tool puts down
+    bool showRoutes = false;    // the view's layer of the Budlet routes
+    // The floor picker's request: -1 adds a material, -2 is the border's, 0.. replaces that entry.
+    bool pickerOpen = false;
+    int pickerTarget = -1;
+    std::string pickerSource;
+    PlaceItem place;  // what the Place tool puts down
     int sculptMode = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard
@@ -275,8 +360,7 @@ public:
     bool pressApplied = false;  // the one-click relief modes then wait for the next press
     int paintMaterial = 0;
     float cliffSlope = 1.0f;
-    std::vector<std::string> decorModels{"objects/weeds/weed1.mod", "objects/plants/hutaba.mod",
-                                         "objects/plants/hae.mod"};
+    std::vector<std::string> decorModels = defaultDecorModels();
     float decorDensity = 6;
     float decorSizeVariety = 0.25f;
     bool decorCollide = false;
@@ -296,14 +380,6 @@ public:
     int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
-    std::vector<MapProblem> checkedProblems;
-    std::int32_t checkedChangeCount = -1;
-    std::uint32_t checkedGeneration = 0xFFFFFFFFu;
-    double lastCheckTime = -10;  // seconds of the program clock; the first check is never late
-    // The transform clipboard: what was copied and what its element's kind allows.
-    ElementTransform transformClip;
-    ElementCaps transformClipCaps;
-    bool transformClipValid = false;
 
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);

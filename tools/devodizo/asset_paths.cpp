@@ -3,8 +3,11 @@
 #include <stdexcept>
 
 #include "maplib/document/asset_path.h"
+#include "maplib/gameformats/texture_decode.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview_textures.h"
 
 namespace am {
 
@@ -41,6 +44,41 @@ std::string App::resolveAssetPath(const std::string& id) const {
     // A shared map's game id must not read outside the data folder either.
     if (!ambrel::isRelativeAssetPath(id)) return {};
     return config.assetsDir + "/dataDir/" + id;
+}
+
+std::string App::campaignsFolder() const { return config.gameFolder() + "/user/campaigns"; }
+
+unsigned int App::worldMapTexture(int& width, int& height) {
+    const std::string key = campaign.worldMap == "game" ? "game" : campaignDir + "/" + campaign.worldMap;
+    if (key != worldMapKey) {
+        worldMapKey = key;
+        // The picture of the old source is not shown again: a new source would otherwise leak it.
+        if (worldMapTex != 0) glDeleteTextures(1, &worldMapTex);
+        worldMapTex = 0;
+        worldMapWidth = 4;
+        worldMapHeight = 3;
+        if (key == "game") {
+            RgbaImage image;
+            if (loadBtiFile(config.assetsDir + "/dataDir/screen/eng_tex/w_map.bti", image) && image.width > 0 &&
+                image.height > 0) {
+                worldMapTex = uploadImageTexture(image, false);
+                if (worldMapTex != 0) {
+                    worldMapWidth = image.width;
+                    worldMapHeight = image.height;
+                }
+            }
+        } else {
+            int w = 0, h = 0;
+            worldMapTex = loadTextureFile(key, &w, &h);
+            if (worldMapTex != 0) {
+                worldMapWidth = w;
+                worldMapHeight = h;
+            }
+        }
+    }
+    width = worldMapWidth;
+    height = worldMapHeight;
+    return worldMapTex;
 }
 
 }  // namespace am

@@ -43,4 +43,19 @@ std::string stageDisplayName(const std::string& baseStage) {
     return baseStage;
 }
 
+std::string courseDisplayName(const std::string& coursePath) {
+    static constexpr struct {
+        const char* path;
+        const char* name;
+    } kCourses[] = {
+        {"courses/practice/practice.mod", "Zona del Impacto"}, {"courses/stage1/forest.mod", "Bosque de la Esperanza"},
+        {"courses/stage2/cave.mod", "El Ombligo del Bosque"},  {"courses/stage3/yakusima.mod", "La Fuente Lejana"},
+        {"courses/laststage/garden.mod", "La Prueba Final"},   {"courses/route/route.mod", "Mapa del viaje"},
+    };
+    for (const auto& course : kCourses) {
+        if (coursePath == course.path) return ambrel::tr(course.name);
+    }
+    return {};
+}
+
 }  // namespace am

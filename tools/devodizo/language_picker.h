@@ -11,5 +11,8 @@ namespace am {
 void languagePicker(Config& config);
 // The area name of a base stage's scene path (translated), or the path itself.
 std::string stageDisplayName(const std::string& baseStage);
+// The area name (translated) of one of the game's course models, by its exact path; "" for any
+// other path.
+std::string courseDisplayName(const std::string& coursePath);
 
 }  // namespace am

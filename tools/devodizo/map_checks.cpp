@@ -117,6 +117,7 @@ GameBudget gameBudget(const ambrel::MapDoc& doc) {
     return budget;
 }
 
+// The compile is handed the change count as its unsigned generation; compared the same way.
 bool App::previewCurrent() const { return previewResult.generation == static_cast<std::uint32_t>(doc.changeCount); }
 
 bool App::previewBusyAndStale() const { return preview.busy() && !previewCurrent(); }
@@ -283,7 +284,7 @@ void App::drawChecks() {
         ImGui::PopStyleColor();
         if (problem.hasElement && ImGui::SmallButton(ambrel::tr("Llévame allí"))) {
             selectOnly(doc, problem.element);
-            tool = 0;
+            tool = kToolMove;
             focusSelection();
         }
         if (problem.fix != ProblemFix::None) {
@@ -390,7 +391,7 @@ void App::drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered) {
             ImGui::SetTooltip("%s\n\n%s", problem.text.c_str(), ambrel::tr("Clic: elegirlo"));
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
                 selectOnly(doc, problem.element);
-                tool = 0;
+                tool = kToolMove;
             }
         }
     }

@@ -28,6 +28,22 @@ unsigned int uploadImageTexture(const RgbaImage& image, bool repeat) {
     return texture;
 }
 
+bool loadPictureFile(const std::string& path, RgbaImage& image) {
+    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxTextureFileBytes);
+    if (read.status != ambrel::platform::BoundedReadStatus::ok || read.text.empty() || read.text.size() > INT_MAX)
+        return false;
+    int w = 0, h = 0, channels = 0;
+    constexpr int kRgba = 4;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.text.data()),
+                                            static_cast<int>(read.text.size()), &w, &h, &channels, kRgba);
+    if (pixels == nullptr) return false;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * kRgba);
+    stbi_image_free(pixels);
+    return true;
+}
+
 unsigned int loadTextureFile(const std::string& path, int* width, int* height) {
     const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxTextureFileBytes);
     if (read.status != ambrel::platform::BoundedReadStatus::ok || read.text.empty() || read.text.size() > INT_MAX)

@@ -13,6 +13,9 @@ inline constexpr std::size_t kMaxTextureFileBytes = std::size_t{64} << 20;
 
 // A mip-mapped RGBA8 texture (left bound), repeating or clamped to its edge; 0 for an empty image.
 unsigned int uploadImageTexture(const RgbaImage& image, bool repeat);
+// A PNG or JPEG file decoded to RGBA, read whole up to kMaxTextureFileBytes; false when it cannot
+// be read or decoded. Needs no GL.
+bool loadPictureFile(const std::string& path, RgbaImage& image);
 // A PNG or JPEG file as a clamped texture; 0 when it cannot be read or decoded, or is larger than
 // the driver's texture size. The sizes (either pointer may be null) are written on success only.
 unsigned int loadTextureFile(const std::string& path, int* width, int* height);

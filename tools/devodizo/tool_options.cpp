@@ -80,7 +80,7 @@ void App::drawToolOptions() {
             }
             break;
         case kToolGround:
-            drawBrushOptions();
+            drawGroundPanel();
             break;
         case kToolRelief:
             drawSculptOptions();
@@ -89,7 +89,7 @@ void App::drawToolOptions() {
             drawZoneOptions();
             break;
         case kToolPaint:
-            drawBrushOptions();
+            drawPaintPanel();
             break;
         case kToolWater:
             drawWaterOptions();
@@ -99,6 +99,12 @@ void App::drawToolOptions() {
             break;
         case kToolRamps:
             drawRampOptions();
+            break;
+        case kToolDecorate:
+            drawDecoratePanel();
+            break;
+        case kToolStrokes:
+            drawStrokesPanel();
             break;
         default:
             break;

@@ -85,8 +85,18 @@ void GuiFixture::drag(ImVec2 from, ImVec2 to, const std::function<void()>& ui, i
 
 bool GuiFixture::findItem(const char* window, const char* label, const std::function<void()>& ui, ImVec2& centre) {
     ImGuiWindow* target = ImGui::FindWindowByName(window);
+    return target != nullptr && findItemById(window, target->GetIDNoKeepAlive(label), ui, centre);
+}
+
+bool GuiFixture::findScopedItem(const char* window, std::initializer_list<ScopeId> path,
+                                const std::function<void()>& ui, ImVec2& centre) {
+    ImGuiWindow* target = ImGui::FindWindowByName(window);
     if (target == nullptr) return false;
-    return findItemById(window, target->GetIDNoKeepAlive(label), ui, centre);
+    // The ids hash as PushID and GetID do, each seeded by the one before.
+    ImGuiID id = target->ID;
+    for (const ScopeId& part : path)
+        id = part.text ? ImHashStr(part.text, 0, id) : ImHashData(&part.number, sizeof(part.number), id);
+    return findItemById(window, id, ui, centre);
 }
 
 bool GuiFixture::findItemById(const char* window, ImGuiID id, const std::function<void()>& ui, ImVec2& centre) {
@@ -108,7 +118,15 @@ bool GuiFixture::findItemById(const char* window, ImGuiID id, const std::functio
 
 bool GuiFixture::click(const char* window, const char* label, const std::function<void()>& ui) {
     ImVec2 centre;
-    if (!findItem(window, label, ui, centre)) return false;
+    return findItem(window, label, ui, centre) && pressAt(centre, ui);
+}
+
+bool GuiFixture::clickScoped(const char* window, std::initializer_list<ScopeId> path, const std::function<void()>& ui) {
+    ImVec2 centre;
+    return findScopedItem(window, path, ui, centre) && pressAt(centre, ui);
+}
+
+bool GuiFixture::pressAt(ImVec2 centre, const std::function<void()>& ui) {
     moveMouse(centre);
     frame(ui);
     setMouseDown(true);

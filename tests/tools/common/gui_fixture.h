@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "maplib/gameformats/rgba_image.h"
@@ -14,6 +15,14 @@
 struct ImGuiContextHook;
 
 namespace am::test {
+
+// One id of a scoped item's path: a pushed number or text, or the item's label.
+struct ScopeId {
+    ScopeId(int value) : number(value) {}
+    ScopeId(const char* value) : text(value) {}
+    int number = 0;
+    const char* text = nullptr;
+};
 
 class GuiFixture : public ambrel::test::TempDirTest {
 protected:
@@ -41,14 +50,19 @@ protected:
     bool findItem(const char* window, const char* label, const std::function<void()>& ui, ImVec2& centre);
     // The same for an item known by its id (one drawn under pushed ids).
     bool findItemById(const char* window, ImGuiID id, const std::function<void()>& ui, ImVec2& centre);
+    // The same for an item scoped by pushed ids: `path` is the ids from the window's, the label last.
+    bool findScopedItem(const char* window, std::initializer_list<ScopeId> path, const std::function<void()>& ui,
+                        ImVec2& centre);
     // Finds the item, then presses and releases the mouse over it; false when there is none.
     bool click(const char* window, const char* label, const std::function<void()>& ui);
+    bool clickScoped(const char* window, std::initializer_list<ScopeId> path, const std::function<void()>& ui);
 
     // The last frame's pixels (opaque, the clear colour below everything).
     RgbaImage screenshot() const;
     bool saveScreenshot(const std::string& file) const;
 
 private:
+    bool pressAt(ImVec2 centre, const std::function<void()>& ui);
     static void applyInput(ImGuiContext* context, ImGuiContextHook* hook);
 
     ImGuiContext* context_ = nullptr;

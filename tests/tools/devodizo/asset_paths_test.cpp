@@ -34,5 +34,12 @@ TEST_F(AssetPaths, MapIdsStayInTheMapFolderAndGameIdsInTheData) {
     EXPECT_EQ(app_.resolveAssetPath("objects/plants/hae.mod"), "assets/dataDir/objects/plants/hae.mod");
 }
 
+TEST_F(AssetPaths, CampaignsAreKeptInTheGameFolderJoinedWithASlash) {
+    app_.config.assetsDir = toUtf8(pathFromUtf8(path("game")) / "assets");
+    const std::string folder = app_.campaignsFolder();
+    EXPECT_TRUE(folder.ends_with("/user/campaigns")) << folder;
+    EXPECT_EQ(pathFromUtf8(folder), pathFromUtf8(path("game")) / "user" / "campaigns");
+}
+
 }  // namespace
 }  // namespace am::test

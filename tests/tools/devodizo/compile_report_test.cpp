@@ -66,9 +66,9 @@ TEST_F(CompileReportPanel, DetailOfTheCurrentCompileIsShownAndCopied) {
     app_.previewResult.built = true;
     app_.previewResult.message = "vs: falta una pieza";
     // A compile of another version shows only the waiting line.
-    app_.previewResult.generation = app_.doc.changeCount + 1;
+    app_.previewResult.generation = static_cast<std::uint32_t>(app_.doc.changeCount) + 1u;
     EXPECT_FALSE(copyButton());
-    app_.previewResult.generation = app_.doc.changeCount;
+    app_.previewResult.generation = static_cast<std::uint32_t>(app_.doc.changeCount);
     ASSERT_TRUE(click("report", "Copiar detalle", ui_));
     EXPECT_STREQ(ImGui::GetClipboardText(), "vs: falta una pieza");
     ASSERT_EQ(app_.toasts.size(), 1u);

@@ -49,25 +49,27 @@ protected:
             rows.begin());
     }
     // Clicks the toolbar's button of `tool` (each button's id lies in the scope of its row).
-    void clickTool(int tool) {
+    void clickTool(int tool) { clickScoped("##tools", static_cast<int>(rowOf(tool)), "##tool"); }
+    // Clicks the item `label` that window draws inside the id scope `scope` (an int or a text).
+    template <class Scope>
+    void clickScoped(const char* name, Scope scope, const char* label) {
         // A window that has just appeared takes the focus: let it settle first.
         frame(ui_);
-        const int row = static_cast<int>(rowOf(tool));
         ImGuiID id = 0;
         frame([&] {
             ui_();
-            ImGui::Begin("##tools");
-            ImGui::PushID(row);
-            id = ImGui::GetID("##tool");
+            ImGui::Begin(name);
+            ImGui::PushID(scope);
+            id = ImGui::GetID(label);
             ImGui::PopID();
             ImGui::End();
         });
-        ImGuiWindow* window = ImGui::FindWindowByName("##tools");
+        ImGuiWindow* window = ImGui::FindWindowByName(name);
         ASSERT_NE(window, nullptr);
         ImGui::SetFocusID(id, window);
         window->NavRectRel[0] = ImRect();
         frame(ui_);
-        window = ImGui::FindWindowByName("##tools");
+        window = ImGui::FindWindowByName(name);
         ASSERT_EQ(GImGui->NavId, id);
         const ImRect rect = window->NavRectRel[0];
         const ImVec2 origin = window->DC.CursorStartPos;
@@ -405,6 +407,108 @@ TEST_F(EditorToolsTest, MoreOptionsKeepsRightUnlessTheControlsReachIt) {
         else
             EXPECT_GT(more.x - buttonHalf, last.x);  // after the last control, past the row's end
     }
+}
+
+TEST_F(EditorToolsTest, GroundPanelSizesAndDetailChangeTheGridWithinItsLimits) {
+    ambrel::MapDoc wide = gridMap();
+    wide.minX = -6000;
+    wide.maxX = 6000;
+    wide.terrain = {};
+    ambrel::makeTerrainGrid(wide);
+    ambrel::MapDoc narrow = gridMap();
+    narrow.maxX = narrow.minX + 4 * narrow.cell;
+    narrow.terrain = {};
+    ambrel::makeTerrainGrid(narrow);
+    ambrel::MapDoc stage;
+    stage.course = "stages/chal0.ini";
+    const char* onStage = "En los escenarios del juego el suelo no se puede cambiar: mueve, quita o añade cosas.\n";
+    const char* tooBig = "El mapa es demasiado grande para ese detalle (más de 400 celdas por lado).\n";
+    const struct {
+        const ambrel::MapDoc* map;
+        const char* button;
+        std::int32_t sizeX;  // after the click
+        double cell;
+        bool step;
+        const char* warning;
+    } cases[] = {
+        {&wide, "Fino", 240, 50, false, tooBig},
+        {&wide, "Normal", 240, 50, false, ""},
+        {&narrow, "Fino", 8, 25, true, ""},
+        {&narrow, "Menos##w", 4, 50, false, ""},
+        {&narrow, "Más##w", 8, 50, true, ""},
+        // A game stage keeps its own ground, quick shapes included.
+        {&stage, "Rectángulo", 0, 50, false, onStage},
+        {&stage, "Fino", 0, 50, false, onStage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.map->terrain.sizeX));
+        open(*c.map);
+        app_.tool = kToolGround;
+        app_.toasts.clear();
+        frame(ui_);
+        frame(ui_);
+        ASSERT_TRUE(click("##tooloptions", c.button, ui_));
+        frame(ui_);
+        EXPECT_EQ(app_.doc.doc.terrain.sizeX, c.sizeX);
+        EXPECT_EQ(app_.doc.doc.cell, c.cell);
+        EXPECT_EQ(app_.doc.undoStack.size(), c.step ? 1u : 0u);
+        EXPECT_EQ(messages(), c.warning);
+    }
+}
+
+TEST_F(EditorToolsTest, PaletteOffersAddingUpToItsLimit) {
+    ambrel::MapDoc map = gridMap();
+    for (const std::size_t count : {ambrel::kMaxTerrainMaterials - 1, ambrel::kMaxTerrainMaterials}) {
+        SCOPED_TRACE(count);
+        map.terrain.palette.resize(count);
+        map.terrain.layers.resize(count, std::vector<std::uint8_t>(map.terrain.heights.size(), 0));
+        open(map);
+        app_.tool = kToolPaint;
+        frame(ui_);
+        ImVec2 at;
+        EXPECT_EQ(findItem("##tooloptions", "+", ui_, at), count < ambrel::kMaxTerrainMaterials);
+    }
+}
+
+TEST_F(EditorToolsTest, DecorationMixesShowChosenOnlyWhenTheListMatches) {
+    open(gridMap());
+    app_.tool = kToolDecorate;
+    frame(ui_);
+    EXPECT_EQ(app_.decorModels, defaultDecorModels());
+    const char* clover = "objects/plants/clover.mod";
+    clickScoped("##tooloptions", clover, "Trébol");
+    ASSERT_EQ(app_.decorModels.size(), 4u);
+    EXPECT_EQ(app_.decorModels.back(), clover);
+    clickScoped("##tooloptions", clover, "Trébol");
+    EXPECT_EQ(app_.decorModels, defaultDecorModels());
+    // Un-ticking every model leaves none: removing then takes all decoration.
+    for (const char* stone : {"objects/plants/hae.mod", "objects/plants/hutaba.mod", "objects/weeds/weed1.mod"})
+        clickScoped("##tooloptions", stone, decorationLabel(stone));
+    EXPECT_TRUE(app_.decorModels.empty());
+    ASSERT_TRUE(click("##tooloptions", "Rocas", ui_));
+    EXPECT_EQ(app_.decorModels.size(), 3u);
+    EXPECT_EQ(app_.decorModels[0], "objects/weeds/stone1.mod");
+    EXPECT_TRUE(app_.doc.undoStack.empty());
+}
+
+TEST_F(EditorToolsTest, StrokesPanelListsRouteHintsAndRemovesThemAsOneStep) {
+    ambrel::MapDoc map = gridMap();
+    map.links.resize(3);
+    for (std::size_t i = 0; i < 3; ++i) map.links[i].a[0] = double(i);
+    open(map);
+    app_.tool = kToolStrokes;
+    app_.strokeKind = 5;
+    frame(ui_);
+    EXPECT_TRUE(app_.showRoutes);
+    clickScoped("##tooloptions", 0, "Quitar");
+    frame(ui_);
+    ASSERT_EQ(app_.doc.doc.links.size(), 2u);
+    EXPECT_EQ(app_.doc.doc.links[0].a[0], 1.0);
+    EXPECT_EQ(app_.doc.undoStack.size(), 1u);
+    // Leaving the mode keeps the layer on.
+    app_.strokeKind = 0;
+    frame(ui_);
+    EXPECT_TRUE(app_.showRoutes);
 }
 
 TEST(RampSlope, ReadsRiseOverRun) {

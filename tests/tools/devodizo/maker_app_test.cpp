@@ -516,6 +516,26 @@ TEST_F(MakerAppTest, LanguageSwitchSavesOnlyAChangeAndStagesShowTheirAreaNames) 
         {"stages/other.ini", "stages/other.ini"},
     };
     for (const auto& s : stages) EXPECT_EQ(stageDisplayName(s.stage), s.name) << s.stage;
+
+    // Course models by their exact path only.
+    const struct {
+        const char* course;
+        const char* name;
+    } courses[] = {
+        {"courses/practice/practice.mod", "Impact Site"},
+        {"courses/stage1/forest.mod", "The Forest of Hope"},
+        {"courses/stage2/cave.mod", "The Forest Navel"},
+        {"courses/stage3/yakusima.mod", "The Distant Spring"},
+        {"courses/laststage/garden.mod", "The Final Trial"},
+        {"courses/route/route.mod", "Travel map"},
+        {"courses/stage1/Forest.mod", ""},
+        {"data/courses/stage1/forest.mod", ""},
+        {"map:courses/stage1/forest.mod", ""},
+    };
+    for (const auto& c : courses) EXPECT_EQ(courseDisplayName(c.course), c.name) << c.course;
+    ambrel::setLanguageSpanish(1);
+    EXPECT_EQ(courseDisplayName("courses/stage1/forest.mod"), "Bosque de la Esperanza");
+    ambrel::setLanguageSpanish(0);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ protected:
     }
     // The route graph of a compile of the current document.
     void compiled(std::vector<std::array<float, 3>> points, std::vector<ambrel::RouteTextLink> links) {
-        app_.previewResult.generation = app_.doc.changeCount;
+        app_.previewResult.generation = static_cast<std::uint32_t>(app_.doc.changeCount);
         app_.previewResult.built = true;
         app_.previewResult.playable = true;
         std::int32_t id = 0;
@@ -72,6 +72,14 @@ protected:
     std::uint64_t now_ = 5000;
     App app_;
     std::function<void()> ui_ = [this] { app_.frame(); };
+    // The ready button alone: the editor's frame asks for a compile, which these tests make by hand.
+    std::function<void()> readyUi_ = [this] {
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(800.0f, 600.0f));
+        ImGui::Begin("##editor");
+        app_.drawReadyButton();
+        ImGui::End();
+    };
 };
 
 TEST_F(MapChecksTest, ListsTheProblemsOfEachRuleInOrder) {
@@ -211,11 +219,9 @@ TEST_F(MapChecksTest, TheCacheFollowsChangesAtOnceAndTheClockOncePerSecond) {
 
 TEST_F(MapChecksTest, ReadyButtonCountsErrorsAndMoveInsideMakesItReady) {
     auto hasButton = [this](const char* label) {
-        // Two frames: the toolbar takes the keyboard focus the frame after it first appears.
-        frame(ui_);
-        frame(ui_);
+        frame(readyUi_);
         ImVec2 centre;
-        return findItem("##editor", label, ui_, centre);
+        return findItem("##editor", label, readyUi_, centre);
     };
     ambrel::MapDoc map = passingMap();
     map.pellets.clear();  // advice does not count
@@ -231,7 +237,7 @@ TEST_F(MapChecksTest, ReadyButtonCountsErrorsAndMoveInsideMakesItReady) {
     load(map);
     EXPECT_TRUE(hasButton("    2 cosas por arreglar##ready"));
 
-    ASSERT_TRUE(click("##editor", "    2 cosas por arreglar##ready", ui_));
+    ASSERT_TRUE(click("##editor", "    2 cosas por arreglar##ready", readyUi_));
     ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
     EXPECT_EQ(GImGui->OpenPopupStack[0].Window->Size.x, 440.0f);
 
