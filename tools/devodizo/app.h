@@ -120,6 +120,27 @@ public:
     // The compiled water, three corners a triangle, drawn translucent over the stage.
     std::vector<Vec3> waterTriangles;
     void drawWaterSurface();
+    // The 3D view (editor_view.cpp): its window in the rectangle the editor gives it, the scene
+    // in its off-screen image, the element models cached by asset path for the whole run (a failed
+    // load stays empty, its reason kept by path), and the ground under the pointer.
+    void drawViewport(ImVec2 position, ImVec2 size);
+    void drawViewportScene(int width, int height);
+    void drawElement(const ElementRef& ref, bool mirrored);
+    void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
+    std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
+    // Game assets in the data folder, "map:" ones in the map's folder; empty when refused.
+    std::string assetFilePath(const std::string& path) const;
+    bool assetLocation(const std::string& path, std::string& folder, std::string& name) const;
+    RenderTarget viewTarget;
+    ImVec4 viewRect;               // position and size
+    float viewImageAspect = 0.0f;  // 0 until the view was drawn
+    Vec3 cursorPos;
+    bool cursorOnGround = false;
+    bool viewHovered = false;
+    bool showWater = true;
+    bool showOtherSide = true;
+    std::map<std::string, std::shared_ptr<GpuModel>> gpuModelCache;
+    std::map<std::string, std::string> gpuModelErrors;
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;

@@ -9,6 +9,15 @@
 
 namespace am {
 
+namespace {
+
+constexpr float kTopBarHeight = 64.0f;
+constexpr float kToolRowHeight = 46.0f;
+constexpr float kViewTop = kTopBarHeight + kToolRowHeight;
+constexpr float kStatusBarHeight = 30.0f;
+
+}  // namespace
+
 void App::drawWelcome() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
@@ -26,12 +35,18 @@ void App::drawEditor() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
+    // The screen's backdrop stays behind the view even when clicked.
     if (ImGui::Begin("##editor", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         ImGui::TextUnformatted(doc.doc.name.c_str());
-        drawToasts();
     }
     ImGui::End();
+    // Between the top bar with the tool row (110) and the status bar (30).
+    const ImVec2 work = viewport->WorkPos;
+    const ImVec2 area = viewport->WorkSize;
+    drawViewport(ImVec2(work.x, work.y + kViewTop),
+                 ImVec2(area.x, area.y - kTopBarHeight - kStatusBarHeight - kToolRowHeight));
 
     const ImGuiIO& io = ImGui::GetIO();
     if (io.KeyCtrl && !io.WantTextInput) {

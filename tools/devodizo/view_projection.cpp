@@ -113,6 +113,31 @@ bool GroundQuery::hasGroundAt(double x, double z) const {
     return value >= kFloorSolid;
 }
 
+namespace {
+
+// A point through the inverse view-projection, divided by w unless w is 0 or 1.
+Vec3 unproject(const Mat4& inverse, float x, float y, float z) {
+    float v[4];
+    for (int row = 0; row < 4; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        v[row] = inverse[r] * x + inverse[4 + r] * y + inverse[8 + r] * z + inverse[12 + r];
+    }
+    if (v[3] != 0.0f && v[3] != 1.0f) return {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+ViewRay viewRay(const OrbitCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size) {
+    const float nx = (pointer.x - corner.x) / size.x * 2.0f - 1.0f;
+    const float ny = 1.0f - (pointer.y - corner.y) / size.y * 2.0f;
+    const Mat4 inverse = mat4Inverse(mat4Mul(projectionMatrix(camera, aspect), lookAt(camera)));
+    const Vec3 from = unproject(inverse, nx, ny, -1.0f);
+    const Vec3 d = unproject(inverse, nx, ny, 1.0f) - from;
+    // A zero-length direction stays as it is rather than becoming not-a-number.
+    return {from, dot(d, d) > 0.0f ? normalize(d) : d};
+}
+
 bool GroundQuery::rayToGround(Vec3 origin, Vec3 direction, Vec3& out) const {
     constexpr float kParallel = 0.000001f;
     constexpr float kClose = 0.5f;

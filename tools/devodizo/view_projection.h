@@ -25,6 +25,14 @@ Mat4 projectionMatrix(const OrbitCamera& camera, float aspect);
 bool worldToScreen(const OrbitCamera& camera, float aspect, Vec3 world, ScreenPoint corner, ScreenPoint size,
                    ScreenPoint& out);
 
+// The pointer's ray into the world, from the near plane; a unit direction unless it has no length.
+struct ViewRay {
+    Vec3 origin;
+    Vec3 direction;
+};
+// Through the view image at corner with size, the pointer at `pointer`.
+ViewRay viewRay(const OrbitCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size);
+
 // The ground of one document; the grids are the stage's ground and the ground props'.
 class GroundQuery {
 public:

@@ -1,0 +1,189 @@
+// The editor's 3D view on a window-less Dear ImGui with a current GL context: the compiled stage
+// and the element models in the view's image, the model cache, and drops from a list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "maplib/document/map_json.h"
+#include "platform/file_tree.h"
+#include "platform/files.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/environment_skip.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/common/gui_fixture.h"
+#include "tools/common/config.h"
+#include "tools/devodizo/app.h"
+#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/place_drag_payload.h"
+
+namespace am::test {
+namespace {
+
+namespace platform = ambrel::platform;
+using ambrel::test::Rgba;
+
+constexpr const char* kMissingProp = "objects/props/absent.mod";
+constexpr const char* kPresentProp = "objects/pellets/white1.mod";
+
+class EditorViewTest : public GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        gl_ = ambrel::test::GlTestContext::instance();
+        if (gl_ == nullptr) {
+            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << ambrel::test::GlTestContext::failure();
+        }
+        ASSERT_TRUE(loadGl());
+        env_.set("APPDATA", path("appdata"));
+        env_.set("LOCALAPPDATA", path("local"));
+        setDisplaySize(800, 600);
+        app_.ticks = [this] { return now_; };
+    }
+
+    // The map, with the maker's assets, open in the editor and compiled.
+    void openCompiled(const ambrel::MapDoc& map) {
+        ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
+                                              path("assets")));
+        Config config;
+        config.assetsDir = path("assets");
+        ASSERT_TRUE(config.save());
+        const std::string file = path("maps/view/map.json");
+        platform::createDirectories(platform::parentDirectory(file));
+        const std::string text = ambrel::writeMapJson(map);
+        ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
+        std::string error;
+        ASSERT_TRUE(app_.init(file, error)) << error;
+        for (int i = 0; i < 3000 && app_.screen != 3; ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(app_.screen, 3);
+        for (int i = 0; i < 3000 && app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount);
+             ++i) {
+            step();
+        }
+        ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
+        step();
+    }
+    void step() {
+        now_ += 20;
+        frame(ui_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Rgba pixel(int x, int y) {
+        gl().glBindFramebuffer(GL_FRAMEBUFFER, app_.viewTarget.framebuffer);
+        const Rgba c = gl_->readPixel(x, y);
+        gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return c;
+    }
+    Rgba centre() { return pixel(app_.viewTarget.width / 2, app_.viewTarget.height / 2); }
+    // The marker's pink (1.0, 0.3, 0.8) under any light.
+    static bool pink(const Rgba& c) {
+        return c.r > 40 && std::abs(c.g - 0.3 * c.r) < 8 && std::abs(c.b - 0.8 * c.r) < 8;
+    }
+    void lookAtProp() {
+        app_.camera.target = {600.0f, 30.0f, 300.0f};
+        app_.camera.distance = 600.0f;
+    }
+
+    ambrel::test::GlTestContext* gl_ = nullptr;
+    ambrel::test::ScopedEnv env_;
+    std::uint64_t now_ = 1000;
+    App app_;
+    std::function<void()> ui_ = [this] { app_.frame(); };
+};
+
+TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStaysAPinkMarker) {
+    ambrel::MapDoc map;
+    map.name = "Vista";
+    map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
+    openCompiled(map);
+    ASSERT_NE(app_.stageModel, nullptr);
+
+    // The framed map's ground lies across the middle of the image, over a transparent background.
+    const int width = app_.viewTarget.width;
+    const int height = app_.viewTarget.height;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600 - 64 - 46 - 30);
+    EXPECT_FLOAT_EQ(app_.viewAspect(), static_cast<float>(width) / static_cast<float>(height));
+    int ground = 0;
+    for (int x = width / 4; x < width * 3 / 4; x += 20) ground += pixel(x, height / 2).a > 0 ? 1 : 0;
+    EXPECT_EQ(ground, width / 2 / 20);
+    EXPECT_EQ(pixel(2, 2).a, 0);
+
+    ambrel::MapProp prop;
+    prop.asset = kMissingProp;
+    prop.pos = {600.0, 0.0, 300.0};
+    app_.doc.doc.props.push_back(prop);
+    app_.doc.touch();
+    lookAtProp();
+    step();
+    EXPECT_TRUE(pink(centre())) << centre();
+    EXPECT_EQ(app_.gpuModelErrors.count(kMissingProp), 1u);
+
+    // A failure is kept for the run: the file appearing later changes nothing.
+    const std::string file = app_.assetFilePath(kMissingProp);
+    platform::createDirectories(platform::parentDirectory(file));
+    ASSERT_TRUE(std::filesystem::copy_file(app_.assetFilePath(kPresentProp), file));
+    step();
+    EXPECT_TRUE(pink(centre())) << centre();
+    EXPECT_EQ(app_.gpuModelFor(kMissingProp), nullptr);
+}
+
+TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
+    openCompiled(ambrel::MapDoc{});
+    const auto model = app_.gpuModelFor(kPresentProp);
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->meshes.empty());
+    EXPECT_EQ(app_.gpuModelFor(kPresentProp), model);
+    EXPECT_EQ(app_.gpuModelErrors.count(kPresentProp), 0u);
+
+    // "map:" meshes are read from the map's folder and keyed by the file; ".." is refused unread.
+    const std::string mesh = path("maps/view/meshes/rock.mod");
+    platform::createDirectories(platform::parentDirectory(mesh));
+    ASSERT_TRUE(std::filesystem::copy_file(app_.assetFilePath(kPresentProp), mesh));
+    EXPECT_NE(app_.gpuModelFor("map:meshes/rock.mod"), nullptr);
+    EXPECT_EQ(app_.gpuModelCache.count(app_.assetFilePath("map:meshes/rock.mod")), 1u);
+    EXPECT_EQ(app_.assetFilePath("map:../view/meshes/rock.mod"), "");
+    EXPECT_EQ(app_.gpuModelFor("map:../view/meshes/rock.mod"), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors.count("map:../view/meshes/rock.mod"), 1u);
+}
+
+TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
+    openCompiled(ambrel::MapDoc{});
+    PlaceItem item;
+    item.kind = 12;
+    item.model = "enemies/chappy/chappy.mod";
+    item.id = "chappy";
+    const auto ui = [this, &item] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##list", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Chappy");
+        // The payload alone, so only the drop can arm the tool.
+        if (ImGui::BeginDragDropSource()) {
+            const PlacePayload payload = makePlacePayload(item);
+            ImGui::SetDragDropPayload(kPlacePayloadType, &payload, sizeof payload);
+            ImGui::EndDragDropSource();
+        }
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##list", "Chappy", ui, source));
+    drag(source, ImVec2(400, 300), ui, 6);
+    EXPECT_EQ(app_.tool, 1);
+    EXPECT_EQ(app_.place.kind, 12u);
+    EXPECT_EQ(app_.place.model, item.model);
+    EXPECT_EQ(app_.place.id, "chappy");
+    EXPECT_TRUE(app_.viewHovered);
+}
+
+}  // namespace
+}  // namespace am::test
