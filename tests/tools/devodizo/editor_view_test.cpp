@@ -31,6 +31,12 @@ using ambrel::test::Rgba;
 constexpr const char* kMissingProp = "objects/props/absent.mod";
 constexpr const char* kPresentProp = "objects/pellets/white1.mod";
 
+// One lasting empty map: a temporary one reads as uninitialised to the cross compiler.
+const ambrel::MapDoc& emptyMap() {
+    static const ambrel::MapDoc map;
+    return map;
+}
+
 class EditorViewTest : public GuiFixture {
 protected:
     void SetUp() override {
@@ -137,7 +143,7 @@ TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStays
 }
 
 TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
-    openCompiled(ambrel::MapDoc{});
+    openCompiled(emptyMap());
     const auto model = app_.gpuModelFor(kPresentProp);
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->meshes.empty());
@@ -156,7 +162,7 @@ TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
 }
 
 TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
-    openCompiled(ambrel::MapDoc{});
+    openCompiled(emptyMap());
     PlaceItem item;
     item.kind = 12;
     item.model = "enemies/chappy/chappy.mod";
