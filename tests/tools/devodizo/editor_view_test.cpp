@@ -2,6 +2,7 @@
 // and the element models in the view's image, the model cache, and drops from a list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -189,6 +190,46 @@ TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
     EXPECT_EQ(app_.place.model, item.model);
     EXPECT_EQ(app_.place.id, "chappy");
     EXPECT_TRUE(app_.viewHovered);
+}
+
+TEST_F(EditorViewTest, AnAssetDroppedOnTheGroundIsTheNextPropAndHeadsTheSavedRecents) {
+    openCompiled(emptyMap());
+    std::string asset;
+    const auto ui = [this, &asset] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##assets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Asset");
+        if (ImGui::BeginDragDropSource()) {
+            ImGui::SetDragDropPayload("AM_ASSET", asset.c_str(), asset.size() + 1);
+            ImGui::EndDragDropSource();
+        }
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##assets", "Asset", ui, source));
+    const auto dropAt = [&](const std::string& path, ImVec2 to) {
+        asset = path;
+        drag(source, to, ui, 6);
+    };
+    for (int i = 0; i < 17; ++i) dropAt("objects/p" + std::to_string(i) + ".mod", ImVec2(400, 300));
+    dropAt("objects/p5.mod", ImVec2(400, 300));
+    EXPECT_EQ(app_.place.kind, 9u);
+    EXPECT_EQ(app_.place.model, "objects/p5.mod");
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    ASSERT_EQ(saved.recents.size(), 16u);
+    EXPECT_EQ(saved.recents[0], "objects/p5.mod");
+    EXPECT_EQ(saved.recents[1], "objects/p16.mod");
+    EXPECT_EQ(saved.recents.back(), "objects/p1.mod");
+    EXPECT_EQ(std::count(saved.recents.begin(), saved.recents.end(), "objects/p5.mod"), 1);
+
+    // Into the sky, past the map's edge: nothing.
+    dropAt("objects/sky.mod", ImVec2(400, 115));
+    EXPECT_EQ(app_.place.model, "objects/p5.mod");
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.recents[0], "objects/p5.mod");
 }
 
 }  // namespace
