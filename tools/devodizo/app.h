@@ -126,6 +126,8 @@ public:
     void drawViewport(ImVec2 position, ImVec2 size);
     void drawViewportScene(int width, int height);
     void drawElement(const ElementRef& ref, bool mirrored);
+    void drawPushPaths();
+    void drawSelectionOutlines();
     void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
     std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
     // Game assets in the data folder, "map:" ones in the map's folder; empty when refused.

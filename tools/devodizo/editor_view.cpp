@@ -16,6 +16,7 @@
 #include "tools/devodizo/element_models.h"
 #include "tools/devodizo/place_drag_payload.h"
 #include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/terrain_carving.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am {
@@ -64,6 +65,29 @@ Mat4 translated(const Mat4& m, float x, float y, float z) {
 }
 
 Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), x, y, z); }
+
+Vec3 transformed(const Mat4& m, float x, float y, float z) {
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14]};
+}
+
+// The twelve edges of the box lo..hi in the frame of `m`, as point pairs.
+void addBoxEdges(std::vector<Vec3>& lines, const Mat4& m, Vec3 lo, Vec3 hi) {
+    Vec3 c[8];
+    for (int i = 0; i < 8; ++i) {
+        c[i] = transformed(m, (i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    }
+    for (int i = 0; i < 8; ++i) {
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if ((i & bit) == 0) {
+                lines.push_back(c[i]);
+                lines.push_back(c[i | bit]);
+            }
+        }
+    }
+}
+
+constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
 
 }  // namespace
 
@@ -149,6 +173,74 @@ void App::drawElement(const ElementRef& ref, bool mirrored) {
     }
 }
 
+void App::drawPushPaths() {
+    const GroundQuery ground = editContext().ground();
+    constexpr float kRaise = 20.0f;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    std::vector<Vec3> lines;
+    const auto path = [&](double x, double z, double degrees, double distance) {
+        const double ex = x + distance * std::sin(degrees * kRadians);
+        const double ez = z + distance * std::cos(degrees * kRadians);
+        lines.push_back(
+            {static_cast<float>(x), static_cast<float>(ground.groundHeight(x, z)) + kRaise, static_cast<float>(z)});
+        lines.push_back(
+            {static_cast<float>(ex), static_cast<float>(ground.groundHeight(ex, ez)) + kRaise, static_cast<float>(ez)});
+    };
+    for (const ambrel::MapConstruction& object : doc.doc.objects) {
+        if (object.kind != "push_rock") continue;
+        path(object.x, object.z, object.face, object.push);
+        if (doc.doc.rotate180) path(-object.x, -object.z, object.face + 180.0, object.push);
+    }
+    if (!lines.empty()) previewShader.drawLines(lines, kOutlineColour);
+}
+
+void App::drawSelectionOutlines() {
+    const GroundQuery ground = editContext().ground();
+    std::vector<Vec3> lines;
+    for (const ElementRef& ref : doc.selection) {
+        if (!isValidRef(doc.doc, ref)) continue;
+        const auto kind = static_cast<ElementKind>(ref.kind);
+        if (kind == ElementKind::Wall) {
+            const ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(ref.index)];
+            const auto h = static_cast<float>(wall.height);
+            const auto t = static_cast<float>(wall.thickness);
+            for (const WallSegment& segment : wallSegments(wall)) {
+                const double mx = (segment.x0 + segment.x1) / 2.0;
+                const double mz = (segment.z0 + segment.z1) / 2.0;
+                const auto length = static_cast<float>(std::hypot(segment.x1 - segment.x0, segment.z1 - segment.z0));
+                const Mat4 m = segmentTransform(segment, static_cast<float>(ground.groundHeight(mx, mz)));
+                addBoxEdges(lines, m, {-length / 2.0f, 0.0f, -t / 2.0f}, {length / 2.0f, h, t / 2.0f});
+            }
+        } else if (kind == ElementKind::Pond) {
+            const ambrel::MapPond& pond = doc.doc.ponds[static_cast<std::size_t>(ref.index)];
+            constexpr int kSegments = 48;
+            const auto y = static_cast<float>(ground.groundHeight(pond.centerX, pond.centerZ)) + 3.0f;
+            const auto point = [&](int i) {
+                const double a = 2.0 * 3.14159265358979323846 * i / kSegments;
+                return Vec3{static_cast<float>(pond.centerX + pond.radiusX * std::cos(a)), y,
+                            static_cast<float>(pond.centerZ + pond.radiusZ * std::sin(a))};
+            };
+            for (int i = 0; i < kSegments; ++i) {
+                lines.push_back(point(i));
+                lines.push_back(point(i + 1));
+            }
+        } else {
+            const Mat4 m = elementMatrix(doc.doc, ground, ref, false);
+            const std::string path = elementModelPath(doc.doc, ref);
+            const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
+            const bool tall = kind == ElementKind::VsRocket || kind == ElementKind::Ship;
+            Vec3 lo{tall ? -45.0f : -30.0f, 0.0f, tall ? -45.0f : -30.0f};
+            Vec3 hi{tall ? 45.0f : 30.0f, tall ? 150.0f : 60.0f, tall ? 45.0f : 30.0f};
+            if (model != nullptr) {
+                lo = {model->boundsMin[0], model->boundsMin[1], model->boundsMin[2]};
+                hi = {model->boundsMax[0], model->boundsMax[1], model->boundsMax[2]};
+            }
+            addBoxEdges(lines, m, lo, hi);
+        }
+    }
+    if (!lines.empty()) previewShader.drawLines(lines, kOutlineColour);
+}
+
 void App::drawViewportScene(int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 view = lookAt(camera);
@@ -161,6 +253,8 @@ void App::drawViewportScene(int width, int height) {
         if (showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).symmetryCopy) drawElement(ref, true);
     }
     if (showWater) drawWaterSurface();
+    drawPushPaths();
+    if (tool == 0) drawSelectionOutlines();
     previewShader.endFrame();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +231,54 @@ TEST_F(EditorViewTest, AnAssetDroppedOnTheGroundIsTheNextPropAndHeadsTheSavedRec
     EXPECT_EQ(app_.place.model, "objects/p5.mod");
     ASSERT_TRUE(saved.load());
     EXPECT_EQ(saved.recents[0], "objects/p5.mod");
+}
+
+TEST_F(EditorViewTest, TheSelectionIsOutlinedWhileSelectingAndPushRocksShowTheirPath) {
+    openCompiled(emptyMap());
+    ambrel::MapProp prop;
+    prop.asset = kMissingProp;
+    prop.pos = {600.0, 0.0, 300.0};
+    app_.doc.doc.props = {prop};
+    ambrel::MapConstruction rock;
+    rock.kind = "push_rock";
+    rock.x = -600;
+    rock.z = 300;
+    rock.face = 0;  // toward +z, down the top view
+    rock.push = 300;
+    app_.doc.doc.objects = {rock};
+    app_.doc.selection = {makeRef(ElementKind::Prop, 0)};
+    app_.camera.topView = true;
+    app_.camera.orthoHalfHeight = 200.0f;
+    const auto yellowNear = [this](float x, float z) {
+        // World units to the image's pixels: +x to the right, +z down, 200 units above the centre.
+        const int h = app_.viewTarget.height;
+        const float scale = static_cast<float>(h) / 400.0f;
+        const int px = app_.viewTarget.width / 2 + static_cast<int>(std::lround((x - app_.camera.target[0]) * scale));
+        const int py = h / 2 - static_cast<int>(std::lround((z - app_.camera.target[2]) * scale));
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const Rgba c = pixel(px + dx, py + dy);
+                if (c.r > 240 && c.g > 200 && c.g < 230 && c.b < 40) return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        int tool;
+        bool outlined;
+    };
+    for (const Case c : {Case{0, true}, Case{2, false}}) {
+        app_.tool = c.tool;
+        app_.camera.target = {600.0f, 0.0f, 300.0f};
+        step();
+        // The unmodelled prop's box, -30..30 across.
+        EXPECT_EQ(yellowNear(630.0f, 330.0f), c.outlined) << c.tool;
+        EXPECT_EQ(yellowNear(570.0f, 270.0f), c.outlined) << c.tool;
+        app_.camera.target = {-600.0f, 0.0f, 300.0f};
+        step();
+        EXPECT_TRUE(yellowNear(-600.0f, 450.0f)) << c.tool;
+        EXPECT_FALSE(yellowNear(-600.0f, 150.0f)) << c.tool;
+    }
 }
 
 }  // namespace
