@@ -127,6 +127,8 @@ public:
     void drawViewportScene(int width, int height);
     void drawElement(const ElementRef& ref, bool mirrored);
     void drawPushPaths();
+    // What the pointer and keys do in the view this frame: for now they steer the camera.
+    void handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
     void drawSelectionOutlines();
     void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
     std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);

@@ -12,6 +12,7 @@
 #include "maplib/document/text_table.h"
 #include "maplib/gameformats/model_reader.h"
 #include "maplib/history/element_ref.h"
+#include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/element_models.h"
 #include "tools/devodizo/place_drag_payload.h"
@@ -339,8 +340,31 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
 
     list->AddRect(imagePos, imageEnd, kImageOutline);
     viewHovered = hovered;
+    handleViewportTools(ray, imagePos, imageSize);
     drawViewToasts(imagePos, imageSize);
     ImGui::End();
+}
+
+void App::handleViewportTools(const ViewRay& /*ray*/, ImVec2 /*imagePos*/, ImVec2 imageSize) {
+    using ImGuiCompat::Key;
+    const ImGuiIO& io = ImGui::GetIO();
+    CameraInput input;
+    input.live = viewHovered && tutorialStep < 0;
+    input.hovered = viewHovered;
+    input.wheel = io.MouseWheel;
+    input.orbitDrag = ImGui::IsMouseDragging(ImGuiMouseButton_Right);
+    input.panDrag = ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
+    input.flying = ImGui::IsMouseDown(ImGuiMouseButton_Right);
+    input.dx = io.MouseDelta.x;
+    input.dy = io.MouseDelta.y;
+    input.imageHeight = imageSize.y;
+    input.forward = ImGuiCompat::IsKeyDown(Key::W);
+    input.back = ImGuiCompat::IsKeyDown(Key::S);
+    input.left = ImGuiCompat::IsKeyDown(Key::A);
+    input.right = ImGuiCompat::IsKeyDown(Key::D);
+    input.fast = io.KeyShift;
+    input.seconds = io.DeltaTime;
+    steerCamera(camera, input);
 }
 
 void App::drawViewToasts(ImVec2 imagePos, ImVec2 imageSize) {

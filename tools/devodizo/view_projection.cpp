@@ -158,6 +158,49 @@ bool GroundQuery::rayToGround(Vec3 origin, Vec3 direction, Vec3& out) const {
     return doc_.minX <= p.x && p.x <= doc_.maxX && doc_.minZ <= p.z && p.z <= doc_.maxZ;
 }
 
+void steerCamera(OrbitCamera& camera, const CameraInput& input) {
+    constexpr float kZoomPerNotch = 0.88f;
+    constexpr float kOrbitPerPixel = 0.006f;
+    constexpr float kMinPitch = 0.08f;
+    constexpr float kMaxPitch = 1.55f;
+    if (input.live && input.wheel != 0.0f) {
+        const float factor = std::pow(kZoomPerNotch, input.wheel);
+        if (camera.topView) {
+            camera.orthoHalfHeight = std::max(100.0f, camera.orthoHalfHeight * factor);
+        } else {
+            camera.distance = std::max(80.0f, camera.distance * factor);
+        }
+    }
+    if (!input.hovered) return;
+    const float k = camera.topView ? 2.0f * camera.orthoHalfHeight / input.imageHeight : camera.distance * 0.0016f;
+    const float dx = input.dx;
+    const float dy = input.dy;
+    if (input.orbitDrag && !camera.topView) {
+        camera.yaw -= dx * kOrbitPerPixel;
+        camera.pitch = std::clamp(camera.pitch + dy * kOrbitPerPixel, kMinPitch, kMaxPitch);
+    }
+    if (input.panDrag || (camera.topView && input.orbitDrag)) {
+        if (camera.topView) {
+            camera.target[0] -= k * dx;
+            camera.target[2] -= k * dy;
+        } else {
+            const float c = std::cos(camera.yaw);
+            const float s = std::sin(camera.yaw);
+            camera.target[0] -= k * (dx * c + dy * s);
+            camera.target[2] -= k * (-dx * s + dy * c);
+        }
+    }
+    if (input.flying) {
+        const float speed = std::max(camera.distance, 400.0f) * (input.fast ? 3.0f : 1.0f) * input.seconds;
+        const float c = std::cos(camera.yaw);
+        const float s = std::sin(camera.yaw);
+        const float ahead = (input.forward ? 1.0f : 0.0f) - (input.back ? 1.0f : 0.0f);
+        const float side = (input.right ? 1.0f : 0.0f) - (input.left ? 1.0f : 0.0f);
+        camera.target[0] += speed * (-s * ahead + c * side);
+        camera.target[2] += speed * (-c * ahead - s * side);
+    }
+}
+
 void frameWholeMap(OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect) {
     constexpr double kFrameMargin = 0.55;  // a little more than half the larger extent
     const double width = doc.maxX - doc.minX;
