@@ -134,18 +134,19 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     EXPECT_NE(result.output.find("[devodizo] Opened «Claro del rocío»."), std::string::npos) << result.output;
     EXPECT_TRUE(platform::fileExists(path("local/ambrel_devodizo/index.json")));
 
-    // The 3D view, between the bars, shows the compiled map over its sky and ground gradient.
+    // The 3D view, between the toolbar, the tool options and the bars, shows the compiled map over its sky and ground
+    // gradient.
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
     ASSERT_EQ(shot.width, 1600);
-    constexpr int kViewTop = 110;
+    constexpr int kViewTop = 94;
     const int viewHeight = shot.height - kViewTop - 30;
     const auto at = [&shot](int x, int y) {
         return &shot.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
                              static_cast<std::size_t>(x)) *
                             4];
     };
-    const std::uint8_t* corner = at(4, kViewTop + 2);
+    const std::uint8_t* corner = at(96, kViewTop + 2);
     EXPECT_NEAR(corner[0], 52, 3);
     EXPECT_NEAR(corner[1], 68, 3);
     EXPECT_NEAR(corner[2], 84, 3);
@@ -161,6 +162,13 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
         }
     }
     EXPECT_GT(scene, 100) << result.output;
+    // The editor shows its toolbar at the left, the current tool (Move) with its accent bar.
+    int accent = 0;
+    for (int y = 40; y < 200; ++y) {
+        const std::uint8_t* pixel = &shot.pixels[(static_cast<std::size_t>(y) * 1600 + 9) * 4];
+        if (std::abs(pixel[0] - 183) <= 2 && std::abs(pixel[1] - 207) <= 2 && std::abs(pixel[2] - 75) <= 2) ++accent;
+    }
+    EXPECT_GE(accent, 40);  // most of the 52-pixel button
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tools/common/config.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <system_error>
 
 #include "game/shell/paths/path_text.h"
 #include "platform/files.h"
@@ -155,7 +157,10 @@ std::string configDir() {
 
 std::string toUtf8(std::u16string_view text) {
     auto utf8 = ambrel::paths::utf8FromUtf16(text);
-    if (!utf8) throw std::range_error("unpaired UTF-16 surrogate");
+    // The file system's own conversion error, as path conversions raise it.
+    if (!utf8)
+        throw std::filesystem::filesystem_error("Cannot convert character sequence",
+                                                std::make_error_code(std::errc::illegal_byte_sequence));
     return std::move(*utf8);
 }
 

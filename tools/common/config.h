@@ -47,7 +47,8 @@ std::string configDir();
 // The settings file's text for a record (keys sorted, two-space indentation, no final newline).
 std::string configText(const Config& config);
 
-// UTF-8 of UTF-16 text; throws std::range_error on an unpaired surrogate.
+// UTF-8 of UTF-16 text; throws std::filesystem::filesystem_error (an illegal byte sequence) on an
+// unpaired surrogate.
 std::string toUtf8(std::u16string_view text);
 // UTF-8 of a path's native form; throws std::range_error when it holds what UTF-8 cannot express.
 std::string toUtf8(const std::filesystem::path& path);

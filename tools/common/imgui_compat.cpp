@@ -57,6 +57,8 @@ constexpr KeyNameEntry kKeyNames[] = {
     {Key::Num9, "9"},
     {Key::Num0, "0"},
     {Key::Enter, "Enter"},
+    {Key::LeftBracket, "["},
+    {Key::RightBracket, "]"},
     {Key::Escape, "Escape"},
     {Key::Backspace, "Backspace"},
     {Key::Tab, "Tab"},

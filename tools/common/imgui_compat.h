@@ -76,6 +76,8 @@ enum class Key : int {
     Backspace = 42,
     Tab = 43,
     Space = 44,
+    LeftBracket = 47,
+    RightBracket = 48,
     F1 = 58,
     F2,
     F3,

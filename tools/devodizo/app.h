@@ -25,10 +25,17 @@
 #include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
+#include "tools/devodizo/placing.h"
 #include "tools/devodizo/preview.h"
 #include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/toolbar.h"
 
 namespace am {
+
+// The decorate brush never takes a map past this many props, nor paints once the last compile had
+// more vertices than the game's budget leaves for it.
+inline constexpr std::size_t kMaxProps = 1500;
+inline constexpr std::size_t kMaxPreviewVertices = 225000;
 
 // The set-up screen's text fields hold at most this many bytes (and a terminating zero).
 inline constexpr std::size_t kSetupFieldBytes = 1024;
@@ -61,6 +68,17 @@ public:
     // to replace the unsaved one).
     void autosave(bool now = false);
     void rememberRecentMap(const std::string& path);
+
+    // The Place tool: puts the current item down at a ground point (y is not read), refusing a
+    // kind the document's modes or story cannot take; the new element becomes the selection.
+    void placeAt(float x, float y, float z);
+    void rememberPlacement(const PlaceItem& item);
+    // The remembered placements the open document can take, most recent first.
+    std::vector<PlaceItem> recentPlacements() const;
+    void choosePlaceItem(const PlaceItem& item);
+    bool isFavorite(const std::string& model) const;
+    // Whether the decoration list shows the model under decorFilter.
+    bool passesDecorFilter(const std::string& model) const;
     // Edits not yet saved, committed to the history or still pending in a gesture.
     bool hasUnsavedChanges() const { return doc.modified || doc.pending; }
     // Writes the document to its path; false (and a message) when it could not be written.
@@ -78,12 +96,68 @@ public:
     void drawEditor();
     void drawToasts();
 
+    // The editor screen's toolbar, tool options row and tool options panel.
+    void drawEditorTools();
+    // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
+    void drawToolbar(ImVec2 position, ImVec2 size);
+    // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
+    bool selectTool(int id);
+    void drawBrushOptions();
+    void drawSculptOptions();
+    void drawWaterOptions();
+    void drawZoneOptions();
+    void drawWallOptions();
+    void drawRampOptions();
+    void drawBrushStrip();
+    // The current tool's name and compact controls in the row along the top of the view.
+    void drawToolRow(const ScreenRect& rect);
+    // The current tool's full options, drawn into the current window.
+    void drawToolOptions();
+    // The editor's one key handler: commands, tool changes and brush size; once per frame.
+    void handleShortcuts();
+    // Carves a ramp from the low end to the high end (x, height, z); true when the ground changed.
+    bool applyRamp(const float low[3], const float high[3]);
+    // One application of the current brush tool at a ground point, dt the frame time in seconds.
+    void applyBrush(float x, float y, float z, float dt);
+    // The selected material over every slope at least as steep as `cliffSlope`.
+    void paintCliffs();
+    // One application of the decorate brush at (x, z).
+    void decorateAt(float x, float y, float z);
+    // The decorate brush's random generator: the next value in 0..1.
+    double decorRandomStep();
+    // Applies the stroke of `strokePoints` as `strokeKind`; with too few points nothing happens.
+    void applyStroke();
+    void strokeTerrain(int kind);
     // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
     // the drag has started, sets its payload.
     void placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags);
     // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
     // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
     void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
+
+    // The scene list of the side panel; selecting, hiding and locking enter no history.
+    void drawHierarchy();
+    bool isHidden(const ElementRef& ref) const;
+    bool isLocked(const ElementRef& ref) const;
+    // In or out of the list; an element that is then hidden or locked leaves the selection.
+    void toggleHidden(const ElementRef& ref);
+    void toggleLocked(const ElementRef& ref);
+    // The menu bar's history button with its popup of the latest steps.
+    void drawHistory();
+    // The status bar over the rectangle; the editor gives it the bottom of the work area.
+    void drawStatusBar(float x, float y, float w, float h);
+    // The translated name of a tool id ("" for no tool), and the current tool's usage hint.
+    std::string toolName(int id) const;
+    std::string toolHint() const;
+    // The view's minimap at `position`, w × h pixels: clicks and drags move the camera's target;
+    // sets (never clears) overMinimap while the mouse is over it.
+    void drawMinimap(ImVec2 position, float w, float h, bool& overMinimap);
+    // The help window, opened by helpRequested (F1).
+    void drawHelp();
+    // Replaces the document with a copy of the game's own versus arena, named "Mi arena".
+    void newFromArena();
+    // The first-run tutorial's window and frame; after the panels have recorded their anchors.
+    void drawTutorial();
 
     // Seconds of the program clock; tests replace the millisecond source.
     double clockSeconds() const;
@@ -151,6 +225,8 @@ public:
     GroundGrid stageHeightGrid;
     GroundGrid propHeightGrid;
     bool moveBothPlayers = true;
+    std::int32_t previewDay = 0;     // the view's day filter of enemies, 0 every day
+    char hierarchySearch[128] = {};  // the scene list's search text
     bool helpRequested = false;
     int tutorialStep = -1;
     std::string startupMapPath;
@@ -158,9 +234,67 @@ public:
     bool campaignDirty = false;
     std::string campaignLink;
     std::vector<Toast> toasts;
-    int tool = 0;     // the editor's current tool; 1 is the Place tool
-    PlaceItem place;  // what the Place tool puts down
+    // Read by the status bar: the last save in seconds of the program clock (-1 before the first
+    // of this run).
+    double savedAt = -1;
+
+    // The tools' state; none of it is saved in the settings.
+    int tool = kToolMove;
+    int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;   // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
+    PlaceItem place;            // what the Place tool puts down
+    int sculptMode = 0;
+    int brushShape = 0;  // 0 circle, 1 square
+    int brushEdge = 0;   // 0 soft, 1 hard
+    float brushSize = 150;
+    float sculptStrength = 150;
+    bool holeMode = false;
+    bool waterErase = false;
+    bool zoneRaise = true;
+    float zoneAmount = 100;
+    float wallHeight = 150;
+    float wallThickness = 40;
+    bool decorErase = false;
+    bool rampSecondStep = false;
+    float rampStart[3] = {};
+    bool rampHoverValid = false;
+    float rampHover[3] = {};
+    float rampWidth = 250;
+    bool rampSmooth = true;
+    float targetLevel = 0;      // set by the view at the first application of a press
+    bool pressApplied = false;  // the one-click relief modes then wait for the next press
+    int paintMaterial = 0;
+    float cliffSlope = 1.0f;
+    std::vector<std::string> decorModels{"objects/weeds/weed1.mod", "objects/plants/hutaba.mod",
+                                         "objects/plants/hae.mod"};
+    float decorDensity = 6;
+    float decorSizeVariety = 0.25f;
+    bool decorCollide = false;
+    bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
+    std::uint32_t decorRandom = 12345;
+    std::vector<Vec3> strokePoints;
+    int strokeKind = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
+    float strokeWidth = 120;
+    float strokeDepth = 40;
+    // What the tutorial overlay points at.
+    ScreenRect toolbarRect;
+    ScreenRect groundToolRect;
+    ScreenRect placeToolRect;
+    ScreenRect viewportRect;
+    ScreenRect propertiesRect;
+    ScreenRect testButtonRect;
+    int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
+    bool dragging = false;         // a drag begun on the minimap, until the left button is released
+    DecorFilter decorFilter;
+
+private:
+    void drawHierarchyRow(const ElementRef& ref, int rowId);
 };
+
+// Where the tutorial's window goes beside the step's anchor, kept clear of the work area's right
+// and bottom edges.
+ImVec2 tutorialWindowPosition(int step, const ScreenRect& anchor, float workRight, float workBottom);
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
 std::string checkedAssets(const std::string& folder, std::string& error);

@@ -2,10 +2,12 @@
 # Dear ImGui draw lists; no window of their own. Links the map library, the map maker's content and
 # Dear ImGui only.
 add_library(devodizo_edit STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/box_pick.cpp
     ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_context.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_rules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/element_models.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/list_orders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/position_snap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selection_ops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/slugs.cpp

@@ -29,7 +29,6 @@ constexpr std::string_view kMapAssetPrefix = "map:";
 constexpr std::string_view kCutAssetPrefix = "cut:";
 constexpr std::size_t kMaxRecents = 16;
 constexpr std::uint32_t kPropKind = static_cast<std::uint32_t>(ElementKind::Prop);
-constexpr int kPlaceTool = 1;
 constexpr float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kWhiteTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 // The view's background behind the transparent scene: sky, horizon, ground.
@@ -332,7 +331,7 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
             // A drop off the ground still arms the Place tool, so the next click places it.
             if (readPlacePayload(payload->Data, payload->DataSize, item)) {
                 place = std::move(item);
-                tool = kPlaceTool;
+                tool = kToolPlace;
             }
         }
         ImGui::EndDragDropTarget();
@@ -372,7 +371,7 @@ void App::drawViewToasts(ImVec2 imagePos, ImVec2 imageSize) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float wrap = imageSize.x * 0.6f;
     const float centre = imagePos.x + imageSize.x / 2.0f;
-    float y = imagePos.y + imageSize.y - (tool == kPlaceTool ? kToastBaselinePlacing : kToastBaseline);
+    float y = imagePos.y + imageSize.y - (tool == kToolPlace ? kToastBaselinePlacing : kToastBaseline);
     for (auto toast = toasts.rbegin(); toast != toasts.rend(); ++toast) {
         if (toast->expiresAt < now) continue;
         const char* text = toast->text.c_str();

@@ -107,6 +107,7 @@ bool App::saveMap() {
         return false;
     }
     doc.modified = false;
+    savedAt = clockSeconds();
     rememberRecentMap(doc.path);
     config.save();
     notify(0, ambrel::tr("Guardado"));

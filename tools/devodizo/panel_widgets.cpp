@@ -107,11 +107,11 @@ void toolRowSeparator() {
 }
 
 void toolRowSlider(const char* id, float* value, float minimum, float maximum, const char* format, const char* tooltip,
-                   float width) {
+                   float width, ImGuiSliderFlags flags) {
     const ToolRow& row = toolRow();
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, (row.itemHeight - ImGui::GetFontSize()) * 0.5f));
-    ImGui::SliderFloat(id, value, minimum, maximum, format);
+    ImGui::SliderFloat(id, value, minimum, maximum, format, flags);
     ImGui::PopStyleVar();
     if (tooltip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
     nextRowItem(kRowSpacing);

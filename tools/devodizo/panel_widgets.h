@@ -23,6 +23,6 @@ ToolRow& toolRow();
 bool toolRowButton(const char* label, bool on);
 void toolRowSeparator();
 void toolRowSlider(const char* id, float* value, float minimum, float maximum, const char* format, const char* tooltip,
-                   float width);
+                   float width, ImGuiSliderFlags flags = 0);
 
 }  // namespace am

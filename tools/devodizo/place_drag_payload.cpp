@@ -14,7 +14,6 @@ namespace am {
 
 namespace {
 
-constexpr int kPlaceTool = 1;
 constexpr float kThumbnailPixels = 56.0f;
 
 template <std::size_t N>
@@ -43,6 +42,8 @@ bool readPlacePayload(const void* data, int size, PlaceItem& item) {
     if (data == nullptr || size != static_cast<int>(sizeof(PlacePayload))) return false;
     PlacePayload payload;
     std::memcpy(&payload, data, sizeof payload);
+    // A negative kind would otherwise turn into a huge unsigned one.
+    if (payload.kind < 0 || payload.kind >= static_cast<std::int32_t>(kElementKindCount)) return false;
     item.kind = static_cast<std::uint32_t>(payload.kind);
     item.model = readField(payload.model);
     item.id = readField(payload.id);
@@ -61,7 +62,7 @@ void App::setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, cons
     ImGui::EndDragDropSource();
     // A drag released away from the map still leaves the Place tool armed, with the whole texts.
     place = item;
-    tool = kPlaceTool;
+    tool = kToolPlace;
 }
 
 void App::placeDragSource(const PlaceItem& item, ImTextureID thumbnail, const char* name, ImGuiDragDropFlags flags) {

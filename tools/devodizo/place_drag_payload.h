@@ -22,8 +22,8 @@ static_assert(offsetof(PlacePayload, id) == 204);
 
 // The payload of `item`, its texts cut to 199 and 47 bytes.
 PlacePayload makePlacePayload(const PlaceItem& item);
-// The item a dropped payload carries; false for data of any other size. A text without its zero
-// stops at the end of its field.
+// The item a dropped payload carries; false for data of any other size or a kind that names no
+// element. A text without its zero stops at the end of its field.
 bool readPlacePayload(const void* data, int size, PlaceItem& item);
 
 }  // namespace am

@@ -86,6 +86,14 @@ bool selectionCanRotate(const EditDoc& edit) {
     return edit.selection.size() == 1 && edit.isValid(edit.selection[0]) && elementCaps(edit.selection[0].kind).yaw;
 }
 
+bool selectionCanDrop(const EditDoc& edit) {
+    return std::any_of(edit.selection.begin(), edit.selection.end(), [](const ElementRef& ref) {
+        return ref.kind == static_cast<std::uint32_t>(ElementKind::Prop) ||
+               ref.kind == static_cast<std::uint32_t>(ElementKind::Construction) ||
+               ref.kind == static_cast<std::uint32_t>(ElementKind::CourseGen);
+    });
+}
+
 bool selectionCanScale(const EditDoc& edit) {
     if (edit.selection.empty()) return false;
     return std::all_of(edit.selection.begin(), edit.selection.end(),

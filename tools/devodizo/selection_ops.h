@@ -23,6 +23,8 @@ void dropSelectionToGround(EditContext& context);
 bool selectionCanRaise(const EditDoc& edit);
 bool selectionCanRotate(const EditDoc& edit);
 bool selectionCanScale(const EditDoc& edit);
+// A prop, construction or course generator is selected: what dropping onto the ground moves.
+bool selectionCanDrop(const EditDoc& edit);
 
 // Hidden by the hierarchy, or an enemy outside the viewed day (0: every day).
 bool isHidden(const ambrel::MapDoc& doc, const std::vector<ElementRef>& hiddenList, std::int32_t previewDay,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
@@ -219,7 +221,18 @@ TEST_F(ConfigTest, GameFolderIsTheParentOfTheAssetsFolder) {
 TEST(ToUtf8, ConvertsAndRejectsUnpairedSurrogates) {
     EXPECT_EQ(toUtf8(std::u16string_view{}), "");
     EXPECT_EQ(toUtf8(std::u16string_view(u"a\u00f1o \U0001F600")), "año \xF0\x9F\x98\x80");
-    EXPECT_THROW(toUtf8(std::u16string_view(u"x\xD800y", 3)), std::range_error);
+    EXPECT_EQ(toUtf8(std::u16string_view(u"a\u00f1o")), "\x61\xC3\xB1\x6F");
+    // An unpaired surrogate, high or low, is the file system's conversion error.
+    for (const char16_t unit : {u'\xD800', u'\xDC00'}) {
+        const char16_t text[] = {u'x', unit, u'y'};
+        try {
+            toUtf8(std::u16string_view(text, 3));
+            ADD_FAILURE() << "converted";
+        } catch (const std::filesystem::filesystem_error& error) {
+            EXPECT_EQ(error.code(), std::make_error_code(std::errc::illegal_byte_sequence));
+            EXPECT_NE(std::string(error.what()).find("Cannot convert character sequence"), std::string::npos);
+        }
+    }
     EXPECT_THROW(pathFromUtf8("\xC3"), std::range_error);
 }
 

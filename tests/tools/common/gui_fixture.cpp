@@ -50,6 +50,7 @@ void GuiFixture::applyInput(ImGuiContext* context, ImGuiContextHook* hook) {
     ImGuiIO& io = context->IO;
     io.MousePos = self.mouse_;
     io.MouseDown[0] = self.mouseDown_;
+    io.MouseDown[1] = self.rightMouseDown_;
     for (int i = 0; i < IM_ARRAYSIZE(io.KeysDown); ++i) io.KeysDown[i] = self.keys_[i];
     const auto down = [&](ImGuiCompat::Key key) { return self.keys_[static_cast<int>(key)]; };
     io.KeyCtrl = down(ImGuiCompat::Key::LeftCtrl) || down(ImGuiCompat::Key::RightCtrl);
@@ -85,7 +86,12 @@ void GuiFixture::drag(ImVec2 from, ImVec2 to, const std::function<void()>& ui, i
 bool GuiFixture::findItem(const char* window, const char* label, const std::function<void()>& ui, ImVec2& centre) {
     ImGuiWindow* target = ImGui::FindWindowByName(window);
     if (target == nullptr) return false;
-    const ImGuiID id = target->GetIDNoKeepAlive(label);
+    return findItemById(window, target->GetIDNoKeepAlive(label), ui, centre);
+}
+
+bool GuiFixture::findItemById(const char* window, ImGuiID id, const std::function<void()>& ui, ImVec2& centre) {
+    ImGuiWindow* target = ImGui::FindWindowByName(window);
+    if (target == nullptr) return false;
     // The navigation target's rectangle is recorded when the frame submits it.
     ImGui::SetFocusID(id, target);
     target->NavRectRel[0] = ImRect();

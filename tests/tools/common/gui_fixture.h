@@ -28,6 +28,7 @@ protected:
     // The input of the next frames.
     void moveMouse(ImVec2 position) { mouse_ = position; }
     void setMouseDown(bool down) { mouseDown_ = down; }
+    void setRightMouseDown(bool down) { rightMouseDown_ = down; }
     // The control and shift keys also set the modifier flags, as the SDL backend does.
     void setKeyDown(ImGuiCompat::Key key, bool down) { keys_[static_cast<int>(key)] = down; }
     // The size of the frames from the next one on (and of the screenshots); kWidth × kHeight at first.
@@ -38,6 +39,8 @@ protected:
     // The centre of the item `label` of window `window`, found by running one frame of `ui` with
     // the item as the navigation target; false when the frame drew no such item.
     bool findItem(const char* window, const char* label, const std::function<void()>& ui, ImVec2& centre);
+    // The same for an item known by its id (one drawn under pushed ids).
+    bool findItemById(const char* window, ImGuiID id, const std::function<void()>& ui, ImVec2& centre);
     // Finds the item, then presses and releases the mouse over it; false when there is none.
     bool click(const char* window, const char* label, const std::function<void()>& ui);
 
@@ -54,6 +57,7 @@ private:
     int fontHeight_ = 0;
     ImVec2 mouse_{-1.0f, -1.0f};
     bool mouseDown_ = false;
+    bool rightMouseDown_ = false;
     bool keys_[512] = {};
     int width_ = kWidth;
     int height_ = kHeight;

@@ -117,12 +117,14 @@ TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStays
     // The framed map's ground lies across the middle of the image, over a transparent background.
     const int width = app_.viewTarget.width;
     const int height = app_.viewTarget.height;
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600 - 64 - 46 - 30);
+    // Between the toolbar (92) and the tool options (328), the tool row (94) and the status bar (30).
+    EXPECT_EQ(width, 800 - 92 - 328);
+    EXPECT_EQ(height, 600 - 94 - 30);
     EXPECT_FLOAT_EQ(app_.viewAspect(), static_cast<float>(width) / static_cast<float>(height));
     int ground = 0;
-    for (int x = width / 4; x < width * 3 / 4; x += 20) ground += pixel(x, height / 2).a > 0 ? 1 : 0;
-    EXPECT_EQ(ground, width / 2 / 20);
+    int samples = 0;
+    for (int x = width / 4; x < width * 3 / 4; x += 20, ++samples) ground += pixel(x, height / 2).a > 0 ? 1 : 0;
+    EXPECT_EQ(ground, samples);
     EXPECT_EQ(pixel(2, 2).a, 0);
 
     ambrel::MapProp prop;

@@ -56,6 +56,12 @@ TEST(PlacePayloadTest, OtherSizesAreRefusedAndAnUnendedTextStopsAtItsField) {
     EXPECT_EQ(read.kind, 12u);
     EXPECT_EQ(read.model, std::string(200, 'x'));
     EXPECT_EQ(read.id, std::string(48, 'x'));
+
+    // Kinds that name no element.
+    for (const std::int32_t kind : {-1, 19, 0x7fffffff}) {
+        std::memcpy(bytes, &kind, sizeof kind);
+        EXPECT_FALSE(readPlacePayload(bytes, sizeof(PlacePayload), read)) << kind;
+    }
 }
 
 class PlaceDragTest : public GuiFixture {
@@ -129,7 +135,7 @@ TEST_F(PlaceDragTest, ADropOnTheMapCarriesTheCutTextsWhileThePlaceToolKeepsTheWh
     EXPECT_EQ(dropped_->id, "pebble");
     EXPECT_EQ(app_.place.model, item_.model);
     EXPECT_EQ(app_.place.id, "pebble");
-    EXPECT_EQ(app_.tool, 1);
+    EXPECT_EQ(app_.tool, kToolPlace);
 }
 
 TEST_F(PlaceDragTest, TheThumbnailFollowsTheMouseAndADropOnAPanelStillArmsThePlaceTool) {
@@ -141,7 +147,7 @@ TEST_F(PlaceDragTest, TheThumbnailFollowsTheMouseAndADropOnAPanelStillArmsThePla
     frame(ui_);
     setMouseDown(true);
     frame(ui_);
-    EXPECT_EQ(app_.tool, 0);  // a press alone is no drag
+    EXPECT_EQ(app_.tool, kToolMove);  // a press alone is no drag
     moveMouse(ImVec2(from.x + 30, from.y + 60));
     frame(ui_);
     frame(ui_);
@@ -153,7 +159,7 @@ TEST_F(PlaceDragTest, TheThumbnailFollowsTheMouseAndADropOnAPanelStillArmsThePla
     frame(ui_);
 
     EXPECT_FALSE(dropped_.has_value());
-    EXPECT_EQ(app_.tool, 1);
+    EXPECT_EQ(app_.tool, kToolPlace);
     EXPECT_EQ(app_.place.kind, 9u);
     EXPECT_EQ(app_.place.model, item_.model);
 }

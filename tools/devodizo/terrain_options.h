@@ -1,0 +1,18 @@
+#pragma once
+// The option blocks of the terrain, wall and ramp tools, and the ramp tool's slope read-out.
+
+namespace am {
+
+// The ramp tool's reading of the slope between its low end and the point under the mouse.
+struct RampSlope {
+    enum Kind { Level, Walkable, Steep } kind = Level;
+    double percent = 0;  // 100 × rise / run; 99900 for a rise with no run
+};
+// Ends as (x, height, z).
+RampSlope rampSlope(const float start[3], const float hover[3]);
+
+// The brush-size slider's bounds, kept also for typed values.
+inline constexpr float kBrushSizeMin = 25.0f;
+inline constexpr float kBrushSizeMax = 1000.0f;
+
+}  // namespace am
