@@ -201,8 +201,10 @@ public:
     void drawViewportScene(int width, int height);
     void drawElement(const ElementRef& ref, bool mirrored);
     void drawPushPaths();
-    // What the pointer and keys do in the view this frame: for now they steer the camera.
+    // What the pointer and keys do in the view this frame for the current tool, then the camera.
     void handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
+    // The pickable element under the ray; `cycle` steps through overlapping ones, nearest first.
+    bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
     void drawSelectionOutlines();
     void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
     std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
@@ -215,7 +217,27 @@ public:
     Vec3 cursorPos;
     bool cursorOnGround = false;
     bool viewHovered = false;
+    // The view's gestures: a brush stroke, a wall drag, and the Move tool's box and drag.
+    struct DragItem {
+        ElementRef ref;
+        ElementTransform start;
+    };
+    bool brushActive = false;
+    bool wallDragging = false;
+    Vec3 wallStart;
+    Vec3 wallEnd;
+    bool boxSelecting = false;
+    ImVec2 boxStart;
+    ImVec2 boxEnd;
+    std::vector<ElementRef> selectionBeforeBox;
+    bool dragOnSelection = false;
+    bool dragMoved = false;
+    Vec3 dragGroundStart;
+    std::vector<DragItem> dragStartItems;
+    ImVec2 lastClickPos{-1000.0f, -1000.0f};
+    int clickCycle = 0;
     bool showWater = true;
+    bool showMinimap = true;
     bool showOtherSide = true;
     std::map<std::string, std::shared_ptr<GpuModel>> gpuModelCache;
     std::map<std::string, std::string> gpuModelErrors;

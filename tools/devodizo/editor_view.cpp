@@ -15,6 +15,7 @@
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/element_models.h"
+#include "tools/devodizo/minimap.h"
 #include "tools/devodizo/place_drag_payload.h"
 #include "tools/devodizo/preview_compile.h"
 #include "tools/devodizo/terrain_carving.h"
@@ -338,32 +339,16 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
     }
 
     list->AddRect(imagePos, imageEnd, kImageOutline);
-    viewHovered = hovered;
+    // Over an overlay the pointer belongs to the overlay, not to the tools.
+    bool overOverlay = false;
+    MinimapPlacement minimap;
+    if (showMinimap && minimapPlacement(doc.doc.maxX - doc.doc.minX, doc.doc.maxZ - doc.doc.minZ, imagePos, imageSize,
+                                        minimap))
+        drawMinimap(minimap.position, minimap.size.x, minimap.size.y, overOverlay);
+    viewHovered = hovered && !overOverlay;
     handleViewportTools(ray, imagePos, imageSize);
     drawViewToasts(imagePos, imageSize);
     ImGui::End();
-}
-
-void App::handleViewportTools(const ViewRay& /*ray*/, ImVec2 /*imagePos*/, ImVec2 imageSize) {
-    using ImGuiCompat::Key;
-    const ImGuiIO& io = ImGui::GetIO();
-    CameraInput input;
-    input.live = viewHovered && tutorialStep < 0;
-    input.hovered = viewHovered;
-    input.wheel = io.MouseWheel;
-    input.orbitDrag = ImGui::IsMouseDragging(ImGuiMouseButton_Right);
-    input.panDrag = ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
-    input.flying = ImGui::IsMouseDown(ImGuiMouseButton_Right);
-    input.dx = io.MouseDelta.x;
-    input.dy = io.MouseDelta.y;
-    input.imageHeight = imageSize.y;
-    input.forward = ImGuiCompat::IsKeyDown(Key::W);
-    input.back = ImGuiCompat::IsKeyDown(Key::S);
-    input.left = ImGuiCompat::IsKeyDown(Key::A);
-    input.right = ImGuiCompat::IsKeyDown(Key::D);
-    input.fast = io.KeyShift;
-    input.seconds = io.DeltaTime;
-    steerCamera(camera, input);
 }
 
 void App::drawViewToasts(ImVec2 imagePos, ImVec2 imageSize) {

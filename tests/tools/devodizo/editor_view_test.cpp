@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "maplib/document/map_json.h"
+#include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
@@ -281,6 +282,54 @@ TEST_F(EditorViewTest, TheSelectionIsOutlinedWhileSelectingAndPushRocksShowTheir
         EXPECT_TRUE(yellowNear(-600.0f, 450.0f)) << c.tool;
         EXPECT_FALSE(yellowNear(-600.0f, 150.0f)) << c.tool;
     }
+}
+
+TEST_F(EditorViewTest, PressesInTheViewPlaceThingsPickThemAndDrawWalls) {
+    setDisplaySize(1600, 1000);  // the view's middle clear of the scene list
+    openCompiled(emptyMap());
+    const ImVec2 centre(app_.viewRect.x + app_.viewRect.z / 2.0f, app_.viewRect.y + app_.viewRect.w / 2.0f);
+    const auto click = [this](ImVec2 at) { drag(at, at, ui_, 1); };
+    // The first run's tutorial keeps the tools from the view; this user has seen it.
+    app_.tutorialStep = -1;
+
+    // The Place tool puts its thing on the ground under the pointer and remembers it.
+    app_.tool = kToolPlace;
+    app_.place = PlaceItem{9, kPresentProp, ""};
+    click(centre);
+    ASSERT_TRUE(app_.viewHovered);
+    ASSERT_TRUE(app_.cursorOnGround);
+    ASSERT_EQ(app_.doc.doc.props.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.props[0].asset, kPresentProp);
+    ASSERT_FALSE(app_.config.placeRecents.empty());
+
+    // The Move tool picks what is under the pointer; a press on bare ground empties the selection.
+    app_.tool = kToolMove;
+    click(ImVec2(centre.x + 150.0f, centre.y));
+    EXPECT_TRUE(app_.doc.selection.empty());
+    click(centre);
+    ASSERT_EQ(app_.doc.selection.size(), 1u);
+    const ElementRef nearest = app_.doc.selection[0];
+    // Hidden things cannot be picked: with everything else hidden the press finds the new prop.
+    for (const ElementRef& ref : listElements(app_.doc.doc))
+        if (ref.kind != 9u) app_.hiddenList.push_back(ref);
+    click(ImVec2(centre.x + 150.0f, centre.y));
+    click(centre);
+    ASSERT_EQ(app_.doc.selection.size(), 1u);
+    EXPECT_EQ(app_.doc.selection[0].kind, 9u);
+    EXPECT_TRUE(nearest.kind == 9u || app_.isHidden(nearest));
+
+    // A wall drag builds a straight wall and selects it; a drag shorter than 30 builds none.
+    app_.tool = kToolWalls;
+    click(centre);
+    EXPECT_TRUE(app_.doc.doc.walls.empty());
+    drag(ImVec2(centre.x - 120.0f, centre.y), ImVec2(centre.x + 120.0f, centre.y), ui_, 4);
+    ASSERT_EQ(app_.doc.doc.walls.size(), 1u);
+    const ambrel::MapWall& wall = app_.doc.doc.walls[0];
+    EXPECT_FALSE(wall.arc);
+    EXPECT_GE(std::hypot(wall.bx - wall.ax, wall.bz - wall.az), 30.0);
+    EXPECT_DOUBLE_EQ(wall.height, app_.wallHeight);
+    ASSERT_EQ(app_.doc.selection.size(), 1u);
+    EXPECT_EQ(app_.doc.selection[0].kind, 10u);
 }
 
 }  // namespace
