@@ -249,7 +249,7 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
             boxStart = boxEnd = mouse;
             boxSelecting = box;
             selectionBeforeBox = doc.selection;
-            dragOnSelection = !doc.selection.empty() && !box && onGround;
+            dragOnSelection = !doc.selection.empty() && !box && gizmoMode == 0 && onGround;
             if (dragOnSelection) dragGroundStart = hit;
             dragStartItems.clear();
             for (const ElementRef& selected : doc.selection)
