@@ -2,6 +2,7 @@
 // start-up failures and opening a map named on the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -132,10 +133,36 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("[devodizo] Opened «Claro del rocío»."), std::string::npos) << result.output;
     EXPECT_TRUE(platform::fileExists(path("local/ambrel_devodizo/index.json")));
-    // The editor shows its toolbar at the left, the current tool (Move) with its accent bar.
+
+    // The 3D view, between the toolbar, the tool options and the bars, shows the compiled map over its sky and ground
+    // gradient.
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
     ASSERT_EQ(shot.width, 1600);
+    constexpr int kViewTop = 94;
+    const int viewHeight = shot.height - kViewTop - 30;
+    const auto at = [&shot](int x, int y) {
+        return &shot.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                             static_cast<std::size_t>(x)) *
+                            4];
+    };
+    const std::uint8_t* corner = at(96, kViewTop + 2);
+    EXPECT_NEAR(corner[0], 52, 3);
+    EXPECT_NEAR(corner[1], 68, 3);
+    EXPECT_NEAR(corner[2], 84, 3);
+    int scene = 0;
+    for (int y = kViewTop + viewHeight / 4; y < kViewTop + viewHeight / 2; y += 10) {
+        // The gradient's colour in this row: sky to horizon over the upper 55 %, which these rows lie in.
+        const float t = std::min(1.0f, static_cast<float>(y - kViewTop) / (0.55f * static_cast<float>(viewHeight)));
+        const int sky[3] = {static_cast<int>(52 + 22 * t), static_cast<int>(68 + 18 * t), static_cast<int>(84 + 8 * t)};
+        for (int x = 400; x < 1200; x += 10) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1600 + static_cast<std::size_t>(x)) * 4];
+            if (std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) > 24) ++scene;
+        }
+    }
+    EXPECT_GT(scene, 100) << result.output;
+    // The editor shows its toolbar at the left, the current tool (Move) with its accent bar.
     int accent = 0;
     for (int y = 40; y < 200; ++y) {
         const std::uint8_t* pixel = &shot.pixels[(static_cast<std::size_t>(y) * 1600 + 9) * 4];

@@ -55,6 +55,7 @@ App::App() : ticks(&SDL_GetTicks64) {}
 
 App::~App() {
     if (catalogThread.joinable()) catalogThread.join();
+    if (viewTarget.framebuffer != 0) viewTarget.release();
     for (const auto& [file, texture] : thumbnailTextures) {
         if (texture != 0) glDeleteTextures(1, &texture);
     }
@@ -104,6 +105,7 @@ EditContext App::editContext() {
 }
 
 float App::viewAspect() const {
+    if (viewImageAspect > 0.0f) return viewImageAspect;
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     return size.x > 0.0f && size.y > 0.0f ? size.x / size.y : 16.0f / 9.0f;
 }

@@ -284,6 +284,53 @@ public:
     // The compiled water, three corners a triangle, drawn translucent over the stage.
     std::vector<Vec3> waterTriangles;
     void drawWaterSurface();
+    // The 3D view (editor_view.cpp): its window in the rectangle the editor gives it, the scene
+    // in its off-screen image, the element models cached by asset path for the whole run (a failed
+    // load stays empty, its reason kept by path), and the ground under the pointer.
+    void drawViewport(ImVec2 position, ImVec2 size);
+    void drawViewportScene(int width, int height);
+    void drawElement(const ElementRef& ref, bool mirrored);
+    void drawPushPaths();
+    // What the pointer and keys do in the view this frame for the current tool, then the camera.
+    void handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
+    // The pickable element under the ray; `cycle` steps through overlapping ones, nearest first.
+    bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
+    void drawSelectionOutlines();
+    void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
+    std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
+    // Game assets in the data folder, "map:" ones in the map's folder; empty when refused.
+    std::string assetFilePath(const std::string& path) const;
+    bool assetLocation(const std::string& path, std::string& folder, std::string& name) const;
+    RenderTarget viewTarget;
+    ImVec4 viewRect;               // position and size
+    float viewImageAspect = 0.0f;  // 0 until the view was drawn
+    Vec3 cursorPos;
+    bool cursorOnGround = false;
+    bool viewHovered = false;
+    // The view's gestures: a brush stroke, a wall drag, and the Move tool's box and drag.
+    struct DragItem {
+        ElementRef ref;
+        ElementTransform start;
+    };
+    bool brushActive = false;
+    bool wallDragging = false;
+    Vec3 wallStart;
+    Vec3 wallEnd;
+    bool boxSelecting = false;
+    ImVec2 boxStart;
+    ImVec2 boxEnd;
+    std::vector<ElementRef> selectionBeforeBox;
+    bool dragOnSelection = false;
+    bool dragMoved = false;
+    Vec3 dragGroundStart;
+    std::vector<DragItem> dragStartItems;
+    ImVec2 lastClickPos{-1000.0f, -1000.0f};
+    int clickCycle = 0;
+    bool showWater = true;
+    bool showMinimap = true;
+    bool showOtherSide = true;
+    std::map<std::string, std::shared_ptr<GpuModel>> gpuModelCache;
+    std::map<std::string, std::string> gpuModelErrors;
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
@@ -315,9 +362,6 @@ public:
     unsigned int worldMapTex = 0;
     int worldMapWidth = 4;
     int worldMapHeight = 3;
-    // The ground point under the mouse in the 3D view (x, height, z), when there is one.
-    bool cursorValid = false;
-    std::array<float, 3> cursorPos{0.0f, 0.0f, 0.0f};
     std::vector<MapProblem> checkedProblems;
     std::int32_t checkedChangeCount = -1;
     std::uint32_t checkedGeneration = 0xFFFFFFFFu;
@@ -329,10 +373,11 @@ public:
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
-    int gizmoMode = 0;          // tool 0: 0 move, 1 turn, 2 scale
-    bool catalogOpen = false;   // tool 1: the large placement catalogue is open
-    bool focusToolTab = false;  // one frame's request to show the tool's options in the side panel
-    bool showRoutes = false;    // the view's layer of the Budlet routes
+    int gizmoMode = 0;             // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;      // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;     // one frame's request to show the tool's options in the side panel
+    bool showRoutes = false;       // the view's layer of the Budlet routes
+    bool showSteepSlopes = false;  // the view's layer of the slopes too steep to walk
     // The floor picker's request: -1 adds a material, -2 is the border's, 0.. replaces that entry.
     bool pickerOpen = false;
     int pickerTarget = -1;

@@ -20,6 +20,9 @@ constexpr float kNameGap = 24.0f;  // between the map's name and the ready butto
 // The scene window's place beside the toolbar, over the lower half of the view.
 constexpr float kSceneLeft = 92.0f;
 constexpr float kSceneWidth = 300.0f;
+// Below the map's name and the tool row; left of the tool options (320) and their gap.
+constexpr float kViewTop = 94.0f;
+constexpr float kOptionsRoom = 328.0f;
 
 constexpr float kHomeSproutScale = 1.15f;
 constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
@@ -135,6 +138,11 @@ void App::drawEditor() {
         ImGui::Unindent(kToolbarWidth);
     }
     ImGui::End();
+    // The 3D view between the toolbar, the tool row, the tool options and the status bar.
+    const ImVec2 viewPos(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y + kViewTop);
+    const ImVec2 viewSize(viewport->WorkSize.x - kSceneLeft - kOptionsRoom,
+                          viewport->WorkSize.y - kViewTop - kStatusBarHeight);
+    drawViewport(viewPos, viewSize);
     drawEditorTools();
     // The scene list, in the side panel's place until the editor's side panel comes.
     ImGui::SetNextWindowPos(
@@ -146,10 +154,7 @@ void App::drawEditor() {
         drawHierarchy();
     }
     ImGui::End();
-    // The view's place for the tutorial until the 3D view's window comes: between the toolbar
-    // and the status bar.
-    viewportRect = {ImVec2(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y),
-                    ImVec2(viewport->WorkSize.x - kSceneLeft, viewport->WorkSize.y - kStatusBarHeight)};
+    viewportRect = {viewPos, viewSize};
     drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
                   viewport->WorkSize.x, kStatusBarHeight);
     drawTutorial();

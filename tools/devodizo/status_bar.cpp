@@ -118,10 +118,10 @@ void App::drawStatusBar(float x, float y, float w, float h) {
         rightText(text, kBright);
     }
 
-    if (cursorValid) {
+    if (cursorOnGround) {
         char text[128];
-        std::snprintf(text, sizeof text, "X %.0f   Z %.0f   %s %.0f", static_cast<double>(cursorPos[0]),
-                      static_cast<double>(cursorPos[2]), ambrel::tr("Altura"), static_cast<double>(cursorPos[1]));
+        std::snprintf(text, sizeof text, "X %.0f   Z %.0f   %s %.0f", static_cast<double>(cursorPos.x),
+                      static_cast<double>(cursorPos.z), ambrel::tr("Altura"), static_cast<double>(cursorPos.y));
         rightText(text, kDim);
     }
 

@@ -42,6 +42,17 @@ void chip(const char* spanish, T& field, T value, ImVec2 size, bool sameLine) {
 
 }  // namespace
 
+const char* rampRefusal(const float low[3], const float high[3], double cellSize) {
+    const double length = std::hypot(high[0] - low[0], high[2] - low[2]);
+    const double rise = std::fabs(static_cast<double>(high[1]) - static_cast<double>(low[1]));
+    if (length < std::max(0.25 * cellSize, 25.0))
+        return "El final está demasiado cerca. Alarga la rampa y vuelve a hacer clic.";
+    if (rise < 5.0) return "Los dos extremos están a la misma altura. Elige una zona más alta.";
+    if (rise / length > 0.577)
+        return "La rampa es demasiado empinada. Aleja el extremo hasta que el rectángulo sea verde.";
+    return nullptr;
+}
+
 RampSlope rampSlope(const float start[3], const float hover[3]) {
     const double run = std::hypot(static_cast<double>(hover[0]) - start[0], static_cast<double>(hover[2]) - start[2]);
     const double rise = std::fabs(static_cast<double>(hover[1]) - start[1]);

@@ -10,6 +10,9 @@ struct RampSlope {
 };
 // Ends as (x, height, z).
 RampSlope rampSlope(const float start[3], const float hover[3]);
+// Why a ramp between the ends (x, height, z) is refused on a grid of `cellSize`: too short, level
+// or steeper than 30 degrees; null for a ramp that may be carved.
+const char* rampRefusal(const float low[3], const float high[3], double cellSize);
 
 // The brush-size slider's bounds, kept also for typed values.
 inline constexpr float kBrushSizeMin = 25.0f;

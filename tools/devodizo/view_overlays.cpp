@@ -52,9 +52,9 @@ void App::drawWorldGrid() {
 }
 
 void App::drawSnapGrid() {
-    if (!snapGridShown(config.snap, cursorValid, tool)) return;
-    const std::vector<Vec3> lines = snapGridLines(cursorPos[0], cursorPos[2], config.snapStep,
-                                                  GroundQuery(doc.doc, stageHeightGrid, propHeightGrid));
+    if (!snapGridShown(config.snap, cursorOnGround, tool)) return;
+    const std::vector<Vec3> lines =
+        snapGridLines(cursorPos.x, cursorPos.z, config.snapStep, GroundQuery(doc.doc, stageHeightGrid, propHeightGrid));
     previewShader.drawLines(lines, kSnapGridColour.data());
 }
 

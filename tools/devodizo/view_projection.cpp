@@ -113,6 +113,31 @@ bool GroundQuery::hasGroundAt(double x, double z) const {
     return value >= kFloorSolid;
 }
 
+namespace {
+
+// A point through the inverse view-projection, divided by w unless w is 0 or 1.
+Vec3 unproject(const Mat4& inverse, float x, float y, float z) {
+    float v[4];
+    for (int row = 0; row < 4; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        v[row] = inverse[r] * x + inverse[4 + r] * y + inverse[8 + r] * z + inverse[12 + r];
+    }
+    if (v[3] != 0.0f && v[3] != 1.0f) return {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+ViewRay viewRay(const OrbitCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size) {
+    const float nx = (pointer.x - corner.x) / size.x * 2.0f - 1.0f;
+    const float ny = 1.0f - (pointer.y - corner.y) / size.y * 2.0f;
+    const Mat4 inverse = mat4Inverse(mat4Mul(projectionMatrix(camera, aspect), lookAt(camera)));
+    const Vec3 from = unproject(inverse, nx, ny, -1.0f);
+    const Vec3 d = unproject(inverse, nx, ny, 1.0f) - from;
+    // A zero-length direction stays as it is rather than becoming not-a-number.
+    return {from, dot(d, d) > 0.0f ? normalize(d) : d};
+}
+
 bool GroundQuery::rayToGround(Vec3 origin, Vec3 direction, Vec3& out) const {
     constexpr float kParallel = 0.000001f;
     constexpr float kClose = 0.5f;
@@ -131,6 +156,49 @@ bool GroundQuery::rayToGround(Vec3 origin, Vec3 direction, Vec3& out) const {
     p.y = h;
     out = p;
     return doc_.minX <= p.x && p.x <= doc_.maxX && doc_.minZ <= p.z && p.z <= doc_.maxZ;
+}
+
+void steerCamera(OrbitCamera& camera, const CameraInput& input) {
+    constexpr float kZoomPerNotch = 0.88f;
+    constexpr float kOrbitPerPixel = 0.006f;
+    constexpr float kMinPitch = 0.08f;
+    constexpr float kMaxPitch = 1.55f;
+    if (input.live && input.wheel != 0.0f) {
+        const float factor = std::pow(kZoomPerNotch, input.wheel);
+        if (camera.topView) {
+            camera.orthoHalfHeight = std::max(100.0f, camera.orthoHalfHeight * factor);
+        } else {
+            camera.distance = std::max(80.0f, camera.distance * factor);
+        }
+    }
+    if (!input.hovered) return;
+    const float k = camera.topView ? 2.0f * camera.orthoHalfHeight / input.imageHeight : camera.distance * 0.0016f;
+    const float dx = input.dx;
+    const float dy = input.dy;
+    if (input.orbitDrag && !camera.topView) {
+        camera.yaw -= dx * kOrbitPerPixel;
+        camera.pitch = std::clamp(camera.pitch + dy * kOrbitPerPixel, kMinPitch, kMaxPitch);
+    }
+    if (input.panDrag || (camera.topView && input.orbitDrag)) {
+        if (camera.topView) {
+            camera.target[0] -= k * dx;
+            camera.target[2] -= k * dy;
+        } else {
+            const float c = std::cos(camera.yaw);
+            const float s = std::sin(camera.yaw);
+            camera.target[0] -= k * (dx * c + dy * s);
+            camera.target[2] -= k * (-dx * s + dy * c);
+        }
+    }
+    if (input.flying) {
+        const float speed = std::max(camera.distance, 400.0f) * (input.fast ? 3.0f : 1.0f) * input.seconds;
+        const float c = std::cos(camera.yaw);
+        const float s = std::sin(camera.yaw);
+        const float ahead = (input.forward ? 1.0f : 0.0f) - (input.back ? 1.0f : 0.0f);
+        const float side = (input.right ? 1.0f : 0.0f) - (input.left ? 1.0f : 0.0f);
+        camera.target[0] += speed * (-s * ahead + c * side);
+        camera.target[2] += speed * (-c * ahead - s * side);
+    }
 }
 
 void frameWholeMap(OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect) {

@@ -25,6 +25,14 @@ Mat4 projectionMatrix(const OrbitCamera& camera, float aspect);
 bool worldToScreen(const OrbitCamera& camera, float aspect, Vec3 world, ScreenPoint corner, ScreenPoint size,
                    ScreenPoint& out);
 
+// The pointer's ray into the world, from the near plane; a unit direction unless it has no length.
+struct ViewRay {
+    Vec3 origin;
+    Vec3 direction;
+};
+// Through the view image at corner with size, the pointer at `pointer`.
+ViewRay viewRay(const OrbitCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size);
+
 // The ground of one document; the grids are the stage's ground and the ground props'.
 class GroundQuery {
 public:
@@ -43,6 +51,23 @@ private:
     const GroundGrid& stage_;
     const GroundGrid& props_;
 };
+
+// What steers the view's camera in one frame, from the pointer and keys over the view image.
+struct CameraInput {
+    bool live = false;       // over the view, on no overlay, no tutorial: the wheel zooms
+    bool hovered = false;    // over the view and on no overlay: the buttons steer
+    float wheel = 0.0f;      // notches, positive away from the user
+    bool orbitDrag = false;  // the right button dragged past the drag threshold
+    bool panDrag = false;    // the middle button dragged
+    bool flying = false;     // the right button held
+    float dx = 0.0f;         // the pointer's movement this frame, pixels
+    float dy = 0.0f;
+    float imageHeight = 1.0f;
+    bool forward = false, back = false, left = false, right = false, fast = false;  // W S A D, Shift
+    float seconds = 0.0f;                                                           // the frame's time
+};
+// Zoom by 12 % a notch, orbit, pan with the ground under the pointer following it, and fly.
+void steerCamera(OrbitCamera& camera, const CameraInput& input);
 
 void frameWholeMap(OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect);
 // Looks at the last selected element from close by; nothing for an empty selection.

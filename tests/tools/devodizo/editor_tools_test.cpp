@@ -511,6 +511,30 @@ TEST_F(EditorToolsTest, StrokesPanelListsRouteHintsAndRemovesThemAsOneStep) {
     EXPECT_TRUE(app_.showRoutes);
 }
 
+TEST(RampSlope, ARampIsRefusedWhenTooShortLevelOrSteeperThanThirtyDegrees) {
+    const std::string tooClose = "El final está demasiado cerca. Alarga la rampa y vuelve a hacer clic.";
+    const std::string level = "Los dos extremos están a la misma altura. Elige una zona más alta.";
+    const std::string steep = "La rampa es demasiado empinada. Aleja el extremo hasta que el rectángulo sea verde.";
+    const struct {
+        float run;
+        float rise;
+        double cell;
+        std::string refusal;
+    } cases[] = {
+        {100, 57.7f, 50, ""},    {100, 57.8f, 50, steep},  // 0.577 of the run is still walkable
+        {100, -40, 50, ""},      {100, 4.9f, 50, level},   // either way up; a rise under 5 is level
+        {49, 20, 200, tooClose}, {51, 20, 200, ""},        // a quarter of the cell at least
+        {24, 10, 40, tooClose},  {26, 10, 40, ""},         // and never under 25
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.run << " " << c.rise << " " << c.cell);
+        const float low[3] = {10, 30, -20};
+        const float high[3] = {10 + c.run * 0.6f, 30 + c.rise, -20 - c.run * 0.8f};
+        const char* refusal = rampRefusal(low, high, c.cell);
+        EXPECT_EQ(refusal == nullptr ? std::string() : std::string(refusal), c.refusal);
+    }
+}
+
 TEST(RampSlope, ReadsRiseOverRun) {
     const struct {
         float run;

@@ -378,10 +378,10 @@ TEST_F(PreviewRender, TheViewsAidsAreDrawnOnlyWhenTheirConditionsHold) {
     const std::vector<Case> cases = {
         {"routes of another version", [&] { app.previewResult.generation = current + 1u; }, routes, false},
         {"routes of this version", [&] { app.previewResult.generation = current; }, routes, true},
-        {"snap grid without a cursor", [&] { app.cursorValid = false; }, snapGrid, false},
+        {"snap grid without a cursor", [&] { app.cursorOnGround = false; }, snapGrid, false},
         {"snap grid with the sculpt tool",
          [&] {
-             app.cursorValid = true;
+             app.cursorOnGround = true;
              app.tool = 3;
          },
          snapGrid, false},

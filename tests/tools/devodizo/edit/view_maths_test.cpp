@@ -86,6 +86,87 @@ TEST(ViewMathsTest, TopViewIgnoresDistanceAndYawAndKeepsMinusZUp) {
     EXPECT_NEAR(ahead.y, 1.0f, 1e-5f);
 }
 
+TEST(ViewMathsTest, TheViewRayStartsOnTheNearPlaceAndPointsThroughThePointer) {
+    OrbitCamera camera;
+    camera.target = {100.0f, 0.0f, -50.0f};
+    // The image's centre looks straight at the target.
+    const ViewRay centre = viewRay(camera, 2.0f, {400, 300}, {0, 100}, {800, 400});
+    const Vec3 toTarget = normalize(cameraTarget(camera) - cameraEye(camera));
+    EXPECT_NEAR(dot(centre.direction, toTarget), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::sqrt(dot(centre.origin - cameraEye(camera), centre.origin - cameraEye(camera))), 10.0f, 0.05f);
+    // In the top view every ray points straight down, from above the pointer's ground point.
+    camera.topView = true;
+    const ViewRay corner = viewRay(camera, 2.0f, {0, 100}, {0, 100}, {800, 400});
+    EXPECT_NEAR(corner.direction.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(corner.origin.x, 100.0f - camera.orthoHalfHeight * 2.0f, 0.5f);
+    EXPECT_NEAR(corner.origin.z, -50.0f - camera.orthoHalfHeight, 0.5f);
+}
+
+TEST(ViewMathsTest, TheCameraZoomsOrbitsPansAndFliesWithinItsLimits) {
+    struct Case {
+        const char* name;
+        bool topView;
+        CameraInput input;
+        OrbitCamera expected;  // only the fields this case changes differ from the default
+    };
+    const auto with = [](auto change) {
+        OrbitCamera camera;
+        change(camera);
+        return camera;
+    };
+    const OrbitCamera start;
+    const float k = start.distance * 0.0016f;
+    const float c = std::cos(start.yaw);
+    const float s = std::sin(start.yaw);
+    const Case cases[] = {
+        {"zoom in two notches", false, {.live = true, .wheel = 2.0f}, with([](OrbitCamera& o) {
+             o.distance = 3200.0f * 0.88f * 0.88f;
+         })},
+        {"zoom stops at 80", false, {.live = true, .wheel = 100.0f}, with([](OrbitCamera& o) { o.distance = 80.0f; })},
+        {"top view zoom stops at 100", true, {.live = true, .wheel = 100.0f}, with([](OrbitCamera& o) {
+             o.orthoHalfHeight = 100.0f;
+         })},
+        {"no zoom while not live", false, {.hovered = true, .wheel = 2.0f}, start},
+        {"orbit, pitch clamped",
+         false,
+         {.hovered = true, .orbitDrag = true, .dx = 10, .dy = 1000},
+         with([](OrbitCamera& o) {
+             o.yaw = -0.6f - 0.06f;
+             o.pitch = 1.55f;
+         })},
+        {"no orbit off the view", false, {.orbitDrag = true, .dx = 10, .dy = 10}, start},
+        {"pan", false, {.hovered = true, .panDrag = true, .dx = 10, .dy = 5}, with([&](OrbitCamera& o) {
+             o.target[0] = -k * (10 * c + 5 * s);
+             o.target[2] = -k * (-10 * s + 5 * c);
+         })},
+        {"top view pans with the right button",
+         true,
+         {.hovered = true, .orbitDrag = true, .dx = 10, .dy = 5, .imageHeight = 400},
+         with([](OrbitCamera& o) {
+             o.target[0] = -2.0f * 1800.0f / 400.0f * 10.0f;
+             o.target[2] = -2.0f * 1800.0f / 400.0f * 5.0f;
+         })},
+        {"fly forward and right, fast",
+         false,
+         {.hovered = true, .flying = true, .forward = true, .right = true, .fast = true, .seconds = 0.5f},
+         with([&](OrbitCamera& o) {
+             const float speed = 3200.0f * 3.0f * 0.5f;
+             o.target[0] = speed * (-s + c);
+             o.target[2] = speed * (-c - s);
+         })},
+    };
+    for (const Case& t : cases) {
+        OrbitCamera camera;
+        camera.topView = t.topView;
+        steerCamera(camera, t.input);
+        EXPECT_NEAR(camera.distance, t.expected.distance, 0.01f) << t.name;
+        EXPECT_NEAR(camera.orthoHalfHeight, t.expected.orthoHalfHeight, 0.01f) << t.name;
+        EXPECT_NEAR(camera.yaw, t.expected.yaw, 1e-5f) << t.name;
+        EXPECT_NEAR(camera.pitch, t.expected.pitch, 1e-5f) << t.name;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(camera.target[i], t.expected.target[i], 0.01f) << t.name << " " << i;
+    }
+}
+
 TEST(ViewMathsTest, InverseAndProductOfSpecialMatrices) {
     Mat4 zeroColumn = mat4Identity();
     zeroColumn[4] = zeroColumn[5] = zeroColumn[6] = zeroColumn[7] = 0.0f;

@@ -1,0 +1,336 @@
+// The editor's 3D view on a window-less Dear ImGui with a current GL context: the compiled stage
+// and the element models in the view's image, the model cache, and drops from a list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "maplib/document/map_json.h"
+#include "maplib/history/element_ref.h"
+#include "platform/file_tree.h"
+#include "platform/files.h"
+#include "tests/shell/scoped_env.h"
+#include "tests/support/environment_skip.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/common/gui_fixture.h"
+#include "tools/common/config.h"
+#include "tools/devodizo/app.h"
+#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/place_drag_payload.h"
+
+namespace am::test {
+namespace {
+
+namespace platform = ambrel::platform;
+using ambrel::test::Rgba;
+
+constexpr const char* kMissingProp = "objects/props/absent.mod";
+constexpr const char* kPresentProp = "objects/pellets/white1.mod";
+
+// One lasting empty map: a temporary one reads as uninitialised to the cross compiler.
+const ambrel::MapDoc& emptyMap() {
+    static const ambrel::MapDoc map;
+    return map;
+}
+
+class EditorViewTest : public GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        gl_ = ambrel::test::GlTestContext::instance();
+        if (gl_ == nullptr) {
+            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << ambrel::test::GlTestContext::failure();
+        }
+        ASSERT_TRUE(loadGl());
+        env_.set("APPDATA", path("appdata"));
+        env_.set("LOCALAPPDATA", path("local"));
+        setDisplaySize(800, 600);
+        app_.ticks = [this] { return now_; };
+    }
+
+    // The map, with the maker's assets, open in the editor and compiled.
+    void openCompiled(const ambrel::MapDoc& map) {
+        ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
+                                              path("assets")));
+        Config config;
+        config.assetsDir = path("assets");
+        ASSERT_TRUE(config.save());
+        const std::string file = path("maps/view/map.json");
+        platform::createDirectories(platform::parentDirectory(file));
+        const std::string text = ambrel::writeMapJson(map);
+        ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
+        std::string error;
+        ASSERT_TRUE(app_.init(file, error)) << error;
+        for (int i = 0; i < 3000 && app_.screen != 3; ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(app_.screen, 3);
+        for (int i = 0; i < 3000 && app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount);
+             ++i) {
+            step();
+        }
+        ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
+        step();
+    }
+    void step() {
+        now_ += 20;
+        frame(ui_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Rgba pixel(int x, int y) {
+        gl().glBindFramebuffer(GL_FRAMEBUFFER, app_.viewTarget.framebuffer);
+        const Rgba c = gl_->readPixel(x, y);
+        gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return c;
+    }
+    Rgba centre() { return pixel(app_.viewTarget.width / 2, app_.viewTarget.height / 2); }
+    // The marker's pink (1.0, 0.3, 0.8) under any light.
+    static bool pink(const Rgba& c) {
+        return c.r > 40 && std::abs(c.g - 0.3 * c.r) < 8 && std::abs(c.b - 0.8 * c.r) < 8;
+    }
+    void lookAtProp() {
+        app_.camera.target = {600.0f, 30.0f, 300.0f};
+        app_.camera.distance = 600.0f;
+    }
+
+    ambrel::test::GlTestContext* gl_ = nullptr;
+    ambrel::test::ScopedEnv env_;
+    std::uint64_t now_ = 1000;
+    App app_;
+    std::function<void()> ui_ = [this] { app_.frame(); };
+};
+
+TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStaysAPinkMarker) {
+    ambrel::MapDoc map;
+    map.name = "Vista";
+    map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
+    openCompiled(map);
+    ASSERT_NE(app_.stageModel, nullptr);
+
+    // The framed map's ground lies across the middle of the image, over a transparent background.
+    const int width = app_.viewTarget.width;
+    const int height = app_.viewTarget.height;
+    // Between the toolbar (92) and the tool options (328), the tool row (94) and the status bar (30).
+    EXPECT_EQ(width, 800 - 92 - 328);
+    EXPECT_EQ(height, 600 - 94 - 30);
+    EXPECT_FLOAT_EQ(app_.viewAspect(), static_cast<float>(width) / static_cast<float>(height));
+    int ground = 0;
+    int samples = 0;
+    for (int x = width / 4; x < width * 3 / 4; x += 20, ++samples) ground += pixel(x, height / 2).a > 0 ? 1 : 0;
+    EXPECT_EQ(ground, samples);
+    EXPECT_EQ(pixel(2, 2).a, 0);
+
+    ambrel::MapProp prop;
+    prop.asset = kMissingProp;
+    prop.pos = {600.0, 0.0, 300.0};
+    app_.doc.doc.props.push_back(prop);
+    app_.doc.touch();
+    lookAtProp();
+    step();
+    EXPECT_TRUE(pink(centre())) << centre();
+    EXPECT_EQ(app_.gpuModelErrors.count(kMissingProp), 1u);
+
+    // A failure is kept for the run: the file appearing later changes nothing.
+    const std::string file = app_.assetFilePath(kMissingProp);
+    platform::createDirectories(platform::parentDirectory(file));
+    ASSERT_TRUE(std::filesystem::copy_file(app_.assetFilePath(kPresentProp), file));
+    step();
+    EXPECT_TRUE(pink(centre())) << centre();
+    EXPECT_EQ(app_.gpuModelFor(kMissingProp), nullptr);
+}
+
+TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
+    openCompiled(emptyMap());
+    const auto model = app_.gpuModelFor(kPresentProp);
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->meshes.empty());
+    EXPECT_EQ(app_.gpuModelFor(kPresentProp), model);
+    EXPECT_EQ(app_.gpuModelErrors.count(kPresentProp), 0u);
+
+    // "map:" meshes are read from the map's folder and keyed by the file; ".." is refused unread.
+    const std::string mesh = path("maps/view/meshes/rock.mod");
+    platform::createDirectories(platform::parentDirectory(mesh));
+    ASSERT_TRUE(std::filesystem::copy_file(app_.assetFilePath(kPresentProp), mesh));
+    EXPECT_NE(app_.gpuModelFor("map:meshes/rock.mod"), nullptr);
+    EXPECT_EQ(app_.gpuModelCache.count(app_.assetFilePath("map:meshes/rock.mod")), 1u);
+    EXPECT_EQ(app_.assetFilePath("map:../view/meshes/rock.mod"), "");
+    EXPECT_EQ(app_.gpuModelFor("map:../view/meshes/rock.mod"), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors.count("map:../view/meshes/rock.mod"), 1u);
+}
+
+TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
+    openCompiled(emptyMap());
+    PlaceItem item;
+    item.kind = 12;
+    item.model = "enemies/chappy/chappy.mod";
+    item.id = "chappy";
+    const auto ui = [this, &item] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##list", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Chappy");
+        // The payload alone, so only the drop can arm the tool.
+        if (ImGui::BeginDragDropSource()) {
+            const PlacePayload payload = makePlacePayload(item);
+            ImGui::SetDragDropPayload(kPlacePayloadType, &payload, sizeof payload);
+            ImGui::EndDragDropSource();
+        }
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##list", "Chappy", ui, source));
+    drag(source, ImVec2(400, 300), ui, 6);
+    EXPECT_EQ(app_.tool, 1);
+    EXPECT_EQ(app_.place.kind, 12u);
+    EXPECT_EQ(app_.place.model, item.model);
+    EXPECT_EQ(app_.place.id, "chappy");
+    EXPECT_TRUE(app_.viewHovered);
+}
+
+TEST_F(EditorViewTest, AnAssetDroppedOnTheGroundIsTheNextPropAndHeadsTheSavedRecents) {
+    openCompiled(emptyMap());
+    std::string asset;
+    const auto ui = [this, &asset] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##assets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Asset");
+        if (ImGui::BeginDragDropSource()) {
+            ImGui::SetDragDropPayload("AM_ASSET", asset.c_str(), asset.size() + 1);
+            ImGui::EndDragDropSource();
+        }
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##assets", "Asset", ui, source));
+    const auto dropAt = [&](const std::string& path, ImVec2 to) {
+        asset = path;
+        drag(source, to, ui, 6);
+    };
+    for (int i = 0; i < 17; ++i) dropAt("objects/p" + std::to_string(i) + ".mod", ImVec2(400, 300));
+    dropAt("objects/p5.mod", ImVec2(400, 300));
+    EXPECT_EQ(app_.place.kind, 9u);
+    EXPECT_EQ(app_.place.model, "objects/p5.mod");
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    ASSERT_EQ(saved.recents.size(), 16u);
+    EXPECT_EQ(saved.recents[0], "objects/p5.mod");
+    EXPECT_EQ(saved.recents[1], "objects/p16.mod");
+    EXPECT_EQ(saved.recents.back(), "objects/p1.mod");
+    EXPECT_EQ(std::count(saved.recents.begin(), saved.recents.end(), "objects/p5.mod"), 1);
+
+    // Into the sky, past the map's edge: nothing.
+    dropAt("objects/sky.mod", ImVec2(400, 115));
+    EXPECT_EQ(app_.place.model, "objects/p5.mod");
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.recents[0], "objects/p5.mod");
+}
+
+TEST_F(EditorViewTest, TheSelectionIsOutlinedWhileSelectingAndPushRocksShowTheirPath) {
+    openCompiled(emptyMap());
+    ambrel::MapProp prop;
+    prop.asset = kMissingProp;
+    prop.pos = {600.0, 0.0, 300.0};
+    app_.doc.doc.props = {prop};
+    ambrel::MapConstruction rock;
+    rock.kind = "push_rock";
+    rock.x = -600;
+    rock.z = 300;
+    rock.face = 0;  // toward +z, down the top view
+    rock.push = 300;
+    app_.doc.doc.objects = {rock};
+    app_.doc.selection = {makeRef(ElementKind::Prop, 0)};
+    app_.camera.topView = true;
+    app_.camera.orthoHalfHeight = 200.0f;
+    const auto yellowNear = [this](float x, float z) {
+        // World units to the image's pixels: +x to the right, +z down, 200 units above the centre.
+        const int h = app_.viewTarget.height;
+        const float scale = static_cast<float>(h) / 400.0f;
+        const int px = app_.viewTarget.width / 2 + static_cast<int>(std::lround((x - app_.camera.target[0]) * scale));
+        const int py = h / 2 - static_cast<int>(std::lround((z - app_.camera.target[2]) * scale));
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const Rgba c = pixel(px + dx, py + dy);
+                if (c.r > 240 && c.g > 200 && c.g < 230 && c.b < 40) return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        int tool;
+        bool outlined;
+    };
+    for (const Case c : {Case{0, true}, Case{2, false}}) {
+        app_.tool = c.tool;
+        app_.camera.target = {600.0f, 0.0f, 300.0f};
+        step();
+        // The unmodelled prop's box, -30..30 across.
+        EXPECT_EQ(yellowNear(630.0f, 330.0f), c.outlined) << c.tool;
+        EXPECT_EQ(yellowNear(570.0f, 270.0f), c.outlined) << c.tool;
+        app_.camera.target = {-600.0f, 0.0f, 300.0f};
+        step();
+        EXPECT_TRUE(yellowNear(-600.0f, 450.0f)) << c.tool;
+        EXPECT_FALSE(yellowNear(-600.0f, 150.0f)) << c.tool;
+    }
+}
+
+TEST_F(EditorViewTest, PressesInTheViewPlaceThingsPickThemAndDrawWalls) {
+    setDisplaySize(1600, 1000);  // the view's middle clear of the scene list
+    openCompiled(emptyMap());
+    const ImVec2 centre(app_.viewRect.x + app_.viewRect.z / 2.0f, app_.viewRect.y + app_.viewRect.w / 2.0f);
+    const auto click = [this](ImVec2 at) { drag(at, at, ui_, 1); };
+    // The first run's tutorial keeps the tools from the view; this user has seen it.
+    app_.tutorialStep = -1;
+
+    // The Place tool puts its thing on the ground under the pointer and remembers it.
+    app_.tool = kToolPlace;
+    app_.place = PlaceItem{9, kPresentProp, ""};
+    click(centre);
+    ASSERT_TRUE(app_.viewHovered);
+    ASSERT_TRUE(app_.cursorOnGround);
+    ASSERT_EQ(app_.doc.doc.props.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.props[0].asset, kPresentProp);
+    ASSERT_FALSE(app_.config.placeRecents.empty());
+
+    // The Move tool picks what is under the pointer; a press on bare ground empties the selection.
+    app_.tool = kToolMove;
+    click(ImVec2(centre.x + 150.0f, centre.y));
+    EXPECT_TRUE(app_.doc.selection.empty());
+    click(centre);
+    ASSERT_EQ(app_.doc.selection.size(), 1u);
+    const ElementRef nearest = app_.doc.selection[0];
+    // Hidden things cannot be picked: with everything else hidden the press finds the new prop.
+    for (const ElementRef& ref : listElements(app_.doc.doc))
+        if (ref.kind != 9u) app_.hiddenList.push_back(ref);
+    click(ImVec2(centre.x + 150.0f, centre.y));
+    click(centre);
+    ASSERT_EQ(app_.doc.selection.size(), 1u);
+    EXPECT_EQ(app_.doc.selection[0].kind, 9u);
+    EXPECT_TRUE(nearest.kind == 9u || app_.isHidden(nearest));
+
+    // A wall drag builds a straight wall and selects it; a drag shorter than 30 builds none.
+    app_.tool = kToolWalls;
+    click(centre);
+    EXPECT_TRUE(app_.doc.doc.walls.empty());
+    drag(ImVec2(centre.x - 120.0f, centre.y), ImVec2(centre.x + 120.0f, centre.y), ui_, 4);
+    ASSERT_EQ(app_.doc.doc.walls.size(), 1u);
+    const ambrel::MapWall& wall = app_.doc.doc.walls[0];
+    EXPECT_FALSE(wall.arc);
+    EXPECT_GE(std::hypot(wall.bx - wall.ax, wall.bz - wall.az), 30.0);
+    EXPECT_DOUBLE_EQ(wall.height, app_.wallHeight);
+    ASSERT_EQ(app_.doc.selection.size(), 1u);
+    EXPECT_EQ(app_.doc.selection[0].kind, 10u);
+}
+
+}  // namespace
+}  // namespace am::test

@@ -1,0 +1,380 @@
+// The editor's 3D view: its window and off-screen image, the pointer ray and the ground under it,
+// the drops from the lists, the toasts, and the scene drawn into the image with the element
+// models, cached for the whole run by asset path.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "maplib/document/text_table.h"
+#include "maplib/gameformats/model_reader.h"
+#include "maplib/history/element_ref.h"
+#include "tools/common/imgui_compat.h"
+#include "tools/devodizo/app.h"
+#include "tools/devodizo/element_models.h"
+#include "tools/devodizo/minimap.h"
+#include "tools/devodizo/place_drag_payload.h"
+#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/terrain_carving.h"
+#include "tools/devodizo/view_projection.h"
+
+namespace am {
+
+namespace {
+
+constexpr const char* kAssetPayloadType = "AM_ASSET";
+constexpr std::string_view kMapAssetPrefix = "map:";
+constexpr std::string_view kCutAssetPrefix = "cut:";
+constexpr std::size_t kMaxRecents = 16;
+constexpr std::uint32_t kPropKind = static_cast<std::uint32_t>(ElementKind::Prop);
+constexpr float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kWhiteTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+// The view's background behind the transparent scene: sky, horizon, ground.
+constexpr ImU32 kSkyTop = IM_COL32(52, 68, 84, 255);
+constexpr ImU32 kHorizon = IM_COL32(74, 86, 92, 255);
+constexpr ImU32 kGroundBottom = IM_COL32(36, 44, 46, 255);
+constexpr float kHorizonAt = 0.55f;
+constexpr ImU32 kImageOutline = IM_COL32(75, 86, 77, 230);
+// Toasts rise from above the recent-placements bar while placing, else from near the bottom.
+constexpr float kToastBaselinePlacing = 92.0f;
+constexpr float kToastBaseline = 18.0f;
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+Mat4 scaled(const Mat4& m, float sx, float sy, float sz) {
+    Mat4 out = m;
+    for (int row = 0; row < 4; ++row) {
+        out[static_cast<std::size_t>(row)] *= sx;
+        out[static_cast<std::size_t>(4 + row)] *= sy;
+        out[static_cast<std::size_t>(8 + row)] *= sz;
+    }
+    return out;
+}
+
+Mat4 translated(const Mat4& m, float x, float y, float z) {
+    Mat4 out = m;
+    for (int row = 0; row < 4; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        out[12 + r] += m[r] * x + m[4 + r] * y + m[8 + r] * z;
+    }
+    return out;
+}
+
+Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), x, y, z); }
+
+Vec3 transformed(const Mat4& m, float x, float y, float z) {
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14]};
+}
+
+// The twelve edges of the box lo..hi in the frame of `m`, as point pairs.
+void addBoxEdges(std::vector<Vec3>& lines, const Mat4& m, Vec3 lo, Vec3 hi) {
+    Vec3 c[8];
+    for (int i = 0; i < 8; ++i) {
+        c[i] = transformed(m, (i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    }
+    for (int i = 0; i < 8; ++i) {
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if ((i & bit) == 0) {
+                lines.push_back(c[i]);
+                lines.push_back(c[i | bit]);
+            }
+        }
+    }
+}
+
+constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
+
+}  // namespace
+
+bool App::assetLocation(const std::string& path, std::string& folder, std::string& name) const {
+    if (startsWith(path, kMapAssetPrefix)) {
+        folder = docForCompile().folder;
+        name = path.substr(kMapAssetPrefix.size());
+    } else {
+        folder = config.assetsDir + "/dataDir";
+        name = path;
+    }
+    return !folder.empty() && name.find("..") == std::string::npos;
+}
+
+std::string App::assetFilePath(const std::string& path) const {
+    std::string folder, name;
+    return assetLocation(path, folder, name) ? folder + "/" + name : std::string();
+}
+
+std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
+    // Two maps may hold different meshes under the same "map:" name: those are keyed by file.
+    const std::string key = startsWith(path, kMapAssetPrefix) ? assetFilePath(path) : path;
+    if (const auto cached = gpuModelCache.find(key); cached != gpuModelCache.end()) return cached->second;
+    std::shared_ptr<GpuModel> gpu;
+    if (startsWith(path, kCutAssetPrefix)) {
+        // Pieces cut out of game stages come with the placement catalogue; none can be built yet.
+        gpuModelErrors[path] = "no se puede sacar el recorte";
+    } else {
+        ambrel::Model model;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        std::string folder, name;
+        if (!assetLocation(path, folder, name) || !readAssetFile(folder, nullptr, name, bytes)) {
+            gpuModelErrors[path] = "no se puede leer " + path;
+        } else if (!ambrel::parseModel(bytes.data(), bytes.size(), model, error)) {
+            gpuModelErrors[path] = error;
+        } else if (previewShader.program != 0) {
+            gpu = makeGpuModel(previewShader, model);
+        }
+    }
+    gpuModelCache[key] = gpu;
+    return gpu;
+}
+
+void App::drawElement(const ElementRef& ref, bool mirrored) {
+    const auto kind = static_cast<ElementKind>(ref.kind);
+    // The compiled stage shows walls and ponds.
+    if (kind == ElementKind::Wall || kind == ElementKind::Pond) return;
+    const GroundQuery ground = editContext().ground();
+    const Mat4 matrix = elementMatrix(doc.doc, ground, ref, mirrored);
+    Rgba tint = elementTint(doc.doc, ref);
+    tint[3] = mirrored ? 0.4f : 1.0f;
+    const std::string path = elementModelPath(doc.doc, ref);
+    const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
+    const bool secondPlayer = ref.index == 1;
+    if (model != nullptr) {
+        previewShader.drawModel(model->meshes, matrix.data(), tint.data());
+    } else if (kind == ElementKind::VsRocket || kind == ElementKind::Ship) {
+        const float body[4] = {kind == ElementKind::Ship ? 0.85f
+                               : secondPlayer            ? 0.25f
+                                                         : 0.95f,
+                               kind == ElementKind::Ship ? 0.85f
+                               : secondPlayer            ? 0.5f
+                                                         : 0.3f,
+                               kind == ElementKind::Ship ? 0.9f
+                               : secondPlayer            ? 1.0f
+                                                         : 0.25f,
+                               tint[3]};
+        const float nose[4] = {0.9f, 0.9f, 0.95f, tint[3]};
+        previewShader.drawCylinder(scaled(matrix, 45.0f, 150.0f, 45.0f).data(), body);
+        previewShader.drawCylinder(scaled(translated(matrix, 0.0f, 150.0f, 0.0f), 25.0f, 40.0f, 25.0f).data(), nose);
+    } else {
+        // A thing without a model, or whose model could not be read, still shows where it is.
+        const float marker[4] = {1.0f, 0.3f, 0.8f, tint[3]};
+        previewShader.drawCylinder(scaled(matrix, 30.0f, 60.0f, 30.0f).data(), marker);
+    }
+    if (ref.kind <= static_cast<std::uint32_t>(ElementKind::VsOnion)) {
+        const float radius = kind == ElementKind::VsRocket ? 160.0f : kind == ElementKind::VsGate ? 140.0f : 100.0f;
+        const float disc[4] = {secondPlayer ? 0.25f : 0.95f, secondPlayer ? 0.5f : 0.3f, secondPlayer ? 1.0f : 0.25f,
+                               0.85f};
+        const Mat4 at = translation(matrix[12], matrix[13] + 0.5f, matrix[14]);
+        previewShader.drawCylinder(scaled(at, radius, 2.0f, radius).data(), disc);
+    }
+}
+
+void App::drawPushPaths() {
+    const GroundQuery ground = editContext().ground();
+    constexpr float kRaise = 20.0f;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    std::vector<Vec3> lines;
+    const auto path = [&](double x, double z, double degrees, double distance) {
+        const double ex = x + distance * std::sin(degrees * kRadians);
+        const double ez = z + distance * std::cos(degrees * kRadians);
+        lines.push_back(
+            {static_cast<float>(x), static_cast<float>(ground.groundHeight(x, z)) + kRaise, static_cast<float>(z)});
+        lines.push_back(
+            {static_cast<float>(ex), static_cast<float>(ground.groundHeight(ex, ez)) + kRaise, static_cast<float>(ez)});
+    };
+    for (const ambrel::MapConstruction& object : doc.doc.objects) {
+        if (object.kind != "push_rock") continue;
+        path(object.x, object.z, object.face, object.push);
+        if (doc.doc.rotate180) path(-object.x, -object.z, object.face + 180.0, object.push);
+    }
+    if (!lines.empty()) previewShader.drawLines(lines, kOutlineColour);
+}
+
+void App::drawSelectionOutlines() {
+    const GroundQuery ground = editContext().ground();
+    std::vector<Vec3> lines;
+    for (const ElementRef& ref : doc.selection) {
+        if (!isValidRef(doc.doc, ref)) continue;
+        const auto kind = static_cast<ElementKind>(ref.kind);
+        if (kind == ElementKind::Wall) {
+            const ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(ref.index)];
+            const auto h = static_cast<float>(wall.height);
+            const auto t = static_cast<float>(wall.thickness);
+            for (const WallSegment& segment : wallSegments(wall)) {
+                const double mx = (segment.x0 + segment.x1) / 2.0;
+                const double mz = (segment.z0 + segment.z1) / 2.0;
+                const auto length = static_cast<float>(std::hypot(segment.x1 - segment.x0, segment.z1 - segment.z0));
+                const Mat4 m = segmentTransform(segment, static_cast<float>(ground.groundHeight(mx, mz)));
+                addBoxEdges(lines, m, {-length / 2.0f, 0.0f, -t / 2.0f}, {length / 2.0f, h, t / 2.0f});
+            }
+        } else if (kind == ElementKind::Pond) {
+            const ambrel::MapPond& pond = doc.doc.ponds[static_cast<std::size_t>(ref.index)];
+            constexpr int kSegments = 48;
+            const auto y = static_cast<float>(ground.groundHeight(pond.centerX, pond.centerZ)) + 3.0f;
+            const auto point = [&](int i) {
+                const double a = 2.0 * 3.14159265358979323846 * i / kSegments;
+                return Vec3{static_cast<float>(pond.centerX + pond.radiusX * std::cos(a)), y,
+                            static_cast<float>(pond.centerZ + pond.radiusZ * std::sin(a))};
+            };
+            for (int i = 0; i < kSegments; ++i) {
+                lines.push_back(point(i));
+                lines.push_back(point(i + 1));
+            }
+        } else {
+            const Mat4 m = elementMatrix(doc.doc, ground, ref, false);
+            const std::string path = elementModelPath(doc.doc, ref);
+            const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
+            const bool tall = kind == ElementKind::VsRocket || kind == ElementKind::Ship;
+            Vec3 lo{tall ? -45.0f : -30.0f, 0.0f, tall ? -45.0f : -30.0f};
+            Vec3 hi{tall ? 45.0f : 30.0f, tall ? 150.0f : 60.0f, tall ? 45.0f : 30.0f};
+            if (model != nullptr) {
+                lo = {model->boundsMin[0], model->boundsMin[1], model->boundsMin[2]};
+                hi = {model->boundsMax[0], model->boundsMax[1], model->boundsMax[2]};
+            }
+            addBoxEdges(lines, m, lo, hi);
+        }
+    }
+    if (!lines.empty()) previewShader.drawLines(lines, kOutlineColour);
+}
+
+void App::drawViewportScene(int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 view = lookAt(camera);
+    const Mat4 projection = projectionMatrix(camera, aspect);
+    previewShader.beginFrame(viewTarget, view.data(), projection.data(), kClear);
+    if (stageModel != nullptr) previewShader.drawModel(stageModel->meshes, mat4Identity().data(), kWhiteTint);
+    for (const ElementRef& ref : listElements(doc.doc)) {
+        if (std::find(hiddenList.begin(), hiddenList.end(), ref) != hiddenList.end()) continue;
+        drawElement(ref, false);
+        if (showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).symmetryCopy) drawElement(ref, true);
+    }
+    if (showWater) drawWaterSurface();
+    if (showRoutes) drawRoutes();
+    if (tool == kToolRelief || showSteepSlopes) drawSteepSlopes();
+    drawPushPaths();
+    if (tool == kToolMove) drawSelectionOutlines();
+    drawSnapGrid();
+    drawWorldGrid();
+    previewShader.endFrame();
+}
+
+void App::drawViewport(ImVec2 position, ImVec2 size) {
+    ImGui::SetNextWindowPos(position);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    const bool open = ImGui::Begin("##view", nullptr, kFlags);
+    ImGui::PopStyleVar();
+    if (!open) {
+        ImGui::End();
+        return;
+    }
+    viewRect = ImVec4(position.x, position.y, size.x, size.y);
+    const ImVec2 imagePos = ImGui::GetCursorScreenPos();
+    const ImVec2 available = ImGui::GetContentRegionAvail();
+    const int width = std::max(1, static_cast<int>(available.x));
+    const int height = std::max(1, static_cast<int>(available.y));
+    const ImVec2 imageSize(static_cast<float>(width), static_cast<float>(height));
+    viewImageAspect = static_cast<float>(width) / static_cast<float>(height);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const ViewRay ray =
+        viewRay(camera, viewImageAspect, {mouse.x, mouse.y}, {imagePos.x, imagePos.y}, {imageSize.x, imageSize.y});
+
+    // Without the shader (no GL entry points) the view shows its background only.
+    const bool rendered = previewShader.program != 0;
+    if (rendered) {
+        viewTarget.ensure(width, height);
+        drawViewportScene(width, height);
+    }
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 imageEnd(imagePos.x + imageSize.x, imagePos.y + imageSize.y);
+    if (camera.topView) {
+        list->AddRectFilledMultiColor(imagePos, imageEnd, kSkyTop, kSkyTop, kHorizon, kHorizon);
+    } else {
+        const float horizon = imagePos.y + imageSize.y * kHorizonAt;
+        list->AddRectFilledMultiColor(imagePos, ImVec2(imageEnd.x, horizon), kSkyTop, kSkyTop, kHorizon, kHorizon);
+        list->AddRectFilledMultiColor(ImVec2(imagePos.x, horizon), imageEnd, kHorizon, kHorizon, kGroundBottom,
+                                      kGroundBottom);
+    }
+    // The target is drawn bottom row first: shown flipped.
+    const ImTextureID texture =
+        rendered ? reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(viewTarget.texture)) : ImTextureID();
+    ImGui::Image(texture, imageSize, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+
+    // While a payload is dragged, the image counts as hovered although the source stays active.
+    const bool hovered =
+        ImGui::IsItemHovered() || (ImGui::GetDragDropPayload() != nullptr &&
+                                   ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem));
+    const GroundQuery ground = editContext().ground();
+    Vec3 hit;
+    cursorOnGround = hovered && ground.rayToGround(ray.origin, ray.direction, hit);
+    if (cursorOnGround) cursorPos = hit;
+
+    if (ImGui::BeginDragDropTarget()) {
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kAssetPayloadType)) {
+            const std::string_view bytes(static_cast<const char*>(payload->Data),
+                                         static_cast<std::size_t>(payload->DataSize));
+            const std::string asset(bytes.substr(0, bytes.find('\0')));
+            if (ground.rayToGround(ray.origin, ray.direction, hit)) {
+                place = PlaceItem{kPropKind, asset, ""};
+                std::erase(config.recents, asset);
+                config.recents.insert(config.recents.begin(), asset);
+                if (config.recents.size() > kMaxRecents) config.recents.resize(kMaxRecents);
+                config.save();
+            }
+        }
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kPlacePayloadType)) {
+            PlaceItem item;
+            // A drop off the ground still arms the Place tool, so the next click places it.
+            if (readPlacePayload(payload->Data, payload->DataSize, item)) {
+                place = std::move(item);
+                tool = kToolPlace;
+            }
+        }
+        ImGui::EndDragDropTarget();
+    }
+
+    list->AddRect(imagePos, imageEnd, kImageOutline);
+    // Over an overlay the pointer belongs to the overlay, not to the tools.
+    bool overOverlay = false;
+    MinimapPlacement minimap;
+    if (showMinimap &&
+        minimapPlacement(doc.doc.maxX - doc.doc.minX, doc.doc.maxZ - doc.doc.minZ, imagePos, imageSize, minimap))
+        drawMinimap(minimap.position, minimap.size.x, minimap.size.y, overOverlay);
+    viewHovered = hovered && !overOverlay;
+    handleViewportTools(ray, imagePos, imageSize);
+    drawViewToasts(imagePos, imageSize);
+    ImGui::End();
+}
+
+void App::drawViewToasts(ImVec2 imagePos, ImVec2 imageSize) {
+    const double now = clockSeconds();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float wrap = imageSize.x * 0.6f;
+    const float centre = imagePos.x + imageSize.x / 2.0f;
+    float y = imagePos.y + imageSize.y - (tool == kToolPlace ? kToastBaselinePlacing : kToastBaseline);
+    for (auto toast = toasts.rbegin(); toast != toasts.rend(); ++toast) {
+        if (toast->expiresAt < now) continue;
+        const char* text = toast->text.c_str();
+        const ImVec2 t = ImGui::CalcTextSize(text, nullptr, false, wrap);
+        const ImU32 fill = toast->level == 2   ? IM_COL32(150, 45, 40, 235)
+                           : toast->level == 1 ? IM_COL32(150, 110, 30, 235)
+                                               : IM_COL32(35, 110, 55, 235);
+        list->AddRectFilled(ImVec2(centre - t.x / 2.0f - 14.0f, y - t.y - 14.0f),
+                            ImVec2(centre + t.x / 2.0f + 14.0f, y), fill, 8.0f);
+        list->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(centre - t.x / 2.0f, y - t.y - 7.0f),
+                      IM_COL32(255, 255, 255, 255), text, nullptr, wrap);
+        y -= t.y + 22.0f;
+    }
+    std::erase_if(toasts, [now](const Toast& toast) { return toast.expiresAt < now; });
+}
+
+}  // namespace am
