@@ -5,22 +5,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "maplib/document/text_table.h"
 #include "platform/files.h"
 
 namespace ambrel::test {
-
-namespace {
-
-// The content's texts are compared in Spanish, the language they are written in.
-class SpanishTexts : public ::testing::Environment {
-public:
-    void SetUp() override { setLanguageSpanish(1); }
-};
-
-[[maybe_unused]] ::testing::Environment* const kSpanishTexts = ::testing::AddGlobalTestEnvironment(new SpanishTexts);
-
-}  // namespace
 
 void writeDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const std::size_t slash = path.rfind('/');
