@@ -538,7 +538,7 @@ constexpr TextPair kPairs[] = {
     {"1-9: herramientas · Ctrl+Z: deshacer · Ctrl+Y: rehacer · Ctrl+S: guardar · F5: probar · ", "1-9: tools · Ctrl+Z: undo · Ctrl+Y: redo · Ctrl+S: save · F5: test · "},
     {"Q / E: girar · Supr: borrar · Ctrl+D: duplicar · Ctrl+C / Ctrl+V: copiar y pegar · F: ver de cerca · T: vista desde arriba", "Q / E: rotate · Del: delete · Ctrl+D: duplicate · Ctrl+C / Ctrl+V: copy and paste · F: look closely · T: top view"},
     {"W: mover · E: girar · Q: giro por pasos · Supr: borrar · Ctrl+D: duplicar · F: ver de cerca · T: vista desde arriba", "W: move · E: rotate · Q: rotate in steps · Del: delete · Ctrl+D: duplicate · F: look closely · T: top view"},
-    {"W: mover · E: girar · R: escalar · Q: giro por pasos · Supr: borrar · Ctrl+D: duplicar · F: ver de cerca · T: vista desde arriba", "W: move · E: rotate · R: scale · Q: rotate in steps · Del: delete · Ctrl+D: duplicate · F: look closely · T: top view"},
+    {"W: mover · E: girar · R: escalar · Q: giro por pasos · Supr: borrar · Ctrl+D: duplicar · F: ver de cerca · T: vista desde arriba", "W: move · E: rotate · R: scale · Q: rotate in steps · Del: delete · Ctrl+D: duplicate · F: focus · T: top view"},
     {"Ver el tutorial otra vez", "Show the tutorial again"},
     {"Cambiar carpetas del juego", "Change game folders"},
     {"Recuperar copia automática", "Recover automatic backup"},

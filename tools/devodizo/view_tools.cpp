@@ -14,6 +14,7 @@
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/box_pick.h"
 #include "tools/devodizo/element_models.h"
+#include "tools/devodizo/list_orders.h"
 #include "tools/devodizo/terrain_carving.h"
 #include "tools/devodizo/terrain_options.h"
 #include "tools/devodizo/view_projection.h"
@@ -42,11 +43,7 @@ float snapped(float value, bool snap, float step) {
 bool App::pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle) {
     distance = -1.0f;
     const GroundQuery ground = editContext().ground();
-    struct Hit {
-        float distance;
-        ElementRef ref;
-    };
-    std::vector<Hit> hits;
+    std::vector<PickCandidate> hits;
     for (const ElementRef& ref : listElements(doc.doc)) {
         if (isHidden(ref) || isLocked(ref) || (config.ignoreDecorSelection && isDecoration(ref.kind))) continue;
         const auto kind = static_cast<ElementKind>(ref.kind);
@@ -94,8 +91,8 @@ bool App::pickElement(const ViewRay& ray, ElementRef& out, float& distance, int 
         if (best >= 0.0f) hits.push_back({best, ref});
     }
     if (hits.empty()) return false;
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
-    const Hit& hit = hits[static_cast<std::size_t>(std::max(cycle, 0)) % hits.size()];
+    sortPickCandidates(hits);
+    const PickCandidate& hit = hits[static_cast<std::size_t>(std::max(cycle, 0)) % hits.size()];
     out = hit.ref;
     distance = hit.distance;
     return true;
