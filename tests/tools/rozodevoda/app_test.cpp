@@ -5,7 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "tests/shell/scoped_env.h"
 #include "tests/support/anim_writer.h"
@@ -208,6 +215,88 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     ASSERT_EQ(app.noTint.size(), app.model.materials.size());
     EXPECT_EQ(app.noTint[0], 1);
 }
+
+TEST_F(ModelMakerAppTest, TheProjectFileKeepsTheMembersInKeyOrderAndAReopenReadsItBack) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.targetTris = 777;
+    app.placement.scale = 0.1f;
+    app.placement.quarter = 3;
+    app.placement.offsetY = 1.0f;
+    app.placement.symmetry = false;
+    app.placement.markersCustom = true;
+    app.placement.markers.points[4] = {0.25f, 1.5f, -2.0f};
+    app.textureMax = 512;
+    app.charName = "Pip Ñandú";
+    app.charAuthor = std::string("Ana\0hidden", 10);
+    app.target = 2;
+    app.noTint.assign(app.noTint.size(), 7);
+    app.saveProject();
+
+    const std::filesystem::path file =
+        std::filesystem::path(path("Load")) / "Models" / "Custom" / "vellick_project.json";
+    EXPECT_EQ(std::filesystem::path(app.projectFile()), file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+#ifdef _WIN32
+    EXPECT_EQ(lineEnd, "\r\n");
+#endif
+    EXPECT_EQ(text.rfind("{" + lineEnd + " \"addStem\": true," + lineEnd + " \"charAuthor\": \"Ana\",", 0), 0u) << text;
+    EXPECT_NE(text.find("\"charName\": \"Pip Ñandú\""), std::string::npos);
+    EXPECT_NE(text.find("\"scale\": 0.10000000149011612"), std::string::npos);
+    EXPECT_NE(text.find("\"offsetY\": 1.0"), std::string::npos);
+    std::size_t at = 0;
+    for (const char* key : {"addStem", "charAuthor", "charName", "lyingDown", "markers", "markersCustom", "noTint",
+                            "offsetY", "offsetZ", "quarter", "scale", "source", "straightenArms", "straightenLegs",
+                            "symmetry", "target", "targetTris", "textureMax", "useSkeleton"}) {
+        const std::size_t next = text.find(std::string("\"") + key + "\":", at);
+        ASSERT_NE(next, std::string::npos) << key;
+        at = next;
+    }
+    const nlohmann::json project = nlohmann::json::parse(text);
+    EXPECT_EQ(std::filesystem::path(project["source"].get<std::string>()), std::filesystem::path(path("cube.obj")));
+    EXPECT_EQ(project["target"], 2);
+    EXPECT_EQ(project["markers"].size(), 12u);
+    EXPECT_EQ(project["noTint"][0], 1);
+
+    // A reopen with no project handed over reads the working file.
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    EXPECT_EQ(app.targetTris, 777);
+    EXPECT_EQ(app.placement.scale, 0.1f);
+    EXPECT_EQ(app.placement.quarter, 3);
+    EXPECT_FALSE(app.placement.symmetry);
+    EXPECT_EQ(app.placement.markers.points[4], (mm::Vec3f{0.25f, 1.5f, -2.0f}));
+    EXPECT_EQ(app.textureMax, 512);
+    EXPECT_EQ(app.charName, "Pip Ñandú");
+    EXPECT_EQ(app.charAuthor, "Ana");
+    EXPECT_EQ(app.noTint[0], 1);
+}
+
+#ifndef _WIN32
+TEST_F(ModelMakerAppTest, AProjectWriteThatFailsKeepsTheOldFile) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    std::filesystem::create_directories(app.projectFolder());
+    writeText(app.projectFile(), "{\"source\": \"old\"}");
+    // A file-size limit far below the project's size: the write fails part way.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 40;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    app.saveProject();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    std::ifstream in(app.projectFile(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"source\": \"old\"}");
+}
+#endif
 
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
     writeGameFolder(path("assets"));

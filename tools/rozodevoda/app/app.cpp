@@ -440,7 +440,7 @@ void App::finishLoad() {
 }
 
 void App::restoreProject() {
-    const std::string text = pendingProject;  // the project file itself comes with its own screen
+    const std::string text = pendingProject.empty() ? readProjectFile() : pendingProject;
     pendingProject.clear();
     try {
         const nlohmann::json project = nlohmann::json::parse(text);

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,8 @@ PanelWidths panelWidths(float workWidth);
 
 // `text` cut to at most `limit` bytes without splitting a UTF-8 character.
 std::string cutUtf8(const std::string& text, std::size_t limit);
+// A project document as the project file holds it: one space a level, UTF-8 unescaped, LF lines.
+std::string projectText(const nlohmann::json& project);
 
 class App {
 public:
@@ -83,6 +86,14 @@ public:
     void buildModelMesh(GpuMesh& mesh, const std::vector<ambrel::Mtx34>* bones, bool restPositions, bool weightColours);
     void appendTipMesh(GpuMesh& mesh, const ambrel::Mtx34& joint, float xOffset, const std::array<float, 3>& colour);
     void uploadModelTextures();
+    // The project file: `Load/Models/Custom` of the game folder and `vellick_project.json` there
+    // (UTF-8), the document of the current members with `source` as given, its writer (the model's
+    // file) and the working file's bytes ("" when it cannot be read).
+    std::string projectFolder() const;
+    std::string projectFile() const;
+    nlohmann::json projectJson(const std::string& source) const;
+    void saveProject();
+    std::string readProjectFile() const;
     // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.

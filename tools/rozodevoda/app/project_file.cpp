@@ -1,0 +1,84 @@
+// The project file: what the user set up for one character, kept so the work can be picked up
+// again. One JSON object whose keys mirror the application's members.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/files.h"
+#include "tools/rozodevoda/app/app.h"
+
+namespace mm {
+namespace {
+
+constexpr const char* kProjectName = "vellick_project.json";
+constexpr std::size_t kProjectReadLimit = 16u << 20;  // far above any project; refuses a device or a huge file
+
+// A text buffer's content: up to its first zero byte.
+std::string bufferText(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+}  // namespace
+
+std::string projectText(const nlohmann::json& project) {
+    // One space a level, each array element on its own line, UTF-8 written as it is.
+    return project.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string App::projectFolder() const {
+    return am::toUtf8(am::pathFromUtf8(config.gameFolder()) / "Load" / "Models" / "Custom");
+}
+
+std::string App::projectFile() const { return am::toUtf8(am::pathFromUtf8(projectFolder()) / kProjectName); }
+
+nlohmann::json App::projectJson(const std::string& source) const {
+    nlohmann::json project = nlohmann::json::object();
+    project["source"] = source;
+    project["targetTris"] = targetTris;
+    project["scale"] = placement.scale;
+    project["quarter"] = placement.quarter;
+    project["lyingDown"] = placement.lyingDown;
+    project["offsetY"] = placement.offsetY;
+    project["offsetZ"] = placement.offsetZ;
+    project["useSkeleton"] = placement.useSkeleton;
+    project["straightenArms"] = placement.straightenArms;
+    project["straightenLegs"] = placement.straightenLegs;
+    project["symmetry"] = placement.symmetry;
+    project["markersCustom"] = placement.markersCustom;
+    project["textureMax"] = textureMax;
+    project["charName"] = bufferText(charName);
+    project["charAuthor"] = bufferText(charAuthor);
+    project["target"] = target;
+    project["addStem"] = placement.addStem;
+    nlohmann::json markers = nlohmann::json::array();
+    for (const Vec3f& point : placement.markers.points) markers.push_back({point[0], point[1], point[2]});
+    project["markers"] = std::move(markers);
+    nlohmann::json tint = nlohmann::json::array();
+    for (const std::uint8_t flag : noTint) tint.push_back(flag != 0 ? 1 : 0);
+    project["noTint"] = std::move(tint);
+    return project;
+}
+
+void App::saveProject() {
+    // Nothing is reported: the build goes on, and a failed write leaves the old file as it was
+    // (written whole through a replace, never truncated in place).
+    std::error_code ignored;
+    std::filesystem::create_directories(am::pathFromUtf8(projectFolder()), ignored);
+    std::string text = projectText(projectJson(model.path));
+    if (ambrel::platform::kTextLineEnd != "\n") {
+        std::string lines;
+        for (const char c : text) {
+            if (c == '\n')
+                lines += ambrel::platform::kTextLineEnd;
+            else
+                lines += c;
+        }
+        text = std::move(lines);
+    }
+    ambrel::platform::replaceFile(projectFile(), text.data(), text.size());
+}
+
+std::string App::readProjectFile() const {
+    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(projectFile(), kProjectReadLimit);
+    return read.status == ambrel::platform::BoundedReadStatus::ok ? read.text : std::string();
+}
+
+}  // namespace mm
