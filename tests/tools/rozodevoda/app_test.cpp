@@ -298,6 +298,70 @@ TEST_F(ModelMakerAppTest, AProjectWriteThatFailsKeepsTheOldFile) {
 }
 #endif
 
+TEST_F(ModelMakerAppTest, APackCarriesTheModelsFilesBelowSourceAndAProjectNamingTheCopy) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"work/hero/tex", "shared", "other"}) fs::create_directories(path(folder));
+    writeText(path("work/hero/hero.obj"), "v 0 0 0\n");
+    writeText(path("work/hero/tex/skin.png"), "skin");
+    writeText(path("shared/eyes.png"), "eyes");
+    writeText(path("other/eyes.png"), "other eyes");  // the same entry name: only the first is taken
+    writeText(path("work/hero/empty.png"), "");
+    writeText(path("work/hero/a:b.png"), "stream");  // a name no pack may hold
+    mm::App app;
+    app.model.path = path("work/hero/hero.obj");
+    app.model.sourceFiles = {app.model.path,
+                             path("work/hero/tex/skin.png"),
+                             path("shared/eyes.png"),
+                             path("other/eyes.png"),
+                             path("work/hero/empty.png"),
+                             path("work/hero/a:b.png"),
+                             path("work/hero/missing.png")};
+    // After a re-simplification the list comes from the full-detail import.
+    app.fullModel.sourceFiles = app.model.sourceFiles;
+    app.model.sourceFiles.resize(1);
+    std::vector<am::PackFile> files;
+    app.collectProjectFiles(files);
+    std::vector<std::string> names;
+    for (const am::PackFile& file : files) names.push_back(file.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"source/hero.obj", "source/tex/skin.png", "source/eyes.png", "project.json"}));
+    EXPECT_EQ(std::string(files[2].bytes.begin(), files[2].bytes.end()), "eyes");
+    const std::string text(files.back().bytes.begin(), files.back().bytes.end());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(text)["source"], "source/hero.obj");
+
+    // Without files only the project, with no source.
+    app.fullModel.sourceFiles.clear();
+    app.model.sourceFiles.clear();
+    app.collectProjectFiles(files);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(std::string(files[0].bytes.begin(), files[0].bytes.end()))["source"], "");
+}
+
+TEST_F(ModelMakerAppTest, FilesPastThePacksBudgetAreLeftOut) {
+    namespace fs = std::filesystem;
+    writeText(path("big.glb"), "");
+    writeText(path("texture.png"), "");
+    writeText(path("small.png"), "tiny");
+    fs::resize_file(path("big.glb"), 150u << 20);  // sparse: nothing is written to disk
+    fs::resize_file(path("texture.png"), 60u << 20);
+    mm::App app;
+    app.model.path = path("big.glb");
+    app.model.sourceFiles = {app.model.path, path("texture.png"), path("small.png")};
+    std::vector<am::PackFile> files;
+    app.collectProjectFiles(files);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, "source/big.glb");
+    EXPECT_EQ(files[0].bytes.size(), std::size_t{150} << 20);
+    EXPECT_EQ(files[1].name, "project.json");
+
+    // The model itself over the budget: the project's source is empty.
+    fs::resize_file(path("big.glb"), (200u << 20) + 1);
+    app.collectProjectFiles(files);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(std::string(files[0].bytes.begin(), files[0].bytes.end()))["source"], "");
+}
+
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
     writeGameFolder(path("assets"));
     mm::App& app = start();

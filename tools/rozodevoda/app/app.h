@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/characters/char_pack.h"
 #include "tools/common/config.h"
 #include "tools/rozodevoda/app/preview_renderer.h"
 #include "tools/rozodevoda/fit/game_anim.h"
@@ -26,7 +27,8 @@ inline constexpr int kTargetCaptain = 0;
 inline constexpr int kTargetAllBudlets = 4;
 inline constexpr std::int32_t kCaptainTriangles = 30000;
 inline constexpr std::int32_t kBudletTriangles = 1500;
-inline constexpr std::size_t kCharTextBytes = 40;  // a character's name or author, UTF-8
+inline constexpr std::size_t kCharTextBytes = 40;                // a character's name or author, UTF-8
+inline constexpr std::uint64_t kProjectFilesBudget = 209715200;  // model files a pack carries
 
 // The placement record of the project: the fit settings, the re-imported-model flag under its
 // project name and the texture limit.
@@ -94,6 +96,9 @@ public:
     nlohmann::json projectJson(const std::string& source) const;
     void saveProject();
     std::string readProjectFile() const;
+    // The files a pack carries to edit the character again: the model's files under "source/"
+    // (within the budget), then "project.json" naming the model's copy.
+    void collectProjectFiles(std::vector<am::PackFile>& files) const;
     // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.

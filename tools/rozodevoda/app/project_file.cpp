@@ -1,10 +1,12 @@
 // The project file: what the user set up for one character, kept so the work can be picked up
 // again. One JSON object whose keys mirror the application's members.
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/files.h"
+#include "tools/characters/char_pack.h"
 #include "tools/rozodevoda/app/app.h"
 
 namespace mm {
@@ -12,6 +14,24 @@ namespace {
 
 constexpr const char* kProjectName = "vellick_project.json";
 constexpr std::size_t kProjectReadLimit = 16u << 20;  // far above any project; refuses a device or a huge file
+
+// A path below `base` as '/'-separated UTF-8; "" when it cannot be taken. Both are made canonical
+// as far as they exist.
+std::string relativeName(const std::filesystem::path& file, const std::filesystem::path& base) {
+    std::error_code error;
+    const std::filesystem::path relative = std::filesystem::relative(file, base, error);
+    if (error) return {};
+    std::string name;
+    try {
+        for (const std::filesystem::path& part : relative) {
+            if (!name.empty()) name += '/';
+            name += am::toUtf8(part);
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return name;
+}
 
 // A text buffer's content: up to its first zero byte.
 std::string bufferText(const std::string& text) { return text.substr(0, text.find('\0')); }
@@ -74,6 +94,35 @@ void App::saveProject() {
         text = std::move(lines);
     }
     ambrel::platform::replaceFile(projectFile(), text.data(), text.size());
+}
+
+void App::collectProjectFiles(std::vector<am::PackFile>& files) const {
+    files.clear();
+    const std::filesystem::path base = am::pathFromUtf8(model.path).parent_path();
+    const std::vector<std::string>& sources = fullModel.sourceFiles.empty() ? model.sourceFiles : fullModel.sourceFiles;
+    std::vector<std::string> taken;
+    std::uint64_t total = 0;
+    std::string source;
+    for (const std::string& path : sources) {
+        const std::filesystem::path file = am::pathFromUtf8(path);
+        std::string relative = relativeName(file, base);
+        if (relative.empty() || relative.rfind("..", 0) == 0 || !am::isSafeRelativeName(relative))
+            relative = am::toUtf8(file.filename());
+        const std::string name = "source/" + relative;
+        if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
+        if (!am::isSafeRelativeName(name)) continue;
+        // Never read past the budget: a file that would exceed it ends the list.
+        const ambrel::platform::BoundedRead read =
+            ambrel::platform::readRegularFile(path, static_cast<std::size_t>(kProjectFilesBudget - total));
+        if (read.status == ambrel::platform::BoundedReadStatus::tooLarge) break;
+        if (read.status != ambrel::platform::BoundedReadStatus::ok || read.text.empty()) continue;
+        total += read.text.size();
+        if (path == model.path) source = name;
+        files.push_back({name, am::Bytes(read.text.begin(), read.text.end())});
+        taken.push_back(name);
+    }
+    const std::string text = projectText(projectJson(source));
+    files.push_back({"project.json", am::Bytes(text.begin(), text.end())});
 }
 
 std::string App::readProjectFile() const {
