@@ -99,6 +99,8 @@ public:
     // The files a pack carries to edit the character again: the model's files under "source/"
     // (within the budget), then "project.json" naming the model's copy.
     void collectProjectFiles(std::vector<am::PackFile>& files) const;
+    // The portrait as PNG bytes; false (and `out` empty) when none could be made.
+    bool renderPortrait(std::vector<std::uint8_t>& out);
     // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.
