@@ -362,6 +362,70 @@ TEST_F(ModelMakerAppTest, FilesPastThePacksBudgetAreLeftOut) {
     EXPECT_EQ(nlohmann::json::parse(std::string(files[0].bytes.begin(), files[0].bytes.end()))["source"], "");
 }
 
+TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTheUserSays) {
+    writeGameFolder(path("assets"));
+    am::test::ScriptedDialogs dialogs;
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.charName = "";
+    app.charAuthor = "Ana";
+    am::CharPack pack;
+    std::string error;
+    ASSERT_TRUE(app.buildCharacter(pack, error)) << error;
+    EXPECT_EQ(pack.info.name, "Custom");
+    EXPECT_EQ(pack.info.target, "captain");
+    EXPECT_EQ(pack.info.skeleton, "vellick");
+    ASSERT_EQ(pack.info.id.size(), 11u);
+    EXPECT_EQ(pack.info.id.rfind("custom-", 0), 0u);
+    EXPECT_EQ(pack.model.size() > 20 ? std::string(pack.model.begin(), pack.model.begin() + 4) : "", "AHM1");
+    ASSERT_FALSE(pack.project.empty());
+    EXPECT_EQ(pack.project.front().name, "source/cube.obj");
+    EXPECT_EQ(pack.project.back().name, "project.json");
+    // The same name and author give the same id, another author another; an edited character keeps its own.
+    am::CharPack again;
+    ASSERT_TRUE(app.buildCharacter(again, error));
+    EXPECT_EQ(again.info.id, pack.info.id);
+    app.charAuthor = "Bea";
+    ASSERT_TRUE(app.buildCharacter(again, error));
+    EXPECT_NE(again.info.id, pack.info.id);
+    app.editId = "hero-1a2b";
+    app.target = mm::kTargetAllBudlets;
+    ASSERT_TRUE(app.buildCharacter(again, error));
+    EXPECT_EQ(again.info.id, "hero-1a2b");
+    EXPECT_EQ(again.info.target, "budlet_all");
+    EXPECT_EQ(again.info.skeleton, "budlet");
+    app.editId.clear();
+    app.target = mm::kTargetCaptain;
+    app.charAuthor = "Ana";
+
+    // A cancelled folder leaves the status, but the build's project file stands.
+    std::filesystem::remove(app.projectFile());
+    app.setStatus("before", false);
+    app.exportPack();
+    EXPECT_EQ(app.status, "before");
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].title, "Free Ambrel - Folder to save the character in");
+    EXPECT_TRUE(std::filesystem::exists(app.projectFile()));
+
+    std::filesystem::create_directories(path("out"));
+    dialogs.answer(path("out"));
+    app.exportPack();
+    const std::string file = am::toUtf8(am::pathFromUtf8(path("out")) / (pack.info.id + ".ambrelchar"));
+    EXPECT_EQ(app.status, "Exported: " + file + " (install it from the launcher: Characters button).");
+    EXPECT_FALSE(app.statusIsError);
+    am::CharPack read;
+    ASSERT_TRUE(am::readCharPack(file, read, error)) << error;
+    EXPECT_EQ(read.info.name, "Custom");
+    EXPECT_EQ(read.model, pack.model);
+
+    // A model with errors exports nothing.
+    app.checksPending = false;
+    app.checks.messages.push_back({2, "too big"});
+    app.exportPack();
+    EXPECT_EQ(app.status, "Could not export: the model has errors (in red)");
+    EXPECT_TRUE(app.statusIsError);
+}
+
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
     writeGameFolder(path("assets"));
     mm::App& app = start();

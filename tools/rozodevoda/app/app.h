@@ -101,6 +101,10 @@ public:
     void collectProjectFiles(std::vector<am::PackFile>& files) const;
     // The portrait as PNG bytes; false (and `out` empty) when none could be made.
     bool renderPortrait(std::vector<std::uint8_t>& out);
+    // One build into `pack` (false with the reason when the model has errors) and its export as
+    // a .ambrelchar file in a folder the user picks, reported in the status line.
+    bool buildCharacter(am::CharPack& pack, std::string& error);
+    void exportPack();
     // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.

@@ -16,6 +16,7 @@ constexpr int kPortraitSize = 256;
 
 bool App::renderPortrait(std::vector<std::uint8_t>& out) {
     out.clear();
+    if (!previewBuilt()) return false;  // a window-less run has no renderer to draw with
     GpuMesh mesh;
     buildModelMesh(mesh, nullptr, false, false);
     OrbitCamera camera;
