@@ -14,6 +14,7 @@
 #include <csignal>
 #endif
 
+#include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/texture_writer.h"
@@ -21,6 +22,7 @@
 #include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/common/config.h"
+#include "tools/common/game_finder.h"
 
 namespace {
 
@@ -424,6 +426,85 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     app.exportPack();
     EXPECT_EQ(app.status, "Could not export: the model has errors (in red)");
     EXPECT_TRUE(app.statusIsError);
+}
+
+TEST_F(ModelMakerAppTest, ACaptainInstallsIntoTheSelectorOnceAndAPackBeforeTheGameIsFoundChangesNothing) {
+    {
+        mm::App& app = start();
+        ASSERT_FALSE(app.referenceReady);
+        app.installPack(path("some.ambrelchar"));
+        EXPECT_EQ(app.status, "Choose the game folder first.");
+        EXPECT_TRUE(app.statusIsError);
+    }
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.charName = "Pip";
+    app.charAuthor = "Ana";
+    for (int time = 0; time < 2; ++time) {
+        app.installCharacter();
+        EXPECT_EQ(app.status, "\"Pip\" is now in the game's captain selector.");
+        EXPECT_FALSE(app.statusIsError);
+    }
+    ASSERT_EQ(app.installed.size(), 1u);
+    EXPECT_EQ(app.installed[0].name, "Pip");
+    EXPECT_EQ(app.installedAll.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(app.installed[0].folder) / "model.ahm"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(app.installed[0].folder) / "project" / "project.json"));
+    // A Budlet target lists the Budlet models, none yet.
+    app.setTarget(2);
+    settle();
+    EXPECT_TRUE(app.installed.empty());
+    EXPECT_EQ(app.installedAll.size(), 1u);
+}
+
+#ifdef AMBREL_STUB_GAME_EXE
+TEST_F(ModelMakerAppTest, ABudletModelIsSelectedByTheGameColourByColourUntilARunFails) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.setTarget(mm::kTargetAllBudlets);
+    settle();
+    app.charName = "Pip";
+    app.config.gameExe = AMBREL_STUB_GAME_EXE;
+    env_.set("STUB_RECORD_FILE", path("record.txt"));
+    app.installCharacter();
+    EXPECT_EQ(app.status, "\"Pip\" installed and selected: the all three Budlet use it now.");
+    EXPECT_FALSE(app.statusIsError);
+    ASSERT_EQ(app.installed.size(), 1u);
+    const std::string id = app.installed[0].id;
+    std::ifstream first(path("record.txt"));
+    const std::string runs((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(runs, "red " + id + "\nyellow " + id + "\nblue " + id + "\n");
+
+    std::filesystem::remove(path("record.txt"));
+    env_.set("STUB_FAIL_COLOUR", "yellow");
+    app.installCharacter();
+    EXPECT_EQ(app.status, "Installed, but it could not be selected: exit status 1");
+    EXPECT_TRUE(app.statusIsError);
+    EXPECT_EQ(app.installed.size(), 1u);  // installed and listed all the same
+    std::ifstream second(path("record.txt"));
+    const std::string failed((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(failed, "red " + id + "\nyellow " + id + "\n");
+
+    // No program anywhere: installed, to be picked in the game.
+    if (am::findGameExe().empty()) {
+        app.config.gameExe = path("gone.exe");
+        app.installCharacter();
+        EXPECT_EQ(app.status, "Installed. Pick it in the game: Options > Graphics > Budlet models.");
+        EXPECT_FALSE(app.statusIsError);
+    }
+}
+#endif
+
+TEST(ModelMakerColoursTest, EachBudletTargetHasItsColourWordInBothLanguages) {
+    ambrel::setLanguageSpanish(1);
+    EXPECT_EQ(mm::colourName("budlet_blue"), "azules");
+    EXPECT_EQ(mm::colourName("budlet_all"), "los tres");
+    ambrel::setLanguageSpanish(0);
+    EXPECT_EQ(mm::colourName("budlet_red"), "red");
+    EXPECT_EQ(mm::colourName("budlet_yellow"), "yellow");
+    EXPECT_EQ(mm::colourName("captain"), "");
 }
 
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {

@@ -269,7 +269,7 @@ void App::drawGameFolderDialog() {
 
 void App::openDropped(const std::string& path) {
     if (lowerExtension(path) == ".ambrelchar") {
-        // Installing character packs comes with the installed-characters screens.
+        installPack(path);
         return;
     }
     editId.clear();
@@ -291,6 +291,7 @@ void App::setTarget(int newTarget) {
     placement.budletTarget = target != kTargetCaptain;
     if ((old == kTargetCaptain) != (target == kTargetCaptain))
         targetTris = target == kTargetCaptain ? kCaptainTriangles : kBudletTriangles;
+    refreshInstalled();
     if (modelLoaded) {
         ensureStemMaterial();
         autoOrient(model, reference, placement);
@@ -543,6 +544,7 @@ bool App::loadReference(std::string& error) {
     for (std::size_t i = 0; i < animations.size(); ++i)
         if (!listed[i]) animOrder.push_back(static_cast<int>(i));
     referenceReady = true;
+    refreshInstalled();
     frameView();
     return true;
 }

@@ -46,6 +46,8 @@ PanelWidths panelWidths(float workWidth);
 
 // `text` cut to at most `limit` bytes without splitting a UTF-8 character.
 std::string cutUtf8(const std::string& text, std::size_t limit);
+// The colour word of a Budlet model's target in the interface language; "" for a captain.
+std::string colourName(const std::string& target);
 // A project document as the project file holds it: one space a level, UTF-8 unescaped, LF lines.
 std::string projectText(const nlohmann::json& project);
 
@@ -105,6 +107,12 @@ public:
     // a .ambrelchar file in a folder the user picks, reported in the status line.
     bool buildCharacter(am::CharPack& pack, std::string& error);
     void exportPack();
+    // The installed lists, installing the built character (a Budlet model then selected by the
+    // game), selecting a just-installed Budlet model, and installing a pack made elsewhere.
+    void refreshInstalled();
+    void installCharacter();
+    void installBudletModel(const am::CharPack& pack);
+    void installPack(const std::string& path);
     // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.
@@ -155,6 +163,9 @@ public:
     std::string editName;
     bool editingLegacy = false;
     std::string pendingProject;
+    std::vector<am::CharacterInfo> installed;     // of the current target kind
+    std::vector<am::CharacterInfo> installedAll;  // captains, then Budlet models
+    std::string removeId;
     std::string status;
     bool statusIsError = false;
     bool quitRequested = false;
