@@ -1,6 +1,7 @@
 #include "tools/rozodevoda/app/app.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -505,6 +506,134 @@ TEST(ModelMakerColoursTest, EachBudletTargetHasItsColourWordInBothLanguages) {
     EXPECT_EQ(mm::colourName("budlet_red"), "red");
     EXPECT_EQ(mm::colourName("budlet_yellow"), "yellow");
     EXPECT_EQ(mm::colourName("captain"), "");
+}
+
+TEST_F(ModelMakerAppTest, TheStepPanelOffersOnlyTheSourceStepUntilAModelIsLoaded) {
+    writeGameFolder(path("assets"));
+    setDisplaySize(1500, 880);
+    mm::App& app = start();
+    app.showStart = false;
+    const auto ui = [&] { app.frame(); };
+    frame(ui);  // new windows take the focus in the frame after they first appear
+    frame(ui);
+    ImVec2 at;
+    EXPECT_TRUE(findItem("##panel", "Open 3D model…", ui, at));
+    EXPECT_FALSE(findItem("##panel", "Next", ui, at));
+    app.step = 3;
+    EXPECT_FALSE(findItem("##panel", "Next", ui, at));
+    EXPECT_FALSE(findItem("##panel", "Open 3D model…", ui, at));
+
+    app.loadModel(path("cube.obj"), false);
+    settle();
+    app.step = 4;
+    EXPECT_TRUE(findItem("##panel", "Go to publish", ui, at));
+    ASSERT_TRUE(click("##panel", "Go to publish", ui));
+    EXPECT_EQ(app.step, 5);
+    EXPECT_TRUE(findItem("##panel", "Install as a new character", ui, at));
+    EXPECT_TRUE(findItem("##panel", "Previous", ui, at));
+}
+
+TEST_F(ModelMakerAppTest, TheScaleMovesTheDotsWithTheBodyAndTheTextureChoiceShowsItsSize) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    const float floor = app.reference.boundsMin[1];
+    app.placement.scale = 1.0f;
+    app.placement.markers.points[3] = {2.0f, floor + 5.0f, -1.0f};
+    app.refitPending = false;
+    app.setPlacementScale(2.0f);
+    EXPECT_EQ(app.placement.markers.points[3], (mm::Vec3f{4.0f, floor + 10.0f, -2.0f}));
+    EXPECT_TRUE(app.refitPending);
+    app.placement.scale = 0.0f;  // a scale of 0 divides by 0.001
+    app.setPlacementScale(0.001f);
+    EXPECT_FLOAT_EQ(app.placement.markers.points[3][0], 4.0f);
+    for (const auto& [limit, choice] :
+         std::vector<std::pair<int, int>>{{256, 0}, {512, 0}, {700, 1}, {1024, 1}, {1500, 2}})
+        EXPECT_EQ(mm::textureChoice(limit), choice) << limit;
+}
+
+TEST_F(ModelMakerAppTest, ThePublishStepExportsAndRemovingABudletModelKeepsTheCaptainOfThatName) {
+    writeGameFolder(path("assets"));
+    setDisplaySize(1500, 880);
+    am::test::ScriptedDialogs dialogs;
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.showStart = false;
+    app.step = 5;
+    app.charName = "Pip";
+    app.charAuthor = "Ana";
+    const auto ui = [&] { app.frame(); };
+    frame(ui);  // the checks run in an idle frame
+    std::filesystem::create_directories(path("out"));
+    dialogs.answer(path("out"));
+    ASSERT_TRUE(click("##panel", "Export .ambrelchar file…", ui));
+    EXPECT_EQ(app.status.rfind("Exported: ", 0), 0u) << app.status;
+    ASSERT_TRUE(click("##panel", "Install as a new character", ui));
+    EXPECT_EQ(app.status, "\"Pip\" is now in the game's captain selector.");
+    ASSERT_EQ(app.installed.size(), 1u);
+    const std::string id = app.installed[0].id;
+
+    // The same name and author as a red Budlet model: the same id in the other folder.
+    app.setTarget(1);
+    settle();
+    app.config.gameExe = path("no-game.exe");
+    frame(ui);
+    if (am::findGameExe().empty()) {
+        ASSERT_TRUE(click("##panel", "Install and use now", ui));
+        ASSERT_EQ(app.installed.size(), 1u);
+        EXPECT_EQ(app.installed[0].id, id);
+        ImVec2 at;
+        EXPECT_TRUE(findItem("##panel", "Install a character (.ambrelchar)…", ui, at));
+        ASSERT_TRUE(clickScoped("##panel", {id.c_str(), "Remove"}, ui));
+        frame(ui);
+        // The confirmation is a popup of the entry's own id scope.
+        const ImGuiWindow* panel = ImGui::FindWindowByName("##panel");
+        ASSERT_NE(panel, nullptr);
+        char popup[32];
+        std::snprintf(popup, sizeof popup, "##Popup_%08x",
+                      ImHashStr("##removechar", 0, ImHashStr(id.c_str(), 0, panel->ID)));
+        ASSERT_TRUE(click(popup, "Yes, remove", ui));
+        EXPECT_EQ(app.status, "Removed: Pip");
+        EXPECT_TRUE(app.installed.empty());
+        ASSERT_EQ(app.installedAll.size(), 1u);
+        EXPECT_EQ(app.installedAll[0].target, "captain");
+    }
+}
+
+TEST_F(ModelMakerAppTest, ACharacterReopensFromItsProjectOrElseFromItsModelKeepingItsRecordsName) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.charName = "Pip";
+    app.charAuthor = "Ana";
+    app.targetTris = 1234;
+    app.installCharacter();
+    ASSERT_EQ(app.installed.size(), 1u);
+    const am::CharacterInfo pip = app.installed[0];
+
+    // With its project: the original model with every setting.
+    app.openProject(pip.folder, pip, false);
+    EXPECT_FALSE(app.modelLoaded);
+    settle();
+    EXPECT_EQ(app.model.format, "OBJ");
+    EXPECT_EQ(app.targetTris, 1234);
+    EXPECT_EQ(app.editId, pip.id);
+    EXPECT_EQ(app.charName, "Pip");
+    EXPECT_EQ(app.status, "Editing \"Pip\": installing replaces it.");
+
+    // A source leaving the project folder, then no project at all: the built model, the record's name.
+    const std::filesystem::path project = std::filesystem::path(pip.folder) / "project";
+    writeText((project / "project.json").string(), "{\"source\": \"../model.ahm\"}");
+    app.openProject(pip.folder, pip, false);
+    settle();
+    EXPECT_EQ(app.model.format, "AHM");
+    EXPECT_EQ(app.charName, "Pip");
+    std::filesystem::remove_all(project);
+    app.openProject(pip.folder, pip, false);
+    settle();
+    EXPECT_EQ(app.model.format, "AHM");
+    EXPECT_EQ(app.charName, "Pip");
+    EXPECT_EQ(app.charAuthor, "Ana");
 }
 
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {

@@ -74,6 +74,16 @@ const char* referenceFile(int target) {
     }
 }
 
+}  // namespace
+
+std::string animationDisplayName(const GameAnim& animation) {
+    for (const AnimName& row : kAnimNames)
+        if (animation.shortName == row.key) return isSpanish() ? row.spanish : row.english;
+    return animation.shortName;
+}
+
+namespace {
+
 std::string fileName(const std::string& path, bool withExtension) {
     const std::filesystem::path native = am::pathFromUtf8(path);
     return am::toUtf8(withExtension ? native.filename() : native.stem());
@@ -190,10 +200,7 @@ void App::drawWorkflow() {
     if (panel("##workflow", ImVec2(origin.x, origin.y + kTopBarHeight), ImVec2(widths.left, below))) {
     }
     ImGui::End();
-    if (panel("##steppanel", ImVec2(origin.x + size.x - widths.right, origin.y + kTopBarHeight),
-              ImVec2(widths.right, below))) {
-    }
-    ImGui::End();
+    drawStepPanel(origin.x + size.x - widths.right, origin.y + kTopBarHeight, widths.right, below);
     drawViewport(origin.x + widths.left, origin.y + kTopBarHeight, size.x - widths.left - widths.right, below);
 }
 
@@ -400,7 +407,8 @@ void App::finishLoad() {
     model = std::move(jobResult);
     fullModel = std::move(jobFullModel);
     modelLoaded = true;
-    charName = cutUtf8(fileName(path, false), kCharTextBytes);
+    // A character being edited keeps the name of its record: its model file is only "model".
+    if (editId.empty() && !editingLegacy) charName = cutUtf8(fileName(path, false), kCharTextBytes);
     placement = Placement{};
     placement.useSkeleton = model.hasSkeleton;
     placement.budletTarget = target != kTargetCaptain;

@@ -46,6 +46,12 @@ PanelWidths panelWidths(float workWidth);
 
 // `text` cut to at most `limit` bytes without splitting a UTF-8 character.
 std::string cutUtf8(const std::string& text, std::size_t limit);
+// The texture-size entry shown for a limit: 0 up to 512, 1 up to 1024, else 2 (2048).
+int textureChoice(std::int32_t textureMax);
+// A wrapped line in the style's disabled-text colour.
+void drawHint(const std::string& text);
+// An animation's name in the interface language (the stored name when the table has none).
+std::string animationDisplayName(const GameAnim& animation);
 // The colour word of a Budlet model's target in the interface language; "" for a captain.
 std::string colourName(const std::string& target);
 // A project document as the project file holds it: one space a level, UTF-8 unescaped, LF lines.
@@ -113,6 +119,18 @@ public:
     void installCharacter();
     void installBudletModel(const am::CharPack& pack);
     void installPack(const std::string& path);
+    // The sixth step's panel, and removing one listed installed character.
+    void drawPublish();
+    void removeListed(const am::CharacterInfo& entry);
+    // Reopening a character stored in a folder (an installed one, an unpacked pack or, `legacy`,
+    // the old custom captain of the project folder), a pack, and the list of what can be reopened.
+    void openProject(const std::string& folder, const am::CharacterInfo& info, bool legacy);
+    void openPack(const std::string& path);
+    void drawOpenMade();
+    // The placement's scale, the dots moved with the body.
+    void setPlacementScale(float scale);
+    // The controls of the current workflow step in that screen rectangle.
+    void drawStepPanel(float x, float y, float width, float height);
     // True once the view's program is built.
     bool previewBuilt() const { return preview.program != 0; }
     // The worker's job finished and is not applied yet.
@@ -166,6 +184,7 @@ public:
     std::vector<am::CharacterInfo> installed;     // of the current target kind
     std::vector<am::CharacterInfo> installedAll;  // captains, then Budlet models
     std::string removeId;
+    bool showSkeleton = true;
     std::string status;
     bool statusIsError = false;
     bool quitRequested = false;
@@ -188,6 +207,13 @@ public:
     std::int32_t hoverMarker = -1;
 
 private:
+    void drawSourceStep();
+    void drawPlacementStep();
+    void drawSkeletonStep();
+    void drawAnimationStep();
+    void drawValidationStep();
+    // The twelve dots placed again automatically: hand-made dots are forgotten.
+    void replaceMarkers();
     void restoreProject();
     void uploadReferenceTextures();
     void uploadTipTextures();
