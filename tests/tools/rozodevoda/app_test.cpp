@@ -636,6 +636,46 @@ TEST_F(ModelMakerAppTest, ACharacterReopensFromItsProjectOrElseFromItsModelKeepi
     EXPECT_EQ(app.charAuthor, "Ana");
 }
 
+TEST_F(ModelMakerAppTest, DraggingTheLeftHandDotMirrorsItIntoTheRightHand) {
+    writeGameFolder(path("assets"));
+    setDisplaySize(1500, 880);
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.showStart = false;
+    app.step = 2;
+    app.animIndex = -1;
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    EXPECT_EQ(app.dotCount(), 11);  // the captain has no stem tip
+    std::array<float, 2> hand{};
+    ASSERT_TRUE(app.projectToView(app.placement.markers.points[6], hand));
+    // A point behind the camera is not on the screen.
+    const mm::Vec3f eye = mm::orbitEye(app.camera);
+    const mm::Vec3f behind = mm::add(eye, mm::sub(eye, app.camera.target));
+    std::array<float, 2> ignored{};
+    EXPECT_FALSE(app.projectToView(behind, ignored));
+
+    const mm::Vec3f before = app.placement.markers.points[6];
+    app.placement.symmetry = true;
+    app.refitPending = false;
+    drag(ImVec2(hand[0], hand[1]), ImVec2(hand[0] + 30.0f, hand[1] - 20.0f), ui);
+    const mm::Vec3f left = app.placement.markers.points[6];
+    EXPECT_NE(left, before);
+    EXPECT_EQ(app.placement.markers.points[5], (mm::Vec3f{-left[0], left[1], left[2]}));
+    EXPECT_TRUE(app.placement.markersCustom);
+    EXPECT_EQ(app.dragMarker, -1);  // released
+
+    // Without symmetry the mirror stays; a middle dot keeps its x with it.
+    app.placement.symmetry = false;
+    const mm::Vec3f right = app.placement.markers.points[5];
+    ASSERT_TRUE(app.projectToView(app.placement.markers.points[6], hand));
+    frame(ui);
+    drag(ImVec2(hand[0], hand[1]), ImVec2(hand[0] - 25.0f, hand[1]), ui);
+    EXPECT_EQ(app.placement.markers.points[5], right);
+    EXPECT_NE(app.placement.markers.points[6], left);
+}
+
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {
     writeGameFolder(path("assets"));
     mm::App& app = start();

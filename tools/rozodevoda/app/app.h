@@ -127,6 +127,14 @@ public:
     void openProject(const std::string& folder, const am::CharacterInfo& info, bool legacy);
     void openPack(const std::string& path);
     void drawOpenMade();
+    // The skeleton dots: 12 for a Budlet target, 11 (no stem tip) for the captain; a point of the
+    // placed space on the screen (false behind the camera); the dots drawn and picked over the view
+    // (posed by the skinning matrices while an animation plays, read-only); the dragged dot moved
+    // under the mouse in the plane facing the camera.
+    int dotCount() const;
+    bool projectToView(const Vec3f& point, std::array<float, 2>& screen) const;
+    void drawMarkers(const std::vector<ambrel::Mtx34>& bones);
+    void dragMarkerTo(const std::array<float, 2>& mouse);
     // The placement's scale, the dots moved with the body.
     void setPlacementScale(float scale);
     // The controls of the current workflow step in that screen rectangle.
@@ -185,6 +193,7 @@ public:
     std::vector<am::CharacterInfo> installedAll;  // captains, then Budlet models
     std::string removeId;
     bool showSkeleton = true;
+    std::vector<ambrel::Mtx34> posedBones;  // this frame's skinning matrices; empty in the rest pose
     std::string status;
     bool statusIsError = false;
     bool quitRequested = false;

@@ -133,8 +133,9 @@ void App::updatePreviewMeshes() {
     tipMesh.vertices.clear();
     tipMesh.ranges.clear();
     if (target != kTargetCaptain && referenceMode != 0) appendTipMesh(tipMesh, posed[6], dx, {1.0f, 1.0f, 1.0f});
+    posedBones.clear();
     if (modelLoaded && !fit.verts.empty()) {
-        std::vector<ambrel::Mtx34> bones;
+        std::vector<ambrel::Mtx34>& bones = posedBones;
         if (animating) {
             poseModel(reference, fit.jointPos, posed, bones);
             buildModelMesh(modelMesh, &bones, false, showWeights);

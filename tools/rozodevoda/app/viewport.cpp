@@ -60,9 +60,10 @@ void App::drawViewport(float x, float y, float width, float height) {
     const bool drawing = previewBuilt();
     if (drawing) preview.resize(static_cast<int>(viewSize[0]), static_cast<int>(viewSize[1]));
 
+    // The camera's matrix also places the skeleton dots, drawn or not.
+    if (referenceReady) viewProj = am::mat4Mul(orbitProjection(camera, viewSize[0] / viewSize[1]), orbitView(camera));
     if (drawing && referenceReady) {
         updatePreviewMeshes();
-        viewProj = am::mat4Mul(orbitProjection(camera, viewSize[0] / viewSize[1]), orbitView(camera));
         preview.begin(viewProj);
         preview.drawLines(groundGrid(reference.boundsMin[1]), kGridColour);
         if (referenceMode == 1 || (referenceMode == 2 && !modelLoaded)) preview.drawMesh(referenceMesh, true, 1.0f);
@@ -84,7 +85,11 @@ void App::drawViewport(float x, float y, float width, float height) {
         ImGui::Dummy(size);
     }
     const bool hovered = ImGui::IsItemHovered();
-    hoverMarker = -1;  // the skeleton dots come with their own overlay
+    if (modelLoaded && referenceReady) {
+        drawMarkers(posedBones);
+    } else {
+        hoverMarker = -1;
+    }
 
     const ImGuiIO& io = ImGui::GetIO();
     if (hovered) {
@@ -106,6 +111,7 @@ void App::drawViewport(float x, float y, float width, float height) {
                          ImGui::IsMouseDown(ImGuiMouseButton_Middle);
     bool moveCamera = true;
     if (anyDown && dragMarker >= 0) {
+        dragMarkerTo({io.MousePos.x, io.MousePos.y});
         moveCamera = false;  // the dot follows the mouse instead
     } else if (anyDown && orbiting) {
         camera.yaw -= kTurnPerPixel * io.MouseDelta.x;
