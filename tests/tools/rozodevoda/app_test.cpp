@@ -15,6 +15,7 @@
 #include <csignal>
 #endif
 
+#include "game/content/hd_model.h"
 #include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/anim_writer.h"
@@ -420,6 +421,11 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     ASSERT_TRUE(am::readCharPack(file, read, error)) << error;
     EXPECT_EQ(read.info.name, "Custom");
     EXPECT_EQ(read.model, pack.model);
+    // The game's own reader takes the model with its eleven bones.
+    writeText(path("model.ahm"), std::string(read.model.begin(), read.model.end()));
+    ambrel::HdModel model;
+    ASSERT_TRUE(ambrel::loadAhm(model, path("model.ahm")));
+    EXPECT_EQ(model.bones.size(), 11u);
 
     // A model with errors exports nothing.
     app.checksPending = false;
