@@ -52,6 +52,12 @@ TEST(ModelMakerLayoutTest, TextIsCutAtACharacterBoundary) {
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// The file's bytes, closed again at once (Windows keeps an open file from being removed).
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The model maker's files of the models profile: what the game check asks for and the Budlets'.
 void writeGameFolder(const std::string& assets) {
     std::vector<const RequiredAsset*> files;
@@ -480,9 +486,7 @@ TEST_F(ModelMakerAppTest, ABudletModelIsSelectedByTheGameColourByColourUntilARun
     EXPECT_FALSE(app.statusIsError);
     ASSERT_EQ(app.installed.size(), 1u);
     const std::string id = app.installed[0].id;
-    std::ifstream first(path("record.txt"));
-    const std::string runs((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(runs, "red " + id + "\nyellow " + id + "\nblue " + id + "\n");
+    EXPECT_EQ(readAll(path("record.txt")), "red " + id + "\nyellow " + id + "\nblue " + id + "\n");
 
     std::filesystem::remove(path("record.txt"));
     env_.set("STUB_FAIL_COLOUR", "yellow");
@@ -490,9 +494,7 @@ TEST_F(ModelMakerAppTest, ABudletModelIsSelectedByTheGameColourByColourUntilARun
     EXPECT_EQ(app.status, "Installed, but it could not be selected: exit status 1");
     EXPECT_TRUE(app.statusIsError);
     EXPECT_EQ(app.installed.size(), 1u);  // installed and listed all the same
-    std::ifstream second(path("record.txt"));
-    const std::string failed((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(failed, "red " + id + "\nyellow " + id + "\n");
+    EXPECT_EQ(readAll(path("record.txt")), "red " + id + "\nyellow " + id + "\n");
 
     // No program anywhere: installed, to be picked in the game.
     if (am::findGameExe().empty()) {
