@@ -9,11 +9,14 @@
 
 #include "tests/shell/scoped_env.h"
 #include "tests/support/anim_writer.h"
+#include "tests/support/environment_skip.h"
+#include "tests/support/gl_test_context.h"
 #include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/common/config.h"
+#include "tools/devodizo/gl_functions.h"
 
 namespace {
 
@@ -67,8 +70,8 @@ protected:
         GuiFixture::TearDown();
     }
 
-    mm::App& start(const std::string& model = {}) {
-        app_ = std::make_unique<mm::App>();
+    mm::App& start(const std::string& model = {}, bool withView = false) {
+        app_ = std::make_unique<mm::App>(withView);
         std::string error;
         EXPECT_TRUE(app_->init(model, error)) << error;
         return *app_;
@@ -313,6 +316,81 @@ TEST_F(ModelMakerAppTest, TheViewsMouseTurnsAndMovesTheCameraOnlyFromPressesOver
     EXPECT_EQ(app.camera.yaw, 0.0f);
     EXPECT_EQ(app.camera.target, panned.target);
     EXPECT_EQ(app.camera.distance, panned.distance);
+}
+
+// The application with its 3D view: the window's GL context current.
+class ModelMakerViewTest : public ModelMakerAppTest {
+protected:
+    void SetUp() override {
+        ModelMakerAppTest::SetUp();
+        if (ambrel::test::GlTestContext::instance() == nullptr) {
+            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no OpenGL context: " << ambrel::test::GlTestContext::failure();
+        }
+        ASSERT_TRUE(am::loadGl());
+        writeGameFolder(path("assets"));
+    }
+};
+
+// The texture's pixel at (x, y), first row first.
+std::array<std::uint8_t, 4> texel(unsigned int texture, int x, int y) {
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+TEST_F(ModelMakerViewTest, FindingTheGameMakesTheFourTargetCardsInTheirTints) {
+    mm::App& app = start({}, true);
+    ASSERT_TRUE(app.referenceReady) << app.status;
+    for (const unsigned int card : app.cardTextures) ASSERT_NE(card, 0u);
+    // Each target's figure fills the middle of its card, its colour times the card's tint, over a
+    // clear corner: the captain's cyan, the red Budlet's (255, 30, 0) x (1, 0.12, 0), the blue's
+    // (0, 50, 255) x (0, 0.2, 1).
+    struct Card {
+        int index;
+        bool red, green, blue;  // channels above zero
+        float greenPerRed;      // the green channel over the larger of red and blue
+    };
+    for (const Card& c : {Card{0, false, true, true, 1.0f}, Card{1, true, true, false, 3.6f / 255},
+                          Card{3, false, true, true, 10.0f / 255}}) {
+        SCOPED_TRACE(c.index);
+        const unsigned int card = app.cardTextures[static_cast<std::size_t>(c.index)];
+        const std::array<std::uint8_t, 4> middle = texel(card, 192, 192);
+        EXPECT_EQ(middle[3], 255);
+        EXPECT_EQ(middle[0] > 0, c.red);
+        EXPECT_EQ(middle[1] > 0, c.green);
+        EXPECT_EQ(middle[2] > 0, c.blue);
+        EXPECT_NEAR(float(middle[1]) / float(std::max(middle[0], middle[2])), c.greenPerRed, 0.02f);
+        EXPECT_EQ(texel(card, 0, 0)[3], 0);
+    }
+    // A folder whose Budlet models are gone leaves no card at all.
+    std::filesystem::remove(path("assets/dataDir/budls/yelModel.mod"));
+    std::string error;
+    EXPECT_FALSE(app.renderTargetCards(error));
+    EXPECT_NE(error.find("yelModel.mod"), std::string::npos) << error;
+    for (const unsigned int card : app.cardTextures) EXPECT_EQ(card, 0u);
+}
+
+TEST_F(ModelMakerViewTest, ATargetChangeWithoutSimplifyingUploadsTheModelsTexturesAgain) {
+    mm::App& app = start(path("cube.obj"), true);
+    settle();
+    ASSERT_TRUE(app.modelLoaded);
+    const std::vector<unsigned int> before = app.modelTextures;
+    ASSERT_EQ(before.size(), app.model.materials.size());
+    app.setTarget(1);
+    ASSERT_FALSE(app.busy.load());  // the cube is far below the budget
+    // The stem material joined the model: one texture entry per material, the picture's again.
+    ASSERT_EQ(app.modelTextures.size(), app.model.materials.size());
+    EXPECT_NE(app.modelTextures.front(), 0u);
+    EXPECT_EQ(app.modelTextures.back(), 0u);
 }
 
 }  // namespace

@@ -60,20 +60,6 @@ constexpr AnimName kAnimNames[] = {
 constexpr std::array<float, 3> kTints[5] = {
     {1.0f, 1.0f, 1.0f}, {1.0f, 0.12f, 0.0f}, {1.0f, 0.82f, 0.0f}, {0.0f, 0.2f, 1.0f}, {1.0f, 0.12f, 0.0f}};
 
-const char* referenceFile(int target) {
-    switch (target) {
-        case 1:
-        case kTargetAllBudlets:
-            return "budls/redModel.mod";
-        case 2:
-            return "budls/yelModel.mod";
-        case 3:
-            return "budls/bluModel.mod";
-        default:
-            return "budls/nv3Model.mod";
-    }
-}
-
 std::string fileName(const std::string& path, bool withExtension) {
     const std::filesystem::path native = am::pathFromUtf8(path);
     return am::toUtf8(withExtension ? native.filename() : native.stem());
@@ -94,6 +80,20 @@ std::string lowerExtension(const std::string& path) {
 const std::chrono::steady_clock::time_point kClockStart = std::chrono::steady_clock::now();
 
 }  // namespace
+
+const char* referenceModelFile(int target) {
+    switch (target) {
+        case 1:
+        case kTargetAllBudlets:
+            return "budls/redModel.mod";
+        case 2:
+            return "budls/yelModel.mod";
+        case 3:
+            return "budls/bluModel.mod";
+        default:
+            return "budls/nv3Model.mod";
+    }
+}
 
 PanelWidths panelWidths(float workWidth) {
     return {std::clamp(0.13f * workWidth, 205.0f, 250.0f), std::clamp(0.22f * workWidth, 350.0f, 430.0f)};
@@ -139,7 +139,9 @@ void App::setStatus(const std::string& text, bool isError) {
     std::fprintf(stderr, "[rozodevoda] %s\n", text.c_str());
 }
 
-std::array<float, 3> App::targetColour() const { return kTints[std::clamp(target, 0, kTargetAllBudlets)]; }
+std::array<float, 3> targetTint(int target) { return kTints[std::clamp(target, 0, kTargetAllBudlets)]; }
+
+std::array<float, 3> App::targetColour() const { return targetTint(target); }
 
 void App::frame() {
     if (jobFinished()) finishLoad();
@@ -298,6 +300,7 @@ void App::setTarget(int newTarget) {
         if (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount()) {
             resimplify();
         } else {
+            uploadModelTextures();
             refit();
         }
     }
@@ -527,6 +530,8 @@ bool App::loadReference(std::string& error) {
             tipModels[i] = std::move(tip);
     }
     uploadTipTextures();
+    std::string cardError;  // a card that cannot be made is simply not shown
+    renderTargetCards(cardError);
     if (config.assetsDir != assetsFolder) {
         config.assetsDir = assetsFolder;
         config.save();
@@ -549,7 +554,7 @@ bool App::loadReference(std::string& error) {
 
 bool App::loadTargetReference(std::string& error) {
     RefModel loaded;
-    if (!loadReferenceModel(assetsFolder + "/dataDir", referenceFile(target), loaded, error)) return false;
+    if (!loadReferenceModel(assetsFolder + "/dataDir", referenceModelFile(target), loaded, error)) return false;
     reference = std::move(loaded);
     uploadReferenceTextures();
     return true;

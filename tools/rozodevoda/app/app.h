@@ -34,6 +34,14 @@ struct Placement : FitSettings {
     std::int32_t textureLimit = 1024;
 };
 
+// The tint of a target: its colour on the reference, the card pictures and the stem.
+std::array<float, 3> targetTint(int target);
+
+// The game's model of a target, under the data folder.
+const char* referenceModelFile(int target);
+
+inline constexpr int kTargetCards = 4;  // captain, red, yellow and blue
+
 // The workflow screen's panels for a work area: the workflow bar's and the step panel's widths.
 struct PanelWidths {
     float left = 0.0f;
@@ -69,6 +77,8 @@ public:
     void finishLoad();
     bool loadReference(std::string& error);
     bool loadTargetReference(std::string& error);
+    // The start screen's four pictures of the targets into `cardTextures`; true when all four exist.
+    bool renderTargetCards(std::string& error);
     // Fits the working model again and orders its triangles by material; the time of the fit.
     double refit();
     // The game-folder dialog's choice: the picker, the check, the saved settings and the reload.
@@ -144,7 +154,8 @@ public:
     std::vector<unsigned int> modelTextures;      // per material of `model`, 0 without a picture
     std::vector<unsigned int> referenceTextures;  // per material of `reference`
     std::array<std::vector<unsigned int>, 3> tipTextures;
-    std::int32_t tipKind = 0;  // 0 leaf, 1 bud, 2 flower
+    std::int32_t tipKind = 0;                               // 0 leaf, 1 bud, 2 flower
+    std::array<unsigned int, kTargetCards> cardTextures{};  // 0 where no picture was made
     bool showWeights = false;
     Mat4f viewProj{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::array<float, 2> viewPos{0.0f, 0.0f};
@@ -167,5 +178,9 @@ private:
     bool withView_ = false;
     double lastFrameTime_ = -1.0;
 };
+
+// Renders `model` at rest, tinted, into card `card`'s entry of the app's `cardTextures`; the entry
+// stays as it was when the picture cannot be made.
+void renderCardPicture(App& app, int card, const RefModel& model, const std::array<float, 3>& tint);
 
 }  // namespace mm
