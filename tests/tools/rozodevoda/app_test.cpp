@@ -201,6 +201,7 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_FALSE(app.placement.markersCustom);
     EXPECT_EQ(app.status, "Picking up your model from last time.");
     EXPECT_TRUE(app.pendingProject.empty());
+    const mm::MarkerSet placed = app.placement.markers;
 
     app.pendingProject = R"({"scale": 2.5, "markersCustom": true, "noTint": [1, 0, 1, 1, 1],
         "markers": [[1,2,3],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})";
@@ -210,6 +211,15 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_EQ(app.placement.markers.points[0], (mm::Vec3f{1, 2, 3}));
     ASSERT_EQ(app.noTint.size(), app.model.materials.size());
     EXPECT_EQ(app.noTint[0], 1);
+
+    // A point of two numbers stops the restoring there: the markers stay placed, "noTint" unread.
+    app.pendingProject = R"({"markersCustom": true, "noTint": [0],
+        "markers": [[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[7,7],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[9,9,9]]})";
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_EQ(app.placement.markers.points, placed.points);
+    EXPECT_EQ(app.noTint[0], 0);  // a new import's own
 }
 
 TEST_F(ModelMakerAppTest, ARefitOrdersTheFittedTrianglesByMaterial) {

@@ -132,6 +132,12 @@ bool App::init(const std::string& modelPath, std::string& error) {
     return true;
 }
 
+void drawHint(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
 void App::setStatus(const std::string& text, bool isError) {
     status = text;
     statusIsError = isError;
@@ -210,8 +216,7 @@ void App::drawBusyOverlay() {
         const int dots = static_cast<int>(static_cast<long long>(ImGui::GetTime() * 3.0) % 4);
         ImGui::Text("%s%s", say("Opening and simplifying the model", "Abriendo y simplificando el modelo"),
                     kDots[dots]);
-        ImGui::TextDisabled("%s",
-                            say("Very detailed models take a moment.", "Los modelos muy detallados tardan un poco."));
+        drawHint(say("Very detailed models take a moment.", "Los modelos muy detallados tardan un poco."));
     }
     ImGui::EndPopup();
 }
@@ -464,9 +469,14 @@ void App::restoreProject() {
         charName = cutUtf8(project.value("charName", charName), kCharTextBytes);
         charAuthor = cutUtf8(project.value("charAuthor", std::string()), kCharTextBytes);
         const auto markers = project.find("markers");
-        if (placement.markersCustom && markers != project.end() && markers->is_array() && markers->size() == 12) {
-            for (std::size_t k = 0; k < 12; ++k)
-                for (std::size_t c = 0; c < 3; ++c) placement.markers.points[k][c] = (*markers)[k][c].get<float>();
+        if (placement.markersCustom && markers != project.end() && markers->is_array() &&
+            markers->size() == static_cast<std::size_t>(kMarkerCount)) {
+            // Read whole before use: a short or mistyped point stops the restoring with the
+            // markers as they were. `at` checks each point's length, which indexing does not.
+            std::array<Vec3f, kMarkerCount> points{};
+            for (std::size_t k = 0; k < points.size(); ++k)
+                for (std::size_t c = 0; c < 3; ++c) points[k][c] = markers->at(k).at(c).get<float>();
+            placement.markers.points = points;
         } else {
             placement.markers = autoPlaceMarkers(model, reference, placement);
         }

@@ -34,6 +34,9 @@ struct Placement : FitSettings {
     std::int32_t textureLimit = 1024;
 };
 
+// A hint: `text` wrapped to the available width in the disabled-text colour.
+void drawHint(const char* text);
+
 // The tint of a target: its colour on the reference, the card pictures and the stem.
 std::array<float, 3> targetTint(int target);
 

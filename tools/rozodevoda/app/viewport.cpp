@@ -147,10 +147,8 @@ void App::drawViewport(float x, float y, float width, float height) {
             IM_COL32(240, 230, 190, 230), hint);
     } else {
         ImGui::SetCursorScreenPos(ImVec2(viewPos[0] + 12.0f, viewPos[1] + viewSize[1] - 30.0f));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-        ImGui::TextWrapped("%s", say("Left/right drag: orbit · Shift or middle: pan · Wheel: zoom",
-                                     "Izq./der.: girar · Mayús o rueda pulsada: mover · Rueda: acercar"));
-        ImGui::PopStyleColor();
+        drawHint(say("Left/right drag: orbit · Shift or middle: pan · Wheel: zoom",
+                     "Izq./der.: girar · Mayús o rueda pulsada: mover · Rueda: acercar"));
     }
     ImGui::End();
 }
