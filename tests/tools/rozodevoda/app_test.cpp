@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/anim_writer.h"
 #include "tests/support/environment_skip.h"
@@ -32,6 +33,52 @@ TEST(ModelMakerLayoutTest, PanelsTakeTheirShareOfTheWidthWithinBounds) {
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(mm::panelWidths(c.width).left, c.left) << c.width;
         EXPECT_FLOAT_EQ(mm::panelWidths(c.width).right, c.right) << c.width;
+    }
+}
+
+TEST(ModelMakerLayoutTest, TheStartScreensColumnCardsAndButtonsFollowTheWindow) {
+    const struct {
+        float width, height;
+        float column, cardWidth, cardHeight, top, button, continueWidth;
+    } cases[] = {
+        {1000, 700, 920, 218, 230, 56, 147.2f, 593.6f},
+        {2560, 1400, 1120, 268, 300, 112, 179.2f, 729.6f},
+        {400, 300, 320, 68, 230, 42, 140, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const mm::StartLayout layout = mm::startLayout(c.width, c.height);
+        EXPECT_FLOAT_EQ(layout.column, c.column);
+        EXPECT_FLOAT_EQ(layout.left, (c.width - c.column) / 2);
+        EXPECT_FLOAT_EQ(layout.cardWidth, c.cardWidth);
+        EXPECT_FLOAT_EQ(layout.cardHeight, c.cardHeight);
+        EXPECT_FLOAT_EQ(layout.top, c.top);
+        EXPECT_NEAR(layout.button, c.button, 1e-3f);
+        EXPECT_NEAR(layout.continueWidth, c.continueWidth, 1e-3f);
+    }
+}
+
+TEST(ModelMakerLayoutTest, TheWorkflowBarSaysWhetherTheModelIsReady) {
+    const mm::CheckMsg warning{1, "w"};
+    const mm::CheckMsg error{2, "e"};
+    const struct {
+        bool pending;
+        std::size_t parts;
+        std::vector<mm::CheckMsg> messages;
+        mm::Readiness expected;
+        const char* text;
+    } cases[] = {
+        {true, 1, {}, mm::Readiness::Analysing, "Analysing changes…"},
+        {false, 1, {warning}, mm::Readiness::Ready, "Ready to publish"},
+        {false, 1, {warning, error}, mm::Readiness::NeedsAttention, "Needs attention"},
+        {false, 0, {}, mm::Readiness::NeedsAttention, "Needs attention"},
+    };
+    for (const auto& c : cases) {
+        mm::CheckResult checks;
+        checks.parts.resize(c.parts);
+        checks.messages = c.messages;
+        EXPECT_EQ(mm::readiness(c.pending, checks), c.expected) << c.text;
+        EXPECT_STREQ(mm::readinessText(c.expected), c.text);
     }
 }
 
@@ -67,7 +114,14 @@ protected:
 
     void TearDown() override {
         app_.reset();
+        ambrel::setLanguageSpanish(0);  // the flag is the process's
         GuiFixture::TearDown();
+    }
+
+    // The working project of the game folder under the test's folder.
+    void writeProject(const std::string& text) {
+        std::filesystem::create_directories(path("Load/Models/Custom"));
+        writeText(path("Load/Models/Custom/vellick_project.json"), text);
     }
 
     mm::App& start(const std::string& model = {}, bool withView = false) {
@@ -326,6 +380,155 @@ TEST_F(ModelMakerAppTest, TheViewsMouseTurnsAndMovesTheCameraOnlyFromPressesOver
     EXPECT_EQ(app.camera.yaw, 0.0f);
     EXPECT_EQ(app.camera.target, panned.target);
     EXPECT_EQ(app.camera.distance, panned.distance);
+}
+
+TEST_F(ModelMakerAppTest, AStartScreenCardChoosesTheTargetAndHomeComesBack) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    ASSERT_TRUE(app.referenceReady);
+    setDisplaySize(1000, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(clickScoped("##start", {3, "card"}, ui));
+    EXPECT_EQ(app.target, 3);
+    EXPECT_FALSE(app.showStart);
+    EXPECT_EQ(app.step, 0);
+    EXPECT_TRUE(app.placement.budletTarget);
+    // The workflow's steps wait for a model; "Home" goes back with the target kept.
+    frame(ui);
+    ImVec2 centre;
+    EXPECT_FALSE(findItem("##workflow", "3  Skeleton", ui, centre));
+    ASSERT_TRUE(click("##topbar", "Home", ui));
+    EXPECT_TRUE(app.showStart);
+    EXPECT_EQ(app.target, 3);
+}
+
+TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSettings) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    std::string source;
+    int target = -1;
+    EXPECT_FALSE(app.peekLastProject(source, target));  // no project yet
+    const std::string cube = path("cube.obj");
+    const struct {
+        std::string text;
+        bool offered;
+        int target;
+    } cases[] = {
+        {R"({"source": ")" + cube + R"(", "target": 7})", true, 4},
+        {R"({"source": ")" + cube + R"(", "target": -3})", true, 0},
+        {R"({"source": ")" + cube + R"(", "target": 12345678901})", true, 4},
+        {R"({"source": ")" + path("gone.obj") + R"(", "target": 2})", false, 0},
+        {R"({"source": 5})", false, 0},
+        {"[1]", false, 0},
+        {"{", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeProject(c.text);
+        target = -1;
+        EXPECT_EQ(app.peekLastProject(source, target), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(target, c.target);
+        }
+    }
+
+    // Continuing opens the model again with the project's settings.
+    writeProject(R"({"source": ")" + cube + R"(", "target": 0, "scale": 2.0, "quarter": 1})");
+    setDisplaySize(1000, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##start", "Continue last project", ui));
+    EXPECT_FALSE(app.showStart);
+    settle();
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_FLOAT_EQ(app.placement.scale, 2.0f);
+    EXPECT_EQ(app.placement.quarter, 1);
+}
+
+TEST_F(ModelMakerAppTest, ContinuingWithAnotherTargetOpensTheProjectWithoutSimplifyingTheOldModel) {
+    writeGameFolder(path("assets"));
+    // 1600 triangles: above a Budlet's budget, below what an import simplifies for the captain.
+    std::ofstream grid(path("grid.obj"), std::ios::binary);
+    for (int row = 0; row <= 20; ++row)
+        for (int column = 0; column <= 40; ++column) grid << "v " << column << ' ' << row << " 0\n";
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            const int a = row * 41 + column + 1;
+            grid << "f " << a << ' ' << a + 1 << ' ' << a + 42 << "\nf " << a << ' ' << a + 42 << ' ' << a + 41 << "\n";
+        }
+    }
+    grid.close();
+    mm::App& app = start(path("grid.obj"));
+    settle();
+    ASSERT_EQ(app.model.triangleCount(), 1600u);
+    app.showStart = true;
+    writeProject(R"({"source": ")" + path("cube.obj") + R"(", "target": 1})");
+    setDisplaySize(1000, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##start", "Continue last project", ui));
+    settle();
+    EXPECT_EQ(app.target, 1);
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_EQ(app.model.triangleCount(), 2u);  // the project's model, not the old one simplified
+}
+
+TEST_F(ModelMakerAppTest, TheLanguageButtonsSwitchTheTextsAndRememberTheChoice) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.showStart = true;
+    setDisplaySize(1200, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##start", "Español", ui));
+    am::Config saved;
+    saved.load();
+    EXPECT_EQ(saved.language, "es");
+    frame(ui);
+    ImVec2 centre;
+    EXPECT_TRUE(findItem("##start", "Continuar el último proyecto", ui, centre));
+    app.showStart = false;
+    // In Spanish the top bar's button reads "EN" and sits 8 pixels further left.
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(findItem("##topbar", "EN", ui, centre));
+    EXPECT_FLOAT_EQ(centre.x, 1200 - 132 + 24);
+    ASSERT_TRUE(click("##topbar", "EN", ui));
+    frame(ui);
+    ASSERT_TRUE(findItem("##topbar", "ES", ui, centre));
+    EXPECT_FLOAT_EQ(centre.x, 1200 - 124 + 24);
+    saved.load();
+    EXPECT_EQ(saved.language, "en");
+    // With a model every step can be chosen; a press moves the workflow there.
+    ASSERT_TRUE(click("##workflow", "4  Animation", ui));
+    EXPECT_EQ(app.step, 3);
+}
+
+TEST_F(ModelMakerAppTest, OpenModelInTheTopBarImportsTheChosenFile) {
+    am::test::ScriptedDialogs dialogs;
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    app.showStart = false;
+    app.editId = "someone";
+    setDisplaySize(1200, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##topbar", "Open model…", ui));  // cancelled: nothing changes
+    EXPECT_EQ(app.editId, "someone");
+    dialogs.answer(path("cube.obj"));
+    ASSERT_TRUE(click("##topbar", "Open model…", ui));
+    settle();
+    EXPECT_TRUE(app.editId.empty());
+    EXPECT_EQ(app.status, "Loaded: cube.obj");
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[1].title, "Free Ambrel - Open model");
 }
 
 // The application with its 3D view: the window's GL context current.

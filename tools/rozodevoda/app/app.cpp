@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "maplib/document/text_table.h"
+#include "platform/files.h"
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/rozodevoda/fit/model_check.h"
@@ -22,12 +23,13 @@
 namespace mm {
 namespace {
 
-constexpr float kTopBarHeight = 64.0f;
 constexpr double kRefitWhileHeld = 0.2;  // seconds between refits while a marker is dragged
 constexpr std::int32_t kCaptainSimplifyAbove = 40000;
 constexpr std::int32_t kBudletSimplifyAbove = 3000;
 constexpr float kDialogWidth = 420.0f;
 constexpr const char* kStemMaterial = "stem (Budlet)";
+const ImVec4 kErrorColour(0.95f, 0.45f, 0.35f, 1.0f);
+const ImVec4 kGoodColour(0.57f, 0.84f, 0.37f, 1.0f);
 
 struct AnimName {
     const char* key;
@@ -132,17 +134,56 @@ bool App::init(const std::string& modelPath, std::string& error) {
     return true;
 }
 
+bool beginFixedWindow(const char* name, ImVec2 position, ImVec2 size, ImVec2 padding, ImGuiWindowFlags flags) {
+    ImGui::SetNextWindowPos(position);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    const bool open = ImGui::Begin(name, nullptr,
+                                   flags | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();  // the window keeps the margin it began with
+    return open;
+}
+
 void drawHint(const char* text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextWrapped("%s", text);
     ImGui::PopStyleColor();
 }
 
+void App::toggleLanguage() {
+    const bool spanish = ambrel::languageSpanish() == 0;
+    ambrel::setLanguageSpanish(spanish ? 1 : 0);
+    config.language = spanish ? "es" : "en";
+    config.save();
+}
+
+std::string App::projectFolder() const {
+    return am::toUtf8(am::pathFromUtf8(config.gameFolder()) / "Load" / "Models" / "Custom");
+}
+
+std::string App::projectFile() const { return am::toUtf8(am::pathFromUtf8(projectFolder()) / "vellick_project.json"); }
+
 void App::setStatus(const std::string& text, bool isError) {
     status = text;
     statusIsError = isError;
     // A window-less run (and its checks) sees the status line only here.
     std::fprintf(stderr, "[rozodevoda] %s\n", text.c_str());
+}
+
+const char* targetName(int target) {
+    switch (target) {
+        case 1:
+            return say("Red Budlet", "Budlet rojo");
+        case 2:
+            return say("Yellow Budlet", "Budlet amarillo");
+        case 3:
+            return say("Blue Budlet", "Budlet azul");
+        case kTargetAllBudlets:
+            return say("All Budlet", "Los tres Budlet");
+        default:
+            return "Vellick";
+    }
 }
 
 std::array<float, 3> targetTint(int target) { return kTints[std::clamp(target, 0, kTargetAllBudlets)]; }
@@ -163,46 +204,37 @@ void App::frame() {
     if (refitPending && modelLoaded && (!mouseDown || now - lastRefitTime > kRefitWhileHeld)) refit();
     // The checks never re-run mid-drag: the list would flicker while a dot or slider moves.
     if (checksPending && modelLoaded && !mouseDown) runChecks();
-    drawWorkflow();
+    drawScreens();
     drawBusyOverlay();
     drawGameFolderDialog();
 }
 
-void App::drawWorkflow() {
+void App::drawScreens() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 origin = viewport->WorkPos;
     const ImVec2 size = viewport->WorkSize;
-    const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-    const auto panel = [&](const char* name, ImVec2 pos, ImVec2 extent) {
-        ImGui::SetNextWindowPos(pos);
-        ImGui::SetNextWindowSize(extent);
-        return ImGui::Begin(name, nullptr, fixed);
-    };
     if (showStart) {
-        // The start screen's choices come with their own screen; until then it holds the status.
-        if (panel("##start", origin, size)) ImGui::TextWrapped("%s", status.c_str());
-        ImGui::End();
+        drawStart(size.x, size.y);
         return;
     }
     const PanelWidths widths = panelWidths(size.x);
     const float below = size.y - kTopBarHeight;
-    if (panel("##topbar", origin, ImVec2(size.x, kTopBarHeight))) {
-        if (statusIsError) {
-            ImGui::TextColored(ImVec4(0.95f, 0.45f, 0.35f, 1.0f), "%s", status.c_str());
-        } else {
-            ImGui::TextUnformatted(status.c_str());
-        }
-    }
-    ImGui::End();
-    if (panel("##workflow", ImVec2(origin.x, origin.y + kTopBarHeight), ImVec2(widths.left, below))) {
-    }
-    ImGui::End();
-    if (panel("##steppanel", ImVec2(origin.x + size.x - widths.right, origin.y + kTopBarHeight),
-              ImVec2(widths.right, below))) {
-    }
-    ImGui::End();
+    drawTopBar(size.x);
+    drawWorkflow(origin.x, origin.y + kTopBarHeight, widths.left, below);
+    drawStatusPanel(origin.x + size.x - widths.right, origin.y + kTopBarHeight, widths.right, below);
     drawViewport(origin.x + widths.left, origin.y + kTopBarHeight, size.x - widths.left - widths.right, below);
+}
+
+void App::drawStatusPanel(float x, float y, float width, float height) {
+    // The step panels come with their own screens; until then the panel holds the status line.
+    if (beginFixedWindow("##panel", ImVec2(x, y), ImVec2(width, height), ImGui::GetStyle().WindowPadding,
+                         ImGuiWindowFlags_NoCollapse) &&
+        !status.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, statusIsError ? kErrorColour : kGoodColour);
+        ImGui::TextWrapped("%s", status.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::End();
 }
 
 void App::drawBusyOverlay() {
@@ -265,7 +297,7 @@ void App::drawGameFolderDialog() {
     ImGui::PopStyleColor();
     if (!status.empty() && statusIsError) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDialogWidth);
-        ImGui::TextColored(ImVec4(0.95f, 0.45f, 0.35f, 1.0f), "%s", status.c_str());
+        ImGui::TextColored(kErrorColour, "%s", status.c_str());
         ImGui::PopTextWrapPos();
     }
     if (ImGui::Button(say("Choose folder…", "Elegir carpeta…"), ImVec2(kDialogWidth, 40.0f)) && chooseGameFolder())
@@ -286,7 +318,9 @@ void App::openDropped(const std::string& path) {
     loadModel(path, false);
 }
 
-void App::setTarget(int newTarget) {
+void App::setTarget(int newTarget) { changeTarget(newTarget, true); }
+
+void App::changeTarget(int newTarget, bool mayResimplify) {
     if (newTarget == target || !referenceReady) {
         target = newTarget;
         return;
@@ -302,7 +336,8 @@ void App::setTarget(int newTarget) {
         ensureStemMaterial();
         autoOrient(model, reference, placement);
         const std::size_t triangles = model.triangleCount();
-        if (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount()) {
+        if (mayResimplify &&
+            (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount())) {
             resimplify();
         } else {
             uploadModelTextures();
@@ -448,8 +483,9 @@ void App::finishLoad() {
 }
 
 void App::restoreProject() {
-    const std::string text = pendingProject;  // the project file itself comes with its own screen
+    std::string text = pendingProject;
     pendingProject.clear();
+    if (text.empty()) text = ambrel::platform::readTextFile(projectFile()).value_or(std::string());
     try {
         const nlohmann::json project = nlohmann::json::parse(text);
         if (!project.is_object()) return;

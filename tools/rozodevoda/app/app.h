@@ -3,6 +3,8 @@
 // imported model with its full-detail copy, the placement and fit, the import worker with its
 // hand-over fields, the view's camera and the status line. Lives on the main thread; only the
 // worker's hand-over fields are written from the worker.
+#include <imgui.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -25,6 +27,7 @@ inline constexpr int kTargetCaptain = 0;
 inline constexpr int kTargetAllBudlets = 4;
 inline constexpr std::int32_t kCaptainTriangles = 30000;
 inline constexpr std::int32_t kBudletTriangles = 1500;
+inline constexpr float kTopBarHeight = 64.0f;      // the workflow screen's top bar
 inline constexpr std::size_t kCharTextBytes = 40;  // a character's name or author, UTF-8
 
 // The placement record of the project: the fit settings, the re-imported-model flag under its
@@ -34,8 +37,33 @@ struct Placement : FitSettings {
     std::int32_t textureLimit = 1024;
 };
 
+// A window that neither moves nor resizes, has no title bar and saves nothing, at `position` with
+// `size` and the inner margin `padding`, plus `flags`; as ImGui::Begin, End is the caller's.
+bool beginFixedWindow(const char* name, ImVec2 position, ImVec2 size, ImVec2 padding, ImGuiWindowFlags flags = 0);
+
 // A hint: `text` wrapped to the available width in the disabled-text colour.
 void drawHint(const char* text);
+
+// The label of a target in the interface's language.
+const char* targetName(int target);
+
+// The start screen's content column for a work area of `width` x `height`.
+struct StartLayout {
+    float column = 0.0f;  // C
+    float left = 0.0f;    // the column's x in the window
+    float top = 0.0f;     // the product line's y
+    float cardWidth = 0.0f;
+    float cardHeight = 0.0f;
+    float button = 0.0f;         // B: the language and quit buttons' width
+    float continueWidth = 0.0f;  // the continue button's
+};
+StartLayout startLayout(float width, float height);
+
+// The workflow bar's word on the model: the checks still to run, a buildable model without errors,
+// or one that needs the user.
+enum class Readiness { Analysing, Ready, NeedsAttention };
+Readiness readiness(bool checksPending, const CheckResult& checks);
+const char* readinessText(Readiness state);
 
 // The tint of a target: its colour on the reference, the card pictures and the stem.
 std::array<float, 3> targetTint(int target);
@@ -75,6 +103,19 @@ public:
     std::array<float, 3> targetColour() const;
 
     void loadModel(const std::string& path, bool reopen);
+    // The start screen over the work area of `width` x `height`.
+    void drawStart(float width, float height);
+    // The working project's model and target; true when that model can be opened again.
+    bool peekLastProject(std::string& source, int& lastTarget);
+    // The bar along the top of the work area, `width` wide.
+    void drawTopBar(float width);
+    // The left column: the target, the six steps and whether the model is ready.
+    void drawWorkflow(float x, float y, float width, float height);
+    // Flips the interface's language and saves the choice.
+    void toggleLanguage();
+    // The folder of the working project in the game folder, and its file (UTF-8).
+    std::string projectFolder() const;
+    std::string projectFile() const;
     void resimplify();
     void runChecks();
     void finishLoad();
@@ -175,7 +216,11 @@ private:
     void releasePreview();
     void drawBusyOverlay();
     void drawGameFolderDialog();
-    void drawWorkflow();
+    void drawScreens();
+    void drawStatusPanel(float x, float y, float width, float height);
+    // `setTarget`, with the model refitted in place of a re-simplification when `mayResimplify`
+    // is false.
+    void changeTarget(int newTarget, bool mayResimplify);
     double clock() const;
 
     bool withView_ = false;
