@@ -118,6 +118,17 @@ protected:
         GuiFixture::TearDown();
     }
 
+    // A project's text naming `source` (escaped as JSON: a Windows path holds backslashes), its
+    // target and what follows it.
+    static std::string project(const std::string& source, const std::string& targetAndRest) {
+        std::string escaped;
+        for (const char c : source) {
+            if (c == '\\' || c == '"') escaped += '\\';
+            escaped += c;
+        }
+        return "{\"source\": \"" + escaped + "\", \"target\": " + targetAndRest + "}";
+    }
+
     // The working project of the game folder under the test's folder.
     void writeProject(const std::string& text) {
         std::filesystem::create_directories(path("Load/Models/Custom"));
@@ -416,10 +427,10 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
         bool offered;
         int target;
     } cases[] = {
-        {R"({"source": ")" + cube + R"(", "target": 7})", true, 4},
-        {R"({"source": ")" + cube + R"(", "target": -3})", true, 0},
-        {R"({"source": ")" + cube + R"(", "target": 12345678901})", true, 4},
-        {R"({"source": ")" + path("gone.obj") + R"(", "target": 2})", false, 0},
+        {project(cube, "7"), true, 4},
+        {project(cube, "-3"), true, 0},
+        {project(cube, "12345678901"), true, 4},
+        {project(path("gone.obj"), "2"), false, 0},
         {R"({"source": 5})", false, 0},
         {"[1]", false, 0},
         {"{", false, 0},
@@ -435,7 +446,7 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
     }
 
     // Continuing opens the model again with the project's settings.
-    writeProject(R"({"source": ")" + cube + R"(", "target": 0, "scale": 2.0, "quarter": 1})");
+    writeProject(project(cube, R"(0, "scale": 2.0, "quarter": 1)"));
     setDisplaySize(1000, 700);
     const auto ui = [&] { app.frame(); };
     frame(ui);
@@ -465,7 +476,7 @@ TEST_F(ModelMakerAppTest, ContinuingWithAnotherTargetOpensTheProjectWithoutSimpl
     settle();
     ASSERT_EQ(app.model.triangleCount(), 1600u);
     app.showStart = true;
-    writeProject(R"({"source": ")" + path("cube.obj") + R"(", "target": 1})");
+    writeProject(project(path("cube.obj"), "1"));
     setDisplaySize(1000, 700);
     const auto ui = [&] { app.frame(); };
     frame(ui);
