@@ -138,6 +138,28 @@ TEST_F(RozodevodaProgramTest, WithoutTheGameTheModelWaitsForItsFolder) {
     EXPECT_TRUE(platform::fileExists(path("shot.png")));
 }
 
+TEST_F(RozodevodaProgramTest, StartedBareInTheGamesFolderTheStartScreenShowsTheGamesFigures) {
+    ASSERT_TRUE(writeGameFolder());
+    const platform::ProcessResult result = run();
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    RgbaImage shot;
+    ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
+    ASSERT_EQ(shot.width, 1500);
+    // The blue card, the last of four 268 wide in the 1120-pixel column, shows the game's blue
+    // Budlet rendered in its tint: deep blue with next to no red, unlike the flat figure drawn
+    // in the card's own colour (67, 132, 230) when there is no picture.
+    int blue = 0;
+    for (int y = 120; y < 560; y += 2) {
+        for (int x = 1042; x < 1310; x += 2) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            if (p[2] > 120 && p[0] < 30 && p[1] < 60) ++blue;
+        }
+    }
+    EXPECT_GT(blue, 200) << result.output;
+}
+
 TEST_F(RozodevodaProgramTest, StartFailuresExitWithOneAndTheirMessage) {
     const struct {
         const char* variable;

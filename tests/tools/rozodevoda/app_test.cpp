@@ -19,12 +19,15 @@
 #include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/anim_writer.h"
+#include "tests/support/environment_skip.h"
+#include "tests/support/gl_test_context.h"
 #include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/common/config.h"
 #include "tools/common/game_finder.h"
+#include "tools/devodizo/gl_functions.h"
 
 namespace {
 
@@ -40,6 +43,52 @@ TEST(ModelMakerLayoutTest, PanelsTakeTheirShareOfTheWidthWithinBounds) {
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(mm::panelWidths(c.width).left, c.left) << c.width;
         EXPECT_FLOAT_EQ(mm::panelWidths(c.width).right, c.right) << c.width;
+    }
+}
+
+TEST(ModelMakerLayoutTest, TheStartScreensColumnCardsAndButtonsFollowTheWindow) {
+    const struct {
+        float width, height;
+        float column, cardWidth, cardHeight, top, button, continueWidth;
+    } cases[] = {
+        {1000, 700, 920, 218, 230, 56, 147.2f, 593.6f},
+        {2560, 1400, 1120, 268, 300, 112, 179.2f, 729.6f},
+        {400, 300, 320, 68, 230, 42, 140, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const mm::StartLayout layout = mm::startLayout(c.width, c.height);
+        EXPECT_FLOAT_EQ(layout.column, c.column);
+        EXPECT_FLOAT_EQ(layout.left, (c.width - c.column) / 2);
+        EXPECT_FLOAT_EQ(layout.cardWidth, c.cardWidth);
+        EXPECT_FLOAT_EQ(layout.cardHeight, c.cardHeight);
+        EXPECT_FLOAT_EQ(layout.top, c.top);
+        EXPECT_NEAR(layout.button, c.button, 1e-3f);
+        EXPECT_NEAR(layout.continueWidth, c.continueWidth, 1e-3f);
+    }
+}
+
+TEST(ModelMakerLayoutTest, TheWorkflowBarSaysWhetherTheModelIsReady) {
+    const mm::CheckMsg warning{1, "w"};
+    const mm::CheckMsg error{2, "e"};
+    const struct {
+        bool pending;
+        std::size_t parts;
+        std::vector<mm::CheckMsg> messages;
+        mm::Readiness expected;
+        const char* text;
+    } cases[] = {
+        {true, 1, {}, mm::Readiness::Analysing, "Analysing changes…"},
+        {false, 1, {warning}, mm::Readiness::Ready, "Ready to publish"},
+        {false, 1, {warning, error}, mm::Readiness::NeedsAttention, "Needs attention"},
+        {false, 0, {}, mm::Readiness::NeedsAttention, "Needs attention"},
+    };
+    for (const auto& c : cases) {
+        mm::CheckResult checks;
+        checks.parts.resize(c.parts);
+        checks.messages = c.messages;
+        EXPECT_EQ(mm::readiness(c.pending, checks), c.expected) << c.text;
+        EXPECT_STREQ(mm::readinessText(c.expected), c.text);
     }
 }
 
@@ -81,11 +130,29 @@ protected:
 
     void TearDown() override {
         app_.reset();
+        ambrel::setLanguageSpanish(0);  // the flag is the process's
         GuiFixture::TearDown();
     }
 
-    mm::App& start(const std::string& model = {}) {
-        app_ = std::make_unique<mm::App>();
+    // A project's text naming `source` (escaped as JSON: a Windows path holds backslashes), its
+    // target and what follows it.
+    static std::string project(const std::string& source, const std::string& targetAndRest) {
+        std::string escaped;
+        for (const char c : source) {
+            if (c == '\\' || c == '"') escaped += '\\';
+            escaped += c;
+        }
+        return "{\"source\": \"" + escaped + "\", \"target\": " + targetAndRest + "}";
+    }
+
+    // The working project of the game folder under the test's folder.
+    void writeProject(const std::string& text) {
+        std::filesystem::create_directories(path("Load/Models/Custom"));
+        writeText(path("Load/Models/Custom/vellick_project.json"), text);
+    }
+
+    mm::App& start(const std::string& model = {}, bool withView = false) {
+        app_ = std::make_unique<mm::App>(withView);
         std::string error;
         EXPECT_TRUE(app_->init(model, error)) << error;
         return *app_;
@@ -215,6 +282,7 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_FALSE(app.placement.markersCustom);
     EXPECT_EQ(app.status, "Picking up your model from last time.");
     EXPECT_TRUE(app.pendingProject.empty());
+    const mm::MarkerSet placed = app.placement.markers;
 
     app.pendingProject = R"({"scale": 2.5, "markersCustom": true, "noTint": [1, 0, 1, 1, 1],
         "markers": [[1,2,3],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})";
@@ -224,6 +292,15 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_EQ(app.placement.markers.points[0], (mm::Vec3f{1, 2, 3}));
     ASSERT_EQ(app.noTint.size(), app.model.materials.size());
     EXPECT_EQ(app.noTint[0], 1);
+
+    // A point of two numbers stops the restoring there: the markers stay placed, "noTint" unread.
+    app.pendingProject = R"({"markersCustom": true, "noTint": [0],
+        "markers": [[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[7,7],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[9,9,9]]})";
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_EQ(app.placement.markers.points, placed.points);
+    EXPECT_EQ(app.noTint[0], 0);  // a new import's own
 }
 
 TEST_F(ModelMakerAppTest, TheProjectFileKeepsTheMembersInKeyOrderAndAReopenReadsItBack) {
@@ -788,6 +865,230 @@ TEST_F(ModelMakerAppTest, TheViewsMouseTurnsAndMovesTheCameraOnlyFromPressesOver
     EXPECT_EQ(app.camera.yaw, 0.0f);
     EXPECT_EQ(app.camera.target, panned.target);
     EXPECT_EQ(app.camera.distance, panned.distance);
+}
+
+TEST_F(ModelMakerAppTest, AStartScreenCardChoosesTheTargetAndHomeComesBack) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    ASSERT_TRUE(app.referenceReady);
+    setDisplaySize(1000, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(clickScoped("##start", {3, "card"}, ui));
+    EXPECT_EQ(app.target, 3);
+    EXPECT_FALSE(app.showStart);
+    EXPECT_EQ(app.step, 0);
+    EXPECT_TRUE(app.placement.budletTarget);
+    // The workflow's steps wait for a model; "Home" goes back with the target kept.
+    frame(ui);
+    ImVec2 centre;
+    EXPECT_FALSE(findItem("##workflow", "3  Skeleton", ui, centre));
+    ASSERT_TRUE(click("##topbar", "Home", ui));
+    EXPECT_TRUE(app.showStart);
+    EXPECT_EQ(app.target, 3);
+}
+
+TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSettings) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    std::string source;
+    int target = -1;
+    EXPECT_FALSE(app.peekLastProject(source, target));  // no project yet
+    const std::string cube = path("cube.obj");
+    const struct {
+        std::string text;
+        bool offered;
+        int target;
+    } cases[] = {
+        {project(cube, "7"), true, 4},
+        {project(cube, "-3"), true, 0},
+        {project(cube, "12345678901"), true, 4},
+        {project(path("gone.obj"), "2"), false, 0},
+        {R"({"source": 5})", false, 0},
+        {"[1]", false, 0},
+        {"{", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeProject(c.text);
+        target = -1;
+        EXPECT_EQ(app.peekLastProject(source, target), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(target, c.target);
+        }
+    }
+
+    // Continuing opens the model again with the project's settings.
+    writeProject(project(cube, R"(0, "scale": 2.0, "quarter": 1)"));
+    setDisplaySize(1000, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##start", "Continue last project", ui));
+    EXPECT_FALSE(app.showStart);
+    settle();
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_FLOAT_EQ(app.placement.scale, 2.0f);
+    EXPECT_EQ(app.placement.quarter, 1);
+}
+
+TEST_F(ModelMakerAppTest, ContinuingWithAnotherTargetOpensTheProjectWithoutSimplifyingTheOldModel) {
+    writeGameFolder(path("assets"));
+    // 1600 triangles: above a Budlet's budget, below what an import simplifies for the captain.
+    std::ofstream grid(path("grid.obj"), std::ios::binary);
+    for (int row = 0; row <= 20; ++row)
+        for (int column = 0; column <= 40; ++column) grid << "v " << column << ' ' << row << " 0\n";
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            const int a = row * 41 + column + 1;
+            grid << "f " << a << ' ' << a + 1 << ' ' << a + 42 << "\nf " << a << ' ' << a + 42 << ' ' << a + 41 << "\n";
+        }
+    }
+    grid.close();
+    mm::App& app = start(path("grid.obj"));
+    settle();
+    ASSERT_EQ(app.model.triangleCount(), 1600u);
+    app.showStart = true;
+    writeProject(project(path("cube.obj"), "1"));
+    setDisplaySize(1000, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##start", "Continue last project", ui));
+    settle();
+    EXPECT_EQ(app.target, 1);
+    EXPECT_EQ(app.status, "Picking up your model from last time.");
+    EXPECT_EQ(app.model.triangleCount(), 2u);  // the project's model, not the old one simplified
+}
+
+TEST_F(ModelMakerAppTest, TheLanguageButtonsSwitchTheTextsAndRememberTheChoice) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.showStart = true;
+    setDisplaySize(1200, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##start", "Español", ui));
+    am::Config saved;
+    saved.load();
+    EXPECT_EQ(saved.language, "es");
+    frame(ui);
+    ImVec2 centre;
+    EXPECT_TRUE(findItem("##start", "Continuar el último proyecto", ui, centre));
+    app.showStart = false;
+    // In Spanish the top bar's button reads "EN" and sits 8 pixels further left.
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(findItem("##topbar", "EN", ui, centre));
+    EXPECT_FLOAT_EQ(centre.x, 1200 - 132 + 24);
+    ASSERT_TRUE(click("##topbar", "EN", ui));
+    frame(ui);
+    ASSERT_TRUE(findItem("##topbar", "ES", ui, centre));
+    EXPECT_FLOAT_EQ(centre.x, 1200 - 124 + 24);
+    saved.load();
+    EXPECT_EQ(saved.language, "en");
+    // With a model every step can be chosen; a press moves the workflow there.
+    ASSERT_TRUE(click("##workflow", "4  Animation", ui));
+    EXPECT_EQ(app.step, 3);
+}
+
+TEST_F(ModelMakerAppTest, OpenModelInTheTopBarImportsTheChosenFile) {
+    am::test::ScriptedDialogs dialogs;
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    app.showStart = false;
+    app.editId = "someone";
+    setDisplaySize(1200, 700);
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(click("##topbar", "Open model…", ui));  // cancelled: nothing changes
+    EXPECT_EQ(app.editId, "someone");
+    dialogs.answer(path("cube.obj"));
+    ASSERT_TRUE(click("##topbar", "Open model…", ui));
+    settle();
+    EXPECT_TRUE(app.editId.empty());
+    EXPECT_EQ(app.status, "Loaded: cube.obj");
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[1].title, "Free Ambrel - Open model");
+}
+
+// The application with its 3D view: the window's GL context current.
+class ModelMakerViewTest : public ModelMakerAppTest {
+protected:
+    void SetUp() override {
+        ModelMakerAppTest::SetUp();
+        if (ambrel::test::GlTestContext::instance() == nullptr) {
+            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no OpenGL context: " << ambrel::test::GlTestContext::failure();
+        }
+        ASSERT_TRUE(am::loadGl());
+        writeGameFolder(path("assets"));
+    }
+};
+
+// The texture's pixel at (x, y), first row first.
+std::array<std::uint8_t, 4> texel(unsigned int texture, int x, int y) {
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+TEST_F(ModelMakerViewTest, FindingTheGameMakesTheFourTargetCardsInTheirTints) {
+    mm::App& app = start({}, true);
+    ASSERT_TRUE(app.referenceReady) << app.status;
+    for (const unsigned int card : app.cardTextures) ASSERT_NE(card, 0u);
+    // Each target's figure fills the middle of its card, its colour times the card's tint, over a
+    // clear corner: the captain's cyan, the red Budlet's (255, 30, 0) x (1, 0.12, 0), the blue's
+    // (0, 50, 255) x (0, 0.2, 1).
+    struct Card {
+        int index;
+        bool red, green, blue;  // channels above zero
+        float greenPerRed;      // the green channel over the larger of red and blue
+    };
+    for (const Card& c : {Card{0, false, true, true, 1.0f}, Card{1, true, true, false, 3.6f / 255},
+                          Card{3, false, true, true, 10.0f / 255}}) {
+        SCOPED_TRACE(c.index);
+        const unsigned int card = app.cardTextures[static_cast<std::size_t>(c.index)];
+        const std::array<std::uint8_t, 4> middle = texel(card, 192, 192);
+        EXPECT_EQ(middle[3], 255);
+        EXPECT_EQ(middle[0] > 0, c.red);
+        EXPECT_EQ(middle[1] > 0, c.green);
+        EXPECT_EQ(middle[2] > 0, c.blue);
+        EXPECT_NEAR(float(middle[1]) / float(std::max(middle[0], middle[2])), c.greenPerRed, 0.02f);
+        EXPECT_EQ(texel(card, 0, 0)[3], 0);
+    }
+    // A folder whose Budlet models are gone leaves no card at all.
+    std::filesystem::remove(path("assets/dataDir/budls/yelModel.mod"));
+    std::string error;
+    EXPECT_FALSE(app.renderTargetCards(error));
+    EXPECT_NE(error.find("yelModel.mod"), std::string::npos) << error;
+    for (const unsigned int card : app.cardTextures) EXPECT_EQ(card, 0u);
+}
+
+TEST_F(ModelMakerViewTest, ATargetChangeWithoutSimplifyingUploadsTheModelsTexturesAgain) {
+    mm::App& app = start(path("cube.obj"), true);
+    settle();
+    ASSERT_TRUE(app.modelLoaded);
+    const std::vector<unsigned int> before = app.modelTextures;
+    ASSERT_EQ(before.size(), app.model.materials.size());
+    app.setTarget(1);
+    ASSERT_FALSE(app.busy.load());  // the cube is far below the budget
+    // The stem material joined the model: one texture entry per material, the picture's again.
+    ASSERT_EQ(app.modelTextures.size(), app.model.materials.size());
+    EXPECT_NE(app.modelTextures.front(), 0u);
+    EXPECT_EQ(app.modelTextures.back(), 0u);
 }
 
 }  // namespace

@@ -160,6 +160,44 @@ TEST_F(PreviewMeshesTest, TheReferenceAndTheStemTopsFollowTheTargetTheDisplayAnd
     }
 }
 
+TEST_F(PreviewMeshesTest, TheGameMaterialsColourBytesScaleTheReferenceAndTheStemTops) {
+    // Material 0's word holds (200, 100, 50); material 1 has none and counts as white.
+    RefModel& reference = app_.reference;
+    reference.verts = triangle({0.5f, 1.0f, 1.0f, 1.0f});
+    const std::vector<ImpVertex> second = triangle({0.5f, 1.0f, 1.0f, 1.0f}, 3.0f);
+    reference.verts.insert(reference.verts.end(), second.begin(), second.end());
+    for (ImpVertex& v : reference.verts) v.joints = {0, 0, 0, 0};
+    reference.triMaterial = {0, 1};
+    reference.materialWords = {static_cast<std::int32_t>(0xC86432FFu)};
+    LeafModel& leaf = app_.tipModels[0];
+    leaf.verts = triangle({1.0f, 0.5f, 1.0f, 1.0f});
+    leaf.triMaterial = {0};
+    leaf.materialWords = reference.materialWords;
+    app_.referenceMode = 2;
+    struct Case {
+        int target;
+        std::array<float, 3> coloured;  // the reference's first material
+    };
+    const Case cases[] = {
+        {kTargetCaptain, {0.5f * 200 / 255, 100.0f / 255, 50.0f / 255}},
+        {3, {0.0f, 20.0f / 255, 50.0f / 255}},                       // 100 × 0.2 and 50 × 1
+        {kTargetAllBudlets, {0.5f * 200 / 255, 12.0f / 255, 0.0f}},  // 100 × 0.12, cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        app_.target = c.target;
+        app_.updatePreviewMeshes();
+        ASSERT_EQ(app_.referenceMesh.vertices.size(), 6u);
+        expectColour(app_.referenceMesh.vertices[0], {c.coloured[0], c.coloured[1], c.coloured[2], 1.0f});
+        const std::array<float, 3> tint = app_.targetColour();
+        expectColour(app_.referenceMesh.vertices[3],
+                     {0.5f * std::trunc(255 * tint[0]) / 255, std::trunc(255 * tint[1]) / 255,
+                      std::trunc(255 * tint[2]) / 255, 1.0f});
+    }
+    ASSERT_EQ(app_.tipMesh.vertices.size(), 3u);  // the reference's, untinted
+    expectColour(app_.tipMesh.vertices[0], {200.0f / 255, 0.5f * 100 / 255, 50.0f / 255, 1.0f});
+}
+
 TEST_F(PreviewMeshesTest, BeforeTheGameIsFoundTheViewShowsItsEmptyBackground) {
     std::string error;
     ASSERT_TRUE(createPreviewShader(app_.preview, error)) << error;

@@ -3,6 +3,8 @@
 // imported model with its full-detail copy, the placement and fit, the import worker with its
 // hand-over fields, the view's camera and the status line. Lives on the main thread; only the
 // worker's hand-over fields are written from the worker.
+#include <imgui.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -27,8 +29,9 @@ inline constexpr int kTargetCaptain = 0;
 inline constexpr int kTargetAllBudlets = 4;
 inline constexpr std::int32_t kCaptainTriangles = 30000;
 inline constexpr std::int32_t kBudletTriangles = 1500;
-inline constexpr std::size_t kCharTextBytes = 40;                // a character's name or author, UTF-8
 inline constexpr std::uint64_t kProjectFilesBudget = 209715200;  // model files a pack carries
+inline constexpr float kTopBarHeight = 64.0f;                    // the workflow screen's top bar
+inline constexpr std::size_t kCharTextBytes = 40;                // a character's name or author, UTF-8
 
 // The placement record of the project: the fit settings, the re-imported-model flag under its
 // project name and the texture limit.
@@ -36,6 +39,42 @@ struct Placement : FitSettings {
     Placement() { straightenArms = true; }
     std::int32_t textureLimit = 1024;
 };
+
+// A window that neither moves nor resizes, has no title bar and saves nothing, at `position` with
+// `size` and the inner margin `padding`, plus `flags`; as ImGui::Begin, End is the caller's.
+bool beginFixedWindow(const char* name, ImVec2 position, ImVec2 size, ImVec2 padding, ImGuiWindowFlags flags = 0);
+
+// A hint: `text` wrapped to the available width in the disabled-text colour.
+void drawHint(const char* text);
+
+// The label of a target in the interface's language.
+const char* targetName(int target);
+
+// The start screen's content column for a work area of `width` x `height`.
+struct StartLayout {
+    float column = 0.0f;  // C
+    float left = 0.0f;    // the column's x in the window
+    float top = 0.0f;     // the product line's y
+    float cardWidth = 0.0f;
+    float cardHeight = 0.0f;
+    float button = 0.0f;         // B: the language and quit buttons' width
+    float continueWidth = 0.0f;  // the continue button's
+};
+StartLayout startLayout(float width, float height);
+
+// The workflow bar's word on the model: the checks still to run, a buildable model without errors,
+// or one that needs the user.
+enum class Readiness { Analysing, Ready, NeedsAttention };
+Readiness readiness(bool checksPending, const CheckResult& checks);
+const char* readinessText(Readiness state);
+
+// The tint of a target: its colour on the reference, the card pictures and the stem.
+std::array<float, 3> targetTint(int target);
+
+// The game's model of a target, under the data folder.
+const char* referenceModelFile(int target);
+
+inline constexpr int kTargetCards = 4;  // captain, red, yellow and blue
 
 // The workflow screen's panels for a work area: the workflow bar's and the step panel's widths.
 struct PanelWidths {
@@ -48,8 +87,6 @@ PanelWidths panelWidths(float workWidth);
 std::string cutUtf8(const std::string& text, std::size_t limit);
 // The texture-size entry shown for a limit: 0 up to 512, 1 up to 1024, else 2 (2048).
 int textureChoice(std::int32_t textureMax);
-// A wrapped line in the style's disabled-text colour.
-void drawHint(const std::string& text);
 // An animation's name in the interface language (the stored name when the table has none).
 std::string animationDisplayName(const GameAnim& animation);
 // The colour word of a Budlet model's target in the interface language; "" for a captain.
@@ -77,11 +114,23 @@ public:
     std::array<float, 3> targetColour() const;
 
     void loadModel(const std::string& path, bool reopen);
+    // The start screen over the work area of `width` x `height`.
+    void drawStart(float width, float height);
+    // The working project's model and target; true when that model can be opened again.
+    bool peekLastProject(std::string& source, int& lastTarget);
+    // The bar along the top of the work area, `width` wide.
+    void drawTopBar(float width);
+    // The left column: the target, the six steps and whether the model is ready.
+    void drawWorkflow(float x, float y, float width, float height);
+    // Flips the interface's language and saves the choice.
+    void toggleLanguage();
     void resimplify();
     void runChecks();
     void finishLoad();
     bool loadReference(std::string& error);
     bool loadTargetReference(std::string& error);
+    // The start screen's four pictures of the targets into `cardTextures`; true when all four exist.
+    bool renderTargetCards(std::string& error);
     // Fits the working model again and orders its triangles by material; the time of the fit.
     double refit();
     // The game-folder dialog's choice: the picker, the check, the saved settings and the reload.
@@ -205,7 +254,8 @@ public:
     std::vector<unsigned int> modelTextures;      // per material of `model`, 0 without a picture
     std::vector<unsigned int> referenceTextures;  // per material of `reference`
     std::array<std::vector<unsigned int>, 3> tipTextures;
-    std::int32_t tipKind = 0;  // 0 leaf, 1 bud, 2 flower
+    std::int32_t tipKind = 0;                               // 0 leaf, 1 bud, 2 flower
+    std::array<unsigned int, kTargetCards> cardTextures{};  // 0 where no picture was made
     bool showWeights = false;
     Mat4f viewProj{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::array<float, 2> viewPos{0.0f, 0.0f};
@@ -229,11 +279,18 @@ private:
     void releasePreview();
     void drawBusyOverlay();
     void drawGameFolderDialog();
-    void drawWorkflow();
+    void drawScreens();
+    // `setTarget`, with the model refitted in place of a re-simplification when `mayResimplify`
+    // is false.
+    void changeTarget(int newTarget, bool mayResimplify);
     double clock() const;
 
     bool withView_ = false;
     double lastFrameTime_ = -1.0;
 };
+
+// Renders `model` at rest, tinted, into card `card`'s entry of the app's `cardTextures`; the entry
+// stays as it was when the picture cannot be made.
+void renderCardPicture(App& app, int card, const RefModel& model, const std::array<float, 3>& tint);
 
 }  // namespace mm

@@ -36,12 +36,6 @@ constexpr StepTitle kStepTitles[] = {{"Source model", "Modelo de origen"},
 
 }  // namespace
 
-void drawHint(const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
-    ImGui::TextWrapped("%s", text.c_str());
-    ImGui::PopStyleColor();
-}
-
 int textureChoice(std::int32_t textureMax) { return textureMax <= 512 ? 0 : textureMax <= 1024 ? 1 : 2; }
 
 void App::setPlacementScale(float scale) {
@@ -152,9 +146,11 @@ void App::drawSourceStep() {
         ImGui::Text(say("%zu triangles, %zu materials, %zu bones", "%zu triángulos, %zu materiales, %zu huesos"),
                     model.triangleCount(), model.materials.size(), model.bones.size());
         const std::size_t full = fullModel.triangleCount();
-        if (model.triangleCount() < full)
-            drawHint(say("Simplified automatically (it had ", "Simplificado solo (tenía ") + std::to_string(full) +
-                     ").");
+        if (model.triangleCount() < full) {
+            const std::string had =
+                say("Simplified automatically (it had ", "Simplificado solo (tenía ") + std::to_string(full) + ").";
+            drawHint(had.c_str());
+        }
         if (full > kSliderFrom) {
             ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 110.0f);
             ImGui::SliderInt("##target", &targetTris, static_cast<int>(kSliderFrom),

@@ -41,14 +41,9 @@ std::vector<Vec3f> groundGrid(float floor) {
 }  // namespace
 
 void App::drawViewport(float x, float y, float width, float height) {
-    ImGui::SetNextWindowPos(ImVec2(x, y));
-    ImGui::SetNextWindowSize(ImVec2(width, height));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const bool open = ImGui::Begin("##view", nullptr,
-                                   ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
-    ImGui::PopStyleVar();
+    const bool open = beginFixedWindow(
+        "##view", ImVec2(x, y), ImVec2(width, height), ImVec2(0, 0),
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBringToFrontOnFocus);
     if (!open) {
         ImGui::End();
         return;
@@ -153,10 +148,8 @@ void App::drawViewport(float x, float y, float width, float height) {
             IM_COL32(240, 230, 190, 230), hint);
     } else {
         ImGui::SetCursorScreenPos(ImVec2(viewPos[0] + 12.0f, viewPos[1] + viewSize[1] - 30.0f));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-        ImGui::TextWrapped("%s", say("Left/right drag: orbit · Shift or middle: pan · Wheel: zoom",
-                                     "Izq./der.: girar · Mayús o rueda pulsada: mover · Rueda: acercar"));
-        ImGui::PopStyleColor();
+        drawHint(say("Left/right drag: orbit · Shift or middle: pan · Wheel: zoom",
+                     "Izq./der.: girar · Mayús o rueda pulsada: mover · Rueda: acercar"));
     }
     ImGui::End();
 }
