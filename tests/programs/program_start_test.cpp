@@ -42,6 +42,7 @@
 #include "tests/support/texture_writer.h"
 #include "tests/support/zip_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tools/characters/installed_characters.h"
 
 namespace ambrel::test {
 namespace {
@@ -3031,6 +3032,50 @@ TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
     const auto refused = run({"--hdmodel-install", "0", "bare.zip"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_NE(refused.output.find("\"message\":\"No <library_controllers>.\""), std::string::npos) << refused.output;
+}
+
+// A Budlet model as the model maker installs it for all three colours (its eleven bones, version 3
+// with model flags 1): the maintenance command line selects it for each colour as the model maker
+// asks, and the next day loads it for its Budlets.
+TEST_F(ProgramStartTest, AModelMakersBudletModelIsSelectedForEachColourAndLoadedInTheDay) {
+    runAssetsTool("hd");  // its Budlets carry the game's joints the model's bones name
+    std::vector<AhmBone> bones;
+    for (const char* name : {"kosinull", "sebonjnt", "headjnt", "happajnt1", "happajnt2", "happajnt3", "rhandjnt",
+                             "lhandjnt", "legcentre", "rlegjnt", "llegjnt"})
+        bones.push_back({name, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}});
+    AhmPart part;
+    part.vertices.resize(3);
+    part.vertices[1].position[0] = 4.0f;
+    part.vertices[2].position[1] = 4.0f;
+    for (AhmVertex& v : part.vertices) v.weights[0] = 1.0f;
+    part.texture = {1, 1, {255, 255, 255, 255}};
+    am::CharPack pack;
+    pack.info.id = "pip-0a1b";
+    pack.info.name = "Pip";
+    pack.info.target = "budlet_all";
+    pack.info.skeleton = "budlet";
+    const std::vector<std::uint8_t> image = ahmImage(bones, {part}, 1);
+    pack.model.assign(image.begin(), image.end());
+    std::string folder;
+    std::string error;
+    ASSERT_TRUE(am::installCharacter(dir(), pack, folder, error)) << error;
+    for (const char* colour : {"red", "yellow", "blue"}) {
+        const auto selected = run({"--budlet-model", colour, pack.info.id});
+        EXPECT_EQ(selected.exitCode, 0) << colour << selected.output;
+    }
+    const auto unknown = run({"--budlet-model", "red", "nobody-0000"});
+    EXPECT_NE(unknown.exitCode, 0) << unknown.output;
+
+    SKIP_WITHOUT_WINDOW();
+    const auto day = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", "600"});
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    bool loaded = false;
+    for (const std::string& line : lines(day.output)) {
+        if (line.find("pip-0a1b") == std::string::npos) continue;
+        loaded = loaded || (line.starts_with("[HD Models] loaded ") && line.find("11 bones") != std::string::npos);
+        EXPECT_FALSE(line.starts_with("[HD Models] disabled")) << line;
+    }
+    EXPECT_TRUE(loaded) << day.output;
 }
 
 // With the second game's data named by AMBREL_BUDLET2_DIR, the start-up builds its five HD models
