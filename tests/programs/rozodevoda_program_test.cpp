@@ -100,6 +100,17 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
         }
     }
     EXPECT_GT(lit, seen / 5) << lit << " of " << seen;
+    // The workflow column's foot says the checked cube is ready, in green (125, 211, 99): bright
+    // pixels of that hue under the target list, where "Needs attention" would be red.
+    int green = 0;
+    for (int y = 780; y < 880; ++y) {
+        for (int x = 0; x < 205; ++x) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            if (p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60) ++green;
+        }
+    }
+    EXPECT_GT(green, 30) << green;
     // The folder found is remembered for the tools.
     const auto settings = platform::readTextFile(path("appdata/ambrel_devodizo/config.json"));
     ASSERT_TRUE(settings.has_value());
