@@ -10,6 +10,7 @@
 #include "tests/support/gltf_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tools/rozodevoda/import/gltf_document.h"
 #include "tools/rozodevoda/import/model_import.h"
 
 namespace {
@@ -359,20 +360,34 @@ TEST_F(GltfImportTest, VrmHumanoidNamesFollowTheExtensionsVersion) {
     GltfWriter w = triangle();
     for (int i = 0; i < 3; ++i) w.doc["nodes"].push_back({{"name", "n" + std::to_string(i + 1)}});
     w.doc["skins"] = {{{"joints", {3, 2}}}};
-    w.doc["extensions"] =
-        Json::parse(R"({"VRM": {"humanoid": {"humanBones": [{"bone": "hips", "node": 3}, {"node": 1}]}}})");
-    const ImpModel v0 = imported("m.vrm", w.glb());
-    EXPECT_EQ(v0.format, "VRM 0");
-    EXPECT_TRUE(v0.vrm0);
-    EXPECT_EQ(v0.bones[0].humanoid, "hips");
-    EXPECT_EQ(v0.bones[1].humanoid, "");
-    w.doc["extensions"] =
-        Json::parse(R"({"VRMC_vrm": {"humanoid": {"humanBones": {"hips": {"node": 3}, "spine": {"node": 2}}}}})");
-    const ImpModel v1 = imported("m.Vrm", w.glb());
-    EXPECT_EQ(v1.format, "VRM 1");
-    EXPECT_FALSE(v1.vrm0);
-    EXPECT_EQ(v1.bones[0].humanoid, "hips");
-    EXPECT_EQ(v1.bones[1].humanoid, "spine");
+    struct Case {
+        const char* file;
+        const char* extensions;
+        const char* format;
+        bool vrm0;
+        std::array<const char*, 2> humanoid;  // of the bones of nodes 3 and 2
+    };
+    const Case cases[] = {
+        {"m.vrm",
+         R"({"VRM": {"humanoid": {"humanBones": [{"bone": "hips", "node": 3}, {"node": 1}]}}})",
+         "VRM 0",
+         true,
+         {"hips", ""}},
+        {"m.Vrm",
+         R"({"VRMC_vrm": {"humanoid": {"humanBones": {"hips": {"node": 3}, "spine": {"node": 2}}}}})",
+         "VRM 1",
+         false,
+         {"hips", "spine"}},
+    };
+    for (const Case& c : cases) {
+        w.doc["extensions"] = Json::parse(c.extensions);
+        const ImpModel m = imported(c.file, w.glb());
+        EXPECT_EQ(m.format, c.format);
+        EXPECT_EQ(m.vrm0, c.vrm0) << c.format;
+        ASSERT_EQ(m.bones.size(), 2u);
+        EXPECT_EQ(m.bones[0].humanoid, c.humanoid[0]) << c.format;
+        EXPECT_EQ(m.bones[1].humanoid, c.humanoid[1]) << c.format;
+    }
     w.doc.erase("extensions");
     EXPECT_EQ(imported("plain.VRM", w.glb()).format, "GLB");
 }
@@ -476,6 +491,23 @@ TEST_F(GltfImportTest, MissingMeshesAndDracoAreReported) {
     const ImpModel m = importedGlb(d);
     EXPECT_EQ(m.notes, "Draco-compressed meshes are not supported: export without compression\n");
     EXPECT_EQ(m.triangleCount(), 1u);
+}
+
+TEST(GltfDecodeTest, UriEscapesAndBase64ReadLooselyAndWarningsStandOnce) {
+    const std::pair<const char*, std::string> percents[] = {
+        {"my%20file.bin", "my file.bin"},
+        {"%41%4g%g4", std::string("A\x04") + '\0'},
+        {"a+b%2", "a+b%2"},
+        {"%", "%"},
+    };
+    for (const auto& [text, decoded] : percents) EXPECT_EQ(mm::gltf::decodePercent(text), decoded) << text;
+    EXPECT_EQ(mm::gltf::decodeBase64("+/8="), (Bytes{0xFB, 0xFF}));
+    EXPECT_EQ(mm::gltf::decodeBase64("-_8"), (Bytes{0xFB, 0xFF}));
+    EXPECT_EQ(mm::gltf::decodeBase64("SG k\nh"), (Bytes{'H', 'i', '!'}));
+    mm::gltf::Context context;
+    for (const char* line : {"missing texture: a.png", "missing texture: a.png", "texture: a", "other"})
+        context.warn(line);
+    EXPECT_EQ(context.warnings, "missing texture: a.png\nother\n");
 }
 
 }  // namespace

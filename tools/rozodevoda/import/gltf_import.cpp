@@ -26,8 +26,8 @@ constexpr std::int32_t kModeStrip = 5;
 constexpr std::int32_t kModeFan = 6;
 constexpr int kMatrixComponents = 16;
 constexpr int kJointSlots = 4;
-// A scene walk that reaches one node through many paths grows without bound; a real model
-// reaches each node once or a few times.
+// A scene walk that reaches nodes through many paths (a few hundred bytes can name 2^60 of
+// them) stops after this many; a real model reaches each node once or a few times.
 constexpr std::uint64_t kMaxSceneVisits = std::uint64_t{1} << 22;
 
 // Column-major 4x4 (m3, m7, m11 and m15 unread) to three rows of four.
@@ -176,7 +176,8 @@ std::vector<std::size_t> meshNodesOfScene(const Json& document, const SceneTable
             if (tables.parent[i] < 0) roots.push_back(i);
     }
     std::vector<std::size_t> meshNodes;
-    for (const std::uint64_t root : roots) collectMeshNodes(document, count, root, meshNodes);
+    std::uint64_t visitsLeft = kMaxSceneVisits;
+    for (const std::uint64_t root : roots) collectMeshNodes(document, count, root, meshNodes, visitsLeft);
     return meshNodes;
 }
 
@@ -440,9 +441,9 @@ void nodeWorld(const Json& document, SceneTables& tables, std::vector<std::uint8
     }
 }
 
-void collectMeshNodes(const Json& document, std::size_t count, std::uint64_t root,
-                      std::vector<std::size_t>& meshNodes) {
-    if (root >= count) return;
+void collectMeshNodes(const Json& document, std::size_t count, std::uint64_t root, std::vector<std::size_t>& meshNodes,
+                      std::uint64_t& visitsLeft) {
+    if (root >= count || visitsLeft == 0) return;
     const Json emptyArray = Json::array();
     // Depth first with an explicit stack; a node on the current path is not entered again, so a
     // cycle of children ends.
@@ -453,9 +454,8 @@ void collectMeshNodes(const Json& document, std::size_t count, std::uint64_t roo
     };
     std::vector<bool> onPath(count, false);
     std::vector<Frame> stack;
-    std::uint64_t visits = 0;
     const auto enter = [&](std::size_t node) {
-        ++visits;
+        --visitsLeft;
         const Json& object = nodeAt(document, node);
         if (has(object, "mesh")) meshNodes.push_back(node);
         Frame frame{node, {}, 0};
@@ -473,7 +473,7 @@ void collectMeshNodes(const Json& document, std::size_t count, std::uint64_t roo
             continue;
         }
         const std::uint64_t child = top.children[top.next++];
-        if (child >= count || onPath[static_cast<std::size_t>(child)] || visits >= kMaxSceneVisits) continue;
+        if (child >= count || onPath[static_cast<std::size_t>(child)] || visitsLeft == 0) continue;
         enter(static_cast<std::size_t>(child));
     }
 }
