@@ -120,6 +120,20 @@ TEST_F(GltfImportTest, ContainerChunksAreFoundInEitherOrderAndBoundedByTheFile) 
     const std::string text = w.gltfWithDataUri();
     EXPECT_EQ(imported("t.glb", Bytes(text.begin(), text.end())).format, "glTF");
 
+    // Two buffers without a URI both hold the whole binary chunk.
+    Json two = w.doc;
+    two["buffers"] = {Json::object(), Json::object()};
+    two["bufferViews"][0]["buffer"] = 1;
+    const std::string twoText = two.dump();
+    EXPECT_EQ(positions(imported("two.glb", ambrel::test::glbContainer(
+                                                {{ambrel::test::kGlbJsonChunk, Bytes(twoText.begin(), twoText.end())},
+                                                 {ambrel::test::kGlbBinChunk, w.bin}}))),
+              positions(usual));
+    // JSON text may start with a byte-order mark.
+    Bytes marked = {0xEF, 0xBB, 0xBF};
+    marked.insert(marked.end(), text.begin(), text.end());
+    EXPECT_EQ(positions(imported("bom.gltf", marked)), positions(usual));
+
     const Bytes whole = w.glb();
     const std::string json = w.doc.dump();
     // A binary chunk that claims more than the file holds ends the walk after the JSON chunk.
@@ -178,6 +192,10 @@ TEST_F(GltfImportTest, BuffersComeFromDataUrisAndFilesInsideTheModelsFolderOnly)
         const std::string doc = w.gltfWithBufferFile(uri);
         EXPECT_EQ(failure("inner/c.gltf", Bytes(doc.begin(), doc.end())), "missing buffer file: " + uri);
     }
+    ambrel::setLanguageSpanish(1);
+    const std::string missing = w.gltfWithBufferFile("gone.bin");
+    EXPECT_EQ(failure("e.gltf", Bytes(missing.begin(), missing.end())), "falta el archivo de datos: gone.bin");
+    ambrel::setLanguageSpanish(0);
     // In JSON text a buffer without a URI is empty, so its accessors fail.
     std::string noUri = w.doc.dump();
     EXPECT_EQ(failure("d.gltf", Bytes(noUri.begin(), noUri.end())), "no triangles found in the file");
@@ -296,6 +314,32 @@ TEST_F(GltfImportTest, NodesPlaceTheirMeshesAndMirroredOnesKeepTheirFacesOutward
     EXPECT_EQ(failure("cycle.glb", w.glb()), "no triangles found in the file");
 }
 
+TEST_F(GltfImportTest, TheChosenSceneDecidesWhichMeshesComeIn) {
+    GltfWriter w = triangle();
+    const int second = w.meshNode(w.doc["meshes"][0]["primitives"][0]["attributes"]);
+    w.doc["nodes"][static_cast<std::size_t>(second)]["translation"] = {0, 0, 4};
+    struct Case {
+        Json scene;
+        std::size_t triangles;
+    };
+    const Case cases[] = {
+        {Json(), 2},  // no scenes: every root
+        {Json::parse(R"({"scenes": [{"nodes": [1]}], "scene": 0})"), 1},
+        {Json::parse(R"({"scenes": [{"nodes": [1, 1]}]})"), 2},  // listed twice, imported twice
+        {Json::parse(R"({"scenes": [{"nodes": [1]}], "scene": 3})"), 2},
+        {Json::parse(R"({"scenes": [{"nodes": [1]}], "scene": -1})"), 2},
+    };
+    for (const Case& c : cases) {
+        GltfWriter chosen = w;
+        if (!c.scene.is_null()) chosen.doc.update(c.scene);
+        const ImpModel m = importedGlb(chosen);
+        EXPECT_EQ(m.triangleCount(), c.triangles) << c.scene.dump();
+        if (c.triangles == 1) {
+            EXPECT_EQ(m.verts[0].pos[2], 4.0f);
+        }
+    }
+}
+
 TEST_F(GltfImportTest, StripsFansAndOtherModes) {
     GltfWriter w;  // positions 0 to 4 at x 0 to 4
     w.meshNode({{"POSITION", w.floats({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0}, "VEC3")}});
@@ -354,6 +398,13 @@ TEST_F(GltfImportTest, SkinWeightsTakeTheirBonesSlotsInOrderAndJointsLendTheirBo
     EXPECT_EQ(skinned.verts[0].joints, (std::array<std::int32_t, 4>{4, 2, 6, 0}));
     EXPECT_EQ(skinned.verts[0].weights, (std::array<float, 4>{0.5f, 0.3f, 0.2f, 0}));
     EXPECT_EQ(skinned.verts[1].pos, (Vec3{1, 0, 0}));  // identity inverse binds, joints at the origin
+    // A corner whose weights are all 0 stands where its node puts it, bound to no bone.
+    s.doc["nodes"][0]["translation"] = {0, 2, 0};
+    s.doc["accessors"].back()["bufferView"] = s.view(Bytes(48, 0));
+    const ImpModel unweighted = importedGlb(s);
+    EXPECT_EQ(unweighted.verts[1].pos, (Vec3{1, 2, 0}));
+    EXPECT_EQ(unweighted.verts[1].weights, (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(unweighted.verts[1].joints, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(GltfImportTest, VrmHumanoidNamesFollowTheExtensionsVersion) {
