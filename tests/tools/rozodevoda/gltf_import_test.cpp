@@ -282,6 +282,12 @@ TEST_F(GltfImportTest, CountsOffsetsAndIndicesFromTheFileNeverReachPastItsBytes)
     const int corners = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
     w.meshNode({{"POSITION", corners}}, w.indices({0, 1, 2, 0, 1, 99, 2, 1, 0}));
     EXPECT_EQ(importedGlb(w).triangleCount(), 2u);
+    // Indices of any component type travel as floats: fractions truncate, huge ones name nothing.
+    GltfWriter f;
+    const int at = f.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+    f.meshNode({{"POSITION", at}}, f.floats({0, 1.5f, 2.9f, 1e30f, 1, 2, -0.5f, 1, 2}, "SCALAR"));
+    EXPECT_EQ(positions(importedGlb(f)),
+              (std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     // Indices that run past their buffer make the primitive read as non-indexed.
     w.doc["accessors"][1]["count"] = 100;
     EXPECT_EQ(importedGlb(w).triangleCount(), 1u);

@@ -26,6 +26,8 @@ constexpr std::int32_t kModeStrip = 5;
 constexpr std::int32_t kModeFan = 6;
 constexpr int kMatrixComponents = 16;
 constexpr int kJointSlots = 4;
+// Beyond any position count a buffer can hold; keeps the float-to-integer conversion defined.
+constexpr float kIndexLimit = 9.0e15f;
 // A scene walk that reaches nodes through many paths (a few hundred bytes can name 2^60 of
 // them) stops after this many; a real model reaches each node once or a few times.
 constexpr std::uint64_t kMaxSceneVisits = std::uint64_t{1} << 22;
@@ -327,7 +329,8 @@ void readPrimitive(const Context& context, const Json& primitive, const Material
     if (has(primitive, "indices") && readAccessor(context, asInt(primitive["indices"]), indexValues, components)) {
         list.reserve(indexValues.size());
         for (const float value : indexValues)
-            list.push_back(std::isfinite(value) ? static_cast<std::int64_t>(value) : -1);  // truncated
+            // Truncated; a value no position can have (negative, huge, not a number) stays out of range.
+            list.push_back(value > -1.0f && value < kIndexLimit ? static_cast<std::int64_t>(value) : -1);
     } else {
         list.resize(positions);
         for (std::size_t i = 0; i < positions; ++i) list[i] = static_cast<std::int64_t>(i);
