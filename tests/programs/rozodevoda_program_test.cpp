@@ -118,6 +118,19 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
     EXPECT_NE(settings->find("assets"), std::string::npos) << *settings;
 }
 
+TEST_F(RozodevodaProgramTest, ASkinnedGlbFigureNamedOnTheCommandLineOpens) {
+    ASSERT_TRUE(writeGameFolder());
+    std::vector<const RequiredAsset*> figure;
+    for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models")))
+        if (asset->format == AssetFormat::SourceModel) figure.push_back(asset);
+    ASSERT_EQ(figure.size(), 1u);
+    ASSERT_TRUE(writeAssets(figure, path("assets")));
+    const platform::ProcessResult result = run({path("models/figure.glb")});
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[rozodevoda] Loaded: figure.glb"), std::string::npos) << result.output;
+}
+
 TEST_F(RozodevodaProgramTest, ABuiltModelWithoutItsSourceOpensForEditing) {
     ASSERT_TRUE(writeGameFolder());
     AhmPart part;

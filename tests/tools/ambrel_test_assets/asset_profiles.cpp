@@ -33,6 +33,7 @@
 #include "tests/support/figure_model_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
+#include "tests/support/gltf_writer.h"
 #include "tests/support/h4m_writer.h"
 #include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
@@ -1597,6 +1598,8 @@ Bytes modelsAnimationBundle() {
 
 void appendModelsAssets(std::vector<RequiredAsset>& table) {
     table.push_back({P::Models, "dataDir/budls/bluModel.anm", F::AnimationBundle, modelsAnimationBundle});
+    // A user's own character to open in the model maker, kept beside the game.
+    table.push_back({P::Models, "../models/figure.glb", F::SourceModel, skinnedFigureGlb});
 }
 
 void appendBossAssets(std::vector<RequiredAsset>& table) {

@@ -11,6 +11,10 @@ namespace mm {
 // Clears `model`, sets its path and hands it to the importer of the lower-cased extension.
 bool importModel(const std::string& path, ImpModel& model, std::string& error);
 
+// glTF 2.0: JSON text with external or data-URI buffers, or the binary container (.glb, .vrm),
+// with its skins as bones and a VRM model's humanoid names.
+bool importGltf(const std::string& path, ImpModel& model, std::string& error);
+
 // Wavefront OBJ with its MTL library and textures, through the tools' shared reader.
 bool importObj(const std::string& path, ImpModel& model, std::string& error);
 
