@@ -21,6 +21,7 @@
 #include "tests/support/anim_writer.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/gltf_writer.h"
 #include "tests/support/texture_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/gui_fixture.h"
@@ -1089,6 +1090,77 @@ TEST_F(ModelMakerViewTest, ATargetChangeWithoutSimplifyingUploadsTheModelsTextur
     ASSERT_EQ(app.modelTextures.size(), app.model.materials.size());
     EXPECT_NE(app.modelTextures.front(), 0u);
     EXPECT_EQ(app.modelTextures.back(), 0u);
+}
+
+// The whole path of a character, as a user takes it: the captain's card, a skinned glTF figure
+// opened from the source step, Auto-fit, the left hand's dot dragged (the right one follows), the
+// checks clean, a name and author, and the export of a pack holding the record, the model, the
+// portrait and the project with its copy of the source model.
+TEST_F(ModelMakerViewTest, ACaptainIsMadeFromAGltfFigureAndExportedAsAPack) {
+    am::test::ScriptedDialogs dialogs;
+    const std::vector<std::uint8_t> figure = ambrel::test::skinnedFigureGlb();
+    writeText(path("figure.glb"), std::string(figure.begin(), figure.end()));
+    setDisplaySize(1500, 880);
+    mm::App& app = start({}, true);
+    ASSERT_TRUE(app.referenceReady) << app.status;
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    frame(ui);
+    ASSERT_TRUE(clickScoped("##start", {0, "card"}, ui));
+    EXPECT_FALSE(app.showStart);
+    EXPECT_EQ(app.target, mm::kTargetCaptain);
+    frame(ui);
+    frame(ui);
+    dialogs.answer(path("figure.glb"));
+    ASSERT_TRUE(click("##panel", "Open 3D model…", ui));
+    settle();
+    ASSERT_TRUE(app.modelLoaded) << app.status;
+    EXPECT_TRUE(app.model.hasSkeleton);
+    app.step = 1;
+    frame(ui);
+    ASSERT_TRUE(click("##panel", "Auto-fit", ui));
+    app.step = 2;
+    app.animIndex = -1;
+    app.placement.symmetry = true;
+    frame(ui);
+    frame(ui);
+    std::array<float, 2> hand{};
+    ASSERT_TRUE(app.projectToView(app.placement.markers.points[6], hand));
+    drag(ImVec2(hand[0], hand[1]), ImVec2(hand[0] + 12.0f, hand[1] + 6.0f), ui);
+    const mm::Vec3f left = app.placement.markers.points[6];
+    EXPECT_EQ(app.placement.markers.points[5], (mm::Vec3f{-left[0], left[1], left[2]}));
+    EXPECT_TRUE(app.placement.markersCustom);
+    app.step = 4;
+    for (int i = 0; i < 3; ++i) frame(ui);  // the refit, then the checks in an idle frame
+    EXPECT_FALSE(app.checksPending);
+    for (const mm::CheckMsg& note : app.checks.messages) EXPECT_NE(note.severity, 2) << note.text;
+    app.step = 5;
+    app.charName = "Pip";
+    app.charAuthor = "Ana";
+    frame(ui);
+    std::filesystem::create_directories(path("out"));
+    dialogs.answer(path("out"));
+    ASSERT_TRUE(click("##panel", "Export .ambrelchar file…", ui));
+    ASSERT_EQ(app.status.rfind("Exported: ", 0), 0u) << app.status;
+    EXPECT_FALSE(app.statusIsError);
+    const std::string suffix = " (install it from the launcher: Characters button).";
+    ASSERT_GT(app.status.size(), suffix.size());
+    const std::string file = app.status.substr(10, app.status.size() - 10 - suffix.size());
+    am::CharPack pack;
+    std::string error;
+    ASSERT_TRUE(am::readCharPack(file, pack, error)) << error;
+    EXPECT_EQ(pack.info.name, "Pip");
+    EXPECT_EQ(pack.info.author, "Ana");
+    EXPECT_FALSE(pack.portrait.empty());
+    EXPECT_EQ(pack.model.size() > 4 ? std::string(pack.model.begin(), pack.model.begin() + 4) : "", "AHM1");
+    bool sourceCopy = false;
+    std::string project;
+    for (const am::PackFile& entry : pack.project) {
+        sourceCopy = sourceCopy || entry.name == "source/figure.glb";
+        if (entry.name == "project.json") project.assign(entry.bytes.begin(), entry.bytes.end());
+    }
+    EXPECT_TRUE(sourceCopy);
+    EXPECT_EQ(nlohmann::json::parse(project)["source"], "source/figure.glb");
 }
 
 }  // namespace
