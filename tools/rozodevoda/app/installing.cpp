@@ -60,7 +60,11 @@ void App::installBudletModel(const am::CharPack& pack) {
     const std::filesystem::path gameFolder = am::pathFromUtf8(config.gameFolder());
     std::filesystem::path program = am::pathFromUtf8(config.gameExe);
     if (!isFile(program)) program = am::pathFromUtf8(am::findGameExe());
+#ifdef _WIN32
     if (!isFile(program)) program = gameFolder / "ambrel.exe";
+#else
+    if (!isFile(program)) program = gameFolder / "ambrel";  // the game program's name on this host
+#endif
     if (!isFile(program)) {
         setStatus(say("Installed. Pick it in the game: Options > Graphics > Budlet models.",
                       "Instalado. Elígelo en el juego: Opciones > Gráficos > modelos de Budlet."),
