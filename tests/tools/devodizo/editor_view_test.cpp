@@ -118,9 +118,10 @@ TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStays
     // The framed map's ground lies across the middle of the image, over a transparent background.
     const int width = app_.viewTarget.width;
     const int height = app_.viewTarget.height;
-    // Between the toolbar (92) and the tool options (328), the tool row (94) and the status bar (30).
-    EXPECT_EQ(width, 800 - 92 - 328);
-    EXPECT_EQ(height, 600 - 94 - 30);
+    // Between the toolbox (60) and the side panel (clamped to leave the view 420), the top bar (64)
+    // with the tool row (46) and the status bar (30).
+    EXPECT_EQ(width, 420);
+    EXPECT_EQ(height, 600 - 64 - 46 - 30);
     EXPECT_FLOAT_EQ(app_.viewAspect(), static_cast<float>(width) / static_cast<float>(height));
     int ground = 0;
     int samples = 0;
