@@ -225,8 +225,10 @@ void App::drawCloseQuestion() {
 void App::commitGesture() {
     const bool leftDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const bool widgetActive = ImGui::IsAnyItemActive();
-    // A press in the view is named after what the tool does; a held control is a setting.
-    if (viewHovered && leftDown) {
+    // A press in the view is named after what the tool does, also once its drag has left the view;
+    // a held control is a setting.
+    const bool viewDrag = dragOnSelection || boxSelecting || wallDragging;
+    if ((viewHovered || viewDrag) && leftDown) {
         if (tool != kToolMove) {
             const std::string name = toolName(tool);
             if (!name.empty()) doc.pendingLabel = name;
