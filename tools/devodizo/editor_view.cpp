@@ -92,9 +92,7 @@ constexpr Rgba kRampLevelColour{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr Rgba kRampWalkableColour{0.35f, 1.0f, 0.35f, 1.0f};
 constexpr Rgba kRampSteepColour{1.0f, 0.25f, 0.15f, 1.0f};
 constexpr float kRampStartColour[4] = {1.0f, 0.82f, 0.18f, 1.0f};
-// The place ghost: where the creatures stand the ground must be level within 22 units 30 away.
-constexpr double kGhostProbe = 30.0;
-constexpr double kGhostLevelTolerance = 22.0;
+// The place ghost, on a good spot and on a bad one.
 constexpr float kGhostTint[4] = {1.0f, 1.0f, 1.0f, 0.55f};
 constexpr float kGhostMarker[4] = {1.0f, 0.85f, 0.2f, 0.55f};
 constexpr float kGhostBadTint[4] = {1.0f, 0.3f, 0.25f, 0.65f};
@@ -338,19 +336,7 @@ void App::drawPlaceGhost() {
     const GroundQuery ground = editContext().ground();
     const auto x = static_cast<float>(snap(placePos.x));
     const auto z = static_cast<float>(snap(placePos.z));
-    // A good spot has ground, and for all but props and generators, level ground all round.
-    bool good = ground.hasGroundAt(x, z);
-    const auto kind = static_cast<ElementKind>(place.kind);
-    if (good && kind != ElementKind::Prop && kind != ElementKind::CourseGen) {
-        const double h = ground.groundHeight(x, z);
-        const double probes[4][2] = {{kGhostProbe, 0}, {-kGhostProbe, 0}, {0, kGhostProbe}, {0, -kGhostProbe}};
-        for (const auto& probe : probes) {
-            if (std::fabs(ground.groundHeight(x + probe[0], z + probe[1]) - h) > kGhostLevelTolerance) {
-                good = false;
-                break;
-            }
-        }
-    }
+    const bool good = goodPlaceSpot(ground, place.kind, x, z);
     const Mat4 at = translation(x, placePos.y, z);
     const std::string path = placeItemModel(place, config.assetsDir);
     const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
