@@ -307,5 +307,89 @@ TEST_F(EditorScreenTest, AltWithThePaintBrushTakesTheFloorUnderThePointerAndPain
     EXPECT_FALSE(app_.doc.pending);
 }
 
+TEST_F(EditorScreenTest, SeveralThingsTurnTogetherAboutTheirCentre) {
+    ambrel::MapDoc map;
+    for (const double x : {100.0, 300.0}) {
+        ambrel::MapProp prop;
+        prop.asset = "objects/props/absent.mod";
+        prop.pos = {x, 0.0, 0.0};
+        map.props.push_back(prop);
+    }
+    app_.camera.target = {200.0f, 0.0f, 0.0f};
+    app_.camera.distance = 1500.0f;
+    open(map);
+    app_.doc.selection = {makeRef(ElementKind::Prop, 0), makeRef(ElementKind::Prop, 1)};
+    app_.gizmoMode = 1;
+    step();
+    const ImVec2 p = onScreen({200.0f, 55.0f, 0.0f});
+    press(ImVec2(p.x, p.y + 58.0f));
+    ASSERT_EQ(app_.gizmoPart, 3);
+    dragTo(ImVec2(p.x + 41.0f, p.y + 41.0f));
+    release();
+    const auto& a = app_.doc.doc.props[0];
+    const auto& b = app_.doc.doc.props[1];
+    EXPECT_NE(a.rot[1], 0.0);
+    EXPECT_DOUBLE_EQ(a.rot[1], b.rot[1]);
+    EXPECT_NE(a.pos[2], 0.0);
+    // Each stays 100 from the centre, on opposite sides of it.
+    EXPECT_NEAR(std::hypot(a.pos[0] - 200.0, a.pos[2]), 100.0, 1e-3);
+    EXPECT_NEAR(a.pos[0] + b.pos[0], 400.0, 1e-3);
+    EXPECT_NEAR(a.pos[2] + b.pos[2], 0.0, 1e-3);
+}
+
+TEST_F(EditorScreenTest, AnArrowMovesTheSelectionAlongItsAxisOnly) {
+    openWithProp({200.0f, 0.0f, 100.0f});
+    const ImVec2 p = onScreen({200.0f, 55.0f, 100.0f});
+    const ImVec2 end = onScreen({200.0f + 240.0f, 55.0f, 100.0f});  // the arm is 0.16 of the distance
+    press(ImVec2((p.x + end.x) / 2.0f, (p.y + end.y) / 2.0f));
+    ASSERT_EQ(app_.gizmoPart, 1);
+    // The pointer moves as the ground under the prop would move 100 along x and 150 along z.
+    const ImVec2 from = onScreen({200.0f, 0.0f, 100.0f});
+    const ImVec2 to = onScreen({300.0f, 0.0f, 250.0f});
+    dragTo(ImVec2((p.x + end.x) / 2.0f + to.x - from.x, (p.y + end.y) / 2.0f + to.y - from.y));
+    release();
+    EXPECT_NEAR(app_.doc.doc.props[0].pos[0], 300.0, 3 * kPixelSlack);
+    EXPECT_DOUBLE_EQ(app_.doc.doc.props[0].pos[2], 100.0);
+    EXPECT_EQ(app_.doc.undoLabels.back(), "Mover");
+}
+
+TEST_F(EditorScreenTest, AProblemPinTakesThePressFromTheToolAndSelectsItsThing) {
+    ambrel::MapDoc map;
+    ambrel::MapProp prop;
+    prop.asset = "objects/props/absent.mod";
+    prop.pos = {1500.0, 0.0, 0.0};
+    map.props.push_back(prop);
+    map.maxX = 1400;  // the prop stands outside the map
+    app_.camera.target = {1500.0f, 0.0f, 0.0f};
+    app_.camera.distance = 1500.0f;
+    open(map);
+    app_.tool = kToolPlace;
+    app_.place = PlaceItem{9, "objects/props/other.mod", ""};
+    press(onScreen({1500.0f, 90.0f, 0.0f}));
+    EXPECT_FALSE(app_.viewHovered);
+    release();
+    EXPECT_EQ(app_.tool, kToolMove);
+    EXPECT_EQ(app_.doc.selection, std::vector<ElementRef>{makeRef(ElementKind::Prop, 0)});
+    EXPECT_EQ(app_.doc.doc.props.size(), 1u);
+}
+
+TEST_F(EditorScreenTest, TheViewShowsNameTagsOnlyWithItsLayer) {
+    ambrel::MapDoc map;
+    map.bases[0].x = -400;
+    map.bases[1].x = 400;
+    for (const bool labels : {false, true}) {
+        app_.showLabels = labels;
+        open(map);
+        const ImVec2 p = onScreen({-400.0f, 90.0f, 0.0f});
+        const RgbaImage shot = screenshot();
+        const std::uint8_t* c =
+            &shot.pixels[(static_cast<std::size_t>(p.y - 1.5f) * static_cast<std::size_t>(shot.width) +
+                          static_cast<std::size_t>(p.x)) *
+                         4];
+        // The first player's red under the tag, else the view's sky.
+        EXPECT_EQ(c[0] > c[1] + 60, labels) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+    }
+}
+
 }  // namespace
 }  // namespace am::test
