@@ -333,5 +333,63 @@ TEST_F(EditorViewTest, PressesInTheViewPlaceThingsPickThemAndDrawWalls) {
     EXPECT_EQ(app_.doc.selection[0].kind, 10u);
 }
 
+TEST_F(EditorViewTest, TheBrushOutlineFollowsThePointerAndADraggedWallShowsBeforeItIsBuilt) {
+    openCompiled(emptyMap());
+    app_.tutorialStep = -1;
+    app_.camera.topView = true;
+    app_.camera.orthoHalfHeight = 600.0f;
+    step();
+    // Top view: world units to pixels, +x to the right and +z down the image.
+    const float scale = static_cast<float>(app_.viewTarget.height) / 1200.0f;
+    const auto screenAt = [&](float x, float z) {
+        return ImVec2(app_.viewRect.x + app_.viewRect.z / 2.0f + x * scale,
+                      app_.viewRect.y + app_.viewRect.w / 2.0f + z * scale);
+    };
+    const auto imageAt = [&](float x, float z) {
+        return pixel(app_.viewTarget.width / 2 + static_cast<int>(std::lround(x * scale)),
+                     app_.viewTarget.height / 2 - static_cast<int>(std::lround(z * scale)));
+    };
+    const auto yellowNear = [&](float x, float z) {
+        for (int d = -2; d <= 2; ++d) {
+            const Rgba c = imageAt(x + static_cast<float>(d) / scale, z);
+            if (c.r > 240 && c.g > 195 && c.g < 235 && c.b < 80) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(app_.selectTool(kToolRelief));
+    app_.brushSize = 100.0f;
+    moveMouse(screenAt(200.0f, 0.0f));
+    step();
+    step();
+    ASSERT_TRUE(app_.brushHover);
+    EXPECT_TRUE(yellowNear(300.0f, 0.0f));
+    EXPECT_TRUE(yellowNear(100.0f, 0.0f));
+    EXPECT_FALSE(yellowNear(200.0f, 0.0f));
+    // The scene is drawn before the tools take the frame's pointer: it shows the last frame's.
+    app_.tool = kToolMove;
+    step();
+    step();
+    EXPECT_FALSE(yellowNear(300.0f, 0.0f));
+
+    app_.tool = kToolWalls;
+    step();
+    const Rgba bare = imageAt(0.0f, -300.0f);
+    moveMouse(screenAt(-300.0f, -300.0f));
+    step();
+    setMouseDown(true);
+    step();
+    moveMouse(screenAt(300.0f, -300.0f));
+    step();
+    step();
+    ASSERT_TRUE(app_.wallDragging);
+    const Rgba dragged = imageAt(0.0f, -300.0f);
+    EXPECT_GT(std::abs(dragged.r - bare.r) + std::abs(dragged.g - bare.g) + std::abs(dragged.b - bare.b), 60)
+        << bare << " " << dragged;
+    EXPECT_TRUE(app_.doc.doc.walls.empty());
+    setMouseDown(false);
+    step();
+    EXPECT_EQ(app_.doc.doc.walls.size(), 1u);
+}
+
 }  // namespace
 }  // namespace am::test
