@@ -430,6 +430,7 @@ public:
     // (three corners a triangle), the brush and place cursors, and the Move tool's handles.
     void updateCourseGrid();
     void drawSidePanelSplitter(const EditorLayout& layout);
+    bool overSplitter(const EditorLayout& layout) const;
     void drawCloseQuestion();
     void commitGesture();
     void drawToolPreviews();
@@ -438,6 +439,7 @@ public:
     void pressMoveTool(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
     void dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
     int splitterState = 0;
+    bool splitterHot = false;  // the pointer is on the splitter or drags it: not on the view
     bool showCollision = false;
     bool showLabels = false;
     std::vector<Vec3> collisionTriangles;

@@ -137,6 +137,8 @@ void App::drawEditor() {
     ImGui::End();
     if (layout.toolboxShown) drawToolbar(layout.toolbox.min, layout.toolbox.size);
     drawToolRow(layout.toolRow);
+    // A press that grabs the splitter belongs to it, not to the view's tools beside it.
+    splitterHot = layout.sidePanelShown && (splitterState == 2 || overSplitter(layout));
     drawViewport(layout.view.min, layout.view.size);
     viewportRect = layout.view;
     if (layout.sidePanelShown) {
@@ -172,13 +174,19 @@ void App::updateCourseGrid() {
     if (loaded.loadCourse(config.assetsDir + "/dataDir", course)) stageHeightGrid = std::move(loaded);
 }
 
+bool App::overSplitter(const EditorLayout& layout) const {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const float top = layout.sidePanel.min.y;
+    return mouse.y >= top && mouse.y <= top + layout.sidePanel.size.y &&
+           std::fabs(mouse.x - layout.sidePanel.min.x) <= kSplitterReach;
+}
+
 void App::drawSidePanelSplitter(const EditorLayout& layout) {
     const ImGuiIO& io = ImGui::GetIO();
     const float x = layout.sidePanel.min.x;
     const float top = layout.sidePanel.min.y;
     const float bottom = top + layout.sidePanel.size.y;
-    const ImVec2 mouse = io.MousePos;
-    const bool over = mouse.y >= top && mouse.y <= bottom && std::fabs(mouse.x - x) <= kSplitterReach;
+    const bool over = overSplitter(layout);
     if (over && splitterState == 0 && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) splitterState = 2;
     const bool dragging = splitterState == 2;
     if (dragging) {

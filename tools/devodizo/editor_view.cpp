@@ -92,6 +92,10 @@ constexpr Rgba kRampLevelColour{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr Rgba kRampWalkableColour{0.35f, 1.0f, 0.35f, 1.0f};
 constexpr Rgba kRampSteepColour{1.0f, 0.25f, 0.15f, 1.0f};
 constexpr float kRampStartColour[4] = {1.0f, 0.82f, 0.18f, 1.0f};
+// The strokes tool's points: their line a little over the ground and a box round each.
+constexpr float kStrokeLift = 8.0f;
+constexpr float kStrokeMark = 12.0f;
+constexpr float kStrokeColour[4] = {0.2f, 0.8f, 1.0f, 1.0f};
 // The place ghost, on a good spot and on a bad one.
 constexpr float kGhostTint[4] = {1.0f, 1.0f, 1.0f, 0.55f};
 constexpr float kGhostMarker[4] = {1.0f, 0.85f, 0.2f, 0.55f};
@@ -292,6 +296,24 @@ void App::drawToolPreviews() {
         }
     }
     if (placeHover && tool == kToolPlace) drawPlaceGhost();
+    if (tool == kToolStrokes && !strokePoints.empty()) {
+        // The points taken so far, joined in order (closed round an area), each in a small box.
+        std::vector<Vec3> lines;
+        const std::size_t n = strokePoints.size();
+        const bool closed = strokeKind == 3 || strokeKind == 4 || strokeKind == 6;
+        const std::size_t segments = closed && n > 2 ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Vec3 a = strokePoints[i];
+            const Vec3 b = strokePoints[(i + 1) % n];
+            lines.push_back({a.x, a.y + kStrokeLift, a.z});
+            lines.push_back({b.x, b.y + kStrokeLift, b.z});
+        }
+        for (const Vec3& p : strokePoints) {
+            appendBoxEdges(lines, mat4Identity(), {p.x - kStrokeMark, p.y, p.z - kStrokeMark},
+                           {p.x + kStrokeMark, p.y + 2.0f * kStrokeMark, p.z + kStrokeMark});
+        }
+        previewShader.drawLines(lines, kStrokeColour);
+    }
     if (wallDragging) {
         const Vec3 d = placePos - wallStart;
         const float length = std::sqrt(dot(d, d));
@@ -457,7 +479,7 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
 
     list->AddRect(imagePos, imageEnd, kImageOutline);
     // Over an overlay the pointer belongs to the overlay, not to the tools.
-    bool overOverlay = false;
+    bool overOverlay = splitterHot;
     drawProblemMarkers(imagePos, imageSize, overOverlay);
     drawViewGizmo(list, camera, doc.doc, viewImageAspect, {imagePos.x, imagePos.y}, {imageSize.x, imageSize.y},
                   overOverlay);

@@ -158,6 +158,22 @@ TEST_F(EditorScreenTest, TheSplitterWidensThePanelBySavedDragsAndADoubleClickRes
     EXPECT_FLOAT_EQ(saved.sidePanelWidth, 360.0f);
 }
 
+TEST_F(EditorScreenTest, APressOnTheSplitterBesideTheViewReachesNoTool) {
+    open(ambrel::MapDoc());
+    ASSERT_TRUE(app_.selectTool(kToolRelief));
+    app_.doc.commit(false);  // the grid the tool made
+    const std::vector<ambrel::MapDoc> before = app_.doc.undoStack;
+    const float line = 1600.0f - 360.0f;
+    press(ImVec2(line - 5.0f, 450.0f));  // over the view's last pixels
+    EXPECT_FALSE(app_.viewHovered);
+    dragTo(ImVec2(line - 45.0f, 450.0f));
+    release();
+    EXPECT_FLOAT_EQ(app_.config.sidePanelWidth, 400.0f);
+    EXPECT_FALSE(app_.doc.pending);
+    EXPECT_EQ(app_.doc.undoStack.size(), before.size());
+    EXPECT_FALSE(app_.brushActive);
+}
+
 TEST_F(EditorScreenTest, ABrushStrokeIsOneHistoryStepOfTheToolsNameCommittedOnRelease) {
     open(ambrel::MapDoc());
     app_.camera.distance = 1500.0f;
