@@ -11,6 +11,7 @@
 #include "maplib/document/text_table.h"
 #include "maplib/history/element_ref.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/gui_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
@@ -405,6 +406,28 @@ TEST_F(EditorScreenTest, TheViewShowsNameTagsOnlyWithItsLayer) {
         // The first player's red under the tag, else the view's sky.
         EXPECT_EQ(c[0] > c[1] + 60, labels) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
     }
+}
+
+TEST_F(EditorScreenTest, TheCoursesGroundIsLoadedOnceAndAnUnreadableCourseKeepsIt) {
+    std::vector<const ambrel::test::RequiredAsset*> course;
+    for (const ambrel::test::RequiredAsset* asset : ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")))
+        if (std::string(asset->path) == std::string("dataDir/") + ambrel::kPracticeModel) course.push_back(asset);
+    ASSERT_EQ(course.size(), 1u);
+    ASSERT_TRUE(ambrel::test::writeAssets(course, path("assets")));
+    app_.config.assetsDir = path("assets");
+    ambrel::MapDoc map;
+    map.course = ambrel::kPracticeModel;
+    open(map);
+    EXPECT_EQ(app_.stageHeightGrid.source, ambrel::kPracticeModel);
+    ASSERT_GT(app_.stageHeightGrid.cols, 1);
+    const GroundGrid loaded = app_.stageHeightGrid;
+
+    app_.doc.doc.course = "courses/absent/absent.mod";
+    step();
+    EXPECT_EQ(app_.stageHeightGrid.source, ambrel::kPracticeModel);
+    EXPECT_EQ(app_.stageHeightGrid.cols, loaded.cols);
+    EXPECT_EQ(app_.stageHeightGrid.rows, loaded.rows);
+    EXPECT_EQ(app_.stageHeightGrid.heights.size(), loaded.heights.size());
 }
 
 }  // namespace

@@ -391,5 +391,26 @@ TEST_F(EditorViewTest, TheBrushOutlineFollowsThePointerAndADraggedWallShowsBefor
     EXPECT_EQ(app_.doc.doc.walls.size(), 1u);
 }
 
+TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
+    openCompiled(emptyMap());
+    ASSERT_FALSE(app_.collisionTriangles.empty());
+    EXPECT_EQ(app_.collisionTriangles.size() % 3, 0u);
+    std::vector<Rgba> bare;
+    step();
+    for (int y = 0; y < app_.viewTarget.height; y += 20)
+        for (int x = 0; x < app_.viewTarget.width; x += 20) bare.push_back(pixel(x, y));
+    app_.showCollision = true;
+    step();
+    int redder = 0;
+    int i = 0;
+    for (int y = 0; y < app_.viewTarget.height; y += 20)
+        for (int x = 0; x < app_.viewTarget.width; x += 20, ++i) {
+            const Rgba c = pixel(x, y);
+            if (c.r - c.g > bare[static_cast<std::size_t>(i)].r - bare[static_cast<std::size_t>(i)].g + 5) ++redder;
+        }
+    // The ground covers about half the image.
+    EXPECT_GT(redder, i / 4) << redder << " of " << i;
+}
+
 }  // namespace
 }  // namespace am::test
