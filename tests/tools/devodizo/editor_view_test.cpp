@@ -333,7 +333,7 @@ TEST_F(EditorViewTest, PressesInTheViewPlaceThingsPickThemAndDrawWalls) {
     EXPECT_EQ(app_.doc.selection[0].kind, 10u);
 }
 
-TEST_F(EditorViewTest, TheBrushOutlineFollowsThePointerAndADraggedWallShowsBeforeItIsBuilt) {
+TEST_F(EditorViewTest, TheBrushOutlineADraggedWallAndThePlaceGhostFollowThePointer) {
     openCompiled(emptyMap());
     app_.tutorialStep = -1;
     app_.camera.topView = true;
@@ -389,6 +389,18 @@ TEST_F(EditorViewTest, TheBrushOutlineFollowsThePointerAndADraggedWallShowsBefor
     setMouseDown(false);
     step();
     EXPECT_EQ(app_.doc.doc.walls.size(), 1u);
+
+    // The Place tool's ghost of a thing without a model: a translucent yellow post under the pointer.
+    app_.tool = kToolPlace;
+    app_.place = PlaceItem{9, kMissingProp, ""};
+    const Rgba ground = imageAt(-200.0f, 200.0f);
+    moveMouse(screenAt(-200.0f, 200.0f));
+    step();
+    step();
+    ASSERT_TRUE(app_.placeHover);
+    const Rgba ghost = imageAt(-200.0f, 200.0f);
+    EXPECT_GT(ghost.g - ground.g, 40) << ground << " " << ghost;
+    EXPECT_EQ(app_.doc.doc.props.size(), 0u);
 }
 
 TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
