@@ -430,5 +430,25 @@ TEST_F(EditorScreenTest, TheCoursesGroundIsLoadedOnceAndAnUnreadableCourseKeepsI
     EXPECT_EQ(app_.stageHeightGrid.heights.size(), loaded.heights.size());
 }
 
+TEST_F(EditorScreenTest, ABoxRoundTheOtherSidesCopyOfAPelletSelectsItWhileThatSideIsShown) {
+    for (const bool shown : {true, false}) {
+        ambrel::MapDoc map;
+        map.pellets = {ambrel::MapPellet{"pr01", 600, 300}};
+        app_.showOtherSide = shown;
+        app_.camera.target = {-600.0f, 0.0f, -300.0f};
+        app_.camera.distance = 1500.0f;
+        open(map);
+        const ImVec2 copy = onScreen({-600.0f, 20.0f, -300.0f});
+        // From bare ground beside the copy, round it.
+        press(ImVec2(copy.x - 30.0f, copy.y - 30.0f));
+        ASSERT_TRUE(app_.boxSelecting) << shown;
+        dragTo(ImVec2(copy.x + 30.0f, copy.y + 30.0f));
+        release();
+        EXPECT_FALSE(app_.boxSelecting);
+        const std::vector<ElementRef> pellet{makeRef(ElementKind::Pellet, 0)};
+        EXPECT_EQ(app_.doc.selection == pellet, shown) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace am::test
