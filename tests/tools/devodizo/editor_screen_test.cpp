@@ -10,9 +10,8 @@
 #include "maplib/document/map_doc.h"
 #include "maplib/document/text_table.h"
 #include "maplib/history/element_ref.h"
-#include "tests/shell/scoped_env.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/editor_layout.h"
@@ -64,20 +63,11 @@ TEST(EditorLayoutTest, RegionsFollowTheWorkAreaTheToolboxThePanelAndTheCatalogue
     }
 }
 
-class EditorScreenTest : public GuiFixture {
+class EditorScreenTest : public EditorAppFixture {
 protected:
     void SetUp() override {
-        GuiFixture::SetUp();
-        env_.set("APPDATA", path("appdata"));
-        env_.set("LOCALAPPDATA", path("local"));
-        setDisplaySize(1600, 900);
-        ambrel::setLanguageSpanish(1);
-        app_.ticks = [this] { return now_; };
+        EditorAppFixture::SetUp();
         app_.config.snap = false;
-    }
-    void TearDown() override {
-        ambrel::setLanguageSpanish(0);
-        GuiFixture::TearDown();
     }
     void open(const ambrel::MapDoc& map) {
         app_.doc.reset(map, path("map/map.json"));
@@ -126,11 +116,6 @@ protected:
         app_.doc.selection = {makeRef(ElementKind::Prop, 0)};
         step();
     }
-
-    ambrel::test::ScopedEnv env_;
-    std::uint64_t now_ = 1000;
-    App app_;
-    std::function<void()> ui_ = [this] { app_.frame(); };
 };
 
 TEST_F(EditorScreenTest, TheSplitterWidensThePanelBySavedDragsAndADoubleClickRestoresIt) {
