@@ -198,7 +198,7 @@ void App::drawSidePanelSplitter(const EditorLayout& layout) {
             config.save();
         }
     }
-    if (over && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    if ((over || dragging) && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         config.sidePanelWidth = kSidePanelDefaultWidth;
         config.save();
     }
