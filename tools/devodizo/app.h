@@ -36,6 +36,7 @@
 namespace am {
 
 struct StageRef;
+struct EditorLayout;
 // The decorate brush's first models, its "Pradera" mix.
 const std::vector<std::string>& defaultDecorModels();
 
@@ -175,8 +176,6 @@ public:
     // The picture behind the campaign's world map (the game's travel map for "game", else a file
     // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
     unsigned int worldMapTexture(int& width, int& height);
-    // The editor screen's toolbar, tool options row and tool options panel.
-    void drawEditorTools();
     // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
     void drawToolbar(ImVec2 position, ImVec2 size);
     // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
@@ -315,7 +314,6 @@ public:
     bool brushActive = false;
     bool wallDragging = false;
     Vec3 wallStart;
-    Vec3 wallEnd;
     bool boxSelecting = false;
     ImVec2 boxStart;
     ImVec2 boxEnd;
@@ -425,6 +423,35 @@ public:
     int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
+
+    // The editor screen (editor_screens.cpp) and the view's gestures and previews (editor_view.cpp,
+    // view_tools.cpp): the course's ground grid, the side panel's splitter (0 idle, 2 dragging), the
+    // close question, the history step of each gesture; the view's layers, the compiled collision
+    // (three corners a triangle), the brush and place cursors, and the Move tool's handles.
+    void updateCourseGrid();
+    void drawSidePanelSplitter(const EditorLayout& layout);
+    bool overSplitter(const EditorLayout& layout) const;
+    void drawCloseQuestion();
+    void commitGesture();
+    void drawToolPreviews();
+    void drawPlaceGhost();
+    void drawViewOverlays(ImVec2 imagePos, ImVec2 imageSize);
+    void pressMoveTool(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
+    void dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
+    int splitterState = 0;
+    bool splitterHot = false;  // the pointer is on the splitter or drags it: not on the view
+    bool showCollision = false;
+    bool showLabels = false;
+    std::vector<Vec3> collisionTriangles;
+    bool brushHover = false;
+    Vec3 brushPos;
+    bool placeHover = false;
+    Vec3 placePos;
+    int wallEndHit = -1;  // the straight wall's end a press grabbed: 0 first, 1 second
+    int gizmoPart = 0;    // the handle a press grabbed: 1 X arrow, 2 Z arrow, 3 ring, 4 scale
+    Vec3 gizmoPivot;
+    float rotateStartAngle = 0.0f;  // radians
+    float scaleStartDist = 1.0f;    // pixels
 
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);
