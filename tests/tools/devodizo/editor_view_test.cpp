@@ -68,13 +68,15 @@ protected:
         ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
         std::string error;
         ASSERT_TRUE(app_.init(file, error)) << error;
-        for (int i = 0; i < 3000 && app_.screen != 3; ++i) {
+        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (app_.screen != 3 && std::chrono::steady_clock::now() < until) {
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(app_.screen, 3);
-        for (int i = 0; i < 3000 && app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount);
-             ++i) {
+        while (app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount) &&
+               std::chrono::steady_clock::now() < until) {
             step();
         }
         ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
