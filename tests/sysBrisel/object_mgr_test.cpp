@@ -318,6 +318,48 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
     EXPECT_GT(entries, kCreatures);
 }
 
+// A search of another manager from its probes fills every buffer as the per-pair walk does, entry
+// by entry: creatures at differing heights, two on one spot, counts that are no multiple of the
+// four pairs tested at once, buffers too small for all their neighbours.
+TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
+    constexpr int kCaptains = 7;
+    constexpr int kItems = 39;
+    std::vector<Vector3f> places;
+    for (int i = 0; i < kCaptains + kItems; ++i) {
+        places.push_back(
+            Vector3f{clock_.drawIn(-250.0f, 250.0f), clock_.drawIn(-40.0f, 40.0f), clock_.drawIn(-250.0f, 250.0f)});
+    }
+    places[kCaptains + 1] = places[kCaptains];
+    using Buffers = std::vector<std::vector<std::pair<int, float>>>;  // (index of the creature found, distance)
+    auto search = [&](bool pairWalk) {
+        RecordingMgr captains(kCaptains, ObjectKind::Navi, 5);
+        RecordingMgr items(kItems, 2, 5);
+        std::vector<RecordingCreature*> made;
+        for (int i = 0; i < kCaptains + kItems; ++i) {
+            made.push_back((i < kCaptains ? captains : items).spawn(places[std::size_t(i)]));
+        }
+        if (pairWalk) {
+            captains.ObjectMgr::searchNeighbours(items);
+        } else {
+            captains.searchNeighbours(items);
+        }
+        Buffers buffers;
+        for (RecordingCreature* creature : made) {
+            buffers.emplace_back();
+            for (int e = 0; e < creature->searchBuffer.count; ++e) {
+                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
+                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
+            }
+        }
+        return buffers;
+    };
+    const Buffers probed = search(false);
+    EXPECT_EQ(probed, search(true));
+    int entries = 0;
+    for (const auto& buffer : probed) entries += int(buffer.size());
+    EXPECT_GT(entries, kCaptains);
+}
+
 // A creature that takes no update slot (a captain, an item) searches another manager every frame:
 // only slotted creatures wait for their slot.
 TEST_F(ObjectMgrTest, ACreatureWithoutAnUpdateSlotSearchesTheOtherManagerEveryFrame) {
