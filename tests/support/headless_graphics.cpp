@@ -20,15 +20,14 @@ void HeadlessGraphics::loadMatrix(const Matrix4f& matrix, int index) {
     const int row = index * 3;
     if (row < 0 || row >= kMatrixRows) return;
     // Straight into the rows: the shapes load thousands of matrices a frame.
-    RowRecord texture;
+    Matrix34f texture;
     std::uint32_t textureRow = 0;
     const LoadedMatrices::TextureKind kind =
-        loadMatricesInto(matrix, index, positionRows[row].matrix, normalRows[row].matrix, texture.matrix, textureRow);
+        loadMatricesInto(matrix, index, positionRows[row].matrix, normalRows[row].matrix, texture, textureRow);
     positionRows[row].loaded = true;
     normalRows[row].loaded = true;
     if (kind != LoadedMatrices::kNoTexture && textureRow < kMatrixRows) {
-        textureRows[textureRow].matrix = texture.matrix;
-        textureRows[textureRow].loaded = true;
+        textureRows[textureRow] = {true, texture};
     }
 }
 
