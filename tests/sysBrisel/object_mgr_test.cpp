@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,6 +359,46 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
     int entries = 0;
     for (const auto& buffer : probed) entries += int(buffer.size());
     EXPECT_GT(entries, kCaptains);
+}
+
+// The collision pass's searches of managers from several others fill the buffers alike whether
+// each manager's searching creatures are read once for all of them or afresh for each.
+TEST_F(ObjectMgrTest, SearchesThatShareAReadingFillTheBuffersAlike) {
+    constexpr int kEach = 9;
+    std::vector<Vector3f> places;
+    for (int i = 0; i < 3 * kEach; ++i) {
+        places.push_back(Vector3f{clock_.drawIn(-200.0f, 200.0f), 0.0f, clock_.drawIn(-200.0f, 200.0f)});
+    }
+    auto search = [&](bool shared) {
+        RecordingMgr first(kEach, ObjectKind::Navi, 4);
+        RecordingMgr second(kEach, ObjectKind::Navi, 4);
+        RecordingMgr items(kEach, 2, 6);
+        std::vector<RecordingCreature*> made;
+        for (int i = 0; i < 3 * kEach; ++i) {
+            RecordingMgr& pool = i < kEach ? first : i < 2 * kEach ? second : items;
+            made.push_back(pool.spawn(places[std::size_t(i)]));
+        }
+        {
+            std::optional<ObjectMgr::NeighbourSearches> searches;
+            if (shared) searches.emplace();
+            first.searchNeighbours(items);
+            items.searchNeighbours(items);
+            second.searchNeighbours(first);
+            second.searchNeighbours(items);
+        }
+        std::vector<std::vector<std::pair<int, float>>> buffers;
+        for (RecordingCreature* creature : made) {
+            buffers.emplace_back();
+            for (int e = 0; e < creature->searchBuffer.count; ++e) {
+                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
+                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
+            }
+        }
+        return buffers;
+    };
+    const auto alone = search(false);
+    EXPECT_EQ(search(true), alone);
+    EXPECT_GT(alone.back().size() + alone[kEach].size(), 0u);
 }
 
 // A creature that takes no update slot (a captain, an item) searches another manager every frame:

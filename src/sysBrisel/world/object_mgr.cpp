@@ -111,6 +111,53 @@ struct ProbeColumns {
     }
 };
 
+// Another manager's searching creatures as a pool's search reads them: their probes in its order
+// and in columns, or too many of them for the probes.
+struct SearchingProbes {
+    const ObjectMgr* mgr = nullptr;
+    bool fits = false;
+    int count = 0;
+    NeighbourProbe probes[kProbeCapacity];
+    ProbeColumns columns;
+
+    void read(ObjectMgr& other) {
+        mgr = &other;
+        fits = probeSearching(other, probes, count);
+        if (!fits) return;
+        for (int j = 0; j < count; ++j) columns.set(j, probes[j]);
+        columns.padFrom(count);
+    }
+};
+
+// The managers read while NeighbourSearches lives (the collision pass searches a dozen pairs of
+// under ten managers); past this many they are read afresh.
+constexpr int kRememberedManagers = 12;
+struct RememberedSearching {
+    int open = 0;  // NeighbourSearches alive
+    int used = 0;
+    SearchingProbes managers[kRememberedManagers];
+};
+
+RememberedSearching& remembered() {
+    static RememberedSearching memory;
+    return memory;
+}
+
+// The searching creatures of `other`: remembered while NeighbourSearches lives, else read into `scratch`.
+const SearchingProbes& searchingOf(ObjectMgr& other, SearchingProbes& scratch) {
+    RememberedSearching& memory = remembered();
+    if (memory.open == 0) {
+        scratch.read(other);
+        return scratch;
+    }
+    for (int m = 0; m < memory.used; ++m) {
+        if (memory.managers[m].mgr == &other) return memory.managers[m];
+    }
+    SearchingProbes& entry = memory.used < kRememberedManagers ? memory.managers[memory.used++] : scratch;
+    entry.read(other);
+    return entry;
+}
+
 // ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
 // the surfaces) for `a` against the column entries [from, to): calls offer(j, d) for each one in
 // range, in order. The sums are testPair's, in its order, lane by lane, so every distance keeps its
@@ -216,6 +263,14 @@ private:
 };
 
 }  // namespace
+
+ObjectMgr::NeighbourSearches::NeighbourSearches() {
+    if (remembered().open++ == 0) remembered().used = 0;
+}
+
+ObjectMgr::NeighbourSearches::~NeighbourSearches() {
+    if (--remembered().open == 0) remembered().used = 0;
+}
 
 // The walks every manager shares, over its Traversable side.
 
@@ -490,26 +545,18 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         }
         return;
     }
-    NeighbourProbe theirProbes[kProbeCapacity];
-    ProbeColumns theirColumns;
-    int theirCount = -1;  // read at the first creature that searches
+    SearchingProbes scratch;
+    const SearchingProbes* searching = nullptr;  // read at the first creature that searches
     for (int i = 0; i < maxObjects; ++i) {
         if (status[i] != kLive) continue;
         Creature& a = *objects[i];
         if (searchInsertFast && !searchesThisFrame(a)) continue;
         if (!a.isSearchActive()) continue;
-        if (theirCount == -1) {
-            if (probeSearching(other, theirProbes, theirCount)) {
-                for (int j = 0; j < theirCount; ++j) theirColumns.set(j, theirProbes[j]);
-                theirColumns.padFrom(theirCount);
-            } else {
-                theirCount = -2;
-            }
-        }
-        if (theirCount >= 0) {
+        if (searching == nullptr) searching = &searchingOf(other, scratch);
+        if (searching->fits) {
             const NeighbourProbe mine = probeOf(a);
-            forEachInRange(mine, theirColumns, 0, theirCount,
-                           [&](int j, float d) { offerInRange(mine, theirProbes[j], d, true, true); });
+            forEachInRange(mine, searching->columns, 0, searching->count,
+                           [&](int j, float d) { offerInRange(mine, searching->probes[j], d, true, true); });
             continue;
         }
         Iterator theirs(&other);
