@@ -70,9 +70,14 @@ constexpr std::int16_t kParticleFrames = 15;
 constexpr std::uint8_t kOneShotCycles = 1;
 constexpr std::int16_t kOneShotCycleFrames = 5;
 constexpr std::int16_t kTankFlameFrames = 15;  // the tank's flame blows half a second
-// A particle of size 1 is fifty units across, seven Budlets: the day's puffs and glows are the
-// size of a Budlet, so that they mark where something happens without hiding it.
-constexpr float kParticleSize = 0.15f;
+// A particle of size 1 is fifty units across, seven Budlets: the day's puffs and glows are smaller
+// than a Budlet and drift slowly (units a frame), so that they mark where something happens
+// without hiding it or rising into a cloud over the party.
+constexpr float kParticleSize = 0.1f;
+constexpr float kParticleSpeed = 0.5f;
+// The colour-key mode that multiplies the texture by the key colour, so that the texture's own
+// colour shows (the plain definition's mode draws white wherever the texture is).
+constexpr std::uint8_t kTextureTimesKeyColour = 1;
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -102,14 +107,62 @@ Bytes discTexels(std::uint16_t (*texel)(float fall)) {
     return texels;
 }
 
-// A particle's texture: a white disc whose alpha falls from full at the centre to none at the
-// rim, so that a particle blended over the scene is a soft spot rather than an opaque square.
-Bytes softDiscTexture() {
-    constexpr int kAlphaSteps = 7;            // the 3-bit alpha of a translucent RGB5A3 texel
-    constexpr std::uint16_t kWhite = 0x0FFF;  // 4-bit white, the top bit clear for an alpha texel
-    const Bytes texels = discTexels(
-        [](float fall) { return static_cast<std::uint16_t>(kWhite | std::lround(fall * kAlphaSteps) << 12); });
+// A particle's texture: a small spot (or a ring, for ripples and halos) whose alpha falls to none
+// at its rim, so that a particle blended over the scene is a soft mark rather than an opaque
+// square, in a pale colour of what the effect shows: water blue, dust and chips brown, flames
+// orange, glows warm white. The colours are pale and translucent, so that no blend of one over
+// the day reads as a figure's colour (a Budlet's, the captain's, a pellet's).
+enum class EffectForm { Spot, Ring };
+struct EffectLook {
+    std::uint8_t red, green, blue;  // 4-bit channels of a translucent RGB5A3 texel
+    EffectForm form;
+};
+constexpr EffectLook kEffectLooks[] = {
+    {15, 15, 12, EffectForm::Spot},  // glows, stars, sparks: warm white
+    {15, 15, 12, EffectForm::Ring},  // halos and rings
+    {12, 14, 15, EffectForm::Spot},  // water drops, slime, bubbles: pale blue
+    {12, 14, 15, EffectForm::Ring},  // ripples
+    {12, 11, 9, EffectForm::Spot},   // dust, smoke, clouds: grey brown
+    {15, 12, 9, EffectForm::Spot},   // flames: pale orange
+    {10, 8, 6, EffectForm::Spot},    // rock and wood chips, weeds: brown
+    {12, 15, 15, EffectForm::Spot},  // electric sparks: pale cyan
+    {14, 12, 15, EffectForm::Spot},  // petals: lilac
+    {13, 13, 15, EffectForm::Spot},  // souls and the dead: pale violet
+    {13, 15, 12, EffectForm::Spot},  // sprouts' glows: pale green
+};
+enum EffectLookIndex { kGlow, kHalo, kWater, kRipple, kDust, kFlame, kChip, kElectric, kPetal, kSoul, kSprout };
+
+template <int Look>
+Bytes effectTexture() {
+    static constexpr EffectLook look = kEffectLooks[Look];
+    constexpr int kAlphaSteps = 5;  // of the 3-bit alpha's 7: even a spot's centre lets the scene show
+    constexpr float kRingRadius = 0.6f, kRingHalfWidth = 0.35f;  // of the fall-off, 1 at the centre
+    const Bytes texels = discTexels([](float fall) {
+        const float alpha =
+            look.form == EffectForm::Spot ? fall : std::max(0.0f, 1.0f - std::abs(fall - kRingRadius) / kRingHalfWidth);
+        return static_cast<std::uint16_t>(std::lround(alpha * kAlphaSteps) << 12 | look.red << 8 | look.green << 4 |
+                                          look.blue);
+    });
     return btiFile(BtiHeader{kRgb5a3, kDiscSide, kDiscSide, 0, 0, 32}, texels);
+}
+
+// The look of an effect texture, by the word its name begins with or holds.
+Bytes (*effectTextureWriter(std::string_view name))() {
+    static constexpr std::pair<std::string_view, Bytes (*)()> kLooks[] = {
+        {"hamon", effectTexture<kRipple>}, {"ringwave", effectTexture<kRipple>}, {"ring", effectTexture<kHalo>},
+        {"waku", effectTexture<kHalo>},    {"mizu", effectTexture<kWater>},      {"yoda", effectTexture<kWater>},
+        {"awa", effectTexture<kWater>},    {"hokori", effectTexture<kDust>},     {"cloud", effectTexture<kDust>},
+        {"smok", effectTexture<kDust>},    {"dust", effectTexture<kDust>},       {"kemu", effectTexture<kDust>},
+        {"hsbs", effectTexture<kDust>},    {"hahe", effectTexture<kDust>},       {"doro", effectTexture<kDust>},
+        {"kaen", effectTexture<kFlame>},   {"hibana", effectTexture<kFlame>},    {"iwa", effectTexture<kChip>},
+        {"wood", effectTexture<kChip>},    {"rock", effectTexture<kChip>},       {"weed", effectTexture<kChip>},
+        {"hane", effectTexture<kChip>},    {"biri", effectTexture<kElectric>},   {"hanabira", effectTexture<kPetal>},
+        {"soul", effectTexture<kSoul>},    {"dead", effectTexture<kSoul>},       {"growup", effectTexture<kSprout>},
+        {"bdf", effectTexture<kSprout>},
+    };
+    for (const auto& [word, writer] : kLooks)
+        if (name.find(word) != std::string_view::npos) return writer;
+    return effectTexture<kGlow>;
 }
 
 // The creatures' ground shadow. The shadows are blended as the ground times one minus the
@@ -226,6 +279,12 @@ PcrDefinition worldParticleBase() {
     definition.rate = kParticleRate;
     definition.lifetime = kParticleFrames;
     definition.size = kParticleSize;
+    definition.speed = kParticleSpeed;
+    // The texture's colour, fading out over the particle's life.
+    definition.blend = kTextureTimesKeyColour;
+    definition.keyLength = kParticleFrames;
+    definition.keys = {PcrColourKey{0.0f, {255, 255, 255, 255}, {0, 0, 0, 255}},
+                       PcrColourKey{1.0f, {255, 255, 255, 0}, {0, 0, 0, 255}}};
     return definition;
 }
 
@@ -296,7 +355,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     const auto texture = [&](AssetProfile profile, const char* name) {
         if (name != nullptr && textures.insert(name).second)
             add(profile, std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture,
-                softDiscTexture);
+                effectTextureWriter(name));
     };
     for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
         if (definitions.insert(row.pcr).second)
