@@ -1,6 +1,7 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -88,24 +89,79 @@ Bytes filledBti(int width, int height) {
 
 Bytes smallTexture() { return filledBti(kSmallTextureWidth, kSmallTextureHeight); }
 
-// The RGB5A3 texels of a square of side kDiscSide whose texels fall off from the centre to none
-// at the rim: `texel` makes a texel of the fall-off, 1 at the centre, 0 at and past the rim.
-constexpr int kDiscSide = 8;
-Bytes discTexels(std::uint16_t (*texel)(float fall)) {
+// The RGB5A3 texels of an image, `texel(x, y)` each.
+template <typename TexelOf>
+Bytes rgb5a3Texels(int width, int height, TexelOf texel) {
     constexpr int kTile = 4;  // RGB5A3 is stored in tiles of 4 x 4 texels, two bytes each
-    Bytes texels(consoleTexelBytes(kRgb5a3, kDiscSide, kDiscSide), 0);
-    for (int y = 0; y < kDiscSide; ++y) {
-        for (int x = 0; x < kDiscSide; ++x) {
-            const float dx = (float(x) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
-            const float dy = (float(y) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
-            const std::uint16_t value = texel(std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)));
-            const std::size_t at = tiledTexel(x, y, kDiscSide, kTile, kTile) * 2;
+    Bytes texels(consoleTexelBytes(kRgb5a3, width, height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t value = texel(x, y);
+            const std::size_t at = tiledTexel(x, y, width, kTile, kTile) * 2;
             texels[at] = static_cast<std::uint8_t>(value >> 8);
             texels[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
         }
     }
     return texels;
 }
+
+// The RGB5A3 texels of a square of side kDiscSide whose texels fall off from the centre to none
+// at the rim: `texel` makes a texel of the fall-off, 1 at the centre, 0 at and past the rim.
+constexpr int kDiscSide = 8;
+Bytes discTexels(std::uint16_t (*texel)(float fall)) {
+    return rgb5a3Texels(kDiscSide, kDiscSide, [texel](int x, int y) {
+        const float dx = (float(x) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
+        const float dy = (float(y) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
+        return texel(std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)));
+    });
+}
+
+// The screens' digit pictures: a digit of seven segments on a clear ground, white (the shadow
+// pictures translucent black), so that a counter shows its number.
+constexpr int kDigitSide = 16;
+constexpr std::uint16_t kClearTexel = 0x0000;
+constexpr std::uint16_t kOpaqueWhiteTexel = 0xFFFF;  // the top bit set: an opaque 5-5-5 white
+constexpr std::uint16_t kShadowTexel = 0x4000;       // black at alpha 4 of 7
+template <int Digit, std::uint16_t Ink>
+Bytes digitTexture() {
+    // The segments top, top right, bottom right, bottom, bottom left, top left, middle, as
+    // inclusive texel rectangles (x0, y0, x1, y1).
+    static constexpr int kSegments[7][4] = {{4, 1, 11, 2}, {10, 1, 11, 7}, {10, 8, 11, 14}, {4, 13, 11, 14},
+                                            {4, 8, 5, 14}, {4, 1, 5, 7},   {4, 7, 11, 8}};
+    static constexpr std::uint8_t kLit[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const Bytes texels = rgb5a3Texels(kDigitSide, kDigitSide, [](int x, int y) {
+        for (int segment = 0; segment < 7; ++segment) {
+            const int* r = kSegments[segment];
+            if ((kLit[Digit] >> segment & 1) != 0 && x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3]) return Ink;
+        }
+        return kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kDigitSide, kDigitSide, 0, 0, 32}, texels);
+}
+template <int... Digit>
+constexpr std::array<Bytes (*)(), 10> digitTextureWriters(std::integer_sequence<int, Digit...>) {
+    return {digitTexture<Digit, kOpaqueWhiteTexel>...};
+}
+template <int... Digit>
+constexpr std::array<Bytes (*)(), 10> shadowDigitTextureWriters(std::integer_sequence<int, Digit...>) {
+    return {digitTexture<Digit, kShadowTexel>...};
+}
+
+// The HUD's Budlet icons: a Budlet's figure (a pyramid seen from the side) in a pale tint of its
+// colour on a clear ground. Pale, so that a frame check does not count an icon as a Budlet.
+constexpr int kIconSide = 16;
+template <std::uint16_t Tint>
+Bytes budletIconTexture() {
+    const Bytes texels = rgb5a3Texels(kIconSide, kIconSide, [](int x, int y) {
+        const int half = (y + 1) / 2;  // the figure widens by a texel every two rows down
+        return std::abs(2 * x + 1 - kIconSide) <= 2 * half ? Tint : kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kIconSide, kIconSide, 0, 0, 32}, texels);
+}
+// Opaque 5-5-5 tints: blue (150, 180, 255), red (255, 175, 130), yellow (255, 235, 150), white.
+constexpr std::uint16_t kBlueIconTint = 0x8000 | 18 << 10 | 22 << 5 | 31;
+constexpr std::uint16_t kRedIconTint = 0x8000 | 31 << 10 | 21 << 5 | 16;
+constexpr std::uint16_t kYellowIconTint = 0x8000 | 31 << 10 | 29 << 5 | 18;
 
 // A particle's texture: a small spot (or a ring, for ripples and halos) whose alpha falls to none
 // at its rim, so that a particle blended over the scene is a soft mark rather than an opaque
@@ -1349,12 +1405,15 @@ using F = AssetFormat;
 // The digits of the number pictures and their shadows, 0 to 9 (the file select's days and counts).
 void appendDigitTextures(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;  // the rows keep pointers to these
+    static constexpr auto kDigits = digitTextureWriters(std::make_integer_sequence<int, 10>{});
+    static constexpr auto kShadows = shadowDigitTextureWriters(std::make_integer_sequence<int, 10>{});
     for (int d = 0; d < 10; ++d) {
-        for (const char* pattern : {"dataDir/screen/eng_tex/%d_64.bti", "dataDir/screen/eng_tex/%d_sha64.bti"}) {
+        for (const auto& [pattern, writers] : {std::pair{"dataDir/screen/eng_tex/%d_64.bti", &kDigits},
+                                               std::pair{"dataDir/screen/eng_tex/%d_sha64.bti", &kShadows}}) {
             char path[64];
             std::snprintf(path, sizeof path, pattern, d);
             paths.emplace_back(path);
-            table.push_back({AssetProfile::Title, paths.back().c_str(), AssetFormat::Texture, smallTexture});
+            table.push_back({AssetProfile::Title, paths.back().c_str(), AssetFormat::Texture, (*writers)[d]});
         }
     }
 }
@@ -1439,17 +1498,19 @@ void appendTekiModelFiles(std::vector<RequiredAsset>& table) {
 // The HUD's icons of the Budlet to throw next: none, then each colour's leaf, bud and flower
 // and their buried forms.
 void appendHudIconTextures(std::vector<RequiredAsset>& table) {
-    for (const char* path :
-         {"dataDir/screen/eng_tex/budl0.bti", "dataDir/screen/eng_tex/bp_l64.bti", "dataDir/screen/eng_tex/bp_b64.bti",
-          "dataDir/screen/eng_tex/bp_f64.bti", "dataDir/screen/eng_tex/bp_lb64.bti",
-          "dataDir/screen/eng_tex/bp_bb64.bti", "dataDir/screen/eng_tex/bp_fb64.bti",
-          "dataDir/screen/eng_tex/rp_l64.bti", "dataDir/screen/eng_tex/rp_b64.bti", "dataDir/screen/eng_tex/rp_f64.bti",
-          "dataDir/screen/eng_tex/rp_lb64.bti", "dataDir/screen/eng_tex/rp_bb64.bti",
-          "dataDir/screen/eng_tex/rp_fb64.bti", "dataDir/screen/eng_tex/yp_l64.bti",
-          "dataDir/screen/eng_tex/yp_b64.bti", "dataDir/screen/eng_tex/yp_f64.bti",
-          "dataDir/screen/eng_tex/yp_lb64.bti", "dataDir/screen/eng_tex/yp_bb64.bti",
-          "dataDir/screen/eng_tex/yp_fb64.bti"}) {
-        table.push_back({AssetProfile::Day, path, AssetFormat::Texture, smallTexture});
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    const auto add = [&](std::string name, Bytes (*write)()) {
+        paths.push_back("dataDir/screen/eng_tex/" + std::move(name) + ".bti");
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Texture, write});
+    };
+    add("budl0", budletIconTexture<kOpaqueWhiteTexel>);
+    // Per colour the leaf, bud and flower icons and their second forms.
+    using Writer = Bytes (*)();
+    for (const auto& [colour, write] : {std::pair<const char*, Writer>{"bp", budletIconTexture<kBlueIconTint>},
+                                        std::pair<const char*, Writer>{"rp", budletIconTexture<kRedIconTint>},
+                                        std::pair<const char*, Writer>{"yp", budletIconTexture<kYellowIconTint>}}) {
+        for (const char* form : {"_l64", "_b64", "_f64", "_lb64", "_bb64", "_fb64"})
+            add(std::string(colour) + form, write);
     }
 }
 
