@@ -163,6 +163,43 @@ constexpr std::uint16_t kBlueIconTint = 0x8000 | 18 << 10 | 22 << 5 | 31;
 constexpr std::uint16_t kRedIconTint = 0x8000 | 31 << 10 | 21 << 5 | 16;
 constexpr std::uint16_t kYellowIconTint = 0x8000 | 31 << 10 | 29 << 5 | 18;
 
+// The menu kit's window pictures, cut into nine by the kit: a rounded panel whose inside is a
+// translucent dark blue and whose rim is light (yellow for the highlight), so that the words on it
+// read and the scene shows through.
+constexpr int kWindowWidth = 40, kWindowHeight = 44;
+constexpr int kWindowRim = 2, kWindowRound = 6;                         // texels
+constexpr std::uint16_t kWindowInside = 5 << 12 | 1 << 8 | 2 << 4 | 5;  // (17, 34, 85) at alpha 5 of 7
+constexpr std::uint16_t kLightRim = 0x8000 | 25 << 10 | 26 << 5 | 31;   // (200, 210, 255)
+constexpr std::uint16_t kYellowRim = 0x8000 | 31 << 10 | 27 << 5 | 4;   // (255, 220, 32)
+template <std::uint16_t Rim>
+Bytes windowTexture() {
+    const Bytes texels = rgb5a3Texels(kWindowWidth, kWindowHeight, [](int x, int y) {
+        // The distance past the rounded corner's centre, per axis (0 along the straight edges).
+        const int cx = std::max({0, kWindowRound - x, x - (kWindowWidth - 1 - kWindowRound)});
+        const int cy = std::max({0, kWindowRound - y, y - (kWindowHeight - 1 - kWindowRound)});
+        const float reach = std::sqrt(float(cx * cx + cy * cy));
+        if (reach > float(kWindowRound)) return kClearTexel;
+        return reach > float(kWindowRound - kWindowRim) ? Rim : kWindowInside;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kWindowWidth, kWindowHeight, 0, 0, 32}, texels);
+}
+
+// The kit's dots and the console's button pictures: an opaque disc, white for the dots (the kit
+// tints them), in the button's colour for A (green), B (rose), X and Y (grey) and Z (violet).
+constexpr int kButtonSide = 16;
+template <std::uint16_t Colour>
+Bytes buttonTexture() {
+    const Bytes texels = rgb5a3Texels(kButtonSide, kButtonSide, [](int x, int y) {
+        const float dx = float(2 * x + 1 - kButtonSide), dy = float(2 * y + 1 - kButtonSide);
+        return dx * dx + dy * dy <= float(kButtonSide * kButtonSide) ? Colour : kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kButtonSide, kButtonSide, 0, 0, 32}, texels);
+}
+constexpr std::uint16_t kButtonA = 0x8000 | 5 << 10 | 22 << 5 | 7;     // (40, 180, 60)
+constexpr std::uint16_t kButtonB = 0x8000 | 25 << 10 | 9 << 5 | 15;    // (200, 70, 120)
+constexpr std::uint16_t kButtonXY = 0x8000 | 25 << 10 | 25 << 5 | 26;  // (200, 200, 210)
+constexpr std::uint16_t kButtonZ = 0x8000 | 18 << 10 | 14 << 5 | 28;   // (150, 110, 230)
+
 // A particle's texture: a small spot (or a ring, for ripples and halos) whose alpha falls to none
 // at its rim, so that a particle blended over the scene is a soft mark rather than an opaque
 // square, in a pale colour of what the effect shows: water blue, dust and chips brown, flames
@@ -306,8 +343,9 @@ Bytes noTextSettings() { return textBytes("\n"); }
 Bytes plainModel() { return sampleModel().build(); }
 
 // The day's kinds, each its own figure (see figure_model_writer.h): a tall box the captain, the
-// Budlets pyramids in their colours, flat slabs the pellets, small green pyramids the leaf, bud
-// and flower, low boxes the ship's parts and the stones.
+// Budlets pyramids in their colours, flat slabs the pellets, small pyramids the heads by their
+// stage (the leaf green, the bud yellow green, the flower lilac), low boxes the ship's parts
+// (steel grey) and the stones (brown).
 Bytes captainModel() { return figureModel({kFigureCaptain, 10.0f, 26.0f, FigureShape::Box}).build(); }
 template <const std::array<std::uint8_t, 3>& Colour>
 Bytes budlModel() {
@@ -320,6 +358,9 @@ Bytes numberPelletModel() {
     return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab, Number}).build();
 }
 Bytes plantModel() { return figureModel({kFigurePlant, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes budModel() { return figureModel({kFigureBud, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes flowerModel() { return figureModel({kFigureFlower, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes shipPartModel() { return figureModel({kFigureShipPart, 16.0f, 10.0f, FigureShape::Box}).build(); }
 Bytes workObjectModel() { return figureModel({kFigureWorkObject, 16.0f, 10.0f, FigureShape::Box}).build(); }
 Bytes cursorModel() { return figureModel({kFigureCursor, 6.0f, 0.0f, FigureShape::Slab}).build(); }
 Bytes smallStoneModel() { return figureModel({kFigureWorkObject, 6.0f, 4.0f, FigureShape::Box}).build(); }
@@ -1742,16 +1783,16 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/SndData/Banks/music_0.aw", F::WaveArchive, soundMusicWaveArchive},
         {P::Boot, "dataDir/SndData/opening.stx", F::StreamFile, soundOpeningStream},
         // The menus' textures, loaded once after the game system starts.
-        {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/ws08_yel.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/dot_24.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/dot_32.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/a_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/b_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/x_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/y_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/z_btn.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, windowTexture<kLightRim>},
+        {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, windowTexture<kLightRim>},
+        {P::Boot, "dataDir/screen/eng_tex/ws08_yel.bti", F::Texture, windowTexture<kYellowRim>},
+        {P::Boot, "dataDir/screen/eng_tex/dot_24.bti", F::Texture, buttonTexture<kOpaqueWhiteTexel>},
+        {P::Boot, "dataDir/screen/eng_tex/dot_32.bti", F::Texture, buttonTexture<kOpaqueWhiteTexel>},
+        {P::Boot, "dataDir/screen/eng_tex/a_btn.bti", F::Texture, buttonTexture<kButtonA>},
+        {P::Boot, "dataDir/screen/eng_tex/b_btn.bti", F::Texture, buttonTexture<kButtonB>},
+        {P::Boot, "dataDir/screen/eng_tex/x_btn.bti", F::Texture, buttonTexture<kButtonXY>},
+        {P::Boot, "dataDir/screen/eng_tex/y_btn.bti", F::Texture, buttonTexture<kButtonXY>},
+        {P::Boot, "dataDir/screen/eng_tex/z_btn.bti", F::Texture, buttonTexture<kButtonZ>},
         // The application object: the loading screen's banner, the game parameters, the effect
         // bundles and the English language resources.
         {P::Boot, "dataDir/intro/korvane.bti", F::Texture, bannerTexture},
@@ -1850,37 +1891,37 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, shipModel},
         {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, shipAnimationBundle},
         {P::Day, "dataDir/objects/ufo/ufo0705.bin", F::AnimationList, shipAnimations},
-        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto5.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku5.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku6.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku7.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku8.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku9.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku10.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku11.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/parms/demo.bin", F::Parameters, demoParameters},
         // The stage banner of the first course, shown before its day.
@@ -1888,8 +1929,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/shapes/cursor/marker.mod", F::Model, cursorModel},
         {P::Day, "dataDir/shapes/cursor/cursor.mod", F::Model, cursorModel},
         {P::Day, "dataDir/budls/happas/leaf.mod", F::Model, plantModel},
-        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, plantModel},
-        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, plantModel},
+        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, budModel},
+        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, flowerModel},
 
         // The main game: the gauges' texture, the stage's scene and model, the game core's
         // shadow texture and parameters.
