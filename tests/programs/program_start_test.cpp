@@ -1705,6 +1705,44 @@ TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
     EXPECT_EQ(left, 0) << "the enemy's colour is still on the screen:" << seen;
 }
 
+// The day's frames at the reduced render scale hold no white blocks: the effects' particles are
+// small translucent marks in pale colours, the HUD's and the Onion window's counters show digits
+// and the HUD's icons figures. On the practice stage `attack` brings up the HUD, the fight's
+// effects and, from about tick 420, the Onion's window with its counters.
+TEST_F(ProgramStartTest, DayFramesShowNoWhiteBlocks) {
+    constexpr int kTicks = 900;
+    constexpr int kBlock = 3;        // pixels square: a digit's stroke is narrower at this scale
+    constexpr int kNearWhite = 230;  // every channel at least this
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("attack", kTicks));
+    const auto white = [](const RgbaImage& frame, int x, int y) {
+        const std::uint8_t* p = &frame.pixels[(std::size_t(y) * frame.width + x) * 4];
+        return p[0] >= kNearWhite && p[1] >= kNearWhite && p[2] >= kNearWhite;
+    };
+    std::string seen;
+    int worst = 0;
+    RgbaImage worstFrame;
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        RgbaImage frame = dumpedFrame(path("frames"), name);
+        int blocks = 0;
+        for (int y = 0; y + kBlock <= frame.height; y += kBlock) {
+            for (int x = 0; x + kBlock <= frame.width; x += kBlock) {
+                bool all = true;
+                for (int i = 0; i < kBlock * kBlock && all; ++i) all = white(frame, x + i % kBlock, y + i / kBlock);
+                blocks += all ? 1 : 0;
+            }
+        }
+        if (blocks > 0) seen += " " + name + ": " + std::to_string(blocks) + ";";
+        if (blocks > worst) {
+            worst = blocks;
+            worstFrame = std::move(frame);
+        }
+    }
+    if (!worstFrame.empty()) keepScreenshot(worstFrame, "white-blocks.png");
+    EXPECT_EQ(worst, 0) << "white blocks drawn:" << seen;
+}
+
 // The day in 16:9 frames (853 x 480 at full scale) at the reduced render scale: a screen that widens
 // itself for the simulation pass must not leave the presentation pass's field in its mode, drawn
 // in the left 640 of the 853 columns with the rest black. In `attack` the captain goes down near
