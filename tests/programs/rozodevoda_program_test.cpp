@@ -68,6 +68,15 @@ protected:
         return writeAssets(files, path("assets"));
     }
 
+    // The models profile's source model of that name, beside the assets folder.
+    bool writeSourceModel(const std::string& name) {
+        std::vector<const RequiredAsset*> figure;
+        for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models")))
+            if (asset->format == AssetFormat::SourceModel && std::string(asset->path) == "../models/" + name)
+                figure.push_back(asset);
+        return figure.size() == 1 && writeAssets(figure, path("assets"));
+    }
+
     platform::ProcessResult run(const std::vector<std::string>& args = {}) {
         platform::ProcessOptions options;
         options.captureOutput = true;
@@ -109,15 +118,20 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
 
 TEST_F(RozodevodaProgramTest, ASkinnedGlbFigureNamedOnTheCommandLineOpens) {
     ASSERT_TRUE(writeGameFolder());
-    std::vector<const RequiredAsset*> figure;
-    for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models")))
-        if (asset->format == AssetFormat::SourceModel) figure.push_back(asset);
-    ASSERT_EQ(figure.size(), 1u);
-    ASSERT_TRUE(writeAssets(figure, path("assets")));
+    ASSERT_TRUE(writeSourceModel("figure.glb"));
     const platform::ProcessResult result = run({path("models/figure.glb")});
     ASSERT_TRUE(result.started);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("[rozodevoda] Loaded: figure.glb"), std::string::npos) << result.output;
+}
+
+TEST_F(RozodevodaProgramTest, ASkinnedFbxFigureNamedOnTheCommandLineOpens) {
+    ASSERT_TRUE(writeGameFolder());
+    ASSERT_TRUE(writeSourceModel("figure.fbx"));
+    const platform::ProcessResult result = run({path("models/figure.fbx")});
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[rozodevoda] Loaded: figure.fbx"), std::string::npos) << result.output;
 }
 
 TEST_F(RozodevodaProgramTest, ABuiltModelWithoutItsSourceOpensForEditing) {
