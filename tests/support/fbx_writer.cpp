@@ -220,9 +220,8 @@ FbxNode text(const std::string& name, const std::string& value) { return {name, 
 
 std::vector<std::uint8_t> fbxBinary(const std::vector<FbxNode>& top, std::uint32_t version) {
     const bool wide = version >= 7500;
-    Bytes out;
     const char magic[] = "Kaydara FBX Binary  ";
-    out.insert(out.end(), magic, magic + sizeof magic);
+    Bytes out(magic, magic + sizeof magic);
     out.push_back(0x1A);
     out.push_back(0x00);
     putLe(out, version, 4);
