@@ -295,9 +295,31 @@ TEST_F(FbxImportTest, DamagedFilesFailWithWhatIsWrong) {
     }
     EXPECT_FALSE(load(path("model/none.fbx")));
     EXPECT_EQ(error.rfind("not a valid FBX file (", 0), 0u) << error;
-    // Whole, the same file reads and has nothing to draw.
+    // Whole, the same file reads and has nothing to draw; so has a skeleton alone.
     EXPECT_FALSE(load(write("good.fbx", good)));
     EXPECT_EQ(error, "no triangles found in the file");
+    FbxSceneBuilder skeleton;
+    skeleton.model("Leg", "LimbNode", {}, skeleton.model("Hips", "LimbNode"));
+    EXPECT_FALSE(load(write("skeleton.fbx", ambrel::test::fbxBinary(skeleton.document()))));
+    EXPECT_EQ(error, "no triangles found in the file");
+}
+
+TEST_F(FbxImportTest, ACornerKeepsItsFourStrongestWeightsUnscaled) {
+    FbxSceneBuilder scene;
+    const std::int64_t mesh = scene.model("Mesh", "Mesh");
+    const std::int64_t geometry = scene.geometry(mesh, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}});
+    const std::int64_t skin = scene.skin(geometry);
+    const double weights[] = {0.1, 0.3, 0.2, 0.25, 0.15};
+    for (int b = 0; b < 5; ++b)
+        scene.cluster(skin, scene.model("B" + std::to_string(b), "Null"), {0}, {weights[b]}, 0, 0, 0);
+    ASSERT_TRUE(load(write("five.fbx", ambrel::test::fbxBinary(scene.document())))) << error;
+    ASSERT_EQ(model.bones.size(), 5u);  // cluster bones, though no limb nodes
+    EXPECT_EQ(model.verts[0].joints, (std::array<std::int32_t, 4>{1, 3, 2, 4}));
+    EXPECT_EQ(model.verts[0].weights, (std::array<float, 4>{0.3f, 0.25f, 0.2f, 0.15f}));
+    expectNear(model.verts[0].pos, {0, 0, 0}, "in place");
+    // Unweighted corners of a skinned mesh stay where the mesh puts them, bound to nothing.
+    EXPECT_EQ(model.verts[1].weights, (std::array<float, 4>{0, 0, 0, 0}));
+    expectNear(model.verts[1].pos, {1, 0, 0}, "unweighted");
 }
 
 TEST_F(FbxImportTest, FacesAndLayersNamingWhatTheGeometryLacksAreLeftOut) {

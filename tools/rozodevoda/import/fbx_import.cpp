@@ -282,15 +282,18 @@ private:
                 parentModel_[link.child] = link.parent;
             links_.push_back(std::move(link));
         }
+        linksBelow_.assign(objects_.size(), {});
+        for (std::size_t l = 0; l < links_.size(); ++l) linksBelow_[links_[l].parent].push_back(l);
     }
 
     // Objects of `kind` linked below `parent`, in the connections' order.
     std::vector<std::size_t> childrenOf(std::size_t parent, const char* kind, const char* subclass = nullptr) const {
         std::vector<std::size_t> out;
-        for (const Link& link : links_)
-            if (link.parent == parent && objects_[link.child].kind == kind &&
-                (subclass == nullptr || objects_[link.child].subclass == subclass))
+        for (std::size_t l : linksBelow_[parent]) {
+            const Link& link = links_[l];
+            if (objects_[link.child].kind == kind && (subclass == nullptr || objects_[link.child].subclass == subclass))
                 out.push_back(link.child);
+        }
         return out;
     }
 
@@ -444,12 +447,14 @@ private:
                 for (std::size_t c = 0; c < 3; ++c)
                     material.baseColor[c] = static_cast<float>(colour->props[4 + c].number);
             std::size_t texture = kNone;
-            for (const Link& link : links_)
-                if (link.parent == i && objects_[link.child].kind == "Texture" &&
+            for (std::size_t l : linksBelow_[i]) {
+                const Link& link = links_[l];
+                if (objects_[link.child].kind == "Texture" &&
                     (link.property == "DiffuseColor" || link.property == "Diffuse" || link.property == "BaseColor" ||
                      link.property == "Maya|baseColor") &&
                     texture == kNone)
                     texture = link.child;
+            }
             if (texture != kNone) {
                 const FbxTextureRef ref = textureRef(texture);
                 material.texture = loadFbxTexture(&ref, folder, model_.notes, model_.sourceFiles);
@@ -686,6 +691,7 @@ private:
     std::unordered_map<std::int64_t, std::size_t> byId_;
     std::vector<std::size_t> models_;
     std::vector<Link> links_;
+    std::vector<std::vector<std::size_t>> linksBelow_;  // per object, the links with it as parent
     std::vector<std::size_t> parentModel_;
     Affine axes_;
     std::vector<Affine> world_;
