@@ -1,5 +1,6 @@
 #include "tools/rozodevoda/import/fbx_document.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -19,6 +20,8 @@ constexpr char kBinaryMagic[] = "Kaydara FBX Binary  ";  // with its terminating
 constexpr std::size_t kBinaryHeaderSize = 27;
 // All arrays of one file together hold at most this many values, whatever their encoding asks.
 constexpr std::uint64_t kMaxArrayValues = std::uint64_t(1) << 27;
+// Nodes and properties of one file together, each far larger in memory than in the file.
+constexpr std::uint64_t kMaxItems = std::uint64_t(1) << 23;
 // Deflate cannot expand a stream by more than about 1032 to 1.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
@@ -92,6 +95,8 @@ private:
             if (propertyBytes > recordEnd - propsStart || propertyCount > propertyBytes)
                 return fail(error_, "bad property list length");
             const std::size_t propsEnd = propsStart + static_cast<std::size_t>(propertyBytes);
+            items_ += 1 + propertyCount;
+            if (items_ > kMaxItems) return fail(error_, "too many nodes");
             Node node;
             node.name.assign(reinterpret_cast<const char*>(file_.data() + nameStart), nameLength);
             std::size_t cursor = propsStart;
@@ -250,6 +255,7 @@ private:
     std::string& error_;
     bool wide_ = false;
     std::uint64_t arrayValues_ = 0;
+    std::uint64_t items_ = 0;
 };
 
 class AsciiReader {
@@ -265,6 +271,13 @@ private:
     static bool isKeyChar(char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '|' ||
                c == '-' || c == '.';
+    }
+
+    const char* numberEnd(const char* from) const {
+        while (from < end_ && ((*from >= '0' && *from <= '9') || *from == '-' || *from == '+' || *from == '.' ||
+                               *from == 'e' || *from == 'E'))
+            ++from;
+        return from;
     }
 
     void skip(bool newlines) {
@@ -292,6 +305,7 @@ private:
             const char* key = p_;
             while (p_ < end_ && isKeyChar(*p_)) ++p_;
             if (p_ == key || p_ == end_ || *p_ != ':') return fail(error_, "expected a name and ':'");
+            if (++items_ > kMaxItems) return fail(error_, "too many nodes");
             Node node;
             node.name.assign(key, static_cast<std::size_t>(p_ - key));
             ++p_;
@@ -324,11 +338,8 @@ private:
                 while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
                 skip(false);
                 if (p_ == end_ || *p_ != '{') return fail(error_, "expected an array block");
-                Node block;
-                if (!readChildren(block, depth)) return false;
                 property.type = 'd';
-                if (const Node* a = block.child("a"))
-                    for (const Property& value : a->props) property.values.push_back(value.number);
+                if (!readArrayBlock(property.values)) return false;
                 node.props.push_back(std::move(property));
                 return true;
             }
@@ -341,13 +352,9 @@ private:
                 ++p_;
             } else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
                 const char* start = p_ + (c == '+' ? 1 : 0);
-                const char* stop = start;
-                bool integral = true;
-                while (stop < end_ && ((*stop >= '0' && *stop <= '9') || *stop == '-' || *stop == '+' || *stop == '.' ||
-                                       *stop == 'e' || *stop == 'E')) {
-                    if (*stop == '.' || *stop == 'e' || *stop == 'E') integral = false;
-                    ++stop;
-                }
+                const char* stop = numberEnd(start);
+                static constexpr char kRealMarks[] = {'.', 'e', 'E'};
+                const bool integral = std::find_first_of(start, stop, kRealMarks, kRealMarks + 3) == stop;
                 std::int64_t whole = 0;
                 double real = 0.0;
                 if (integral && std::from_chars(start, stop, whole).ptr == stop) {
@@ -368,15 +375,49 @@ private:
             } else {
                 return fail(error_, "unexpected character");
             }
+            if (++items_ > kMaxItems) return fail(error_, "too many nodes");
             node.props.push_back(std::move(property));
             skip(false);
         }
         return true;
     }
 
+    // "{ a: v, v, ... }" read straight into the values.
+    bool readArrayBlock(std::vector<double>& values) {
+        ++p_;
+        skip(true);
+        if (p_ < end_ && *p_ == 'a') {
+            ++p_;
+            skip(false);
+            if (p_ == end_ || *p_ != ':') return fail(error_, "expected an array block");
+            ++p_;
+            for (;;) {
+                skip(true);
+                if (p_ < end_ && *p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (p_ == end_ || *p_ == '}') break;
+                const char* stop = numberEnd(p_);
+                const char* start = p_ < stop && *p_ == '+' ? p_ + 1 : p_;
+                double value = 0.0;
+                if (stop == p_ || std::from_chars(start, stop, value).ptr != stop) return fail(error_, "bad number");
+                if (++arrayValues_ > kMaxArrayValues) return fail(error_, "bad array length");
+                values.push_back(value);
+                p_ = stop;
+            }
+        }
+        skip(true);
+        if (p_ == end_ || *p_ != '}') return fail(error_, "expected an array block");
+        ++p_;
+        return true;
+    }
+
     const char* p_;
     const char* end_;
     std::string& error_;
+    std::uint64_t items_ = 0;
+    std::uint64_t arrayValues_ = 0;
 };
 
 }  // namespace
