@@ -302,6 +302,11 @@ TEST_F(FbxImportTest, DamagedFilesFailWithWhatIsWrong) {
     skeleton.model("Leg", "LimbNode", {}, skeleton.model("Hips", "LimbNode"));
     EXPECT_FALSE(load(write("skeleton.fbx", ambrel::test::fbxBinary(skeleton.document()))));
     EXPECT_EQ(error, "no triangles found in the file");
+    // A file without connections: each model stands alone.
+    const std::vector<FbxNode> unlinked = {
+        {"Objects", {}, {{"Model", {FbxValue::l(1), FbxValue::name("Hips", "Model"), FbxValue::s("LimbNode")}, {}}}}};
+    EXPECT_FALSE(load(write("unlinked.fbx", ambrel::test::fbxBinary(unlinked))));
+    EXPECT_EQ(error, "no triangles found in the file");
 }
 
 TEST_F(FbxImportTest, ACornerKeepsItsFourStrongestWeightsUnscaled) {

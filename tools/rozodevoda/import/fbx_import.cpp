@@ -269,6 +269,7 @@ private:
             }
         }
         parentModel_.assign(objects_.size(), kNone);
+        linksBelow_.assign(objects_.size(), {});
         const Node* connections = root_.child("Connections");
         if (connections == nullptr) return;
         for (const Node& c : connections->children) {
@@ -282,7 +283,6 @@ private:
                 parentModel_[link.child] = link.parent;
             links_.push_back(std::move(link));
         }
-        linksBelow_.assign(objects_.size(), {});
         for (std::size_t l = 0; l < links_.size(); ++l) linksBelow_[links_[l].parent].push_back(l);
     }
 
