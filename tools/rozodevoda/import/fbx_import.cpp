@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <unordered_map>
 
@@ -703,6 +704,10 @@ private:
 }  // namespace
 }  // namespace fbx
 
+namespace {
+constexpr std::uintmax_t kMaxFbxFileBytes = std::uintmax_t(1) << 30;
+}  // namespace
+
 bool importFbx(const std::string& path, ImpModel& model, std::string& error) {
     auto failLoad = [&](const std::string& description) {
         error = say("not a valid FBX file (", "no es un FBX válido (") + description + ")";
@@ -710,6 +715,11 @@ bool importFbx(const std::string& path, ImpModel& model, std::string& error) {
     };
     const auto native = ambrel::paths::pathFromUtf8(path);
     if (!native) return failLoad("the path is not UTF-8");
+    // Bounded before it is held whole; a model's file is far smaller.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(*native, sizeError);
+    if (!sizeError && size > kMaxFbxFileBytes)
+        return failLoad(say("the file is too large", "el archivo es demasiado grande"));
     fbx::Bytes file;
     if (!ambrel::readFileBytes(*native, file))
         return failLoad(say("cannot read the file", "no se puede leer el archivo"));
