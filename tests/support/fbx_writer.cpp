@@ -372,10 +372,16 @@ std::vector<FbxNode> skinnedFigureFbxScene(bool compressed) {
     scene.texture(skinMaterial, "C:\\Users\\artist\\skin.png", "skin.png",
                   pngImage(2, 2, {200, 150, 100, 255, 200, 150, 100, 255, 90, 60, 30, 255, 90, 60, 30, 255}));
     const std::int64_t glove = scene.model("Glove", "Mesh", {}, hand);
-    scene.geometry(glove, {0, 0, 0, 0.1, 0, 0, 0, 0.1, 0}, {{0, 1, 2}});
+    const std::int64_t gloveGeometry = scene.geometry(glove, {0, 0, 0, 0.1, 0, 0, 0, 0.1, 0}, {{0, 1, 2}});
+    // The same glove mirrored on the other side, held by the spine.
+    const std::int64_t mirrored =
+        scene.model("GloveMirrored", "Mesh",
+                    {fbxVector("Lcl Translation", -0.4, 0.2, 0), fbxVector("Lcl Scaling", -1, 1, 1)}, spine);
+    scene.connect(gloveGeometry, mirrored);
     const std::int64_t gloveMaterial = scene.material(
         glove, "Glove", {property("DiffuseColor", "Color", {FbxValue::d(0.1), FbxValue::d(0.2), FbxValue::d(0.9)})});
     scene.texture(gloveMaterial, "C:\\art\\glove.png", "..\\art\\glove.png");
+    scene.connect(gloveMaterial, mirrored);
     return scene.document();
 }
 

@@ -81,7 +81,7 @@ TEST_F(FbxImportTest, TheSkinnedFigureReadsAlikeFromBinaryAndAscii) {
         EXPECT_TRUE(model.materials[1].texture.empty());
         EXPECT_NEAR(model.materials[1].baseColor[2], 0.9f, 1e-6);
         EXPECT_EQ(model.materials[2].name, "default");
-        ASSERT_EQ(model.triMaterial, (std::vector<std::int32_t>{0, 0, 0, 0, 1}));
+        ASSERT_EQ(model.triMaterial, (std::vector<std::int32_t>{0, 0, 0, 0, 1, 1}));
 
         // The ribbon's first corner: bound to the hips alone, in place, its v turned down.
         const mm::ImpVertex& first = model.verts[0];
@@ -101,6 +101,10 @@ TEST_F(FbxImportTest, TheSkinnedFigureReadsAlikeFromBinaryAndAscii) {
             EXPECT_EQ(model.verts[c].weights[0], 1.0f);
         }
         expectNear(model.verts[13].pos, {0.5f, 1.7f, 0}, "glove corner");
+        // Its mirrored instance, on the spine, turns its second and third corners round.
+        EXPECT_EQ(model.verts[15].joints[0], 1);
+        expectNear(model.verts[16].pos, {-0.4f, 1.8f, 0}, "mirrored second corner");
+        expectNear(model.verts[17].pos, {-0.5f, 1.7f, 0}, "mirrored third corner");
         if (file == binary) {
             fromBinary = model;
             continue;
