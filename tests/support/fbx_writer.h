@@ -84,8 +84,8 @@ private:
 // A figure: an "Armature" group holding the bones "Hips", "Spine" (skin clusters) and
 // "LeftHand" (a limb node without a cluster) and a skinned ribbon "Body" of two quads with an
 // embedded 2 x 2 texture; a rigid triangle "Glove" under LeftHand whose material names
-// "C:\art\glove.png", and that glove's geometry again, mirrored, under Spine. Arrays are
-// zlib-compressed where `compressed` (vertices and weights).
+// "C:\art\glove.png", and that glove's geometry again, mirrored, under Spine. The vertices are
+// zlib-compressed when `compressed`, the clusters' weights always, the other arrays never.
 std::vector<FbxNode> skinnedFigureFbxScene(bool compressed = true);
 std::vector<std::uint8_t> skinnedFigureFbx();
 
