@@ -331,6 +331,23 @@ TEST_F(FbxImportTest, ACornerKeepsItsFourStrongestWeightsUnscaled) {
     expectNear(model.verts[1].pos, {1, 0, 0}, "unweighted");
 }
 
+TEST_F(FbxImportTest, AConcavePolygonIsCutInsideItsOutline) {
+    // A dart whose fourth corner points inwards; a fan from the first corner would cover the
+    // notch and turn one triangle round.
+    FbxSceneBuilder scene;
+    scene.geometry(scene.model("Dart", "Mesh"), {0, 0, 0, 2, 1, 0, 0, 2, 0, 0.5, 1, 0}, {{0, 1, 2, 3}});
+    ASSERT_TRUE(load(write("dart.fbx", ambrel::test::fbxBinary(scene.document())))) << error;
+    ASSERT_EQ(model.verts.size(), 6u);
+    double total = 0;
+    for (std::size_t t = 0; t < 2; ++t) {
+        const Vec3 &a = model.verts[3 * t].pos, &b = model.verts[3 * t + 1].pos, &c = model.verts[3 * t + 2].pos;
+        const double area = 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+        EXPECT_GT(area, 0) << t;
+        total += area;
+    }
+    EXPECT_NEAR(total, 1.5, 1e-6);
+}
+
 TEST_F(FbxImportTest, FacesAndLayersNamingWhatTheGeometryLacksAreLeftOut) {
     FbxSceneBuilder scene;
     const std::int64_t mesh = scene.model("Mesh", "Mesh");

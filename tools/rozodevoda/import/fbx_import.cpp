@@ -234,6 +234,57 @@ Layer readLayer(const Node& geometry, const char* element, const char* valuesNam
     return layer;
 }
 
+// A polygon's triangles as corner indices in its own winding: ears are clipped in the plane the
+// polygon faces, so concave outlines stay inside themselves; a polygon with no plane, or too
+// many corners to search, is cut as a fan from its first corner.
+std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<Vec3d>& outline) {
+    constexpr std::size_t kMaxClipped = 64;
+    std::vector<std::array<std::size_t, 3>> out;
+    const std::size_t n = outline.size();
+    Vec3d normal{0, 0, 0};
+    for (std::size_t k = 0; k < n; ++k) {
+        const Vec3d& p = outline[k];
+        const Vec3d& q = outline[(k + 1) % n];
+        normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    std::size_t drop = 0;
+    for (std::size_t a = 1; a < 3; ++a)
+        if (std::fabs(normal[a]) > std::fabs(normal[drop])) drop = a;
+    std::vector<std::size_t> left(n);
+    for (std::size_t k = 0; k < n; ++k) left[k] = k;
+    if (n > 3 && n <= kMaxClipped && std::fabs(normal[drop]) > 1e-12) {
+        const std::size_t u = (drop + 1) % 3, w = (drop + 2) % 3;
+        const double facing = normal[drop] > 0 ? 1.0 : -1.0;
+        auto cross = [&](std::size_t a, std::size_t b, std::size_t c) {
+            const Vec3d &pa = outline[a], &pb = outline[b], &pc = outline[c];
+            return facing * ((pb[u] - pa[u]) * (pc[w] - pa[w]) - (pb[w] - pa[w]) * (pc[u] - pa[u]));
+        };
+        while (left.size() > 3) {
+            bool clipped = false;
+            for (std::size_t i = 1; i <= left.size() && !clipped; ++i) {
+                const std::size_t at = i % left.size();
+                const std::size_t a = left[(at + left.size() - 1) % left.size()], b = left[at],
+                                  c = left[(at + 1) % left.size()];
+                if (cross(a, b, c) <= 0) continue;
+                bool inside = false;
+                for (std::size_t other : left)
+                    if (other != a && other != b && other != c && cross(a, b, other) >= 0 && cross(b, c, other) >= 0 &&
+                        cross(c, a, other) >= 0)
+                        inside = true;
+                if (inside) continue;
+                out.push_back({a, b, c});
+                left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+                clipped = true;
+            }
+            if (!clipped) break;
+        }
+    }
+    for (std::size_t k = 1; k + 1 < left.size(); ++k) out.push_back({left[0], left[k], left[k + 1]});
+    return out;
+}
+
 struct SkinWeight {
     std::size_t cluster;
     double weight;
@@ -672,9 +723,14 @@ private:
                 else
                     out.normal = {0.0f, 1.0f, 0.0f};
             }
-            // A fan from the first corner.
-            for (std::size_t k = 1; k + 1 < f.count; ++k) {
-                ImpVertex a = corners[0], b = corners[k], c = corners[k + 1];
+            std::vector<Vec3d> outline(f.count);
+            for (std::size_t k = 0; k < f.count; ++k) {
+                const std::size_t v = cornerVertex[f.first + k];
+                outline[k] = {(*positions)[v * 3], (*positions)[v * 3 + 1], (*positions)[v * 3 + 2]};
+            }
+            const std::vector<std::array<std::size_t, 3>> triangles = triangulate(outline);
+            for (const auto& t : triangles) {
+                ImpVertex a = corners[t[0]], b = corners[t[1]], c = corners[t[2]];
                 if (mirror) std::swap(b, c);
                 model_.verts.push_back(a);
                 model_.verts.push_back(b);
