@@ -238,7 +238,7 @@ Layer readLayer(const Node& geometry, const char* element, const char* valuesNam
 // polygon faces, so concave outlines stay inside themselves; a polygon with no plane, or too
 // many corners to search, is cut as a fan from its first corner.
 std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<Vec3d>& outline) {
-    constexpr std::size_t kMaxClipped = 64;
+    constexpr std::size_t kMaxClipped = 32;
     std::vector<std::array<std::size_t, 3>> out;
     const std::size_t n = outline.size();
     Vec3d normal{0, 0, 0};
