@@ -234,6 +234,19 @@ Layer readLayer(const Node& geometry, const char* element, const char* valuesNam
     return layer;
 }
 
+// Twice the polygon's area along the way it faces (counter-clockwise corners face the viewer).
+Vec3d polygonNormal(const std::vector<Vec3d>& outline) {
+    Vec3d normal{0, 0, 0};
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const Vec3d& p = outline[k];
+        const Vec3d& q = outline[(k + 1) % outline.size()];
+        normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    return normal;
+}
+
 // A polygon's triangles as corner indices in its own winding: ears are clipped in the plane the
 // polygon faces, so concave outlines stay inside themselves; a polygon with no plane, or too
 // many corners to search, is cut as a fan from its first corner.
@@ -241,14 +254,7 @@ std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<Vec3d>& ou
     constexpr std::size_t kMaxClipped = 32;
     std::vector<std::array<std::size_t, 3>> out;
     const std::size_t n = outline.size();
-    Vec3d normal{0, 0, 0};
-    for (std::size_t k = 0; k < n; ++k) {
-        const Vec3d& p = outline[k];
-        const Vec3d& q = outline[(k + 1) % n];
-        normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
-        normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
-        normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
+    const Vec3d normal = polygonNormal(outline);
     std::size_t drop = 0;
     for (std::size_t a = 1; a < 3; ++a)
         if (std::fabs(normal[a]) > std::fabs(normal[drop])) drop = a;
@@ -628,20 +634,20 @@ private:
             valid = true;
         }
 
+        auto outlineOf = [&](const Face& f) {
+            std::vector<Vec3d> outline(f.count);
+            for (std::size_t k = 0; k < f.count; ++k) {
+                const std::size_t v = cornerVertex[f.first + k];
+                outline[k] = {(*positions)[v * 3], (*positions)[v * 3 + 1], (*positions)[v * 3 + 2]};
+            }
+            return outline;
+        };
         // Without normals in the file each vertex takes the sum of its faces' normals.
         std::vector<Vec3d> madeNormals;
         if (!normals.exists()) {
             madeNormals.assign(vertexCount, Vec3d{0, 0, 0});
             for (const Face& f : faces) {
-                Vec3d n{0, 0, 0};
-                for (std::size_t k = 0; k < f.count; ++k) {
-                    const std::size_t a = cornerVertex[f.first + k], b = cornerVertex[f.first + (k + 1) % f.count];
-                    const double* p = &(*positions)[a * 3];
-                    const double* q = &(*positions)[b * 3];
-                    n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-                    n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-                    n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-                }
+                const Vec3d n = polygonNormal(outlineOf(f));
                 for (std::size_t k = 0; k < f.count; ++k)
                     for (std::size_t c = 0; c < 3; ++c) madeNormals[cornerVertex[f.first + k]][c] += n[c];
             }
@@ -723,12 +729,7 @@ private:
                 else
                     out.normal = {0.0f, 1.0f, 0.0f};
             }
-            std::vector<Vec3d> outline(f.count);
-            for (std::size_t k = 0; k < f.count; ++k) {
-                const std::size_t v = cornerVertex[f.first + k];
-                outline[k] = {(*positions)[v * 3], (*positions)[v * 3 + 1], (*positions)[v * 3 + 2]};
-            }
-            const std::vector<std::array<std::size_t, 3>> triangles = triangulate(outline);
+            const std::vector<std::array<std::size_t, 3>> triangles = triangulate(outlineOf(f));
             for (const auto& t : triangles) {
                 ImpVertex a = corners[t[0]], b = corners[t[1]], c = corners[t[2]];
                 if (mirror) std::swap(b, c);
