@@ -68,6 +68,22 @@ protected:
         return writeAssets(files, path("assets"));
     }
 
+    // The models profile's source model of that name, beside the assets folder, named on the
+    // command line: the model maker loads it.
+    void expectSourceModelOpens(const std::string& name) {
+        ASSERT_TRUE(writeGameFolder());
+        std::vector<const RequiredAsset*> figure;
+        for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models")))
+            if (asset->format == AssetFormat::SourceModel && std::string(asset->path) == "../models/" + name)
+                figure.push_back(asset);
+        ASSERT_EQ(figure.size(), 1u);
+        ASSERT_TRUE(writeAssets(figure, path("assets")));
+        const platform::ProcessResult result = run({path("models/" + name)});
+        ASSERT_TRUE(result.started);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("[rozodevoda] Loaded: " + name), std::string::npos) << result.output;
+    }
+
     platform::ProcessResult run(const std::vector<std::string>& args = {}) {
         platform::ProcessOptions options;
         options.captureOutput = true;
@@ -118,18 +134,9 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
     EXPECT_NE(settings->find("assets"), std::string::npos) << *settings;
 }
 
-TEST_F(RozodevodaProgramTest, ASkinnedGlbFigureNamedOnTheCommandLineOpens) {
-    ASSERT_TRUE(writeGameFolder());
-    std::vector<const RequiredAsset*> figure;
-    for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models")))
-        if (asset->format == AssetFormat::SourceModel) figure.push_back(asset);
-    ASSERT_EQ(figure.size(), 1u);
-    ASSERT_TRUE(writeAssets(figure, path("assets")));
-    const platform::ProcessResult result = run({path("models/figure.glb")});
-    ASSERT_TRUE(result.started);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("[rozodevoda] Loaded: figure.glb"), std::string::npos) << result.output;
-}
+TEST_F(RozodevodaProgramTest, ASkinnedGlbFigureNamedOnTheCommandLineOpens) { expectSourceModelOpens("figure.glb"); }
+
+TEST_F(RozodevodaProgramTest, ASkinnedFbxFigureNamedOnTheCommandLineOpens) { expectSourceModelOpens("figure.fbx"); }
 
 TEST_F(RozodevodaProgramTest, ABuiltModelWithoutItsSourceOpensForEditing) {
     ASSERT_TRUE(writeGameFolder());

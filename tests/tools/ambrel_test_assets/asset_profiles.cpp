@@ -31,6 +31,7 @@
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/disc_image_writer.h"
+#include "tests/support/fbx_writer.h"
 #include "tests/support/figure_model_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
@@ -1761,6 +1762,7 @@ void appendModelsAssets(std::vector<RequiredAsset>& table) {
     table.push_back({P::Models, "dataDir/budls/bluModel.anm", F::AnimationBundle, modelsAnimationBundle});
     // A user's own character to open in the model maker, kept beside the game.
     table.push_back({P::Models, "../models/figure.glb", F::SourceModel, skinnedFigureGlb});
+    table.push_back({P::Models, "../models/figure.fbx", F::SourceModel, skinnedFigureFbx});
 }
 
 void appendBossAssets(std::vector<RequiredAsset>& table) {

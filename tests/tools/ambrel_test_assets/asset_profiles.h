@@ -52,7 +52,7 @@ enum class AssetFormat {
     TekiParameters,      // tekipara/<kind>.bin: an enemy kind's parameter file
     CustomMap,           // a custom map's map.json, read by the game's map loader
     HdModel,             // an HD model file (.ahm) under "Load/Models", read by ambrel::loadAhm
-    SourceModel,         // a model the model maker imports (a skinned glTF figure), beside the game's folder
+    SourceModel,         // a model the model maker imports (skinned glTF and FBX figures), beside the game's folder
 };
 
 struct RequiredAsset {

@@ -6,6 +6,7 @@
 #include "game/shell/paths/path_text.h"
 #include "maplib/pack/zip_archive.h"
 #include "tools/rozodevoda/import/maker_language.h"
+#include "tools/rozodevoda/import/texture_load.h"
 
 namespace mm::gltf {
 namespace {
@@ -186,21 +187,9 @@ Bytes dataUriBytes(const std::string& uri) {
 }
 
 bool fileBesideModel(const Context& context, const std::string& uri, std::filesystem::path& file) {
-    // A downloaded model's names would otherwise reach any file of the user's (and the project's
-    // source files, which travel in packs): only names inside the model's folder are read.
-    const std::string name = decodePercent(uri);
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t cut = name.find_first_of("/\\", start);
-        const std::size_t end = cut == std::string::npos ? name.size() : cut;
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        if (cut == std::string::npos) break;
-        start = cut + 1;
-    }
-    const auto relative = ambrel::paths::pathFromUtf8(name);
-    if (!relative || relative->has_root_name() || relative->has_root_directory()) return false;
-    file = context.folder / *relative;
+    std::filesystem::path relative;
+    if (!nameInsideFolder(decodePercent(uri), relative)) return false;
+    file = context.folder / relative;
     return true;
 }
 

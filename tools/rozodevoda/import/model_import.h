@@ -18,6 +18,10 @@ bool importGltf(const std::string& path, ImpModel& model, std::string& error);
 // Wavefront OBJ with its MTL library and textures, through the tools' shared reader.
 bool importObj(const std::string& path, ImpModel& model, std::string& error);
 
+// FBX, binary 7.x or ASCII: skin clusters and limb nodes as bones, materials with their textures,
+// every mesh instance in the file's default pose, turned to right-handed +Y up.
+bool importFbx(const std::string& path, ImpModel& model, std::string& error);
+
 // A built HD model read back: one material per part, the bones with the standard hierarchy.
 bool importAhm(const std::string& path, ImpModel& model, std::string& error);
 
