@@ -17,6 +17,7 @@
 
 #include "maplib/campaign/campaign.h"
 #include "maplib/document/map_doc.h"
+#include "maplib/gameformats/model.h"
 #include "maplib/history/edit_doc.h"
 #include "maplib/history/element_ref.h"
 #include "tools/common/config.h"
@@ -36,6 +37,7 @@
 namespace am {
 
 struct StageRef;
+struct MapTemplate;
 // The decorate brush's first models, its "Pradera" mix.
 const std::vector<std::string>& defaultDecorModels();
 
@@ -425,6 +427,37 @@ public:
     int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
+
+    // Pictures (picture_cache.cpp): textures of picture files kept by path in thumbnailTextures for
+    // the run (0 when a file gives none, at most six new ones a frame), the picture of a catalogue
+    // asset id, and the pictures of cut-outs and templates rendered once into the cache folder.
+    unsigned int textureFor(const std::string& path);
+    unsigned int thumbFor(const std::string& id);
+    unsigned int cutoutThumb(const std::string& id);
+    unsigned int templateThumb(const MapTemplate& entry);
+    int templateThumbFrame = -1;  // the UI frame that last compiled a template, one per frame
+    // Game stage models by path and pieces cut out of them by "cut:" id, read or built once; an
+    // empty pointer remembers a failure (stage_models.cpp).
+    std::shared_ptr<const ambrel::Model> modelFor(const std::string& path);
+    std::shared_ptr<const ambrel::Model> cutoutModelFor(const std::string& id);
+    std::map<std::string, std::shared_ptr<const ambrel::Model>> modelCache;
+    std::map<std::string, std::shared_ptr<const ambrel::Model>> cutoutModelCache;
+    // Floor materials (floor_materials.cpp): a material's picture (0 without one) keyed by model
+    // path, "#" and index; per stage model its used materials with their triangle counts, in the
+    // picker's order; the picker itself, drawn with the editor's dialogs.
+    struct MaterialUse {
+        int material = 0;
+        int triangles = 0;
+        int flat = 0;
+    };
+    unsigned int materialThumb(const std::string& path, int index);
+    std::map<std::string, unsigned int> materialThumbs;
+    std::map<std::string, std::vector<MaterialUse>> materialUsage;
+    void drawFloorPicker();
+    // The editor's modal dialogs (map_dialogs.cpp), each opened by its request.
+    void drawDialogs();
+    // Stores the picker's material of pickerSource for pickerTarget and counts a change.
+    void chooseFloorMaterial(int material);
 
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);

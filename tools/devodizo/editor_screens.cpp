@@ -159,6 +159,7 @@ void App::drawEditor() {
                   viewport->WorkSize.x, kStatusBarHeight);
     drawTutorial();
     drawHelp();
+    drawDialogs();
 
     handleShortcuts();
 
