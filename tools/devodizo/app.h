@@ -454,8 +454,40 @@ public:
     std::map<std::string, unsigned int> materialThumbs;
     std::map<std::string, std::vector<MaterialUse>> materialUsage;
     void drawFloorPicker();
+    // The Place tool's catalogue (place_panel.cpp): drawn in the tool options, or wide in the strip
+    // under the view while catalogOpen; a grid of cards, one decoration or model (card or row,
+    // `column` counting the cards of a row), the decoration filters and the map's own meshes.
+    void drawPlacePanel();
+    void drawPlaceGrid(const char* gridId, const std::vector<PlaceCard>& cards);
+    void drawCatalogItem(const PlaceItem& item, const std::string& caption, const std::string& tooltip,
+                         const char* menuId, const char* dragLabel, int& column);
+    void drawDecorFilters();
+    void drawMeshImport();
+    void drawCatalogStrip(ImVec2 position, ImVec2 size);
+    char decorSearch[128] = {};
+    // The stage cut-out tool (cutout_panel.cpp) of maps built on a game stage: the box to cut
+    // (minimum x, y, z, maximum x, y, z), shown in the view when asked, and the piece's name.
+    void drawCutoutPanel();
+    bool showCutBox = false;
+    std::array<float, 6> cutBox{-200.0f, -100.0f, -200.0f, 200.0f, 400.0f, 200.0f};
+    char cutName[64] = {};
     // The editor's modal dialogs (map_dialogs.cpp), each opened by its request.
     void drawDialogs();
+    // Saving (map_files.cpp, map_dialogs.cpp): the document and its picture into `path` (the map's
+    // own meshes copied along into a new folder); a save in place, or "Guardar mapa" for a map
+    // without a file (a test following when asked); a new map's free file under the game's maps.
+    bool saveMap(const std::string& path);
+    void copyMapMeshes(const std::string& folder);
+    bool saveCurrent(bool testAfter);
+    void drawSaveDialog();
+    std::string newMapFile(const std::string& name) const;
+    bool saveDialogRequested = false;
+    char saveName[128] = {};
+    bool testAfterSave = false;
+    // The game started on the map (map_test_launch.cpp): 1 versus, 2 solo, 4 co-op, the mode of
+    // the last test; from the camera, a mission with the captains where the view looks.
+    void testInGame(bool fromCamera);
+    int testMode = 1;
     // Stores the picker's material of pickerSource for pickerTarget and counts a change.
     void chooseFloorMaterial(int material);
 

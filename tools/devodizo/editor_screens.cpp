@@ -140,9 +140,13 @@ void App::drawEditor() {
     ImGui::End();
     // The 3D view between the toolbar, the tool row, the tool options and the status bar.
     const ImVec2 viewPos(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y + kViewTop);
-    const ImVec2 viewSize(viewport->WorkSize.x - kSceneLeft - kOptionsRoom,
-                          viewport->WorkSize.y - kViewTop - kStatusBarHeight);
+    ImVec2 viewSize(viewport->WorkSize.x - kSceneLeft - kOptionsRoom,
+                    viewport->WorkSize.y - kViewTop - kStatusBarHeight);
+    // The wide catalogue takes the lower part of the view's room.
+    const float strip = catalogOpen && tool == kToolPlace ? std::min((viewSize.y - 46.0f) * 0.45f, 320.0f) : 0.0f;
+    viewSize.y -= strip;
     drawViewport(viewPos, viewSize);
+    if (strip > 0.0f) drawCatalogStrip(ImVec2(viewPos.x, viewPos.y + viewSize.y), ImVec2(viewSize.x, strip));
     drawEditorTools();
     // The scene list, in the side panel's place until the editor's side panel comes.
     ImGui::SetNextWindowPos(

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "maplib/document/map_json.h"
+#include "maplib/document/text_table.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
@@ -35,8 +36,12 @@ protected:
         ASSERT_TRUE(loadGl());
         env_.set("APPDATA", path("appdata"));
         env_.set("LOCALAPPDATA", path("local"));
-        setDisplaySize(1280, 800);
+        setDisplaySize(1280, 900);
         app_.ticks = [this] { return now_; };
+    }
+    void TearDown() override {
+        ambrel::setLanguageSpanish(0);
+        GuiFixture::TearDown();
     }
 
     // The maker's assets under "game/assets", the settings naming them.
@@ -45,6 +50,7 @@ protected:
                                               path("game/assets")));
         Config config;
         config.assetsDir = path("game/assets");
+        config.language = "es";
         ASSERT_TRUE(config.save());
     }
     // The map written to `file` (below the test folder) and open in the editor.
