@@ -1,11 +1,10 @@
-// The floor materials' pictures, the palette's add button and the picker that adds, replaces or
+// The floor materials' pictures and the picker that adds, replaces or
 // sets the border material from a game stage.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "maplib/document/starter_map.h"
-#include "maplib/document/terrain_grid_ops.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tools/devodizo/toolbar.h"
 
@@ -23,10 +22,6 @@ protected:
         app_.tool = kToolPaint;
         steps(2);
     }
-    bool plusShown() {
-        ImVec2 at;
-        return findItem("##tooloptions", "+", ui_, at);
-    }
 };
 
 TEST_F(FloorPickerTest, MaterialPicturesAreMadeOnceAndMissingOnesAreRemembered) {
@@ -41,20 +36,6 @@ TEST_F(FloorPickerTest, MaterialPicturesAreMadeOnceAndMissingOnesAreRemembered) 
     EXPECT_EQ(app_.materialThumbs.count(std::string(kPractice) + "#100000"), 1u);
     // The practice course was read once for all its materials.
     EXPECT_EQ(app_.modelCache.count(kPractice), 1u);
-}
-
-TEST_F(FloorPickerTest, TheLastFreePaletteSlotHidesTheAddButton) {
-    auto& terrain = app_.doc.doc.terrain;
-    ASSERT_FALSE(terrain.palette.empty());
-    EXPECT_TRUE(plusShown());
-    while (terrain.palette.size() < ambrel::kMaxTerrainMaterials) {
-        terrain.palette.push_back(terrain.palette.front());
-        terrain.layers.push_back(terrain.layers.empty() ? std::vector<std::uint8_t>{} : terrain.layers.front());
-    }
-    EXPECT_FALSE(plusShown());
-    terrain.palette.pop_back();
-    terrain.layers.pop_back();
-    EXPECT_TRUE(plusShown());
 }
 
 TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTarget) {

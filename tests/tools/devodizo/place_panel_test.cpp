@@ -148,5 +148,34 @@ TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     EXPECT_EQ(app_.place.model, "map:meshes/tronco.mod");
 }
 
+TEST_F(PlacePanelTest, OnAGameStageAPieceCutOutOfItGoesToTheLibrary) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    map.course = "courses/practice/practice.mod";
+    open(map);
+    ASSERT_TRUE(openSection("Piezas de la nave"));
+    // The decoration gives way to the cut-out tool.
+    EXPECT_FALSE(shown({"objects/weeds/stone1.mod", "##card"}));
+    ASSERT_TRUE(openSection("Recortar una pieza de este escenario"));
+    // Nothing of the stage in the box: refused, nothing kept.
+    app_.cutBox = {5000.0f, 0.0f, 5000.0f, 5100.0f, 100.0f, 5100.0f};
+    copyToField(app_.cutName, sizeof app_.cutName, "Nada");
+    ASSERT_TRUE(click(kPanel, "Guardar en mi biblioteca", ui_));
+    EXPECT_EQ(app_.toasts.back().text, "No hay nada del escenario dentro de la caja (o es demasiado grande).");
+    EXPECT_TRUE(app_.config.pieces.empty());
+    EXPECT_EQ(std::string(app_.cutName), "Nada");
+
+    // The practice course's fern.
+    app_.cutBox = {-277.0f, -4.0f, 130.0f, -32.0f, 93.0f, 375.0f};
+    copyToField(app_.cutName, sizeof app_.cutName, "Helecho");
+    ASSERT_TRUE(click(kPanel, "Guardar en mi biblioteca", ui_));
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    ASSERT_EQ(saved.pieces.size(), 1u);
+    EXPECT_EQ(saved.pieces[0].first, "Helecho");
+    EXPECT_EQ(saved.pieces[0].second, "cut:courses/practice/practice.mod|-277,-4,130,-32,93,375");
+    EXPECT_EQ(app_.toasts.back().text.rfind("«Helecho» guardada: ", 0), 0u) << app_.toasts.back().text;
+    EXPECT_EQ(std::string(app_.cutName), "");
+}
+
 }  // namespace
 }  // namespace am::test
