@@ -27,6 +27,11 @@ constexpr const char* kExeSuffix = ".exe";
 constexpr const char* kExeSuffix = "";
 #endif
 
+// One file however its separators are written.
+bool samePath(const std::string& a, const std::string& b) {
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
 class MapSavingTest : public EditorPanelsFixture {
 protected:
     std::string mapsFolder() { return path("game/user/maps/vs"); }
@@ -75,7 +80,7 @@ TEST_F(MapSavingTest, NewMapsAreNamedAndSavedInFoldersOfTheirOwnWithAPicture) {
     confirmSave();
     const std::string first = mapsFolder() + "/mi_mapa/map.json";
     ASSERT_TRUE(platform::fileExists(first)) << lastToast();
-    EXPECT_EQ(app_.doc.path, first);
+    EXPECT_TRUE(samePath(app_.doc.path, first)) << app_.doc.path;
     EXPECT_FALSE(app_.hasUnsavedChanges());
     EXPECT_EQ(lastToast(), "Guardado. Lo encontrarás en el juego: modo VS > Mapa.");
     RgbaImage picture;
@@ -84,7 +89,7 @@ TEST_F(MapSavingTest, NewMapsAreNamedAndSavedInFoldersOfTheirOwnWithAPicture) {
     EXPECT_EQ(picture.height, 256);
     Config saved;
     ASSERT_TRUE(saved.load());
-    EXPECT_EQ(saved.lastMap, first);
+    EXPECT_TRUE(samePath(saved.lastMap, first)) << saved.lastMap;
 
     // A second map of the same name takes the next free folder; the first stays as it was.
     newMap(ambrel::starterMap());
@@ -93,7 +98,7 @@ TEST_F(MapSavingTest, NewMapsAreNamedAndSavedInFoldersOfTheirOwnWithAPicture) {
     confirmSave();
     EXPECT_TRUE(platform::fileExists(mapsFolder() + "/mi_mapa_2/map.json"));
     EXPECT_TRUE(platform::fileExists(mapsFolder() + "/mi_mapa_2/thumb.png"));
-    EXPECT_EQ(app_.doc.path, mapsFolder() + "/mi_mapa_2/map.json");
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_2/map.json")) << app_.doc.path;
 }
 
 TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
@@ -123,8 +128,8 @@ TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
     confirmSave();
     const std::string copied = mapsFolder() + "/copia/meshes/tronco.mod";
     ASSERT_TRUE(platform::fileExists(copied)) << lastToast();
-    EXPECT_EQ(app_.doc.path, mapsFolder() + "/copia/map.json");
-    EXPECT_EQ(app_.assetFilePath(prop.asset), copied);
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/copia/map.json")) << app_.doc.path;
+    EXPECT_TRUE(samePath(app_.assetFilePath(prop.asset), copied)) << app_.assetFilePath(prop.asset);
     EXPECT_NE(app_.gpuModelFor(prop.asset), nullptr);
 }
 

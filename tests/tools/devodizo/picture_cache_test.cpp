@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "maplib/document/starter_map.h"
 #include "maplib/gameformats/cut_id.h"
 #include "maplib/image/image_ops.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
@@ -47,7 +48,7 @@ TEST(PictureNames, CutOutPicturesAreNamedByTheHashOfTheirId) {
 }
 
 TEST_F(PictureCacheTest, AtMostSixNewTexturesAFrameAndFailuresAreKept) {
-    openMap(ambrel::MapDoc{});
+    openMap(ambrel::starterMap());
     app_.thumbnailLoadsThisFrame = 0;
     EXPECT_EQ(app_.textureFor(""), 0u);
     EXPECT_EQ(app_.thumbnailLoadsThisFrame, 0);
@@ -76,7 +77,7 @@ TEST_F(PictureCacheTest, AtMostSixNewTexturesAFrameAndFailuresAreKept) {
 }
 
 TEST_F(PictureCacheTest, AssetPicturesComeFromTheIndexAndCutOutsAreRenderedOnce) {
-    openMap(ambrel::MapDoc{});
+    openMap(ambrel::starterMap());
     ASSERT_FALSE(app_.assetIndex.entries.empty());
     app_.thumbnailLoadsThisFrame = 0;
     EXPECT_EQ(app_.thumbFor("objects/none/absent.mod"), 0u);
@@ -105,7 +106,7 @@ TEST_F(PictureCacheTest, AssetPicturesComeFromTheIndexAndCutOutsAreRenderedOnce)
 }
 
 TEST_F(PictureCacheTest, ACutOutPictureThatCannotBeWrittenIsKeptAsItsTextureForTheRun) {
-    openMap(ambrel::MapDoc{});
+    openMap(ambrel::starterMap());
     // A file where the pictures' folder should be: no picture can be written there.
     const std::string folder = app_.assetIndex.cacheDir + "/pieces";
     platform::removeTree(folder);
@@ -121,8 +122,8 @@ TEST_F(PictureCacheTest, ACutOutPictureThatCannotBeWrittenIsKeptAsItsTextureForT
 }
 
 TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItIs) {
-    openMap(ambrel::MapDoc{});
-    ambrel::MapDoc (*const blank)() = [] { return ambrel::MapDoc{}; };
+    openMap(ambrel::starterMap());
+    ambrel::MapDoc (*const blank)() = [] { return ambrel::starterMap(); };
     const MapTemplate first{"first", "Uno", "", blank, false, 1};
     const MapTemplate second{"second", "Dos", "", blank, false, 1};
     unsigned int one = 0, two = 0;
