@@ -147,9 +147,10 @@ void App::copyMapMeshes(const std::string& folder) {
         try {
             const std::filesystem::path target = pathFromUtf8(folder) / pathFromUtf8(prop.asset.substr(4));
             std::filesystem::create_directories(target.parent_path());
+            // Replaced by removing first: MinGW's copy refuses to overwrite.
             std::error_code error;
-            std::filesystem::copy_file(pathFromUtf8(source), target, std::filesystem::copy_options::overwrite_existing,
-                                       error);
+            std::filesystem::remove(target, error);
+            std::filesystem::copy_file(pathFromUtf8(source), target, error);
         } catch (const std::exception&) {
             // A mesh that cannot be copied shows as a missing model in the new folder's checks.
         }

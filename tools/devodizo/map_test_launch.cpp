@@ -24,9 +24,10 @@ constexpr std::int32_t kModeSolo = 2;
 constexpr std::int32_t kModeCoop = 4;
 constexpr double kSecondCaptainGap = 120.0;  // the second captain stands this far beyond in z
 
+// The game gets the host's own spelling of the file: absolute, with the host's separators.
 std::string absoluteUtf8(const std::string& path) {
     try {
-        return toUtf8(std::filesystem::absolute(pathFromUtf8(path)));
+        return toUtf8(std::filesystem::absolute(pathFromUtf8(path)).lexically_normal());
     } catch (const std::exception&) {
         return path;
     }

@@ -32,6 +32,9 @@ bool samePath(const std::string& a, const std::string& b) {
     return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
+// A file as the game is told of it: absolute, the host's separators.
+std::string gamePath(const std::string& file) { return std::filesystem::absolute(file).lexically_normal().string(); }
+
 class MapSavingTest : public EditorPanelsFixture {
 protected:
     std::string mapsFolder() { return path("game/user/maps/vs"); }
@@ -139,7 +142,7 @@ TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     app_.testMode = 2;
     press({Key::F5});
     const std::string text = recorded();
-    const std::string file = std::filesystem::absolute(path("game/user/maps/vs/prueba/map.json")).string();
+    const std::string file = gamePath(path("game/user/maps/vs/prueba/map.json"));
     EXPECT_EQ(text.substr(0, text.find("cwd=")), "[--vs-map]\n[" + file + "]\n") << lastToast();
     EXPECT_TRUE(std::filesystem::equivalent(
         text.substr(text.find("cwd=") + 4, text.find('\n', text.find("cwd=")) - text.find("cwd=") - 4), path("game")))
@@ -180,7 +183,7 @@ TEST_F(MapSavingTest, ACameraTestPutsTheCaptainsWhereTheViewLooks) {
     const std::string text = recorded();
     ASSERT_TRUE(platform::fileExists(here)) << lastToast();
     EXPECT_EQ(text.substr(0, text.find("cwd=")),
-              "[--mission-map]\n[" + std::filesystem::absolute(here).string() + "]\n[--mission-players]\n[1]\n");
+              "[--mission-map]\n[" + gamePath(here) + "]\n[--mission-players]\n[1]\n");
     EXPECT_EQ(app_.testMode, 2);
     ambrel::MapDoc written;
     std::string error;

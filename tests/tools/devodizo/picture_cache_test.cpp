@@ -22,6 +22,12 @@ constexpr const char* kPractice = "courses/practice/practice.mod";
 
 class PictureCacheTest : public EditorPanelsFixture {
 protected:
+    // The editor with its pictures kept in the test's folder (Windows has its own cache folder
+    // whatever the environment says).
+    void openEditor() {
+        openMap(ambrel::starterMap());
+        app_.assetIndex.cacheDir = path("cache");
+    }
     std::string picture(const std::string& name) {
         RgbaImage image;
         image.width = 2;
@@ -48,7 +54,7 @@ TEST(PictureNames, CutOutPicturesAreNamedByTheHashOfTheirId) {
 }
 
 TEST_F(PictureCacheTest, AtMostSixNewTexturesAFrameAndFailuresAreKept) {
-    openMap(ambrel::starterMap());
+    openEditor();
     app_.thumbnailLoadsThisFrame = 0;
     EXPECT_EQ(app_.textureFor(""), 0u);
     EXPECT_EQ(app_.thumbnailLoadsThisFrame, 0);
@@ -72,12 +78,13 @@ TEST_F(PictureCacheTest, AtMostSixNewTexturesAFrameAndFailuresAreKept) {
     ASSERT_TRUE(platform::writeFile(broken, "text", 4));
     EXPECT_EQ(app_.textureFor(broken), 0u);
     ASSERT_EQ(app_.thumbnailTextures.count(broken), 1u);
-    std::filesystem::copy_file(files[0], broken, std::filesystem::copy_options::overwrite_existing);
+    const std::string png = platform::readTextFile(files[0]).value_or("");
+    ASSERT_TRUE(platform::writeFile(broken, png.data(), png.size()));
     EXPECT_EQ(app_.textureFor(broken), 0u);
 }
 
 TEST_F(PictureCacheTest, AssetPicturesComeFromTheIndexAndCutOutsAreRenderedOnce) {
-    openMap(ambrel::starterMap());
+    openEditor();
     ASSERT_FALSE(app_.assetIndex.entries.empty());
     app_.thumbnailLoadsThisFrame = 0;
     EXPECT_EQ(app_.thumbFor("objects/none/absent.mod"), 0u);
@@ -106,10 +113,10 @@ TEST_F(PictureCacheTest, AssetPicturesComeFromTheIndexAndCutOutsAreRenderedOnce)
 }
 
 TEST_F(PictureCacheTest, ACutOutPictureThatCannotBeWrittenIsKeptAsItsTextureForTheRun) {
-    openMap(ambrel::starterMap());
+    openEditor();
     // A file where the pictures' folder should be: no picture can be written there.
     const std::string folder = app_.assetIndex.cacheDir + "/pieces";
-    platform::removeTree(folder);
+    platform::createDirectories(app_.assetIndex.cacheDir);
     ASSERT_TRUE(platform::writeFile(folder, "x", 1));
     app_.thumbnailLoadsThisFrame = 0;
     const unsigned int texture = app_.cutoutThumb(fernCut());
@@ -122,7 +129,7 @@ TEST_F(PictureCacheTest, ACutOutPictureThatCannotBeWrittenIsKeptAsItsTextureForT
 }
 
 TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItIs) {
-    openMap(ambrel::starterMap());
+    openEditor();
     ambrel::MapDoc (*const blank)() = [] { return ambrel::starterMap(); };
     const MapTemplate first{"first", "Uno", "", blank, false, 1};
     const MapTemplate second{"second", "Dos", "", blank, false, 1};
@@ -147,7 +154,8 @@ TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItI
     // A template that does not compile writes nothing; a stored picture is taken as it is.
     const MapTemplate broken = templateList().front();
     const std::string stored = templatePicturePath(app_.assetIndex.cacheDir, "stored");
-    std::filesystem::copy_file(picture("old.png"), stored);
+    const std::string png = platform::readTextFile(picture("old.png")).value_or("");
+    ASSERT_TRUE(platform::writeFile(stored, png.data(), png.size()));
     unsigned int failed = 1, kept = 0;
     frame([&] {
         app_.frame();
