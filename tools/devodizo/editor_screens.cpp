@@ -140,6 +140,7 @@ void App::drawEditor() {
     // A press that grabs the splitter belongs to it, not to the view's tools beside it.
     splitterHot = layout.sidePanelShown && (splitterState == 2 || overSplitter(layout));
     drawViewport(layout.view.min, layout.view.size);
+    if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     viewportRect = layout.view;
     if (layout.sidePanelShown) {
         // The side panel: the current tool's options, the scene list and the selection's tabs.
@@ -161,6 +162,7 @@ void App::drawEditor() {
     drawCloseQuestion();
     drawTutorial();
     drawHelp();
+    drawDialogs();
     handleShortcuts();
     commitGesture();
     autosave();

@@ -34,7 +34,7 @@ void App::handleShortcuts() {
     const bool shift = io.KeyShift;
 
     if (io.KeyCtrl) {
-        if (pressed(Key::S)) saveMap();
+        if (pressed(Key::S)) saveCurrent(false);
         if (pressed(Key::Z)) {
             if (shift)
                 doc.redo();
@@ -53,6 +53,7 @@ void App::handleShortcuts() {
         }
     }
     if (pressed(Key::F1)) helpRequested = true;
+    if (pressed(Key::F5)) testInGame(shift);
     if (pressed(Key::Home)) frameWholeMap();
     if (pressed(Key::Delete)) {
         doc.pendingLabel = "Borrar";
