@@ -7,7 +7,8 @@
 //                          copies IN to OUT after a short wait, as the converter would; an input
 //                          that holds "bad" fails with exit code 1
 // Started without arguments (a launcher it stands in for) it writes "started" to the file that
-// STUB_STARTED_FILE names, when that is set.
+// STUB_STARTED_FILE names, when that is set. Started with a game's options (a first argument
+// beginning with "--") it writes them as "[arg]\n" to the file STUB_RECORD_FILE names.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,13 @@ int main(int argc, char** argvHost) {
         return platform::replaceFile(*started, std::string("started\n")) ? 0 : 1;
     }
     const std::string mode = argv[1];
+    if (mode.starts_with("--")) {
+        const auto record = platform::getEnv("STUB_RECORD_FILE");
+        if (!record || record->empty()) return kUsageError;
+        std::string text;
+        for (int i = 1; i < argc; ++i) text += "[" + std::string(argv[i]) + "]\n";
+        return platform::replaceFile(*record, text) ? 0 : 1;
+    }
     if (mode == "flood" && argc == 3) return flood(std::strtoull(argv[2], nullptr, 10));
     if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
     if (mode == "record" && argc >= 3) {
