@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,18 @@ TEST_F(CampaignEditor, AZoneTestStartsTheGameWithTheCampaignTheZoneAndTheChosenS
     const std::string record = path("record.txt");
     env_.set("STUB_RECORD_FILE", record);
     settle();
+    const auto recorded = [&record] {
+        std::optional<std::string> text;
+        for (int i = 0; i < 200 && !text; ++i) {
+            text = ambrel::platform::readTextFile(record);
+            if (!text) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        fs::remove(pathFromUtf8(record));
+        return text.value_or("");
+    };
+    const std::string absolute = toUtf8(fs::absolute(pathFromUtf8(folder())).lexically_normal());
+    ASSERT_TRUE(clickPanel("Probar desde esta zona"));
+    EXPECT_EQ(recorded(), "[--campaign]\n[" + absolute + "]\n[--zone]\n[zona_1]\n");
     ASSERT_TRUE(clickPanel("Probar con un estado elegido"));
     EXPECT_TRUE(app_.testWithState);
     app_.testDay = 3;
@@ -131,18 +144,10 @@ TEST_F(CampaignEditor, AZoneTestStartsTheGameWithTheCampaignTheZoneAndTheChosenS
     ASSERT_TRUE(clickPanel("Probar desde esta zona"));
     ASSERT_FALSE(app_.toasts.empty());
     EXPECT_EQ(app_.toasts.back().text, "Abriendo el juego en esa zona (partida de prueba: no se guarda).");
-    std::optional<std::string> recorded;
-    for (int i = 0; i < 200 && !recorded; ++i) {
-        recorded = ambrel::platform::readTextFile(record);
-        if (!recorded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(recorded.has_value());
-    const std::string absolute = toUtf8(fs::absolute(pathFromUtf8(folder())).lexically_normal());
-    EXPECT_EQ(*recorded, "[--campaign]\n[" + absolute + "]\n[--zone]\n[zona_1]\n[--campaign-state]\n" +
-                             "[day=3;budlet=5 20 0;onions=1 1 0;parts=2]\n");
+    EXPECT_EQ(recorded(), "[--campaign]\n[" + absolute + "]\n[--zone]\n[zona_1]\n[--campaign-state]\n" +
+                              "[day=3;budlet=5 20 0;onions=1 1 0;parts=2]\n");
 
     // Not ready: nothing starts.
-    ASSERT_TRUE(fs::remove(pathFromUtf8(record)));
     ASSERT_TRUE(fs::remove(pathFromUtf8(folder() + "/zones/zona_1/map.json")));
     app_.testCampaignZone(0);
     EXPECT_EQ(app_.toasts.back().text, "Antes de probar: Zona 1: no se encuentra su nivel");
@@ -207,6 +212,47 @@ TEST_F(CampaignEditor, CampaignFoldersAreNamedFromTheNameAndNeverReused) {
         EXPECT_EQ(app_.campaignDir, path(std::string("game/user/campaigns/") + expected));
         EXPECT_EQ(app_.screen, 4);
     }
+}
+
+TEST_F(CampaignEditor, ARuleOfAnotherKindStartsAfreshAndTheStartZoneShowsNoRules) {
+    app_.createCampaign("Mi campaña");
+    app_.addZone();
+    ambrel::UnlockRule medal;
+    medal.type = "medal";
+    medal.count = 2;
+    medal.id = "zona_9";
+    app_.campaign.zones[1].unlock.all = {medal};
+    app_.campaign.zones[0].unlock.all = {medal};
+    app_.campaignDirty = false;
+    app_.campaignCheckPending = false;
+    settle();
+    const std::string panel = child("##campaign", "##camppanel");
+    const struct {
+        const char* kind;
+        ambrel::UnlockRule rule;
+    } cases[] = {{"Zona completada", {"zone", 1, "zona_1", -1}},
+                 {"Una pieza concreta", {"part", 1, "uf01", -1}},
+                 {"Tener una cebolla", {"onion", 1, "", 0}},
+                 {"Budlet", {"budlet", 1, "", -1}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(clickScoped(panel.c_str(), {"all", 0, "##type"}, ui_)) << c.kind;
+        frame(ui_);  // the list shows its entries from its second frame on
+        ASSERT_TRUE(click("##Combo_00", c.kind, ui_)) << c.kind;
+        EXPECT_EQ(app_.campaign.zones[1].unlock.all[0], c.rule) << c.kind;
+        EXPECT_TRUE(app_.campaignDirty);
+    }
+    ImVec2 at;
+    EXPECT_TRUE(findScopedItem(panel.c_str(), {"all", 0, "##type"}, ui_, at));
+    app_.selectedZone = 0;  // the start zone: its rules stay as the file has them, unseen
+    frame(ui_);
+    EXPECT_FALSE(findScopedItem(panel.c_str(), {"all", 0, "##type"}, ui_, at));
+    EXPECT_EQ(app_.campaign.zones[0].unlock.all[0], medal);
+
+    // Linking twice leaves no zone waiting for the other end.
+    ASSERT_TRUE(clickPanel("Unir con otra zona (camino)"));
+    EXPECT_EQ(app_.linkSourceZone, 0);
+    ASSERT_TRUE(clickPanel("Unir: haz clic en otra zona..."));
+    EXPECT_EQ(app_.linkSourceZone, -1);
 }
 
 TEST_F(CampaignEditor, AWorldMapPictureIsCopiedWholeOrTheOldOneStays) {
