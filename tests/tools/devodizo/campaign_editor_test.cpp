@@ -109,7 +109,8 @@ TEST_F(CampaignEditor, ANewCampaignFromTheHomeScreenIsReadyUntilItsLevelGoes) {
     settle();
     ASSERT_EQ(app_.campaignList.size(), 1u);
     EXPECT_EQ(app_.campaignList[0].first, "Mi campaña");
-    ASSERT_TRUE(click("##home", ("Mi campaña##" + folder()).c_str(), ui_));
+    EXPECT_EQ(pathFromUtf8(app_.campaignList[0].second), pathFromUtf8(folder()));
+    ASSERT_TRUE(click("##home", ("Mi campaña##" + app_.campaignList[0].second).c_str(), ui_));
     EXPECT_EQ(app_.screen, 4);
     frame(ui_);
     EXPECT_EQ(app_.campaignMissing, "Zona 1: no se encuentra su nivel");
