@@ -170,12 +170,33 @@ TEST_F(CampaignEditor, HomeWaitsForAFailedSaveAndLeavesOnceSaved) {
     EXPECT_TRUE(app_.campaignDirty);
     EXPECT_EQ(app_.toasts.back().text, "No se pudo guardar la campaña.");
 
+    // Nor is a pack exported from what could not be saved.
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(click("##campaign", "Exportar paquete...", ui_));
+    EXPECT_TRUE(dialogs.requests().empty());
+    EXPECT_EQ(app_.screen, 4);
+
     app_.campaignDir = folder();
     frame(ui_);
     ASSERT_TRUE(click("##campaign", "< Inicio", ui_));
     EXPECT_EQ(app_.screen, 2);
     EXPECT_EQ(app_.campaignDir, "");
     EXPECT_FALSE(app_.campaignDirty);
+}
+
+TEST_F(CampaignEditor, TheSummaryNamesTheFirstZoneWhoseLevelDoesNotConvertOrTheCampaignsOwnProblem) {
+    app_.createCampaign("Mi campaña");
+    app_.addZone();
+    ASSERT_TRUE(ambrel::platform::writeFile(folder() + "/zones/zona_1/map.json", "{", 1));
+    ASSERT_TRUE(fs::remove(pathFromUtf8(folder() + "/zones/zona_2/map.json")));
+    app_.checkCampaign();
+    EXPECT_FALSE(app_.campaignCheckPending);
+    EXPECT_TRUE(app_.campaignMissing.starts_with("Zona 1: ")) << app_.campaignMissing;
+    EXPECT_NE(app_.campaignMissing, "Zona 1: no se encuentra su nivel");
+
+    app_.campaign.zones.clear();
+    app_.checkCampaign();
+    EXPECT_FALSE(app_.campaignMissing.empty());
 }
 
 TEST_F(CampaignEditor, ANewZoneTakesTheFirstIdNeitherTheCampaignNorTheDiskHas) {
