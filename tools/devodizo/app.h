@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "maplib/campaign/campaign.h"
@@ -175,6 +176,24 @@ public:
     void removeZone(int zone);
     // Where the game keeps user campaigns, one folder each; neither tested nor created.
     std::string campaignsFolder() const;
+    // The campaign editor's screen (4): its actions, the readiness summary, the canvas, the
+    // properties panel with the selected zone's panel and unlock rules, and its messages.
+    void drawCampaignEditor();
+    void drawCampaignProperties();
+    void drawZonePanel(int zone);
+    // True when the list or one of its rules changed this frame.
+    bool drawUnlockRule(std::vector<ambrel::UnlockRule>& rules, const char* scope);
+    // Reads and converts every zone's level and validates the campaign; the first problem goes to
+    // campaignMissing (empty when ready).
+    void checkCampaign();
+    // The home screen's campaign page; a new campaign's folder with its first zone, saved and
+    // opened; a campaign folder opened into screen 4; a zone added with its starter level.
+    void drawCampaignList();
+    void createCampaign(const std::string& name);
+    void openCampaign(const std::string& folder);
+    void addZone();
+    // Saves, checks, then starts the game in the zone (with the chosen state when asked).
+    void testCampaignZone(int zone);
     // The picture behind the campaign's world map (the game's travel map for "game", else a file
     // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
     unsigned int worldMapTexture(int& width, int& height);
@@ -353,6 +372,19 @@ public:
     std::string campaignDir;
     bool campaignDirty = false;
     std::string campaignLink;
+    // The last readiness check's first problem; the home screen's campaigns {name, folder} with
+    // the time of their last scan, and the new campaign's name and popup request.
+    std::string campaignMissing;
+    std::vector<std::pair<std::string, std::string>> campaignList;
+    double lastCampaignScan = -10;  // seconds of the program clock; the first visit scans at once
+    char newCampaignName[96] = {};
+    bool newCampaignPopup = false;
+    // The state a zone test starts from while testWithState is set; blue, red, yellow.
+    bool testWithState = false;
+    int testDay = 1;
+    bool testOnions[3] = {false, true, false};
+    int testBudlet[3] = {0, 20, 0};
+    int testParts = 0;
     std::vector<Toast> toasts;
     // Read by the status bar: the last save in seconds of the program clock (-1 before the first
     // of this run).
@@ -536,6 +568,9 @@ ImVec2 tutorialWindowPosition(int step, const ScreenRect& anchor, float workRigh
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
 std::string checkedAssets(const std::string& folder, std::string& error);
+
+// The campaign state a zone test hands the game: "day=..;budlet=b r y;onions=b r y;parts=..".
+std::string campaignStateText(int day, const int (&budlet)[3], const bool (&onions)[3], int parts);
 
 // Copies `text` into a zero-terminated buffer of `size` bytes, cut before a character that no
 // longer fits whole.

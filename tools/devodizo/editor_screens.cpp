@@ -56,8 +56,11 @@ void App::drawNewMap() {
                                              : ambrel::tr("Campaña");
     ImGui::TextColored(ImVec4(0.9f, 0.87f, 0.62f, 1.0f), "%s%s", ambrel::tr("Mapa nuevo para: "), modeName);
     ImGui::Spacing();
-    // A campaign starts from its own list, which this screen does not offer yet.
-    if (newMapMode == 8) return;
+    // A campaign starts from its own list.
+    if (newMapMode == 8) {
+        drawCampaignList();
+        return;
+    }
     ImGui::TextUnformatted(ambrel::tr("Empieza en blanco"));
     noteText(ambrel::tr("Elige el tamaño y la forma del suelo para empezar. Después puedes cambiarlos como quieras."));
     ImGui::TextUnformatted(ambrel::tr("Tamaño"));

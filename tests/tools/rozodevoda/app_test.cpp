@@ -558,7 +558,7 @@ TEST_F(ModelMakerAppTest, ABudletModelIsSelectedByTheGameColourByColourUntilARun
     settle();
     app.charName = "Pip";
     app.config.gameExe = AMBREL_STUB_GAME_EXE;
-    env_.set("STUB_RECORD_FILE", path("record.txt"));
+    env_.set("STUB_BUDLET_RECORD", path("record.txt"));
     app.installCharacter();
     EXPECT_EQ(app.status, "\"Pip\" installed and selected: the all three Budlet use it now.");
     EXPECT_FALSE(app.statusIsError);

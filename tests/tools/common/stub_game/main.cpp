@@ -5,7 +5,7 @@
 //   record FILE ARGS...    writes each argument as "[arg]\n" to FILE (in the working folder)
 //   --budlet-model COLOUR ID
 //                          as the game selecting a Budlet model: appends "COLOUR ID\n" to the file
-//                          STUB_RECORD_FILE names (in the working folder); exits with 1 for the
+//                          STUB_BUDLET_RECORD names (in the working folder); exits with 1 for the
 //                          colour STUB_FAIL_COLOUR names, else 0
 //   convert -i IN -o OUT -f iso
 //                          copies IN to OUT after a short wait, as the converter would; an input
@@ -68,7 +68,7 @@ int main(int argc, char** argvHost) {
         return platform::replaceFile(argv[2], text) ? 0 : 1;
     }
     if (mode == "--budlet-model" && argc == 4) {
-        const auto record = platform::getEnv("STUB_RECORD_FILE");
+        const auto record = platform::getEnv("STUB_BUDLET_RECORD");
         if (record && !record->empty()) {
             const std::string before = platform::readTextFile(*record).value_or("");
             if (!platform::replaceFile(*record, before + argv[2] + " " + argv[3] + "\n")) return 1;
