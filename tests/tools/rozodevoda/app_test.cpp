@@ -905,6 +905,8 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
         {project(cube, "7"), true, 4},
         {project(cube, "-3"), true, 0},
         {project(cube, "12345678901"), true, 4},
+        {project(cube, "18446744073709551615"), true, 4},
+        {project(cube, "1e30"), true, 4},
         {project(path("gone.obj"), "2"), false, 0},
         {R"({"source": 5})", false, 0},
         {"[1]", false, 0},
