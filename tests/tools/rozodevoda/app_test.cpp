@@ -936,19 +936,41 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
     EXPECT_EQ(app.placement.quarter, 1);
 }
 
+// A flat grid of columns x rows squares, each cut into two triangles, less the last `drop` triangles.
+void writeGridObj(const std::string& file, int columns, int rows, int drop) {
+    std::ofstream grid(file, std::ios::binary);
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column) grid << "v " << column << ' ' << row << " 0\n";
+    int faces = 2 * columns * rows - drop;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int a = row * (columns + 1) + column + 1;
+            if (faces-- > 0) grid << "f " << a << ' ' << a + 1 << ' ' << a + columns + 2 << "\n";
+            if (faces-- > 0) grid << "f " << a << ' ' << a + columns + 2 << ' ' << a + columns + 1 << "\n";
+        }
+    }
+}
+
+TEST_F(ModelMakerAppTest, AnImportJustBelowTheCaptainsThresholdStaysWholeOnlyForTheCaptain) {
+    writeGameFolder(path("assets"));
+    writeGridObj(path("small.obj"), 31, 49, 37);   // 3001 triangles, just above a Budlet's threshold
+    writeGridObj(path("large.obj"), 200, 100, 1);  // 39999 triangles
+    mm::App& app = start();
+    app.setTarget(1);
+    app.loadModel(path("small.obj"), false);
+    settle();
+    EXPECT_LE(app.model.triangleCount(), static_cast<std::size_t>(mm::kBudletTriangles));
+    app.setTarget(0);
+    settle();
+    app.loadModel(path("large.obj"), false);
+    settle();
+    EXPECT_EQ(app.model.triangleCount(), 39999u);
+}
+
 TEST_F(ModelMakerAppTest, ContinuingWithAnotherTargetOpensTheProjectWithoutSimplifyingTheOldModel) {
     writeGameFolder(path("assets"));
     // 1600 triangles: above a Budlet's budget, below what an import simplifies for the captain.
-    std::ofstream grid(path("grid.obj"), std::ios::binary);
-    for (int row = 0; row <= 20; ++row)
-        for (int column = 0; column <= 40; ++column) grid << "v " << column << ' ' << row << " 0\n";
-    for (int row = 0; row < 20; ++row) {
-        for (int column = 0; column < 40; ++column) {
-            const int a = row * 41 + column + 1;
-            grid << "f " << a << ' ' << a + 1 << ' ' << a + 42 << "\nf " << a << ' ' << a + 42 << ' ' << a + 41 << "\n";
-        }
-    }
-    grid.close();
+    writeGridObj(path("grid.obj"), 40, 20, 0);
     mm::App& app = start(path("grid.obj"));
     settle();
     ASSERT_EQ(app.model.triangleCount(), 1600u);
