@@ -214,6 +214,20 @@ TEST_F(ModelMakerAppTest, AFailedImportKeepsThePreviousModel) {
     EXPECT_EQ(app.charName, std::string(39, 'n'));
 }
 
+TEST_F(ModelMakerAppTest, ASkinnedFigureDroppedOnTheWindowLoadsReadyToPublish) {
+    writeGameFolder(path("assets"));
+    const std::vector<std::uint8_t> figure = ambrel::test::skinnedFigureGlb();
+    writeText(path("figure.glb"), std::string(figure.begin(), figure.end()));
+    mm::App& app = start();
+    app.openDropped(path("figure.glb"));
+    settle();
+    ASSERT_TRUE(app.modelLoaded) << app.status;
+    EXPECT_TRUE(app.model.hasSkeleton);
+    for (int i = 0; i < 3; ++i) frame([&] { app.frame(); });  // the fit, then the checks in an idle frame
+    for (const mm::CheckMsg& note : app.checks.messages) EXPECT_NE(note.severity, 2) << note.text;
+    EXPECT_STREQ(mm::readinessText(mm::readiness(app.checksPending, app.checks)), "Ready to publish");
+}
+
 TEST_F(ModelMakerAppTest, WithoutTheGameTheFolderDialogAsksForIt) {
     am::test::ScriptedDialogs dialogs;
     mm::App& app = start();
