@@ -214,6 +214,20 @@ TEST_F(ModelMakerAppTest, AFailedImportKeepsThePreviousModel) {
     EXPECT_EQ(app.charName, std::string(39, 'n'));
 }
 
+TEST_F(ModelMakerAppTest, ASkinnedFigureDroppedOnTheWindowLoadsReadyToPublish) {
+    writeGameFolder(path("assets"));
+    const std::vector<std::uint8_t> figure = ambrel::test::skinnedFigureGlb();
+    writeText(path("figure.glb"), std::string(figure.begin(), figure.end()));
+    mm::App& app = start();
+    app.openDropped(path("figure.glb"));
+    settle();
+    ASSERT_TRUE(app.modelLoaded) << app.status;
+    EXPECT_TRUE(app.model.hasSkeleton);
+    for (int i = 0; i < 3; ++i) frame([&] { app.frame(); });  // the fit, then the checks in an idle frame
+    for (const mm::CheckMsg& note : app.checks.messages) EXPECT_NE(note.severity, 2) << note.text;
+    EXPECT_STREQ(mm::readinessText(mm::readiness(app.checksPending, app.checks)), "Ready to publish");
+}
+
 TEST_F(ModelMakerAppTest, WithoutTheGameTheFolderDialogAsksForIt) {
     am::test::ScriptedDialogs dialogs;
     mm::App& app = start();
@@ -905,6 +919,8 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
         {project(cube, "7"), true, 4},
         {project(cube, "-3"), true, 0},
         {project(cube, "12345678901"), true, 4},
+        {project(cube, "18446744073709551615"), true, 4},
+        {project(cube, "1e30"), true, 4},
         {project(path("gone.obj"), "2"), false, 0},
         {R"({"source": 5})", false, 0},
         {"[1]", false, 0},
@@ -934,19 +950,41 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
     EXPECT_EQ(app.placement.quarter, 1);
 }
 
+// A flat grid of columns x rows squares, each cut into two triangles, less the last `drop` triangles.
+void writeGridObj(const std::string& file, int columns, int rows, int drop) {
+    std::ofstream grid(file, std::ios::binary);
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column) grid << "v " << column << ' ' << row << " 0\n";
+    int faces = 2 * columns * rows - drop;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int a = row * (columns + 1) + column + 1;
+            if (faces-- > 0) grid << "f " << a << ' ' << a + 1 << ' ' << a + columns + 2 << "\n";
+            if (faces-- > 0) grid << "f " << a << ' ' << a + columns + 2 << ' ' << a + columns + 1 << "\n";
+        }
+    }
+}
+
+TEST_F(ModelMakerAppTest, AnImportJustBelowTheCaptainsThresholdStaysWholeOnlyForTheCaptain) {
+    writeGameFolder(path("assets"));
+    writeGridObj(path("small.obj"), 31, 49, 37);   // 3001 triangles, just above a Budlet's threshold
+    writeGridObj(path("large.obj"), 200, 100, 1);  // 39999 triangles
+    mm::App& app = start();
+    app.setTarget(1);
+    app.loadModel(path("small.obj"), false);
+    settle();
+    EXPECT_LE(app.model.triangleCount(), static_cast<std::size_t>(mm::kBudletTriangles));
+    app.setTarget(0);
+    settle();
+    app.loadModel(path("large.obj"), false);
+    settle();
+    EXPECT_EQ(app.model.triangleCount(), 39999u);
+}
+
 TEST_F(ModelMakerAppTest, ContinuingWithAnotherTargetOpensTheProjectWithoutSimplifyingTheOldModel) {
     writeGameFolder(path("assets"));
     // 1600 triangles: above a Budlet's budget, below what an import simplifies for the captain.
-    std::ofstream grid(path("grid.obj"), std::ios::binary);
-    for (int row = 0; row <= 20; ++row)
-        for (int column = 0; column <= 40; ++column) grid << "v " << column << ' ' << row << " 0\n";
-    for (int row = 0; row < 20; ++row) {
-        for (int column = 0; column < 40; ++column) {
-            const int a = row * 41 + column + 1;
-            grid << "f " << a << ' ' << a + 1 << ' ' << a + 42 << "\nf " << a << ' ' << a + 42 << ' ' << a + 41 << "\n";
-        }
-    }
-    grid.close();
+    writeGridObj(path("grid.obj"), 40, 20, 0);
     mm::App& app = start(path("grid.obj"));
     settle();
     ASSERT_EQ(app.model.triangleCount(), 1600u);

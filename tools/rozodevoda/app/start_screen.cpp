@@ -79,8 +79,11 @@ bool App::peekLastProject(std::string& source, int& lastTarget) {
         const nlohmann::json project = nlohmann::json::parse(*text);
         if (!project.is_object()) return false;
         source = project.value("source", std::string());
-        // Read wide: a number past 32 bits still clamps instead of wrapping.
-        lastTarget = static_cast<int>(std::clamp<std::int64_t>(project.value("target", std::int64_t{0}), 0, 4));
+        // Read as a real number: any number, however large and of whatever kind, clamps instead
+        // of wrapping.
+        const auto stored = project.find("target");
+        const double wanted = stored == project.end() ? 0.0 : stored->get<double>();
+        lastTarget = static_cast<int>(std::clamp(wanted, 0.0, 4.0));
         std::error_code error;
         return !source.empty() && std::filesystem::exists(am::pathFromUtf8(source), error);
     } catch (const std::exception&) {
