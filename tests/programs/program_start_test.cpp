@@ -2685,12 +2685,13 @@ TEST_F(ProgramStartTest, TheKeyScriptPicksUpTheKeyAndOpensTheGateWithIt) {
         << result.output;
 }
 
-// The rock script over the whole day: the party the captain sends free short of the hinder rock's
-// push face finds the rock, and one Budlet, all it takes, pushes it to its goal.
+// The rock script on the rock stage: the party the captain sends free short of the hinder rock's
+// push face finds the rock, and one Budlet, all it takes, pushes it to its goal. On the practice
+// stage the day's other free Budlets and pellets decide whether the party ever reaches the rock.
 TEST_F(ProgramStartTest, TheRockScriptPushesTheDaysRockToItsGoal) {
     SKIP_WITHOUT_WINDOW();
     platform::ProcessResult result;
-    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("rock", nullptr, result));
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("rock", kRockStageScene, result));
     EXPECT_TRUE(printsInOrder(
         result.output, {"[PC Port] dismissed ", "[PC Port] rock: 1 of 1 pushing\n",
                         "[PC Port] rock: at its goal, the way past it is open\n", "[PC Port] Game exited normally.\n"}))

@@ -1205,6 +1205,11 @@ Bytes sluiceStageDefaults() {
         generatorAt("soft sluice", {250.0f, 0.0f, 20.0f}, genItem("sluice soft", {0, 0, 1, 3}), genOneType()));
     return genFile(file);
 }
+Bytes rockStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(dayRock());
+    return genFile(file);
+}
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
 Bytes partyStageDaily() { return genFile(partyDailyFile()); }
 Bytes poleStageDaily() {
@@ -2053,6 +2058,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/sluice.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/sluice/default.gen", F::Generator, sluiceStageDefaults},
         {P::Day, "dataDir/stages/sluice/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/rock.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/rock/default.gen", F::Generator, rockStageDefaults},
+        {P::Day, "dataDir/stages/rock/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/hazards.ini", F::StageScene, hazardsStageScene},
         {P::Day, "dataDir/courses/hazards/hazards.mod", F::Model, hazardsMapModel},
         {P::Day, "dataDir/stages/hazards/default.gen", F::Generator, partyDefaultStage},
