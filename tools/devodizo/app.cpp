@@ -59,6 +59,9 @@ App::~App() {
     for (const auto& [file, texture] : thumbnailTextures) {
         if (texture != 0) glDeleteTextures(1, &texture);
     }
+    for (const auto& [key, texture] : materialThumbs) {
+        if (texture != 0) glDeleteTextures(1, &texture);
+    }
     if (worldMapTex != 0) glDeleteTextures(1, &worldMapTex);
 }
 

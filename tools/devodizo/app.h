@@ -17,6 +17,7 @@
 
 #include "maplib/campaign/campaign.h"
 #include "maplib/document/map_doc.h"
+#include "maplib/gameformats/model.h"
 #include "maplib/history/edit_doc.h"
 #include "maplib/history/element_ref.h"
 #include "tools/common/config.h"
@@ -26,6 +27,7 @@
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/map_problem.h"
+#include "tools/devodizo/my_maps.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
@@ -37,6 +39,7 @@ namespace am {
 
 struct StageRef;
 struct EditorLayout;
+struct MapTemplate;
 // The decorate brush's first models, its "Pradera" mix.
 const std::vector<std::string>& defaultDecorModels();
 
@@ -452,6 +455,91 @@ public:
     Vec3 gizmoPivot;
     float rotateStartAngle = 0.0f;  // radians
     float scaleStartDist = 1.0f;    // pixels
+
+    // Pictures (picture_cache.cpp): textures of picture files kept by path in thumbnailTextures for
+    // the run (0 when a file gives none, at most six new ones a frame), the picture of a catalogue
+    // asset id, and the pictures of cut-outs and templates rendered once into the cache folder.
+    unsigned int textureFor(const std::string& path);
+    unsigned int thumbFor(const std::string& id);
+    unsigned int cutoutThumb(const std::string& id);
+    unsigned int templateThumb(const MapTemplate& entry);
+    int templateThumbFrame = -1;  // the UI frame that last compiled a template, one per frame
+    // Game stage models by path and pieces cut out of them by "cut:" id, read or built once; an
+    // empty pointer remembers a failure (stage_models.cpp).
+    std::shared_ptr<const ambrel::Model> modelFor(const std::string& path);
+    std::shared_ptr<const ambrel::Model> cutoutModelFor(const std::string& id);
+    std::map<std::string, std::shared_ptr<const ambrel::Model>> modelCache;
+    std::map<std::string, std::shared_ptr<const ambrel::Model>> cutoutModelCache;
+    // Floor materials (floor_materials.cpp): a material's picture (0 without one) keyed by model
+    // path, "#" and index; per stage model its used materials with their triangle counts, in the
+    // picker's order; the picker itself, drawn with the editor's dialogs.
+    struct MaterialUse {
+        int material = 0;
+        int triangles = 0;
+        int flat = 0;
+    };
+    unsigned int materialThumb(const std::string& path, int index);
+    std::map<std::string, unsigned int> materialThumbs;
+    std::map<std::string, std::vector<MaterialUse>> materialUsage;
+    void drawFloorPicker();
+    // The Place tool's catalogue (place_panel.cpp): drawn in the tool options, or wide in the strip
+    // under the view while catalogOpen; a grid of cards, one decoration or model (card or row,
+    // `column` counting the cards of a row), the decoration filters and the map's own meshes.
+    void drawPlacePanel();
+    void drawPlaceGrid(const char* gridId, const std::vector<PlaceCard>& cards);
+    void drawCatalogItem(const PlaceItem& item, const std::string& caption, const std::string& tooltip,
+                         const char* menuId, const char* dragLabel, int& column);
+    void drawDecorFilters();
+    void drawMeshImport();
+    void drawCatalogStrip(ImVec2 position, ImVec2 size);
+    char decorSearch[128] = {};
+    // The stage cut-out tool (cutout_panel.cpp) of maps built on a game stage: the box to cut
+    // (minimum x, y, z, maximum x, y, z), shown in the view when asked, and the piece's name.
+    void drawCutoutPanel();
+    bool showCutBox = false;
+    std::array<float, 6> cutBox{-200.0f, -100.0f, -200.0f, 200.0f, 400.0f, 200.0f};
+    char cutName[64] = {};
+    // The editor's modal dialogs (map_dialogs.cpp), each opened by its request.
+    void drawDialogs();
+    // Saving (map_files.cpp, map_dialogs.cpp): the document and its picture into `path` (the map's
+    // own meshes copied along into a new folder); a save in place, or "Guardar mapa" for a map
+    // without a file (a test following when asked); a new map's free file under the game's maps.
+    bool saveMap(const std::string& path);
+    void copyMapMeshes(const std::string& folder);
+    bool saveCurrent(bool testAfter);
+    void drawSaveDialog();
+    std::string newMapFile(const std::string& name) const;
+    bool saveDialogRequested = false;
+    char saveName[128] = {};
+    bool testAfterSave = false;
+    // The game started on the map (map_test_launch.cpp): 1 versus, 2 solo, 4 co-op, the mode of
+    // the last test; from the camera, a mission with the captains where the view looks.
+    void testInGame(bool fromCamera);
+    int testMode = 1;
+    // Stores the picker's material of pickerSource for pickerTarget and counts a change.
+    void chooseFloorMaterial(int material);
+    // The recent placements again (recent_placements.cpp): the view's bar of them while placing,
+    // whose pressed tile may become a drag onto the map, and the ring menu round the pointer that
+    // Shift+A opens.
+    void drawRecentBar(ImVec2 imagePos, ImVec2 imageSize, bool& overOverlay);
+    void drawQuickMenu();
+    bool placeDragArmed = false;
+    PlaceItem placeDragChoice;
+    bool quickMenuOpen = false;
+    ImVec2 quickMenuPos;
+    // The home window (home_window.cpp): the template chooser (true when a template became the
+    // document) and the new document taking the chosen mode; importing a level mesh as a new map
+    // (level_import.cpp); the user's maps (my_maps.cpp): "Mis mapas" with its list, refreshed at
+    // most every 3 s, and search text, and the saved maps of the versus folder for the open dialog.
+    bool drawTemplates(float cardWidth, int modeMask);
+    void applyNewMapMode();
+    void importLevel();
+    void drawMyMaps(float width);
+    void listSavedMaps();
+    std::vector<MapListEntry> myMapsList;
+    double myMapsRefreshed = -10;  // seconds of the program clock
+    char myMapsSearch[64] = {};
+    std::vector<SavedMap> myMaps;
 
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);

@@ -6,9 +6,13 @@
 
 #include "maplib/document/map_json.h"
 #include "maplib/document/text_table.h"
+#include "maplib/image/image_ops.h"
+#include "maplib/image/model_thumbnail.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/preview_compile.h"
 
 namespace am {
 
@@ -16,6 +20,8 @@ namespace {
 
 constexpr double kAutosaveSeconds = 120.0;
 constexpr std::size_t kRecentMaps = 12;
+// The map list's picture: 256 pixels, seen from straight above.
+constexpr ThumbnailView kMapThumbView{256, 0.0f, 90.0f, 2};
 
 std::string parentFolder(const std::string& path) {
     const std::size_t cut = path.find_last_of("/\\");
@@ -100,18 +106,54 @@ void App::autosave(bool now) {
     writeFileAtomic(ambrel::platform::joinPath(configDir(), "autosave.json"), ambrel::writeMapJson(doc.doc));
 }
 
-bool App::saveMap() {
-    if (doc.path.empty()) return false;
-    if (!writeFileAtomic(doc.path, ambrel::writeMapJson(doc.doc))) {
+bool App::saveMap() { return !doc.path.empty() && saveMap(doc.path); }
+
+bool App::saveMap(const std::string& path) {
+    if (!writeFileAtomic(path, ambrel::writeMapJson(doc.doc))) {
         notify(2, ambrel::tr("No se pudo guardar (¿falta permiso en la carpeta del juego?)."));
         return false;
     }
+    const std::string folder = parentFolder(path);
+    copyMapMeshes(folder);
+    // The picture the game's map list shows, seen from straight above; a map that does not compile
+    // keeps its old picture.
+    ambrel::MapDoc compiled = docForCompile();
+    compiled.folder = folder;
+    PreviewResult result;
+    compileNow(config.assetsDir + "/dataDir", compiled, result);
+    if (result.built) {
+        writePng(ambrel::platform::joinPath(folder, "thumb.png"),
+                 renderModelThumbnail(result.fullModel, kMapThumbView));
+    }
+    doc.path = path;
     doc.modified = false;
     savedAt = clockSeconds();
-    rememberRecentMap(doc.path);
+    config.lastMap = path;
+    rememberRecentMap(path);
     config.save();
-    notify(0, ambrel::tr("Guardado"));
+    notify(0, ambrel::tr("Guardado. Lo encontrarás en el juego: modo VS > Mapa."));
     return true;
+}
+
+void App::copyMapMeshes(const std::string& folder) {
+    const std::string current = mapFolder();
+    if (current.empty() || current == folder) return;
+    // The map's own meshes are named relative to its folder: a copy in another folder takes them
+    // along, or its props would lose their models.
+    for (const ambrel::MapProp& prop : doc.doc.props) {
+        if (!prop.asset.starts_with("map:")) continue;
+        const std::string source = resolveAssetPath(prop.asset);
+        if (source.empty() || !ambrel::platform::fileExists(source)) continue;
+        try {
+            const std::filesystem::path target = pathFromUtf8(folder) / pathFromUtf8(prop.asset.substr(4));
+            std::filesystem::create_directories(target.parent_path());
+            std::error_code error;
+            std::filesystem::copy_file(pathFromUtf8(source), target, std::filesystem::copy_options::overwrite_existing,
+                                       error);
+        } catch (const std::exception&) {
+            // A mesh that cannot be copied shows as a missing model in the new folder's checks.
+        }
+    }
 }
 
 }  // namespace am

@@ -12,4 +12,11 @@ struct PlaceItem {
     std::string id;
 };
 
+// One card of the placement catalogue: what it puts down, and its caption (the first line under
+// the picture, the whole text as its tooltip).
+struct PlaceCard {
+    PlaceItem item;
+    std::string caption;
+};
+
 }  // namespace am

@@ -16,6 +16,10 @@ struct DecorFilter {
     bool collisionOnly = false;
 };
 
+// The model whose picture stands for a placement item ("" for none); game objects are looked up
+// in the catalogue of `dataDir`.
+std::string placeThumbKey(const PlaceItem& item, const std::string& dataDir);
+
 // The name under which a placement item is listed.
 std::string placeEntryName(std::uint32_t kind, const std::string& model, const std::string& id);
 

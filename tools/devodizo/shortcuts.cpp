@@ -34,7 +34,7 @@ void App::handleShortcuts() {
     const bool shift = io.KeyShift;
 
     if (io.KeyCtrl) {
-        if (pressed(Key::S)) saveMap();
+        if (pressed(Key::S)) saveCurrent(false);
         if (pressed(Key::Z)) {
             if (shift)
                 doc.redo();
@@ -53,11 +53,14 @@ void App::handleShortcuts() {
         }
     }
     if (pressed(Key::F1)) helpRequested = true;
+    if (pressed(Key::F5)) testInGame(shift);
     if (pressed(Key::Home)) frameWholeMap();
     if (pressed(Key::Delete)) {
         doc.pendingLabel = "Borrar";
         deleteSelection();
     }
+    // The quick menu's own keys are its own.
+    if (quickMenuOpen) return;
     if (pressed(Key::Escape)) {
         doc.selection.clear();
         rampSecondStep = false;
@@ -72,6 +75,10 @@ void App::handleShortcuts() {
         doc.pendingLabel = "Girar";
         EditContext context = editContext();
         rotateSelection(context, shift ? config.snapAngle : -config.snapAngle);
+    }
+    if (shift && pressed(Key::A)) {
+        quickMenuOpen = true;
+        quickMenuPos = io.MousePos;
     }
     bool catalogKey = false;
     if (!shift && pressed(Key::C)) {

@@ -73,6 +73,7 @@ void App::drawToolOptions() {
         case kToolPlace:
             if (!catalogOpen) {
                 if (ImGui::Button(ambrel::tr("Abrir el catálogo grande (C)"), ImVec2(-1.0f, 30.0f))) catalogOpen = true;
+                drawPlacePanel();
             } else {
                 ImGuiCompat::SeparatorText(ambrel::tr("Poner cosas"));
                 noteText(ambrel::tr("El catálogo está abierto abajo, a lo ancho del mapa."));

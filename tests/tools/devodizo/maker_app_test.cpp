@@ -2,10 +2,12 @@
 // the set-up and the catalogue, opening, saving, undo and redo, the backup, closing, and the
 // messages, settings and texts around them.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -147,7 +149,11 @@ TEST_F(MakerAppTest, SetUpOpenEditSaveAndClose) {
     const std::string file = writeMap("maps/claro/map.json", map);
     dialogs_.answer(file);
     frames(1);
-    ASSERT_TRUE(click("##home", "Open map", ui_));
+    const char* homeLeft = "";
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (std::strstr(window->Name, "/##home_left_") != nullptr) homeLeft = window->Name;
+    }
+    ASSERT_TRUE(click(homeLeft, "Open a map file...", ui_));
     ASSERT_EQ(app_.screen, 3);
     EXPECT_EQ(app_.doc.path, file);
     EXPECT_EQ(messages(), "Opened «Claro del rocío».\n");

@@ -7,7 +7,9 @@
 //                          copies IN to OUT after a short wait, as the converter would; an input
 //                          that holds "bad" fails with exit code 1
 // Started without arguments (a launcher it stands in for) it writes "started" to the file that
-// STUB_STARTED_FILE names, when that is set.
+// STUB_STARTED_FILE names, when that is set. Given anything else (the game's own options) it writes
+// each argument as "[arg]\n" and then "cwd=" and its working folder to the file that
+// STUB_GAME_RECORD names, when that is set.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,12 @@ int main(int argc, char** argvHost) {
         const auto input = platform::readTextFile(argv[3]);
         if (!input || input->find("bad") != std::string::npos) return 1;
         return platform::replaceFile(argv[5], *input) ? 0 : 1;
+    }
+    if (const auto record = platform::getEnv("STUB_GAME_RECORD"); record && !record->empty()) {
+        std::string text;
+        for (int i = 1; i < argc; ++i) text += "[" + std::string(argv[i]) + "]\n";
+        text += "cwd=" + platform::currentDirectory() + "\n";
+        return platform::replaceFile(*record, text) ? 0 : 1;
     }
     return kUsageError;
 }
