@@ -14,6 +14,7 @@
 #include "tools/devodizo/cards.h"
 #include "tools/devodizo/content/map_templates.h"
 #include "tools/devodizo/icons.h"
+#include "tools/devodizo/list_orders.h"
 #include "tools/devodizo/panel_widgets.h"
 
 namespace am {
@@ -181,20 +182,19 @@ void App::applyNewMapMode() {
 }
 
 bool App::drawTemplates(float cardWidth, int modeMask) {
-    std::vector<const MapTemplate*> shown;
+    std::vector<MapTemplate> shown;
     for (const MapTemplate& entry : templateList()) {
-        if ((entry.modes & static_cast<std::uint32_t>(modeMask)) != 0 && entry.build != nullptr)
-            shown.push_back(&entry);
+        if ((entry.modes & static_cast<std::uint32_t>(modeMask)) != 0 && entry.build != nullptr) shown.push_back(entry);
     }
     if (shown.empty()) return false;
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const MapTemplate* a, const MapTemplate* b) { return a->easy && !b->easy; });
+    sortTemplates(shown);
     sectionTitle(ambrel::tr("O empieza con una plantilla"));
     noteText(ambrel::tr("Mapas ya hechos, listos para jugar o para cambiarlos a tu gusto."));
     const int columns = std::max(1, static_cast<int>(ImGui::GetContentRegionAvail().x / (16.0f + cardWidth)));
-    const MapTemplate* clicked = nullptr;
+    const MapTemplate* clicked = nullptr;  // into `shown`, which outlives its use
     int column = 0;
-    for (const MapTemplate* entry : shown) {
+    for (const MapTemplate& card : shown) {
+        const MapTemplate* entry = &card;
         ImGui::PushID(entry->id.c_str());
         ImGui::BeginGroup();
         const ImVec2 corner = ImGui::GetCursorScreenPos();

@@ -112,17 +112,16 @@ std::vector<MapListEntry> listMyMaps(const std::vector<std::string>& recentMaps,
         MapListEntry entry;
         entry.name = folderName(file);
         entry.path = file;
-        const bool timed = modifiedSeconds(file, entry.modified);
+        const bool timed = modifiedSeconds(file, entry.mapTime);
         ambrel::MapDoc map;
         if (readMap(file, map)) {
             entry.name = map.name;
             entry.modes = modesText(map.modes);
         }
-        if (timed) entry.age = mapAgeText(now - entry.modified);
+        if (timed) entry.age = mapAgeText(now - entry.mapTime);
         entries.push_back(std::move(entry));
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const MapListEntry& a, const MapListEntry& b) { return a.modified > b.modified; });
+    sortMyMaps(entries);
     return entries;
 }
 
@@ -134,9 +133,7 @@ std::vector<SavedMap> listVsMaps(const std::string& vsFolder) {
         if (readMap(file, map)) saved.name = map.name;
         maps.push_back(std::move(saved));
     }
-    std::sort(maps.begin(), maps.end(), [](const SavedMap& a, const SavedMap& b) {
-        return a.name != b.name ? a.name < b.name : a.path < b.path;
-    });
+    sortNamedPaths(maps);
     return maps;
 }
 

@@ -6,23 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/devodizo/list_orders.h"
+
 namespace am {
 
 // At most this many maps are listed on the home window.
 inline constexpr std::size_t kMyMapsMost = 60;
 
-struct MapListEntry {
-    std::string name;           // the map's name, or its folder's when the file does not read as a map
-    std::string path;           // of its map.json
-    std::string modes;          // "VS · Solo · Coop" for those it has; empty when the file does not read
-    std::string age;            // "hoy", "ayer" or "hace N días"; empty when the file's time cannot be read
-    std::int64_t modified = 0;  // seconds since 1970 of the file's last change
-};
-
-struct SavedMap {
-    std::string name;
-    std::string path;
-};
+using MapListEntry = MyMapRow;
+using SavedMap = NamedPath;
 
 // The age of a change `elapsed` seconds ago, in whole days (a future time is today), translated.
 std::string mapAgeText(std::int64_t elapsed);

@@ -3,14 +3,12 @@
 #include "tools/devodizo/home_window.h"
 
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 
 #include "maplib/document/text_table.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/toolbar.h"
 
@@ -44,28 +42,17 @@ protected:
         frame(ui);
         return ui;
     }
-    // The full name of a child region of the home window as last drawn (its name follows the
-    // window's title), "" before it was drawn.
-    static const char* child(const char* name) {
-        const ImGuiWindow* found = nullptr;
-        for (const ImGuiWindow* window : GImGui->Windows) {
-            if (std::strstr(window->Name, name) != nullptr &&
-                (found == nullptr || window->LastFrameActive > found->LastFrameActive))
-                found = window;
-        }
-        return found != nullptr ? found->Name : "";
-    }
     App app_;
 };
 
 TEST_F(HomeScreen, AModeCardLeadsToItsNewMapPageAndChangeModeBackToTheCards) {
     const auto ui = home();
-    ASSERT_TRUE(clickScoped(child("/##home_left_"), {4, "##card"}, ui));
+    ASSERT_TRUE(clickScoped(childWindowName("/##home_left_"), {4, "##card"}, ui));
     EXPECT_EQ(app_.newMapMode, 4);
     ASSERT_TRUE(click(kHome, ambrel::tr("< Cambiar modo"), ui));
     EXPECT_EQ(app_.newMapMode, 0);
     frame(ui);  // the cards again
-    ASSERT_TRUE(clickScoped(child("/##home_left_"), {1, "##card"}, ui));
+    ASSERT_TRUE(clickScoped(childWindowName("/##home_left_"), {1, "##card"}, ui));
     EXPECT_EQ(app_.newMapMode, 1);
     EXPECT_EQ(app_.screen, 2);
 }
