@@ -138,6 +138,9 @@ public:
     // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
     // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
     void newMap(int shape, double scale, bool keepStarterWalls);
+    // The map as the document without a file or history, nothing hidden or locked, the camera over
+    // the origin and the Move tool.
+    void startUnsavedMap(const ambrel::MapDoc& map);
     // The story and challenge stage lists; true in the frame a chosen stage became the document.
     bool drawStageChooser();
     // The stage as the document, the camera over player 1's start, and a message either way;

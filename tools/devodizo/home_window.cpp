@@ -233,13 +233,7 @@ bool App::drawTemplates(float cardWidth, int modeMask) {
     }
     if (column != 0) ImGui::NewLine();
     if (clicked == nullptr) return false;
-    doc.reset(clicked->build(), {});
-    hiddenList.clear();
-    lockedList.clear();
-    camera.target = {0.0f, 0.0f, 0.0f};
-    camera.distance = 4000.0f;
-    camera.topView = false;
-    tool = kToolMove;
+    startUnsavedMap(clicked->build());
     notify(0, std::string(ambrel::tr("Plantilla cargada: ")) + doc.doc.name);
     return true;
 }
