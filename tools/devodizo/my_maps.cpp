@@ -83,6 +83,14 @@ std::vector<std::string> vsMapFiles(const std::string& vsFolder) {
     return files;
 }
 
+bool samePath(const std::string& a, const std::string& b) {
+    try {
+        return pathFromUtf8(a) == pathFromUtf8(b);
+    } catch (const std::exception&) {
+        return a == b;
+    }
+}
+
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -99,11 +107,14 @@ std::string mapAgeText(std::int64_t elapsed) {
 std::vector<MapListEntry> listMyMaps(const std::vector<std::string>& recentMaps, const std::string& lastMap,
                                      const std::string& vsFolder, std::int64_t now) {
     std::vector<std::string> candidates = recentMaps;
-    if (!lastMap.empty() && std::find(candidates.begin(), candidates.end(), lastMap) == candidates.end()) {
-        candidates.insert(candidates.begin(), lastMap);
-    }
+    // One map spelt with either separator on Windows is still one map.
+    const auto listed = [&candidates](const std::string& file) {
+        return std::any_of(candidates.begin(), candidates.end(),
+                           [&file](const std::string& c) { return samePath(c, file); });
+    };
+    if (!lastMap.empty() && !listed(lastMap)) candidates.insert(candidates.begin(), lastMap);
     for (std::string& file : vsMapFiles(vsFolder)) {
-        if (std::find(candidates.begin(), candidates.end(), file) == candidates.end()) candidates.push_back(file);
+        if (!listed(file)) candidates.push_back(file);
     }
     std::vector<MapListEntry> entries;
     for (const std::string& file : candidates) {

@@ -48,7 +48,7 @@ TEST_F(LevelImportTest, TheMeshIsTheGroundOfANewMapInAFolderOfItsOwn) {
     dialogs_.answer(pathFromUtf8(path("Castle.obj")));
     app_.importLevel();
     ASSERT_EQ(app_.screen, 3);
-    EXPECT_EQ(app_.doc.path, vsMap("castle"));
+    EXPECT_EQ(pathFromUtf8(app_.doc.path), pathFromUtf8(vsMap("castle")));
     EXPECT_TRUE(platform::fileExists(vsMap("castle")));
     const ambrel::MapDoc& map = app_.doc.doc;
     EXPECT_EQ(map.name, "Castle");
@@ -68,7 +68,7 @@ TEST_F(LevelImportTest, TheMeshIsTheGroundOfANewMapInAFolderOfItsOwn) {
     // The same file again takes the next free folder.
     dialogs_.answer(pathFromUtf8(path("Castle.obj")));
     app_.importLevel();
-    EXPECT_EQ(app_.doc.path, vsMap("castle_2"));
+    EXPECT_EQ(pathFromUtf8(app_.doc.path), pathFromUtf8(vsMap("castle_2")));
     EXPECT_TRUE(platform::fileExists(vsMap("castle_2")));
 }
 

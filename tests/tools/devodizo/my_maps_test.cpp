@@ -88,7 +88,9 @@ TEST_F(MyMapsTest, RecentAndFolderMapsAreListedOnceNewestFirstWithModesAndAge) {
     const std::string broken = writeMap(vsFile("roto"), "", 1, 36, "{ not json");
     const std::string old = writeMap(vsFile("viejo"), "Viejo", ambrel::kModeVs, 48);
     platform::createDirectories(vs_ + "/empty");  // no map.json: not listed
-    const std::vector<MapListEntry> list = listMyMaps({old, elsewhere, path("gone/map.json")}, old, vs_, now_s);
+    // The last map, spelt as a save spells it, is also the recent map and a map of the folder.
+    const std::string spelt = vs_ + "/viejo/map.json";
+    const std::vector<MapListEntry> list = listMyMaps({old, elsewhere, path("gone/map.json")}, spelt, vs_, now_s);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].name, "Recien");
     EXPECT_EQ(list[0].age, "hoy");
@@ -123,8 +125,8 @@ TEST_F(MyMapsTest, SavedMapsAreSortedByNameThenPath) {
     app_.listSavedMaps();
     ASSERT_EQ(app_.myMaps.size(), 3u);
     EXPECT_EQ(app_.myMaps[0].name, "Antes");
-    EXPECT_EQ(app_.myMaps[1].path, vsFile("a"));
-    EXPECT_EQ(app_.myMaps[2].path, vsFile("b"));
+    EXPECT_EQ(pathFromUtf8(app_.myMaps[1].path), pathFromUtf8(vsFile("a")));
+    EXPECT_EQ(pathFromUtf8(app_.myMaps[2].path), pathFromUtf8(vsFile("b")));
 }
 
 TEST_F(MyMapsTest, ARowOfTheHomeWindowOpensItsMapInTheEditor) {
@@ -136,7 +138,7 @@ TEST_F(MyMapsTest, ARowOfTheHomeWindowOpensItsMapInTheEditor) {
     EXPECT_EQ(app_.myMapsList[0].age, "ayer");
     ASSERT_TRUE(clickScoped(childWindowName("/##maps_list_"), {0, "##recent"}, ui_));
     EXPECT_EQ(app_.screen, 3);
-    EXPECT_EQ(app_.doc.path, file);
+    EXPECT_EQ(pathFromUtf8(app_.doc.path), pathFromUtf8(file));
 }
 
 }  // namespace
