@@ -28,6 +28,7 @@
 #include "tools/devodizo/edit_context.h"
 #include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/map_problem.h"
+#include "tools/devodizo/my_maps.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
@@ -138,6 +139,9 @@ public:
     // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
     // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
     void newMap(int shape, double scale, bool keepStarterWalls);
+    // The map as the document without a file or history, nothing hidden or locked, the camera over
+    // the origin and the Move tool.
+    void startUnsavedMap(const ambrel::MapDoc& map);
     // The story and challenge stage lists; true in the frame a chosen stage became the document.
     bool drawStageChooser();
     // The stage as the document, the camera over player 1's start, and a message either way;
@@ -486,6 +490,7 @@ public:
     Vec3 gizmoPivot;
     float rotateStartAngle = 0.0f;  // radians
     float scaleStartDist = 1.0f;    // pixels
+
     // Pictures (picture_cache.cpp): textures of picture files kept by path in thumbnailTextures for
     // the run (0 when a file gives none, at most six new ones a frame), the picture of a catalogue
     // asset id, and the pictures of cut-outs and templates rendered once into the cache folder.
@@ -548,6 +553,28 @@ public:
     int testMode = 1;
     // Stores the picker's material of pickerSource for pickerTarget and counts a change.
     void chooseFloorMaterial(int material);
+    // The recent placements again (recent_placements.cpp): the view's bar of them while placing,
+    // whose pressed tile may become a drag onto the map, and the ring menu round the pointer that
+    // Shift+A opens.
+    void drawRecentBar(ImVec2 imagePos, ImVec2 imageSize, bool& overOverlay);
+    void drawQuickMenu();
+    bool placeDragArmed = false;
+    PlaceItem placeDragChoice;
+    bool quickMenuOpen = false;
+    ImVec2 quickMenuPos;
+    // The home window (home_window.cpp): the template chooser (true when a template became the
+    // document) and the new document taking the chosen mode; importing a level mesh as a new map
+    // (level_import.cpp); the user's maps (my_maps.cpp): "Mis mapas" with its list, refreshed at
+    // most every 3 s, and search text, and the saved maps of the versus folder for the open dialog.
+    bool drawTemplates(float cardWidth, int modeMask);
+    void applyNewMapMode();
+    void importLevel();
+    void drawMyMaps(float width);
+    void listSavedMaps();
+    std::vector<MapListEntry> myMapsList;
+    double myMapsRefreshed = -10;  // seconds of the program clock
+    char myMapsSearch[64] = {};
+    std::vector<SavedMap> myMaps;
 
 private:
     void drawHierarchyRow(const ElementRef& ref, int rowId);

@@ -1,4 +1,4 @@
-// The home screen and the editor screen: its regions laid out each frame, the ground of the map's
+// The editor screen: its regions laid out each frame, the ground of the map's
 // course, the side panel's splitter, the close question, one history step per gesture and the backup.
 #include <imgui.h>
 
@@ -9,10 +9,7 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/cards.h"
 #include "tools/devodizo/editor_layout.h"
-#include "tools/devodizo/icons.h"
-#include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/status_bar.h"
 
 namespace am {
@@ -23,98 +20,7 @@ constexpr float kNameGap = 24.0f;  // between the map's name and the ready butto
 // The pointer grabs the side panel's splitter this near its line.
 constexpr float kSplitterReach = 7.0f;
 
-constexpr float kHomeSproutScale = 1.15f;
-constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
-
-// The blank map's size factors: "Pequeño", "Mediano" and "Grande".
-constexpr double kNewMapScales[3] = {0.75, 1.0, 1.5};
-
 }  // namespace
-
-void App::drawHomeCards() {
-    if (ImGui::Button(ambrel::tr("Abrir mapa"))) openMapDialog();
-    // The four modes in two rows; a card chooses what the new map will be played as.
-    static constexpr int kModes[4] = {1, 2, 4, 8};
-    const float width = (ImGui::GetContentRegionAvail().x - 16.0f) / 2.0f;
-    for (int i = 0; i < 4; ++i) {
-        if (i % 2 == 1) ImGui::SameLine(0.0f, 16.0f);
-        if (modeCard(*this, kModes[i], width, 118.0f)) newMapMode = kModes[i];
-        if (i % 2 == 1) ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    }
-}
-
-void App::drawNewMap() {
-    if (ImGui::Button(ambrel::tr("< Cambiar modo"), ImVec2(170.0f, 34.0f))) {
-        newMapMode = 0;
-        return;
-    }
-    ImGui::SameLine(0.0f, 16.0f);
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 7.0f);
-    const char* modeName = newMapMode == 1   ? "VS"
-                           : newMapMode == 2 ? ambrel::tr("Solo")
-                           : newMapMode == 4 ? ambrel::tr("Coop")
-                                             : ambrel::tr("Campaña");
-    ImGui::TextColored(ImVec4(0.9f, 0.87f, 0.62f, 1.0f), "%s%s", ambrel::tr("Mapa nuevo para: "), modeName);
-    ImGui::Spacing();
-    // A campaign starts from its own list.
-    if (newMapMode == 8) {
-        drawCampaignList();
-        return;
-    }
-    ImGui::TextUnformatted(ambrel::tr("Empieza en blanco"));
-    noteText(ambrel::tr("Elige el tamaño y la forma del suelo para empezar. Después puedes cambiarlos como quieras."));
-    ImGui::TextUnformatted(ambrel::tr("Tamaño"));
-    static constexpr const char* kSizes[3] = {"Pequeño", "Mediano", "Grande"};
-    newMapSize = std::clamp(newMapSize, 0, 2);
-    for (int size = 0; size < 3; ++size) {
-        ImGui::SameLine(0.0f, size == 0 ? 16.0f : 8.0f);
-        if (toggleButton(ambrel::tr(kSizes[size]), newMapSize == size, ImVec2(130.0f, 30.0f))) newMapSize = size;
-    }
-    const double scale = kNewMapScales[newMapSize];
-    ImGui::SameLine(0.0f, 16.0f);
-    ImGui::TextDisabled("%.0f \xC3\x97 %.0f", 3200.0 * scale, 1800.0 * scale);
-    ImGui::Spacing();
-    // A new map of one of the five ground shapes, or one of the game's stages as it is.
-    static constexpr struct {
-        const char* id;
-        const char* label;
-    } kShapes[] = {{"r", "Rectángulo"}, {"o", "Óvalo"}, {"c", "Cruz"}, {"i", "Dos islas"}, {"a", "Anillo"}};
-    const float side = std::clamp((ImGui::GetContentRegionAvail().x - 72.0f) / 5.0f, 96.0f, 150.0f);
-    for (int shape = 0; shape < 5; ++shape) {
-        if (shape > 0) ImGui::SameLine(0.0f, 18.0f);
-        if (shapeButton(*this, kShapes[shape].id, shape, ambrel::tr(kShapes[shape].label), side)) {
-            newMap(shape, scale, newMapMode == 1);
-            screen = 3;
-        }
-    }
-    ImGui::Spacing();
-    if (drawStageChooser()) screen = 3;
-}
-
-void App::drawWelcome() {
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos);
-    ImGui::SetNextWindowSize(viewport->Size);
-    if (ImGui::Begin("##home", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
-        // The emblem above the home screen's choices, in the room it reserves.
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::Dummy(ImVec2(2.0f * kHomeSproutRoom, 2.0f * kHomeSproutRoom));
-        drawSprout(ImGui::GetWindowDrawList(), ImVec2(at.x + kHomeSproutRoom, at.y + kHomeSproutRoom),
-                   kHomeSproutScale);
-        if (newMapMode == 0) {
-            drawHomeCards();
-            if (ImGui::Button(ambrel::tr("Copiar la arena del juego"), ImVec2(240.0f, 40.0f))) {
-                newFromArena();
-                screen = 3;
-            }
-        } else {
-            drawNewMap();
-        }
-        drawToasts();
-    }
-    ImGui::End();
-}
 
 void App::drawEditor() {
     updateCourseGrid();
@@ -145,6 +51,7 @@ void App::drawEditor() {
     drawViewport(layout.view.min, layout.view.size);
     if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     viewportRect = layout.view;
+    if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     if (layout.sidePanelShown) {
         // The side panel: the current tool's options, the scene list and the selection's tabs.
         ImGui::SetNextWindowPos(layout.sidePanel.min);
@@ -166,6 +73,7 @@ void App::drawEditor() {
     drawTutorial();
     drawHelp();
     drawDialogs();
+    drawQuickMenu();
     handleShortcuts();
     commitGesture();
     autosave();

@@ -483,10 +483,13 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
     drawProblemMarkers(imagePos, imageSize, overOverlay);
     drawViewGizmo(list, camera, doc.doc, viewImageAspect, {imagePos.x, imagePos.y}, {imageSize.x, imageSize.y},
                   overOverlay);
+    drawRecentBar(imagePos, imageSize, overOverlay);
     MinimapPlacement minimap;
     if (showMinimap &&
         minimapPlacement(doc.doc.maxX - doc.doc.minX, doc.doc.maxZ - doc.doc.minZ, imagePos, imageSize, minimap))
         drawMinimap(minimap.position, minimap.size.x, minimap.size.y, overOverlay);
+    // The quick menu takes the pointer wherever it is.
+    if (quickMenuOpen) overOverlay = true;
     viewHovered = hovered && !overOverlay;
     if (showLabels) drawElementNames(imagePos, imageSize);
     handleViewportTools(ray, imagePos, imageSize);

@@ -28,12 +28,15 @@ struct NamedPath {
     std::string path;
 };
 
+// A row of "Mis mapas": the name as for NamedPath, the path of its map.json, "VS · Solo · Coop" for
+// the modes it has (empty when the file does not read as a map), "hoy", "ayer" or "hace N días"
+// (empty when the file's time cannot be read).
 struct MyMapRow {
     std::string name;
     std::string path;
-    std::string folder;
-    std::string thumb;
-    std::int64_t mapTime = 0;  // last write of the map's map.json
+    std::string modes;
+    std::string age;
+    std::int64_t mapTime = 0;  // last write of the map's map.json, seconds since 1970
 };
 
 // Nearest first. A distance that is no number goes last (it compares with nothing, which would

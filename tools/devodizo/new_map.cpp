@@ -78,6 +78,11 @@ void App::newMap(int shape, double scale, bool keepStarterWalls) {
         }
     }
     map.name = ambrel::tr("Mi mapa");
+    startUnsavedMap(map);
+    if (!config.tutorialDone) tutorialStep = 0;
+}
+
+void App::startUnsavedMap(const ambrel::MapDoc& map) {
     doc.reset(map, {});
     hiddenList.clear();
     lockedList.clear();
@@ -85,7 +90,6 @@ void App::newMap(int shape, double scale, bool keepStarterWalls) {
     camera.distance = 4000.0f;
     camera.topView = false;
     tool = kToolMove;
-    if (!config.tutorialDone) tutorialStep = 0;
 }
 
 bool App::drawStageChooser() {

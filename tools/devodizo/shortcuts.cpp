@@ -59,6 +59,8 @@ void App::handleShortcuts() {
         doc.pendingLabel = "Borrar";
         deleteSelection();
     }
+    // The quick menu's own keys are its own.
+    if (quickMenuOpen) return;
     if (pressed(Key::Escape)) {
         doc.selection.clear();
         rampSecondStep = false;
@@ -73,6 +75,10 @@ void App::handleShortcuts() {
         doc.pendingLabel = "Girar";
         EditContext context = editContext();
         rotateSelection(context, shift ? config.snapAngle : -config.snapAngle);
+    }
+    if (shift && pressed(Key::A)) {
+        quickMenuOpen = true;
+        quickMenuPos = io.MousePos;
     }
     bool catalogKey = false;
     if (!shift && pressed(Key::C)) {

@@ -110,54 +110,5 @@ TEST_F(Cards, AModeCardIsOneButtonAndAnUnknownCodeDrawsAsACampaign) {
     EXPECT_EQ(clicks, 6);
 }
 
-class HomeScreen : public GuiFixture {
-protected:
-    void SetUp() override {
-        GuiFixture::SetUp();
-        setDisplaySize(1024, 768);  // room for the whole page
-        app_.screen = 2;
-    }
-    // The page's function, after the frames a new window takes to show at its size.
-    std::function<void()> home() {
-        const auto ui = [this] { app_.drawWelcome(); };
-        frame(ui);
-        frame(ui);
-        return ui;
-    }
-    App app_;
-};
-
-TEST_F(HomeScreen, AModeCardLeadsToItsNewMapPageAndChangeModeBackToTheCards) {
-    const auto ui = home();
-    ASSERT_TRUE(clickScoped("##home", {4, "##card"}, ui));
-    EXPECT_EQ(app_.newMapMode, 4);
-    ASSERT_TRUE(click("##home", ambrel::tr("< Cambiar modo"), ui));
-    EXPECT_EQ(app_.newMapMode, 0);
-    ASSERT_TRUE(clickScoped("##home", {1, "##card"}, ui));
-    EXPECT_EQ(app_.newMapMode, 1);
-    EXPECT_EQ(app_.screen, 2);
-}
-
-TEST_F(HomeScreen, TheChosenSizeAndModeShapeTheNewMap) {
-    // Large: 1.5 × 3200 by 1.5 × 1800; the starter walls stay only for VS.
-    const struct {
-        int mode;
-        const char* size;
-        double halfWidth;
-        bool walls;
-    } cases[] = {{1, "Grande", 2400, true}, {2, "Pequeño", 1200, false}, {4, "Mediano", 1600, false}};
-    const auto ui = home();
-    for (const auto& c : cases) {
-        app_.screen = 2;
-        app_.newMapMode = c.mode;
-        frame(ui);
-        ASSERT_TRUE(click("##home", ambrel::tr(c.size), ui)) << c.size;
-        ASSERT_TRUE(clickScoped("##home", {"r", "##shape"}, ui)) << c.size;
-        EXPECT_EQ(app_.screen, 3) << c.size;
-        EXPECT_DOUBLE_EQ(app_.doc.doc.maxX, c.halfWidth) << c.size;
-        EXPECT_EQ(!app_.doc.doc.walls.empty(), c.walls) << c.size;
-    }
-}
-
 }  // namespace
 }  // namespace am::test

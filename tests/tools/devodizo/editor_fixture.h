@@ -1,7 +1,10 @@
 #pragma once
 // The map maker's App on the window-less GUI fixture at the editor's usual size, in Spanish, with
 // its settings in the test's folder and a program clock the test moves.
+#include <imgui_internal.h>
+
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "maplib/document/text_table.h"
@@ -10,6 +13,18 @@
 #include "tools/devodizo/app.h"
 
 namespace am::test {
+
+// The full name of a child region whose name holds `part`, as last drawn (a child's name follows
+// its window's title); "" before one was drawn.
+inline const char* childWindowName(const char* part) {
+    const ImGuiWindow* found = nullptr;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (std::strstr(window->Name, part) != nullptr &&
+            (found == nullptr || window->LastFrameActive > found->LastFrameActive))
+            found = window;
+    }
+    return found != nullptr ? found->Name : "";
+}
 
 class EditorAppFixture : public GuiFixture {
 protected:

@@ -59,10 +59,15 @@ TEST_F(HelpWindowTest, TheArenaCopyIsANewUnsavedMapWithTheCameraTurnedAsItWas) {
     app_.camera.pitch = 0.5f;
     app_.camera.target = {300.0f, 20.0f, -40.0f};
     app_.screen = 2;
+    app_.newMapMode = 1;  // the copy is offered for VS, last on the page
     const auto home = [this] { app_.frame(); };
     frame(home);
     frame(home);
-    ASSERT_TRUE(click("##home", "Copiar la arena del juego", home));
+    ImGuiWindow* page = ImGui::FindWindowByName("###welcome");
+    ASSERT_NE(page, nullptr);
+    ImGui::SetScrollY(page, page->ScrollMax.y);
+    frame(home);
+    ASSERT_TRUE(click("###welcome", "Copiar la arena del juego", home));
 
     EXPECT_EQ(app_.screen, 3);
     const ambrel::MapDoc& map = app_.doc.doc;

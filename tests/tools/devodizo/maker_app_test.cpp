@@ -24,6 +24,7 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/common/scripted_dialogs.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/common/config.h"
 #include "tools/common/game_finder.h"
 #include "tools/devodizo/app.h"
@@ -147,7 +148,7 @@ TEST_F(MakerAppTest, SetUpOpenEditSaveAndClose) {
     const std::string file = writeMap("maps/claro/map.json", map);
     dialogs_.answer(file);
     frames(1);
-    ASSERT_TRUE(click("##home", "Open map", ui_));
+    ASSERT_TRUE(click(childWindowName("/##home_left_"), "Open a map file...", ui_));
     ASSERT_EQ(app_.screen, 3);
     EXPECT_EQ(app_.doc.path, file);
     EXPECT_EQ(messages(), "Opened «Claro del rocío».\n");
