@@ -129,8 +129,12 @@ public:
     bool drawElementProperties(const ElementRef& ref);
     // What is set off around an element; true when the reaction changed.
     bool drawReactionEditor(ambrel::Reaction& reaction);
-    // The tabs under the scene list: "Informe" (and the selection's panels).
+    // The tabs under the scene list: "Informe", the map's panels (and the selection's panels).
     void drawSidePanelTabs();
+    // A solo or co-op map's mission: objective, days, time limit, starting group, medals and
+    // triggers; true when the document changed.
+    bool drawMissionSection();
+    bool drawTriggerEditor();
 
     // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
     // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
