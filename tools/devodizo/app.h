@@ -70,7 +70,8 @@ public:
     void drawPreparing();
     void onCatalogReady();
 
-    void openMap(const std::string& path);
+    // False, with a message, when the file cannot be read or is not a map; the document stays.
+    bool openMap(const std::string& path);
     void openMapDialog();
     // The backup of unsaved work, at most every 120 s; `now` writes at once (another map is about
     // to replace the unsaved one).
@@ -164,7 +165,11 @@ public:
     // in as `target` (its name then in `stored`), and a folder exported as a share pack.
     bool saveCampaign();
     void writeCampaignThumbnail();
+    // Opens a zone's level in the map editor, remembering the campaign to return to; a level that
+    // cannot be opened leaves the campaign on screen.
     void openZoneMap(int zone);
+    // Back from a zone's level: saves it when changed, then opens its campaign; a failed save stays.
+    void returnToCampaign();
     bool pickPng(const std::string& title, const std::string& target, std::string& stored);
     // Reads the file whole (bounded) and replaces the campaign folder's `target` atomically.
     bool copyPicture(const std::string& source, const std::string& target);

@@ -17,6 +17,8 @@ namespace am {
 namespace {
 
 constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
+constexpr float kCampaignButtonWidth = 104.0f;
+constexpr float kCampaignButtonHeight = 34.0f;
 // The scene window's place beside the toolbar, over the lower half of the view.
 constexpr float kSceneLeft = 92.0f;
 constexpr float kSceneWidth = 300.0f;
@@ -126,6 +128,14 @@ void App::drawEditor() {
     if (ImGui::Begin("##editor", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        // The way back while a campaign zone's level is open.
+        if (!campaignLink.empty()) {
+            if (ImGui::Button(ambrel::tr("< Campaña"), ImVec2(kCampaignButtonWidth, kCampaignButtonHeight)))
+                returnToCampaign();
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s", ambrel::tr("Guarda este nivel y vuelve al mapa de la campaña"));
+            ImGui::SameLine();
+        }
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(doc.doc.name.c_str());
         ImGui::SameLine(0.0f, kNameGap);

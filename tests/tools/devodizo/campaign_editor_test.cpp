@@ -299,5 +299,43 @@ TEST_F(CampaignEditor, AWorldMapPictureIsCopiedWholeOrTheOldOneStays) {
     EXPECT_TRUE(dialogs.requests()[0].title.ends_with("Elige la imagen del mapa")) << dialogs.requests()[0].title;
 }
 
+TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
+    app_.createCampaign("Mi campaña");
+    settle();
+    // A level that cannot be opened leaves the campaign on screen.
+    const std::string level = folder() + "/zones/zona_1/map.json";
+    const auto text = ambrel::platform::readTextFile(level);
+    ASSERT_TRUE(text.has_value());
+    ASSERT_TRUE(fs::remove(pathFromUtf8(level)));
+    ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
+    EXPECT_EQ(app_.screen, 4);
+    EXPECT_TRUE(app_.campaignLink.empty());
+
+    ASSERT_TRUE(ambrel::platform::writeFile(level, text->data(), text->size()));
+    ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
+    ASSERT_EQ(app_.screen, 3);
+    EXPECT_EQ(app_.campaignLink, folder());
+    settle();
+    app_.doc.doc.name = "Cueva";
+    app_.doc.touch();
+    // A save that fails keeps the level open with its changes.
+    app_.doc.path = folder() + "/zones";
+    ASSERT_TRUE(click("##editor", "< Campaña", ui_));
+    EXPECT_EQ(app_.screen, 3);
+    EXPECT_TRUE(app_.doc.modified);
+
+    app_.doc.path = level;
+    ASSERT_TRUE(click("##editor", "< Campaña", ui_));
+    EXPECT_EQ(app_.screen, 4);
+    EXPECT_TRUE(app_.campaignLink.empty());
+    EXPECT_EQ(app_.campaignDir, folder());
+    const auto saved = ambrel::platform::readTextFile(level);
+    ASSERT_TRUE(saved.has_value());
+    ambrel::MapDoc doc;
+    std::string error;
+    ASSERT_TRUE(ambrel::parseMapJson(saved->data(), saved->size(), doc, error)) << error;
+    EXPECT_EQ(doc.name, "Cueva");
+}
+
 }  // namespace
 }  // namespace am::test
