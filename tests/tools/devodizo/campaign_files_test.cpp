@@ -98,7 +98,8 @@ TEST_F(CampaignFiles, AZoneMapOpensAfterTheCampaignIsSavedAndAnIdLeavingItOpensN
     EXPECT_EQ(app_.toasts.size(), 1u);
 
     // Its level opens, so the map editor shows it.
-    const std::string level = ambrel::writeMapJson(ambrel::MapDoc{});
+    const ambrel::MapDoc blank;
+    const std::string level = ambrel::writeMapJson(blank);
     std::filesystem::create_directories(pathFromUtf8(app_.campaignDir + "/zones/bosque"));
     ASSERT_TRUE(ambrel::platform::writeFile(app_.campaignDir + "/zones/bosque/map.json", level.data(), level.size()));
     app_.openZoneMap(1);
