@@ -74,7 +74,8 @@ public:
     void drawPreparing();
     void onCatalogReady();
 
-    void openMap(const std::string& path);
+    // False, with a message, when the file cannot be read or is not a map; the document stays.
+    bool openMap(const std::string& path);
     void openMapDialog();
     // The backup of unsaved work, at most every 120 s; `now` writes at once (another map is about
     // to replace the unsaved one).
@@ -133,8 +134,12 @@ public:
     bool drawElementProperties(const ElementRef& ref);
     // What is set off around an element; true when the reaction changed.
     bool drawReactionEditor(ambrel::Reaction& reaction);
-    // The tabs under the scene list: "Informe" (and the selection's panels).
+    // The tabs under the scene list: "Informe", the map's panels (and the selection's panels).
     void drawSidePanelTabs();
+    // A solo or co-op map's mission: objective, days, time limit, starting group, medals and
+    // triggers; true when the document changed.
+    bool drawMissionSection();
+    bool drawTriggerEditor();
 
     // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
     // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
@@ -167,7 +172,11 @@ public:
     // in as `target` (its name then in `stored`), and a folder exported as a share pack.
     bool saveCampaign();
     void writeCampaignThumbnail();
+    // Opens a zone's level in the map editor, remembering the campaign to return to; a level that
+    // cannot be opened leaves the campaign on screen.
     void openZoneMap(int zone);
+    // Back from a zone's level: saves it when changed, then opens its campaign; a failed save stays.
+    void returnToCampaign();
     bool pickPng(const std::string& title, const std::string& target, std::string& stored);
     // Reads the file whole (bounded) and replaces the campaign folder's `target` atomically.
     bool copyPicture(const std::string& source, const std::string& target);

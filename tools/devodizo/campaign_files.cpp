@@ -121,9 +121,17 @@ void App::openZoneMap(int zone) {
         return;
     }
     if (campaignDirty) saveCampaign();
-    openMap(campaignDir + "/zones/" + id + "/map.json");
+    // Otherwise the editor would show another map as if it were the zone's.
+    if (!openMap(campaignDir + "/zones/" + id + "/map.json")) return;
     campaignLink = campaignDir;
     screen = 3;
+}
+
+void App::returnToCampaign() {
+    if (campaignLink.empty()) return;
+    // Leaving after a failed save would lose the level's changes.
+    if (!doc.path.empty() && doc.modified && !saveMap()) return;
+    openCampaign(campaignLink);
 }
 
 bool App::copyPicture(const std::string& source, const std::string& target) {

@@ -19,6 +19,8 @@ namespace {
 constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
 // The pointer grabs the side panel's splitter this near its line.
 constexpr float kSplitterReach = 7.0f;
+constexpr float kCampaignButtonWidth = 104.0f;
+constexpr float kCampaignButtonHeight = 34.0f;
 
 }  // namespace
 
@@ -36,6 +38,14 @@ void App::drawEditor() {
     ImGui::SetNextWindowPos(layout.topBar.min);
     ImGui::SetNextWindowSize(layout.topBar.size);
     if (ImGui::Begin("##topbar", nullptr, kRegionFlags | ImGuiWindowFlags_NoScrollbar)) {
+        // The way back while a campaign zone's level is open.
+        if (!campaignLink.empty()) {
+            if (ImGui::Button(ambrel::tr("< Campaña"), ImVec2(kCampaignButtonWidth, kCampaignButtonHeight)))
+                returnToCampaign();
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s", ambrel::tr("Guarda este nivel y vuelve al mapa de la campaña"));
+            ImGui::SameLine();
+        }
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(doc.doc.name.c_str());
         ImGui::SameLine(0.0f, kNameGap);
@@ -49,7 +59,6 @@ void App::drawEditor() {
     // A press that grabs the splitter belongs to it, not to the view's tools beside it.
     splitterHot = layout.sidePanelShown && (splitterState == 2 || overSplitter(layout));
     drawViewport(layout.view.min, layout.view.size);
-    if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     viewportRect = layout.view;
     if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     if (layout.sidePanelShown) {

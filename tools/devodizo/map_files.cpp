@@ -50,18 +50,18 @@ void App::rememberRecentMap(const std::string& path) {
     if (config.recentMaps.size() > kRecentMaps) config.recentMaps.resize(kRecentMaps);
 }
 
-void App::openMap(const std::string& path) {
+bool App::openMap(const std::string& path) {
     campaignLink.clear();
     std::string text;
     if (!readTextFile(path, text)) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
-        return;
+        return false;
     }
     ambrel::MapDoc opened;
     std::string error;
     if (!ambrel::parseMapJson(text.data(), text.size(), opened, error)) {
         notify(2, ambrel::tr("Ese archivo de mapa está dañado: ") + error);
-        return;
+        return false;
     }
     // The unsaved work of the map being replaced goes to the backup now, however recent the last.
     autosave(true);
@@ -81,6 +81,7 @@ void App::openMap(const std::string& path) {
     camera.distance = static_cast<float>(1.25 * larger);
     camera.orthoHalfHeight = static_cast<float>(0.45 * larger);
     notify(0, ambrel::tr("Abierto «") + doc.doc.name + "».");
+    return true;
 }
 
 void App::openMapDialog() {

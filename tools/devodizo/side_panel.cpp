@@ -1,4 +1,4 @@
-// The side panel's tab bar below the scene: the selected elements and the compile report.
+// The side panel's tab bar below the scene: the selected elements, the map and the compile report.
 #include <imgui.h>
 
 #include "maplib/document/text_table.h"
@@ -15,6 +15,10 @@ void App::drawSidePanelTabs() {
     }
     if (ImGui::BeginTabItem(ambrel::tr("Informe"))) {
         drawCompileReport();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem(ambrel::tr("Mapa"))) {
+        if (drawMissionSection()) doc.touch();
         ImGui::EndTabItem();
     }
     ImGui::EndTabBar();

@@ -21,6 +21,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/common/scripted_dialogs.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/slugs.h"
 
@@ -77,8 +78,8 @@ protected:
 TEST_F(CampaignEditor, ANewCampaignFromTheHomeScreenIsReadyUntilItsLevelGoes) {
     app_.screen = 2;
     settle();
-    ASSERT_TRUE(clickScoped("##home", {8, "##card"}, ui_));
-    ASSERT_TRUE(click("##home", "Nueva campaña", ui_));
+    ASSERT_TRUE(clickScoped(childWindowName("/##home_left_"), {8, "##card"}, ui_));
+    ASSERT_TRUE(click("###welcome", "Nueva campaña", ui_));
     settle();
     EXPECT_STREQ(app_.newCampaignName, "Mi campaña");
     ASSERT_TRUE(click("##newcampaign", "Crear", ui_));
@@ -110,7 +111,7 @@ TEST_F(CampaignEditor, ANewCampaignFromTheHomeScreenIsReadyUntilItsLevelGoes) {
     ASSERT_EQ(app_.campaignList.size(), 1u);
     EXPECT_EQ(app_.campaignList[0].first, "Mi campaña");
     EXPECT_EQ(pathFromUtf8(app_.campaignList[0].second), pathFromUtf8(folder()));
-    ASSERT_TRUE(click("##home", ("Mi campaña##" + app_.campaignList[0].second).c_str(), ui_));
+    ASSERT_TRUE(click("###welcome", ("Mi campaña##" + app_.campaignList[0].second).c_str(), ui_));
     EXPECT_EQ(app_.screen, 4);
     frame(ui_);
     EXPECT_EQ(app_.campaignMissing, "Zona 1: no se encuentra su nivel");
@@ -299,6 +300,44 @@ TEST_F(CampaignEditor, AWorldMapPictureIsCopiedWholeOrTheOldOneStays) {
     EXPECT_EQ(app_.campaign.worldMap, "worldmap.png");
     ASSERT_EQ(dialogs.requests().size(), 2u);
     EXPECT_TRUE(dialogs.requests()[0].title.ends_with("Elige la imagen del mapa")) << dialogs.requests()[0].title;
+}
+
+TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
+    app_.createCampaign("Mi campaña");
+    settle();
+    // A level that cannot be opened leaves the campaign on screen.
+    const std::string level = folder() + "/zones/zona_1/map.json";
+    const auto text = ambrel::platform::readTextFile(level);
+    ASSERT_TRUE(text.has_value());
+    ASSERT_TRUE(fs::remove(pathFromUtf8(level)));
+    ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
+    EXPECT_EQ(app_.screen, 4);
+    EXPECT_TRUE(app_.campaignLink.empty());
+
+    ASSERT_TRUE(ambrel::platform::writeFile(level, text->data(), text->size()));
+    ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
+    ASSERT_EQ(app_.screen, 3);
+    EXPECT_EQ(app_.campaignLink, folder());
+    settle();
+    app_.doc.doc.name = "Cueva";
+    app_.doc.touch();
+    // A save that fails keeps the level open with its changes.
+    app_.doc.path = folder() + "/zones";
+    ASSERT_TRUE(click("##topbar", "< Campaña", ui_));
+    EXPECT_EQ(app_.screen, 3);
+    EXPECT_TRUE(app_.doc.modified);
+
+    app_.doc.path = level;
+    ASSERT_TRUE(click("##topbar", "< Campaña", ui_));
+    EXPECT_EQ(app_.screen, 4);
+    EXPECT_TRUE(app_.campaignLink.empty());
+    EXPECT_EQ(app_.campaignDir, folder());
+    const auto saved = ambrel::platform::readTextFile(level);
+    ASSERT_TRUE(saved.has_value());
+    ambrel::MapDoc doc;
+    std::string error;
+    ASSERT_TRUE(ambrel::parseMapJson(saved->data(), saved->size(), doc, error)) << error;
+    EXPECT_EQ(doc.name, "Cueva");
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ TEST_F(CampaignFiles, AZoneMapOpensAfterTheCampaignIsSavedAndAnIdLeavingItOpensN
     app_.openZoneMap(2);  // no such zone
     EXPECT_EQ(app_.toasts.size(), 1u);
 
+    // Its level opens, so the map editor shows it.
+    const ambrel::MapDoc blank;
+    const std::string level = ambrel::writeMapJson(blank);
+    std::filesystem::create_directories(pathFromUtf8(app_.campaignDir + "/zones/bosque"));
+    ASSERT_TRUE(ambrel::platform::writeFile(app_.campaignDir + "/zones/bosque/map.json", level.data(), level.size()));
     app_.openZoneMap(1);
     EXPECT_FALSE(app_.campaignDirty);
     EXPECT_TRUE(std::filesystem::exists(pathFromUtf8(app_.campaignDir + "/campaign.json")));
