@@ -62,7 +62,9 @@ protected:
         ASSERT_TRUE(ambrel::platform::writeFile(full, text.data(), text.size()));
         std::string error;
         ASSERT_TRUE(app_.init(full, error)) << error;
-        for (int i = 0; i < 3000 && app_.screen != 3; ++i) {
+        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (app_.screen != 3 && std::chrono::steady_clock::now() < until) {
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

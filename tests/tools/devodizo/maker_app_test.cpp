@@ -84,7 +84,9 @@ protected:
     }
     // Frames until the catalogue thread has finished and the screen moved on.
     void waitForCatalog() {
-        for (int i = 0; i < 2000 && app_.screen == 1; ++i) {
+        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (app_.screen == 1 && std::chrono::steady_clock::now() < until) {
             frame(ui_);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
