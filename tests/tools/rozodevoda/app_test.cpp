@@ -299,6 +299,13 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_TRUE(app.pendingProject.empty());
     const mm::MarkerSet placed = app.placement.markers;
 
+    // A boolean is no number either: the keys after it keep the import's values.
+    app.pendingProject = R"({"targetTris": 4321, "scale": true, "quarter": 3})";
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    EXPECT_EQ(app.targetTris, 4321);
+    EXPECT_EQ(app.placement.quarter, 0);
+
     app.pendingProject = R"({"scale": 2.5, "markersCustom": true, "noTint": [1, 0, 1, 1, 1],
         "markers": [[1,2,3],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})";
     app.loadModel(path("cube.obj"), true);

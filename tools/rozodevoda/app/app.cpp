@@ -479,22 +479,33 @@ void App::finishLoad() {
 void App::restoreProject() {
     const std::string text = pendingProject.empty() ? readProjectFile() : pendingProject;
     pendingProject.clear();
+    // The JSON library turns a boolean into a number when asked; a project that holds one where a
+    // number belongs is mistyped, and the restoring stops there like at any other wrong type.
+    struct NotANumber {};
+    const auto numberOf = [](const nlohmann::json& value) -> const nlohmann::json& {
+        if (!value.is_number()) throw NotANumber{};
+        return value;
+    };
     try {
         const nlohmann::json project = nlohmann::json::parse(text);
         if (!project.is_object()) return;
-        targetTris = project.value("targetTris", targetTris);
-        placement.scale = project.value("scale", 1.0f);
-        placement.quarter = project.value("quarter", 0);
+        const auto number = [&project, &numberOf](const char* key, auto fallback) {
+            const auto found = project.find(key);
+            return found == project.end() ? fallback : numberOf(*found).get<decltype(fallback)>();
+        };
+        targetTris = number("targetTris", targetTris);
+        placement.scale = number("scale", 1.0f);
+        placement.quarter = number("quarter", 0);
         placement.lyingDown = project.value("lyingDown", false);
-        placement.offsetY = project.value("offsetY", 0.0f);
-        placement.offsetZ = project.value("offsetZ", 0.0f);
+        placement.offsetY = number("offsetY", 0.0f);
+        placement.offsetZ = number("offsetZ", 0.0f);
         placement.useSkeleton = project.value("useSkeleton", true) && model.hasSkeleton;
         placement.straightenArms = project.value("straightenArms", true);
         placement.straightenLegs = project.value("straightenLegs", false);
         placement.symmetry = project.value("symmetry", true);
         placement.markersCustom = project.value("markersCustom", false);
         placement.addStem = project.value("addStem", true);
-        textureMax = project.value("textureMax", 1024);
+        textureMax = number("textureMax", 1024);
         charName = cutUtf8(project.value("charName", charName), kCharTextBytes);
         charAuthor = cutUtf8(project.value("charAuthor", std::string()), kCharTextBytes);
         const auto markers = project.find("markers");
@@ -504,17 +515,20 @@ void App::restoreProject() {
             // markers as they were. `at` checks each point's length, which indexing does not.
             std::array<Vec3f, kMarkerCount> points{};
             for (std::size_t k = 0; k < points.size(); ++k)
-                for (std::size_t c = 0; c < 3; ++c) points[k][c] = markers->at(k).at(c).get<float>();
+                for (std::size_t c = 0; c < 3; ++c) points[k][c] = numberOf(markers->at(k).at(c)).get<float>();
             placement.markers.points = points;
         } else {
             placement.markers = autoPlaceMarkers(model, reference, placement);
         }
         if (const auto tint = project.find("noTint"); tint != project.end()) {
-            const std::vector<int> flags = tint->get<std::vector<int>>();
+            if (!tint->is_array()) throw NotANumber{};
+            std::vector<int> flags;
+            for (const nlohmann::json& flag : *tint) flags.push_back(numberOf(flag).get<int>());
             for (std::size_t i = 0; i < flags.size() && i < noTint.size(); ++i) noTint[i] = flags[i] != 0 ? 1 : 0;
         }
     } catch (const nlohmann::json::exception&) {
         // A damaged project keeps what was restored before the bad key.
+    } catch (const NotANumber&) {
     }
 }
 
