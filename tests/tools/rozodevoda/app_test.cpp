@@ -730,11 +730,13 @@ TEST_F(ModelMakerAppTest, ACharacterReopensFromItsProjectOrElseFromItsModelKeepi
 
     // A source leaving the project folder, then no project at all: the built model, the record's name.
     const std::filesystem::path project = std::filesystem::path(pip.folder) / "project";
-    writeText((project / "project.json").string(), "{\"source\": \"../model.ahm\"}");
+    writeText((project / "project.json").string(), "{\"source\": \"../model.ahm\", \"targetTris\": true}");
+    app.targetTris = 4321;
     app.openProject(pip.folder, pip, false);
     settle();
     EXPECT_EQ(app.model.format, "AHM");
     EXPECT_EQ(app.charName, "Pip");
+    EXPECT_EQ(app.targetTris, 4321);  // a value that is not a number leaves it
     std::filesystem::remove_all(project);
     app.openProject(pip.folder, pip, false);
     settle();
@@ -927,6 +929,7 @@ TEST_F(ModelMakerAppTest, TheLastProjectContinuesWithItsClampedTargetAndItsSetti
         {project(cube, "-3"), true, 0},
         {project(cube, "12345678901"), true, 4},
         {project(cube, "18446744073709551615"), true, 4},
+        {project(cube, "true"), false, 0},  // not a number: no project to continue
         {project(cube, "1e30"), true, 4},
         {project(path("gone.obj"), "2"), false, 0},
         {R"({"source": 5})", false, 0},

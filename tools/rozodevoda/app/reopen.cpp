@@ -89,7 +89,10 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
     setTarget(number);
     if (!text.empty()) {
         try {
-            targetTris = nlohmann::json::parse(text).value("targetTris", targetTris);
+            // Only a number counts: the JSON library would read true as 1.
+            const nlohmann::json project = nlohmann::json::parse(text);
+            const auto stored = project.find("targetTris");
+            if (stored != project.end() && stored->is_number()) targetTris = stored->get<std::int32_t>();
         } catch (const nlohmann::json::exception&) {
         }
     }

@@ -82,6 +82,7 @@ bool App::peekLastProject(std::string& source, int& lastTarget) {
         // Read as a real number: any number, however large and of whatever kind, clamps instead
         // of wrapping.
         const auto stored = project.find("target");
+        if (stored != project.end() && !stored->is_number()) return false;  // true would read as 1
         const double wanted = stored == project.end() ? 0.0 : stored->get<double>();
         lastTarget = static_cast<int>(std::clamp(wanted, 0.0, 4.0));
         std::error_code error;
