@@ -63,6 +63,8 @@ void App::handleShortcuts() {
     if (quickMenuOpen) return;
     if (pressed(Key::Escape)) {
         doc.selection.clear();
+        // A wall being dragged out is dropped: releasing the button then builds nothing.
+        if (tool == kToolWalls) wallDragging = false;
         rampSecondStep = false;
     }
     if (io.KeyCtrl || ImGui::IsMouseDown(ImGuiMouseButton_Right)) return;

@@ -4,9 +4,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "maplib/document/text_table.h"
+#include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/selection_ops.h"
@@ -20,6 +22,7 @@ const ImVec4 kToolNameColour(0.90f, 0.87f, 0.62f, 1.0f);
 const ImVec4 kStepOneColour(0.96f, 0.76f, 0.28f, 1.0f);
 const ImVec4 kStepTwoColour(0.57f, 0.84f, 0.37f, 1.0f);
 constexpr float kItem = 30.0f;
+constexpr float kPaintPicture = 24.0f;  // the chosen floor material's picture
 
 const char* const kSculptOps[] = {"Subir", "Bajar", "Allanar", "Suavizar", "Ruido", "Colina", "Cráter", "Meseta"};
 const char* const kStrokeModes[] = {"Camino", "Río",          "Calzada",    "Zona de suelo",
@@ -133,8 +136,19 @@ void App::drawToolRow(const ScreenRect& rect) {
             if (!palette.empty()) {
                 paintMaterial = std::clamp(paintMaterial, 0, static_cast<int>(palette.size()) - 1);
                 // Without a loaded picture of the material the button shows a question mark.
-                centreNext(kItem);
-                if (ImGui::Button("?##paintmat", ImVec2(kItem, kItem))) focusToolTab = true;
+                const auto& chosen = palette[static_cast<std::size_t>(paintMaterial)];
+                const unsigned int picture = materialThumb(chosen.source, chosen.index);
+                bool clicked = false;
+                if (picture != 0) {
+                    centreNext(kPaintPicture + 2.0f * ImGui::GetStyle().FramePadding.y);
+                    clicked = ImGuiCompat::ImageButton(
+                        "##paintmat", reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)),
+                        ImVec2(kPaintPicture, kPaintPicture));
+                } else {
+                    centreNext(kItem);
+                    clicked = ImGui::Button("?##paintmat", ImVec2(kItem, kItem));
+                }
+                if (clicked) focusToolTab = true;
                 if (ImGui::IsItemHovered())
                     ImGui::SetTooltip("%s", ambrel::tr("El suelo con el que pintas: pulsa para elegir otro"));
                 ImGui::SameLine(0.0f, 4.0f);

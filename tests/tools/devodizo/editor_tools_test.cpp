@@ -321,6 +321,29 @@ TEST_F(EditorToolsTest, KeysTypedIntoATextFieldAreNoShortcuts) {
     EXPECT_FALSE(std::filesystem::exists(path("map/map.json")));
 }
 
+TEST_F(EditorToolsTest, EscapeDropsTheSelectionTheRampStartAndAWallBeingDragged) {
+    open(gridMap());
+    app_.tool = kToolWalls;
+    app_.doc.doc.props.emplace_back();
+    app_.doc.selection = {makeRef(ElementKind::Prop, 0)};
+    app_.rampSecondStep = true;
+    // A wall dragged out to 500 long, the button still held (the pointer is off the view).
+    moveMouse(ImVec2(1.0f, 1.0f));
+    setMouseDown(true);
+    app_.wallDragging = true;
+    app_.wallStart = Vec3{0.0, 0.0, 0.0};
+    app_.placePos = Vec3{500.0, 0.0, 0.0};
+    frame(ui_);
+    press(Key::Escape);
+    EXPECT_FALSE(app_.wallDragging);
+    EXPECT_TRUE(app_.doc.selection.empty());
+    EXPECT_FALSE(app_.rampSecondStep);
+    // Releasing the button afterwards builds nothing.
+    setMouseDown(false);
+    frame(ui_);
+    EXPECT_TRUE(app_.doc.doc.walls.empty());
+}
+
 TEST_F(EditorToolsTest, CatalogKeyOpensThePlaceToolThenFlipsTheCatalogue) {
     open(gridMap());
     app_.tool = kToolRelief;

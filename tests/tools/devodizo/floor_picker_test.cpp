@@ -38,6 +38,16 @@ TEST_F(FloorPickerTest, MaterialPicturesAreMadeOnceAndMissingOnesAreRemembered) 
     EXPECT_EQ(app_.modelCache.count(kPractice), 1u);
 }
 
+TEST_F(FloorPickerTest, TheToolRowShowsThePictureOfTheMaterialPaintedWith) {
+    const auto& palette = app_.doc.doc.terrain.palette;
+    ASSERT_FALSE(palette.empty());
+    ASSERT_NE(app_.materialThumb(palette[0].source, palette[0].index), 0u);
+    app_.paintMaterial = 0;
+    ImVec2 at;
+    EXPECT_TRUE(findItem("##toolrow", "##paintmat", ui_, at));
+    EXPECT_FALSE(findItem("##toolrow", "?##paintmat", ui_, at));
+}
+
 TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTarget) {
     auto& terrain = app_.doc.doc.terrain;
     const std::size_t before = terrain.palette.size();
