@@ -65,6 +65,7 @@ void App::drawEditor() {
         // The side panel: the current tool's options, the scene list and the selection's tabs.
         ImGui::SetNextWindowPos(layout.sidePanel.min);
         ImGui::SetNextWindowSize(layout.sidePanel.size);
+        propertiesRect = layout.sidePanel;  // where the tutorial points at the map's properties
         if (focusToolTab) ImGui::SetNextWindowFocus();
         focusToolTab = false;
         if (ImGui::Begin("##tooloptions", nullptr, kRegionFlags)) {

@@ -144,6 +144,14 @@ TEST_F(EditorScreenTest, TheSplitterWidensThePanelBySavedDragsAndADoubleClickRes
     EXPECT_FLOAT_EQ(saved.sidePanelWidth, 360.0f);
 }
 
+TEST_F(EditorScreenTest, TheTutorialsAnchorsAreTheViewAndTheSidePanel) {
+    open(ambrel::MapDoc());
+    EXPECT_FLOAT_EQ(app_.viewportRect.min.x, 60.0f);
+    EXPECT_FLOAT_EQ(app_.propertiesRect.min.x, 1600.0f - 360.0f);
+    EXPECT_FLOAT_EQ(app_.propertiesRect.size.x, 360.0f);
+    EXPECT_GT(app_.propertiesRect.size.y, 0.0f);
+}
+
 TEST_F(EditorScreenTest, APressOnTheSplitterBesideTheViewReachesNoTool) {
     open(ambrel::MapDoc());
     ASSERT_TRUE(app_.selectTool(kToolRelief));
