@@ -153,32 +153,47 @@ stage "Formatting (clang-format in check mode over every C++ file)"
 # The tree's .clang-format is the only style; a file that has drifted from it fails the run.
 git ls-files -z -- '*.h' '*.cpp' | xargs -0 -P "$JOBS" -n 64 clang-format --dry-run --Werror || fail "formatting"
 
+# The compiler's cache (ccache, outside the tree) serves every build: a clean clone compiles again
+# only what changed since an earlier run, in any folder (the paths it hashes are taken relative to
+# the checkout). Left alone when the compilers already go through it (its compiler folder first in
+# PATH, or a launcher of the caller's) or when AMBREL_CCACHE=0.
+launcher=()
+if [ "${AMBREL_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] &&
+    [ "$(basename "$(readlink -f "$(command -v c++)")")" != ccache ]; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TOP}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+fi
+
 stage "Linux debug (AddressSanitizer, UndefinedBehaviorSanitizer)"
 free_space
-cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON >/dev/null
+cmake -S . -B build/linux-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_BENCH=ON \
+    "${launcher[@]}" >/dev/null
 cmake --build build/linux-debug -j "$JOBS"
 # The ThreadSanitizer tree, the optimised benches' tree and the Windows tree are built while the
 # Linux tests run, at a lower priority: the tests keep the cores they use and the builds take what
 # is left (the tests' last minutes, their waits on the programs they start). Each build's output is
 # shown in its stage.
-# Half the jobs: the sanitizer tests beside them hold most of the memory.
-BACKGROUND_JOBS=$(( JOBS / 2 > 2 ? JOBS / 2 : 2 ))
-export TOP JOBS BACKGROUND_JOBS AMBREL_MINGW_PREFIX="$CACHE/mingw64"
+# Every core, but a new job starts only while the machine's load is under the core count: beside
+# the tests (whose sanitizer runs hold most of the memory) a build runs a job or two, and once the
+# tests end it takes the whole machine instead of half of it.
+BACKGROUND_JOBS="$JOBS"
+LAUNCHER="${launcher[*]}"
+export TOP JOBS BACKGROUND_JOBS LAUNCHER AMBREL_MINGW_PREFIX="$CACHE/mingw64"
 free_space
 mkdir -p build
 # ThreadSanitizer's tree is a configure of its own: it cannot share a build with AddressSanitizer,
 # and only the one test executable (without the replacement of the global allocator) is built.
-start_build build/linux-tsan.log 'cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON >/dev/null
-    cmake --build build/linux-tsan -j "$BACKGROUND_JOBS" --target h4m_thread_tests'
+start_build build/linux-tsan.log 'cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON $LAUNCHER >/dev/null
+    cmake --build build/linux-tsan -j "$BACKGROUND_JOBS" --target h4m_thread_tests -- -l "$BACKGROUND_JOBS"'
 tsan_build="$!"
-start_build build/linux-bench.log 'cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON >/dev/null
-    cmake --build build/linux-bench -j "$BACKGROUND_JOBS" --target benchmarks' "$tsan_build"
+start_build build/linux-bench.log 'cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON $LAUNCHER >/dev/null
+    cmake --build build/linux-bench -j "$BACKGROUND_JOBS" --target benchmarks -- -l "$BACKGROUND_JOBS"' "$tsan_build"
 bench_build="$!"
 start_build build/windows-release.log 'cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \
         -DAMBREL_STB_INCLUDE=/usr/include/stb -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" >/dev/null
-    cmake --build build/windows-release -j "$BACKGROUND_JOBS"' "$bench_build"
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" $LAUNCHER >/dev/null
+    cmake --build build/windows-release -j "$BACKGROUND_JOBS" -- -l "$BACKGROUND_JOBS"' "$bench_build"
 windows_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

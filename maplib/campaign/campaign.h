@@ -133,6 +133,9 @@ int countZoneParts(const ZoneMaps& zoneMaps);
 bool isValidZoneId(const std::string& id);
 // Equal ids up to ASCII letter case (two such zones would share one folder on Windows).
 bool sameZoneId(const std::string& a, const std::string& b);
+// The most zones, points of interest and diary entries a campaign may hold.
 inline constexpr std::size_t kMaxZones = 30;
+inline constexpr std::size_t kMaxPois = 32;
+inline constexpr std::size_t kMaxDiary = 200;
 
 }  // namespace ambrel

@@ -14,8 +14,6 @@ namespace ambrel {
 namespace {
 
 constexpr std::size_t kMaxZoneIdLength = 64;
-constexpr std::size_t kMaxPois = 32;
-constexpr std::size_t kMaxDiary = 200;
 // The simulated player has every day and every Budlet it could want, and the best medal a zone gives.
 constexpr std::int32_t kSimulatedPlenty = 1'000'000;
 constexpr std::int32_t kSimulatedMedal = 2;

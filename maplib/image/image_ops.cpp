@@ -56,22 +56,28 @@ RgbaImage downscaleImage(const RgbaImage& image, int maxWidth, int maxHeight) {
 namespace {
 
 void appendBytes(void* context, void* data, int size) {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
     const auto* p = static_cast<const unsigned char*>(data);
     bytes->insert(bytes->end(), p, p + size);
 }
 
 }  // namespace
 
-bool writePng(const std::string& path, const RgbaImage& image) {
-    if (image.empty()) return false;
-    if (image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4) return false;
-    // Encoded in memory and stored through the atomic replace, so a failed write never leaves a
-    // truncated thumbnail where a good one was.
-    std::vector<unsigned char> bytes;
+std::vector<std::uint8_t> encodePng(const RgbaImage& image) {
+    std::vector<std::uint8_t> bytes;
+    if (image.empty()) return bytes;
+    if (image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4) return bytes;
     if (stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, image.pixels.data(),
                                image.width * 4) == 0) {
-        return false;
+        bytes.clear();
     }
+    return bytes;
+}
+
+bool writePng(const std::string& path, const RgbaImage& image) {
+    // Encoded in memory and stored through the atomic replace, so a failed write never leaves a
+    // truncated thumbnail where a good one was.
+    const std::vector<std::uint8_t> bytes = encodePng(image);
+    if (bytes.empty()) return false;
     return ambrel::platform::replaceFile(path, bytes.data(), bytes.size());
 }

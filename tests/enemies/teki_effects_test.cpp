@@ -18,6 +18,9 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
@@ -406,6 +409,102 @@ TEST_F(TekiEffectsTest, TheDazedBeatleCanBeStuckToOnlyBetweenItsKeys) {
         EXPECT_EQ(body->isStickable(), step.stickable);
         EXPECT_EQ(bound(beatle->effect(2), *beatle), step.mouthGlow);
     }
+}
+
+// The suction pulls, from the attack motion's fifth frame, only the Budlets inside its cone: in
+// front of the mouth, closer than the suction point and within the half-angle; each is blown toward
+// the mouth. A Budl behind the mouth or off to its side is left alone.
+TEST_F(TekiEffectsTest, TheBeatlesSuctionDrawsOnlyTheBudletsInsideItsCone) {
+    constexpr int kBeatle = 17, kRockAttack = 8;
+    startStage({kBeatle});
+    BTeki* teki = born(kBeatle);
+    ASSERT_NE(teki, nullptr);
+    teki->startAI(0);
+    teki->doAI();
+    auto& strategy = static_cast<YaiStrategy&>(*mgr_->getStrategy(kBeatle));
+    strategy.states[teki->tekiState]->finish(*teki);
+    teki->tekiState = kRockAttack;
+    strategy.states[kRockAttack]->start(*teki);
+    // The Budlets' shared motion table and model sets live on this test's heap only.
+    struct BudletCachesOfThisTest {
+        BudletCachesOfThisTest() { forget(); }
+        ~BudletCachesOfThisTest() { forget(); }
+        static void forget() {
+            BudlMotionTable::clear();
+            BudlMgr::clearModelSets();
+        }
+    } caches;
+    BudlMgr budls(nullptr, 4);
+    budlMgr = &budls;
+    Budl* inside = budlMgr->birthBudl();
+    Budl* behind = budlMgr->birthBudl();
+    Budl* aside = budlMgr->birthBudl();
+    ASSERT_TRUE(inside != nullptr && behind != nullptr && aside != nullptr);
+    for (Budl* b : {inside, behind, aside}) b->health = 10.0f;
+    CollPart* mouth = yai::part(*teki, FourCharId{"slot"});
+    ASSERT_NE(mouth, nullptr);
+    Vector3f u{};
+    int steps = 0;
+    while (teki->tekiState == kRockAttack && !inside->inState(BudlStateId::kFlown) && steps < 300) {
+        const float h = teki->faceDirection;
+        const Vector3f suction =
+            teki->position + Vector3f{std::sin(h), 0.0f, std::cos(h)} * 110.0f + Vector3f{0.0f, 53.0f, 0.0f};
+        const Vector3f k = mouth->centre;
+        const float reach = (suction - k).length();
+        u = (suction - k) * (1.0f / reach);
+        const Vector3f side = Vector3f{u.z, 0.0f, -u.x} * (1.0f / std::hypot(u.x, u.z));
+        // Each farther from the mouth than its swallowing range (40).
+        inside->position = k + u * (0.7f * reach);
+        behind->position = k - u * 60.0f;
+        aside->position = k + side * 60.0f;
+        teki->update();
+        ++steps;
+    }
+    ASSERT_TRUE(inside->inState(BudlStateId::kFlown)) << "the Budl in the cone is drawn in";
+    EXPECT_LT(inside->velocity.x * u.x + inside->velocity.y * u.y + inside->velocity.z * u.z, -299.0f)
+        << "blown straight toward the mouth at 300";
+    EXPECT_FALSE(behind->inState(BudlStateId::kFlown));
+    EXPECT_FALSE(aside->inState(BudlStateId::kFlown));
+}
+
+// A rock attack that swallows nothing spits its rock at key 3: a new enemy of the kind's spawn type
+// (the iwagon), set down in front of the beatle and rolling off along its facing, level; the
+// beatle then watches (state 13).
+TEST_F(TekiEffectsTest, TheBeatlesRockAttackWithoutASwallowSpitsARockAlongItsFacing) {
+    constexpr int kBeatle = 17, kIwagon = 2, kRockAttack = 8, kWatch = 13;
+    startStage({kBeatle, kIwagon});
+    // The kind's own spawn distance, height and speed (the day's parameter file leaves them 0).
+    TekiParameters& parameters = *mgr_->getTekiParameters(kBeatle);
+    parameters.params.setF(TP::kSpawnDistance, 75.0f);
+    parameters.params.setF(TP::kSpawnHeight, 10.0f);
+    parameters.params.setF(TP::kSpawnVelocity, 300.0f);
+    BTeki* teki = born(kBeatle);
+    ASSERT_NE(teki, nullptr);
+    teki->startAI(0);
+    teki->doAI();
+    auto& strategy = static_cast<YaiStrategy&>(*mgr_->getStrategy(kBeatle));
+    strategy.states[teki->tekiState]->finish(*teki);
+    teki->faceDirection = 0.5f;
+    teki->tekiState = kRockAttack;
+    strategy.states[kRockAttack]->start(*teki);
+    const int before = mgr_->getSize();
+    for (int steps = 0; teki->tekiState == kRockAttack && steps < 300; ++steps) teki->update();
+    EXPECT_EQ(teki->tekiState, kWatch);
+    ASSERT_EQ(mgr_->getSize(), before + 1);
+    BTeki* rock = nullptr;
+    for (int i = mgr_->getFirst(); !mgr_->isDone(i); i = mgr_->getNext(i)) {
+        auto* other = static_cast<BTeki*>(mgr_->getObject(i));
+        if (other != teki) rock = other;
+    }
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->tekiType, kIwagon);
+    const Vector3f forward{std::sin(0.5f), 0.0f, std::cos(0.5f)};
+    const Vector3f out = rock->position - teki->position;
+    EXPECT_GT(out.x * forward.x + out.z * forward.z, 0.0f) << "in front of the beatle";
+    EXPECT_NEAR(out.x * forward.z - out.z * forward.x, 0.0f, 0.01f) << "straight ahead";
+    EXPECT_FLOAT_EQ(rock->velocity.y, 0.0f);
+    EXPECT_GT(rock->velocity.x * forward.x + rock->velocity.z * forward.z, 0.0f);
+    EXPECT_NEAR(rock->velocity.x * forward.z - rock->velocity.z * forward.x, 0.0f, 0.01f);
 }
 
 // The tank's flame stays at its mouth while it burns and its slots let go of it once it ends.

@@ -204,6 +204,31 @@ TEST_P(StreamModeTest, BatchBehindTheEndOfTheBufferStartsAgainAtZero) {
     EXPECT_TRUE(nearColor(pixelAt(0.3f, -0.3f), kBlue)) << pixelAt(0.3f, -0.3f);
 }
 
+// A frame begun with the world off (a fast-forward's progress screen) keeps writing behind the
+// batches before it instead of respecifying the whole buffer; with the world on, a frame begins
+// the buffer anew.
+TEST_P(StreamModeTest, FrameBegunWithTheWorldOffKeepsTheStreamBuffer) {
+    shrinkStream(8192);
+    manyTriangles(10, kRed);  // 2280 bytes
+    EXPECT_EQ(batchesAfterFlush(), 1u);
+    setWorldDrawingOff(true);
+    gl::beginGlFrame();
+    EXPECT_EQ(gl::streamBuffer().writeHead, 30 * gl::kVertexBytes);
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    manyTriangles(10, kBlue);
+    EXPECT_EQ(batchesAfterFlush(), 2u);
+    EXPECT_EQ(gl::streamBuffer().writeHead, 60 * gl::kVertexBytes);
+    manyTriangles(20, kGreen);  // does not fit behind the first two: the ring starts again
+    EXPECT_EQ(batchesAfterFlush(), 3u);
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    EXPECT_EQ(gl::streamBuffer().writeHead, 60 * gl::kVertexBytes);
+    setWorldDrawingOff(false);
+    if (GetParam()[0] == '0') {
+        gl::beginGlFrame();
+        EXPECT_EQ(gl::streamBuffer().writeHead, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SubDataAndMappedRing, StreamModeTest, ::testing::Values("0", "1"),
                          [](const auto& info) { return std::string(info.param[0] == '1' ? "MappedRing" : "SubData"); });
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/gx/backends/gl_suppress.h"
+#include "game/gx/draw/display_list.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/readable_memory.h"
 #include "platform/virtual_memory.h"
@@ -73,6 +75,24 @@ TEST_F(GuardedMapping, VertexArraysRecordTheirReadableEndAndSetNumber) {
     EXPECT_EQ(a.setNumber, sets + 1);
     setVertexArray(9, nullptr, 0);
     EXPECT_EQ(gx::context().vertexArrays[9].readableEnd, 0u);
+}
+
+// A quick load's replay sets arrays for lists it never walks: no memory map is asked then, and
+// the first walk after the world is drawn again reads the true end.
+TEST_F(GuardedMapping, ArraysSetWithTheWorldOffAskTheMemoryMapOnlyWhenAListIsWalked) {
+    alignas(32) static const std::uint8_t kNops[32] = {};  // a list of no-operations
+    setGlSuppressed(true);
+    setWorldDrawingOff(true);
+    const std::uint64_t before = walks();
+    setVertexArray(9, base_ + 12, 12);
+    gl::runDisplayList(kNops, sizeof kNops);  // not walked: the world is off
+    EXPECT_EQ(walks(), before);
+    EXPECT_EQ(gx::context().vertexArrays[9].base, base_ + 12);
+    setWorldDrawingOff(false);
+    gl::runDisplayList(kNops, sizeof kNops);
+    EXPECT_EQ(gx::context().vertexArrays[9].readableEnd, guardStart());
+    setVertexArray(9, nullptr, 0);
+    resetGlSuppression();
 }
 
 TEST(ReadableMemory, ArenaAddressesAreAnsweredWithoutAQuery) {

@@ -378,6 +378,18 @@ TEST_F(CharacterActionTest, TheCharactersButtonInstallsAPackAndSaysWhere) {
     EXPECT_EQ(dialogs.requests()[1].text.rfind("\"Red\" is installed. Pick it in Settings", 0), 0u);
     EXPECT_EQ(am::listInstalledBudletModels(path("game")).size(), 1u);
 
+    // A captain as the model maker exports it: a version 3 model of eleven bones, with its project.
+    am::CharPack captain;
+    captain.info.name = "Pip";
+    captain.info.author = "Ana";
+    captain.model = {'A', 'H', 'M', '1', 3, 0, 0, 0, 11, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    captain.project = {{"source/figure.glb", {1, 2, 3}}, {"project.json", {'{', '}'}}};
+    ASSERT_TRUE(am::writeCharPack(path("pip.ambrelchar"), captain, error)) << error;
+    dialogs.answer(path("pip.ambrelchar"));
+    installCharacterPack(ui, path("game"));
+    EXPECT_EQ(dialogs.requests().back().text, "\"Pip\" is in the captain selector of Budlet.");
+    ASSERT_EQ(am::listInstalledCaptains(path("game")).size(), 1u);
+
     dialogs.answer(path("missing.ambrelchar"));
     installCharacterPack(ui, path("game"));
     EXPECT_EQ(dialogs.requests().back().title, "Could not install the character");

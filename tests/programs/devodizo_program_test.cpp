@@ -134,19 +134,19 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     EXPECT_NE(result.output.find("[devodizo] Opened «Claro del rocío»."), std::string::npos) << result.output;
     EXPECT_TRUE(platform::fileExists(path("local/ambrel_devodizo/index.json")));
 
-    // The 3D view, between the toolbar, the tool options and the bars, shows the compiled map over its sky and ground
-    // gradient.
+    // The 3D view, between the toolbox, the side panel, the top bar with the tool row and the status bar, shows the
+    // compiled map over its sky and ground gradient.
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
     ASSERT_EQ(shot.width, 1600);
-    constexpr int kViewTop = 94;
+    constexpr int kViewTop = 64 + 46;
     const int viewHeight = shot.height - kViewTop - 30;
     const auto at = [&shot](int x, int y) {
         return &shot.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
                              static_cast<std::size_t>(x)) *
                             4];
     };
-    const std::uint8_t* corner = at(96, kViewTop + 2);
+    const std::uint8_t* corner = at(64, kViewTop + 2);
     EXPECT_NEAR(corner[0], 52, 3);
     EXPECT_NEAR(corner[1], 68, 3);
     EXPECT_NEAR(corner[2], 84, 3);

@@ -42,6 +42,7 @@
 #include "tests/support/texture_writer.h"
 #include "tests/support/zip_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tools/characters/installed_characters.h"
 
 namespace ambrel::test {
 namespace {
@@ -1704,6 +1705,44 @@ TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
     EXPECT_EQ(left, 0) << "the enemy's colour is still on the screen:" << seen;
 }
 
+// The day's frames at the reduced render scale hold no white blocks: the effects' particles are
+// small translucent marks in pale colours, the HUD's and the Onion window's counters show digits
+// and the HUD's icons figures. On the practice stage `attack` brings up the HUD, the fight's
+// effects and, from about tick 420, the Onion's window with its counters.
+TEST_F(ProgramStartTest, DayFramesShowNoWhiteBlocks) {
+    constexpr int kTicks = 900;
+    constexpr int kBlock = 3;        // pixels square: a digit's stroke is narrower at this scale
+    constexpr int kNearWhite = 230;  // every channel at least this
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_NO_FATAL_FAILURE(playScriptWithFrames("attack", kTicks));
+    const auto white = [](const RgbaImage& frame, int x, int y) {
+        const std::uint8_t* p = &frame.pixels[(std::size_t(y) * frame.width + x) * 4];
+        return p[0] >= kNearWhite && p[1] >= kNearWhite && p[2] >= kNearWhite;
+    };
+    std::string seen;
+    int worst = 0;
+    RgbaImage worstFrame;
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        RgbaImage frame = dumpedFrame(path("frames"), name);
+        int blocks = 0;
+        for (int y = 0; y + kBlock <= frame.height; y += kBlock) {
+            for (int x = 0; x + kBlock <= frame.width; x += kBlock) {
+                bool all = true;
+                for (int i = 0; i < kBlock * kBlock && all; ++i) all = white(frame, x + i % kBlock, y + i / kBlock);
+                blocks += all ? 1 : 0;
+            }
+        }
+        if (blocks > 0) seen += " " + name + ": " + std::to_string(blocks) + ";";
+        if (blocks > worst) {
+            worst = blocks;
+            worstFrame = std::move(frame);
+        }
+    }
+    if (!worstFrame.empty()) keepScreenshot(worstFrame, "white-blocks.png");
+    EXPECT_EQ(worst, 0) << "white blocks drawn:" << seen;
+}
+
 // The day in 16:9 frames (853 x 480 at full scale) at the reduced render scale: a screen that widens
 // itself for the simulation pass must not leave the presentation pass's field in its mode, drawn
 // in the left 640 of the 853 columns with the rest black. In `attack` the captain goes down near
@@ -2646,12 +2685,13 @@ TEST_F(ProgramStartTest, TheKeyScriptPicksUpTheKeyAndOpensTheGateWithIt) {
         << result.output;
 }
 
-// The rock script over the whole day: the party the captain sends free short of the hinder rock's
-// push face finds the rock, and one Budlet, all it takes, pushes it to its goal.
+// The rock script on the rock stage: the party the captain sends free short of the hinder rock's
+// push face finds the rock, and one Budlet, all it takes, pushes it to its goal. On the practice
+// stage the day's other free Budlets and pellets decide whether the party ever reaches the rock.
 TEST_F(ProgramStartTest, TheRockScriptPushesTheDaysRockToItsGoal) {
     SKIP_WITHOUT_WINDOW();
     platform::ProcessResult result;
-    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("rock", nullptr, result));
+    ASSERT_NO_FATAL_FAILURE(runScriptOnStage("rock", kRockStageScene, result));
     EXPECT_TRUE(printsInOrder(
         result.output, {"[PC Port] dismissed ", "[PC Port] rock: 1 of 1 pushing\n",
                         "[PC Port] rock: at its goal, the way past it is open\n", "[PC Port] Game exited normally.\n"}))
@@ -3031,6 +3071,50 @@ TEST_F(ProgramStartTest, HdModelInstallConvertsACaptainPackage) {
     const auto refused = run({"--hdmodel-install", "0", "bare.zip"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_NE(refused.output.find("\"message\":\"No <library_controllers>.\""), std::string::npos) << refused.output;
+}
+
+// A Budlet model as the model maker installs it for all three colours (its eleven bones, version 3
+// with model flags 1): the maintenance command line selects it for each colour as the model maker
+// asks, and the next day loads it for its Budlets.
+TEST_F(ProgramStartTest, AModelMakersBudletModelIsSelectedForEachColourAndLoadedInTheDay) {
+    runAssetsTool("hd");  // its Budlets carry the game's joints the model's bones name
+    std::vector<AhmBone> bones;
+    for (const char* name : {"kosinull", "sebonjnt", "headjnt", "happajnt1", "happajnt2", "happajnt3", "rhandjnt",
+                             "lhandjnt", "legcentre", "rlegjnt", "llegjnt"})
+        bones.push_back({name, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}});
+    AhmPart part;
+    part.vertices.resize(3);
+    part.vertices[1].position[0] = 4.0f;
+    part.vertices[2].position[1] = 4.0f;
+    for (AhmVertex& v : part.vertices) v.weights[0] = 1.0f;
+    part.texture = {1, 1, {255, 255, 255, 255}};
+    am::CharPack pack;
+    pack.info.id = "pip-0a1b";
+    pack.info.name = "Pip";
+    pack.info.target = "budlet_all";
+    pack.info.skeleton = "budlet";
+    const std::vector<std::uint8_t> image = ahmImage(bones, {part}, 1);
+    pack.model.assign(image.begin(), image.end());
+    std::string folder;
+    std::string error;
+    ASSERT_TRUE(am::installCharacter(dir(), pack, folder, error)) << error;
+    for (const char* colour : {"red", "yellow", "blue"}) {
+        const auto selected = run({"--budlet-model", colour, pack.info.id});
+        EXPECT_EQ(selected.exitCode, 0) << colour << selected.output;
+    }
+    const auto unknown = run({"--budlet-model", "red", "nobody-0000"});
+    EXPECT_NE(unknown.exitCode, 0) << unknown.output;
+
+    SKIP_WITHOUT_WINDOW();
+    const auto day = run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", "600"});
+    ASSERT_EQ(day.exitCode, 0) << day.output;
+    bool loaded = false;
+    for (const std::string& line : lines(day.output)) {
+        if (line.find("pip-0a1b") == std::string::npos) continue;
+        loaded = loaded || (line.starts_with("[HD Models] loaded ") && line.find("11 bones") != std::string::npos);
+        EXPECT_FALSE(line.starts_with("[HD Models] disabled")) << line;
+    }
+    EXPECT_TRUE(loaded) << day.output;
 }
 
 // With the second game's data named by AMBREL_BUDLET2_DIR, the start-up builds its five HD models

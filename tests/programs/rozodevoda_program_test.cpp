@@ -68,6 +68,22 @@ protected:
         return writeAssets(files, path("assets"));
     }
 
+    // The models profile's source model of that name, beside the assets folder, named on the
+    // command line: the model maker loads it.
+    void expectSourceModelOpens(const std::string& name) {
+        ASSERT_TRUE(writeGameFolder());
+        std::vector<const RequiredAsset*> figure;
+        for (const RequiredAsset* asset : assetsOf(*assetProfileNamed("models")))
+            if (asset->format == AssetFormat::SourceModel && std::string(asset->path) == "../models/" + name)
+                figure.push_back(asset);
+        ASSERT_EQ(figure.size(), 1u);
+        ASSERT_TRUE(writeAssets(figure, path("assets")));
+        const platform::ProcessResult result = run({path("models/" + name)});
+        ASSERT_TRUE(result.started);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("[rozodevoda] Loaded: " + name), std::string::npos) << result.output;
+    }
+
     platform::ProcessResult run(const std::vector<std::string>& args = {}) {
         platform::ProcessOptions options;
         options.captureOutput = true;
@@ -100,12 +116,27 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
         }
     }
     EXPECT_GT(lit, seen / 5) << lit << " of " << seen;
+    // The workflow column's foot says the checked cube is ready, in green (125, 211, 99): bright
+    // pixels of that hue under the target list, where "Needs attention" would be red.
+    int green = 0;
+    for (int y = 780; y < 880; ++y) {
+        for (int x = 0; x < 205; ++x) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            if (p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60) ++green;
+        }
+    }
+    EXPECT_GT(green, 30) << green;
     // The folder found is remembered for the tools.
     const auto settings = platform::readTextFile(path("appdata/ambrel_devodizo/config.json"));
     ASSERT_TRUE(settings.has_value());
     EXPECT_NE(settings->find("\"assetsDir\""), std::string::npos);
     EXPECT_NE(settings->find("assets"), std::string::npos) << *settings;
 }
+
+TEST_F(RozodevodaProgramTest, ASkinnedGlbFigureNamedOnTheCommandLineOpens) { expectSourceModelOpens("figure.glb"); }
+
+TEST_F(RozodevodaProgramTest, ASkinnedFbxFigureNamedOnTheCommandLineOpens) { expectSourceModelOpens("figure.fbx"); }
 
 TEST_F(RozodevodaProgramTest, ABuiltModelWithoutItsSourceOpensForEditing) {
     ASSERT_TRUE(writeGameFolder());
@@ -136,6 +167,28 @@ TEST_F(RozodevodaProgramTest, WithoutTheGameTheModelWaitsForItsFolder) {
     ASSERT_NE(missing, std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Choose the game folder first.", missing), std::string::npos) << result.output;
     EXPECT_TRUE(platform::fileExists(path("shot.png")));
+}
+
+TEST_F(RozodevodaProgramTest, StartedBareInTheGamesFolderTheStartScreenShowsTheGamesFigures) {
+    ASSERT_TRUE(writeGameFolder());
+    const platform::ProcessResult result = run();
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    RgbaImage shot;
+    ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
+    ASSERT_EQ(shot.width, 1500);
+    // The blue card, the last of four 268 wide in the 1120-pixel column, shows the game's blue
+    // Budlet rendered in its tint: deep blue with next to no red, unlike the flat figure drawn
+    // in the card's own colour (67, 132, 230) when there is no picture.
+    int blue = 0;
+    for (int y = 120; y < 560; y += 2) {
+        for (int x = 1042; x < 1310; x += 2) {
+            const std::uint8_t* p =
+                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            if (p[2] > 120 && p[0] < 30 && p[1] < 60) ++blue;
+        }
+    }
+    EXPECT_GT(blue, 200) << result.output;
 }
 
 TEST_F(RozodevodaProgramTest, StartFailuresExitWithOneAndTheirMessage) {

@@ -38,7 +38,11 @@ inline constexpr std::array<std::uint8_t, 3> kFigurePips{60, 0, 40};           /
 inline constexpr std::array<std::uint8_t, 3> kFigureEnemy{230, 0, 200};        // magenta family
 inline constexpr std::array<std::uint8_t, 3> kFigurePlant{40, 170, 40};        // leaves, buds, flowers
 inline constexpr std::array<std::uint8_t, 3> kFigureCursor{150, 150, 255};     // the cursor, goal marks
-inline constexpr std::array<std::uint8_t, 3> kFigureWorkObject{150, 110, 70};  // parts, stones, weeds
+inline constexpr std::array<std::uint8_t, 3> kFigureWorkObject{150, 110, 70};  // stones, weeds
+inline constexpr std::array<std::uint8_t, 3> kFigureShipPart{150, 160, 190};   // steel grey
+// A Budlet's head by its stage: the leaf in the plants' green, the bud yellow green, the flower lilac.
+inline constexpr std::array<std::uint8_t, 3> kFigureBud{200, 230, 90};
+inline constexpr std::array<std::uint8_t, 3> kFigureFlower{200, 160, 230};
 // The Onions: lighter than their Budlets, so that a frame check counts an Onion apart from them.
 inline constexpr std::array<std::uint8_t, 3> kFigureBlueOnion{150, 180, 255};
 inline constexpr std::array<std::uint8_t, 3> kFigureRedOnion{255, 120, 110};

@@ -32,6 +32,9 @@ GlTestContext* GlTestContext::instance() {
     static GlTestContext* made = []() -> GlTestContext* {
 #if !defined(_WIN32)
         if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // llvmpipe's rasteriser threads can make LeakSanitizer's tracer crash at the process's
+        // exit; the tests' pictures are small, so the driver draws them on the calling thread.
+        setenv("LP_NUM_THREADS", "0", 0);
 #endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             failureText() = std::string("SDL video: ") + SDL_GetError();

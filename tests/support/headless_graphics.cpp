@@ -17,13 +17,17 @@ void HeadlessGraphics::beginFrame() {
 void HeadlessGraphics::loadMatrix(const Matrix4f& matrix, int index) {
     Graphics::loadMatrix(matrix, index);
     ++matrixLoads;
-    const LoadedMatrices loaded = computeLoadedMatrices(matrix, index);
     const int row = index * 3;
     if (row < 0 || row >= kMatrixRows) return;
-    positionRows[row] = {true, loaded.position};
-    normalRows[row] = {true, loaded.normal};
-    if (loaded.textureKind != LoadedMatrices::kNoTexture && loaded.textureRow < kMatrixRows) {
-        textureRows[loaded.textureRow] = {true, loaded.texture};
+    // Straight into the rows: the shapes load thousands of matrices a frame.
+    Matrix34f texture;
+    std::uint32_t textureRow = 0;
+    const LoadedMatrices::TextureKind kind =
+        loadMatricesInto(matrix, index, positionRows[row].matrix, normalRows[row].matrix, texture, textureRow);
+    positionRows[row].loaded = true;
+    normalRows[row].loaded = true;
+    if (kind != LoadedMatrices::kNoTexture && textureRow < kMatrixRows) {
+        textureRows[textureRow] = {true, texture};
     }
 }
 

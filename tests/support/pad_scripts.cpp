@@ -369,13 +369,13 @@ const std::vector<PadScript>& table() {
         // picks it up and, walking on, opens the key gate beyond it with it.
         s.push_back(
             {"key", "day", {"--coop-direct"}, joined({opening, {{20}, {100, 0, 0, std::int8_t(-kFull)}, {100}}})});
-        // Pushing the hinder rock: the captain walks west with the party toward the rock's push face
-        // and sends it free short of it; the Budlets that find the rock push it to its goal.
-        s.push_back(
-            {"rock",
-             "day",
-             {"--coop-direct"},
-             joined({openingByTheOnion, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+        // Pushing the hinder rock (on the rock stage): the captain walks west with the party toward
+        // the rock's push face and sends it free short of it; the Budlets that find the rock push it
+        // to its goal.
+        s.push_back({"rock",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
         // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
         // circle's edge and past; a re-centre brings it back (also pointing the formation at it);

@@ -376,8 +376,11 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"p_map03.blo", {}},
         {"p_map04.blo", {}},
         // The pause menu (continue, end the day, quit) and its confirmation (yes, no) with headers.
-        {"pause.blo", withPanes(menuPanes(3), {{"hm02", T}, {"yame", T}})},
-        {"pause_ok.blo", withPanes(menuPanes(2), {{"even", T}, {"titl", T}, {"yame", T}})},
+        {"pause.blo", withPanes(menuPanes(3, {"Continue", "End the Day", "Quit"}),
+                                {{"hm02", T, 1, "Quit"}, {"yame", T, 1, "Give Up"}})},
+        {"pause_ok.blo",
+         withPanes(menuPanes(2, {"Yes", "No"}),
+                   {{"even", T, 1, "End the day?"}, {"titl", T, 1, "Quit to the title?"}, {"yame", T, 1, "Give up?"}})},
         {"pause_w.blo",
          {{"back", P},
           {"pall", N},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -316,6 +317,88 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
         for (const auto& buffer : probed) entries += int(buffer.size());
     }
     EXPECT_GT(entries, kCreatures);
+}
+
+// A search of another manager from its probes fills every buffer as the per-pair walk does, entry
+// by entry: creatures at differing heights, two on one spot, counts that are no multiple of the
+// four pairs tested at once, buffers too small for all their neighbours.
+TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
+    constexpr int kCaptains = 7;
+    constexpr int kItems = 39;
+    std::vector<Vector3f> places;
+    for (int i = 0; i < kCaptains + kItems; ++i) {
+        places.push_back(
+            Vector3f{clock_.drawIn(-250.0f, 250.0f), clock_.drawIn(-40.0f, 40.0f), clock_.drawIn(-250.0f, 250.0f)});
+    }
+    places[kCaptains + 1] = places[kCaptains];
+    using Buffers = std::vector<std::vector<std::pair<int, float>>>;  // (index of the creature found, distance)
+    auto search = [&](bool pairWalk) {
+        RecordingMgr captains(kCaptains, ObjectKind::Navi, 5);
+        RecordingMgr items(kItems, 2, 5);
+        std::vector<RecordingCreature*> made;
+        for (int i = 0; i < kCaptains + kItems; ++i) {
+            made.push_back((i < kCaptains ? captains : items).spawn(places[std::size_t(i)]));
+        }
+        if (pairWalk) {
+            captains.ObjectMgr::searchNeighbours(items);
+        } else {
+            captains.searchNeighbours(items);
+        }
+        Buffers buffers;
+        for (RecordingCreature* creature : made) {
+            buffers.emplace_back();
+            for (int e = 0; e < creature->searchBuffer.count; ++e) {
+                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
+                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
+            }
+        }
+        return buffers;
+    };
+    const Buffers probed = search(false);
+    EXPECT_EQ(probed, search(true));
+    int entries = 0;
+    for (const auto& buffer : probed) entries += int(buffer.size());
+    EXPECT_GT(entries, kCaptains);
+}
+
+// The collision pass's searches of managers from several others fill the buffers alike whether
+// each manager's searching creatures are read once for all of them or afresh for each.
+TEST_F(ObjectMgrTest, SearchesThatShareAReadingFillTheBuffersAlike) {
+    constexpr int kEach = 9;
+    std::vector<Vector3f> places;
+    for (int i = 0; i < 3 * kEach; ++i) {
+        places.push_back(Vector3f{clock_.drawIn(-200.0f, 200.0f), 0.0f, clock_.drawIn(-200.0f, 200.0f)});
+    }
+    auto search = [&](bool shared) {
+        RecordingMgr first(kEach, ObjectKind::Navi, 4);
+        RecordingMgr second(kEach, ObjectKind::Navi, 4);
+        RecordingMgr items(kEach, 2, 6);
+        std::vector<RecordingCreature*> made;
+        for (int i = 0; i < 3 * kEach; ++i) {
+            RecordingMgr& pool = i < kEach ? first : i < 2 * kEach ? second : items;
+            made.push_back(pool.spawn(places[std::size_t(i)]));
+        }
+        {
+            std::optional<ObjectMgr::NeighbourSearches> searches;
+            if (shared) searches.emplace();
+            first.searchNeighbours(items);
+            items.searchNeighbours(items);
+            second.searchNeighbours(first);
+            second.searchNeighbours(items);
+        }
+        std::vector<std::vector<std::pair<int, float>>> buffers;
+        for (RecordingCreature* creature : made) {
+            buffers.emplace_back();
+            for (int e = 0; e < creature->searchBuffer.count; ++e) {
+                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
+                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
+            }
+        }
+        return buffers;
+    };
+    const auto alone = search(false);
+    EXPECT_EQ(search(true), alone);
+    EXPECT_GT(alone.back().size() + alone[kEach].size(), 0u);
 }
 
 // A creature that takes no update slot (a captain, an item) searches another manager every frame:

@@ -103,11 +103,19 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     std::set<std::string> seen;
     std::size_t hdOwn = 0;
     std::size_t modelsOwn = 0;
+    std::size_t modelsBeside = 0;
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
         if (asset.profile == AssetProfile::Models) {
-            // The model maker's folder: hd's files with its own in place of some.
+            // The model maker's folder: hd's files with its own in place of some, and the models
+            // a user opens, beside the game.
             ++modelsOwn;
+            if (path.rfind("../", 0) == 0) {
+                ++modelsBeside;
+                EXPECT_EQ(asset.format, AssetFormat::SourceModel) << path;
+                EXPECT_EQ(path.find("..", 2), std::string::npos) << path;
+                continue;
+            }
         } else if (asset.profile == AssetProfile::Hd) {
             // The hd profile's own rows: shapes in place of the day's, and the game folder's files.
             ++hdOwn;
@@ -128,7 +136,7 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     EXPECT_LT(assetsOf(AssetProfile::Title).size(), assetsOf(AssetProfile::Day).size());
     EXPECT_LT(assetsOf(AssetProfile::Day).size(), assetsOf(AssetProfile::Boss).size());
     EXPECT_EQ(assetsOf(AssetProfile::Boss).size() + hdOwn + modelsOwn, requiredAssets().size());
-    EXPECT_EQ(assetsOf(AssetProfile::Models).size(), assetsOf(AssetProfile::Hd).size());
+    EXPECT_EQ(assetsOf(AssetProfile::Models).size(), assetsOf(AssetProfile::Hd).size() + modelsBeside);
     for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss,
                                  AssetProfile::Hd, AssetProfile::Models}) {
         EXPECT_EQ(assetProfileNamed(assetProfileName(profile)), profile);
@@ -296,6 +304,8 @@ protected:
                 EXPECT_TRUE(ambrel::loadAhm(model, this->path("assets/" + path))) << path;
                 break;
             }
+            case AssetFormat::SourceModel:
+                break;  // the model maker's importer reads it (its own tests)
             case AssetFormat::CustomMap: {
                 ambrel::MapDef def;
                 std::string error;

@@ -27,6 +27,7 @@
 #include "tests/support/big_font_writer.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
@@ -164,6 +165,18 @@ TEST_F(ScreenTestSections, TheCourseClearBenchHasItsParticlesAndItsHudAndHurryUp
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->state & zen::GeneratorParams::kPaused, 0u) << "no slot starts stopped";
     }
+    // A slot past the pack stops the program, told in the pack's own module first.
+    quiet.take();
+    {
+        gsys->debugPrint = 1;
+        StdoutCapture told;
+        EXPECT_NE(
+            panicMessageOf([&] { screen_->pack->set(ParticlePack::kSize, nullptr); }).find("ptcl index 3 is over 3. "),
+            std::string::npos);
+        EXPECT_NE(told.take().find("ptclGenPack: ptcl index 3 is over 3. "), std::string::npos);
+        gsys->debugPrint = 0;
+    }
+    StdoutCapture quietAgain;
     ASSERT_NE(screen_->particles, nullptr);
     EXPECT_EQ(screen_->particles->generatorCount, 10u);
     EXPECT_EQ(screen_->particles->particleCount, 4081u);

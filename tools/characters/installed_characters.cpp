@@ -113,4 +113,19 @@ bool removeInstalled(const std::string& gameFolder, const std::string& id, std::
     return true;
 }
 
+bool removeInstalled(const std::string& gameFolder, const CharacterInfo& entry, std::string& error) {
+    if (!isValidCharacterId(entry.id)) {
+        error = "bad character id";
+        return false;
+    }
+    const std::string parent = entry.target == "captain" ? charactersDir(gameFolder) : budletModelsDir(gameFolder);
+    std::error_code ec;
+    fs::remove_all(toPath(parent) / entry.id, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace am

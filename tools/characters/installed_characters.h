@@ -18,5 +18,8 @@ std::vector<CharacterInfo> listInstalled(const std::string& folder, bool budletM
 std::vector<CharacterInfo> listInstalledCaptains(const std::string& gameFolder);
 std::vector<CharacterInfo> listInstalledBudletModels(const std::string& gameFolder);
 bool removeInstalled(const std::string& gameFolder, const std::string& id, std::string& error);
+// Removes only the listed character's own folder: a captain under Load/Characters, a Budlet model
+// under Load/Budlet (the two may share an id).
+bool removeInstalled(const std::string& gameFolder, const CharacterInfo& entry, std::string& error);
 
 }  // namespace am

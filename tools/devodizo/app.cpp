@@ -142,8 +142,10 @@ void App::frame() {
         case 3:
             drawEditor();
             break;
+        case 4:
+            drawCampaignEditor();
+            break;
         default:
-            // The campaign editor comes with its own screens; other values draw nothing.
             break;
     }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "maplib/campaign/campaign.h"
@@ -37,6 +38,7 @@
 namespace am {
 
 struct StageRef;
+struct EditorLayout;
 struct MapTemplate;
 // The decorate brush's first models, its "Pradera" mix.
 const std::vector<std::string>& defaultDecorModels();
@@ -174,11 +176,27 @@ public:
     void removeZone(int zone);
     // Where the game keeps user campaigns, one folder each; neither tested nor created.
     std::string campaignsFolder() const;
+    // The campaign editor's screen (4): its actions, the readiness summary, the canvas, the
+    // properties panel with the selected zone's panel and unlock rules, and its messages.
+    void drawCampaignEditor();
+    void drawCampaignProperties();
+    void drawZonePanel(int zone);
+    // True when the list or one of its rules changed this frame.
+    bool drawUnlockRule(std::vector<ambrel::UnlockRule>& rules, const char* scope);
+    // Reads and converts every zone's level and validates the campaign; the first problem goes to
+    // campaignMissing (empty when ready).
+    void checkCampaign();
+    // The home screen's campaign page; a new campaign's folder with its first zone, saved and
+    // opened; a campaign folder opened into screen 4; a zone added with its starter level.
+    void drawCampaignList();
+    void createCampaign(const std::string& name);
+    void openCampaign(const std::string& folder);
+    void addZone();
+    // Saves, checks, then starts the game in the zone (with the chosen state when asked).
+    void testCampaignZone(int zone);
     // The picture behind the campaign's world map (the game's travel map for "game", else a file
     // of the campaign's folder), loaded once per source; 0 and 4 x 3 when there is none.
     unsigned int worldMapTexture(int& width, int& height);
-    // The editor screen's toolbar, tool options row and tool options panel.
-    void drawEditorTools();
     // The tools: the toolbar, the current tool's option blocks and the brush strip of the tool row.
     void drawToolbar(ImVec2 position, ImVec2 size);
     // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
@@ -317,7 +335,6 @@ public:
     bool brushActive = false;
     bool wallDragging = false;
     Vec3 wallStart;
-    Vec3 wallEnd;
     bool boxSelecting = false;
     ImVec2 boxStart;
     ImVec2 boxEnd;
@@ -355,6 +372,19 @@ public:
     std::string campaignDir;
     bool campaignDirty = false;
     std::string campaignLink;
+    // The last readiness check's first problem; the home screen's campaigns {name, folder} with
+    // the time of their last scan, and the new campaign's name and popup request.
+    std::string campaignMissing;
+    std::vector<std::pair<std::string, std::string>> campaignList;
+    double lastCampaignScan = -10;  // seconds of the program clock; the first visit scans at once
+    char newCampaignName[96] = {};
+    bool newCampaignPopup = false;
+    // The state a zone test starts from while testWithState is set; blue, red, yellow.
+    bool testWithState = false;
+    int testDay = 1;
+    bool testOnions[3] = {false, true, false};
+    int testBudlet[3] = {0, 20, 0};
+    int testParts = 0;
     std::vector<Toast> toasts;
     // Read by the status bar: the last save in seconds of the program clock (-1 before the first
     // of this run).
@@ -428,6 +458,34 @@ public:
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
 
+    // The editor screen (editor_screens.cpp) and the view's gestures and previews (editor_view.cpp,
+    // view_tools.cpp): the course's ground grid, the side panel's splitter (0 idle, 2 dragging), the
+    // close question, the history step of each gesture; the view's layers, the compiled collision
+    // (three corners a triangle), the brush and place cursors, and the Move tool's handles.
+    void updateCourseGrid();
+    void drawSidePanelSplitter(const EditorLayout& layout);
+    bool overSplitter(const EditorLayout& layout) const;
+    void drawCloseQuestion();
+    void commitGesture();
+    void drawToolPreviews();
+    void drawPlaceGhost();
+    void drawViewOverlays(ImVec2 imagePos, ImVec2 imageSize);
+    void pressMoveTool(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
+    void dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
+    int splitterState = 0;
+    bool splitterHot = false;  // the pointer is on the splitter or drags it: not on the view
+    bool showCollision = false;
+    bool showLabels = false;
+    std::vector<Vec3> collisionTriangles;
+    bool brushHover = false;
+    Vec3 brushPos;
+    bool placeHover = false;
+    Vec3 placePos;
+    int wallEndHit = -1;  // the straight wall's end a press grabbed: 0 first, 1 second
+    int gizmoPart = 0;    // the handle a press grabbed: 1 X arrow, 2 Z arrow, 3 ring, 4 scale
+    Vec3 gizmoPivot;
+    float rotateStartAngle = 0.0f;  // radians
+    float scaleStartDist = 1.0f;    // pixels
     // Pictures (picture_cache.cpp): textures of picture files kept by path in thumbnailTextures for
     // the run (0 when a file gives none, at most six new ones a frame), the picture of a catalogue
     // asset id, and the pictures of cut-outs and templates rendered once into the cache folder.
@@ -510,6 +568,9 @@ ImVec2 tutorialWindowPosition(int step, const ScreenRect& anchor, float workRigh
 
 // The assets check of the set-up; a folder that UTF-8 cannot spell counts as one without data.
 std::string checkedAssets(const std::string& folder, std::string& error);
+
+// The campaign state a zone test hands the game: "day=..;budlet=b r y;onions=b r y;parts=..".
+std::string campaignStateText(int day, const int (&budlet)[3], const bool (&onions)[3], int parts);
 
 // Copies `text` into a zero-terminated buffer of `size` bytes, cut before a character that no
 // longer fits whole.

@@ -87,7 +87,8 @@ void App::drawCampaignCanvas(ImVec2 pos, ImVec2 size) {
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 m = ImGui::GetIO().MousePos;
     const int count = static_cast<int>(campaign.zones.size());
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    // A click on another control (the zone panel's link button among them) is that control's.
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && (hovered || !ImGui::IsAnyItemHovered())) {
         int hit = -1;
         for (int i = count - 1; i >= 0 && hit < 0; --i) {
             if (squared(zoneAt(static_cast<std::size_t>(i)), m) <= 256.0f) hit = i;

@@ -6,6 +6,7 @@
 #include "maplib/levelcompiler/compile_state.h"
 #include "platform/file_tree.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/element_models.h"
 #include "tools/devodizo/gpu_model.h"
 
 namespace am {
@@ -19,11 +20,22 @@ constexpr double kCompileInterval = 0.16;
 constexpr float kWaterLift = 1.0f;
 constexpr float kWaterTint[4] = {0.25f, 0.55f, 0.95f, 0.5f};
 
+// The collision overlay stands above the water surface for the same reason.
+constexpr float kCollisionLift = 2.0f;
+
 std::vector<Vec3> waterSurfaceOf(const ambrel::Model& model) {
     std::vector<Vec3> out;
     for (const ambrel::PosedTriangle& triangle : ambrel::posedTriangles(model)) {
         if (triangle.material != ambrel::kWaterLayers[0].material) continue;
         for (const ambrel::Vec3& p : triangle.positions) out.push_back({p.x, p.y + kWaterLift, p.z});
+    }
+    return out;
+}
+
+std::vector<Vec3> collisionOf(const ambrel::Model& model) {
+    std::vector<Vec3> out;
+    for (const ambrel::PosedTriangle& triangle : ambrel::posedTriangles(model)) {
+        for (const ambrel::Vec3& p : triangle.positions) out.push_back({p.x, p.y + kCollisionLift, p.z});
     }
     return out;
 }
@@ -44,8 +56,12 @@ void App::updatePreview() {
         if (result.built) {
             if (previewShader.program != 0) stageModel = makeGpuModel(previewShader, result.viewModel);
             waterTriangles = waterSurfaceOf(result.viewModel);
+            collisionTriangles = collisionOf(result.fullModel);
         }
         previewResult = std::move(result);
+        // Ground props are walked on as compiled; without them (or a build) no such ground.
+        if (!previewResult.built || !hasGroundProps(doc.doc) || !propHeightGrid.build(previewResult.fullModel))
+            propHeightGrid.reset();
     }
     const double now = clockSeconds();
     if (doc.changeCount != lastCompileCounter && !preview.busy() && now - lastCompileTime > kCompileInterval) {

@@ -1,13 +1,16 @@
-// The home screen and the editor as far as the shell takes them: opening a map, its name and
-// messages, saving, undo and redo, one history step per gesture, the backup and the close question.
+// The home screen and the editor screen: its regions laid out each frame, the ground of the map's
+// course, the side panel's splitter, the close question, one history step per gesture and the backup.
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/cards.h"
+#include "tools/devodizo/editor_layout.h"
 #include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/status_bar.h"
@@ -17,12 +20,8 @@ namespace am {
 namespace {
 
 constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
-// The scene window's place beside the toolbar, over the lower half of the view.
-constexpr float kSceneLeft = 92.0f;
-constexpr float kSceneWidth = 300.0f;
-// Below the map's name and the tool row; left of the tool options (320) and their gap.
-constexpr float kViewTop = 94.0f;
-constexpr float kOptionsRoom = 328.0f;
+// The pointer grabs the side panel's splitter this near its line.
+constexpr float kSplitterReach = 7.0f;
 
 constexpr float kHomeSproutScale = 1.15f;
 constexpr float kHomeSproutRoom = 28.0f;  // half the emblem's extent at that scale, and a margin
@@ -57,8 +56,11 @@ void App::drawNewMap() {
                                              : ambrel::tr("Campaña");
     ImGui::TextColored(ImVec4(0.9f, 0.87f, 0.62f, 1.0f), "%s%s", ambrel::tr("Mapa nuevo para: "), modeName);
     ImGui::Spacing();
-    // A campaign starts from its own list, which this screen does not offer yet.
-    if (newMapMode == 8) return;
+    // A campaign starts from its own list.
+    if (newMapMode == 8) {
+        drawCampaignList();
+        return;
+    }
     ImGui::TextUnformatted(ambrel::tr("Empieza en blanco"));
     noteText(ambrel::tr("Elige el tamaño y la forma del suelo para empezar. Después puedes cambiarlos como quieras."));
     ImGui::TextUnformatted(ambrel::tr("Tamaño"));
@@ -115,75 +117,142 @@ void App::drawWelcome() {
 }
 
 void App::drawEditor() {
+    updateCourseGrid();
     updatePreview();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos);
-    ImGui::SetNextWindowSize(viewport->Size);
-    // The background: a click on it must not bring it over the panels.
-    if (ImGui::Begin("##editor", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    const EditorLayout layout =
+        editorLayout(viewport->WorkPos, viewport->WorkSize, config.showToolbox, config.showSidePanel,
+                     catalogOpen && tool == kToolPlace, config.sidePanelWidth);
+    constexpr ImGuiWindowFlags kRegionFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                              ImGuiWindowFlags_NoSavedSettings;
+    // The top bar: the map's name, the ready button and the history.
+    ImGui::SetNextWindowPos(layout.topBar.min);
+    ImGui::SetNextWindowSize(layout.topBar.size);
+    if (ImGui::Begin("##topbar", nullptr, kRegionFlags | ImGuiWindowFlags_NoScrollbar)) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(doc.doc.name.c_str());
         ImGui::SameLine(0.0f, kNameGap);
         drawReadyButton();
-        // The menu bar's place until the editor's menu bar comes.
         ImGui::SameLine();
         drawHistory();
-        // The rest of the background stands right of the toolbar, which would cover it.
-        ImGui::SetCursorPosY(kToolbarTop);
-        ImGui::Indent(kToolbarWidth);
-        drawSidePanelTabs();
-        drawToasts();
-        ImGui::Unindent(kToolbarWidth);
     }
     ImGui::End();
-    // The 3D view between the toolbar, the tool row, the tool options and the status bar.
-    const ImVec2 viewPos(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y + kViewTop);
-    ImVec2 viewSize(viewport->WorkSize.x - kSceneLeft - kOptionsRoom,
-                    viewport->WorkSize.y - kViewTop - kStatusBarHeight);
-    // The wide catalogue takes the lower part of the view's room.
-    const float strip = catalogOpen && tool == kToolPlace ? std::min((viewSize.y - 46.0f) * 0.45f, 320.0f) : 0.0f;
-    viewSize.y -= strip;
-    drawViewport(viewPos, viewSize);
-    if (strip > 0.0f) drawCatalogStrip(ImVec2(viewPos.x, viewPos.y + viewSize.y), ImVec2(viewSize.x, strip));
-    drawEditorTools();
-    // The scene list, in the side panel's place until the editor's side panel comes.
-    ImGui::SetNextWindowPos(
-        ImVec2(viewport->WorkPos.x + kSceneLeft, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(kSceneWidth, viewport->WorkSize.y * 0.5f - kStatusBarHeight));
-    if (ImGui::Begin("##scene", nullptr,
-                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        drawHierarchy();
+    if (layout.toolboxShown) drawToolbar(layout.toolbox.min, layout.toolbox.size);
+    drawToolRow(layout.toolRow);
+    // A press that grabs the splitter belongs to it, not to the view's tools beside it.
+    splitterHot = layout.sidePanelShown && (splitterState == 2 || overSplitter(layout));
+    drawViewport(layout.view.min, layout.view.size);
+    if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
+    viewportRect = layout.view;
+    if (layout.sidePanelShown) {
+        // The side panel: the current tool's options, the scene list and the selection's tabs.
+        ImGui::SetNextWindowPos(layout.sidePanel.min);
+        ImGui::SetNextWindowSize(layout.sidePanel.size);
+        if (focusToolTab) ImGui::SetNextWindowFocus();
+        focusToolTab = false;
+        if (ImGui::Begin("##tooloptions", nullptr, kRegionFlags)) {
+            drawToolOptions();
+            ImGui::Separator();
+            drawHierarchy();
+            drawSidePanelTabs();
+        }
+        ImGui::End();
     }
-    ImGui::End();
-    viewportRect = {viewPos, viewSize};
-    drawStatusBar(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - kStatusBarHeight,
-                  viewport->WorkSize.x, kStatusBarHeight);
+    drawStatusBar(layout.statusBar.min.x, layout.statusBar.min.y, layout.statusBar.size.x, layout.statusBar.size.y);
+    if (layout.sidePanelShown) drawSidePanelSplitter(layout);
+
+    drawCloseQuestion();
     drawTutorial();
     drawHelp();
     drawDialogs();
-
     handleShortcuts();
+    commitGesture();
+    autosave();
+}
 
-    if (confirmCloseRequested) {
-        ImGui::OpenPopup("##confirmclose");
-        if (ImGui::BeginPopupModal("##confirmclose", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-            ImGui::TextUnformatted(ambrel::tr("Tienes cambios sin guardar."));
-            if (ImGui::Button(ambrel::tr("Guardar y salir")) && saveMap()) quitRequested = true;
-            ImGui::SameLine();
-            if (ImGui::Button(ambrel::tr("Salir sin guardar"))) quitRequested = true;
-            ImGui::SameLine();
-            if (ImGui::Button(ambrel::tr("Cancelar"))) confirmCloseRequested = false;
-            ImGui::EndPopup();
+void App::updateCourseGrid() {
+    const std::string& course = doc.doc.course;
+    if (course.empty() || course == stageHeightGrid.source) return;
+    // A course that cannot be read keeps the grid it had; it is tried again next frame.
+    GroundGrid loaded;
+    if (loaded.loadCourse(config.assetsDir + "/dataDir", course)) stageHeightGrid = std::move(loaded);
+}
+
+bool App::overSplitter(const EditorLayout& layout) const {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const float top = layout.sidePanel.min.y;
+    return mouse.y >= top && mouse.y <= top + layout.sidePanel.size.y &&
+           std::fabs(mouse.x - layout.sidePanel.min.x) <= kSplitterReach;
+}
+
+void App::drawSidePanelSplitter(const EditorLayout& layout) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float x = layout.sidePanel.min.x;
+    const float top = layout.sidePanel.min.y;
+    const float bottom = top + layout.sidePanel.size.y;
+    const bool over = overSplitter(layout);
+    if (over && splitterState == 0 && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) splitterState = 2;
+    const bool dragging = splitterState == 2;
+    if (dragging) {
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            // Dragging left widens the panel.
+            config.sidePanelWidth -= io.MouseDelta.x;
+        } else {
+            splitterState = 0;
+            config.save();
         }
     }
+    if ((over || dragging) && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        config.sidePanelWidth = kSidePanelDefaultWidth;
+        config.save();
+    }
+    if (over || dragging) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    const ImU32 colour = dragging ? IM_COL32(215, 222, 98, 255)
+                         : over   ? IM_COL32(171, 196, 76, 255)
+                                  : IM_COL32(94, 117, 49, 190);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->AddLine(ImVec2(x, top), ImVec2(x, bottom), colour, dragging || over ? 3.0f : 2.0f);
+    const float m = top + layout.sidePanel.size.y / 2.0f;
+    list->AddRectFilled(ImVec2(x - 4.0f, m - 24.0f), ImVec2(x + 4.0f, m + 24.0f), colour, 4.0f);
+    for (int i = -1; i <= 1; ++i) {
+        const float y = m + 7.0f * static_cast<float>(i);
+        list->AddLine(ImVec2(x - 2.0f, y), ImVec2(x + 2.0f, y), IM_COL32(26, 45, 20, 230), 1.0f);
+    }
+}
 
-    // One history step per gesture: committed once no control is active and the mouse is up.
-    const bool busy = ImGui::IsAnyItemActive() || ImGui::IsMouseDown(ImGuiMouseButton_Left);
-    doc.commit(busy);
-    autosave();
+void App::drawCloseQuestion() {
+    if (!confirmCloseRequested) return;
+    ImGui::OpenPopup("##confirmclose");
+    if (ImGui::BeginPopupModal("##confirmclose", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(ambrel::tr("Tienes cambios sin guardar."));
+        if (ImGui::Button(ambrel::tr("Guardar y salir")) && saveMap()) quitRequested = true;
+        ImGui::SameLine();
+        if (ImGui::Button(ambrel::tr("Salir sin guardar"))) quitRequested = true;
+        ImGui::SameLine();
+        if (ImGui::Button(ambrel::tr("Cancelar"))) confirmCloseRequested = false;
+        ImGui::EndPopup();
+    }
+}
+
+void App::commitGesture() {
+    const bool leftDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    const bool widgetActive = ImGui::IsAnyItemActive();
+    // A press in the view is named after what the tool does, also once its drag has left the view;
+    // a held control is a setting.
+    const bool viewDrag = dragOnSelection || boxSelecting || wallDragging;
+    if ((viewHovered || viewDrag) && leftDown) {
+        if (tool != kToolMove) {
+            const std::string name = toolName(tool);
+            if (!name.empty()) doc.pendingLabel = name;
+        } else {
+            doc.pendingLabel = ambrel::tr(gizmoMode == 1 ? "Girar" : gizmoMode == 2 ? "Escalar" : "Mover");
+        }
+    } else if (widgetActive) {
+        doc.pendingLabel = ambrel::tr("Ajustes");
+    }
+    // One history step per gesture: held while a control, a view drag or a wall drag runs.
+    doc.commit(widgetActive || dragMoved || wallDragging || leftDown);
 }
 
 }  // namespace am

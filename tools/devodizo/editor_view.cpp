@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string_view>
 #include <utility>
 
@@ -16,9 +17,12 @@
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/element_models.h"
 #include "tools/devodizo/minimap.h"
+#include "tools/devodizo/overlays.h"
 #include "tools/devodizo/place_drag_payload.h"
 #include "tools/devodizo/preview_compile.h"
 #include "tools/devodizo/terrain_carving.h"
+#include "tools/devodizo/terrain_options.h"
+#include "tools/devodizo/transform_gizmo.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am {
@@ -67,28 +71,35 @@ Mat4 translated(const Mat4& m, float x, float y, float z) {
 
 Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), x, y, z); }
 
-Vec3 transformed(const Mat4& m, float x, float y, float z) {
-    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-            m[2] * x + m[6] * y + m[10] * z + m[14]};
-}
-
-// The twelve edges of the box lo..hi in the frame of `m`, as point pairs.
-void addBoxEdges(std::vector<Vec3>& lines, const Mat4& m, Vec3 lo, Vec3 hi) {
-    Vec3 c[8];
-    for (int i = 0; i < 8; ++i) {
-        c[i] = transformed(m, (i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-    }
-    for (int i = 0; i < 8; ++i) {
-        for (int bit = 1; bit < 8; bit <<= 1) {
-            if ((i & bit) == 0) {
-                lines.push_back(c[i]);
-                lines.push_back(c[i | bit]);
-            }
-        }
-    }
-}
-
 constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
+constexpr float kCollisionTint[4] = {0.95f, 0.25f, 0.16f, 0.24f};
+// A straight wall's end handles: thin posts a little above the wall.
+constexpr float kWallHandleRadius = 14.0f;
+constexpr float kWallHandleRise = 20.0f;
+// The brush outline floats over the ground it touches.
+constexpr int kBrushSegments = 64;
+constexpr float kBrushLift = 4.0f;
+constexpr float kBrushColour[4] = {1.0f, 0.85f, 0.2f, 1.0f};
+constexpr float kBrushMirrorColour[4] = {1.0f, 0.85f, 0.2f, 0.45f};
+constexpr float kWallPreviewColour[4] = {0.85f, 0.75f, 0.55f, 0.7f};
+// The ramp being laid: its rectangle over the ground in the colour of its slope, and its ends.
+constexpr float kRampLift = 8.0f;
+constexpr float kRampFillAlpha = 0.22f;
+constexpr float kRampMarkerLift = 6.0f;
+constexpr float kRampMarkerRadius = 22.0f;
+constexpr float kRampMarkerHeight = 12.0f;
+constexpr Rgba kRampLevelColour{1.0f, 0.78f, 0.18f, 1.0f};
+constexpr Rgba kRampWalkableColour{0.35f, 1.0f, 0.35f, 1.0f};
+constexpr Rgba kRampSteepColour{1.0f, 0.25f, 0.15f, 1.0f};
+constexpr float kRampStartColour[4] = {1.0f, 0.82f, 0.18f, 1.0f};
+// The strokes tool's points: their line a little over the ground and a box round each.
+constexpr float kStrokeLift = 8.0f;
+constexpr float kStrokeMark = 12.0f;
+constexpr float kStrokeColour[4] = {0.2f, 0.8f, 1.0f, 1.0f};
+// The place ghost, on a good spot and on a bad one.
+constexpr float kGhostTint[4] = {1.0f, 1.0f, 1.0f, 0.55f};
+constexpr float kGhostMarker[4] = {1.0f, 0.85f, 0.2f, 0.55f};
+constexpr float kGhostBadTint[4] = {1.0f, 0.3f, 0.25f, 0.65f};
 
 }  // namespace
 
@@ -205,13 +216,9 @@ void App::drawSelectionOutlines() {
             const ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(ref.index)];
             const auto h = static_cast<float>(wall.height);
             const auto t = static_cast<float>(wall.thickness);
-            for (const WallSegment& segment : wallSegments(wall)) {
-                const double mx = (segment.x0 + segment.x1) / 2.0;
-                const double mz = (segment.z0 + segment.z1) / 2.0;
-                const auto length = static_cast<float>(std::hypot(segment.x1 - segment.x0, segment.z1 - segment.z0));
-                const Mat4 m = segmentTransform(segment, static_cast<float>(ground.groundHeight(mx, mz)));
-                addBoxEdges(lines, m, {-length / 2.0f, 0.0f, -t / 2.0f}, {length / 2.0f, h, t / 2.0f});
-            }
+            for (const WallSegmentBox& box : wallSegmentBoxes(wall, ground))
+                appendBoxEdges(lines, box.matrix, {-box.length / 2.0f, 0.0f, -t / 2.0f},
+                               {box.length / 2.0f, h, t / 2.0f});
         } else if (kind == ElementKind::Pond) {
             const ambrel::MapPond& pond = doc.doc.ponds[static_cast<std::size_t>(ref.index)];
             constexpr int kSegments = 48;
@@ -236,10 +243,130 @@ void App::drawSelectionOutlines() {
                 lo = {model->boundsMin[0], model->boundsMin[1], model->boundsMin[2]};
                 hi = {model->boundsMax[0], model->boundsMax[1], model->boundsMax[2]};
             }
-            addBoxEdges(lines, m, lo, hi);
+            appendBoxEdges(lines, m, lo, hi);
         }
     }
     if (!lines.empty()) previewShader.drawLines(lines, kOutlineColour);
+    // A lone straight wall shows the two ends a press can grab.
+    if (doc.selection.size() == 1 && doc.selection[0].kind == static_cast<std::uint32_t>(ElementKind::Wall) &&
+        isValidRef(doc.doc, doc.selection[0])) {
+        const ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(doc.selection[0].index)];
+        if (!wall.arc) {
+            for (const auto& [x, z] : {std::pair{wall.ax, wall.az}, std::pair{wall.bx, wall.bz}}) {
+                const auto y = static_cast<float>(ground.groundHeight(x, z));
+                const Mat4 at = translation(static_cast<float>(x), y, static_cast<float>(z));
+                previewShader.drawCylinder(
+                    scaled(at, kWallHandleRadius, static_cast<float>(wall.height) + kWallHandleRise, kWallHandleRadius)
+                        .data(),
+                    kOutlineColour);
+            }
+        }
+    }
+}
+
+void App::drawToolPreviews() {
+    const GroundQuery ground = editContext().ground();
+    const auto onGround = [&ground](double x, double z, float lift) {
+        return Vec3{static_cast<float>(x), static_cast<float>(ground.groundHeight(x, z)) + lift, static_cast<float>(z)};
+    };
+    if (brushHover) {
+        // The brush's reach round its centre, and on a symmetric map where its mirror acts.
+        const float r = brushSize;
+        std::vector<Vec3> ring;
+        if (brushShape == 1) {
+            const double cx[5] = {-1, 1, 1, -1, -1};
+            const double cz[5] = {-1, -1, 1, 1, -1};
+            for (int i = 0; i < 5; ++i)
+                ring.push_back(onGround(brushPos.x + r * cx[i], brushPos.z + r * cz[i], kBrushLift));
+        } else {
+            for (int i = 0; i <= kBrushSegments; ++i) {
+                const double t = 2.0 * std::numbers::pi * i / kBrushSegments;
+                ring.push_back(onGround(brushPos.x + r * std::cos(t), brushPos.z + r * std::sin(t), kBrushLift));
+            }
+        }
+        std::vector<Vec3> outline;
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+            outline.push_back(ring[i]);
+            outline.push_back(ring[i + 1]);
+        }
+        previewShader.drawLines(outline, kBrushColour);
+        if (doc.doc.rotate180) {
+            for (Vec3& p : outline) p = onGround(-p.x, -p.z, kBrushLift);
+            previewShader.drawLines(outline, kBrushMirrorColour);
+        }
+    }
+    if (placeHover && tool == kToolPlace) drawPlaceGhost();
+    if (tool == kToolStrokes && !strokePoints.empty()) {
+        // The points taken so far, joined in order (closed round an area), each in a small box.
+        std::vector<Vec3> lines;
+        const std::size_t n = strokePoints.size();
+        const bool closed = strokeKind == 3 || strokeKind == 4 || strokeKind == 6;
+        const std::size_t segments = closed && n > 2 ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Vec3 a = strokePoints[i];
+            const Vec3 b = strokePoints[(i + 1) % n];
+            lines.push_back({a.x, a.y + kStrokeLift, a.z});
+            lines.push_back({b.x, b.y + kStrokeLift, b.z});
+        }
+        for (const Vec3& p : strokePoints) {
+            appendBoxEdges(lines, mat4Identity(), {p.x - kStrokeMark, p.y, p.z - kStrokeMark},
+                           {p.x + kStrokeMark, p.y + 2.0f * kStrokeMark, p.z + kStrokeMark});
+        }
+        previewShader.drawLines(lines, kStrokeColour);
+    }
+    if (wallDragging) {
+        const Vec3 d = placePos - wallStart;
+        const float length = std::sqrt(dot(d, d));
+        if (length > 1.0f) {
+            const WallSegment segment{wallStart.x, wallStart.z, placePos.x, placePos.z};
+            const Mat4 m = segmentTransform(segment, (wallStart.y + placePos.y) / 2.0f + wallHeight / 2.0f);
+            previewShader.drawCube(scaled(m, length, wallHeight, wallThickness).data(), kWallPreviewColour);
+        }
+    }
+    if (rampSecondStep && rampHoverValid) {
+        const double dx = rampHover[0] - rampStart[0];
+        const double dz = rampHover[2] - rampStart[2];
+        const double run = std::hypot(dx, dz);
+        if (run > 1.0) {
+            const RampSlope slope = rampSlope(rampStart, rampHover);
+            const Rgba state = slope.kind == RampSlope::Level      ? kRampLevelColour
+                               : slope.kind == RampSlope::Walkable ? kRampWalkableColour
+                                                                   : kRampSteepColour;
+            // Across the ramp in the ground plane, half its width.
+            const auto half = static_cast<float>(rampWidth / 2.0);
+            const auto nx = static_cast<float>(-dz / run) * half;
+            const auto nz = static_cast<float>(dx / run) * half;
+            const Vec3 a{rampStart[0] + nx, rampStart[1] + kRampLift, rampStart[2] + nz};
+            const Vec3 b{rampStart[0] - nx, rampStart[1] + kRampLift, rampStart[2] - nz};
+            const Vec3 c{rampHover[0] - nx, rampHover[1] + kRampLift, rampHover[2] - nz};
+            const Vec3 e{rampHover[0] + nx, rampHover[1] + kRampLift, rampHover[2] + nz};
+            const Rgba fill{state[0], state[1], state[2], kRampFillAlpha};
+            previewShader.drawTriangles({a, b, c, a, c, e}, fill.data(), false);
+            previewShader.drawLines({a, b, b, c, c, e, e, a}, state.data());
+            const auto marker = [this](const float p[3], const float* colour) {
+                const Mat4 at = translation(p[0], p[1] + kRampMarkerLift, p[2]);
+                previewShader.drawCylinder(scaled(at, kRampMarkerRadius, kRampMarkerHeight, kRampMarkerRadius).data(),
+                                           colour);
+            };
+            marker(rampStart, kRampStartColour);
+            marker(rampHover, state.data());
+        }
+    }
+}
+
+void App::drawPlaceGhost() {
+    const GroundQuery ground = editContext().ground();
+    const auto x = static_cast<float>(snap(placePos.x));
+    const auto z = static_cast<float>(snap(placePos.z));
+    const bool good = goodPlaceSpot(ground, place.kind, x, z);
+    const Mat4 at = translation(x, placePos.y, z);
+    const std::string path = placeItemModel(place, config.assetsDir);
+    const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
+    if (model != nullptr) {
+        previewShader.drawModel(model->meshes, at.data(), good ? kGhostTint : kGhostBadTint);
+    } else {
+        previewShader.drawCylinder(scaled(at, 30.0f, 60.0f, 30.0f).data(), good ? kGhostMarker : kGhostBadTint);
+    }
 }
 
 void App::drawViewportScene(int width, int height) {
@@ -254,12 +381,15 @@ void App::drawViewportScene(int width, int height) {
         if (showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).symmetryCopy) drawElement(ref, true);
     }
     if (showWater) drawWaterSurface();
+    if (showCollision && !collisionTriangles.empty())
+        previewShader.drawTriangles(collisionTriangles, kCollisionTint, false);
     if (showRoutes) drawRoutes();
     if (tool == kToolRelief || showSteepSlopes) drawSteepSlopes();
     drawPushPaths();
     if (tool == kToolMove) drawSelectionOutlines();
     drawSnapGrid();
     drawWorldGrid();
+    drawToolPreviews();
     previewShader.endFrame();
 }
 
@@ -329,6 +459,7 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
                 config.recents.insert(config.recents.begin(), asset);
                 if (config.recents.size() > kMaxRecents) config.recents.resize(kMaxRecents);
                 config.save();
+                placeAt(hit.x, hit.y, hit.z);
             }
         }
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kPlacePayloadType)) {
@@ -337,6 +468,10 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
             if (readPlacePayload(payload->Data, payload->DataSize, item)) {
                 place = std::move(item);
                 tool = kToolPlace;
+                if (ground.rayToGround(ray.origin, ray.direction, hit)) {
+                    placeAt(hit.x, hit.y, hit.z);
+                    rememberPlacement(place);
+                }
             }
         }
         ImGui::EndDragDropTarget();
@@ -344,15 +479,48 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
 
     list->AddRect(imagePos, imageEnd, kImageOutline);
     // Over an overlay the pointer belongs to the overlay, not to the tools.
-    bool overOverlay = false;
+    bool overOverlay = splitterHot;
+    drawProblemMarkers(imagePos, imageSize, overOverlay);
+    drawViewGizmo(list, camera, doc.doc, viewImageAspect, {imagePos.x, imagePos.y}, {imageSize.x, imageSize.y},
+                  overOverlay);
     MinimapPlacement minimap;
     if (showMinimap &&
         minimapPlacement(doc.doc.maxX - doc.doc.minX, doc.doc.maxZ - doc.doc.minZ, imagePos, imageSize, minimap))
         drawMinimap(minimap.position, minimap.size.x, minimap.size.y, overOverlay);
     viewHovered = hovered && !overOverlay;
+    if (showLabels) drawElementNames(imagePos, imageSize);
     handleViewportTools(ray, imagePos, imageSize);
-    drawViewToasts(imagePos, imageSize);
+    drawViewOverlays(imagePos, imageSize);
     ImGui::End();
+}
+
+void App::drawViewOverlays(ImVec2 imagePos, ImVec2 imageSize) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ScreenPoint corner{imagePos.x, imagePos.y};
+    const ScreenPoint size{imageSize.x, imageSize.y};
+    if (tool == kToolRamps && rampHoverValid) {
+        constexpr ImU32 kStartOutline = IM_COL32(255, 205, 55, 255);
+        if (rampSecondStep) {
+            drawWorldLabel(list, camera, viewImageAspect, corner, size, rampStart[0], rampStart[1], rampStart[2],
+                           ambrel::tr("INICIO"), kStartOutline);
+            drawWorldLabel(list, camera, viewImageAspect, corner, size, rampHover[0], rampHover[1], rampHover[2],
+                           ambrel::tr("FINAL · CLIC PARA CREAR"), IM_COL32(100, 255, 100, 255));
+        } else {
+            drawWorldLabel(list, camera, viewImageAspect, corner, size, rampHover[0], rampHover[1], rampHover[2],
+                           ambrel::tr("CLIC: MARCAR INICIO"), kStartOutline);
+        }
+    }
+    const GroundQuery ground = editContext().ground();
+    const GizmoState gizmo{
+        doc, ground, camera, viewImageAspect, tool, static_cast<GizmoMode>(gizmoMode), config.localGizmo};
+    drawGizmo(list, gizmo, static_cast<GizmoHandle>(gizmoPart), boxSelecting, corner, size);
+    if (boxSelecting) {
+        const ImVec2 lo(std::min(boxStart.x, boxEnd.x), std::min(boxStart.y, boxEnd.y));
+        const ImVec2 hi(std::max(boxStart.x, boxEnd.x), std::max(boxStart.y, boxEnd.y));
+        list->AddRectFilled(lo, hi, IM_COL32(171, 127, 77, 38));
+        list->AddRect(lo, hi, IM_COL32(215, 222, 98, 245), 3.0f, 0, 2.0f);
+    }
+    drawViewToasts(imagePos, imageSize);
 }
 
 void App::drawViewToasts(ImVec2 imagePos, ImVec2 imageSize) {

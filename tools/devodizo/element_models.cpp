@@ -179,6 +179,20 @@ Mat4 elementMatrix(const ambrel::MapDoc& doc, const GroundQuery& ground, const E
             1.0f};
 }
 
+bool goodPlaceSpot(const GroundQuery& ground, std::uint32_t kind, double x, double z) {
+    constexpr double kProbe = 30.0;
+    constexpr double kLevelTolerance = 22.0;
+    if (!ground.hasGroundAt(x, z)) return false;
+    if (kind == static_cast<std::uint32_t>(ElementKind::Prop) ||
+        kind == static_cast<std::uint32_t>(ElementKind::CourseGen))
+        return true;
+    const double h = ground.groundHeight(x, z);
+    const double probes[4][2] = {{kProbe, 0}, {-kProbe, 0}, {0, kProbe}, {0, -kProbe}};
+    return std::all_of(std::begin(probes), std::end(probes), [&](const auto& p) {
+        return std::fabs(ground.groundHeight(x + p[0], z + p[1]) - h) <= kLevelTolerance;
+    });
+}
+
 bool hasGroundProps(const ambrel::MapDoc& doc) {
     return std::any_of(doc.props.begin(), doc.props.end(), [](const ambrel::MapProp& prop) { return prop.ground; });
 }

@@ -142,33 +142,33 @@ void applyMakerStyle(ImGuiStyle& style) {
     for (const StyleColour& colour : kColours) style.Colors[colour.slot] = colour.rgba;
 }
 
-int runMapMaker(const std::vector<std::string>& args) {
+bool openToolWindow(const char* title, int width, int height, const char* glFailure, const ToolLook& look,
+                    ToolWindow& out) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return 1;
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(
-        "Ambrel Map Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         SDL_Quit();
-        return 1;
+        return false;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr || !loadGl()) {
-        // The settings are not read yet: the message is in the default language.
-        std::fprintf(stderr, ambrel::tr("Hace falta OpenGL 3.3: %s\n"), SDL_GetError());
+        std::fprintf(stderr, glFailure, SDL_GetError());
         if (context != nullptr) SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_Quit();
-        return 1;
+        return false;
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(1);
@@ -178,19 +178,46 @@ int runMapMaker(const std::vector<std::string>& args) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    applyMakerStyle(ImGui::GetStyle());
-    if (makerFontSize() > 0) {
-        ImFontConfig font;
+    if (look.applyStyle != nullptr) look.applyStyle(ImGui::GetStyle());
+    ImFontConfig font;
+    if (look.fontBytes > 0) {
         font.FontDataOwnedByAtlas = false;  // the bytes stay in the program
-        io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(makerFontData()), static_cast<int>(makerFontSize()),
-                                       kFontPixels, &font, io.Fonts->GetGlyphRangesDefault());
+        io.Fonts->AddFontFromMemoryTTF(
+            const_cast<unsigned char*>(look.fontData), static_cast<int>(look.fontBytes), look.fontPixels, &font,
+            look.glyphRanges != nullptr ? look.glyphRanges : io.Fonts->GetGlyphRangesDefault());
     } else {
-        ImFontConfig font;
-        font.SizePixels = kFontPixels;
+        font.SizePixels = look.fontPixels;
         io.Fonts->AddFontDefault(&font);
     }
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 330");
+    out.window = window;
+    out.context = context;
+    return true;
+}
+
+void closeToolWindow(ToolWindow& window) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(window.context);
+    SDL_DestroyWindow(window.window);
+    SDL_Quit();
+    window = ToolWindow{};
+}
+
+int runMapMaker(const std::vector<std::string>& args) {
+    ToolLook look;
+    look.applyStyle = applyMakerStyle;
+    look.fontData = makerFontData();
+    look.fontBytes = makerFontSize();
+    look.fontPixels = kFontPixels;
+    ToolWindow tool;
+    // The settings are not read yet: the message is in the default language.
+    if (!openToolWindow("Ambrel Map Maker", kWindowWidth, kWindowHeight, ambrel::tr("Hace falta OpenGL 3.3: %s\n"),
+                        look, tool))
+        return 1;
+    SDL_Window* window = tool.window;
 
     const char* screenshotText = std::getenv("AMBREL_DEVODIZO_SCREENSHOT");
     const std::optional<std::string> screenshot =
@@ -249,12 +276,7 @@ int runMapMaker(const std::vector<std::string>& args) {
             SDL_GL_SwapWindow(window);
         }
     }
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    closeToolWindow(tool);
     return exitCode;
 }
 

@@ -1,12 +1,41 @@
 #pragma once
 // The map maker's window, its look and its frame loop.
+#include <imgui.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct ImGuiStyle;
+struct SDL_Window;
 
 namespace am {
+
+// A tool's window with its OpenGL 3.3 core context and its Dear ImGui context and backends.
+struct ToolWindow {
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL's GL context
+};
+
+// The interface's look: the style over Dear ImGui's dark one and the font (the default one at the
+// same size when `fontBytes` is 0; the bytes stay the caller's).
+struct ToolLook {
+    void (*applyStyle)(ImGuiStyle& style) = nullptr;
+    const unsigned char* fontData = nullptr;
+    std::size_t fontBytes = 0;
+    float fontPixels = 0.0f;
+    const ImWchar* glyphRanges = nullptr;  // null: Dear ImGui's default ranges
+};
+
+// SDL's video, a resizable, maximised window of `width` x `height` titled `title`, its OpenGL 3.3
+// core context current with its entry points loaded and vsync on, and Dear ImGui drawn with
+// `look` through the SDL and OpenGL backends. On failure it prints "SDL: " and SDL's error, or
+// `glFailure` (a printf format given SDL's error) when OpenGL falls short, releases what it made
+// and returns false.
+bool openToolWindow(const char* title, int width, int height, const char* glFailure, const ToolLook& look,
+                    ToolWindow& out);
+// Dear ImGui's backends and context, the GL context, the window and SDL, in that order.
+void closeToolWindow(ToolWindow& window);
 
 // The program: the first argument after the program's own path is a map.json to open once the
 // game data is ready. Exit code 0 after a close or a screenshot, 1 when the start fails.

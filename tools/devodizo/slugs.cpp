@@ -6,7 +6,6 @@
 namespace am {
 
 namespace {
-constexpr std::size_t kSlugLength = 48;
 constexpr std::size_t kPelletIdLength = 7;
 // "p", the colour letter and two digits.
 constexpr std::size_t kPelletIdDigitsEnd = 4;
@@ -25,7 +24,7 @@ const Entry* findById(std::span<const Entry> table, std::string_view id) {
 }
 }  // namespace
 
-std::string slugify(std::string_view text) {
+std::string slugify(std::string_view text, std::size_t length, std::string_view fallback) {
     std::string result;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -36,8 +35,8 @@ std::string slugify(std::string_view text) {
         }
     }
     while (!result.empty() && result.back() == '_') result.pop_back();
-    if (result.empty()) return "mi_mapa";
-    return result.substr(0, kSlugLength);
+    if (result.empty()) return std::string(fallback);
+    return result.substr(0, length);
 }
 
 std::string foldAccents(std::string_view text) {

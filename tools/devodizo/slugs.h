@@ -2,6 +2,7 @@
 // Small text rules of the map maker (ASCII letters and digits only; texts are UTF-8): the folder
 // name a map is saved under, the accent folding of the search boxes, pellet ids, and the
 // catalogue lookups by id.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,9 +11,12 @@
 
 namespace am {
 
-// Lower-case ASCII letters and digits, single '_' between words, at most 48 characters;
-// "mi_mapa" when nothing is left.
-std::string slugify(std::string_view text);
+// The longest folder name a saved map gets.
+inline constexpr std::size_t kMapFolderLength = 48;
+// Lower-case ASCII letters and digits, single '_' between words, at most `length` characters;
+// `fallback` when nothing is left.
+std::string slugify(std::string_view text, std::size_t length = kMapFolderLength,
+                    std::string_view fallback = "mi_mapa");
 // Spanish accented letters to plain ones, then ASCII lower case.
 std::string foldAccents(std::string_view text);
 // "p", the colour letter (r, b, y) and the number in at least two digits: "pb05".

@@ -84,6 +84,23 @@ bool paintableGrid(const ambrel::MapDoc& doc) {
     return std::all_of(t.layers.begin(), t.layers.end(), [n](const auto& layer) { return layer.size() == n; });
 }
 
+int floorMaterialAt(const ambrel::MapDoc& doc, double x, double z) {
+    if (!paintableGrid(doc)) return -1;
+    const ambrel::TerrainGrid& t = doc.terrain;
+    // std::round takes halves away from zero; the clamp also catches points off the grid.
+    const auto nearest = [&doc](double at, double from, std::int32_t cells) {
+        const double i = std::round((at - from) / doc.cell);
+        return static_cast<std::size_t>(std::isfinite(i) ? std::clamp(i, 0.0, static_cast<double>(cells)) : 0.0);
+    };
+    const std::size_t vertex =
+        nearest(x, doc.minX, t.sizeX) + nearest(z, doc.minZ, t.sizeZ) * (static_cast<std::size_t>(t.sizeX) + 1);
+    int best = 0;
+    for (std::size_t layer = 1; layer < t.layers.size(); ++layer) {
+        if (t.layers[layer][vertex] > t.layers[static_cast<std::size_t>(best)][vertex]) best = static_cast<int>(layer);
+    }
+    return best;
+}
+
 std::int16_t groundHeightValue(double h) {
     const double rounded = std::round(std::clamp(h, double{kMinGroundHeight}, double{kMaxGroundHeight}));
     return static_cast<std::int16_t>(rounded);

@@ -14,6 +14,9 @@ inline constexpr int kMaxGroundHeight = 3000;
 // True when the terrain is a grid whose per-vertex arrays all match its size and whose cell is a
 // positive number; the brushes and strokes change nothing on any other.
 bool paintableGrid(const ambrel::MapDoc& doc);
+// The floor material that weighs most at the grid vertex nearest to (x, z) (the lower index on a
+// tie); -1 when the map has no paintable grid.
+int floorMaterialAt(const ambrel::MapDoc& doc, double x, double z);
 // Nearest integer (halves away from zero) clamped to the height bounds.
 std::int16_t groundHeightValue(double h);
 // The byte nearest to `value` (halves away from zero), clamped to 0..255.

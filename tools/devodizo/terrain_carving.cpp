@@ -147,4 +147,15 @@ Mat4 segmentTransform(const WallSegment& segment, float height) {
             1.0f};
 }
 
+std::vector<WallSegmentBox> wallSegmentBoxes(const ambrel::MapWall& wall, const GroundQuery& ground) {
+    std::vector<WallSegmentBox> boxes;
+    for (const WallSegment& segment : wallSegments(wall)) {
+        const double mx = (segment.x0 + segment.x1) / 2.0;
+        const double mz = (segment.z0 + segment.z1) / 2.0;
+        boxes.push_back({segmentTransform(segment, static_cast<float>(ground.groundHeight(mx, mz))),
+                         static_cast<float>(std::hypot(segment.x1 - segment.x0, segment.z1 - segment.z0))});
+    }
+    return boxes;
+}
+
 }  // namespace am

@@ -6,6 +6,7 @@
 
 #include "maplib/document/map_doc.h"
 #include "tools/devodizo/camera.h"
+#include "tools/devodizo/view_projection.h"
 
 namespace am {
 
@@ -27,5 +28,12 @@ struct WallSegment {
 std::vector<WallSegment> wallSegments(const ambrel::MapWall& wall);
 // Local x along the segment, y up, origin at its midpoint at the given height; no scale.
 Mat4 segmentTransform(const WallSegment& segment, float height);
+// Each segment of the wall as the frame of its box (on the ground at the segment's middle) and
+// its length: the box spans -length/2..length/2 along x and -thickness/2..thickness/2 across.
+struct WallSegmentBox {
+    Mat4 matrix;
+    float length = 0.0f;
+};
+std::vector<WallSegmentBox> wallSegmentBoxes(const ambrel::MapWall& wall, const GroundQuery& ground);
 
 }  // namespace am

@@ -47,8 +47,8 @@ const char* rampRefusal(const float low[3], const float high[3], double cellSize
     const double rise = std::fabs(static_cast<double>(high[1]) - static_cast<double>(low[1]));
     if (length < std::max(0.25 * cellSize, 25.0))
         return "El final está demasiado cerca. Alarga la rampa y vuelve a hacer clic.";
-    if (rise < 5.0) return "Los dos extremos están a la misma altura. Elige una zona más alta.";
-    if (rise / length > 0.577)
+    if (rise < kLevelRise) return "Los dos extremos están a la misma altura. Elige una zona más alta.";
+    if (rise / length > kWalkableGradient)
         return "La rampa es demasiado empinada. Aleja el extremo hasta que el rectángulo sea verde.";
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "tools/devodizo/box_pick.h"
 #include "tools/devodizo/element_models.h"
 #include "tools/devodizo/list_orders.h"
+#include "tools/devodizo/terrain_brushes.h"
 #include "tools/devodizo/terrain_carving.h"
 #include "tools/devodizo/terrain_options.h"
+#include "tools/devodizo/transform_gizmo.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am {
@@ -26,12 +29,27 @@ namespace {
 constexpr float kDragThreshold = 4.0f;  // pixels before a press becomes a drag or a box
 constexpr float kCycleRadius = 6.0f;    // an Alt click this near the last one picks the next hit
 constexpr double kShortestWall = 30.0;
+constexpr float kWallEndReach = 14.0f;  // pixels from a wall end's top that grab it
+// The scale drag's factor and the scale an element may reach.
+constexpr double kMaxScaleFactor = 10.0;
+constexpr double kMinScaleFactor = 0.1;
+constexpr double kMinElementScale = 0.05;
+constexpr double kMaxElementScale = 20.0;
 
 bool isBrushTool(int tool) { return (tool >= kToolGround && tool <= kToolWater) || tool == kToolDecorate; }
 
 bool isDecoration(std::uint32_t kind) {
     return kind == static_cast<std::uint32_t>(ElementKind::Prop) ||
            kind == static_cast<std::uint32_t>(ElementKind::CourseGen);
+}
+
+// Where the ray crosses the level plane at `height`; none when it runs level or the plane is behind.
+bool cutAtHeight(const ViewRay& ray, float height, Vec3& out) {
+    if (std::fabs(ray.direction.y) < 0.000001f) return false;
+    const float t = (height - ray.origin.y) / ray.direction.y;
+    if (t < 0.0f) return false;
+    out = ray.origin + t * ray.direction;
+    return true;
 }
 
 float snapped(float value, bool snap, float step) {
@@ -55,13 +73,9 @@ bool App::pickElement(const ViewRay& ray, ElementRef& out, float& distance, int 
             const ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(ref.index)];
             const auto h = static_cast<float>(wall.height);
             const auto t = static_cast<float>(wall.thickness);
-            for (const WallSegment& segment : wallSegments(wall)) {
-                const double mx = (segment.x0 + segment.x1) / 2.0;
-                const double mz = (segment.z0 + segment.z1) / 2.0;
-                const auto length = static_cast<float>(std::hypot(segment.x1 - segment.x0, segment.z1 - segment.z0));
-                const Mat4 m = segmentTransform(segment, static_cast<float>(ground.groundHeight(mx, mz)));
-                keep(rayBoxHit(ray.origin, ray.direction, m, -length / 2.0f, -20.0f, -t / 2.0f, length / 2.0f, h,
-                               t / 2.0f));
+            for (const WallSegmentBox& box : wallSegmentBoxes(wall, ground)) {
+                keep(rayBoxHit(ray.origin, ray.direction, box.matrix, -box.length / 2.0f, -20.0f, -t / 2.0f,
+                               box.length / 2.0f, h, t / 2.0f));
             }
         } else if (kind == ElementKind::Pond) {
             const ambrel::MapPond& pond = doc.doc.ponds[static_cast<std::size_t>(ref.index)];
@@ -104,21 +118,24 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
     const bool live = viewHovered && tutorialStep < 0;
     const bool leftDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const bool leftClick = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
-    const ImVec2 mouse = io.MousePos;
     const GroundQuery ground = editContext().ground();
     Vec3 hit;
     const bool onGround = ground.rayToGround(ray.origin, ray.direction, hit);
     bool wheelUsed = false;
 
+    // Each tool's cursor and gesture state lasts only while that tool is current.
     if (tool != kToolRamps) rampHoverValid = false;
+    if (!isBrushTool(tool) || !live) {
+        brushHover = false;
+        brushActive = false;
+        if (!isBrushTool(tool)) pressApplied = false;
+    }
+    if (tool != kToolPlace) placeHover = false;
     if (tool != kToolWalls) wallDragging = false;
     if (tool != kToolMove) {
         boxSelecting = false;
         selectionBeforeBox.clear();
-    }
-    if (!isBrushTool(tool)) {
-        brushActive = false;
-        pressApplied = false;
+        gizmoPart = 0;
     }
 
     if (tool == kToolRamps && viewHovered) {
@@ -146,7 +163,18 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
     }
 
     if (isBrushTool(tool) && live) {
-        if (onGround && leftDown) {
+        brushHover = onGround;
+        if (onGround) brushPos = hit;
+        // Alt with the paint brush picks the floor under the pointer: a press that picks paints nothing.
+        const bool picking = tool == kToolPaint && io.KeyAlt;
+        if (picking && onGround && leftClick) {
+            const int material = floorMaterialAt(doc.doc, hit.x, hit.z);
+            if (material >= 0) {
+                paintMaterial = material;
+                notify(0, ambrel::tr("Material tomado del terreno."));
+            }
+        }
+        if (onGround && leftDown && !picking) {
             // Shift turns the tool's mode round for this frame only.
             const bool invert = io.KeyShift;
             const auto flip = [invert](bool& mode) {
@@ -180,9 +208,13 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
         }
     }
 
-    if (tool == kToolPlace && live && onGround && leftClick) {
-        placeAt(hit.x, hit.y, hit.z);
-        rememberPlacement(place);
+    if (tool == kToolPlace && live) {
+        placeHover = onGround;
+        if (onGround) placePos = hit;
+        if (onGround && leftClick) {
+            placeAt(hit.x, hit.y, hit.z);
+            rememberPlacement(place);
+        }
     }
 
     if (tool == kToolStrokes) {
@@ -201,17 +233,17 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
                 wallDragging = true;
                 wallStart = p;
             }
-            if (wallDragging) wallEnd = p;
+            if (wallDragging) placePos = p;
         }
         if (wallDragging && !leftDown) {
             wallDragging = false;
-            const Vec3 d = wallEnd - wallStart;
+            const Vec3 d = placePos - wallStart;
             if (std::sqrt(dot(d, d)) >= kShortestWall) {
                 ambrel::MapWall wall;
                 wall.ax = wallStart.x;
                 wall.az = wallStart.z;
-                wall.bx = wallEnd.x;
-                wall.bz = wallEnd.z;
+                wall.bx = placePos.x;
+                wall.bz = placePos.z;
                 wall.thickness = wallThickness;
                 wall.height = wallHeight;
                 doc.doc.walls.push_back(wall);
@@ -222,56 +254,31 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
     }
 
     if (tool == kToolMove) {
-        if (live && leftClick) {
-            ElementRef ref;
-            float distance = 0.0f;
-            if (io.KeyAlt) {
-                const float dx = mouse.x - lastClickPos.x;
-                const float dy = mouse.y - lastClickPos.y;
-                clickCycle = dx * dx + dy * dy <= kCycleRadius * kCycleRadius ? clickCycle + 1 : 0;
-                lastClickPos = mouse;
-            } else {
-                clickCycle = 0;
-            }
-            bool box = false;
-            if (pickElement(ray, ref, distance, clickCycle)) {
-                if (io.KeyCtrl)
-                    doc.select(ref, true);
-                else if (!doc.isSelected(ref))
-                    doc.selection = {ref};
-            } else {
-                if (!io.KeyCtrl) doc.selection.clear();
-                box = true;
-            }
-            boxStart = boxEnd = mouse;
-            boxSelecting = box;
-            selectionBeforeBox = doc.selection;
-            dragOnSelection = !doc.selection.empty() && !box && gizmoMode == 0 && onGround;
-            if (dragOnSelection) dragGroundStart = hit;
-            dragStartItems.clear();
-            for (const ElementRef& selected : doc.selection)
-                dragStartItems.push_back({selected, elementTransform(doc.doc, selected)});
-        }
+        if (live && leftClick) pressMoveTool(ray, imagePos, imageSize);
         if (boxSelecting) {
-            boxEnd = mouse;
+            boxEnd = io.MousePos;
             if (!leftDown) {
                 const ImVec2 lo(std::min(boxStart.x, boxEnd.x), std::min(boxStart.y, boxEnd.y));
                 const ImVec2 hi(std::max(boxStart.x, boxEnd.x), std::max(boxStart.y, boxEnd.y));
                 if (hi.x - lo.x > kDragThreshold || hi.y - lo.y > kDragThreshold) {
                     std::vector<ElementRef> chosen = selectionBeforeBox;
+                    const auto inBox = [&](double x, double z) {
+                        const Vec3 anchor{static_cast<float>(x), static_cast<float>(ground.groundHeight(x, z)) + 20.0f,
+                                          static_cast<float>(z)};
+                        ScreenPoint screen;
+                        return worldToScreen(camera, viewImageAspect, anchor, {imagePos.x, imagePos.y},
+                                             {imageSize.x, imageSize.y}, screen) &&
+                               screen.x >= lo.x && screen.x <= hi.x && screen.y >= lo.y && screen.y <= hi.y;
+                    };
                     for (const ElementRef& ref : listElements(doc.doc)) {
                         if (isHidden(ref) || isLocked(ref) || (config.ignoreDecorSelection && isDecoration(ref.kind)) ||
                             std::find(chosen.begin(), chosen.end(), ref) != chosen.end())
                             continue;
                         const ElementTransform at = elementTransform(doc.doc, ref);
-                        const Vec3 anchor{static_cast<float>(at.x),
-                                          static_cast<float>(ground.groundHeight(at.x, at.z)) + 20.0f,
-                                          static_cast<float>(at.z)};
-                        ScreenPoint screen;
-                        if (worldToScreen(camera, viewImageAspect, anchor, {imagePos.x, imagePos.y},
-                                          {imageSize.x, imageSize.y}, screen) &&
-                            screen.x >= lo.x && screen.x <= hi.x && screen.y >= lo.y && screen.y <= hi.y)
-                            chosen.push_back(ref);
+                        // The other player's copy of a symmetric map counts where it is shown.
+                        const bool mirrorShown =
+                            showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).symmetryCopy;
+                        if (inBox(at.x, at.z) || (mirrorShown && inBox(-at.x, -at.z))) chosen.push_back(ref);
                     }
                     doc.selection = std::move(chosen);
                 }
@@ -279,29 +286,12 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
                 selectionBeforeBox.clear();
             }
         }
-        if (dragOnSelection) {
-            const float dx = mouse.x - boxStart.x;
-            const float dy = mouse.y - boxStart.y;
-            if (dx * dx + dy * dy > kDragThreshold * kDragThreshold) dragMoved = true;
-            if (dragMoved && onGround) {
-                const float ox = hit.x - dragGroundStart.x;
-                const float oz = hit.z - dragGroundStart.z;
-                for (const DragItem& item : dragStartItems) {
-                    if (!isValidRef(doc.doc, item.ref)) continue;
-                    ElementTransform moved = item.start;
-                    moved.x = snapped(static_cast<float>(item.start.x) + ox, config.snap, config.snapStep);
-                    moved.z = snapped(static_cast<float>(item.start.z) + oz, config.snap, config.snapStep);
-                    if (isDecoration(item.ref.kind))
-                        moved.y = item.start.y - ground.groundHeight(item.start.x, item.start.z) +
-                                  ground.groundHeight(moved.x, moved.z);
-                    setElementTransform(doc.doc, item.ref, moved);
-                }
-                doc.touch();
-            }
-        }
+        if (dragOnSelection) dragSelection(ray, imagePos, imageSize);
         if (!leftDown) {
             dragMoved = false;
             dragOnSelection = false;
+            wallEndHit = -1;
+            gizmoPart = 0;
         }
     }
 
@@ -322,6 +312,190 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
     input.fast = io.KeyShift;
     input.seconds = io.DeltaTime;
     steerCamera(camera, input);
+}
+
+void App::pressMoveTool(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 mouse = io.MousePos;
+    const ScreenPoint corner{imagePos.x, imagePos.y};
+    const ScreenPoint size{imageSize.x, imageSize.y};
+    const GroundQuery ground = editContext().ground();
+    const GizmoState gizmo{
+        doc, ground, camera, viewImageAspect, tool, static_cast<GizmoMode>(gizmoMode), config.localGizmo};
+    wallEndHit = -1;
+    gizmoPart = static_cast<int>(gizmoHit(gizmo, corner, size, {mouse.x, mouse.y}));
+    if (gizmoPart == static_cast<int>(GizmoHandle::Ring)) {
+        Vec3 cut;
+        if (selectionCenter(doc, ground, gizmoPivot) && cutAtHeight(ray, gizmoPivot.y, cut))
+            rotateStartAngle = std::atan2(cut.z - gizmoPivot.z, cut.x - gizmoPivot.x);
+        else
+            gizmoPart = 0;
+    } else if (gizmoPart == static_cast<int>(GizmoHandle::Scale)) {
+        ScreenPoint pivot;
+        if (selectionCenter(doc, ground, gizmoPivot) &&
+            worldToScreen(camera, viewImageAspect, gizmoPivot, corner, size, pivot))
+            scaleStartDist = std::max(1.0f, std::hypot(mouse.x - pivot.x, mouse.y - pivot.y));
+        else
+            gizmoPart = 0;
+    }
+    bool box = false;
+    if (gizmoPart == 0) {
+        // A lone straight wall: a press near one of its ends grabs that end.
+        if (doc.selection.size() == 1 && doc.selection[0].kind == static_cast<std::uint32_t>(ElementKind::Wall) &&
+            doc.isValid(doc.selection[0])) {
+            const ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(doc.selection[0].index)];
+            const double ends[2][2] = {{wall.ax, wall.az}, {wall.bx, wall.bz}};
+            for (int end = 0; end < 2 && !wall.arc && wallEndHit < 0; ++end) {
+                const double x = ends[end][0];
+                const double z = ends[end][1];
+                const Vec3 top{static_cast<float>(x), static_cast<float>(ground.groundHeight(x, z) + wall.height),
+                               static_cast<float>(z)};
+                ScreenPoint p;
+                if (worldToScreen(camera, viewImageAspect, top, corner, size, p) &&
+                    std::hypot(mouse.x - p.x, mouse.y - p.y) <= kWallEndReach)
+                    wallEndHit = end;
+            }
+        }
+        if (wallEndHit < 0) {
+            if (io.KeyAlt) {
+                const float dx = mouse.x - lastClickPos.x;
+                const float dy = mouse.y - lastClickPos.y;
+                clickCycle = dx * dx + dy * dy <= kCycleRadius * kCycleRadius ? clickCycle + 1 : 0;
+                lastClickPos = mouse;
+            } else {
+                clickCycle = 0;
+            }
+            ElementRef ref;
+            float distance = 0.0f;
+            if (pickElement(ray, ref, distance, clickCycle)) {
+                if (io.KeyCtrl)
+                    doc.select(ref, true);
+                else if (!doc.isSelected(ref))
+                    doc.selection = {ref};
+            } else {
+                if (!io.KeyCtrl) doc.selection.clear();
+                box = true;
+            }
+        }
+    }
+    boxStart = boxEnd = mouse;
+    boxSelecting = box;
+    selectionBeforeBox = doc.selection;
+    const bool handle =
+        gizmoPart == static_cast<int>(GizmoHandle::Ring) || gizmoPart == static_cast<int>(GizmoHandle::Scale);
+    dragOnSelection = !doc.selection.empty() &&
+                      (handle || (gizmoMode == 0 && ground.rayToGround(ray.origin, ray.direction, dragGroundStart)));
+    dragStartItems.clear();
+    for (const ElementRef& selected : doc.selection)
+        dragStartItems.push_back({selected, elementTransform(doc.doc, selected)});
+}
+
+void App::dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const float dx = mouse.x - boxStart.x;
+    const float dy = mouse.y - boxStart.y;
+    if (dx * dx + dy * dy > kDragThreshold * kDragThreshold) dragMoved = true;
+    if (!dragMoved) return;
+    EditContext context = editContext();
+    const GroundQuery ground = context.ground();
+    const bool many = dragStartItems.size() > 1;
+    // Props and generators keep their height above the ground they are moved over.
+    const auto keepHeight = [&ground](const DragItem& item, ElementTransform& moved) {
+        if (isDecoration(item.ref.kind))
+            moved.y =
+                item.start.y - ground.groundHeight(item.start.x, item.start.z) + ground.groundHeight(moved.x, moved.z);
+    };
+    const auto write = [&](const ElementRef& ref, const ElementTransform& moved) {
+        setElementTransform(doc.doc, ref, moved);
+        applyCounterpart(context, ref);
+    };
+    if (gizmoPart == static_cast<int>(GizmoHandle::Ring)) {
+        Vec3 cut;
+        if (!cutAtHeight(ray, gizmoPivot.y, cut)) return;
+        double delta =
+            (std::atan2(cut.z - gizmoPivot.z, cut.x - gizmoPivot.x) - rotateStartAngle) * -180.0 / std::numbers::pi;
+        delta = std::remainder(delta, 360.0);
+        if (config.snap && config.snapAngle > 0) delta = std::round(delta / config.snapAngle) * config.snapAngle;
+        const double c = std::cos(delta * std::numbers::pi / 180.0);
+        const double sn = std::sin(delta * std::numbers::pi / 180.0);
+        for (const DragItem& item : dragStartItems) {
+            if (!doc.isValid(item.ref)) continue;
+            ElementTransform moved = item.start;
+            if (elementCaps(item.ref.kind).yaw) moved.rotY = item.start.rotY + delta;
+            if (many) {
+                const double ox = item.start.x - gizmoPivot.x;
+                const double oz = item.start.z - gizmoPivot.z;
+                moved.x = gizmoPivot.x + c * ox + sn * oz;
+                moved.z = gizmoPivot.z - sn * ox + c * oz;
+                keepHeight(item, moved);
+            }
+            write(item.ref, moved);
+        }
+    } else if (gizmoPart == static_cast<int>(GizmoHandle::Scale)) {
+        ScreenPoint pivot;
+        if (!worldToScreen(camera, viewImageAspect, gizmoPivot, {imagePos.x, imagePos.y}, {imageSize.x, imageSize.y},
+                           pivot))
+            return;
+        double factor = std::hypot(mouse.x - pivot.x, mouse.y - pivot.y) / scaleStartDist;
+        if (factor >= kMaxScaleFactor)
+            factor = kMaxScaleFactor;
+        else if (factor <= kMinScaleFactor)
+            factor = kMinScaleFactor;
+        else if (config.snap)
+            factor = std::max(kMinScaleFactor, std::round(factor * 10.0) / 10.0);
+        for (const DragItem& item : dragStartItems) {
+            if (!doc.isValid(item.ref)) continue;
+            ElementTransform moved = item.start;
+            if (elementCaps(item.ref.kind).uniformScale)
+                moved.scale = std::clamp(item.start.scale * factor, kMinElementScale, kMaxElementScale);
+            if (many) {
+                moved.x = gizmoPivot.x + (item.start.x - gizmoPivot.x) * factor;
+                moved.z = gizmoPivot.z + (item.start.z - gizmoPivot.z) * factor;
+                keepHeight(item, moved);
+            }
+            write(item.ref, moved);
+        }
+    } else {
+        Vec3 hit;
+        if (!ground.rayToGround(ray.origin, ray.direction, hit)) return;
+        if (wallEndHit >= 0 && !doc.selection.empty()) {
+            const ElementRef& first = doc.selection[0];
+            if (first.kind != static_cast<std::uint32_t>(ElementKind::Wall) || !doc.isValid(first)) return;
+            ambrel::MapWall& wall = doc.doc.walls[static_cast<std::size_t>(first.index)];
+            (wallEndHit == 0 ? wall.ax : wall.bx) = snap(hit.x);
+            (wallEndHit == 0 ? wall.az : wall.bz) = snap(hit.z);
+            applyCounterpart(context, first);
+        } else {
+            double ox = hit.x - dragGroundStart.x;
+            double oz = hit.z - dragGroundStart.z;
+            bool snapEach = config.snap;
+            if (gizmoPart == static_cast<int>(GizmoHandle::ArrowX) ||
+                gizmoPart == static_cast<int>(GizmoHandle::ArrowZ)) {
+                const Vec3 axis = gizmoAxis(doc, config.localGizmo, static_cast<GizmoHandle>(gizmoPart));
+                double along = ox * axis.x + oz * axis.z;
+                // Along a turned element's own axis the step is taken along the arrow, not on the grid.
+                if (config.localGizmo && config.snap && config.snapStep > 0) {
+                    along = std::round(along / config.snapStep) * config.snapStep;
+                    snapEach = false;
+                }
+                ox = along * axis.x;
+                oz = along * axis.z;
+            }
+            for (const DragItem& item : dragStartItems) {
+                if (!doc.isValid(item.ref)) continue;
+                ElementTransform moved = item.start;
+                moved.x = item.start.x + ox;
+                moved.z = item.start.z + oz;
+                if (snapEach) {
+                    moved.x = snap(moved.x);
+                    moved.z = snap(moved.z);
+                }
+                keepHeight(item, moved);
+                write(item.ref, moved);
+            }
+        }
+    }
+    doc.touch();
 }
 
 }  // namespace am

@@ -84,15 +84,15 @@ std::string ahmLimitFault(const std::vector<AhmBone>& bones, const std::vector<A
     return {};
 }
 
-std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts) {
-    std::uint32_t version = 1;
-    for (const AhmPart& part : parts) {
-        if (part.flags != 0) version = 2;
-    }
+namespace {
+
+std::vector<std::uint8_t> image(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts,
+                                std::uint32_t version, std::uint32_t modelFlags) {
     std::vector<std::uint8_t> out(std::begin(kMagic), std::end(kMagic));
     put32(out, version);
     put32(out, static_cast<std::uint32_t>(bones.size()));
     put32(out, static_cast<std::uint32_t>(parts.size()));
+    if (version == 3) put32(out, modelFlags);
     for (const AhmBone& bone : bones) {
         out.push_back(static_cast<std::uint8_t>(bone.name.size()));
         out.insert(out.end(), bone.name.begin(), bone.name.end());
@@ -103,7 +103,7 @@ std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std:
         put32(out, part.texture.width);
         put32(out, part.texture.height);
         put32(out, static_cast<std::uint32_t>(part.texture.rgba.size()));
-        if (version == 2) put32(out, part.flags);
+        if (version >= 2) put32(out, part.flags);
         for (const AhmVertex& v : part.vertices) {
             for (const float f : v.position) putFloat(out, f);
             for (const float f : v.normal) putFloat(out, f);
@@ -115,6 +115,21 @@ std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std:
         out.insert(out.end(), part.texture.rgba.begin(), part.texture.rgba.end());
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts) {
+    std::uint32_t version = 1;
+    for (const AhmPart& part : parts) {
+        if (part.flags != 0) version = 2;
+    }
+    return image(bones, parts, version, 0);
+}
+
+std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts,
+                                   std::uint32_t modelFlags) {
+    return image(bones, parts, 3, modelFlags);
 }
 
 void writeAhm(const std::string& path, const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts) {

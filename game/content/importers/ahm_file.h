@@ -53,6 +53,10 @@ inline constexpr std::size_t kAhmMatrixFloats = 16;
 std::string ahmLimitFault(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts);
 // The file's bytes: version 2 when any part has flags, else 1. The model must keep the limits.
 std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts);
+// The version 3 bytes, whose header carries the model flags word (bit 0: the game carries each
+// joint's animated change onto the bone's own bind pose). The model must keep the limits.
+std::vector<std::uint8_t> ahmImage(const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts,
+                                   std::uint32_t modelFlags);
 // Writes the file through an atomic replace and logs it; throws hdmodels::Error for a model
 // outside the limits (writing nothing) and when the file cannot be written.
 void writeAhm(const std::string& path, const std::vector<AhmBone>& bones, const std::vector<AhmPart>& parts);

@@ -25,6 +25,7 @@ bool glSuppressed() { return &backend() == &nullBackend(); }
 void setGlSuppressed(bool on) { current = on ? &nullBackend() : &openGlBackend(); }
 void setWorldDrawingOff(bool on) { worldOff = on; }
 bool worldDrawingOff() { return worldOff && glSuppressed(); }
+bool worldDrawingSwitchedOff() { return worldOff; }
 void countSkippedDraw() { theNullBackend().countSkippedDraw(); }
 void countSuppressedGlCall() { theNullBackend().countSuppressedGlCall(); }
 std::uint64_t skippedDraws() { return theNullBackend().counters().skippedDraws; }

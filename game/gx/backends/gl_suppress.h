@@ -21,6 +21,9 @@ std::uint64_t suppressedGlCalls();
 void setWorldDrawingOff(bool on);
 // The switch is on and GL is suppressed.
 bool worldDrawingOff();
+// The switch alone: a frame begun while it is on shows only what is drawn over the world (a
+// progress screen), whichever backend is current.
+bool worldDrawingSwitchedOff();
 // Back to the start state (OpenGL backend, counters 0), for tests that run several sessions in one process.
 void resetGlSuppression();
 

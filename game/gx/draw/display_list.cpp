@@ -771,6 +771,7 @@ void parseCommands(ListRun& run) {
 
 void runDisplayList(const void* list, std::uint32_t size) {
     if (!list || size == 0 || gx::worldDrawingOff()) return;
+    gx::resolvePendingReadableEnds();
     wildVertsOn();
     const bool timed = tickStatsEnabled();
     const double start = timed ? nowMs() : 0;

@@ -299,7 +299,10 @@ void beginGlFrame() {
     }
 
     if (streamBuffer().buffer == 0 || !fns().glBufferData) return;
-    recycleStreamBuffer();
+    // With the world off a frame draws a few quads over nothing: respecifying the whole stream
+    // buffer for them costs more than the frame (the driver clears the new storage); the ring
+    // respecifies itself when it fills.
+    if (!gx::worldDrawingSwitchedOff()) recycleStreamBuffer();
 
     if (gpuTimers().gpuTimingOn) startSceneTimer();
 }

@@ -43,6 +43,7 @@ struct Context {
 
     VertexArray vertexArrays[kVertexAttributes];
     std::uint64_t vertexArraySets = 0;
+    bool readableEndsPending = false;  // some array's readable end is still to be asked for
     DescriptorHistory descriptorHistory;
 
     bool fogMessagePrinted = false;  // the fog notice is printed once per context

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/state/gx_context.h"
 #include "platform/memory_query.h"
@@ -165,12 +166,28 @@ void clearReadableRegions() {
 }
 
 void setVertexArray(std::uint32_t attribute, const void* base, std::uint8_t stride) {
-    VertexArray& v = gx::context().vertexArrays[attribute];
-    v.readableEnd = readableEnd(base, 0);
+    Context& c = gx::context();
+    VertexArray& v = c.vertexArrays[attribute];
+    // A replay with the world drawing off sets arrays many times a tick and walks no list over
+    // them: the memory map is not asked (nor the clock its cache reads) until a walk needs the end.
+    v.readableEndPending = base != nullptr && worldDrawingOff();
+    v.readableEnd = v.readableEndPending ? 0 : readableEnd(base, 0);
+    c.readableEndsPending = c.readableEndsPending || v.readableEndPending;
     v.base = static_cast<const std::uint8_t*>(base);
     v.stride = stride;
     v.frameSet = gl::frameCounter();
     v.setNumber = ++gx::context().vertexArraySets;
+}
+
+void resolvePendingReadableEnds() {
+    Context& c = gx::context();
+    if (!c.readableEndsPending) return;
+    for (VertexArray& v : c.vertexArrays) {
+        if (!v.readableEndPending) continue;
+        v.readableEnd = readableEnd(v.base, 0);
+        v.readableEndPending = false;
+    }
+    c.readableEndsPending = false;
 }
 
 bool descriptorHistoryEnabled() {

@@ -45,11 +45,17 @@ struct VertexArray {
     const std::uint8_t* base = nullptr;
     std::uint8_t stride = 0;
     std::uintptr_t readableEnd = 0;
+    // Set with the world drawing off (gl_suppress.h): the end is asked for only when a display
+    // list walk reads the array.
+    bool readableEndPending = false;
     std::uint64_t frameSet = 0;   // the draw path's frame counter when it was set
     std::uint64_t setNumber = 0;  // the running set count at that time
 };
 
 void setVertexArray(std::uint32_t attribute, const void* base, std::uint8_t stride);
+// Asks for the readable ends that arrays set with the world drawing off still lack; the display
+// list walk calls it before it reads any array.
+void resolvePendingReadableEnds();
 
 // The vertex-descriptor history of the last 16 calls (BUDLET_WILD_VERTS starting with '1').
 inline constexpr int kDescriptorHistorySize = 16;

@@ -24,6 +24,7 @@
 namespace {
 
 const ambrel::ModuleLog kLog{"GameCourseClear"};
+const ambrel::ModuleLog kPackLog{"ptclGenPack"};
 constexpr float kFadeRate = 3.0f;
 constexpr float kCameraEye = 200.0f;            // the bench camera looks at the origin from (200, 200, 200)
 constexpr std::uint32_t kMenuBackKey = 0x2000;  // B
@@ -97,8 +98,8 @@ ParticlePack::ParticlePack() {
 
 void ParticlePack::set(int index, zen::particleGenerator* generator) {
     if (index < 0 || index >= kSize) {
-        kLog.error("ptcl index %d is over %d. \n", index, kSize);
-        return;
+        kPackLog.print("ptcl index %d is over %d. \n", index, kSize);
+        kPackLog.error("ptcl index %d is over %d. \n", index, kSize);
     }
     slots[index] = generator;
 }

@@ -130,6 +130,7 @@ void collisionPass() {
     ObjectMgr* boss = dayBossMgr;
     ObjectMgr* pellet = pelletMgr;
     ObjectMgr* plant = plantMgr;
+    const ObjectMgr::NeighbourSearches searches;
     for (ObjectMgr* other : {item, goal, teki, boss, budl, pellet}) collide(budl, other);
     for (ObjectMgr* other : {item, goal, teki, boss, navi, pellet, plant}) collide(navi, other);
     collide(budl, plant);

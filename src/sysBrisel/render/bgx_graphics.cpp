@@ -522,13 +522,17 @@ void BGXGraphics::useMatrix(const Matrix4f& matrix, int index) {
 void BGXGraphics::loadMatrix(const Matrix4f& matrix, int index) {
     Graphics::loadMatrix(matrix, index);
     const auto row = static_cast<std::uint32_t>(index * 3);
-    const LoadedMatrices loaded = computeLoadedMatrices(matrix, index);
-    gx::loadPositionMatrix(loaded.position.m, row);
-    gx::loadNormalMatrix(loaded.normal.m, row);
-    if (loaded.textureKind == LoadedMatrices::kProjection) {
-        gx::loadTextureMatrix(loaded.texture.m, loaded.textureRow, gx::kTexGenMatrix3x4);
-    } else if (loaded.textureKind == LoadedMatrices::kEnvironment) {
-        gx::loadTextureMatrix(loaded.texture.m, loaded.textureRow, gx::kTexGenMatrix2x4);
+    Matrix34f position;
+    Matrix34f normal;
+    Matrix34f texture;
+    std::uint32_t textureRow = 0;
+    const LoadedMatrices::TextureKind kind = loadMatricesInto(matrix, index, position, normal, texture, textureRow);
+    gx::loadPositionMatrix(position.m, row);
+    gx::loadNormalMatrix(normal.m, row);
+    if (kind == LoadedMatrices::kProjection) {
+        gx::loadTextureMatrix(texture.m, textureRow, gx::kTexGenMatrix3x4);
+    } else if (kind == LoadedMatrices::kEnvironment) {
+        gx::loadTextureMatrix(texture.m, textureRow, gx::kTexGenMatrix2x4);
     }
 }
 

@@ -24,7 +24,6 @@ const ambrel::ModuleLog kLog{"Graphics"};
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kAngleStep = 0.00024414063f;  // 1 / 4096 of a turn
 constexpr int kTextBufferSize = 256;          // a formatted text holds at most 255 characters
-constexpr float kEnvMapHalf = 0.5f;           // view-space normals -1..1 to texture coordinates 0..1
 
 Matrix4f makeIdentity() {
     Matrix4f m;
@@ -333,9 +332,16 @@ int Graphics::printAt(Font* /*font*/, const Vector3f* /*offset*/, int /*x*/, int
 void Graphics::loadMatrix(const Matrix4f& matrix, int /*index*/) { loadedMatrix = &matrix; }
 
 Graphics::LoadedMatrices Graphics::computeLoadedMatrices(const Matrix4f& matrix, int index) const {
-    // Built from the matrix at once: every model's every group loads its matrices a frame.
-    LoadedMatrices out{matrix, matrix};
-    const int row = index * 3;
+    LoadedMatrices out;
+    out.textureKind = loadMatricesInto(matrix, index, out.position, out.normal, out.texture, out.textureRow);
+    return out;
+}
+
+Graphics::LoadedMatrices::TextureKind Graphics::loadScaledOrProjected(const Matrix4f& matrix, int index,
+                                                                      Matrix34f& position, Matrix34f& normal,
+                                                                      Matrix34f& texture,
+                                                                      std::uint32_t& textureRow) const {
+    position = matrix;
     if (normalScale != nullptr) {
         // Normals go through the inverse transpose; a singular matrix leaves them all zero.
         Matrix34f inverse{};
@@ -344,31 +350,22 @@ Graphics::LoadedMatrices Graphics::computeLoadedMatrices(const Matrix4f& matrix,
         inverse.transposeRotation(transposed);
         const float scale[3] = {normalScale->x, normalScale->y, normalScale->z};
         for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) out.normal.m[r][c] = transposed.m[r][c] * scale[c];
-            out.normal.m[r][3] = 0.0f;
+            for (int c = 0; c < 3; ++c) normal.m[r][c] = transposed.m[r][c] * scale[c];
+            normal.m[r][3] = 0.0f;
         }
+    } else {
+        normal = matrix;
     }
     if (projectionTexture != 0) {
         Matrix4f product = kIdentity;
         projector.multiplyTo(kIdentity, product);
-        out.textureKind = LoadedMatrices::kProjection;
-        out.texture = product;
-        out.textureRow = kFirstTextureMatrixRow;
-    } else if (envMapOn != 0) {
-        const float length = std::sqrt(matrix.m[0][0] * matrix.m[0][0] + matrix.m[0][1] * matrix.m[0][1] +
-                                       matrix.m[0][2] * matrix.m[0][2]);
-        const float f = kEnvMapHalf / length;
-        Matrix34f& t = out.texture;
-        for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < 3; ++c) t.m[r][c] = matrix.m[r][c] * f;
-            t.m[r][3] = kEnvMapHalf;
-        }
-        t.m[2][0] = t.m[2][1] = t.m[2][2] = 0.0f;  // the unused third row: q = 1
-        t.m[2][3] = 1.0f;
-        out.textureKind = LoadedMatrices::kEnvironment;
-        out.textureRow = static_cast<std::uint32_t>(envMapRow + row);
+        texture = product;
+        textureRow = kFirstTextureMatrixRow;
+        return LoadedMatrices::kProjection;
     }
-    return out;
+    if (envMapOn == 0) return LoadedMatrices::kNoTexture;
+    loadEnvironmentMatrix(matrix, index, texture, textureRow);
+    return LoadedMatrices::kEnvironment;
 }
 
 int Graphics::applyLights(float intensityFactor) {

@@ -7,6 +7,7 @@
 // and hands out the per-frame resources, so that a renderer without any output (the headless one of
 // the game-logic tests) behaves like the real one. BGXGraphics (bgx_graphics.h) is the one real
 // renderer; it adds the console-style graphics calls to each operation.
+#include <cmath>
 #include <cstdint>
 
 #include "src/sysBrisel/camera/light.h"
@@ -217,6 +218,41 @@ public:
     };
     // The matrices loadMatrix loads for `matrix` into slot `index` in the current state.
     LoadedMatrices computeLoadedMatrices(const Matrix4f& matrix, int index) const;
+    // The same, written straight into the caller's matrices: every model's every group loads its
+    // matrices in both passes of a frame, so the usual case (no bump, no projected texture) is
+    // inline and makes no copy. The texture matrix and its row are written only when the kind
+    // returned is not kNoTexture.
+    LoadedMatrices::TextureKind loadMatricesInto(const Matrix4f& matrix, int index, Matrix34f& position,
+                                                 Matrix34f& normal, Matrix34f& texture,
+                                                 std::uint32_t& textureRow) const {
+        if (normalScale != nullptr || projectionTexture != 0) {
+            return loadScaledOrProjected(matrix, index, position, normal, texture, textureRow);
+        }
+        position = matrix;
+        normal = matrix;
+        if (envMapOn == 0) return LoadedMatrices::kNoTexture;
+        loadEnvironmentMatrix(matrix, index, texture, textureRow);
+        return LoadedMatrices::kEnvironment;
+    }
+
+    // loadMatricesInto's other cases: the bump's normal matrix or the projected texture.
+    LoadedMatrices::TextureKind loadScaledOrProjected(const Matrix4f& matrix, int index, Matrix34f& position,
+                                                      Matrix34f& normal, Matrix34f& texture,
+                                                      std::uint32_t& textureRow) const;
+    // The environment map's texture matrix: the matrix's first two rows over the first row's length.
+    void loadEnvironmentMatrix(const Matrix4f& matrix, int index, Matrix34f& texture, std::uint32_t& textureRow) const {
+        const float length = std::sqrt(matrix.m[0][0] * matrix.m[0][0] + matrix.m[0][1] * matrix.m[0][1] +
+                                       matrix.m[0][2] * matrix.m[0][2]);
+        const float f = kEnvMapHalf / length;
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 3; ++c) texture.m[r][c] = matrix.m[r][c] * f;
+            texture.m[r][3] = kEnvMapHalf;
+        }
+        texture.m[2][0] = texture.m[2][1] = texture.m[2][2] = 0.0f;  // the unused third row: q = 1
+        texture.m[2][3] = 1.0f;
+        textureRow = static_cast<std::uint32_t>(envMapRow + index * 3);
+    }
+    static constexpr float kEnvMapHalf = 0.5f;  // view-space normals -1..1 to texture coordinates 0..1
 
     // The perspective projection in the console's form: the display's aspect (unless the 4:3 UI
     // mode is on) and the view mapping's projection offset applied.

@@ -1,5 +1,8 @@
 #include "src/sysBrisel/world/object_mgr.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -79,20 +82,137 @@ bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     return true;
 }
 
-// ObjectMgr::testPair over two probes: the same sums in the same order. Inlined into the pair
-// loops, which call it for every pair of a pool.
-[[gnu::always_inline]] inline void offerPair(const NeighbourProbe& a, const NeighbourProbe& b, bool intoA, bool intoB) {
-    // FastGrid::outOfRange and Vector3f::distance, on the probes' copies.
-    const int cells = static_cast<std::int16_t>(static_cast<int>(a.radius + b.radius + ObjectMgr::kNeighbourRange)) >>
-                      FastGrid::kCellShift;
-    const int cellsX = std::abs(a.cellX - b.cellX);
-    const int cellsZ = std::abs(a.cellZ - b.cellZ);
-    if (cells < std::max(cellsX - 1, 0) || (cellsZ > 0 && cells < cellsZ - 1)) return;
-    const float dx = b.centre.x - a.centre.x;
-    const float dy = b.centre.y - a.centre.y;
-    const float dz = b.centre.z - a.centre.z;
-    const float d = std::sqrt(dx * dx + dy * dy + dz * dz) - a.radius - b.radius;
-    if (d > ObjectMgr::kNeighbourRange) return;
+// The probes' side of the pair test in columns, so that the range test runs on four pairs at a
+// time. Three entries past the last are filled, far beyond any cell, so that a group read past the
+// end stays defined (its lanes past the end are dropped as well).
+struct ProbeColumns {
+    static constexpr int kSize = kProbeCapacity + 3;
+    static constexpr std::int32_t kBeyondEveryCell = 1 << 20;  // cells are 16-bit
+    alignas(16) float x[kSize];
+    alignas(16) float y[kSize];
+    alignas(16) float z[kSize];
+    alignas(16) float radius[kSize];
+    alignas(16) std::int32_t cellX[kSize];
+    alignas(16) std::int32_t cellZ[kSize];
+
+    void set(int slot, const NeighbourProbe& p) {
+        x[slot] = p.centre.x;
+        y[slot] = p.centre.y;
+        z[slot] = p.centre.z;
+        radius[slot] = p.radius;
+        cellX[slot] = p.cellX;
+        cellZ[slot] = p.cellZ;
+    }
+    void padFrom(int count) {
+        for (int slot = count; slot < count + 3; ++slot) {
+            x[slot] = y[slot] = z[slot] = radius[slot] = 0.0f;
+            cellX[slot] = cellZ[slot] = kBeyondEveryCell;
+        }
+    }
+};
+
+// Another manager's searching creatures as a pool's search reads them: their probes in its order
+// and in columns, or too many of them for the probes.
+struct SearchingProbes {
+    const ObjectMgr* mgr = nullptr;
+    bool fits = false;
+    int count = 0;
+    NeighbourProbe probes[kProbeCapacity];
+    ProbeColumns columns;
+
+    void read(ObjectMgr& other) {
+        mgr = &other;
+        fits = probeSearching(other, probes, count);
+        if (!fits) return;
+        for (int j = 0; j < count; ++j) columns.set(j, probes[j]);
+        columns.padFrom(count);
+    }
+};
+
+// The managers read while NeighbourSearches lives (the collision pass searches a dozen pairs of
+// under ten managers); past this many they are read afresh.
+constexpr int kRememberedManagers = 12;
+struct RememberedSearching {
+    int open = 0;  // NeighbourSearches alive
+    int used = 0;
+    SearchingProbes managers[kRememberedManagers];
+};
+
+RememberedSearching& remembered() {
+    static RememberedSearching memory;
+    return memory;
+}
+
+// The searching creatures of `other`: remembered while NeighbourSearches lives, else read into `scratch`.
+const SearchingProbes& searchingOf(ObjectMgr& other, SearchingProbes& scratch) {
+    RememberedSearching& memory = remembered();
+    if (memory.open == 0) {
+        scratch.read(other);
+        return scratch;
+    }
+    for (int m = 0; m < memory.used; ++m) {
+        if (memory.managers[m].mgr == &other) return memory.managers[m];
+    }
+    SearchingProbes& entry = memory.used < kRememberedManagers ? memory.managers[memory.used++] : scratch;
+    entry.read(other);
+    return entry;
+}
+
+// ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
+// the surfaces) for `a` against the column entries [from, to): calls offer(j, d) for each one in
+// range, in order. The sums are testPair's, in its order, lane by lane, so every distance keeps its
+// bits; the pair loops call this for every pair of a pool.
+template <class Offer>
+[[gnu::always_inline]] inline void forEachInRange(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
+                                                  Offer&& offer) {
+    const __m128 ra = _mm_set1_ps(a.radius);
+    const __m128 ax = _mm_set1_ps(a.centre.x);
+    const __m128 ay = _mm_set1_ps(a.centre.y);
+    const __m128 az = _mm_set1_ps(a.centre.z);
+    const __m128 range = _mm_set1_ps(ObjectMgr::kNeighbourRange);
+    const __m128i acx = _mm_set1_epi32(a.cellX);
+    const __m128i acz = _mm_set1_epi32(a.cellZ);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i zero = _mm_setzero_si128();
+    alignas(16) float distances[4];
+    for (int j = from; j < to; j += 4) {
+        const __m128 rb = _mm_loadu_ps(b.radius + j);
+        // (int16)(int)(ra + rb + range) >> kCellShift
+        __m128i cells = _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(ra, rb), range));
+        cells = _mm_srai_epi32(_mm_srai_epi32(_mm_slli_epi32(cells, 16), 16), FastGrid::kCellShift);
+        const auto absolute = [](__m128i v) {
+            const __m128i sign = _mm_srai_epi32(v, 31);
+            return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        };
+        const __m128i cellsX =
+            absolute(_mm_sub_epi32(acx, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cellX + j))));
+        const __m128i cellsZ =
+            absolute(_mm_sub_epi32(acz, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cellZ + j))));
+        __m128i beyondX = _mm_sub_epi32(cellsX, one);
+        beyondX = _mm_andnot_si128(_mm_srai_epi32(beyondX, 31), beyondX);  // max(cellsX - 1, 0)
+        const __m128i farX = _mm_cmpgt_epi32(beyondX, cells);
+        const __m128i farZ =
+            _mm_and_si128(_mm_cmpgt_epi32(cellsZ, zero), _mm_cmpgt_epi32(_mm_sub_epi32(cellsZ, one), cells));
+        const __m128 dx = _mm_sub_ps(_mm_loadu_ps(b.x + j), ax);
+        const __m128 dy = _mm_sub_ps(_mm_loadu_ps(b.y + j), ay);
+        const __m128 dz = _mm_sub_ps(_mm_loadu_ps(b.z + j), az);
+        const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 d = _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(squared), ra), rb);
+        const __m128 farD = _mm_cmpgt_ps(d, range);
+        const __m128 refused = _mm_or_ps(_mm_castsi128_ps(_mm_or_si128(farX, farZ)), farD);
+        unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
+        if (to - j < 4) inRange &= (1u << unsigned(to - j)) - 1u;
+        if (inRange == 0) continue;
+        _mm_store_ps(distances, d);
+        for (int lane = 0; lane < 4; ++lane) {
+            if ((inRange >> lane) & 1u) offer(j + lane, distances[lane]);
+        }
+    }
+}
+
+// testPair's inserts, for a pair already found in range at distance d.
+[[gnu::always_inline]] inline void offerInRange(const NeighbourProbe& a, const NeighbourProbe& b, float d, bool intoA,
+                                                bool intoB) {
     SearchBuffer& intoABuffer = a.creature->searchBuffer;
     if (intoA && a.receives && b.admitted && !intoABuffer.refusesFarther(d)) intoABuffer.insertAdmitted(b.creature, d);
     SearchBuffer& intoBBuffer = b.creature->searchBuffer;
@@ -143,6 +263,14 @@ private:
 };
 
 }  // namespace
+
+ObjectMgr::NeighbourSearches::NeighbourSearches() {
+    if (remembered().open++ == 0) remembered().used = 0;
+}
+
+ObjectMgr::NeighbourSearches::~NeighbourSearches() {
+    if (--remembered().open == 0) remembered().used = 0;
+}
 
 // The walks every manager shares, over its Traversable side.
 
@@ -365,29 +493,35 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         for (int j = 0; j < count; ++j) {
             if (probes[j].budl ? probes[j].current : probes[j].active) partners[partnerCount++] = std::int16_t(j);
         }
+        ProbeColumns all;
+        ProbeColumns partnerColumns;
+        for (int j = 0; j < count; ++j) all.set(j, probes[j]);
+        all.padFrom(count);
+        for (int k = 0; k < partnerCount; ++k) partnerColumns.set(k, probes[partners[k]]);
+        partnerColumns.padFrom(partnerCount);
         int firstPartner = 0;  // the first partner after the Budl at hand
         for (int i = 0; i < count; ++i) {
             const NeighbourProbe& a = probes[i];
             while (firstPartner < partnerCount && partners[firstPartner] <= i) ++firstPartner;
             if (a.budl && !a.current) {
-                for (int k = firstPartner; k < partnerCount; ++k) {
+                forEachInRange(a, partnerColumns, firstPartner, partnerCount, [&](int k, float d) {
                     const NeighbourProbe& b = probes[partners[k]];
                     if (b.budl) {
-                        offerPair(a, b, false, true);
+                        offerInRange(a, b, d, false, true);
                     } else if (a.active) {
-                        offerPair(a, b, true, true);
+                        offerInRange(a, b, d, true, true);
                     }
-                }
+                });
                 continue;
             }
-            for (int j = i + 1; j < count; ++j) {
+            forEachInRange(a, all, i + 1, count, [&](int j, float d) {
                 const NeighbourProbe& b = probes[j];
                 if (a.budl && b.budl) {
-                    if (a.current || b.current) offerPair(a, b, a.current, b.current);
+                    if (a.current || b.current) offerInRange(a, b, d, a.current, b.current);
                 } else if (a.active && b.active) {
-                    offerPair(a, b, true, true);
+                    offerInRange(a, b, d, true, true);
                 }
-            }
+            });
         }
         return;
     }
@@ -411,17 +545,18 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         }
         return;
     }
-    NeighbourProbe theirProbes[kProbeCapacity];
-    int theirCount = -1;  // read at the first creature that searches
+    SearchingProbes scratch;
+    const SearchingProbes* searching = nullptr;  // read at the first creature that searches
     for (int i = 0; i < maxObjects; ++i) {
         if (status[i] != kLive) continue;
         Creature& a = *objects[i];
         if (searchInsertFast && !searchesThisFrame(a)) continue;
         if (!a.isSearchActive()) continue;
-        if (theirCount == -1 && !probeSearching(other, theirProbes, theirCount)) theirCount = -2;
-        if (theirCount >= 0) {
+        if (searching == nullptr) searching = &searchingOf(other, scratch);
+        if (searching->fits) {
             const NeighbourProbe mine = probeOf(a);
-            for (int j = 0; j < theirCount; ++j) offerPair(mine, theirProbes[j], true, true);
+            forEachInRange(mine, searching->columns, 0, searching->count,
+                           [&](int j, float d) { offerInRange(mine, searching->probes[j], d, true, true); });
             continue;
         }
         Iterator theirs(&other);

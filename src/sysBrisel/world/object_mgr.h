@@ -40,6 +40,17 @@ public:
     virtual Creature* findClosest(Vector3f& position, Condition* condition);
     // Offers every pair closer than kNeighbourRange to the two creatures' search buffers.
     virtual void searchNeighbours(ObjectMgr& other);
+    // While one lives, a pool's search of another manager reads that manager's searching creatures
+    // once and keeps them for the later searches: the collision pass searches many pairs of
+    // managers, and nothing a search does moves a creature or changes what it reads of one. Open
+    // one only around searches with nothing else between them.
+    class NeighbourSearches {
+    public:
+        NeighbourSearches();
+        ~NeighbourSearches();
+        NeighbourSearches(const NeighbourSearches&) = delete;
+        NeighbourSearches& operator=(const NeighbourSearches&) = delete;
+    };
     // Kills every live object; an object that survives its kill stops the game.
     virtual void killAll();
     virtual Creature* birth() { return nullptr; }

@@ -1,6 +1,7 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -30,9 +31,11 @@
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/console_font_writer.h"
 #include "tests/support/disc_image_writer.h"
+#include "tests/support/fbx_writer.h"
 #include "tests/support/figure_model_writer.h"
 #include "tests/support/game_prms_writer.h"
 #include "tests/support/gen_file_writer.h"
+#include "tests/support/gltf_writer.h"
 #include "tests/support/h4m_writer.h"
 #include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
@@ -70,9 +73,14 @@ constexpr std::int16_t kParticleFrames = 15;
 constexpr std::uint8_t kOneShotCycles = 1;
 constexpr std::int16_t kOneShotCycleFrames = 5;
 constexpr std::int16_t kTankFlameFrames = 15;  // the tank's flame blows half a second
-// A particle of size 1 is fifty units across, seven Budlets: the day's puffs and glows are the
-// size of a Budlet, so that they mark where something happens without hiding it.
-constexpr float kParticleSize = 0.15f;
+// A particle of size 1 is fifty units across, seven Budlets: the day's puffs and glows are smaller
+// than a Budlet and drift slowly (units a frame), so that they mark where something happens
+// without hiding it or rising into a cloud over the party.
+constexpr float kParticleSize = 0.1f;
+constexpr float kParticleSpeed = 0.5f;
+// The colour-key mode that multiplies the texture by the key colour, so that the texture's own
+// colour shows (the plain definition's mode draws white wherever the texture is).
+constexpr std::uint8_t kTextureTimesKeyColour = 1;
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -83,18 +91,15 @@ Bytes filledBti(int width, int height) {
 
 Bytes smallTexture() { return filledBti(kSmallTextureWidth, kSmallTextureHeight); }
 
-// The RGB5A3 texels of a square of side kDiscSide whose texels fall off from the centre to none
-// at the rim: `texel` makes a texel of the fall-off, 1 at the centre, 0 at and past the rim.
-constexpr int kDiscSide = 8;
-Bytes discTexels(std::uint16_t (*texel)(float fall)) {
+// The RGB5A3 texels of an image, `texel(x, y)` each.
+template <typename TexelOf>
+Bytes rgb5a3Texels(int width, int height, TexelOf texel) {
     constexpr int kTile = 4;  // RGB5A3 is stored in tiles of 4 x 4 texels, two bytes each
-    Bytes texels(consoleTexelBytes(kRgb5a3, kDiscSide, kDiscSide), 0);
-    for (int y = 0; y < kDiscSide; ++y) {
-        for (int x = 0; x < kDiscSide; ++x) {
-            const float dx = (float(x) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
-            const float dy = (float(y) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
-            const std::uint16_t value = texel(std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)));
-            const std::size_t at = tiledTexel(x, y, kDiscSide, kTile, kTile) * 2;
+    Bytes texels(consoleTexelBytes(kRgb5a3, width, height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t value = texel(x, y);
+            const std::size_t at = tiledTexel(x, y, width, kTile, kTile) * 2;
             texels[at] = static_cast<std::uint8_t>(value >> 8);
             texels[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
         }
@@ -102,14 +107,157 @@ Bytes discTexels(std::uint16_t (*texel)(float fall)) {
     return texels;
 }
 
-// A particle's texture: a white disc whose alpha falls from full at the centre to none at the
-// rim, so that a particle blended over the scene is a soft spot rather than an opaque square.
-Bytes softDiscTexture() {
-    constexpr int kAlphaSteps = 7;            // the 3-bit alpha of a translucent RGB5A3 texel
-    constexpr std::uint16_t kWhite = 0x0FFF;  // 4-bit white, the top bit clear for an alpha texel
-    const Bytes texels = discTexels(
-        [](float fall) { return static_cast<std::uint16_t>(kWhite | std::lround(fall * kAlphaSteps) << 12); });
+// The RGB5A3 texels of a square of side kDiscSide whose texels fall off from the centre to none
+// at the rim: `texel` makes a texel of the fall-off, 1 at the centre, 0 at and past the rim.
+constexpr int kDiscSide = 8;
+Bytes discTexels(std::uint16_t (*texel)(float fall)) {
+    return rgb5a3Texels(kDiscSide, kDiscSide, [texel](int x, int y) {
+        const float dx = (float(x) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
+        const float dy = (float(y) + 0.5f) / (kDiscSide / 2.0f) - 1.0f;
+        return texel(std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)));
+    });
+}
+
+// The screens' digit pictures: a digit of seven segments on a clear ground, white (the shadow
+// pictures translucent black), so that a counter shows its number.
+constexpr int kDigitSide = 16;
+constexpr std::uint16_t kClearTexel = 0x0000;
+constexpr std::uint16_t kOpaqueWhiteTexel = 0xFFFF;  // the top bit set: an opaque 5-5-5 white
+constexpr std::uint16_t kShadowTexel = 0x4000;       // black at alpha 4 of 7
+template <int Digit, std::uint16_t Ink>
+Bytes digitTexture() {
+    // The segments top, top right, bottom right, bottom, bottom left, top left, middle, as
+    // inclusive texel rectangles (x0, y0, x1, y1).
+    static constexpr int kSegments[7][4] = {{4, 1, 11, 2}, {10, 1, 11, 7}, {10, 8, 11, 14}, {4, 13, 11, 14},
+                                            {4, 8, 5, 14}, {4, 1, 5, 7},   {4, 7, 11, 8}};
+    static constexpr std::uint8_t kLit[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const Bytes texels = rgb5a3Texels(kDigitSide, kDigitSide, [](int x, int y) {
+        for (int segment = 0; segment < 7; ++segment) {
+            const int* r = kSegments[segment];
+            if ((kLit[Digit] >> segment & 1) != 0 && x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3]) return Ink;
+        }
+        return kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kDigitSide, kDigitSide, 0, 0, 32}, texels);
+}
+template <int... Digit>
+constexpr std::array<Bytes (*)(), 10> digitTextureWriters(std::integer_sequence<int, Digit...>) {
+    return {digitTexture<Digit, kOpaqueWhiteTexel>...};
+}
+template <int... Digit>
+constexpr std::array<Bytes (*)(), 10> shadowDigitTextureWriters(std::integer_sequence<int, Digit...>) {
+    return {digitTexture<Digit, kShadowTexel>...};
+}
+
+// The HUD's Budlet icons: a Budlet's figure (a pyramid seen from the side) in a pale tint of its
+// colour on a clear ground. Pale, so that a frame check does not count an icon as a Budlet.
+constexpr int kIconSide = 16;
+template <std::uint16_t Tint>
+Bytes budletIconTexture() {
+    const Bytes texels = rgb5a3Texels(kIconSide, kIconSide, [](int x, int y) {
+        const int half = (y + 1) / 2;  // the figure widens by a texel every two rows down
+        return std::abs(2 * x + 1 - kIconSide) <= 2 * half ? Tint : kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kIconSide, kIconSide, 0, 0, 32}, texels);
+}
+// Opaque 5-5-5 tints: blue (150, 180, 255), red (255, 175, 130), yellow (255, 235, 150), white.
+constexpr std::uint16_t kBlueIconTint = 0x8000 | 18 << 10 | 22 << 5 | 31;
+constexpr std::uint16_t kRedIconTint = 0x8000 | 31 << 10 | 21 << 5 | 16;
+constexpr std::uint16_t kYellowIconTint = 0x8000 | 31 << 10 | 29 << 5 | 18;
+
+// The menu kit's window pictures, cut into nine by the kit: a rounded panel whose inside is a
+// translucent dark blue and whose rim is light (yellow for the highlight), so that the words on it
+// read and the scene shows through.
+constexpr int kWindowWidth = 40, kWindowHeight = 44;
+constexpr int kWindowRim = 2, kWindowRound = 6;                         // texels
+constexpr std::uint16_t kWindowInside = 5 << 12 | 1 << 8 | 2 << 4 | 5;  // (17, 34, 85) at alpha 5 of 7
+constexpr std::uint16_t kLightRim = 0x8000 | 25 << 10 | 26 << 5 | 31;   // (200, 210, 255)
+constexpr std::uint16_t kYellowRim = 0x8000 | 31 << 10 | 27 << 5 | 4;   // (255, 220, 32)
+template <std::uint16_t Rim>
+Bytes windowTexture() {
+    const Bytes texels = rgb5a3Texels(kWindowWidth, kWindowHeight, [](int x, int y) {
+        // The distance past the rounded corner's centre, per axis (0 along the straight edges).
+        const int cx = std::max({0, kWindowRound - x, x - (kWindowWidth - 1 - kWindowRound)});
+        const int cy = std::max({0, kWindowRound - y, y - (kWindowHeight - 1 - kWindowRound)});
+        const float reach = std::sqrt(float(cx * cx + cy * cy));
+        if (reach > float(kWindowRound)) return kClearTexel;
+        return reach > float(kWindowRound - kWindowRim) ? Rim : kWindowInside;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kWindowWidth, kWindowHeight, 0, 0, 32}, texels);
+}
+
+// The kit's dots and the console's button pictures: an opaque disc, white for the dots (the kit
+// tints them), in the button's colour for A (green), B (rose), X and Y (grey) and Z (violet).
+constexpr int kButtonSide = 16;
+template <std::uint16_t Colour>
+Bytes buttonTexture() {
+    const Bytes texels = rgb5a3Texels(kButtonSide, kButtonSide, [](int x, int y) {
+        const float dx = float(2 * x + 1 - kButtonSide), dy = float(2 * y + 1 - kButtonSide);
+        return dx * dx + dy * dy <= float(kButtonSide * kButtonSide) ? Colour : kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kButtonSide, kButtonSide, 0, 0, 32}, texels);
+}
+constexpr std::uint16_t kButtonA = 0x8000 | 5 << 10 | 22 << 5 | 7;     // (40, 180, 60)
+constexpr std::uint16_t kButtonB = 0x8000 | 25 << 10 | 9 << 5 | 15;    // (200, 70, 120)
+constexpr std::uint16_t kButtonXY = 0x8000 | 25 << 10 | 25 << 5 | 26;  // (200, 200, 210)
+constexpr std::uint16_t kButtonZ = 0x8000 | 18 << 10 | 14 << 5 | 28;   // (150, 110, 230)
+
+// A particle's texture: a small spot (or a ring, for ripples and halos) whose alpha falls to none
+// at its rim, so that a particle blended over the scene is a soft mark rather than an opaque
+// square, in a pale colour of what the effect shows: water blue, dust and chips brown, flames
+// orange, glows warm white. The colours are pale and translucent, so that no blend of one over
+// the day reads as a figure's colour (a Budlet's, the captain's, a pellet's).
+enum class EffectForm { Spot, Ring };
+struct EffectLook {
+    std::uint8_t red, green, blue;  // 4-bit channels of a translucent RGB5A3 texel
+    EffectForm form;
+};
+constexpr EffectLook kEffectLooks[] = {
+    {15, 15, 12, EffectForm::Spot},  // glows, stars, sparks: warm white
+    {15, 15, 12, EffectForm::Ring},  // halos and rings
+    {12, 14, 15, EffectForm::Spot},  // water drops, slime, bubbles: pale blue
+    {12, 14, 15, EffectForm::Ring},  // ripples
+    {12, 11, 9, EffectForm::Spot},   // dust, smoke, clouds: grey brown
+    {15, 12, 9, EffectForm::Spot},   // flames: pale orange
+    {10, 8, 6, EffectForm::Spot},    // rock and wood chips, weeds: brown
+    {12, 15, 15, EffectForm::Spot},  // electric sparks: pale cyan
+    {14, 12, 15, EffectForm::Spot},  // petals: lilac
+    {13, 13, 15, EffectForm::Spot},  // souls and the dead: pale violet
+    {13, 15, 12, EffectForm::Spot},  // sprouts' glows: pale green
+};
+enum EffectLookIndex { kGlow, kHalo, kWater, kRipple, kDust, kFlame, kChip, kElectric, kPetal, kSoul, kSprout };
+
+template <int Look>
+Bytes effectTexture() {
+    static constexpr EffectLook look = kEffectLooks[Look];
+    constexpr int kAlphaSteps = 5;  // of the 3-bit alpha's 7: even a spot's centre lets the scene show
+    constexpr float kRingRadius = 0.6f, kRingHalfWidth = 0.35f;  // of the fall-off, 1 at the centre
+    const Bytes texels = discTexels([](float fall) {
+        const float alpha =
+            look.form == EffectForm::Spot ? fall : std::max(0.0f, 1.0f - std::abs(fall - kRingRadius) / kRingHalfWidth);
+        return static_cast<std::uint16_t>(std::lround(alpha * kAlphaSteps) << 12 | look.red << 8 | look.green << 4 |
+                                          look.blue);
+    });
     return btiFile(BtiHeader{kRgb5a3, kDiscSide, kDiscSide, 0, 0, 32}, texels);
+}
+
+// The look of an effect texture, by the word its name begins with or holds.
+Bytes (*effectTextureWriter(std::string_view name))() {
+    static constexpr std::pair<std::string_view, Bytes (*)()> kLooks[] = {
+        {"hamon", effectTexture<kRipple>}, {"ringwave", effectTexture<kRipple>}, {"ring", effectTexture<kHalo>},
+        {"waku", effectTexture<kHalo>},    {"mizu", effectTexture<kWater>},      {"yoda", effectTexture<kWater>},
+        {"awa", effectTexture<kWater>},    {"hokori", effectTexture<kDust>},     {"cloud", effectTexture<kDust>},
+        {"smok", effectTexture<kDust>},    {"dust", effectTexture<kDust>},       {"kemu", effectTexture<kDust>},
+        {"hsbs", effectTexture<kDust>},    {"hahe", effectTexture<kDust>},       {"doro", effectTexture<kDust>},
+        {"kaen", effectTexture<kFlame>},   {"hibana", effectTexture<kFlame>},    {"iwa", effectTexture<kChip>},
+        {"wood", effectTexture<kChip>},    {"rock", effectTexture<kChip>},       {"weed", effectTexture<kChip>},
+        {"hane", effectTexture<kChip>},    {"biri", effectTexture<kElectric>},   {"hanabira", effectTexture<kPetal>},
+        {"soul", effectTexture<kSoul>},    {"dead", effectTexture<kSoul>},       {"growup", effectTexture<kSprout>},
+        {"bdf", effectTexture<kSprout>},
+    };
+    for (const auto& [word, writer] : kLooks)
+        if (name.find(word) != std::string_view::npos) return writer;
+    return effectTexture<kGlow>;
 }
 
 // The creatures' ground shadow. The shadows are blended as the ground times one minus the
@@ -197,8 +345,9 @@ Bytes noTextSettings() { return textBytes("\n"); }
 Bytes plainModel() { return sampleModel().build(); }
 
 // The day's kinds, each its own figure (see figure_model_writer.h): a tall box the captain, the
-// Budlets pyramids in their colours, flat slabs the pellets, small green pyramids the leaf, bud
-// and flower, low boxes the ship's parts and the stones.
+// Budlets pyramids in their colours, flat slabs the pellets, small pyramids the heads by their
+// stage (the leaf green, the bud yellow green, the flower lilac), low boxes the ship's parts
+// (steel grey) and the stones (brown).
 Bytes captainModel() { return figureModel({kFigureCaptain, 10.0f, 26.0f, FigureShape::Box}).build(); }
 template <const std::array<std::uint8_t, 3>& Colour>
 Bytes budlModel() {
@@ -211,6 +360,9 @@ Bytes numberPelletModel() {
     return figureModel({kFigurePellet, 14.0f, 0.0f, FigureShape::Slab, Number}).build();
 }
 Bytes plantModel() { return figureModel({kFigurePlant, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes budModel() { return figureModel({kFigureBud, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes flowerModel() { return figureModel({kFigureFlower, 4.0f, 5.0f, FigureShape::Pyramid}).build(); }
+Bytes shipPartModel() { return figureModel({kFigureShipPart, 16.0f, 10.0f, FigureShape::Box}).build(); }
 Bytes workObjectModel() { return figureModel({kFigureWorkObject, 16.0f, 10.0f, FigureShape::Box}).build(); }
 Bytes cursorModel() { return figureModel({kFigureCursor, 6.0f, 0.0f, FigureShape::Slab}).build(); }
 Bytes smallStoneModel() { return figureModel({kFigureWorkObject, 6.0f, 4.0f, FigureShape::Box}).build(); }
@@ -226,6 +378,12 @@ PcrDefinition worldParticleBase() {
     definition.rate = kParticleRate;
     definition.lifetime = kParticleFrames;
     definition.size = kParticleSize;
+    definition.speed = kParticleSpeed;
+    // The texture's colour, fading out over the particle's life.
+    definition.blend = kTextureTimesKeyColour;
+    definition.keyLength = kParticleFrames;
+    definition.keys = {PcrColourKey{0.0f, {255, 255, 255, 255}, {0, 0, 0, 255}},
+                       PcrColourKey{1.0f, {255, 255, 255, 0}, {0, 0, 0, 255}}};
     return definition;
 }
 
@@ -296,7 +454,7 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
     const auto texture = [&](AssetProfile profile, const char* name) {
         if (name != nullptr && textures.insert(name).second)
             add(profile, std::string(zen::kTextureFolder) + name + zen::kTextureExtension, AssetFormat::Texture,
-                softDiscTexture);
+                effectTextureWriter(name));
     };
     for (const zen::EffectTableRow& row : zen::kScreenEffectTable) {
         if (definitions.insert(row.pcr).second)
@@ -1047,6 +1205,11 @@ Bytes sluiceStageDefaults() {
         generatorAt("soft sluice", {250.0f, 0.0f, 20.0f}, genItem("sluice soft", {0, 0, 1, 3}), genOneType()));
     return genFile(file);
 }
+Bytes rockStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(dayRock());
+    return genFile(file);
+}
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
 Bytes partyStageDaily() { return genFile(partyDailyFile()); }
 Bytes poleStageDaily() {
@@ -1290,12 +1453,15 @@ using F = AssetFormat;
 // The digits of the number pictures and their shadows, 0 to 9 (the file select's days and counts).
 void appendDigitTextures(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;  // the rows keep pointers to these
+    static constexpr auto kDigits = digitTextureWriters(std::make_integer_sequence<int, 10>{});
+    static constexpr auto kShadows = shadowDigitTextureWriters(std::make_integer_sequence<int, 10>{});
     for (int d = 0; d < 10; ++d) {
-        for (const char* pattern : {"dataDir/screen/eng_tex/%d_64.bti", "dataDir/screen/eng_tex/%d_sha64.bti"}) {
+        for (const auto& [pattern, writers] : {std::pair{"dataDir/screen/eng_tex/%d_64.bti", &kDigits},
+                                               std::pair{"dataDir/screen/eng_tex/%d_sha64.bti", &kShadows}}) {
             char path[64];
             std::snprintf(path, sizeof path, pattern, d);
             paths.emplace_back(path);
-            table.push_back({AssetProfile::Title, paths.back().c_str(), AssetFormat::Texture, smallTexture});
+            table.push_back({AssetProfile::Title, paths.back().c_str(), AssetFormat::Texture, (*writers)[d]});
         }
     }
 }
@@ -1380,17 +1546,19 @@ void appendTekiModelFiles(std::vector<RequiredAsset>& table) {
 // The HUD's icons of the Budlet to throw next: none, then each colour's leaf, bud and flower
 // and their buried forms.
 void appendHudIconTextures(std::vector<RequiredAsset>& table) {
-    for (const char* path :
-         {"dataDir/screen/eng_tex/budl0.bti", "dataDir/screen/eng_tex/bp_l64.bti", "dataDir/screen/eng_tex/bp_b64.bti",
-          "dataDir/screen/eng_tex/bp_f64.bti", "dataDir/screen/eng_tex/bp_lb64.bti",
-          "dataDir/screen/eng_tex/bp_bb64.bti", "dataDir/screen/eng_tex/bp_fb64.bti",
-          "dataDir/screen/eng_tex/rp_l64.bti", "dataDir/screen/eng_tex/rp_b64.bti", "dataDir/screen/eng_tex/rp_f64.bti",
-          "dataDir/screen/eng_tex/rp_lb64.bti", "dataDir/screen/eng_tex/rp_bb64.bti",
-          "dataDir/screen/eng_tex/rp_fb64.bti", "dataDir/screen/eng_tex/yp_l64.bti",
-          "dataDir/screen/eng_tex/yp_b64.bti", "dataDir/screen/eng_tex/yp_f64.bti",
-          "dataDir/screen/eng_tex/yp_lb64.bti", "dataDir/screen/eng_tex/yp_bb64.bti",
-          "dataDir/screen/eng_tex/yp_fb64.bti"}) {
-        table.push_back({AssetProfile::Day, path, AssetFormat::Texture, smallTexture});
+    static std::deque<std::string> paths;  // the rows keep pointers to these
+    const auto add = [&](std::string name, Bytes (*write)()) {
+        paths.push_back("dataDir/screen/eng_tex/" + std::move(name) + ".bti");
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Texture, write});
+    };
+    add("budl0", budletIconTexture<kOpaqueWhiteTexel>);
+    // Per colour the leaf, bud and flower icons and their second forms.
+    using Writer = Bytes (*)();
+    for (const auto& [colour, write] : {std::pair<const char*, Writer>{"bp", budletIconTexture<kBlueIconTint>},
+                                        std::pair<const char*, Writer>{"rp", budletIconTexture<kRedIconTint>},
+                                        std::pair<const char*, Writer>{"yp", budletIconTexture<kYellowIconTint>}}) {
+        for (const char* form : {"_l64", "_b64", "_f64", "_lb64", "_bb64", "_fb64"})
+            add(std::string(colour) + form, write);
     }
 }
 
@@ -1597,6 +1765,9 @@ Bytes modelsAnimationBundle() {
 
 void appendModelsAssets(std::vector<RequiredAsset>& table) {
     table.push_back({P::Models, "dataDir/budls/bluModel.anm", F::AnimationBundle, modelsAnimationBundle});
+    // A user's own character to open in the model maker, kept beside the game.
+    table.push_back({P::Models, "../models/figure.glb", F::SourceModel, skinnedFigureGlb});
+    table.push_back({P::Models, "../models/figure.fbx", F::SourceModel, skinnedFigureFbx});
 }
 
 void appendBossAssets(std::vector<RequiredAsset>& table) {
@@ -1622,16 +1793,16 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Boot, "dataDir/SndData/Banks/music_0.aw", F::WaveArchive, soundMusicWaveArchive},
         {P::Boot, "dataDir/SndData/opening.stx", F::StreamFile, soundOpeningStream},
         // The menus' textures, loaded once after the game system starts.
-        {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/ws08_yel.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/dot_24.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/dot_32.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/a_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/b_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/x_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/y_btn.bti", F::Texture, smallTexture},
-        {P::Boot, "dataDir/screen/eng_tex/z_btn.bti", F::Texture, smallTexture},
+        {P::Boot, "dataDir/screen/eng_tex/ws08_160.bti", F::Texture, windowTexture<kLightRim>},
+        {P::Boot, "dataDir/screen/eng_tex/w08_160.bti", F::Texture, windowTexture<kLightRim>},
+        {P::Boot, "dataDir/screen/eng_tex/ws08_yel.bti", F::Texture, windowTexture<kYellowRim>},
+        {P::Boot, "dataDir/screen/eng_tex/dot_24.bti", F::Texture, buttonTexture<kOpaqueWhiteTexel>},
+        {P::Boot, "dataDir/screen/eng_tex/dot_32.bti", F::Texture, buttonTexture<kOpaqueWhiteTexel>},
+        {P::Boot, "dataDir/screen/eng_tex/a_btn.bti", F::Texture, buttonTexture<kButtonA>},
+        {P::Boot, "dataDir/screen/eng_tex/b_btn.bti", F::Texture, buttonTexture<kButtonB>},
+        {P::Boot, "dataDir/screen/eng_tex/x_btn.bti", F::Texture, buttonTexture<kButtonXY>},
+        {P::Boot, "dataDir/screen/eng_tex/y_btn.bti", F::Texture, buttonTexture<kButtonXY>},
+        {P::Boot, "dataDir/screen/eng_tex/z_btn.bti", F::Texture, buttonTexture<kButtonZ>},
         // The application object: the loading screen's banner, the game parameters, the effect
         // bundles and the English language resources.
         {P::Boot, "dataDir/intro/korvane.bti", F::Texture, bannerTexture},
@@ -1730,37 +1901,37 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/ufo/ufo0705.mod", F::Model, shipModel},
         {P::Day, "dataDir/objects/ufo/ufo0705.anm", F::AnimationBundle, shipAnimationBundle},
         {P::Day, "dataDir/objects/ufo/ufo0705.bin", F::AnimationList, shipAnimations},
-        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto1.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto2.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto3.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto4.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/soto5.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/soto5.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku1.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku1.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku2.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku2.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku3.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku3.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku4.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku4.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku5.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku5.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku6.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku6.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku7.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku7.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku8.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku8.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku9.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku9.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku10.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku10.anm", F::AnimationBundle, animationBundle},
-        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, workObjectModel},
+        {P::Day, "dataDir/objects/ufoparts/fuzoku11.mod", F::Model, shipPartModel},
         {P::Day, "dataDir/objects/ufoparts/fuzoku11.anm", F::AnimationBundle, animationBundle},
         {P::Day, "dataDir/parms/demo.bin", F::Parameters, demoParameters},
         // The stage banner of the first course, shown before its day.
@@ -1768,8 +1939,8 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/shapes/cursor/marker.mod", F::Model, cursorModel},
         {P::Day, "dataDir/shapes/cursor/cursor.mod", F::Model, cursorModel},
         {P::Day, "dataDir/budls/happas/leaf.mod", F::Model, plantModel},
-        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, plantModel},
-        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, plantModel},
+        {P::Day, "dataDir/budls/happas/bud.mod", F::Model, budModel},
+        {P::Day, "dataDir/budls/happas/flower.mod", F::Model, flowerModel},
 
         // The main game: the gauges' texture, the stage's scene and model, the game core's
         // shadow texture and parameters.
@@ -1887,6 +2058,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/sluice.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/sluice/default.gen", F::Generator, sluiceStageDefaults},
         {P::Day, "dataDir/stages/sluice/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/rock.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/rock/default.gen", F::Generator, rockStageDefaults},
+        {P::Day, "dataDir/stages/rock/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/hazards.ini", F::StageScene, hazardsStageScene},
         {P::Day, "dataDir/courses/hazards/hazards.mod", F::Model, hazardsMapModel},
         {P::Day, "dataDir/stages/hazards/default.gen", F::Generator, partyDefaultStage},

@@ -52,6 +52,7 @@ enum class AssetFormat {
     TekiParameters,      // tekipara/<kind>.bin: an enemy kind's parameter file
     CustomMap,           // a custom map's map.json, read by the game's map loader
     HdModel,             // an HD model file (.ahm) under "Load/Models", read by ambrel::loadAhm
+    SourceModel,         // a model the model maker imports (skinned glTF and FBX figures), beside the game's folder
 };
 
 struct RequiredAsset {
@@ -170,6 +171,8 @@ constexpr const char* kSliderStageScene = "stages/slider.ini";
 // The sluice stage: the day's party and a soft sluice gate of three stages east of the start,
 // which the party breaks with its bare hands.
 constexpr const char* kSluiceStageScene = "stages/sluice.ini";
+// The day's party with the day's hinder rock alone, where the day places it west of the start.
+constexpr const char* kRockStageScene = "stages/rock.ini";
 // The hazards stage: the day's party at its start beside a river (water ground) east of it.
 constexpr const char* kHazardsStageScene = "stages/hazards.ini";
 constexpr const char* kHazardsStageMap = "courses/hazards/hazards.mod";

@@ -55,6 +55,7 @@ void GuiFixture::applyInput(ImGuiContext* context, ImGuiContextHook* hook) {
     const auto down = [&](ImGuiCompat::Key key) { return self.keys_[static_cast<int>(key)]; };
     io.KeyCtrl = down(ImGuiCompat::Key::LeftCtrl) || down(ImGuiCompat::Key::RightCtrl);
     io.KeyShift = down(ImGuiCompat::Key::LeftShift) || down(ImGuiCompat::Key::RightShift);
+    io.KeyAlt = down(ImGuiCompat::Key::LeftAlt) || down(ImGuiCompat::Key::RightAlt);
 }
 
 void GuiFixture::setDisplaySize(int width, int height) {

@@ -38,7 +38,7 @@ protected:
     void moveMouse(ImVec2 position) { mouse_ = position; }
     void setMouseDown(bool down) { mouseDown_ = down; }
     void setRightMouseDown(bool down) { rightMouseDown_ = down; }
-    // The control and shift keys also set the modifier flags, as the SDL backend does.
+    // The control, shift and alt keys also set the modifier flags, as the SDL backend does.
     void setKeyDown(ImGuiCompat::Key key, bool down) { keys_[static_cast<int>(key)] = down; }
     // The size of the frames from the next one on (and of the screenshots); kWidth × kHeight at first.
     void setDisplaySize(int width, int height);

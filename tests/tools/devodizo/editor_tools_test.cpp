@@ -12,8 +12,7 @@
 #include "maplib/document/map_doc.h"
 #include "maplib/document/terrain_grid_ops.h"
 #include "maplib/document/text_table.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/terrain_options.h"
 #include "tools/devodizo/toolbar.h"
@@ -23,20 +22,8 @@ namespace {
 
 using Key = ImGuiCompat::Key;
 
-class EditorToolsTest : public GuiFixture {
+class EditorToolsTest : public EditorAppFixture {
 protected:
-    void SetUp() override {
-        GuiFixture::SetUp();
-        env_.set("APPDATA", path("appdata"));
-        env_.set("LOCALAPPDATA", path("local"));
-        setDisplaySize(1600, 900);
-        ambrel::setLanguageSpanish(1);
-        app_.ticks = [this] { return now_; };
-    }
-    void TearDown() override {
-        ambrel::setLanguageSpanish(0);
-        GuiFixture::TearDown();
-    }
     void open(const ambrel::MapDoc& map) {
         app_.doc.reset(map, path("map/map.json"));
         app_.screen = 3;
@@ -102,12 +89,8 @@ protected:
         return map;
     }
 
-    ambrel::test::ScopedEnv env_;
     // A named empty map: the cross compiler warns falsely about a temporary's strings.
     const ambrel::MapDoc emptyMap_{};
-    std::uint64_t now_ = 1000;
-    App app_;
-    std::function<void()> ui_ = [this] { app_.frame(); };
 };
 
 TEST_F(EditorToolsTest, TerrainToolMakesTheFlatGroundAGridOnce) {

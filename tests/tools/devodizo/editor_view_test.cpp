@@ -68,13 +68,15 @@ protected:
         ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
         std::string error;
         ASSERT_TRUE(app_.init(file, error)) << error;
-        for (int i = 0; i < 3000 && app_.screen != 3; ++i) {
+        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (app_.screen != 3 && std::chrono::steady_clock::now() < until) {
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(app_.screen, 3);
-        for (int i = 0; i < 3000 && app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount);
-             ++i) {
+        while (app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount) &&
+               std::chrono::steady_clock::now() < until) {
             step();
         }
         ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
@@ -118,9 +120,10 @@ TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStays
     // The framed map's ground lies across the middle of the image, over a transparent background.
     const int width = app_.viewTarget.width;
     const int height = app_.viewTarget.height;
-    // Between the toolbar (92) and the tool options (328), the tool row (94) and the status bar (30).
-    EXPECT_EQ(width, 800 - 92 - 328);
-    EXPECT_EQ(height, 600 - 94 - 30);
+    // Between the toolbox (60) and the side panel (clamped to leave the view 420), the top bar (64)
+    // with the tool row (46) and the status bar (30).
+    EXPECT_EQ(width, 420);
+    EXPECT_EQ(height, 600 - 64 - 46 - 30);
     EXPECT_FLOAT_EQ(app_.viewAspect(), static_cast<float>(width) / static_cast<float>(height));
     int ground = 0;
     int samples = 0;
@@ -330,6 +333,97 @@ TEST_F(EditorViewTest, PressesInTheViewPlaceThingsPickThemAndDrawWalls) {
     EXPECT_DOUBLE_EQ(wall.height, app_.wallHeight);
     ASSERT_EQ(app_.doc.selection.size(), 1u);
     EXPECT_EQ(app_.doc.selection[0].kind, 10u);
+}
+
+TEST_F(EditorViewTest, TheBrushOutlineADraggedWallAndThePlaceGhostFollowThePointer) {
+    openCompiled(emptyMap());
+    app_.tutorialStep = -1;
+    app_.camera.topView = true;
+    app_.camera.orthoHalfHeight = 600.0f;
+    step();
+    // Top view: world units to pixels, +x to the right and +z down the image.
+    const float scale = static_cast<float>(app_.viewTarget.height) / 1200.0f;
+    const auto screenAt = [&](float x, float z) {
+        return ImVec2(app_.viewRect.x + app_.viewRect.z / 2.0f + x * scale,
+                      app_.viewRect.y + app_.viewRect.w / 2.0f + z * scale);
+    };
+    const auto imageAt = [&](float x, float z) {
+        return pixel(app_.viewTarget.width / 2 + static_cast<int>(std::lround(x * scale)),
+                     app_.viewTarget.height / 2 - static_cast<int>(std::lround(z * scale)));
+    };
+    const auto yellowNear = [&](float x, float z) {
+        for (int d = -2; d <= 2; ++d) {
+            const Rgba c = imageAt(x + static_cast<float>(d) / scale, z);
+            if (c.r > 240 && c.g > 195 && c.g < 235 && c.b < 80) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(app_.selectTool(kToolRelief));
+    app_.brushSize = 100.0f;
+    moveMouse(screenAt(200.0f, 0.0f));
+    step();
+    step();
+    ASSERT_TRUE(app_.brushHover);
+    EXPECT_TRUE(yellowNear(300.0f, 0.0f));
+    EXPECT_TRUE(yellowNear(100.0f, 0.0f));
+    EXPECT_FALSE(yellowNear(200.0f, 0.0f));
+    // The scene is drawn before the tools take the frame's pointer: it shows the last frame's.
+    app_.tool = kToolMove;
+    step();
+    step();
+    EXPECT_FALSE(yellowNear(300.0f, 0.0f));
+
+    app_.tool = kToolWalls;
+    step();
+    const Rgba bare = imageAt(0.0f, -300.0f);
+    moveMouse(screenAt(-300.0f, -300.0f));
+    step();
+    setMouseDown(true);
+    step();
+    moveMouse(screenAt(300.0f, -300.0f));
+    step();
+    step();
+    ASSERT_TRUE(app_.wallDragging);
+    const Rgba dragged = imageAt(0.0f, -300.0f);
+    EXPECT_GT(std::abs(dragged.r - bare.r) + std::abs(dragged.g - bare.g) + std::abs(dragged.b - bare.b), 60)
+        << bare << " " << dragged;
+    EXPECT_TRUE(app_.doc.doc.walls.empty());
+    setMouseDown(false);
+    step();
+    EXPECT_EQ(app_.doc.doc.walls.size(), 1u);
+
+    // The Place tool's ghost of a thing without a model: a translucent yellow post under the pointer.
+    app_.tool = kToolPlace;
+    app_.place = PlaceItem{9, kMissingProp, ""};
+    const Rgba ground = imageAt(-200.0f, 200.0f);
+    moveMouse(screenAt(-200.0f, 200.0f));
+    step();
+    step();
+    ASSERT_TRUE(app_.placeHover);
+    const Rgba ghost = imageAt(-200.0f, 200.0f);
+    EXPECT_GT(ghost.g - ground.g, 40) << ground << " " << ghost;
+    EXPECT_EQ(app_.doc.doc.props.size(), 0u);
+}
+
+TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
+    openCompiled(emptyMap());
+    ASSERT_FALSE(app_.collisionTriangles.empty());
+    EXPECT_EQ(app_.collisionTriangles.size() % 3, 0u);
+    std::vector<Rgba> bare;
+    step();
+    for (int y = 0; y < app_.viewTarget.height; y += 20)
+        for (int x = 0; x < app_.viewTarget.width; x += 20) bare.push_back(pixel(x, y));
+    app_.showCollision = true;
+    step();
+    int redder = 0;
+    int i = 0;
+    for (int y = 0; y < app_.viewTarget.height; y += 20)
+        for (int x = 0; x < app_.viewTarget.width; x += 20, ++i) {
+            const Rgba c = pixel(x, y);
+            if (c.r - c.g > bare[static_cast<std::size_t>(i)].r - bare[static_cast<std::size_t>(i)].g + 5) ++redder;
+        }
+    // The ground covers about half the image.
+    EXPECT_GT(redder, i / 4) << redder << " of " << i;
 }
 
 }  // namespace

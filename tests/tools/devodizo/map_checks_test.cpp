@@ -15,16 +15,13 @@
 
 #include "maplib/document/catalogues.h"
 #include "maplib/document/text_table.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/edit_rules.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am::test {
 namespace {
-
-using ambrel::test::ScopedEnv;
 
 // A flat symmetric VS map that passes: one ship piece and one pellet.
 ambrel::MapDoc passingMap() {
@@ -34,23 +31,15 @@ ambrel::MapDoc passingMap() {
     return map;
 }
 
-class MapChecksTest : public GuiFixture {
+class MapChecksTest : public EditorAppFixture {
 protected:
     void SetUp() override {
-        GuiFixture::SetUp();
-        env_.set("APPDATA", path("appdata"));
-        env_.set("LOCALAPPDATA", path("local"));
-        setDisplaySize(1600, 900);
-        ambrel::setLanguageSpanish(1);
-        app_.ticks = [this] { return now_; };
+        EditorAppFixture::SetUp();
+        now_ = 5000;
         app_.screen = 3;
         // No background compile: the tests set the last compile's result themselves.
         app_.lastCompileTime = std::numeric_limits<double>::infinity();
         load(passingMap());
-    }
-    void TearDown() override {
-        ambrel::setLanguageSpanish(0);
-        GuiFixture::TearDown();
     }
     void load(const ambrel::MapDoc& map) { app_.doc.reset(map, {}); }
     std::vector<std::string> texts() const {
@@ -68,10 +57,6 @@ protected:
         app_.previewResult.routes.links = std::move(links);
     }
 
-    ScopedEnv env_;
-    std::uint64_t now_ = 5000;
-    App app_;
-    std::function<void()> ui_ = [this] { app_.frame(); };
     // The ready button alone: the editor's frame asks for a compile, which these tests make by hand.
     std::function<void()> readyUi_ = [this] {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));

@@ -239,6 +239,21 @@ TEST_F(ModelImportTest, ABuiltModelComesBackWithItsPartsAndTheStandardHierarchy)
     EXPECT_EQ(model.materials[1].texture.pixels.size(), 200u);
 }
 
+TEST_F(ModelImportTest, TheElevenStandardNamesTakeTheirParentsAndTheLastOfANameStandsForIt) {
+    std::vector<ambrel::AhmBone> bones;
+    for (const char* name : {"llegjnt", "rlegjnt", "legcentre", "lhandjnt", "rhandjnt", "happajnt3", "happajnt2",
+                             "happajnt1", "headjnt", "sebonjnt", "kosinull", "sebonjnt"})
+        bones.push_back(bone(name, 0, 0, 0));
+    writeBytes(path("model.ahm"), ambrel::ahmImage(bones, {part(3, 0, 0, 0)}));
+    ImpModel model;
+    std::string error;
+    ASSERT_TRUE(mm::importModel(path("model.ahm"), model, error)) << error;
+    std::vector<std::int32_t> parents;
+    for (const mm::ImpBone& b : model.bones) parents.push_back(b.parent);
+    // Both sebonjnt bones hang from kosinull; the hands and the head from the second sebonjnt.
+    EXPECT_EQ(parents, (std::vector<std::int32_t>{2, 2, 10, 11, 11, 6, 7, 8, 11, 10, -1, 10}));
+}
+
 TEST_F(ModelImportTest, ABuiltModelThatCannotBeReadSaysWhy) {
     std::vector<std::uint8_t> good = ambrel::ahmImage({bone("kosinull", 0, 0, 0)}, {part(3, 0, 0, 0)});
     std::vector<std::uint8_t> version = good;

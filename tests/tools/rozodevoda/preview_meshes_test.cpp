@@ -4,11 +4,13 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "tests/support/gl_test_context.h"
 #include "tools/devodizo/gl_functions.h"
 #include "tools/rozodevoda/app/app.h"
+#include "tools/rozodevoda/import/texture_load.h"
 
 namespace mm {
 namespace {
@@ -158,6 +160,44 @@ TEST_F(PreviewMeshesTest, TheReferenceAndTheStemTopsFollowTheTargetTheDisplayAnd
     }
 }
 
+TEST_F(PreviewMeshesTest, TheGameMaterialsColourBytesScaleTheReferenceAndTheStemTops) {
+    // Material 0's word holds (200, 100, 50); material 1 has none and counts as white.
+    RefModel& reference = app_.reference;
+    reference.verts = triangle({0.5f, 1.0f, 1.0f, 1.0f});
+    const std::vector<ImpVertex> second = triangle({0.5f, 1.0f, 1.0f, 1.0f}, 3.0f);
+    reference.verts.insert(reference.verts.end(), second.begin(), second.end());
+    for (ImpVertex& v : reference.verts) v.joints = {0, 0, 0, 0};
+    reference.triMaterial = {0, 1};
+    reference.materialWords = {static_cast<std::int32_t>(0xC86432FFu)};
+    LeafModel& leaf = app_.tipModels[0];
+    leaf.verts = triangle({1.0f, 0.5f, 1.0f, 1.0f});
+    leaf.triMaterial = {0};
+    leaf.materialWords = reference.materialWords;
+    app_.referenceMode = 2;
+    struct Case {
+        int target;
+        std::array<float, 3> coloured;  // the reference's first material
+    };
+    const Case cases[] = {
+        {kTargetCaptain, {0.5f * 200 / 255, 100.0f / 255, 50.0f / 255}},
+        {3, {0.0f, 20.0f / 255, 50.0f / 255}},                       // 100 × 0.2 and 50 × 1
+        {kTargetAllBudlets, {0.5f * 200 / 255, 12.0f / 255, 0.0f}},  // 100 × 0.12, cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        app_.target = c.target;
+        app_.updatePreviewMeshes();
+        ASSERT_EQ(app_.referenceMesh.vertices.size(), 6u);
+        expectColour(app_.referenceMesh.vertices[0], {c.coloured[0], c.coloured[1], c.coloured[2], 1.0f});
+        const std::array<float, 3> tint = app_.targetColour();
+        expectColour(app_.referenceMesh.vertices[3],
+                     {0.5f * std::trunc(255 * tint[0]) / 255, std::trunc(255 * tint[1]) / 255,
+                      std::trunc(255 * tint[2]) / 255, 1.0f});
+    }
+    ASSERT_EQ(app_.tipMesh.vertices.size(), 3u);  // the reference's, untinted
+    expectColour(app_.tipMesh.vertices[0], {200.0f / 255, 0.5f * 100 / 255, 50.0f / 255, 1.0f});
+}
+
 TEST_F(PreviewMeshesTest, BeforeTheGameIsFoundTheViewShowsItsEmptyBackground) {
     std::string error;
     ASSERT_TRUE(createPreviewShader(app_.preview, error)) << error;
@@ -178,6 +218,44 @@ TEST_F(PreviewMeshesTest, BeforeTheGameIsFoundTheViewShowsItsEmptyBackground) {
     const ambrel::test::Rgba centre = gl_->readPixel(32, 24);
     am::gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_TRUE(ambrel::test::nearColor(centre, {27, 31, 32, 255})) << centre;
+}
+
+TEST_F(PreviewMeshesTest, ThePortraitIsTheModelAsPlacedOnATransparentPictureAndTheSameEachTime) {
+    std::string error;
+    ASSERT_TRUE(createPreviewShader(app_.preview, error)) << error;
+    app_.model.materials.resize(1);
+    app_.model.materials[0].baseColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    // A square of two triangles, 2 across, facing the portrait's camera side.
+    const float corners[6][2] = {{-1, 0}, {1, 0}, {1, 2}, {-1, 0}, {1, 2}, {-1, 2}};
+    for (const auto& c : corners) {
+        ImpVertex v;
+        v.pos = {c[0], c[1], 0.0f};
+        v.normal = {0, 0, 1};
+        v.color = {1.0f, 0.5f, 0.0f, 1.0f};
+        app_.fit.verts.push_back(v);
+    }
+    app_.fit.triMaterial = {0, 0};
+    app_.triangleOrder = {0, 1};
+    app_.fit.boundsMin = {-1, 0, 0};
+    app_.fit.boundsMax = {1, 2, 0};
+    app_.camera.yaw = 2.0f;  // the view's camera and display play no part
+    app_.showWeights = true;
+
+    std::vector<std::uint8_t> first = {1, 2, 3};
+    ASSERT_TRUE(app_.renderPortrait(first));
+    std::vector<std::uint8_t> second;
+    ASSERT_TRUE(app_.renderPortrait(second));
+    EXPECT_EQ(first, second);
+    ASSERT_GT(first.size(), 8u);
+    EXPECT_EQ(first[1], 'P');
+    const RgbaImage picture = decodeTextureImage(first.data(), first.size());
+    ASSERT_EQ(picture.width, 256);
+    ASSERT_EQ(picture.height, 256);
+    EXPECT_EQ(picture.pixels[3], 0);  // the corner is transparent
+    const std::size_t centre = (128u * 256u + 128u) * 4u;
+    EXPECT_EQ(picture.pixels[centre + 3], 255);
+    EXPECT_GT(picture.pixels[centre], picture.pixels[centre + 2]);  // orange, not the weight colours
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "ambrel_rozodevoda_portrait.png"));
 }
 
 }  // namespace

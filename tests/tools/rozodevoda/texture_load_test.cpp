@@ -99,4 +99,21 @@ TEST_F(FbxTextureTest, AMissingTextureLeavesOneNotePerFileName) {
     EXPECT_TRUE(sources.empty());
 }
 
+TEST_F(FbxTextureTest, NamesThatLeaveTheModelsFolderAreNeverRead) {
+    // A downloaded model naming the user's files: absolute, or stepping out of its folder.
+    const std::vector<std::uint8_t> png = ambrel::test::pngImage(2, 2, pixels2x2());
+    writeBytes(path("secret/key.png"), png);
+    const std::string absolute = path("secret/key.png");
+    const mm::FbxTextureRef refs[] = {
+        {{}, absolute, "", ""}, {{}, "", "../secret/key.png", ""}, {{}, "", "", "..\\secret\\key.png"}};
+    for (const mm::FbxTextureRef& ref : refs) EXPECT_TRUE(mm::loadFbxTexture(&ref, folder(), notes, sources).empty());
+    EXPECT_TRUE(sources.empty());
+    EXPECT_EQ(notes, "missing texture: key.png\n");
+    // The last component of such a name still finds the copy beside the model.
+    writeBytes(folder() / "key.png", png);
+    EXPECT_EQ(mm::loadFbxTexture(&refs[1], folder(), notes, sources).pixels, pixels2x2());
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(sources[0]), folder() / "key.png");
+}
+
 }  // namespace

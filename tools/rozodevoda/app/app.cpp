@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "maplib/document/text_table.h"
+#include "platform/files.h"
 #include "tools/common/game_finder.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/rozodevoda/fit/model_check.h"
@@ -22,12 +23,13 @@
 namespace mm {
 namespace {
 
-constexpr float kTopBarHeight = 64.0f;
 constexpr double kRefitWhileHeld = 0.2;  // seconds between refits while a marker is dragged
 constexpr std::int32_t kCaptainSimplifyAbove = 40000;
 constexpr std::int32_t kBudletSimplifyAbove = 3000;
 constexpr float kDialogWidth = 420.0f;
 constexpr const char* kStemMaterial = "stem (Budlet)";
+const ImVec4 kErrorColour(0.95f, 0.45f, 0.35f, 1.0f);
+const ImVec4 kGoodColour(0.57f, 0.84f, 0.37f, 1.0f);
 
 struct AnimName {
     const char* key;
@@ -60,19 +62,15 @@ constexpr AnimName kAnimNames[] = {
 constexpr std::array<float, 3> kTints[5] = {
     {1.0f, 1.0f, 1.0f}, {1.0f, 0.12f, 0.0f}, {1.0f, 0.82f, 0.0f}, {0.0f, 0.2f, 1.0f}, {1.0f, 0.12f, 0.0f}};
 
-const char* referenceFile(int target) {
-    switch (target) {
-        case 1:
-        case kTargetAllBudlets:
-            return "budls/redModel.mod";
-        case 2:
-            return "budls/yelModel.mod";
-        case 3:
-            return "budls/bluModel.mod";
-        default:
-            return "budls/nv3Model.mod";
-    }
+}  // namespace
+
+std::string animationDisplayName(const GameAnim& animation) {
+    for (const AnimName& row : kAnimNames)
+        if (animation.shortName == row.key) return isSpanish() ? row.spanish : row.english;
+    return animation.shortName;
 }
+
+namespace {
 
 std::string fileName(const std::string& path, bool withExtension) {
     const std::filesystem::path native = am::pathFromUtf8(path);
@@ -94,6 +92,20 @@ std::string lowerExtension(const std::string& path) {
 const std::chrono::steady_clock::time_point kClockStart = std::chrono::steady_clock::now();
 
 }  // namespace
+
+const char* referenceModelFile(int target) {
+    switch (target) {
+        case 1:
+        case kTargetAllBudlets:
+            return "budls/redModel.mod";
+        case 2:
+            return "budls/yelModel.mod";
+        case 3:
+            return "budls/bluModel.mod";
+        default:
+            return "budls/nv3Model.mod";
+    }
+}
 
 PanelWidths panelWidths(float workWidth) {
     return {std::clamp(0.13f * workWidth, 205.0f, 250.0f), std::clamp(0.22f * workWidth, 350.0f, 430.0f)};
@@ -132,6 +144,30 @@ bool App::init(const std::string& modelPath, std::string& error) {
     return true;
 }
 
+bool beginFixedWindow(const char* name, ImVec2 position, ImVec2 size, ImVec2 padding, ImGuiWindowFlags flags) {
+    ImGui::SetNextWindowPos(position);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    const bool open = ImGui::Begin(name, nullptr,
+                                   flags | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();  // the window keeps the margin it began with
+    return open;
+}
+
+void drawHint(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
+void App::toggleLanguage() {
+    const bool spanish = ambrel::languageSpanish() == 0;
+    ambrel::setLanguageSpanish(spanish ? 1 : 0);
+    config.language = spanish ? "es" : "en";
+    config.save();
+}
+
 void App::setStatus(const std::string& text, bool isError) {
     status = text;
     statusIsError = isError;
@@ -139,7 +175,24 @@ void App::setStatus(const std::string& text, bool isError) {
     std::fprintf(stderr, "[rozodevoda] %s\n", text.c_str());
 }
 
-std::array<float, 3> App::targetColour() const { return kTints[std::clamp(target, 0, kTargetAllBudlets)]; }
+const char* targetName(int target) {
+    switch (target) {
+        case 1:
+            return say("Red Budlet", "Budlet rojo");
+        case 2:
+            return say("Yellow Budlet", "Budlet amarillo");
+        case 3:
+            return say("Blue Budlet", "Budlet azul");
+        case kTargetAllBudlets:
+            return say("All Budlet", "Los tres Budlet");
+        default:
+            return "Vellick";
+    }
+}
+
+std::array<float, 3> targetTint(int target) { return kTints[std::clamp(target, 0, kTargetAllBudlets)]; }
+
+std::array<float, 3> App::targetColour() const { return targetTint(target); }
 
 void App::frame() {
     if (jobFinished()) finishLoad();
@@ -155,45 +208,24 @@ void App::frame() {
     if (refitPending && modelLoaded && (!mouseDown || now - lastRefitTime > kRefitWhileHeld)) refit();
     // The checks never re-run mid-drag: the list would flicker while a dot or slider moves.
     if (checksPending && modelLoaded && !mouseDown) runChecks();
-    drawWorkflow();
+    drawScreens();
     drawBusyOverlay();
     drawGameFolderDialog();
 }
 
-void App::drawWorkflow() {
+void App::drawScreens() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 origin = viewport->WorkPos;
     const ImVec2 size = viewport->WorkSize;
-    const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-    const auto panel = [&](const char* name, ImVec2 pos, ImVec2 extent) {
-        ImGui::SetNextWindowPos(pos);
-        ImGui::SetNextWindowSize(extent);
-        return ImGui::Begin(name, nullptr, fixed);
-    };
     if (showStart) {
-        // The start screen's choices come with their own screen; until then it holds the status.
-        if (panel("##start", origin, size)) ImGui::TextWrapped("%s", status.c_str());
-        ImGui::End();
+        drawStart(size.x, size.y);
         return;
     }
     const PanelWidths widths = panelWidths(size.x);
     const float below = size.y - kTopBarHeight;
-    if (panel("##topbar", origin, ImVec2(size.x, kTopBarHeight))) {
-        if (statusIsError) {
-            ImGui::TextColored(ImVec4(0.95f, 0.45f, 0.35f, 1.0f), "%s", status.c_str());
-        } else {
-            ImGui::TextUnformatted(status.c_str());
-        }
-    }
-    ImGui::End();
-    if (panel("##workflow", ImVec2(origin.x, origin.y + kTopBarHeight), ImVec2(widths.left, below))) {
-    }
-    ImGui::End();
-    if (panel("##steppanel", ImVec2(origin.x + size.x - widths.right, origin.y + kTopBarHeight),
-              ImVec2(widths.right, below))) {
-    }
-    ImGui::End();
+    drawTopBar(size.x);
+    drawWorkflow(origin.x, origin.y + kTopBarHeight, widths.left, below);
+    drawStepPanel(origin.x + size.x - widths.right, origin.y + kTopBarHeight, widths.right, below);
     drawViewport(origin.x + widths.left, origin.y + kTopBarHeight, size.x - widths.left - widths.right, below);
 }
 
@@ -208,8 +240,7 @@ void App::drawBusyOverlay() {
         const int dots = static_cast<int>(static_cast<long long>(ImGui::GetTime() * 3.0) % 4);
         ImGui::Text("%s%s", say("Opening and simplifying the model", "Abriendo y simplificando el modelo"),
                     kDots[dots]);
-        ImGui::TextDisabled("%s",
-                            say("Very detailed models take a moment.", "Los modelos muy detallados tardan un poco."));
+        drawHint(say("Very detailed models take a moment.", "Los modelos muy detallados tardan un poco."));
     }
     ImGui::EndPopup();
 }
@@ -258,7 +289,7 @@ void App::drawGameFolderDialog() {
     ImGui::PopStyleColor();
     if (!status.empty() && statusIsError) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDialogWidth);
-        ImGui::TextColored(ImVec4(0.95f, 0.45f, 0.35f, 1.0f), "%s", status.c_str());
+        ImGui::TextColored(kErrorColour, "%s", status.c_str());
         ImGui::PopTextWrapPos();
     }
     if (ImGui::Button(say("Choose folder…", "Elegir carpeta…"), ImVec2(kDialogWidth, 40.0f)) && chooseGameFolder())
@@ -269,7 +300,7 @@ void App::drawGameFolderDialog() {
 
 void App::openDropped(const std::string& path) {
     if (lowerExtension(path) == ".ambrelchar") {
-        // Installing character packs comes with the installed-characters screens.
+        installPack(path);
         return;
     }
     editId.clear();
@@ -279,7 +310,9 @@ void App::openDropped(const std::string& path) {
     loadModel(path, false);
 }
 
-void App::setTarget(int newTarget) {
+void App::setTarget(int newTarget) { changeTarget(newTarget, true); }
+
+void App::changeTarget(int newTarget, bool mayResimplify) {
     if (newTarget == target || !referenceReady) {
         target = newTarget;
         return;
@@ -291,13 +324,16 @@ void App::setTarget(int newTarget) {
     placement.budletTarget = target != kTargetCaptain;
     if ((old == kTargetCaptain) != (target == kTargetCaptain))
         targetTris = target == kTargetCaptain ? kCaptainTriangles : kBudletTriangles;
+    refreshInstalled();
     if (modelLoaded) {
         ensureStemMaterial();
         autoOrient(model, reference, placement);
         const std::size_t triangles = model.triangleCount();
-        if (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount()) {
+        if (mayResimplify &&
+            (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount())) {
             resimplify();
         } else {
+            uploadModelTextures();
             refit();
         }
     }
@@ -399,7 +435,8 @@ void App::finishLoad() {
     model = std::move(jobResult);
     fullModel = std::move(jobFullModel);
     modelLoaded = true;
-    charName = cutUtf8(fileName(path, false), kCharTextBytes);
+    // A character being edited keeps the name of its record: its model file is only "model".
+    if (editId.empty() && !editingLegacy) charName = cutUtf8(fileName(path, false), kCharTextBytes);
     placement = Placement{};
     placement.useSkeleton = model.hasSkeleton;
     placement.budletTarget = target != kTargetCaptain;
@@ -440,7 +477,7 @@ void App::finishLoad() {
 }
 
 void App::restoreProject() {
-    const std::string text = pendingProject;  // the project file itself comes with its own screen
+    const std::string text = pendingProject.empty() ? readProjectFile() : pendingProject;
     pendingProject.clear();
     try {
         const nlohmann::json project = nlohmann::json::parse(text);
@@ -461,9 +498,14 @@ void App::restoreProject() {
         charName = cutUtf8(project.value("charName", charName), kCharTextBytes);
         charAuthor = cutUtf8(project.value("charAuthor", std::string()), kCharTextBytes);
         const auto markers = project.find("markers");
-        if (placement.markersCustom && markers != project.end() && markers->is_array() && markers->size() == 12) {
-            for (std::size_t k = 0; k < 12; ++k)
-                for (std::size_t c = 0; c < 3; ++c) placement.markers.points[k][c] = (*markers)[k][c].get<float>();
+        if (placement.markersCustom && markers != project.end() && markers->is_array() &&
+            markers->size() == static_cast<std::size_t>(kMarkerCount)) {
+            // Read whole before use: a short or mistyped point stops the restoring with the
+            // markers as they were. `at` checks each point's length, which indexing does not.
+            std::array<Vec3f, kMarkerCount> points{};
+            for (std::size_t k = 0; k < points.size(); ++k)
+                for (std::size_t c = 0; c < 3; ++c) points[k][c] = markers->at(k).at(c).get<float>();
+            placement.markers.points = points;
         } else {
             placement.markers = autoPlaceMarkers(model, reference, placement);
         }
@@ -527,6 +569,8 @@ bool App::loadReference(std::string& error) {
             tipModels[i] = std::move(tip);
     }
     uploadTipTextures();
+    std::string cardError;  // a card that cannot be made is simply not shown
+    renderTargetCards(cardError);
     if (config.assetsDir != assetsFolder) {
         config.assetsDir = assetsFolder;
         config.save();
@@ -543,13 +587,14 @@ bool App::loadReference(std::string& error) {
     for (std::size_t i = 0; i < animations.size(); ++i)
         if (!listed[i]) animOrder.push_back(static_cast<int>(i));
     referenceReady = true;
+    refreshInstalled();
     frameView();
     return true;
 }
 
 bool App::loadTargetReference(std::string& error) {
     RefModel loaded;
-    if (!loadReferenceModel(assetsFolder + "/dataDir", referenceFile(target), loaded, error)) return false;
+    if (!loadReferenceModel(assetsFolder + "/dataDir", referenceModelFile(target), loaded, error)) return false;
     reference = std::move(loaded);
     uploadReferenceTextures();
     return true;

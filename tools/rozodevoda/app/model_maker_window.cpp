@@ -114,54 +114,18 @@ void applyModelMakerStyle(ImGuiStyle& style) {
 }
 
 int runModelMaker(const std::vector<std::string>& args) {
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    am::ToolLook look;
+    look.applyStyle = applyModelMakerStyle;
+    look.fontData = modelFontData();
+    look.fontBytes = modelFontSize();
+    look.fontPixels = kFontPixels;
+    look.glyphRanges = kFontRanges;
+    am::ToolWindow tool;
+    if (!am::openToolWindow("Ambrel Model Maker", kWindowWidth, kWindowHeight, "OpenGL 3.3 is required: %s\n", look,
+                            tool))
         return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(
-        "Ambrel Model Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr || !am::loadGl()) {
-        std::fprintf(stderr, "OpenGL 3.3 is required: %s\n", SDL_GetError());
-        if (context != nullptr) SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(1);
+    SDL_Window* window = tool.window;
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    ImGui::StyleColorsDark();
-    applyModelMakerStyle(ImGui::GetStyle());
-    if (modelFontSize() > 0) {
-        ImFontConfig font;
-        font.FontDataOwnedByAtlas = false;  // the bytes stay in the program
-        io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(modelFontData()), static_cast<int>(modelFontSize()),
-                                       kFontPixels, &font, kFontRanges);
-    } else {
-        ImFontConfig font;
-        font.SizePixels = kFontPixels;
-        io.Fonts->AddFontDefault(&font);
-    }
-    ImGui_ImplSDL2_InitForOpenGL(window, context);
-    ImGui_ImplOpenGL3_Init("#version 330");
 
     const char* screenshot = std::getenv("AMBREL_ROZODEVODA_SCREENSHOT");
     const std::uint64_t deadline =
@@ -216,12 +180,7 @@ int runModelMaker(const std::vector<std::string>& args) {
             SDL_GL_SwapWindow(window);
         }
     }
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    am::closeToolWindow(tool);
     return exitCode;
 }
 

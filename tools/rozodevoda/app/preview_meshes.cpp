@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/devodizo/camera.h"
 #include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/preview_textures.h"
 #include "tools/rozodevoda/app/app.h"
@@ -17,9 +18,12 @@ constexpr std::array<float, 3> kWeightColours[kGameJoints] = {
     {0.75f, 0.4f, 0.9f},  {0.75f, 0.4f, 0.9f},  {0.75f, 0.4f, 0.9f},   {0.3f, 0.55f, 0.95f},
     {0.95f, 0.35f, 0.3f}, {0.5f, 0.5f, 0.5f},   {0.3f, 0.85f, 0.85f},  {0.97f, 0.6f, 0.2f},
 };
-constexpr std::array<float, 3> kTargetTints[5] = {
-    {1.0f, 1.0f, 1.0f}, {1.0f, 0.12f, 0.0f}, {1.0f, 0.82f, 0.0f}, {0.0f, 0.2f, 1.0f}, {1.0f, 0.12f, 0.0f}};
 constexpr float kBesideGap = 3.0f;
+constexpr int kCardPixels = 384;
+constexpr float kCardFov = 0.58f;  // vertical, radians
+constexpr float kCardYaw = 0.2f;
+constexpr float kCardPitch = 0.04f;
+constexpr float kCardMargin = 0.12f;  // of the model's size, beyond the distance that fits it
 
 // A unit normal, (0, 1, 0) when it has no length.
 Vec3f unitNormal(const Vec3f& n) {
@@ -77,6 +81,13 @@ void deleteTextures(std::vector<unsigned int>& names) {
     names.clear();
 }
 
+void deleteCards(std::array<unsigned int, kTargetCards>& names) {
+    for (unsigned int& name : names) {
+        if (name != 0) glDeleteTextures(1, &name);
+        name = 0;
+    }
+}
+
 // One repeating texture per item, 0 for an item without a picture.
 template <class Items, class Picture>
 void replaceTextures(std::vector<unsigned int>& names, const Items& items, Picture picture) {
@@ -100,7 +111,7 @@ void App::updatePreviewMeshes() {
     for (std::size_t j = 0; j < kGameJoints; ++j)
         skinning[j] = ambrel::mulMtx(posed[j], inverse(reference.jointMatrices[j]));
     const float dx = referenceMode == 1 && modelLoaded ? fit.boundsMin[0] - reference.boundsMax[0] - kBesideGap : 0.0f;
-    const std::array<float, 3> tint = kTargetTints[std::clamp(target, 0, kTargetAllBudlets)];
+    const std::array<float, 3> tint = targetColour();
 
     referenceMesh.vertices.clear();
     referenceMesh.ranges.clear();
@@ -110,8 +121,9 @@ void App::updatePreviewMeshes() {
             const std::int32_t m = reference.triMaterial[t];
             startRange(referenceMesh, t == 0, m, t > 0 ? reference.triMaterial[t - 1] : -1,
                        textureAt(referenceTextures, m), false);
-            // The game's materials carry no colour of their own here: the target's tint alone.
-            std::array<float, 3> bytes{255.0f, 255.0f, 255.0f};
+            const std::array<std::uint8_t, 3> own = materialColourBytes(reference.materialWords, m);
+            std::array<float, 3> bytes{};
+            for (std::size_t c = 0; c < 3; ++c) bytes[c] = static_cast<float>(own[c]);
             if (target != kTargetCaptain)
                 for (std::size_t c = 0; c < 3; ++c) bytes[c] = std::trunc(bytes[c] * tint[c]);
             for (std::size_t k = 0; k < 3; ++k) {
@@ -133,8 +145,9 @@ void App::updatePreviewMeshes() {
     tipMesh.vertices.clear();
     tipMesh.ranges.clear();
     if (target != kTargetCaptain && referenceMode != 0) appendTipMesh(tipMesh, posed[6], dx, {1.0f, 1.0f, 1.0f});
+    posedBones.clear();
     if (modelLoaded && !fit.verts.empty()) {
-        std::vector<ambrel::Mtx34> bones;
+        std::vector<ambrel::Mtx34>& bones = posedBones;
         if (animating) {
             poseModel(reference, fit.jointPos, posed, bones);
             buildModelMesh(modelMesh, &bones, false, showWeights);
@@ -212,13 +225,16 @@ void App::appendTipMesh(GpuMesh& mesh, const ambrel::Mtx34& joint, float xOffset
         const std::int32_t m = tip.triMaterial[t];
         startRange(mesh, t == 0 || mesh.ranges.empty(), m, t > 0 ? tip.triMaterial[t - 1] : -1,
                    textureAt(tipTextures[kind], m), false);
+        const std::array<std::uint8_t, 3> bytes = materialColourBytes(tip.materialWords, m);
+        std::array<float, 4> multiplier{1.0f, 1.0f, 1.0f, 1.0f};
+        for (std::size_t c = 0; c < 3; ++c) multiplier[c] = static_cast<float>(bytes[c]) / 255.0f * colour[c];
         for (std::size_t k = 0; k < 3; ++k) {
             const ImpVertex& v = tip.verts[3 * t + k];
             Vec3f position = transformPoint(joint, v.pos);
             position[0] += xOffset;
             mesh.vertices.push_back(
                 gpuVertex(position, unitNormal(transformDir(joint, v.normal)), v,
-                          {v.color[0] * colour[0], v.color[1] * colour[1], v.color[2] * colour[2], 1.0f}));
+                          {v.color[0] * multiplier[0], v.color[1] * multiplier[1], v.color[2] * multiplier[2], 1.0f}));
         }
         closeRange(mesh);
     }
@@ -239,8 +255,61 @@ void App::uploadTipTextures() {
     for (std::size_t k = 0; k < tipModels.size(); ++k) replaceTextures(tipTextures[k], tipModels[k].textures, itself);
 }
 
+bool App::renderTargetCards(std::string& error) {
+    deleteCards(cardTextures);
+    if (!previewBuilt()) return false;  // a window-less run draws no pictures
+    std::array<RefModel, kTargetCards> models;
+    for (int card = 0; card < kTargetCards; ++card)
+        if (!loadReferenceModel(assetsFolder + "/dataDir", referenceModelFile(card),
+                                models[static_cast<std::size_t>(card)], error))
+            return false;
+    for (int card = 0; card < kTargetCards; ++card)
+        renderCardPicture(*this, card, models[static_cast<std::size_t>(card)], targetTint(card));
+    return std::all_of(cardTextures.begin(), cardTextures.end(), [](unsigned int name) { return name != 0; });
+}
+
+void renderCardPicture(App& app, int card, const RefModel& model, const std::array<float, 3>& tint) {
+    std::vector<unsigned int> textures;
+    replaceTextures(textures, model.textures, itself);
+    GpuMesh mesh;
+    const std::size_t triangles = std::min(model.verts.size() / 3, model.triMaterial.size());
+    Vec3f low{0.0f, 0.0f, 0.0f};
+    Vec3f high{0.0f, 0.0f, 0.0f};
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::int32_t m = model.triMaterial[t];
+        startRange(mesh, t == 0, m, t > 0 ? model.triMaterial[t - 1] : -1, textureAt(textures, m), false);
+        const std::array<std::uint8_t, 3> bytes = materialColourBytes(model.materialWords, m);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const ImpVertex& v = model.verts[3 * t + k];
+            std::array<float, 4> colour = v.color;
+            for (std::size_t c = 0; c < 3; ++c) colour[c] *= static_cast<float>(bytes[c]) / 255.0f * tint[c];
+            mesh.vertices.push_back(gpuVertex(v.pos, v.normal, v, colour));
+            for (std::size_t c = 0; c < 3; ++c) {
+                low[c] = t == 0 && k == 0 ? v.pos[c] : std::min(low[c], v.pos[c]);
+                high[c] = t == 0 && k == 0 ? v.pos[c] : std::max(high[c], v.pos[c]);
+            }
+        }
+        closeRange(mesh);
+    }
+    mesh.upload();
+    OrbitCamera camera;
+    camera.target = scaled(add(low, high), 0.5f);
+    const float size = std::max({1.0f, high[1] - low[1], high[0] - low[0], high[2] - low[2]});
+    camera.yaw = kCardYaw;
+    camera.pitch = kCardPitch;
+    camera.fov = kCardFov;
+    camera.distance = size * (kCardFov / std::tan(kCardFov / 2.0f) + kCardMargin);
+    const Mat4f viewProj = am::mat4Mul(orbitProjection(camera, 1.0f), orbitView(camera));
+    RgbaImage picture;
+    if (app.preview.renderToImage(kCardPixels, kCardPixels, viewProj, mesh, picture))
+        app.cardTextures[static_cast<std::size_t>(card)] = am::uploadImageTexture(picture, false);
+    deleteTextures(textures);
+    mesh.release();
+}
+
 void App::releasePreview() {
     if (!previewBuilt()) return;
+    deleteCards(cardTextures);
     deleteTextures(modelTextures);
     deleteTextures(referenceTextures);
     for (std::vector<unsigned int>& names : tipTextures) deleteTextures(names);

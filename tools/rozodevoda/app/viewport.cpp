@@ -41,14 +41,9 @@ std::vector<Vec3f> groundGrid(float floor) {
 }  // namespace
 
 void App::drawViewport(float x, float y, float width, float height) {
-    ImGui::SetNextWindowPos(ImVec2(x, y));
-    ImGui::SetNextWindowSize(ImVec2(width, height));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const bool open = ImGui::Begin("##view", nullptr,
-                                   ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
-    ImGui::PopStyleVar();
+    const bool open = beginFixedWindow(
+        "##view", ImVec2(x, y), ImVec2(width, height), ImVec2(0, 0),
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBringToFrontOnFocus);
     if (!open) {
         ImGui::End();
         return;
@@ -60,9 +55,10 @@ void App::drawViewport(float x, float y, float width, float height) {
     const bool drawing = previewBuilt();
     if (drawing) preview.resize(static_cast<int>(viewSize[0]), static_cast<int>(viewSize[1]));
 
+    // The camera's matrix also places the skeleton dots, drawn or not.
+    if (referenceReady) viewProj = am::mat4Mul(orbitProjection(camera, viewSize[0] / viewSize[1]), orbitView(camera));
     if (drawing && referenceReady) {
         updatePreviewMeshes();
-        viewProj = am::mat4Mul(orbitProjection(camera, viewSize[0] / viewSize[1]), orbitView(camera));
         preview.begin(viewProj);
         preview.drawLines(groundGrid(reference.boundsMin[1]), kGridColour);
         if (referenceMode == 1 || (referenceMode == 2 && !modelLoaded)) preview.drawMesh(referenceMesh, true, 1.0f);
@@ -84,7 +80,11 @@ void App::drawViewport(float x, float y, float width, float height) {
         ImGui::Dummy(size);
     }
     const bool hovered = ImGui::IsItemHovered();
-    hoverMarker = -1;  // the skeleton dots come with their own overlay
+    if (modelLoaded && referenceReady) {
+        drawMarkers(posedBones);
+    } else {
+        hoverMarker = -1;
+    }
 
     const ImGuiIO& io = ImGui::GetIO();
     if (hovered) {
@@ -106,6 +106,7 @@ void App::drawViewport(float x, float y, float width, float height) {
                          ImGui::IsMouseDown(ImGuiMouseButton_Middle);
     bool moveCamera = true;
     if (anyDown && dragMarker >= 0) {
+        dragMarkerTo({io.MousePos.x, io.MousePos.y});
         moveCamera = false;  // the dot follows the mouse instead
     } else if (anyDown && orbiting) {
         camera.yaw -= kTurnPerPixel * io.MouseDelta.x;
@@ -147,10 +148,8 @@ void App::drawViewport(float x, float y, float width, float height) {
             IM_COL32(240, 230, 190, 230), hint);
     } else {
         ImGui::SetCursorScreenPos(ImVec2(viewPos[0] + 12.0f, viewPos[1] + viewSize[1] - 30.0f));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-        ImGui::TextWrapped("%s", say("Left/right drag: orbit · Shift or middle: pan · Wheel: zoom",
-                                     "Izq./der.: girar · Mayús o rueda pulsada: mover · Rueda: acercar"));
-        ImGui::PopStyleColor();
+        drawHint(say("Left/right drag: orbit · Shift or middle: pan · Wheel: zoom",
+                     "Izq./der.: girar · Mayús o rueda pulsada: mover · Rueda: acercar"));
     }
     ImGui::End();
 }

@@ -75,6 +75,14 @@ std::optional<std::string> gameJointName(int index) {
     return std::string(kJointNames[index]);
 }
 
+std::array<std::uint8_t, 3> materialColourBytes(const std::vector<std::int32_t>& words, std::int32_t material) {
+    if (!validIndex(material, words)) return {255, 255, 255};
+    // The word holds the bytes in file order: red, green, blue, alpha.
+    const auto word = static_cast<std::uint32_t>(words[static_cast<std::size_t>(material)]);
+    return {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
+            static_cast<std::uint8_t>(word >> 8)};
+}
+
 bool loadReferenceModel(const std::string& dataDir, const std::string& name, RefModel& out, std::string& error) {
     ambrel::Model model;
     std::string readError;

@@ -44,6 +44,10 @@ struct LeafModel {
 bool loadReferenceModel(const std::string& dataDir, const std::string& name, RefModel& out, std::string& error);
 bool loadLeafModel(const std::string& path, LeafModel& out, std::string& error);
 
+// Material `material`'s colour bytes (red, green, blue) from its word; 255 each when the
+// material has no word.
+std::array<std::uint8_t, 3> materialColourBytes(const std::vector<std::int32_t>& words, std::int32_t material);
+
 // The weighted centre of the reference vertices joint `joint` moves; its bind position when none.
 Vec3f jointCentre(const RefModel& model, int joint);
 

@@ -23,14 +23,15 @@ bool importModel(const std::string& path, ImpModel& model, std::string& error) {
     model = ImpModel{};
     model.path = path;
     const std::string extension = lowerExtension(path);
+    if (extension == ".gltf" || extension == ".glb" || extension == ".vrm") return importGltf(path, model, error);
     if (extension == ".obj") return importObj(path, model, error);
+    if (extension == ".fbx") return importFbx(path, model, error);
     if (extension == ".ahm") return importAhm(path, model, error);
     if (extension == ".dae" || extension == ".blend" || extension == ".pmx" || extension == ".3ds") {
         error = say("DAE/BLEND/PMX: open it in Blender and use File > Export > glTF 2.0 (.glb)",
                     "DAE/BLEND/PMX: ábrelo en Blender y usa Archivo > Exportar > glTF 2.0 (.glb)");
         return false;
     }
-    // glTF and FBX have no importer in this build yet.
     error = say("unknown format (use .glb, .gltf, .vrm, .fbx or .obj)",
                 "formato desconocido (usa .glb, .gltf, .vrm, .fbx u .obj)");
     return false;

@@ -40,6 +40,22 @@ std::string lastComponent(const std::string& name) {
 
 }  // namespace
 
+bool nameInsideFolder(const std::string& name, std::filesystem::path& relative) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t cut = name.find_first_of("/\\", start);
+        const std::size_t end = cut == std::string::npos ? name.size() : cut;
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    const auto path = ambrel::paths::pathFromUtf8(name);
+    if (!path || path->has_root_name() || path->has_root_directory()) return false;
+    relative = *path;
+    return true;
+}
+
 RgbaImage loadFbxTexture(const FbxTextureRef* texture, const std::filesystem::path& modelFolder, std::string& notes,
                          std::vector<std::string>& sourceFiles) {
     if (texture == nullptr) return RgbaImage{};
@@ -49,13 +65,14 @@ RgbaImage loadFbxTexture(const FbxTextureRef* texture, const std::filesystem::pa
         if (name->empty()) continue;
         std::string slashed = *name;
         std::replace(slashed.begin(), slashed.end(), '\\', '/');
-        const auto asPath = ambrel::paths::pathFromUtf8(slashed);
-        const auto last = ambrel::paths::pathFromUtf8(lastComponent(slashed));
-        if (!asPath || !last) continue;
-        candidates.push_back(*asPath);
-        candidates.push_back(modelFolder / *asPath);
-        candidates.push_back(modelFolder / *last);
-        candidates.push_back(modelFolder / "textures" / *last);
+        // The name as it stands and beside the model only when it stays inside the folder; its
+        // last component always does (unless it is a step out).
+        std::filesystem::path relative, last;
+        if (nameInsideFolder(slashed, relative)) candidates.push_back(modelFolder / relative);
+        if (nameInsideFolder(lastComponent(slashed), last)) {
+            candidates.push_back(modelFolder / last);
+            candidates.push_back(modelFolder / "textures" / last);
+        }
     }
     for (const std::filesystem::path& candidate : candidates) {
         std::error_code ec;

@@ -24,8 +24,15 @@ struct FbxTextureRef {
     std::string filename;
 };
 
+// The relative path a file name of a model gives inside the model's folder; false for a name
+// that could leave it (empty, absolute, a drive or share, a ".." step) or that is not UTF-8.
+// A downloaded model's names would otherwise reach any file of the user's, and the files a model
+// draws on travel into packs.
+bool nameInsideFolder(const std::string& name, std::filesystem::path& relative);
+
 // Embedded bytes first; else the first candidate file around `modelFolder` that decodes, recorded
-// in `sourceFiles`; else empty, with one "missing texture: " note per distinct file name.
+// in `sourceFiles` (only names inside the folder are tried); else empty, with one "missing texture: " note per distinct
+// file name.
 RgbaImage loadFbxTexture(const FbxTextureRef* texture, const std::filesystem::path& modelFolder, std::string& notes,
                          std::vector<std::string>& sourceFiles);
 

@@ -3,6 +3,10 @@
 //   flood BYTES            writes BYTES letters to standard output, with noise on standard error
 //   exit CODE              exits with CODE
 //   record FILE ARGS...    writes each argument as "[arg]\n" to FILE (in the working folder)
+//   --budlet-model COLOUR ID
+//                          as the game selecting a Budlet model: appends "COLOUR ID\n" to the file
+//                          STUB_BUDLET_RECORD names (in the working folder); exits with 1 for the
+//                          colour STUB_FAIL_COLOUR names, else 0
 //   convert -i IN -o OUT -f iso
 //                          copies IN to OUT after a short wait, as the converter would; an input
 //                          that holds "bad" fails with exit code 1
@@ -62,6 +66,15 @@ int main(int argc, char** argvHost) {
         std::string text;
         for (int i = 3; i < argc; ++i) text += "[" + std::string(argv[i]) + "]\n";
         return platform::replaceFile(argv[2], text) ? 0 : 1;
+    }
+    if (mode == "--budlet-model" && argc == 4) {
+        const auto record = platform::getEnv("STUB_BUDLET_RECORD");
+        if (record && !record->empty()) {
+            const std::string before = platform::readTextFile(*record).value_or("");
+            if (!platform::replaceFile(*record, before + argv[2] + " " + argv[3] + "\n")) return 1;
+        }
+        const auto fail = platform::getEnv("STUB_FAIL_COLOUR");
+        return fail && *fail == argv[2] ? 1 : 0;
     }
     if (mode == "convert" && argc == 8) {
         std::this_thread::sleep_for(kConvertTime);

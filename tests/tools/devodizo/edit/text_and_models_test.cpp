@@ -165,5 +165,25 @@ TEST(ElementModelsTest, MatricesStandOnTheGroundAndMirror) {
     EXPECT_TRUE(hasGroundProps(doc));
 }
 
+TEST(ElementModelsTest, ThingsThatWalkNeedLevelGroundWhereTheyArePlaced) {
+    struct Case {
+        std::uint32_t kind;
+        double rise;  // of the vertex 50 east of the spot; 30 east lies 0.6 of it higher
+        double x;
+        bool good;
+    };
+    constexpr std::uint32_t kEnemy = 12;
+    constexpr std::uint32_t kProp = 9;
+    constexpr std::uint32_t kGenerator = 14;
+    for (const Case c : {Case{kEnemy, 30, 200, true}, Case{kEnemy, 42, 200, false}, Case{kProp, 42, 200, true},
+                         Case{kGenerator, 42, 200, true}, Case{kProp, 0, -10, false}, Case{kEnemy, 0, -10, false}}) {
+        ambrel::MapDoc doc = gridDoc(8, 8, 50);
+        doc.terrain.heights[vertexAt(doc, 5, 4)] = static_cast<std::int16_t>(c.rise);
+        const GroundGrid none;
+        const GroundQuery ground(doc, none, none);
+        EXPECT_EQ(goodPlaceSpot(ground, c.kind, c.x, 200), c.good) << c.kind << " " << c.rise << " " << c.x;
+    }
+}
+
 }  // namespace
 }  // namespace am::testing
