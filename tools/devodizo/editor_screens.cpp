@@ -145,20 +145,7 @@ void App::drawEditor() {
     drawViewport(layout.view.min, layout.view.size);
     if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     viewportRect = layout.view;
-    if (layout.sidePanelShown) {
-        // The side panel: the current tool's options, the scene list and the selection's tabs.
-        ImGui::SetNextWindowPos(layout.sidePanel.min);
-        ImGui::SetNextWindowSize(layout.sidePanel.size);
-        if (focusToolTab) ImGui::SetNextWindowFocus();
-        focusToolTab = false;
-        if (ImGui::Begin("##tooloptions", nullptr, kRegionFlags)) {
-            drawToolOptions();
-            ImGui::Separator();
-            drawHierarchy();
-            drawSidePanelTabs();
-        }
-        ImGui::End();
-    }
+    if (layout.sidePanelShown) drawSidePanel(layout.sidePanel);
     drawStatusBar(layout.statusBar.min.x, layout.statusBar.min.y, layout.statusBar.size.x, layout.statusBar.size.y);
     if (layout.sidePanelShown) drawSidePanelSplitter(layout);
 
