@@ -38,6 +38,9 @@
 
 namespace am {
 
+// The side panel's child that holds the current tool's options.
+inline constexpr const char* kToolOptionsChild = "##tool";
+
 struct StageRef;
 struct EditorLayout;
 struct MapTemplate;
@@ -134,12 +137,15 @@ public:
     bool drawElementProperties(const ElementRef& ref);
     // What is set off around an element; true when the reaction changed.
     bool drawReactionEditor(ambrel::Reaction& reaction);
-    // The tabs under the scene list: "Informe", the map's panels (and the selection's panels).
-    void drawSidePanelTabs();
     // A solo or co-op map's mission: objective, days, time limit, starting group, medals and
     // triggers; true when the document changed.
     bool drawMissionSection();
     bool drawTriggerEditor();
+    // The side panel at `rect`: the selection's, the map's or the tool's properties above a
+    // splitter, the scene list and the compile report below it.
+    void drawSidePanel(const ScreenRect& rect);
+    // The "Mapa" tab: name, author and game modes.
+    void drawMapProperties();
 
     // A fresh document: the starter map with ground shape 0..4 (rectangle, oval, cross, two
     // islands, ring) at `scale` of its size, its walls only when asked; no file, history or link.
@@ -418,9 +424,13 @@ public:
 
     // The tools' state; none of it is saved in the settings.
     int tool = kToolMove;
-    int gizmoMode = 0;             // tool 0: 0 move, 1 turn, 2 scale
-    bool catalogOpen = false;      // tool 1: the large placement catalogue is open
-    bool focusToolTab = false;     // one frame's request to show the tool's options in the side panel
+    int gizmoMode = 0;              // tool 0: 0 move, 1 turn, 2 scale
+    bool catalogOpen = false;       // tool 1: the large placement catalogue is open
+    bool focusToolTab = false;      // one frame's request to show the tool's options in the side panel
+    bool sidePrevSelected = false;  // the side panel's view of the last frame's selection and tool
+    int sidePrevTool = 0;
+    std::string sideFrontTab;  // the tab the side panel brought to the front this frame, if any
+    ScreenRect bottomPanelRect;
     bool showRoutes = false;       // the view's layer of the Budlet routes
     bool showSteepSlopes = false;  // the view's layer of the slopes too steep to walk
     // The floor picker's request: -1 adds a material, -2 is the border's, 0.. replaces that entry.

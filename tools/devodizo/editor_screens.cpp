@@ -62,19 +62,8 @@ void App::drawEditor() {
     viewportRect = layout.view;
     if (layout.catalogueShown) drawCatalogStrip(layout.catalogue.min, layout.catalogue.size);
     if (layout.sidePanelShown) {
-        // The side panel: the current tool's options, the scene list and the selection's tabs.
-        ImGui::SetNextWindowPos(layout.sidePanel.min);
-        ImGui::SetNextWindowSize(layout.sidePanel.size);
         propertiesRect = layout.sidePanel;  // where the tutorial points at the map's properties
-        if (focusToolTab) ImGui::SetNextWindowFocus();
-        focusToolTab = false;
-        if (ImGui::Begin("##tooloptions", nullptr, kRegionFlags)) {
-            drawToolOptions();
-            ImGui::Separator();
-            drawHierarchy();
-            drawSidePanelTabs();
-        }
-        ImGui::End();
+        drawSidePanel(layout.sidePanel);
     }
     drawStatusBar(layout.statusBar.min.x, layout.statusBar.min.y, layout.statusBar.size.x, layout.statusBar.size.y);
     if (layout.sidePanelShown) drawSidePanelSplitter(layout);

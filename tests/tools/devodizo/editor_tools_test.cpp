@@ -13,6 +13,7 @@
 #include "maplib/document/terrain_grid_ops.h"
 #include "maplib/document/text_table.h"
 #include "tests/tools/devodizo/editor_fixture.h"
+#include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/terrain_options.h"
 #include "tools/devodizo/toolbar.h"
@@ -27,6 +28,9 @@ protected:
     void open(const ambrel::MapDoc& map) {
         app_.doc.reset(map, path("map/map.json"));
         app_.screen = 3;
+        // The side panel's upper part, where the tool's options are, at its tallest.
+        app_.config.sideSplit = 0.85f;
+        setDisplaySize(1600, 1400);
         frame(ui_);
     }
     static std::size_t rowOf(int tool) {
@@ -42,17 +46,13 @@ protected:
     void clickScoped(const char* name, Scope scope, const char* label) {
         // A window that has just appeared takes the focus: let it settle first.
         frame(ui_);
-        ImGuiID id = 0;
-        frame([&] {
-            ui_();
-            ImGui::Begin(name);
-            ImGui::PushID(scope);
-            id = ImGui::GetID(label);
-            ImGui::PopID();
-            ImGui::End();
-        });
         ImGuiWindow* window = ImGui::FindWindowByName(name);
         ASSERT_NE(window, nullptr);
+        // The id PushID(scope) then GetID(label) give in that window (a child one included).
+        const ScopeId part(scope);
+        const ImGuiID inScope =
+            part.text ? ImHashStr(part.text, 0, window->ID) : ImHashData(&part.number, sizeof(part.number), window->ID);
+        const ImGuiID id = ImHashStr(label, 0, inScope);
         ImGui::SetFocusID(id, window);
         window->NavRectRel[0] = ImRect();
         frame(ui_);
@@ -169,9 +169,9 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
     // The strip's slider in the tool row, the block's in the options panel.
     const struct {
         int tool;
-        const char* window;
+        const char* window;  // null: the side panel's tool options
         const char* slider;
-    } cases[] = {{kToolGround, "##toolrow", "##brush"}, {kToolPaint, "##tooloptions", "Pincel"}};
+    } cases[] = {{kToolGround, "##toolrow", "##brush"}, {kToolPaint, nullptr, "Pincel"}};
     open(gridMap());
     for (const auto& c : cases) {
         for (const char* typed : {"0", "5", "5000"}) {
@@ -182,7 +182,7 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
             frame(ui_);
             // Ctrl + click turns the slider into a text field; the typed value replaces the old one.
             setKeyDown(Key::LeftCtrl, true);
-            ASSERT_TRUE(click(c.window, c.slider, ui_));
+            ASSERT_TRUE(click(c.window ? c.window : toolOptionsWindow().c_str(), c.slider, ui_));
             setKeyDown(Key::LeftCtrl, false);
             frame(ui_);
             ImGui::GetIO().AddInputCharactersUTF8(typed);
@@ -207,7 +207,7 @@ TEST_F(EditorToolsTest, FlattenTheWholeMapCountsAStepOnlyWithAGrid) {
         app_.tool = kToolRelief;
         frame(ui_);
         frame(ui_);
-        ASSERT_TRUE(click("##tooloptions", "Allanar todo el mapa", ui_));
+        ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Allanar todo el mapa", ui_));
         frame(ui_);
         EXPECT_EQ(app_.doc.undoStack.size(), grid ? 1u : 0u);
         EXPECT_TRUE(std::all_of(app_.doc.doc.terrain.heights.begin(), app_.doc.doc.terrain.heights.end(),
@@ -450,10 +450,11 @@ TEST_F(EditorToolsTest, GroundPanelSizesAndDetailChangeTheGridWithinItsLimits) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.map->terrain.sizeX));
         open(*c.map);
         app_.tool = kToolGround;
+        app_.config.sideSplit = 0.85f;
         app_.toasts.clear();
         frame(ui_);
         frame(ui_);
-        ASSERT_TRUE(click("##tooloptions", c.button, ui_));
+        ASSERT_TRUE(click(toolOptionsWindow().c_str(), c.button, ui_));
         frame(ui_);
         EXPECT_EQ(app_.doc.doc.terrain.sizeX, c.sizeX);
         EXPECT_EQ(app_.doc.doc.cell, c.cell);
@@ -470,9 +471,12 @@ TEST_F(EditorToolsTest, PaletteOffersAddingUpToItsLimit) {
         map.terrain.layers.resize(count, std::vector<std::uint8_t>(map.terrain.heights.size(), 0));
         open(map);
         app_.tool = kToolPaint;
+        // The side panel's upper part at its tallest, so the palette's end is on screen.
+        app_.config.sideSplit = 0.85f;
+        frame(ui_);
         frame(ui_);
         ImVec2 at;
-        EXPECT_EQ(findItem("##tooloptions", "+", ui_, at), count < ambrel::kMaxTerrainMaterials);
+        EXPECT_EQ(findItem(toolOptionsWindow().c_str(), "+", ui_, at), count < ambrel::kMaxTerrainMaterials);
     }
 }
 
@@ -480,18 +484,19 @@ TEST_F(EditorToolsTest, DecorationMixesShowChosenOnlyWhenTheListMatches) {
     open(gridMap());
     app_.tool = kToolDecorate;
     frame(ui_);
+    frame(ui_);
     EXPECT_EQ(app_.decorModels, defaultDecorModels());
     const char* clover = "objects/plants/clover.mod";
-    clickScoped("##tooloptions", clover, "Trébol");
+    clickScoped(toolOptionsWindow().c_str(), clover, "Trébol");
     ASSERT_EQ(app_.decorModels.size(), 4u);
     EXPECT_EQ(app_.decorModels.back(), clover);
-    clickScoped("##tooloptions", clover, "Trébol");
+    clickScoped(toolOptionsWindow().c_str(), clover, "Trébol");
     EXPECT_EQ(app_.decorModels, defaultDecorModels());
     // Un-ticking every model leaves none: removing then takes all decoration.
     for (const char* stone : {"objects/plants/hae.mod", "objects/plants/hutaba.mod", "objects/weeds/weed1.mod"})
-        clickScoped("##tooloptions", stone, decorationLabel(stone));
+        clickScoped(toolOptionsWindow().c_str(), stone, decorationLabel(stone));
     EXPECT_TRUE(app_.decorModels.empty());
-    ASSERT_TRUE(click("##tooloptions", "Rocas", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Rocas", ui_));
     EXPECT_EQ(app_.decorModels.size(), 3u);
     EXPECT_EQ(app_.decorModels[0], "objects/weeds/stone1.mod");
     EXPECT_TRUE(app_.doc.undoStack.empty());
@@ -505,8 +510,9 @@ TEST_F(EditorToolsTest, StrokesPanelListsRouteHintsAndRemovesThemAsOneStep) {
     app_.tool = kToolStrokes;
     app_.strokeKind = 5;
     frame(ui_);
+    frame(ui_);
     EXPECT_TRUE(app_.showRoutes);
-    clickScoped("##tooloptions", 0, "Quitar");
+    clickScoped(toolOptionsWindow().c_str(), 0, "Quitar");
     frame(ui_);
     ASSERT_EQ(app_.doc.doc.links.size(), 2u);
     EXPECT_EQ(app_.doc.doc.links[0].a[0], 1.0);

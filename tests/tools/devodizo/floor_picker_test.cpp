@@ -6,6 +6,7 @@
 
 #include "maplib/document/starter_map.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
+#include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am::test {
@@ -51,7 +52,7 @@ TEST_F(FloorPickerTest, TheToolRowShowsThePictureOfTheMaterialPaintedWith) {
 TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTarget) {
     auto& terrain = app_.doc.doc.terrain;
     const std::size_t before = terrain.palette.size();
-    ASSERT_TRUE(click("##tooloptions", "+", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "+", ui_));
     EXPECT_EQ(app_.pickerTarget, -1);
     EXPECT_FALSE(app_.pickerOpen);
     app_.pickerSource = kPractice;

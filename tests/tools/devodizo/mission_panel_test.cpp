@@ -221,21 +221,19 @@ TEST_F(MissionPanel, AnotherTypeStartsAConditionOrActionWithItsFirstValues) {
     EXPECT_EQ(story().triggers[0].actions[0].reaction.action, "");
 }
 
-TEST_F(MissionPanel, TheSidePanelsMapTabHoldsTheMission) {
+TEST_F(MissionPanel, TheMapPropertiesHoldTheMission) {
     app_.doc.reset(missionMap(), {});
     ui_ = [this] {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(520.0f, 1380.0f));
         ImGui::Begin("panel");
-        app_.drawSidePanelTabs();
+        app_.drawMapProperties();
         ImGui::End();
     };
     frame(ui_);
-    frame(ui_);  // a new tab takes part from its second frame on
-    ASSERT_TRUE(clickScoped("panel", {"##side_bottom_tabs", "Mapa"}, ui_));
+    frame(ui_);
     const std::int32_t before = app_.doc.changeCount;
-    // The tab's controls are scoped by it.
-    ASSERT_TRUE(choose({"##side_bottom_tabs", "Mapa", "Objetivo"}, "Aguantar los días"));
+    ASSERT_TRUE(choose({"Objetivo"}, "Aguantar los días"));
     EXPECT_EQ(story().objective, "survive");
     EXPECT_EQ(app_.doc.changeCount, before + 1);
 }

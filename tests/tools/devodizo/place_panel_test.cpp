@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
+#include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/place_drag_payload.h"
 #include "tools/devodizo/toolbar.h"
 
@@ -17,23 +18,25 @@ namespace {
 
 namespace platform = ambrel::platform;
 
-constexpr const char* kPanel = "##tooloptions";
 constexpr std::uint32_t kPellet = 5, kProp = 9, kStoryOnion = 17, kStoryPart = 18;
 
 class PlacePanelTest : public EditorPanelsFixture {
 protected:
     void open(const ambrel::MapDoc& map) {
         openMap(map);
+        // The side panel's upper part, where the catalogue is, at its tallest.
+        app_.config.sideSplit = 0.85f;
+        setDisplaySize(1280, 1400);
         app_.tool = kToolPlace;
         steps(2);
     }
     bool shown(std::initializer_list<ScopeId> path) {
         ImVec2 at;
-        return findScopedItem(kPanel, path, ui_, at);
+        return findScopedItem(toolOptionsWindow().c_str(), path, ui_, at);
     }
     // A section header's label as the catalogue draws it, with the gap for its icon.
     static std::string header(const char* title) { return std::string(6, ' ') + title; }
-    bool openSection(const char* title) { return click(kPanel, header(title).c_str(), ui_); }
+    bool openSection(const char* title) { return click(toolOptionsWindow().c_str(), header(title).c_str(), ui_); }
 };
 
 ambrel::MapDoc storyMap(std::int32_t modes) {
@@ -48,7 +51,7 @@ TEST_F(PlacePanelTest, MissionSectionsNeedStoryContentAndShipPartsAVersusMap) {
     EXPECT_TRUE(shown({"parts", "uf01", "##card"}));
     EXPECT_FALSE(shown({"storyparts", "uf01", "##card"}));
     ImVec2 at;
-    EXPECT_FALSE(findItem(kPanel, header("Misión: cebollas").c_str(), ui_, at));
+    EXPECT_FALSE(findItem(toolOptionsWindow().c_str(), header("Misión: cebollas").c_str(), ui_, at));
 }
 
 TEST_F(PlacePanelTest, PlacedStoryThingsLeaveTheMissionSections) {
@@ -59,7 +62,7 @@ TEST_F(PlacePanelTest, PlacedStoryThingsLeaveTheMissionSections) {
     EXPECT_FALSE(shown({"parts", "uf01", "##card"}));
     EXPECT_TRUE(shown({"storyparts", "uf01", "##card"}));
     EXPECT_FALSE(shown({"storyparts", "uf02", "##card"}));
-    ASSERT_TRUE(clickScoped(kPanel, {"storyparts", "uf01", "##card"}, ui_));
+    ASSERT_TRUE(clickScoped(toolOptionsWindow().c_str(), {"storyparts", "uf01", "##card"}, ui_));
     EXPECT_EQ(app_.place.kind, kStoryPart);
     EXPECT_EQ(app_.place.id, "uf01");
 
@@ -67,9 +70,9 @@ TEST_F(PlacePanelTest, PlacedStoryThingsLeaveTheMissionSections) {
     ASSERT_TRUE(openSection("Misión: piezas para la nave"));
     ASSERT_TRUE(openSection("Misión: cebollas"));
     // Blue is placed already: its button does nothing.
-    ASSERT_TRUE(click(kPanel, "Azul", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Azul", ui_));
     EXPECT_EQ(app_.place.kind, kStoryPart);
-    ASSERT_TRUE(click(kPanel, "Amarilla", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Amarilla", ui_));
     EXPECT_EQ(app_.place.kind, kStoryOnion);
     EXPECT_EQ(app_.place.id, "2");
 }
@@ -78,9 +81,9 @@ TEST_F(PlacePanelTest, ThePelletButtonsComposeTheColourAndNumber) {
     open(ambrel::starterMap());
     ASSERT_TRUE(openSection("Piezas de la nave"));
     ASSERT_TRUE(openSection("Pastillas"));
-    ASSERT_TRUE(click(kPanel, "Amarilla", ui_));
-    ASSERT_TRUE(click(kPanel, "20", ui_));
-    ASSERT_TRUE(click(kPanel, "Pastilla Amarilla de 20", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Amarilla", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "20", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Pastilla Amarilla de 20", ui_));
     EXPECT_EQ(app_.place.kind, kPellet);
     EXPECT_EQ(app_.place.model, "");
     EXPECT_EQ(app_.place.id, "py20");
@@ -92,7 +95,7 @@ TEST_F(PlacePanelTest, TheDecorationSearchFoldsAccentsAndACardCarriesItsAssetToT
     EXPECT_TRUE(shown({"objects/weeds/stone1.mod", "##card"}));
     copyToField(app_.decorSearch, sizeof app_.decorSearch, "TREBOL");
     EXPECT_FALSE(shown({"objects/weeds/stone1.mod", "##card"}));
-    ASSERT_TRUE(clickScoped(kPanel, {"objects/plants/clover.mod", "##card"}, ui_));
+    ASSERT_TRUE(clickScoped(toolOptionsWindow().c_str(), {"objects/plants/clover.mod", "##card"}, ui_));
     EXPECT_EQ(app_.place.kind, kProp);
     EXPECT_EQ(app_.place.model, "objects/plants/clover.mod");
     Config saved;
@@ -108,7 +111,7 @@ TEST_F(PlacePanelTest, ACardDraggedOntoTheViewArmsThePlaceToolWithIt) {
     app_.tool = kToolPlace;
     steps(2);
     ImVec2 card;
-    ASSERT_TRUE(findScopedItem(kPanel, {"parts", "uf03", "##card"}, ui_, card));
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"parts", "uf03", "##card"}, ui_, card));
     const ImVec2 view(app_.viewportRect.min.x + app_.viewportRect.size.x * 0.5f,
                       app_.viewportRect.min.y + app_.viewportRect.size.y * 0.3f);
     drag(card, view, ui_, 8);
@@ -133,7 +136,7 @@ TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     ASSERT_TRUE(openSection("Piezas de la nave"));
     ASSERT_TRUE(openSection("Mallas propias (OBJ o DAE)"));
     dialogs.answer(obj);
-    ASSERT_TRUE(click(kPanel, "Importar OBJ o DAE...", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Importar OBJ o DAE...", ui_));
     ASSERT_EQ(dialogs.requests().size(), 1u);
     EXPECT_EQ(dialogs.requests()[0].title, "Free Ambrel - Elige la malla");
     EXPECT_EQ(app_.place.kind, kProp);
@@ -144,7 +147,7 @@ TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     EXPECT_EQ(app_.toasts.back().text.rfind("Malla importada: 1 triángulos", 0), 0u) << app_.toasts.back().text;
     // The folder's meshes are listed: choosing one makes it the place choice.
     app_.place = {kPellet, "", "pr01"};
-    ASSERT_TRUE(click(kPanel, "tronco##map:meshes/tronco.mod", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "tronco##map:meshes/tronco.mod", ui_));
     EXPECT_EQ(app_.place.model, "map:meshes/tronco.mod");
 }
 
@@ -159,7 +162,7 @@ TEST_F(PlacePanelTest, OnAGameStageAPieceCutOutOfItGoesToTheLibrary) {
     // Nothing of the stage in the box: refused, nothing kept.
     app_.cutBox = {5000.0f, 0.0f, 5000.0f, 5100.0f, 100.0f, 5100.0f};
     copyToField(app_.cutName, sizeof app_.cutName, "Nada");
-    ASSERT_TRUE(click(kPanel, "Guardar en mi biblioteca", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Guardar en mi biblioteca", ui_));
     EXPECT_EQ(app_.toasts.back().text, "No hay nada del escenario dentro de la caja (o es demasiado grande).");
     EXPECT_TRUE(app_.config.pieces.empty());
     EXPECT_EQ(std::string(app_.cutName), "Nada");
@@ -167,7 +170,7 @@ TEST_F(PlacePanelTest, OnAGameStageAPieceCutOutOfItGoesToTheLibrary) {
     // The practice course's fern.
     app_.cutBox = {-277.0f, -4.0f, 130.0f, -32.0f, 93.0f, 375.0f};
     copyToField(app_.cutName, sizeof app_.cutName, "Helecho");
-    ASSERT_TRUE(click(kPanel, "Guardar en mi biblioteca", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Guardar en mi biblioteca", ui_));
     Config saved;
     ASSERT_TRUE(saved.load());
     ASSERT_EQ(saved.pieces.size(), 1u);
