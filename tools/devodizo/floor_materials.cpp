@@ -130,7 +130,11 @@ void App::drawFloorPalette() {
             ImGui::EndPopup();
         }
         ImGui::PopID();
-        if (removed) break;
+        if (removed) {
+            // The rest of the frame (the chosen entry's settings) must not reach past the shorter list.
+            paintMaterial = std::min(paintMaterial, static_cast<int>(palette.size()) - 1);
+            break;
+        }
     }
     if (palette.size() < ambrel::kMaxTerrainMaterials) {
         if (!palette.empty() && palette.size() % kTilesPerRow != 0) ImGui::SameLine();

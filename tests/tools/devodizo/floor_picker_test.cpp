@@ -1,6 +1,7 @@
 // The floor materials' pictures and the picker that adds, replaces or
 // sets the border material from a game stage.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 
@@ -90,6 +91,32 @@ TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTa
     EXPECT_EQ(terrain.border.index, 5);
     EXPECT_EQ(terrain.border.attribute, 1);
     EXPECT_EQ(terrain.palette.size(), before + 1);
+}
+
+TEST_F(FloorPickerTest, RemovingTheChosenLastMaterialLeavesTheChoiceOnOneThatIsThere) {
+    auto& palette = app_.doc.doc.terrain.palette;
+    app_.pickerTarget = -1;
+    app_.pickerSource = kPractice;
+    while (palette.size() < 2) app_.chooseFloorMaterial(3);
+    const int last = static_cast<int>(palette.size()) - 1;
+    ASSERT_EQ(app_.paintMaterial, last);
+    // The chosen material's settings are drawn below the palette in the same frame.
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Ajustes del suelo elegido (avanzado)", ui_));
+    ImVec2 tile;
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {last, "##p"}, ui_, tile));
+    moveMouse(tile);
+    frame(ui_);
+    setRightMouseDown(true);
+    frame(ui_);
+    setRightMouseDown(false);
+    // The menu opens on the release and is sized in the frame after.
+    steps(2);
+    ASSERT_FALSE(GImGui->OpenPopupStack.empty());
+    // The menu's items hash from the popup window's own id.
+    const std::string menu = GImGui->OpenPopupStack.back().Window->Name;
+    ASSERT_TRUE(clickScoped(menu.c_str(), {"Quitar de la lista"}, ui_));
+    ASSERT_EQ(palette.size(), static_cast<std::size_t>(last));
+    EXPECT_LT(app_.paintMaterial, last);
 }
 
 }  // namespace
