@@ -125,8 +125,11 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     if (const auto cached = gpuModelCache.find(key); cached != gpuModelCache.end()) return cached->second;
     std::shared_ptr<GpuModel> gpu;
     if (startsWith(path, kCutAssetPrefix)) {
-        // Pieces cut out of game stages come with the placement catalogue; none can be built yet.
-        gpuModelErrors[path] = "no se puede sacar el recorte";
+        if (const std::shared_ptr<const ambrel::Model> piece = cutoutModelFor(path); piece == nullptr) {
+            gpuModelErrors[path] = "no se puede sacar el recorte";
+        } else if (previewShader.program != 0) {
+            gpu = makeGpuModel(previewShader, *piece);
+        }
     } else {
         ambrel::Model model;
         std::vector<std::uint8_t> bytes;

@@ -169,6 +169,19 @@ TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
     EXPECT_EQ(app_.gpuModelErrors.count("map:../view/meshes/rock.mod"), 1u);
 }
 
+TEST_F(EditorViewTest, APieceCutOutOfAStageIsDrawnAsItsModelAndAnEmptyBoxAsAMarker) {
+    openCompiled(emptyMap());
+    // The practice course's fern, and a box far from anything of the course.
+    const std::string fern = "cut:courses/practice/practice.mod|-277,-4,130,-32,93,375";
+    const std::string nothing = "cut:courses/practice/practice.mod|5000,0,5000,5100,100,5100";
+    const auto model = app_.gpuModelFor(fern);
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->meshes.empty());
+    EXPECT_EQ(app_.gpuModelErrors.count(fern), 0u);
+    EXPECT_EQ(app_.gpuModelFor(nothing), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors[nothing], "no se puede sacar el recorte");
+}
+
 TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
     openCompiled(emptyMap());
     PlaceItem item;
