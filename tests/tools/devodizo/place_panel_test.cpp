@@ -126,6 +126,27 @@ TEST_F(PlacePanelTest, ACardDraggedOntoTheViewArmsThePlaceToolWithIt) {
     EXPECT_FALSE(app_.catalogOpen);
 }
 
+TEST_F(PlacePanelTest, ADecorationCardDroppedOnTheGroundPlacesOneThereAndNothingMore) {
+    open(ambrel::starterMap());
+    app_.config.snap = false;
+    ASSERT_TRUE(openSection("Piezas de la nave"));
+    ImVec2 card;
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"objects/weeds/stone1.mod", "##card"}, ui_, card));
+    const ImVec2 view(app_.viewportRect.min.x + app_.viewportRect.size.x * 0.5f,
+                      app_.viewportRect.min.y + app_.viewportRect.size.y * 0.5f);
+    const std::size_t before = app_.doc.doc.props.size();
+    drag(card, view, ui_, 8);
+    steps(2);
+    ASSERT_TRUE(app_.cursorOnGround);
+    ASSERT_EQ(app_.doc.doc.props.size(), before + 1);
+    const ambrel::MapProp& prop = app_.doc.doc.props.back();
+    EXPECT_EQ(prop.asset, "objects/weeds/stone1.mod");
+    EXPECT_NEAR(prop.pos[0], app_.cursorPos.x, 0.5);
+    EXPECT_NEAR(prop.pos[1], app_.cursorPos.y, 0.5);
+    EXPECT_NEAR(prop.pos[2], app_.cursorPos.z, 0.5);
+    EXPECT_EQ(app_.place.model, "objects/weeds/stone1.mod");
+}
+
 TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     ScriptedDialogs dialogs;
     open(ambrel::starterMap());
