@@ -20,6 +20,13 @@ namespace platform = ambrel::platform;
 
 constexpr const char* kPractice = "courses/practice/practice.mod";
 
+// A template map that counts how often it is built.
+int templateBuilds = 0;
+ambrel::MapDoc countedTemplate() {
+    ++templateBuilds;
+    return ambrel::starterMap();
+}
+
 class PictureCacheTest : public EditorPanelsFixture {
 protected:
     // The editor with its pictures kept in the test's folder (Windows has its own cache folder
@@ -126,6 +133,28 @@ TEST_F(PictureCacheTest, ACutOutPictureThatCannotBeWrittenIsKeptAsItsTextureForT
     app_.thumbnailLoadsThisFrame = 0;
     EXPECT_EQ(app_.cutoutThumb(fernCut()), texture);
     EXPECT_EQ(app_.thumbnailLoadsThisFrame, 0);
+}
+
+TEST_F(PictureCacheTest, ATemplatePictureThatCannotBeWrittenIsKeptAsItsTextureForTheRun) {
+    openEditor();
+    // A file where the pictures' folder should be: no picture can be written there.
+    platform::createDirectories(app_.assetIndex.cacheDir);
+    ASSERT_TRUE(platform::writeFile(app_.assetIndex.cacheDir + "/templates", "x", 1));
+    templateBuilds = 0;
+    const MapTemplate counted{"counted", "Uno", "", countedTemplate, false, 1};
+    unsigned int texture = 0;
+    auto draw = [&] {
+        app_.frame();
+        texture = app_.templateThumb(counted);
+    };
+    frame(draw);
+    const unsigned int first = texture;
+    ASSERT_NE(first, 0u);
+    // Not compiled and rendered again in the frames after.
+    frame(draw);
+    frame(draw);
+    EXPECT_EQ(texture, first);
+    EXPECT_EQ(templateBuilds, 1);
 }
 
 TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItIs) {
