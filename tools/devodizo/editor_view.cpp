@@ -72,6 +72,7 @@ Mat4 translated(const Mat4& m, float x, float y, float z) {
 Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), x, y, z); }
 
 constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
+constexpr float kCutBoxColour[4] = {0.3f, 1.0f, 0.4f, 1.0f};
 constexpr float kCollisionTint[4] = {0.95f, 0.25f, 0.16f, 0.24f};
 // A straight wall's end handles: thin posts a little above the wall.
 constexpr float kWallHandleRadius = 14.0f;
@@ -390,6 +391,12 @@ void App::drawViewportScene(int width, int height) {
     if (tool == kToolRelief || showSteepSlopes) drawSteepSlopes();
     drawPushPaths();
     if (tool == kToolMove) drawSelectionOutlines();
+    // The cut-out tool's box, framed from the Place tool's panel: shown whatever the tool.
+    if (showCutBox && !doc.doc.course.empty()) {
+        std::vector<Vec3> edges;
+        appendBoxEdges(edges, mat4Identity(), {cutBox[0], cutBox[1], cutBox[2]}, {cutBox[3], cutBox[4], cutBox[5]});
+        previewShader.drawLines(edges, kCutBoxColour);
+    }
     drawSnapGrid();
     drawWorldGrid();
     drawToolPreviews();

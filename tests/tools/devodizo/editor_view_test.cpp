@@ -418,6 +418,41 @@ TEST_F(EditorViewTest, TheBrushOutlineADraggedWallAndThePlaceGhostFollowThePoint
     EXPECT_EQ(app_.doc.doc.props.size(), 0u);
 }
 
+TEST_F(EditorViewTest, TheCutOutBoxIsDrawnWhileAskedOnAGameStageWhateverTheTool) {
+    ambrel::MapDoc map;
+    map.course = "courses/practice/practice.mod";
+    openCompiled(map);
+    app_.cutBox = {-150.0f, -100.0f, -150.0f, 150.0f, 400.0f, 150.0f};
+    app_.camera.topView = true;
+    app_.camera.orthoHalfHeight = 300.0f;
+    app_.camera.target = {0.0f, 0.0f, 0.0f};
+    // Anything of the box's green (0.3, 1.0, 0.4) near a corner of the box seen from above.
+    const auto greenNear = [this](float x, float z) {
+        const int h = app_.viewTarget.height;
+        const float scale = static_cast<float>(h) / 600.0f;
+        const int px = app_.viewTarget.width / 2 + static_cast<int>(std::lround(x * scale));
+        const int py = h / 2 - static_cast<int>(std::lround(z * scale));
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const Rgba c = pixel(px + dx, py + dy);
+                if (c.g > 230 && c.r > 50 && c.r < 110 && c.b > 70 && c.b < 130) return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        int tool;
+        bool shown;
+    };
+    for (const Case c : {Case{1, true}, Case{0, true}, Case{1, false}}) {
+        app_.tool = c.tool;
+        app_.showCutBox = c.shown;
+        step();
+        EXPECT_EQ(greenNear(150.0f, 150.0f), c.shown) << c.tool;
+        EXPECT_EQ(greenNear(-150.0f, -150.0f), c.shown) << c.tool;
+    }
+}
+
 TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
     openCompiled(emptyMap());
     ASSERT_FALSE(app_.collisionTriangles.empty());
