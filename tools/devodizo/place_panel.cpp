@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -462,8 +464,15 @@ void App::drawMeshImport() {
     ImGui::DragFloat(ambrel::tr("Escala al importar"), &view.importScale, 0.1f, 0.01f, 1000.0f, "%.2f",
                      ImGuiSliderFlags_AlwaysClamp);
     if (ImGui::Button(ambrel::tr("Importar OBJ o DAE..."))) {
-        const std::string source = toUtf8(
-            openFileDialog(ambrel::tr("Elige la malla"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE"));
+        const std::filesystem::path chosen =
+            openFileDialog(ambrel::tr("Elige la malla"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE");
+        std::string source;
+        try {
+            source = toUtf8(chosen);
+        } catch (const std::exception&) {
+            // A Windows name with an unpaired surrogate has no UTF-8 form to read it by.
+            notify(2, ambrel::tr("No se pudo importar: "));
+        }
         if (!source.empty()) {
             std::string asset, error;
             ObjInfo info;

@@ -3,6 +3,7 @@
 // map's folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "maplib/document/starter_map.h"
@@ -171,6 +172,24 @@ TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     ASSERT_TRUE(click(toolOptionsWindow().c_str(), "tronco##map:meshes/tronco.mod", ui_));
     EXPECT_EQ(app_.place.model, "map:meshes/tronco.mod");
 }
+
+#ifdef _WIN32
+TEST_F(PlacePanelTest, AMeshFileWhoseNameHasNoUtf8FormIsRefusedWithTheImportMessage) {
+    ScriptedDialogs dialogs;
+    open(ambrel::starterMap());
+    ASSERT_TRUE(openSection("Piezas de la nave"));
+    ASSERT_TRUE(openSection("Mallas propias (OBJ o DAE)"));
+    // A Windows file name may hold an unpaired surrogate, which no UTF-8 text can carry.
+    dialogs.answer(std::filesystem::path(std::wstring(L"C:\\mallas\\tronco") + wchar_t(0xD800) + L".obj"));
+    app_.place = {kPellet, "", "pr01"};
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Importar OBJ o DAE...", ui_));
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    ASSERT_FALSE(app_.toasts.empty());
+    EXPECT_EQ(app_.toasts.back().level, 2);
+    EXPECT_EQ(app_.toasts.back().text, "No se pudo importar: ");
+    EXPECT_EQ(app_.place.id, "pr01");
+}
+#endif
 
 TEST_F(PlacePanelTest, OnAGameStageAPieceCutOutOfItGoesToTheLibrary) {
     ambrel::MapDoc map = ambrel::starterMap();
