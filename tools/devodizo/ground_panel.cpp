@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "maplib/document/terrain_grid_ops.h"
@@ -92,9 +93,17 @@ void App::drawGroundPanel() {
     }
 
     section("Paredes del borde");
-    if (ImGui::Button("?##border", ImVec2(56.0f, 56.0f))) {
+    const ambrel::TerrainMaterial& border = doc.doc.terrain.border;
+    // Without a picture of the border's material the button shows a question mark.
+    const unsigned int picture = materialThumb(border.source, border.index);
+    const bool pick =
+        picture != 0
+            ? ImGuiCompat::ImageButton("##border", reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)),
+                                       ImVec2(48.0f, 48.0f))
+            : ImGui::Button("?##border", ImVec2(56.0f, 56.0f));
+    if (pick) {
         pickerTarget = -2;
-        pickerSource = doc.doc.terrain.border.source;
+        pickerSource = border.source;
         pickerOpen = true;
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ambrel::tr("Pulsa para elegir otro aspecto"));
