@@ -84,7 +84,8 @@ void App::testInGame(bool fromCamera) {
             return;
         }
         mapPath = absoluteUtf8(file);
-        if (testMode == ambrel::kModeVs) testMode = solo ? kModeSolo : kModeCoop;
+        // A mission the map does not offer is no test of it either: a co-op-only map tests as co-op.
+        if (testMode == ambrel::kModeVs || (map.modes & testMode) == 0) testMode = solo ? kModeSolo : kModeCoop;
     } else if ((map.modes & testMode) == 0) {
         testMode = vs ? ambrel::kModeVs : solo ? kModeSolo : kModeCoop;
     }
