@@ -10,6 +10,7 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/cards.h"
 #include "tools/devodizo/edit_rules.h"
 #include "tools/devodizo/panel_widgets.h"
 
@@ -81,10 +82,13 @@ void App::drawGroundPanel() {
 
     section("Formas rápidas");
     noteText(ambrel::tr("Cambian dónde hay suelo de golpe (se puede deshacer)."));
-    static constexpr const char* kShapes[] = {"Rectángulo", "Óvalo", "Cruz", "Dos islas", "Anillo"};
+    static constexpr struct {
+        const char* id;
+        const char* label;
+    } kShapes[] = {{"r", "Rectángulo"}, {"o", "Óvalo"}, {"c", "Cruz"}, {"i", "Dos islas"}, {"a", "Anillo"}};
     for (int shape = 0; shape < 5; ++shape) {
         if (shape % 3 != 0) ImGui::SameLine();
-        if (!ImGui::Button(ambrel::tr(kShapes[shape]), ImVec2(76.0f, 76.0f))) continue;
+        if (!shapeButton(*this, kShapes[shape].id, shape, ambrel::tr(kShapes[shape].label), 76.0f)) continue;
         // A game stage's ground is the stage's own: shapes are refused there like every ground edit.
         EditContext context = editContext();
         if (!ensureEditableGround(context)) continue;
