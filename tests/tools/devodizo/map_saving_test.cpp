@@ -165,6 +165,22 @@ TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     EXPECT_EQ(lastToast(), "Abriendo el juego... Jugador 1: teclado o mando 1. Jugador 2: mando 2.");
 }
 
+TEST_F(MapSavingTest, F5DuringAChangeStillBeingMadeSavesItOnceAndStartsTheGame) {
+    openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
+    useStubGame();
+    // A change whose history step waits for the held gesture to end.
+    app_.doc.doc.name = "Arrastrando";
+    app_.doc.touch();
+    app_.testInGame(false);
+    const std::string text = recorded();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "[--vs-map]") << lastToast();
+    ambrel::MapDoc written;
+    std::string error;
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/prueba/map.json")).value_or("");
+    ASSERT_TRUE(ambrel::parseMapJson(json.data(), json.size(), written, error)) << error;
+    EXPECT_EQ(written.name, "Arrastrando");
+}
+
 TEST_F(MapSavingTest, WithoutTheGameTheTestStopsWithItsMessage) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     app_.config.gameExe = path("game/none.exe");
