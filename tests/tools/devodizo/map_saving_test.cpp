@@ -192,8 +192,11 @@ TEST_F(MapSavingTest, ACameraTestPutsTheCaptainsWhereTheViewLooks) {
     ambrel::MapDoc map = ambrel::starterMap();
     openMap(map, "game/user/maps/vs/prueba/map.json");
     useStubGame();
-    // Refused on a versus-only map.
+    // Refused on a versus-only map, also from the keyboard: Shift+F5.
     app_.testInGame(true);
+    EXPECT_EQ(lastToast(), "Probar desde la cámara es para solo y coop.");
+    app_.toasts.clear();
+    press({Key::LeftShift, Key::F5});
     EXPECT_EQ(lastToast(), "Probar desde la cámara es para solo y coop.");
 
     openMission(2 | 4);
