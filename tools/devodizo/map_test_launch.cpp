@@ -36,8 +36,12 @@ std::string absoluteUtf8(const std::string& path) {
 }  // namespace
 
 void App::testInGame(bool fromCamera) {
-    if (doc.path.empty() || hasUnsavedChanges()) {
+    // The save starts the test itself once the file is written. A change still being made (a held
+    // drag) stays pending after it, so the test it starts must not save again.
+    if (!savingForTest && (doc.path.empty() || hasUnsavedChanges())) {
+        savingForTest = true;
         saveCurrent(true);
+        savingForTest = false;
         return;
     }
     for (const MapProblem& problem : checkMap()) {
@@ -84,7 +88,8 @@ void App::testInGame(bool fromCamera) {
             return;
         }
         mapPath = absoluteUtf8(file);
-        if (testMode == ambrel::kModeVs) testMode = solo ? kModeSolo : kModeCoop;
+        // A mission the map does not offer is no test of it either: a co-op-only map tests as co-op.
+        if (testMode == ambrel::kModeVs || (map.modes & testMode) == 0) testMode = solo ? kModeSolo : kModeCoop;
     } else if ((map.modes & testMode) == 0) {
         testMode = vs ? ambrel::kModeVs : solo ? kModeSolo : kModeCoop;
     }

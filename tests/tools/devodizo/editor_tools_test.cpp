@@ -436,14 +436,16 @@ TEST_F(EditorToolsTest, GroundPanelSizesAndDetailChangeTheGridWithinItsLimits) {
         double cell;
         bool step;
         const char* warning;
+        const char* shape = nullptr;  // the id scope of a quick shape's button
     } cases[] = {
         {&wide, "Fino", 240, 50, false, tooBig},
         {&wide, "Normal", 240, 50, false, ""},
         {&narrow, "Fino", 8, 25, true, ""},
         {&narrow, "Menos##w", 4, 50, false, ""},
         {&narrow, "Más##w", 8, 50, true, ""},
+        {&narrow, "##shape", 4, 50, true, "", "o"},
         // A game stage keeps its own ground, quick shapes included.
-        {&stage, "Rectángulo", 0, 50, false, onStage},
+        {&stage, "##shape", 0, 50, false, onStage, "r"},
         {&stage, "Fino", 0, 50, false, onStage},
     };
     for (const auto& c : cases) {
@@ -454,7 +456,10 @@ TEST_F(EditorToolsTest, GroundPanelSizesAndDetailChangeTheGridWithinItsLimits) {
         app_.toasts.clear();
         frame(ui_);
         frame(ui_);
-        ASSERT_TRUE(click(toolOptionsWindow().c_str(), c.button, ui_));
+        if (c.shape != nullptr)
+            ASSERT_TRUE(GuiFixture::clickScoped(toolOptionsWindow().c_str(), {c.shape, c.button}, ui_));
+        else
+            ASSERT_TRUE(click(toolOptionsWindow().c_str(), c.button, ui_));
         frame(ui_);
         EXPECT_EQ(app_.doc.doc.terrain.sizeX, c.sizeX);
         EXPECT_EQ(app_.doc.doc.cell, c.cell);

@@ -119,5 +119,36 @@ TEST_F(FloorPickerTest, RemovingTheChosenLastMaterialLeavesTheChoiceOnOneThatIsT
     EXPECT_LT(app_.paintMaterial, last);
 }
 
+TEST_F(FloorPickerTest, TheBorderButtonShowsItsLookAndPicksAnotherForTheBorder) {
+    // The ground tool's options whole on screen.
+    setDisplaySize(1600, 1400);
+    app_.config.sideSplit = 0.85f;
+    app_.tool = kToolGround;
+    steps(2);
+    auto& border = app_.doc.doc.terrain.border;
+    border.source = kPractice;
+    const struct {
+        std::int32_t material;
+        const char* shown;
+        const char* absent;
+    } cases[] = {{0, "##border", "?##border"}, {100000, "?##border", "##border"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        border.index = c.material;
+        steps(2);
+        ImVec2 at;
+        EXPECT_TRUE(findItem(toolOptionsWindow().c_str(), c.shown, ui_, at));
+        EXPECT_FALSE(findItem(toolOptionsWindow().c_str(), c.absent, ui_, at));
+    }
+    border.index = 0;
+    steps(2);
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "##border", ui_));
+    EXPECT_EQ(app_.pickerTarget, -2);
+    EXPECT_EQ(app_.pickerSource, kPractice);
+    const ImGuiWindow* picker = ImGui::FindWindowByName("Elige un suelo");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->Active || picker->WasActive);
+}
+
 }  // namespace
 }  // namespace am::test

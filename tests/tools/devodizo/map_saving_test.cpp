@@ -69,6 +69,20 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return platform::readTextFile(file).value_or("");
     }
+    // A saved mission map for `modes`, open in the editor.
+    void openMission(std::int32_t modes) {
+        ambrel::MapDoc map = ambrel::starterMap();
+        map.modes = modes;
+        map.story.enabled = true;
+        map.story.captainCount = 2;
+        map.story.parts.push_back({"uf01", 200.0, 200.0});
+        map.story.onions.push_back({1, 300.0, 0.0, false});
+        const std::string mission = path("game/user/maps/vs/mision/map.json");
+        platform::createDirectories(platform::parentDirectory(mission));
+        const std::string json = ambrel::writeMapJson(map);
+        ASSERT_TRUE(platform::writeFile(mission, json.data(), json.size()));
+        app_.openMap(mission);
+    }
     void useStubGame() {
         app_.config.gameExe = stub();
         env_.set("STUB_GAME_RECORD", path("record.txt"));
@@ -151,6 +165,22 @@ TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     EXPECT_EQ(lastToast(), "Abriendo el juego... Jugador 1: teclado o mando 1. Jugador 2: mando 2.");
 }
 
+TEST_F(MapSavingTest, F5DuringAChangeStillBeingMadeSavesItOnceAndStartsTheGame) {
+    openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
+    useStubGame();
+    // A change whose history step waits for the held gesture to end.
+    app_.doc.doc.name = "Arrastrando";
+    app_.doc.touch();
+    app_.testInGame(false);
+    const std::string text = recorded();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "[--vs-map]") << lastToast();
+    ambrel::MapDoc written;
+    std::string error;
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/prueba/map.json")).value_or("");
+    ASSERT_TRUE(ambrel::parseMapJson(json.data(), json.size(), written, error)) << error;
+    EXPECT_EQ(written.name, "Arrastrando");
+}
+
 TEST_F(MapSavingTest, WithoutTheGameTheTestStopsWithItsMessage) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     app_.config.gameExe = path("game/none.exe");
@@ -162,20 +192,14 @@ TEST_F(MapSavingTest, ACameraTestPutsTheCaptainsWhereTheViewLooks) {
     ambrel::MapDoc map = ambrel::starterMap();
     openMap(map, "game/user/maps/vs/prueba/map.json");
     useStubGame();
-    // Refused on a versus-only map.
+    // Refused on a versus-only map, also from the keyboard: Shift+F5.
     app_.testInGame(true);
     EXPECT_EQ(lastToast(), "Probar desde la cámara es para solo y coop.");
+    app_.toasts.clear();
+    press({Key::LeftShift, Key::F5});
+    EXPECT_EQ(lastToast(), "Probar desde la cámara es para solo y coop.");
 
-    map.modes = 2 | 4;
-    map.story.enabled = true;
-    map.story.captainCount = 2;
-    map.story.parts.push_back({"uf01", 200.0, 200.0});
-    map.story.onions.push_back({1, 300.0, 0.0, false});
-    const std::string mission = path("game/user/maps/vs/mision/map.json");
-    platform::createDirectories(platform::parentDirectory(mission));
-    const std::string json0 = ambrel::writeMapJson(map);
-    ASSERT_TRUE(platform::writeFile(mission, json0.data(), json0.size()));
-    app_.openMap(mission);
+    openMission(2 | 4);
     app_.camera.target = {100.0f, 0.0f, -50.0f};
     app_.testMode = 1;
     app_.testInGame(true);
@@ -193,6 +217,21 @@ TEST_F(MapSavingTest, ACameraTestPutsTheCaptainsWhereTheViewLooks) {
     EXPECT_EQ(written.story.captains[0].z, -50.0);
     EXPECT_EQ(written.story.captains[1].x, 100.0);
     EXPECT_EQ(written.story.captains[1].z, 70.0);
+}
+
+TEST_F(MapSavingTest, ACameraTestOfACoopOnlyMapIsACoopTest) {
+    openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
+    useStubGame();
+    openMission(4);
+    app_.camera.target = {100.0f, 0.0f, -50.0f};
+    app_.testMode = 2;
+    app_.testInGame(true);
+    const std::string here = path("game/user/maps/vs/mision/test_here.json");
+    const std::string text = recorded();
+    EXPECT_EQ(text.substr(0, text.find("cwd=")),
+              "[--mission-map]\n[" + gamePath(here) + "]\n[--mission-players]\n[2]\n")
+        << lastToast();
+    EXPECT_EQ(app_.testMode, 4);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 
 #include "maplib/document/starter_map.h"
 #include "maplib/gameformats/cut_id.h"
+#include "maplib/history/element_ref.h"
 #include "maplib/image/image_ops.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
+#include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/content/map_templates.h"
 #include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/toolbar.h"
 
 namespace am::test {
 namespace {
@@ -197,6 +200,31 @@ TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItI
     EXPECT_NE(kept, 0u);
     ASSERT_TRUE(loadPictureFile(stored, written));
     EXPECT_EQ(written.width, 2);
+}
+
+TEST_F(PictureCacheTest, DecorationTilesShowTheModelsPictureOrElseItsName) {
+    openEditor();
+    const std::string pictured = "objects/plants/clover.mod";
+    const std::string named = "objects/plants/tanpopo.mod";
+    auto& entries = app_.assetIndex.entries;
+    std::erase_if(entries, [&](const ambrel::AssetEntry& e) { return e.path == pictured || e.path == named; });
+    ambrel::AssetEntry entry;
+    entry.path = pictured;
+    entry.thumb = picture("clover.png");
+    entries.push_back(entry);
+    // The decorate tool's options whole on screen.
+    setDisplaySize(1600, 1400);
+    app_.config.sideSplit = 0.85f;
+    app_.tool = kToolDecorate;
+    steps(3);
+    const std::string window = toolOptionsWindow();
+    ImVec2 at;
+    EXPECT_TRUE(findScopedItem(window.c_str(), {pictured.c_str(), "##s"}, ui_, at));
+    EXPECT_FALSE(findScopedItem(window.c_str(), {pictured.c_str(), decorationLabel(pictured)}, ui_, at));
+    EXPECT_TRUE(findScopedItem(window.c_str(), {named.c_str(), decorationLabel(named)}, ui_, at));
+    ASSERT_TRUE(clickScoped(window.c_str(), {pictured.c_str(), "##s"}, ui_));
+    ASSERT_FALSE(app_.decorModels.empty());
+    EXPECT_EQ(app_.decorModels.back(), pictured);
 }
 
 }  // namespace
