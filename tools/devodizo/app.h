@@ -26,14 +26,14 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
-#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/my_maps.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
-#include "tools/devodizo/preview.h"
-#include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/preview/gpu_model.h"
+#include "tools/devodizo/preview/preview.h"
+#include "tools/devodizo/preview/preview_thread.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am {

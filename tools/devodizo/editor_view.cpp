@@ -19,7 +19,7 @@
 #include "tools/devodizo/minimap.h"
 #include "tools/devodizo/overlays.h"
 #include "tools/devodizo/place_drag_payload.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 #include "tools/devodizo/terrain_carving.h"
 #include "tools/devodizo/terrain_options.h"
 #include "tools/devodizo/transform_gizmo.h"

@@ -11,7 +11,7 @@
 #include "maplib/image/image_ops.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tools/devodizo/content/map_templates.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am::test {
 namespace {
