@@ -335,8 +335,13 @@ public:
     // The pickable element under the ray; `cycle` steps through overlapping ones, nearest first.
     bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
     void drawSelectionOutlines();
+    // The cut-out tool's box, while it is shown on a map built on a game stage.
+    void drawCutBox();
     void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
     std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
+    // Drops the model cached under a file (the key of "map:" meshes) so its next use reads it again:
+    // the catalogue and the level import write new meshes over old ones.
+    void forgetGpuModel(const std::string& file);
     // Game assets in the data folder, "map:" ones in the map's folder; empty when refused.
     std::string assetFilePath(const std::string& path) const;
     bool assetLocation(const std::string& path, std::string& folder, std::string& name) const;

@@ -73,6 +73,7 @@ Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), 
 
 constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
 constexpr float kCollisionTint[4] = {0.95f, 0.25f, 0.16f, 0.24f};
+constexpr float kCutBoxColour[4] = {0.3f, 1.0f, 0.4f, 1.0f};
 // A straight wall's end handles: thin posts a little above the wall.
 constexpr float kWallHandleRadius = 14.0f;
 constexpr float kWallHandleRise = 20.0f;
@@ -125,8 +126,13 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     if (const auto cached = gpuModelCache.find(key); cached != gpuModelCache.end()) return cached->second;
     std::shared_ptr<GpuModel> gpu;
     if (startsWith(path, kCutAssetPrefix)) {
-        // Pieces cut out of game stages come with the placement catalogue; none can be built yet.
-        gpuModelErrors[path] = "no se puede sacar el recorte";
+        // A piece cut out of a game stage is built from the stage model, not read from a file.
+        const std::shared_ptr<const ambrel::Model> piece = cutoutModelFor(path);
+        if (piece == nullptr) {
+            gpuModelErrors[path] = "no se puede sacar el recorte";
+        } else if (previewShader.program != 0) {
+            gpu = makeGpuModel(previewShader, *piece);
+        }
     } else {
         ambrel::Model model;
         std::vector<std::uint8_t> bytes;
@@ -143,6 +149,8 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     gpuModelCache[key] = gpu;
     return gpu;
 }
+
+void App::forgetGpuModel(const std::string& file) { gpuModelCache.erase(file); }
 
 void App::drawElement(const ElementRef& ref, bool mirrored) {
     const auto kind = static_cast<ElementKind>(ref.kind);
@@ -262,6 +270,15 @@ void App::drawSelectionOutlines() {
             }
         }
     }
+}
+
+void App::drawCutBox() {
+    // Shown whenever its panel asks, whatever the tool: that panel belongs to the Place tool, not to
+    // the Move tool that draws the selection outlines.
+    if (!showCutBox || doc.doc.course.empty()) return;
+    std::vector<Vec3> lines;
+    appendBoxEdges(lines, mat4Identity(), {cutBox[0], cutBox[1], cutBox[2]}, {cutBox[3], cutBox[4], cutBox[5]});
+    previewShader.drawLines(lines, kCutBoxColour);
 }
 
 void App::drawToolPreviews() {
@@ -387,6 +404,7 @@ void App::drawViewportScene(int width, int height) {
     if (tool == kToolRelief || showSteepSlopes) drawSteepSlopes();
     drawPushPaths();
     if (tool == kToolMove) drawSelectionOutlines();
+    drawCutBox();
     drawSnapGrid();
     drawWorldGrid();
     drawToolPreviews();

@@ -468,7 +468,7 @@ void App::drawMeshImport() {
             std::string asset, error;
             ObjInfo info;
             if (saveImportedMesh(source, folder, view.importScale, asset, info, error)) {
-                gpuModelCache.erase(assetFilePath(asset));
+                forgetGpuModel(assetFilePath(asset));
                 char text[256];
                 std::snprintf(text, sizeof text,
                               ambrel::tr("Malla importada: %zu triángulos, mide %.0f × %.0f × %.0f. Haz clic en el "

@@ -168,6 +168,17 @@ TEST_F(PreviewRender, GpuModelsBatchByMaterialOpaqueFirstWithEachPictureOnce) {
     EXPECT_EQ(glIsTexture(texture), GL_FALSE);
 }
 
+TEST_F(PreviewRender, TheBoundsOfAModelWhollyLeftOfTheOriginStayThere) {
+    ambrel::Model m = modelOfMaterials({5});
+    m.positions = {{-9, -4, -2}, {-6, -1, -3}, {-7, -2, -1}};
+    const std::shared_ptr<GpuModel> model = makeGpuModel(shader_, m);
+    EXPECT_FLOAT_EQ(model->boundsMin[0], -9);
+    EXPECT_FLOAT_EQ(model->boundsMax[0], -6);
+    EXPECT_FLOAT_EQ(model->boundsMax[1], -1);
+    EXPECT_FLOAT_EQ(model->boundsMax[2], -1);
+    EXPECT_FLOAT_EQ(model->boundsMin[2], -3);
+}
+
 TEST_F(PreviewRender, AGpuModelDrawsItsMeshesTintedByTheirColour) {
     std::shared_ptr<GpuModel> model = makeGpuModel(shader_, modelOfMaterials({5}));
     const float tint[4] = {1, 0.5f, 1, 1};
