@@ -377,7 +377,7 @@ void App::drawPlaceGhost() {
     const auto z = static_cast<float>(snap(placePos.z));
     const bool good = goodPlaceSpot(ground, place.kind, x, z);
     const Mat4 at = translation(x, placePos.y, z);
-    const std::string path = placeItemModel(place, config.assetsDir);
+    const std::string path = placeThumbKey(place, config.assetsDir + "/dataDir");
     const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
     if (model != nullptr) {
         previewShader.drawModel(model->meshes, at.data(), good ? kGhostTint : kGhostBadTint);
