@@ -26,14 +26,14 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
-#include "tools/devodizo/gpu_model.h"
 #include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/my_maps.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
-#include "tools/devodizo/preview.h"
-#include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/preview/gpu_model.h"
+#include "tools/devodizo/preview/preview.h"
+#include "tools/devodizo/preview/preview_thread.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am {
@@ -335,8 +335,13 @@ public:
     // The pickable element under the ray; `cycle` steps through overlapping ones, nearest first.
     bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
     void drawSelectionOutlines();
+    // The cut-out tool's box, while it is shown on a map built on a game stage.
+    void drawCutBox();
     void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
     std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
+    // Drops the model cached under a file (the key of "map:" meshes) so its next use reads it again:
+    // the catalogue and the level import write new meshes over old ones.
+    void forgetGpuModel(const std::string& file);
     // Game assets in the data folder, "map:" ones in the map's folder; empty when refused.
     std::string assetFilePath(const std::string& path) const;
     bool assetLocation(const std::string& path, std::string& folder, std::string& name) const;

@@ -13,7 +13,7 @@
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/map_files.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 

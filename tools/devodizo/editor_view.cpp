@@ -19,7 +19,7 @@
 #include "tools/devodizo/minimap.h"
 #include "tools/devodizo/overlays.h"
 #include "tools/devodizo/place_drag_payload.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 #include "tools/devodizo/terrain_carving.h"
 #include "tools/devodizo/terrain_options.h"
 #include "tools/devodizo/transform_gizmo.h"
@@ -72,8 +72,8 @@ Mat4 translated(const Mat4& m, float x, float y, float z) {
 Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), x, y, z); }
 
 constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
-constexpr float kCutBoxColour[4] = {0.3f, 1.0f, 0.4f, 1.0f};
 constexpr float kCollisionTint[4] = {0.95f, 0.25f, 0.16f, 0.24f};
+constexpr float kCutBoxColour[4] = {0.3f, 1.0f, 0.4f, 1.0f};
 // A straight wall's end handles: thin posts a little above the wall.
 constexpr float kWallHandleRadius = 14.0f;
 constexpr float kWallHandleRise = 20.0f;
@@ -126,7 +126,9 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     if (const auto cached = gpuModelCache.find(key); cached != gpuModelCache.end()) return cached->second;
     std::shared_ptr<GpuModel> gpu;
     if (startsWith(path, kCutAssetPrefix)) {
-        if (const std::shared_ptr<const ambrel::Model> piece = cutoutModelFor(path); piece == nullptr) {
+        // A piece cut out of a game stage is built from the stage model, not read from a file.
+        const std::shared_ptr<const ambrel::Model> piece = cutoutModelFor(path);
+        if (piece == nullptr) {
             gpuModelErrors[path] = "no se puede sacar el recorte";
         } else if (previewShader.program != 0) {
             gpu = makeGpuModel(previewShader, *piece);
@@ -147,6 +149,8 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     gpuModelCache[key] = gpu;
     return gpu;
 }
+
+void App::forgetGpuModel(const std::string& file) { gpuModelCache.erase(file); }
 
 void App::drawElement(const ElementRef& ref, bool mirrored) {
     const auto kind = static_cast<ElementKind>(ref.kind);
@@ -268,6 +272,15 @@ void App::drawSelectionOutlines() {
     }
 }
 
+void App::drawCutBox() {
+    // Shown whenever its panel asks, whatever the tool: that panel belongs to the Place tool, not to
+    // the Move tool that draws the selection outlines.
+    if (!showCutBox || doc.doc.course.empty()) return;
+    std::vector<Vec3> lines;
+    appendBoxEdges(lines, mat4Identity(), {cutBox[0], cutBox[1], cutBox[2]}, {cutBox[3], cutBox[4], cutBox[5]});
+    previewShader.drawLines(lines, kCutBoxColour);
+}
+
 void App::drawToolPreviews() {
     const GroundQuery ground = editContext().ground();
     const auto onGround = [&ground](double x, double z, float lift) {
@@ -364,7 +377,7 @@ void App::drawPlaceGhost() {
     const auto z = static_cast<float>(snap(placePos.z));
     const bool good = goodPlaceSpot(ground, place.kind, x, z);
     const Mat4 at = translation(x, placePos.y, z);
-    const std::string path = placeItemModel(place, config.assetsDir);
+    const std::string path = placeThumbKey(place, config.assetsDir + "/dataDir");
     const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
     if (model != nullptr) {
         previewShader.drawModel(model->meshes, at.data(), good ? kGhostTint : kGhostBadTint);
@@ -391,12 +404,7 @@ void App::drawViewportScene(int width, int height) {
     if (tool == kToolRelief || showSteepSlopes) drawSteepSlopes();
     drawPushPaths();
     if (tool == kToolMove) drawSelectionOutlines();
-    // The cut-out tool's box, framed from the Place tool's panel: shown whatever the tool.
-    if (showCutBox && !doc.doc.course.empty()) {
-        std::vector<Vec3> edges;
-        appendBoxEdges(edges, mat4Identity(), {cutBox[0], cutBox[1], cutBox[2]}, {cutBox[3], cutBox[4], cutBox[5]});
-        previewShader.drawLines(edges, kCutBoxColour);
-    }
+    drawCutBox();
     drawSnapGrid();
     drawWorldGrid();
     drawToolPreviews();

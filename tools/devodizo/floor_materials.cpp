@@ -18,7 +18,7 @@
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/language_picker.h"
 #include "tools/devodizo/panel_widgets.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 
 namespace am {
 

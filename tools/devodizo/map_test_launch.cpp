@@ -13,7 +13,7 @@
 #include "tools/common/game_launch.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/map_files.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am {

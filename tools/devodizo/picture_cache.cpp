@@ -13,8 +13,8 @@
 #include "platform/files.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/content/map_templates.h"
-#include "tools/devodizo/preview_compile.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_compile.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 

@@ -24,6 +24,7 @@
 #include "tools/devodizo/content/asset_thumbnail.h"
 #include "tools/devodizo/content/place_catalog.h"
 #include "tools/devodizo/content/stage_lists.h"
+#include "tools/devodizo/element_models.h"
 #include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/slugs.h"
@@ -114,39 +115,7 @@ ImTextureID textureId(unsigned int texture) {
 
 }  // namespace
 
-std::string placeThumbKey(const PlaceItem& item, const std::string& dataDir) {
-    switch (static_cast<ElementKind>(item.kind)) {
-        case ElementKind::Pellet:
-            return "objects/pellets/white1.mod";
-        case ElementKind::VsPiece:
-        case ElementKind::StoryPart:
-            for (const ambrel::ShipPartInfo& part : ambrel::shipPartCatalog()) {
-                if (item.id == part.id) return part.model;
-            }
-            return "objects/ufoparts/fuzoku1.mod";
-        case ElementKind::Guard:
-            return "tekis/swallow/swallow.mod";
-        case ElementKind::Prop:
-            return item.model;
-        case ElementKind::Enemy:
-            for (const ambrel::EnemyInfo& enemy : ambrel::enemyCatalog()) {
-                if (item.id == enemy.id) return enemy.model;
-            }
-            return {};
-        case ElementKind::Construction:
-            for (const ambrel::ConstructionInfo& object : ambrel::constructionCatalog()) {
-                if (item.id == object.id) return object.model;
-            }
-            return {};
-        case ElementKind::CourseGen:
-            if (const PlaceEntry* entry = findPlaceEntry(dataDir, item.id)) return entry->gen.model;
-            return {};
-        case ElementKind::StoryOnion:
-            return "objects/goal/goal.mod";
-        default:
-            return {};
-    }
-}
+std::string placeThumbKey(const PlaceItem& item, const std::string& dataDir) { return placeItemModel(item, dataDir); }
 
 void App::drawPlaceGrid(const char* gridId, const std::vector<PlaceCard>& cards) {
     ImGui::PushID(gridId);
@@ -477,7 +446,7 @@ void App::drawMeshImport() {
             std::string asset, error;
             ObjInfo info;
             if (saveImportedMesh(source, folder, view.importScale, asset, info, error)) {
-                gpuModelCache.erase(assetFilePath(asset));
+                forgetGpuModel(assetFilePath(asset));
                 char text[256];
                 std::snprintf(text, sizeof text,
                               ambrel::tr("Malla importada: %zu triángulos, mide %.0f × %.0f × %.0f. Haz clic en el "

@@ -21,7 +21,7 @@
 #include "tests/tools/common/gui_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 namespace am::test {
 

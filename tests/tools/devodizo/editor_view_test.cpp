@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "maplib/document/map_json.h"
+#include "maplib/gameformats/cut_id.h"
 #include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
@@ -22,8 +23,8 @@
 #include "tests/tools/common/gui_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/place_drag_payload.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 namespace am::test {
 namespace {
@@ -33,6 +34,7 @@ using ambrel::test::Rgba;
 
 constexpr const char* kMissingProp = "objects/props/absent.mod";
 constexpr const char* kPresentProp = "objects/pellets/white1.mod";
+constexpr const char* kPracticeStage = "courses/practice/practice.mod";
 
 // One lasting empty map: a temporary one reads as uninitialised to the cross compiler.
 const ambrel::MapDoc& emptyMap() {
@@ -472,6 +474,58 @@ TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
         }
     // The ground covers about half the image.
     EXPECT_GT(redder, i / 4) << redder << " of " << i;
+}
+
+TEST_F(EditorViewTest, APieceCutOutOfAGameStageIsDrawnFromTheStageAndAnEmptyCutKeepsItsError) {
+    openCompiled(emptyMap());
+    // The practice course's fern, and a box far off the stage.
+    const std::string fern =
+        ambrel::makeCutId(kPracticeStage, {-277.0f, -4.0f, 130.0f}, {-32.0f, 93.0f, 375.0f}, false);
+    const std::string empty = ambrel::makeCutId(kPracticeStage, {90000, 0, 90000}, {90100, 10, 90100}, false);
+    const std::shared_ptr<GpuModel> piece = app_.gpuModelFor(fern);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_FALSE(piece->meshes.empty());
+    EXPECT_EQ(app_.gpuModelFor(fern), piece);
+    EXPECT_EQ(app_.gpuModelErrors.count(fern), 0u);
+    EXPECT_EQ(app_.gpuModelFor(empty), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors[empty], "no se puede sacar el recorte");
+}
+
+TEST_F(EditorViewTest, TheCutOutBoxShowsOnAGameStageWhileAskedForInAnyTool) {
+    openCompiled(emptyMap());
+    const Vec3 target{app_.camera.target[0], app_.camera.target[1], app_.camera.target[2]};
+    app_.cutBox = {target.x - 150.0f, target.y - 50.0f,  target.z - 150.0f,
+                   target.x + 150.0f, target.y + 100.0f, target.z + 150.0f};
+    // The box's unlit green (0.3, 1.0, 0.4).
+    const auto boxPixels = [this] {
+        step();
+        int count = 0;
+        for (int y = 0; y < app_.viewTarget.height; ++y)
+            for (int x = 0; x < app_.viewTarget.width; ++x) {
+                const Rgba c = pixel(x, y);
+                count += c.g > 250 && std::abs(c.r - 77) < 4 && std::abs(c.b - 102) < 4 ? 1 : 0;
+            }
+        return count;
+    };
+    const struct {
+        const char* what;
+        bool show;
+        const char* course;
+        int tool;
+        bool drawn;
+    } cases[] = {
+        {"asked for on a stage with the Place tool", true, kPracticeStage, kToolPlace, true},
+        {"asked for on a stage with the Move tool", true, kPracticeStage, kToolMove, true},
+        {"not asked for", false, kPracticeStage, kToolPlace, false},
+        {"a map of its own ground", true, "", kToolPlace, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.showCutBox = c.show;
+        app_.doc.doc.course = c.course;
+        app_.tool = c.tool;
+        EXPECT_EQ(boxPixels() > 0, c.drawn);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/content/map_templates.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am::test {
