@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "maplib/document/text_table.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/tools/common/gui_fixture.h"
+#include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 
 namespace am::test {
@@ -39,6 +41,25 @@ protected:
     void TearDown() override {
         ambrel::setLanguageSpanish(0);
         GuiFixture::TearDown();
+    }
+
+    // Ctrl + click turns a slider or drag field into a text field; the typed text replaces the old
+    // value and Enter closes it. False when `ui_` draws no such item.
+    bool typeInto(const char* window, std::initializer_list<ScopeId> field, const char* text) {
+        // Dear ImGui's own fields find Enter through the key map, which the SDL backend fills.
+        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = static_cast<int>(ImGuiCompat::Key::Enter);
+        setKeyDown(ImGuiCompat::Key::LeftCtrl, true);
+        const bool found = clickScoped(window, field, ui_);
+        setKeyDown(ImGuiCompat::Key::LeftCtrl, false);
+        if (!found) return false;
+        frame(ui_);
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        frame(ui_);
+        setKeyDown(ImGuiCompat::Key::Enter, true);
+        frame(ui_);
+        setKeyDown(ImGuiCompat::Key::Enter, false);
+        frame(ui_);
+        return true;
     }
 
     ambrel::test::ScopedEnv env_;
