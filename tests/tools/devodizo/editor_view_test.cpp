@@ -199,6 +199,28 @@ TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
     EXPECT_TRUE(app_.viewHovered);
 }
 
+TEST_F(EditorViewTest, AThingDraggedFromAListIsPlacedWholeWhereItIsDropped) {
+    openCompiled(emptyMap());
+    PlaceItem item;
+    item.kind = 9;
+    item.model = "objects/" + std::string(238, 'r') + ".mod";  // 250 bytes: the payload cuts it
+    const auto ui = [this, &item] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##list", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Roca");
+        app_.placeDragSource(item, ImTextureID(), "Roca", 0);
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##list", "Roca", ui, source));
+    drag(source, ImVec2(400, 300), ui, 6);
+    ASSERT_EQ(app_.doc.doc.props.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.props[0].asset, item.model);
+    EXPECT_EQ(app_.place.model, item.model);
+}
+
 TEST_F(EditorViewTest, AnAssetDroppedOnTheGroundIsTheNextPropAndHeadsTheSavedRecents) {
     openCompiled(emptyMap());
     std::string asset;
