@@ -51,13 +51,6 @@ bool editHour(const char* label, double& hour, float maximum, float earliest) {
     return true;
 }
 
-bool editNumber(const char* label, double& number, float minimum, float maximum, const char* format) {
-    float value = static_cast<float>(number);
-    if (!ImGui::SliderFloat(label, &value, minimum, maximum, format)) return false;
-    number = value;
-    return true;
-}
-
 bool editMusic(std::string& music) {
     const auto stages = ambrel::musicNames();
     const std::size_t count = std::min(stages.size(), std::size(kMusicAreas));
@@ -136,9 +129,9 @@ bool drawEnvironment(ambrel::MapDoc& map, const std::vector<ambrel::AssetEntry>&
     noteText(ambrel::tr("La luz, la niebla y los colores del cielo salen de un escenario del juego."));
     changed |= editBaseStage(entries, map.baseStage);
     changed |= editSunBearing(map.sunDir);
-    changed |= editNumber(ambrel::tr("Brillo"), map.brightness, 0.4f, 1.6f, "%.2f");
+    changed |= sliderDouble(ambrel::tr("Brillo"), map.brightness, 0.4f, 1.6f, "%.2f");
     changed |= editTint(map.tint);
-    changed |= editNumber(ambrel::tr("Niebla (distancia)"), map.fog, 0.2f, 4.0f, "x%.2f");
+    changed |= sliderDouble(ambrel::tr("Niebla (distancia)"), map.fog, 0.2f, 4.0f, "x%.2f");
     noteText(
         ambrel::tr("Retoques sobre la luz del escenario elegido: más oscuro o más claro, luz cálida o fría, niebla "
                    "más cerca (cuevas, bosques espesos) o más lejos."));
@@ -151,7 +144,7 @@ constexpr int kPassRowIds = 1000;
 bool drawRouteTuning(ambrel::MapDoc& map) {
     bool changed = false;
     noteText(ambrel::tr("Los Budlet siguen una red de caminos que se hace sola. Aquí puedes ajustarla."));
-    changed |= editNumber(ambrel::tr("Separación de caminos"), map.routeStep, 80.0f, 300.0f, "%.0f");
+    changed |= sliderDouble(ambrel::tr("Separación de caminos"), map.routeStep, 80.0f, 300.0f, "%.0f");
     noteText(ambrel::tr("Líneas que los Budlet solo cruzan por puntos concretos (como la muralla de cada base)."));
     for (std::size_t i = 0; i < map.barrierX.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));

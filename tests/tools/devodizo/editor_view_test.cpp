@@ -11,17 +11,12 @@
 #include <string>
 #include <thread>
 
-#include "maplib/document/map_json.h"
 #include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/support/environment_skip.h"
 #include "tests/support/gl_test_context.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/common/config.h"
-#include "tools/devodizo/app.h"
 #include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/place_drag_payload.h"
 
@@ -34,47 +29,18 @@ using ambrel::test::Rgba;
 constexpr const char* kMissingProp = "objects/props/absent.mod";
 constexpr const char* kPresentProp = "objects/pellets/white1.mod";
 
-// One lasting empty map: a temporary one reads as uninitialised to the cross compiler.
-const ambrel::MapDoc& emptyMap() {
-    static const ambrel::MapDoc map;
-    return map;
-}
-
-class EditorViewTest : public GuiFixture {
+class EditorViewTest : public EditorAppFixture {
 protected:
     void SetUp() override {
-        GuiFixture::SetUp();
-        gl_ = ambrel::test::GlTestContext::instance();
-        if (gl_ == nullptr) {
-            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << ambrel::test::GlTestContext::failure();
-        }
-        ASSERT_TRUE(loadGl());
-        env_.set("APPDATA", path("appdata"));
-        env_.set("LOCALAPPDATA", path("local"));
+        EditorAppFixture::SetUp();
+        useGl();
         setDisplaySize(800, 600);
-        app_.ticks = [this] { return now_; };
     }
 
     // The map, with the maker's assets, open in the editor and compiled.
     void openCompiled(const ambrel::MapDoc& map) {
-        ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
-                                              path("assets")));
-        Config config;
-        config.assetsDir = path("assets");
-        ASSERT_TRUE(config.save());
-        const std::string file = path("maps/view/map.json");
-        platform::createDirectories(platform::parentDirectory(file));
-        const std::string text = ambrel::writeMapJson(map);
-        ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
-        std::string error;
-        ASSERT_TRUE(app_.init(file, error)) << error;
-        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        openMap(map, "maps/view/map.json");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-        while (app_.screen != 3 && std::chrono::steady_clock::now() < until) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(app_.screen, 3);
         while (app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount) &&
                std::chrono::steady_clock::now() < until) {
             step();
@@ -82,9 +48,9 @@ protected:
         ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
         step();
     }
+    // A frame, and time for the preview's thread.
     void step() {
-        now_ += 20;
-        frame(ui_);
+        EditorAppFixture::step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Rgba pixel(int x, int y) {
@@ -102,12 +68,6 @@ protected:
         app_.camera.target = {600.0f, 30.0f, 300.0f};
         app_.camera.distance = 600.0f;
     }
-
-    ambrel::test::GlTestContext* gl_ = nullptr;
-    ambrel::test::ScopedEnv env_;
-    std::uint64_t now_ = 1000;
-    App app_;
-    std::function<void()> ui_ = [this] { app_.frame(); };
 };
 
 TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStaysAPinkMarker) {

@@ -7,47 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/devodizo/editor_fixture.h"
+#include "tests/tools/devodizo/map_panel_fixture.h"
 
 namespace am::test {
 namespace {
 
-class MapPropertiesTest : public EditorAppFixture {
+class MapPropertiesTest : public MapPanelFixture {
 protected:
-    void SetUp() override {
-        EditorAppFixture::SetUp();
-        setDisplaySize(1600, 1400);
-        ui_ = [this] {
-            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-            ImGui::SetNextWindowSize(ImVec2(520.0f, 1380.0f));
-            ImGui::Begin("panel");
-            app_.drawMapProperties();
-            ImGui::End();
-        };
-    }
     // The map in the editor and the tab drawn, with the sections that start closed opened.
     void open(const ambrel::MapDoc& map, std::initializer_list<const char*> headers = {}) {
-        app_.doc.reset(map, {});
-        frame(ui_);
-        frame(ui_);
+        show(map, [this] { app_.drawMapProperties(); });
         for (const char* header : headers) ASSERT_TRUE(click("panel", header, ui_)) << header;
         frame(ui_);
-    }
-    static ambrel::MapDoc missionMap() {
-        ambrel::MapDoc map;
-        map.modes = ambrel::kModeSolo;
-        map.story.enabled = true;
-        return map;
-    }
-    bool shown(std::initializer_list<ScopeId> path) {
-        ImVec2 centre;
-        return findScopedItem("panel", path, ui_, centre);
-    }
-    // Opens the combo and picks the entry.
-    bool choose(const char* combo, const char* entry) {
-        if (!click("panel", combo, ui_)) return false;
-        frame(ui_);  // the list shows its entries from its second frame on
-        return click("##Combo_00", entry, ui_);
     }
     ambrel::MapDoc& edited() { return app_.doc.doc; }
 };
@@ -71,9 +42,9 @@ TEST_F(MapPropertiesTest, OnlyVersusMapsShowTheMirrorAndItsViewOptions) {
         map.modes = c.modes;
         map.rotate180 = c.mirrored;
         open(map);
-        EXPECT_EQ(shown({"Mapa espejo"}), c.mirror);
-        EXPECT_EQ(shown({"Ver el lado del otro jugador"}), c.mirror);
-        EXPECT_EQ(shown({"Mover a la vez lo de los dos jugadores"}), c.moveBoth);
+        EXPECT_EQ(shown("Mapa espejo"), c.mirror);
+        EXPECT_EQ(shown("Ver el lado del otro jugador"), c.mirror);
+        EXPECT_EQ(shown("Mover a la vez lo de los dos jugadores"), c.moveBoth);
     }
 
     // The mirror is the map's; the view options are the editor's and leave the map unchanged.
@@ -89,19 +60,19 @@ TEST_F(MapPropertiesTest, OnlyVersusMapsShowTheMirrorAndItsViewOptions) {
     ASSERT_TRUE(clickScoped("panel", {"Mapa espejo"}, ui_));
     EXPECT_FALSE(edited().rotate180);
     EXPECT_EQ(app_.doc.changeCount, before + 1);
-    EXPECT_FALSE(shown({"Mover a la vez lo de los dos jugadores"}));
+    EXPECT_FALSE(shown("Mover a la vez lo de los dos jugadores"));
 }
 
 TEST_F(MapPropertiesTest, ModesKeepTheirContentAndCoopStartsAMission) {
     ambrel::MapDoc map;
     map.modes = ambrel::kModeVs;
     open(map);
-    EXPECT_FALSE(shown({"Misión (solo y coop)"}));
+    EXPECT_FALSE(shown("Misión (solo y coop)"));
     ASSERT_TRUE(clickScoped("panel", {"Coop"}, ui_));
     EXPECT_EQ(edited().modes, ambrel::kModeVs | ambrel::kModeCoop);
     EXPECT_TRUE(edited().story.enabled);
     EXPECT_EQ(edited().story.captainCount, 2);
-    EXPECT_TRUE(shown({"Misión (solo y coop)"}));
+    EXPECT_TRUE(shown("Misión (solo y coop)"));
 
     map.modes = ambrel::kModeVs | ambrel::kModeSolo;
     map.pellets = {{"pr01", 10, 10}};
@@ -153,10 +124,10 @@ TEST_F(MapPropertiesTest, MissionHoursBelowTheirEarliestAreTheGamesOwnDay) {
     EXPECT_EQ(shownText("Amanece a las"), "como en el juego");
 
     // A map without a mission has no hours or music (the section stays open).
-    open(ambrel::MapDoc{});
-    EXPECT_FALSE(shown({"Amanece a las"}));
-    EXPECT_FALSE(shown({"Música"}));
-    EXPECT_TRUE(shown({"Como en"}));
+    open(emptyMap());
+    EXPECT_FALSE(shown("Amanece a las"));
+    EXPECT_FALSE(shown("Música"));
+    EXPECT_TRUE(shown("Como en"));
 }
 
 TEST_F(MapPropertiesTest, EachMusicItemStoresTheBaseStageBeforeIt) {
@@ -172,7 +143,7 @@ TEST_F(MapPropertiesTest, EachMusicItemStoresTheBaseStageBeforeIt) {
     open(mission, {"Ambiente"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        ASSERT_TRUE(choose("Música", c.item));
+        ASSERT_TRUE(choose({"Música"}, c.item));
         EXPECT_EQ(edited().music, c.music);
     }
 }
@@ -212,7 +183,7 @@ TEST_F(MapPropertiesTest, TheSunTurnsOnTheGroundKeepingItsHeightAndLength) {
         {{0.32, -0.92, 0.23}, "180", {-std::hypot(0.32, 0.23), -0.92, 0.0}},
         {{0.0, -1.0, 0.0}, "45", {0.0, -1.0, 0.0}},  // straight down has no bearing
     };
-    open(ambrel::MapDoc{}, {"Ambiente"});
+    open(emptyMap(), {"Ambiente"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         edited().sunDir = c.dir;
@@ -233,7 +204,7 @@ TEST_F(MapPropertiesTest, LightFieldsStoreWhatIsTypedAndTheTintRounds) {
         {"Niebla (distancia)", "2.5", &ambrel::MapDoc::fog, 2.5},
         {"Separación de caminos", "200", &ambrel::MapDoc::routeStep, 200},
     };
-    open(ambrel::MapDoc{}, {"Ambiente", "Opciones avanzadas"});
+    open(emptyMap(), {"Ambiente", "Opciones avanzadas"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(typeInto("panel", {c.field}, c.typed));
