@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "maplib/document/map_json.h"
 #include "maplib/document/text_table.h"
@@ -62,6 +63,18 @@ protected:
         GuiFixture::TearDown();
     }
 
+    // `body` drawn from now on in a window named "panel" of `size` at the top left; two frames run.
+    void showPanel(std::function<void()> body, ImVec2 size) {
+        ui_ = [body = std::move(body), size] {
+            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+            ImGui::SetNextWindowSize(size);
+            ImGui::Begin("panel");
+            body();
+            ImGui::End();
+        };
+        frame(ui_);
+        frame(ui_);
+    }
     // Ctrl + click turns a slider or drag field into a text field; the typed text replaces the old
     // value and Enter closes it. False when `ui_` draws no such item.
     bool typeInto(const char* window, std::initializer_list<ScopeId> field, const char* text) {

@@ -18,15 +18,7 @@ protected:
     // The map in the editor and `body` drawn in the window from now on; two frames run.
     void show(const ambrel::MapDoc& map, std::function<void()> body) {
         app_.doc.reset(map, {});
-        ui_ = [body = std::move(body)] {
-            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-            ImGui::SetNextWindowSize(ImVec2(520.0f, 1380.0f));
-            ImGui::Begin("panel");
-            body();
-            ImGui::End();
-        };
-        frame(ui_);
-        frame(ui_);
+        showPanel(std::move(body), ImVec2(520.0f, 1380.0f));
     }
     static ambrel::MapDoc missionMap() {
         ambrel::MapDoc map;
