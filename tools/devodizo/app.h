@@ -26,6 +26,7 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
+#include "tools/devodizo/list_orders.h"
 #include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/my_maps.h"
 #include "tools/devodizo/notifications.h"
@@ -532,11 +533,6 @@ public:
     // Floor materials (floor_materials.cpp): a material's picture (0 without one) keyed by model
     // path, "#" and index; per stage model its used materials with their triangle counts, in the
     // picker's order; the picker itself, drawn with the editor's dialogs.
-    struct MaterialUse {
-        int material = 0;
-        int triangles = 0;
-        int flat = 0;
-    };
     unsigned int materialThumb(const std::string& path, int index);
     std::map<std::string, unsigned int> materialThumbs;
     std::map<std::string, std::vector<MaterialUse>> materialUsage;

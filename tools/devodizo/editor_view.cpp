@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <utility>
@@ -484,7 +485,10 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
             PlaceItem item;
             // A drop off the ground still arms the Place tool, so the next click places it.
             if (readPlacePayload(payload->Data, payload->DataSize, item)) {
-                place = std::move(item);
+                // The source armed the tool with the whole item, of which the payload may carry
+                // cut texts: a long model path must not be placed cut.
+                const PlacePayload armed = makePlacePayload(place);
+                if (std::memcmp(&armed, payload->Data, sizeof armed) != 0) place = std::move(item);
                 tool = kToolPlace;
                 if (ground.rayToGround(ray.origin, ray.direction, hit)) {
                     placeAt(hit.x, hit.y, hit.z);

@@ -180,17 +180,7 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
             app_.brushSize = 300;
             frame(ui_);
             frame(ui_);
-            // Ctrl + click turns the slider into a text field; the typed value replaces the old one.
-            setKeyDown(Key::LeftCtrl, true);
-            ASSERT_TRUE(click(c.window ? c.window : toolOptionsWindow().c_str(), c.slider, ui_));
-            setKeyDown(Key::LeftCtrl, false);
-            frame(ui_);
-            ImGui::GetIO().AddInputCharactersUTF8(typed);
-            frame(ui_);
-            setKeyDown(Key::Enter, true);
-            frame(ui_);
-            setKeyDown(Key::Enter, false);
-            frame(ui_);
+            ASSERT_TRUE(typeInto(c.window ? c.window : toolOptionsWindow().c_str(), {c.slider}, typed));
             EXPECT_EQ(app_.brushSize, std::string(typed) == "5000" ? kBrushSizeMax : kBrushSizeMin);
         }
     }

@@ -11,18 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "maplib/document/map_json.h"
 #include "maplib/gameformats/cut_id.h"
 #include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/support/environment_skip.h"
 #include "tests/support/gl_test_context.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/common/config.h"
-#include "tools/devodizo/app.h"
 #include "tools/devodizo/place_drag_payload.h"
 #include "tools/devodizo/preview/gl_functions.h"
 
@@ -36,47 +31,18 @@ constexpr const char* kMissingProp = "objects/props/absent.mod";
 constexpr const char* kPresentProp = "objects/pellets/white1.mod";
 constexpr const char* kPracticeStage = "courses/practice/practice.mod";
 
-// One lasting empty map: a temporary one reads as uninitialised to the cross compiler.
-const ambrel::MapDoc& emptyMap() {
-    static const ambrel::MapDoc map;
-    return map;
-}
-
-class EditorViewTest : public GuiFixture {
+class EditorViewTest : public EditorAppFixture {
 protected:
     void SetUp() override {
-        GuiFixture::SetUp();
-        gl_ = ambrel::test::GlTestContext::instance();
-        if (gl_ == nullptr) {
-            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << ambrel::test::GlTestContext::failure();
-        }
-        ASSERT_TRUE(loadGl());
-        env_.set("APPDATA", path("appdata"));
-        env_.set("LOCALAPPDATA", path("local"));
+        EditorAppFixture::SetUp();
+        useGl();
         setDisplaySize(800, 600);
-        app_.ticks = [this] { return now_; };
     }
 
     // The map, with the maker's assets, open in the editor and compiled.
     void openCompiled(const ambrel::MapDoc& map) {
-        ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
-                                              path("assets")));
-        Config config;
-        config.assetsDir = path("assets");
-        ASSERT_TRUE(config.save());
-        const std::string file = path("maps/view/map.json");
-        platform::createDirectories(platform::parentDirectory(file));
-        const std::string text = ambrel::writeMapJson(map);
-        ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
-        std::string error;
-        ASSERT_TRUE(app_.init(file, error)) << error;
-        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        openMap(map, "maps/view/map.json");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-        while (app_.screen != 3 && std::chrono::steady_clock::now() < until) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(app_.screen, 3);
         while (app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount) &&
                std::chrono::steady_clock::now() < until) {
             step();
@@ -84,9 +50,9 @@ protected:
         ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
         step();
     }
+    // A frame, and time for the preview's thread.
     void step() {
-        now_ += 20;
-        frame(ui_);
+        EditorAppFixture::step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Rgba pixel(int x, int y) {
@@ -104,12 +70,6 @@ protected:
         app_.camera.target = {600.0f, 30.0f, 300.0f};
         app_.camera.distance = 600.0f;
     }
-
-    ambrel::test::GlTestContext* gl_ = nullptr;
-    ambrel::test::ScopedEnv env_;
-    std::uint64_t now_ = 1000;
-    App app_;
-    std::function<void()> ui_ = [this] { app_.frame(); };
 };
 
 TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStaysAPinkMarker) {
@@ -212,6 +172,28 @@ TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
     EXPECT_EQ(app_.place.model, item.model);
     EXPECT_EQ(app_.place.id, "chappy");
     EXPECT_TRUE(app_.viewHovered);
+}
+
+TEST_F(EditorViewTest, AThingDraggedFromAListIsPlacedWholeWhereItIsDropped) {
+    openCompiled(emptyMap());
+    PlaceItem item;
+    item.kind = 9;
+    item.model = "objects/" + std::string(238, 'r') + ".mod";  // 250 bytes: the payload cuts it
+    const auto ui = [this, &item] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##list", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Roca");
+        app_.placeDragSource(item, ImTextureID(), "Roca", 0);
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##list", "Roca", ui, source));
+    drag(source, ImVec2(400, 300), ui, 6);
+    ASSERT_EQ(app_.doc.doc.props.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.props[0].asset, item.model);
+    EXPECT_EQ(app_.place.model, item.model);
 }
 
 TEST_F(EditorViewTest, AnAssetDroppedOnTheGroundIsTheNextPropAndHeadsTheSavedRecents) {

@@ -62,7 +62,7 @@ TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTa
     ASSERT_EQ(app_.materialUsage.count(kPractice), 1u);
     const auto& uses = app_.materialUsage[kPractice];
     ASSERT_FALSE(uses.empty());
-    for (std::size_t i = 1; i < uses.size(); ++i) EXPECT_GE(uses[i - 1].flat, uses[i].flat);
+    for (std::size_t i = 1; i < uses.size(); ++i) EXPECT_GE(uses[i - 1].floorTriangles, uses[i].floorTriangles);
 
     // Added: a new entry with an empty layer, chosen for painting.
     const std::int32_t changes = app_.doc.changeCount;

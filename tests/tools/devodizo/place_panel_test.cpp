@@ -148,6 +148,37 @@ TEST_F(PlacePanelTest, ADecorationCardDroppedOnTheGroundPlacesOneThereAndNothing
     EXPECT_EQ(app_.place.model, "objects/weeds/stone1.mod");
 }
 
+TEST_F(PlacePanelTest, ACardDroppedOnTheGroundIsPlacedWhereThePointerMetItAndOffItOnlyArmsTheTool) {
+    open(ambrel::starterMap());
+    const std::size_t before = app_.doc.doc.pieces.size();
+    ImVec2 card;
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"parts", "uf03", "##card"}, ui_, card));
+    const ImVec2 centre(app_.viewportRect.min.x + app_.viewportRect.size.x * 0.5f,
+                        app_.viewportRect.min.y + app_.viewportRect.size.y * 0.5f);
+    drag(card, centre, ui_, 8);
+    ASSERT_TRUE(app_.cursorOnGround);
+    ASSERT_EQ(app_.doc.doc.pieces.size(), before + 1);
+    const ambrel::VsPiece& piece = app_.doc.doc.pieces.back();
+    EXPECT_EQ(piece.part, "uf03");
+    EXPECT_DOUBLE_EQ(piece.x, app_.snap(app_.cursorPos.x));
+    EXPECT_DOUBLE_EQ(piece.z, app_.snap(app_.cursorPos.z));
+    EXPECT_EQ(app_.tool, kToolPlace);
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    ASSERT_FALSE(saved.placeRecents.empty());
+
+    // Above the horizon nothing is hit: the next click places it.
+    app_.tool = kToolMove;
+    steps(1);
+    app_.tool = kToolPlace;
+    steps(2);
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"parts", "uf04", "##card"}, ui_, card));
+    drag(card, ImVec2(centre.x, app_.viewportRect.min.y + 4.0f), ui_, 8);
+    EXPECT_EQ(app_.doc.doc.pieces.size(), before + 1);
+    EXPECT_EQ(app_.place.id, "uf04");
+    EXPECT_EQ(app_.tool, kToolPlace);
+}
+
 TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     ScriptedDialogs dialogs;
     open(ambrel::starterMap());
