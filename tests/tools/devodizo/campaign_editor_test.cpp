@@ -323,12 +323,12 @@ TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     app_.doc.touch();
     // A save that fails keeps the level open with its changes.
     app_.doc.path = folder() + "/zones";
-    ASSERT_TRUE(click("##topbar", "< Campaña", ui_));
+    ASSERT_TRUE(click("##top", "< Campaña", ui_));
     EXPECT_EQ(app_.screen, 3);
     EXPECT_TRUE(app_.doc.modified);
 
     app_.doc.path = level;
-    ASSERT_TRUE(click("##topbar", "< Campaña", ui_));
+    ASSERT_TRUE(click("##top", "< Campaña", ui_));
     EXPECT_EQ(app_.screen, 4);
     EXPECT_TRUE(app_.campaignLink.empty());
     EXPECT_EQ(app_.campaignDir, folder());
