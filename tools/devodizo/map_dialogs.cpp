@@ -12,6 +12,7 @@
 #include "tools/devodizo/cards.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/slugs.h"
+#include "tools/devodizo/status_colours.h"
 
 namespace am {
 
@@ -20,7 +21,16 @@ namespace {
 constexpr float kListPicture = 64.0f;  // a listed map's picture and row height
 constexpr float kShapeSide = 104.0f;
 constexpr float kTemplateCard = 96.0f;
-const ImVec4 kWarningText(0.96f, 0.76f, 0.28f, 1.0f);
+
+// Opens the modal dialog in the frame its request is seen, taking the request; true while it is
+// open, to be ended with ImGui::EndPopup.
+bool beginRequestedDialog(const char* title, bool& requested) {
+    if (requested) {
+        ImGui::OpenPopup(title);
+        requested = false;
+    }
+    return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+}
 
 }  // namespace
 
@@ -47,12 +57,7 @@ bool App::saveCurrent(bool testAfter) {
 }
 
 void App::drawSaveDialog() {
-    const char* title = ambrel::tr("Guardar mapa");
-    if (saveDialogRequested) {
-        ImGui::OpenPopup(title);
-        saveDialogRequested = false;
-    }
-    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!beginRequestedDialog(ambrel::tr("Guardar mapa"), saveDialogRequested)) return;
     ImGui::TextUnformatted(ambrel::tr("¿Cómo se llama tu mapa?"));
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(360.0f);
@@ -69,12 +74,7 @@ void App::drawSaveDialog() {
 }
 
 void App::drawOpenDialog() {
-    const char* title = ambrel::tr("Abrir mapa");
-    if (openDialogRequested) {
-        ImGui::OpenPopup(title);
-        openDialogRequested = false;
-    }
-    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!beginRequestedDialog(ambrel::tr("Abrir mapa"), openDialogRequested)) return;
     ImGui::TextUnformatted(ambrel::tr("Tus mapas"));
     if (ImGui::BeginChild("list", ImVec2(560.0f, 340.0f), true)) {
         for (const SavedMap& map : myMaps) {
@@ -110,16 +110,11 @@ void App::drawOpenDialog() {
 }
 
 void App::drawNewMapDialog() {
-    const char* title = ambrel::tr("Mapa nuevo");
-    if (newDialogRequested) {
-        ImGui::OpenPopup(title);
-        newDialogRequested = false;
-        // Each way out replaces the document: its unsaved work goes to the backup first.
-        autosave(true);
-    }
-    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    // Each way out replaces the document: its unsaved work goes to the backup first.
+    if (newDialogRequested) autosave(true);
+    if (!beginRequestedDialog(ambrel::tr("Mapa nuevo"), newDialogRequested)) return;
     if (hasUnsavedChanges())
-        ImGui::TextColored(kWarningText, "%s", ambrel::tr("Ojo: el mapa actual tiene cambios sin guardar."));
+        ImGui::TextColored(kStatusAmber, "%s", ambrel::tr("Ojo: el mapa actual tiene cambios sin guardar."));
     ImGui::TextUnformatted(ambrel::tr("Elige la forma para empezar:"));
     bool done = false;
     for (int shape = 0; shape < 5; ++shape) {
@@ -142,12 +137,7 @@ void App::drawNewMapDialog() {
 }
 
 void App::drawQuitDialog() {
-    const char* title = ambrel::tr("Salir");
-    if (quitDialogRequested) {
-        ImGui::OpenPopup(title);
-        quitDialogRequested = false;
-    }
-    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!beginRequestedDialog(ambrel::tr("Salir"), quitDialogRequested)) return;
     ImGui::TextUnformatted(ambrel::tr("Tienes cambios sin guardar."));
     if (ImGui::Button(ambrel::tr("Guardar y salir"))) {
         ImGui::CloseCurrentPopup();

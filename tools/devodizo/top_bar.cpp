@@ -13,8 +13,9 @@
 #include "platform/file_tree.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/editor_layout.h"
 #include "tools/devodizo/icons.h"
-#include "tools/devodizo/panel_widgets.h"
+#include "tools/devodizo/status_colours.h"
 
 namespace am {
 
@@ -50,18 +51,24 @@ constexpr ImU32 kSubtitleColour = IM_COL32(139, 153, 126, 255);
 constexpr ImU32 kArrowColour = IM_COL32(230, 232, 214, 255);
 constexpr ImU32 kArrowDisabled = IM_COL32(105, 112, 100, 255);
 const ImVec4 kNameFrame(0.11f, 0.13f, 0.11f, 1.0f);
-const ImVec4 kUnsavedMark(0.96f, 0.76f, 0.28f, 1.0f);
-const ImVec4 kHint(0.59f, 0.62f, 0.56f, 1.0f);
 const ImVec4 kTestButton(0.45f, 0.59f, 0.20f, 1.0f);
 const ImVec4 kTestHovered(0.58f, 0.70f, 0.27f, 1.0f);
 const ImVec4 kTestText(0.07f, 0.11f, 0.04f, 1.0f);
 
-constexpr float kToolboxDefaultWidth = 300.0f;
-constexpr float kSidePanelDefault = 360.0f;
+constexpr float kToolboxDefaultWidth = 300.0f;  // the settings' first value
 
-// An undo or redo arrow over the last button: the upper half of a circle round a point 3 pixels
-// under its centre, with its head at the left end (undo) or the right end (redo).
-void stepArrow(bool redo, bool enabled) {
+void tooltip(const char* text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", ambrel::tr(text));
+}
+
+// The undo or redo button, disabled while its stack is empty; true when pressed. Its arrow is the
+// upper half of a circle round a point 3 pixels under the button's centre, with its head at the
+// left end (undo) or the right end (redo).
+bool stepButton(bool redo, bool enabled) {
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::Button(redo ? "##redo" : "##undo", ImVec2(kStepWidth, kButtonHeight));
+    ImGui::EndDisabled();
+    tooltip(redo ? "Rehacer (Ctrl+Y)" : "Deshacer (Ctrl+Z)");
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     const ImVec2 centre((min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f + 3.0f);
@@ -73,6 +80,7 @@ void stepArrow(bool redo, bool enabled) {
     const float x = redo ? centre.x + kArrowRadius : centre.x - kArrowRadius;
     list->AddTriangleFilled(ImVec2(x - 4.0f, centre.y - 1.0f), ImVec2(x + 4.0f, centre.y - 1.0f),
                             ImVec2(x, centre.y + 5.0f), colour);
+    return pressed;
 }
 
 struct ModeBadge {
@@ -120,10 +128,6 @@ void modeBadge(const ModeBadge& badge) {
     list->AddText(ImVec2(at.x + 6.0f, at.y + 2.0f), IM_COL32_WHITE, badge.name);
 }
 
-void tooltip(const char* text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", ambrel::tr(text));
-}
-
 }  // namespace
 
 void App::drawMenuBar(const ScreenRect& rect) {
@@ -160,19 +164,9 @@ void App::drawMenuBar(const ScreenRect& rect) {
     drawFileMenu();
 
     ImGui::SameLine(0.0f, 14.0f);
-    const bool canUndo = !doc.undoStack.empty();
-    ImGui::BeginDisabled(!canUndo);
-    if (ImGui::Button("##undo", ImVec2(kStepWidth, kButtonHeight))) doc.undo();
-    ImGui::EndDisabled();
-    tooltip("Deshacer (Ctrl+Z)");
-    stepArrow(false, canUndo);
+    if (stepButton(false, !doc.undoStack.empty())) doc.undo();
     ImGui::SameLine(0.0f, 4.0f);
-    const bool canRedo = !doc.redoStack.empty();
-    ImGui::BeginDisabled(!canRedo);
-    if (ImGui::Button("##redo", ImVec2(kStepWidth, kButtonHeight))) doc.redo();
-    ImGui::EndDisabled();
-    tooltip("Rehacer (Ctrl+Y)");
-    stepArrow(true, canRedo);
+    if (stepButton(true, !doc.redoStack.empty())) doc.redo();
     ImGui::SameLine(0.0f, 4.0f);
     drawHistory();
     const float afterHistory = ImGui::GetItemRectMax().x - corner.x + kAfterHistory;
@@ -238,7 +232,7 @@ void App::drawNameGroup(float left, float start) {
     if (hasUnsavedChanges()) {
         ImGui::SameLine(0.0f, 6.0f);
         ImGui::SetCursorPosY(kLabelY);
-        ImGui::TextColored(kUnsavedMark, "*");
+        ImGui::TextColored(kStatusAmber, "*");
         tooltip("Cambios sin guardar");
     }
     for (const ModeBadge& badge : modeBadges(doc.doc.modes)) {
@@ -264,7 +258,7 @@ void App::drawViewMenu() {
     ImGui::Separator();
     if (ImGui::MenuItem(ambrel::tr("Restablecer disposición"))) {
         config.toolboxWidth = kToolboxDefaultWidth;
-        config.sidePanelWidth = kSidePanelDefault;
+        config.sidePanelWidth = kSidePanelDefaultWidth;
         config.showToolbox = true;
         config.showSidePanel = true;
         layoutChanged = true;
@@ -301,7 +295,7 @@ void App::drawTestButtons() {
         if (ImGui::Selectable(ambrel::tr("Probar desde donde mira la cámara (Mayús+F5)"), false,
                               fromCamera ? 0 : ImGuiSelectableFlags_Disabled))
             testInGame(true);
-        ImGui::TextColored(kHint, "%s",
+        ImGui::TextColored(kStatusNeutral, "%s",
                            ambrel::tr("Desde la cámara: en solo y coop, el capitán empieza en el centro de la vista."));
         ImGui::EndPopup();
     }

@@ -326,6 +326,8 @@ TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     ASSERT_TRUE(click("##top", "< Campaña", ui_));
     EXPECT_EQ(app_.screen, 3);
     EXPECT_TRUE(app_.doc.modified);
+    ASSERT_FALSE(app_.toasts.empty());
+    EXPECT_EQ(app_.toasts.back().level, 2) << app_.toasts.back().text;
 
     app_.doc.path = level;
     ASSERT_TRUE(click("##top", "< Campaña", ui_));

@@ -301,7 +301,8 @@ TEST_F(TopBarTest, ResettingTheLayoutRestoresAndSavesThePanels) {
     app_.config.toolboxWidth = 200.0f;
     app_.config.sidePanelWidth = 500.0f;
     app_.config.showToolbox = false;
-    open(ambrel::MapDoc{}, "");
+    const ambrel::MapDoc map;
+    open(map, "");
     openFromBar("Vista");
     const std::string menu = openPopup();
     // A panel's check box is saved at once.
@@ -367,11 +368,14 @@ TEST_F(TopBarTest, AMapOpenedFromTheListKeepsTheUnsavedWorkInTheBackup) {
     fileMenu("Abrir...");
     ASSERT_EQ(openPopup(), "Abrir mapa");
     ASSERT_EQ(app_.myMaps.size(), 1u);
+    // The list spells the file the host's way.
+    const std::string listed = app_.myMaps[0].path;
+    EXPECT_EQ(pathFromUtf8(listed).lexically_normal(), pathFromUtf8(other).lexically_normal());
     const char* list = childWindowName("Abrir mapa/list");
-    ASSERT_TRUE(clickScoped(list, {other.c_str(), "Otro"}, ui_));
+    ASSERT_TRUE(clickScoped(list, {listed.c_str(), "Otro"}, ui_));
     steps(1);
     EXPECT_EQ(app_.doc.doc.name, "Otro");
-    EXPECT_EQ(app_.doc.path, other);
+    EXPECT_EQ(app_.doc.path, listed);
     EXPECT_EQ(openPopup(), "");
     std::string backup;
     ASSERT_TRUE(readTextFile(platform::joinPath(configDir(), "autosave.json"), backup));
