@@ -8,10 +8,12 @@
 #include <string>
 
 #include "maplib/document/map_json.h"
+#include "maplib/image/image_ops.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tests/tools/devodizo/editor_fixture.h"
+#include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/map_files.h"
@@ -24,6 +26,22 @@ namespace platform = ambrel::platform;
 
 constexpr const char* kBar = "##top";
 constexpr const char* kFileButton = "Archivo  v";
+
+// A map of that name written to `file`.
+void writeMap(const std::string& file, const std::string& name) {
+    ambrel::MapDoc map;
+    map.name = name;
+    const std::string text = ambrel::writeMapJson(map);
+    platform::createDirectories(platform::parentDirectory(file));
+    ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
+}
+
+// The innermost open popup's window ("" with none): a menu, or a dialog by its title.
+std::string openPopup() {
+    const ImGuiContext& g = *GImGui;
+    if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().Window == nullptr) return {};
+    return g.OpenPopupStack.back().Window->Name;
+}
 
 class TopBarTest : public EditorAppFixture {
 protected:
@@ -48,12 +66,6 @@ protected:
         app_.doc.doc.name = name;
         app_.doc.touch();
         steps(1);
-    }
-    // The innermost open popup's window ("" with none): a menu, or a dialog by its title.
-    static std::string openPopup() {
-        const ImGuiContext& g = *GImGui;
-        if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().Window == nullptr) return {};
-        return g.OpenPopupStack.back().Window->Name;
     }
     // Whether the bar's popup `id` is the innermost one open.
     static bool barPopupOpen(const char* id) {
@@ -97,13 +109,6 @@ protected:
         return findScopedItem(kBar, {name, "##badge"}, ui_, centre);
     }
     std::string mapFile(const char* folder) { return path(std::string("game/user/maps/vs/") + folder + "/map.json"); }
-    void writeMap(const std::string& file, const std::string& name) {
-        ambrel::MapDoc map;
-        map.name = name;
-        const std::string text = ambrel::writeMapJson(map);
-        platform::createDirectories(platform::parentDirectory(file));
-        ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
-    }
 };
 
 TEST_F(TopBarTest, ExportSavesFirstAndANeverSavedMapIsNamedWithoutExporting) {
@@ -426,6 +431,36 @@ TEST_F(TopBarTest, TheNewMapDialogStartsTheChosenMapAndCloses) {
         EXPECT_EQ(app_.doc.doc.name, c.mapName) << c.name;
         EXPECT_EQ(app_.doc.path.empty(), c.mapName != std::string("Trabajo")) << c.name;
     }
+}
+
+// With GL: the list's pictures are textures of the picture cache.
+class OpenDialogPictureTest : public EditorPanelsFixture {};
+
+TEST_F(OpenDialogPictureTest, AListedMapShowsItsPictureBeforeItsName) {
+    ambrel::MapDoc map;
+    openMap(map);
+    writeMap(path("game/user/maps/vs/con/map.json"), "Con foto");
+    writeMap(path("game/user/maps/vs/sin/map.json"), "Sin foto");
+    RgbaImage picture;
+    picture.width = 4;
+    picture.height = 4;
+    picture.pixels.assign(64, 220);
+    ASSERT_TRUE(writePng(path("game/user/maps/vs/con/thumb.png"), picture));
+    app_.listSavedMaps();
+    ASSERT_EQ(app_.myMaps.size(), 2u);
+    app_.openDialogRequested = true;
+    steps(3);
+    ASSERT_EQ(openPopup(), "Abrir mapa");
+    const char* list = childWindowName("Abrir mapa/list");
+    ImVec2 with;
+    ImVec2 without;
+    ASSERT_TRUE(findScopedItem(list, {app_.myMaps[0].path.c_str(), "Con foto"}, ui_, with));
+    ASSERT_TRUE(findScopedItem(list, {app_.myMaps[1].path.c_str(), "Sin foto"}, ui_, without));
+    // The picture stands first on its row, 64 pixels wide.
+    EXPECT_GT(with.x, without.x + 30.0f);
+    const std::string thumb = platform::joinPath(platform::parentDirectory(app_.myMaps[0].path), "thumb.png");
+    ASSERT_EQ(app_.thumbnailTextures.count(thumb), 1u);
+    EXPECT_NE(app_.thumbnailTextures[thumb], 0u);
 }
 
 }  // namespace
