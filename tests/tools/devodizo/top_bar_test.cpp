@@ -439,13 +439,14 @@ class OpenDialogPictureTest : public EditorPanelsFixture {};
 TEST_F(OpenDialogPictureTest, AListedMapShowsItsPictureBeforeItsName) {
     ambrel::MapDoc map;
     openMap(map);
-    writeMap(path("game/user/maps/vs/con/map.json"), "Con foto");
-    writeMap(path("game/user/maps/vs/sin/map.json"), "Sin foto");
+    // Folder names Windows does not keep for its devices.
+    writeMap(path("game/user/maps/vs/foto/map.json"), "Con foto");
+    writeMap(path("game/user/maps/vs/nada/map.json"), "Sin foto");
     RgbaImage picture;
     picture.width = 4;
     picture.height = 4;
     picture.pixels.assign(64, 220);
-    ASSERT_TRUE(writePng(path("game/user/maps/vs/con/thumb.png"), picture));
+    ASSERT_TRUE(writePng(path("game/user/maps/vs/foto/thumb.png"), picture));
     app_.listSavedMaps();
     ASSERT_EQ(app_.myMaps.size(), 2u);
     app_.openDialogRequested = true;
