@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "maplib/document/map_json.h"
@@ -183,18 +184,39 @@ TEST_F(TopBarTest, OneModeIsTestedAtOnceAndSeveralAskWhichFirst) {
 }
 
 TEST_F(TopBarTest, ANarrowWindowDropsTheNameGroupAndKeepsTheRightHandGroup) {
+    struct Case {
+        int width;
+        bool changed;
+        bool name, star;
+    };
+    const Case cases[] = {
+        {1600, true, true, true},
+        {1600, false, true, false},
+        {1000, true, false, false},
+    };
     ambrel::MapDoc map;
     map.modes = ambrel::kModeVs;
-    for (const int width : {1600, 1000}) {
-        setDisplaySize(width, 900);
+    for (const Case& c : cases) {
+        setDisplaySize(c.width, 900);
         open(map, "");
-        const bool wide = width == 1600;
-        EXPECT_EQ(shown("##mapname"), wide) << width;
-        EXPECT_EQ(badgeShown("VS"), wide) << width;
-        EXPECT_TRUE(shown("Vista")) << width;
-        EXPECT_TRUE(shown("Ayuda")) << width;
-        EXPECT_TRUE(shown("Probar en el juego")) << width;
-        EXPECT_TRUE(shown("v##test_more")) << width;
+        if (c.changed) edit("Cambiado");
+        EXPECT_EQ(shown("##mapname"), c.name) << c.width;
+        EXPECT_EQ(badgeShown("VS"), c.name) << c.width;
+        // The "*" in its amber, between the name field and the right-hand group.
+        steps(1);
+        const RgbaImage shot = screenshot();
+        int amber = 0;
+        for (std::size_t y = 15; y < 45; ++y) {
+            for (std::size_t x = 430; x < 800; ++x) {
+                const std::uint8_t* p = &shot.pixels[(y * static_cast<std::size_t>(shot.width) + x) * 4];
+                if (std::abs(p[0] - 245) < 12 && std::abs(p[1] - 194) < 12 && std::abs(p[2] - 71) < 12) ++amber;
+            }
+        }
+        EXPECT_EQ(amber > 0, c.star) << c.width << " " << amber;
+        EXPECT_TRUE(shown("Vista")) << c.width;
+        EXPECT_TRUE(shown("Ayuda")) << c.width;
+        EXPECT_TRUE(shown("Probar en el juego")) << c.width;
+        EXPECT_TRUE(shown("v##test_more")) << c.width;
     }
 }
 
