@@ -129,8 +129,8 @@ void App::openZoneMap(int zone) {
 
 void App::returnToCampaign() {
     if (campaignLink.empty()) return;
-    // Leaving after a failed save would lose the level's changes.
-    if (!doc.path.empty() && doc.modified && !saveMap()) return;
+    // Leaving after a failed save would lose the level's changes: the editor stays, its error shown.
+    if (!doc.path.empty() && hasUnsavedChanges() && !saveMap(doc.path)) return;
     openCampaign(campaignLink);
 }
 

@@ -84,17 +84,20 @@ bool App::openMap(const std::string& path) {
     return true;
 }
 
-void App::openMapDialog() {
-    const std::filesystem::path chosen =
-        openFileDialog(ambrel::tr("Elige un mapa"), ambrel::tr("Mapa (map.json)"), "*.json");
-    if (chosen.empty()) return;
-    std::string path;
+std::string App::chooseMapFile(const std::string& title, const std::string& filter) {
+    const std::filesystem::path chosen = openFileDialog(title, filter, "*.json");
+    if (chosen.empty()) return {};
     try {
-        path = toUtf8(chosen);
+        return toUtf8(chosen);
     } catch (const std::exception&) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
-        return;
+        return {};
     }
+}
+
+void App::openMapDialog() {
+    const std::string path = chooseMapFile(ambrel::tr("Elige un mapa"), ambrel::tr("Mapa (map.json)"));
+    if (path.empty()) return;
     openMap(path);
     if (doc.path == path) screen = 3;
 }
