@@ -29,6 +29,20 @@ struct RejectAll : Condition {
     bool satisfy(Creature& /*creature*/) override { return false; }
 };
 
+// Each creature's search buffer, entry by entry, as (index in `made` of the creature found, distance).
+using FoundBuffers = std::vector<std::vector<std::pair<int, float>>>;
+FoundBuffers buffersOf(const std::vector<RecordingCreature*>& made) {
+    FoundBuffers buffers;
+    for (RecordingCreature* creature : made) {
+        buffers.emplace_back();
+        for (int e = 0; e < creature->searchBuffer.count; ++e) {
+            const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
+            buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
+        }
+    }
+    return buffers;
+}
+
 TEST_F(ObjectMgrTest, BirthKillAndUpdateMoveEntriesThroughTheirStates) {
     RecordingMgr pool(3);
     RecordingCreature* a = pool.spawn();
@@ -285,8 +299,6 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
         places.push_back(Vector3f{float(clock_.draw(500)), 0.0f, float(clock_.draw(500))});
         kinds.push_back(clock_.draw(4) == 0 ? ObjectKind::Navi : ObjectKind::Budl);
     }
-    // Each entry as (index of the creature found, distance).
-    using Buffers = std::vector<std::vector<std::pair<int, float>>>;
     auto search = [&](int capacity, int frames) {
         UpdateMgr slots(kSlots);
         UpdateMgr::creatureMgr = &slots;
@@ -299,20 +311,13 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
         pool.update();
         for (int f = 0; f < frames; ++f) slots.nextSlot();
         pool.searchNeighbours(pool);
-        Buffers buffers(made.size());
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            SearchBuffer& buffer = made[i]->searchBuffer;
-            for (int e = 0; e < buffer.count; ++e) {
-                const auto found = std::find(made.begin(), made.end(), buffer.getObject(e)) - made.begin();
-                buffers[i].emplace_back(int(found), buffer.entries[e].distance);
-            }
-        }
+        FoundBuffers buffers = buffersOf(made);
         UpdateMgr::creatureMgr = nullptr;
         return buffers;
     };
     int entries = 0;
     for (int frames = 0; frames < kSlots; ++frames) {
-        const Buffers probed = search(kCreatures, frames);
+        const FoundBuffers probed = search(kCreatures, frames);
         EXPECT_EQ(probed, search(kLargePool, frames)) << frames;
         for (const auto& buffer : probed) entries += int(buffer.size());
     }
@@ -331,7 +336,6 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
             Vector3f{clock_.drawIn(-250.0f, 250.0f), clock_.drawIn(-40.0f, 40.0f), clock_.drawIn(-250.0f, 250.0f)});
     }
     places[kCaptains + 1] = places[kCaptains];
-    using Buffers = std::vector<std::vector<std::pair<int, float>>>;  // (index of the creature found, distance)
     auto search = [&](bool pairWalk) {
         RecordingMgr captains(kCaptains, ObjectKind::Navi, 5);
         RecordingMgr items(kItems, 2, 5);
@@ -344,17 +348,9 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
         } else {
             captains.searchNeighbours(items);
         }
-        Buffers buffers;
-        for (RecordingCreature* creature : made) {
-            buffers.emplace_back();
-            for (int e = 0; e < creature->searchBuffer.count; ++e) {
-                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
-                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
-            }
-        }
-        return buffers;
+        return buffersOf(made);
     };
-    const Buffers probed = search(false);
+    const FoundBuffers probed = search(false);
     EXPECT_EQ(probed, search(true));
     int entries = 0;
     for (const auto& buffer : probed) entries += int(buffer.size());
@@ -386,15 +382,7 @@ TEST_F(ObjectMgrTest, SearchesThatShareAReadingFillTheBuffersAlike) {
             second.searchNeighbours(first);
             second.searchNeighbours(items);
         }
-        std::vector<std::vector<std::pair<int, float>>> buffers;
-        for (RecordingCreature* creature : made) {
-            buffers.emplace_back();
-            for (int e = 0; e < creature->searchBuffer.count; ++e) {
-                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
-                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
-            }
-        }
-        return buffers;
+        return buffersOf(made);
     };
     const auto alone = search(false);
     EXPECT_EQ(search(true), alone);
