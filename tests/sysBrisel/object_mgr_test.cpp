@@ -358,7 +358,8 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
 }
 
 // The collision pass's searches of managers from several others fill the buffers alike whether
-// each manager's searching creatures are read once for all of them or afresh for each.
+// each manager's searching creatures (those searched, and a searching pool's own) are read once
+// for all of them or afresh for each.
 TEST_F(ObjectMgrTest, SearchesThatShareAReadingFillTheBuffersAlike) {
     constexpr int kEach = 9;
     std::vector<Vector3f> places;
