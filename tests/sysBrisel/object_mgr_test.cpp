@@ -516,16 +516,11 @@ TEST_F(ObjectMgrTest, PolyPoolCopiesTemplatesAndRecyclesRecords) {
     EXPECT_EQ(text.find("cannot die"), std::string::npos);
 }
 
-class ListMgr : public CreatureNodeMgr {
-public:
-    void add(Creature* creature) { list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature)); }
-};
-
 TEST_F(ObjectMgrTest, CreatureNodeListWalksItsNodes) {
-    ListMgr list;
+    CreatureNodeMgr list;
     RecordingCreature a, b;
-    list.add(&a);
-    list.add(&b);
+    list.addCreature(&a);
+    list.addCreature(&b);
     EXPECT_EQ(list.getSize(), 2);
     EXPECT_EQ(list.getMax(), 65536);
     EXPECT_EQ(list.getObject(1), &b);
@@ -533,6 +528,55 @@ TEST_F(ObjectMgrTest, CreatureNodeListWalksItsNodes) {
     list.update();
     EXPECT_TRUE(a.has("doAI"));
     EXPECT_TRUE(b.has("doAI"));
+}
+
+// Index lookups in any order, between appends and removals anywhere in the list, give the node
+// at that index now, and an Iterator walks the list as it stands.
+TEST_F(ObjectMgrTest, CreatureNodeLookupsFollowTheListAsItChanges) {
+    CreatureNodeMgr list;
+    std::vector<RecordingCreature> made(6);
+    std::vector<Creature*> expected;
+    const auto check = [&](const std::vector<int>& order) {
+        ASSERT_EQ(list.getSize(), int(expected.size()));
+        for (const int i : order) {
+            EXPECT_EQ(list.getObject(i), i < int(expected.size()) ? expected[std::size_t(i)] : nullptr) << i;
+        }
+        std::vector<Creature*> walked;
+        Iterator it(&list);
+        for (it.first(); !it.isDone(); it.next()) walked.push_back(*it);
+        EXPECT_EQ(walked, expected);
+    };
+    for (RecordingCreature& c : made) {
+        list.addCreature(&c);
+        expected.push_back(&c);
+    }
+    check({0, 1, 2, 5, 6, 3, 3, 4});
+    struct Step {
+        int remove;  // index of the creature to remove, or -1 for an append of the next unused
+        std::vector<int> order;
+    };
+    RecordingCreature extra;
+    // Each change comes after a walk that left the lookups at the last node, and the lookups
+    // after it start there.
+    const Step steps[] = {
+        {0, {5, 4, 0, 1}},     // the head
+        {2, {4, 3, 1, 2, 0}},  // the middle
+        {-1, {3, 4, 2, 4}},    // an append
+        {4, {4, 0, 3}},        // the last one
+        {0, {3, 2, 0, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.remove);
+        if (step.remove >= 0) {
+            EXPECT_TRUE(list.removeCreature(*expected[std::size_t(step.remove)]));
+            expected.erase(expected.begin() + step.remove);
+        } else {
+            list.addCreature(&extra);
+            expected.push_back(&extra);
+        }
+        check(step.order);
+    }
+    EXPECT_FALSE(list.removeCreature(made[0]));  // gone already
 }
 
 }  // namespace

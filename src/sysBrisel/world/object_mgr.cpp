@@ -734,15 +734,29 @@ void PolyObjectMgr::searchNeighbours(ObjectMgr& other) {
 
 // CreatureNodeMgr
 
-int CreatureNodeMgr::listLength() const {
-    int n = 0;
-    for (const CoreNode* node = list.child; node != nullptr; node = node->next) ++n;
-    return n;
+void CreatureNodeMgr::addCreature(Creature* creature) {
+    list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature));
+    ++length_;
+}
+
+bool CreatureNodeMgr::removeCreature(Creature& creature) {
+    for (CoreNode* node = list.child; node != nullptr; node = node->next) {
+        if (static_cast<CreatureNode*>(node)->creature != &creature) continue;
+        node->remove();
+        --length_;
+        cursor_ = nullptr;
+        return true;
+    }
+    return false;
 }
 
 Creature* CreatureNodeMgr::getObject(int index) {
     if (index < 0) return nullptr;
-    CoreNode* node = list.child;
-    for (int i = 0; i < index && node != nullptr; ++i) node = node->next;
-    return node == nullptr ? nullptr : static_cast<CreatureNode*>(node)->creature;
+    const bool onward = cursor_ != nullptr && index >= cursorIndex_;
+    CoreNode* node = onward ? cursor_ : list.child;
+    for (int i = onward ? cursorIndex_ : 0; i < index && node != nullptr; ++i) node = node->next;
+    if (node == nullptr) return nullptr;
+    cursor_ = node;
+    cursorIndex_ = index;
+    return static_cast<CreatureNode*>(node)->creature;
 }
