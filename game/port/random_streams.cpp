@@ -27,8 +27,8 @@ constexpr std::uint32_t kDrawSeedXor = 0x7F4A7C15u;    // and the draw-only stre
 constexpr std::uint32_t kFnv32Offset = 0x811C9DC5u;
 constexpr std::uint32_t kFnv32Prime = 0x01000193u;
 
-// A draw is a few instructions and almost never contended (the main thread draws nearly all), so
-// a spin lock costs far less than a mutex on the thousands of draws of a busy frame.
+// Off the main thread a draw is rare (and reported), so it may take a spin lock; the main thread's
+// thousands of draws a busy frame take none.
 class SpinLock {
 public:
     void lock() {
@@ -42,29 +42,46 @@ private:
     std::atomic_flag flag_;
 };
 
+// The states are atomics so that a draw off the main thread races with none of the main thread's:
+// the lock serialises draws of other threads with each other, and the main thread stores its new
+// state without a locked instruction (a concurrent draw elsewhere may then give a value twice, in
+// a run already reported as non-reproducible).
 struct Streams {
     SpinLock spin;
-    std::uint32_t simulation = kSimulationStart;
-    std::uint32_t screen = kScreenStart;
-    std::uint32_t draw = kDrawStart;
-    std::thread::id mainThread;
-    bool mainThreadRecorded = false;
-    bool offThreadReported = false;
+    std::atomic<std::uint32_t> simulation{kSimulationStart};
+    std::atomic<std::uint32_t> screen{kScreenStart};
+    std::atomic<std::uint32_t> draw{kDrawStart};
+    // The recorded main thread, as the address of its own `threadMark`; null while none is recorded.
+    std::atomic<const void*> mainThread{nullptr};
+    bool offThreadReported = false;  // under the lock
 };
 
-Streams& streams() {
-    static Streams instance;
-    return instance;
+constinit Streams gStreams;
+thread_local constinit char threadMark = 0;  // its address tells one thread from another cheaply
+
+std::uint32_t step(std::uint32_t state) { return state * kLcgMultiplier + kLcgIncrement; }
+int valueOf(std::uint32_t state) {
+    return static_cast<int>((state >> kDrawShift) & static_cast<std::uint32_t>(randMax()));
 }
 
-// Caller holds the lock.
-int drawLocked(Streams& s, std::uint32_t& state) {
-    if (s.mainThreadRecorded && !s.offThreadReported && std::this_thread::get_id() != s.mainThread) {
+[[gnu::noinline]] int drawOffThread(std::atomic<std::uint32_t>& state) {
+    Streams& s = gStreams;
+    const std::lock_guard lock(s.spin);
+    if (s.mainThread.load(std::memory_order_relaxed) != nullptr && !s.offThreadReported) {
         s.offThreadReported = true;
         std::fputs("[netplay-det] RNG draw from a non-main thread\n", stderr);
     }
-    state = state * kLcgMultiplier + kLcgIncrement;
-    return static_cast<int>((state >> kDrawShift) & static_cast<std::uint32_t>(randMax()));
+    std::uint32_t old = state.load(std::memory_order_relaxed);
+    while (!state.compare_exchange_weak(old, step(old), std::memory_order_relaxed)) {
+    }
+    return valueOf(step(old));
+}
+
+int drawFrom(std::atomic<std::uint32_t>& state) {
+    if (gStreams.mainThread.load(std::memory_order_relaxed) != &threadMark) return drawOffThread(state);
+    const std::uint32_t next = step(state.load(std::memory_order_relaxed));
+    state.store(next, std::memory_order_relaxed);
+    return valueOf(next);
 }
 
 void fnvAdd(std::uint32_t& hash, std::uint32_t value) {
@@ -81,31 +98,20 @@ static int runtimeRand() { return std::rand() % (randMax() + 1); }
 
 int rand() {
     if (!isDeterministic()) return runtimeRand();
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    return drawLocked(s, s.simulation);
+    return drawFrom(gStreams.simulation);
 }
 
 int randUi() {
     if (!isDeterministic()) return runtimeRand();
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    return drawLocked(s, s.screen);
+    return drawFrom(gStreams.screen);
 }
 
 int randDraw() {
     if (!isDeterministic()) return runtimeRand();
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    return drawLocked(s, s.draw);
+    return drawFrom(gStreams.draw);
 }
 
-void markMainThread() {
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    s.mainThread = std::this_thread::get_id();
-    s.mainThreadRecorded = true;
-}
+void markMainThread() { gStreams.mainThread.store(&threadMark, std::memory_order_relaxed); }
 
 std::uint32_t sessionSeed() {
     const auto value = envValue("BUDLET_NETPLAY_SEED");
@@ -129,16 +135,9 @@ void reseedDay(std::int32_t day, std::int32_t stage) {
     fnvAdd(hash, seed);
     fnvAdd(hash, static_cast<std::uint32_t>(day));
     fnvAdd(hash, static_cast<std::uint32_t>(stage));
-    Streams& s = streams();
-    {
-        const std::lock_guard lock(s.spin);
-        s.simulation = hash;
-    }
-    {
-        const std::lock_guard lock(s.spin);
-        s.screen = hash ^ kScreenSeedXor;
-        s.draw = hash ^ kDrawSeedXor;
-    }
+    gStreams.simulation.store(hash, std::memory_order_relaxed);
+    gStreams.screen.store(hash ^ kScreenSeedXor, std::memory_order_relaxed);
+    gStreams.draw.store(hash ^ kDrawSeedXor, std::memory_order_relaxed);
     std::printf("[netplay-det] reseed day=%d stage=%d sessionSeed=%u hash=0x%08x tick=%u\n", day, stage, seed, hash,
                 currentTick());
     std::fflush(stdout);
@@ -161,39 +160,22 @@ std::uint16_t angleToU16(float radians) {
     return static_cast<std::uint16_t>(steps);                           // a full turn (65536) wraps to 0
 }
 
-std::uint32_t simulationStreamState() {
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    return s.simulation;
-}
+std::uint32_t simulationStreamState() { return gStreams.simulation.load(std::memory_order_relaxed); }
 
-std::uint32_t screenStreamState() {
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    return s.screen;
-}
+std::uint32_t screenStreamState() { return gStreams.screen.load(std::memory_order_relaxed); }
 
-std::uint32_t drawStreamState() {
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    return s.draw;
-}
+std::uint32_t drawStreamState() { return gStreams.draw.load(std::memory_order_relaxed); }
 
-void advanceSimulationStream() {
-    Streams& s = streams();
-    const std::lock_guard lock(s.spin);
-    drawLocked(s, s.simulation);
-}
+void advanceSimulationStream() { drawFrom(gStreams.simulation); }
 
 namespace detail {
 void resetRandomStreams() {
-    Streams& s = streams();
+    Streams& s = gStreams;
     const std::lock_guard lock(s.spin);
-    s.simulation = kSimulationStart;
-    s.screen = kScreenStart;
-    s.draw = kDrawStart;
-    s.mainThread = {};
-    s.mainThreadRecorded = false;
+    s.simulation.store(kSimulationStart, std::memory_order_relaxed);
+    s.screen.store(kScreenStart, std::memory_order_relaxed);
+    s.draw.store(kDrawStart, std::memory_order_relaxed);
+    s.mainThread.store(nullptr, std::memory_order_relaxed);
     s.offThreadReported = false;
 }
 }  // namespace detail

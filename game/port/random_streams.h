@@ -7,8 +7,8 @@
 // (those that change nothing but what is drawn), so that presentation never shifts the simulation
 // and a draw-only effect can be added, dropped or culled without moving a day's state hash.
 //
-// The streams share one lock and may be drawn from any thread; a draw from a thread other than
-// the recorded main thread makes a run non-reproducible and is reported once.
+// The streams may be drawn from any thread; a draw from a thread other than the recorded main
+// thread makes a run non-reproducible and is reported once. The main thread's draws take no lock.
 #include <cstdint>
 
 namespace ambrel::det {
@@ -28,7 +28,7 @@ std::uint32_t sessionSeed();
 // An angle in radians as 16-bit turns (65536 per full turn); 0 for a non-finite angle.
 std::uint16_t angleToU16(float radians);
 
-// The simulation stream's state (part of every state hash), read under the streams' lock.
+// The simulation stream's state (part of every state hash).
 std::uint32_t simulationStreamState();
 std::uint32_t screenStreamState();
 std::uint32_t drawStreamState();

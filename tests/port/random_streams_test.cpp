@@ -165,6 +165,35 @@ TEST_F(RandomStreamsTest, MainThreadDrawsAreNotReported) {
     EXPECT_EQ(err.take(), "");
 }
 
+// Whichever thread draws, the stream goes on from where the last draw left it.
+TEST_F(RandomStreamsTest, DrawsOnAndOffTheMainThreadContinueOneStream) {
+    det::setRunModes(true, false);
+    det::markMainThread();
+    StderrCapture quiet;
+    std::vector<int> values;
+    values.push_back(det::rand());
+    std::thread([&] { values.push_back(det::rand()); }).join();
+    values.push_back(det::rand());
+    std::uint32_t state = 1;
+    for (const int value : values) {
+        state = lcg(state);
+        EXPECT_EQ(value, static_cast<int>((state >> 16) & 0x7FFF));
+    }
+    EXPECT_EQ(det::simulationStreamState(), state);
+}
+
+TEST_F(RandomStreamsTest, MarkingAnotherMainThreadReportsThisOnesDraws) {
+    det::setRunModes(true, false);
+    det::markMainThread();
+    StderrCapture before;
+    det::rand();
+    EXPECT_EQ(before.take(), "");
+    std::thread([] { det::markMainThread(); }).join();
+    StderrCapture after;
+    det::randUi();
+    EXPECT_EQ(after.take(), "[netplay-det] RNG draw from a non-main thread\n");
+}
+
 TEST_F(RandomStreamsTest, AngleToSixteenBitTurns) {
     struct Case {
         float radians;

@@ -29,6 +29,20 @@ struct RejectAll : Condition {
     bool satisfy(Creature& /*creature*/) override { return false; }
 };
 
+// Each creature's search buffer, entry by entry, as (index in `made` of the creature found, distance).
+using FoundBuffers = std::vector<std::vector<std::pair<int, float>>>;
+FoundBuffers buffersOf(const std::vector<RecordingCreature*>& made) {
+    FoundBuffers buffers;
+    for (RecordingCreature* creature : made) {
+        buffers.emplace_back();
+        for (int e = 0; e < creature->searchBuffer.count; ++e) {
+            const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
+            buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
+        }
+    }
+    return buffers;
+}
+
 TEST_F(ObjectMgrTest, BirthKillAndUpdateMoveEntriesThroughTheirStates) {
     RecordingMgr pool(3);
     RecordingCreature* a = pool.spawn();
@@ -285,8 +299,6 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
         places.push_back(Vector3f{float(clock_.draw(500)), 0.0f, float(clock_.draw(500))});
         kinds.push_back(clock_.draw(4) == 0 ? ObjectKind::Navi : ObjectKind::Budl);
     }
-    // Each entry as (index of the creature found, distance).
-    using Buffers = std::vector<std::vector<std::pair<int, float>>>;
     auto search = [&](int capacity, int frames) {
         UpdateMgr slots(kSlots);
         UpdateMgr::creatureMgr = &slots;
@@ -299,20 +311,13 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
         pool.update();
         for (int f = 0; f < frames; ++f) slots.nextSlot();
         pool.searchNeighbours(pool);
-        Buffers buffers(made.size());
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            SearchBuffer& buffer = made[i]->searchBuffer;
-            for (int e = 0; e < buffer.count; ++e) {
-                const auto found = std::find(made.begin(), made.end(), buffer.getObject(e)) - made.begin();
-                buffers[i].emplace_back(int(found), buffer.entries[e].distance);
-            }
-        }
+        FoundBuffers buffers = buffersOf(made);
         UpdateMgr::creatureMgr = nullptr;
         return buffers;
     };
     int entries = 0;
     for (int frames = 0; frames < kSlots; ++frames) {
-        const Buffers probed = search(kCreatures, frames);
+        const FoundBuffers probed = search(kCreatures, frames);
         EXPECT_EQ(probed, search(kLargePool, frames)) << frames;
         for (const auto& buffer : probed) entries += int(buffer.size());
     }
@@ -331,7 +336,6 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
             Vector3f{clock_.drawIn(-250.0f, 250.0f), clock_.drawIn(-40.0f, 40.0f), clock_.drawIn(-250.0f, 250.0f)});
     }
     places[kCaptains + 1] = places[kCaptains];
-    using Buffers = std::vector<std::vector<std::pair<int, float>>>;  // (index of the creature found, distance)
     auto search = [&](bool pairWalk) {
         RecordingMgr captains(kCaptains, ObjectKind::Navi, 5);
         RecordingMgr items(kItems, 2, 5);
@@ -344,17 +348,9 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
         } else {
             captains.searchNeighbours(items);
         }
-        Buffers buffers;
-        for (RecordingCreature* creature : made) {
-            buffers.emplace_back();
-            for (int e = 0; e < creature->searchBuffer.count; ++e) {
-                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
-                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
-            }
-        }
-        return buffers;
+        return buffersOf(made);
     };
-    const Buffers probed = search(false);
+    const FoundBuffers probed = search(false);
     EXPECT_EQ(probed, search(true));
     int entries = 0;
     for (const auto& buffer : probed) entries += int(buffer.size());
@@ -362,7 +358,8 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
 }
 
 // The collision pass's searches of managers from several others fill the buffers alike whether
-// each manager's searching creatures are read once for all of them or afresh for each.
+// each manager's searching creatures (those searched, and a searching pool's own) are read once
+// for all of them or afresh for each.
 TEST_F(ObjectMgrTest, SearchesThatShareAReadingFillTheBuffersAlike) {
     constexpr int kEach = 9;
     std::vector<Vector3f> places;
@@ -386,15 +383,7 @@ TEST_F(ObjectMgrTest, SearchesThatShareAReadingFillTheBuffersAlike) {
             second.searchNeighbours(first);
             second.searchNeighbours(items);
         }
-        std::vector<std::vector<std::pair<int, float>>> buffers;
-        for (RecordingCreature* creature : made) {
-            buffers.emplace_back();
-            for (int e = 0; e < creature->searchBuffer.count; ++e) {
-                const auto found = std::find(made.begin(), made.end(), creature->searchBuffer.getObject(e));
-                buffers.back().emplace_back(int(found - made.begin()), creature->searchBuffer.entries[e].distance);
-            }
-        }
-        return buffers;
+        return buffersOf(made);
     };
     const auto alone = search(false);
     EXPECT_EQ(search(true), alone);
@@ -527,16 +516,11 @@ TEST_F(ObjectMgrTest, PolyPoolCopiesTemplatesAndRecyclesRecords) {
     EXPECT_EQ(text.find("cannot die"), std::string::npos);
 }
 
-class ListMgr : public CreatureNodeMgr {
-public:
-    void add(Creature* creature) { list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature)); }
-};
-
 TEST_F(ObjectMgrTest, CreatureNodeListWalksItsNodes) {
-    ListMgr list;
+    CreatureNodeMgr list;
     RecordingCreature a, b;
-    list.add(&a);
-    list.add(&b);
+    list.addCreature(&a);
+    list.addCreature(&b);
     EXPECT_EQ(list.getSize(), 2);
     EXPECT_EQ(list.getMax(), 65536);
     EXPECT_EQ(list.getObject(1), &b);
@@ -544,6 +528,55 @@ TEST_F(ObjectMgrTest, CreatureNodeListWalksItsNodes) {
     list.update();
     EXPECT_TRUE(a.has("doAI"));
     EXPECT_TRUE(b.has("doAI"));
+}
+
+// Index lookups in any order, between appends and removals anywhere in the list, give the node
+// at that index now, and an Iterator walks the list as it stands.
+TEST_F(ObjectMgrTest, CreatureNodeLookupsFollowTheListAsItChanges) {
+    CreatureNodeMgr list;
+    std::vector<RecordingCreature> made(6);
+    std::vector<Creature*> expected;
+    const auto check = [&](const std::vector<int>& order) {
+        ASSERT_EQ(list.getSize(), int(expected.size()));
+        for (const int i : order) {
+            EXPECT_EQ(list.getObject(i), i < int(expected.size()) ? expected[std::size_t(i)] : nullptr) << i;
+        }
+        std::vector<Creature*> walked;
+        Iterator it(&list);
+        for (it.first(); !it.isDone(); it.next()) walked.push_back(*it);
+        EXPECT_EQ(walked, expected);
+    };
+    for (RecordingCreature& c : made) {
+        list.addCreature(&c);
+        expected.push_back(&c);
+    }
+    check({0, 1, 2, 5, 6, 3, 3, 4});
+    struct Step {
+        int remove;  // index of the creature to remove, or -1 for an append of the next unused
+        std::vector<int> order;
+    };
+    RecordingCreature extra;
+    // Each change comes after a walk that left the lookups at the last node, and the lookups
+    // after it start there.
+    const Step steps[] = {
+        {0, {5, 4, 0, 1}},     // the head
+        {2, {4, 3, 1, 2, 0}},  // the middle
+        {-1, {3, 4, 2, 4}},    // an append
+        {4, {4, 0, 3}},        // the last one
+        {0, {3, 2, 0, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.remove);
+        if (step.remove >= 0) {
+            EXPECT_TRUE(list.removeCreature(*expected[std::size_t(step.remove)]));
+            expected.erase(expected.begin() + step.remove);
+        } else {
+            list.addCreature(&extra);
+            expected.push_back(&extra);
+        }
+        check(step.order);
+    }
+    EXPECT_FALSE(list.removeCreature(made[0]));  // gone already
 }
 
 }  // namespace

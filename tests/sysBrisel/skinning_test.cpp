@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,62 @@ TEST_F(SkinningTest, RotationKeyMovesJointAndEnvelopeVertices) {
     const float half = 15.0f;
     shape->updateAnim(gfx, base, &half, nullptr);
     EXPECT_NEAR(shape->animMatrices[1].m[1][0], std::sin(3.14159265f / 4), kTolerance);
+}
+
+// An envelope matrix is, element by element, 0 + w0 m0 + w1 m1 + ... in the envelope's order, to
+// the bit: a lone -0 weight still gives +0, and sums whose order changes their rounding come out
+// as the scalar sums do. The fourth row is left as it was.
+TEST_F(SkinningTest, EnvelopeMatricesAreTheWeightedSumsInTheirOrderToTheBit) {
+    shape->updateAnim(gfx, base);
+    ASSERT_EQ(shape->envelopes.count, 1);
+    Envelope& envelope = shape->envelopes[0];
+    const Envelope kept = envelope;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float(int((seed >> 8) & 0xFFFF) - 0x8000) / 97.0f;
+    };
+    for (int joint = 0; joint < 2; ++joint) {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) shape->animMatrices[joint].m[r][c] = next();
+        }
+    }
+    shape->animMatrices[0].m[1][2] = -0.0f;
+    struct Case {
+        std::vector<int> joints;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {{1}, {-0.0f}},
+        {{0, 1}, {0.25f, 0.75f}},
+        {{0, 1, 0}, {1e8f, 0.3f, -1e8f}},
+        {{1, 0, 1, 0}, {0.1f, 1e-7f, 0.7f, 3.3f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weights.size());
+        std::vector<int> joints = c.joints;
+        std::vector<float> weights = c.weights;
+        envelope.n = int(joints.size());
+        envelope.jointIndices = joints.data();
+        envelope.weights = weights.data();
+        Matrix4f& out = shape->animMatrices[2];
+        out.m[3][0] = 7.0f;
+        shape->calcEnvelopeMatrices();
+        Matrix4f want;
+        for (int r = 0; r < 3; ++r) {
+            for (int col = 0; col < 4; ++col) want.m[r][col] = 0.0f;
+        }
+        for (std::size_t k = 0; k < joints.size(); ++k) {
+            Matrix4f m;
+            shape->animMatrices[joints[k]].multiplyTo(shape->joints[joints[k]].inverseRestMatrix, m);
+            for (int r = 0; r < 3; ++r) {
+                for (int col = 0; col < 4; ++col) want.m[r][col] += weights[k] * m.m[r][col];
+            }
+        }
+        EXPECT_EQ(std::memcmp(out.m, want.m, sizeof(float) * 12), 0);
+        EXPECT_EQ(out.m[3][0], 7.0f);
+    }
+    envelope = kept;
 }
 
 TEST_F(SkinningTest, FramesAdvanceOnlyWithoutOverride) {

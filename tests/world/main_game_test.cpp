@@ -287,7 +287,7 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     ASSERT_NE(workObjectMgr, nullptr);
     Bridge* bridge = nullptr;
     HinderRock* rock = nullptr;
-    for (CoreNode* n = workObjectMgr->list.child; n != nullptr; n = n->next) {
+    for (CoreNode* n = workObjectMgr->firstNode(); n != nullptr; n = n->next) {
         Creature* c = static_cast<CreatureNode*>(n)->creature;
         if (auto* w = static_cast<WorkObject*>(c); w->isBridge()) bridge = static_cast<Bridge*>(w);
         if (auto* w = static_cast<WorkObject*>(c); w->isHinderRock()) rock = static_cast<HinderRock*>(w);

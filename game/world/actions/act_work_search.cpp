@@ -109,7 +109,7 @@ int findWorkObject(Budl& budl, float& best, Creature*& target) {
     const float limit = budl.parms().budlProps.p41.value;
     float nearest = 12800.0f;
     WorkObject* found = nullptr;
-    for (CoreNode* n = workObjectMgr->list.child; n != nullptr; n = n->next) {
+    for (CoreNode* n = workObjectMgr->firstNode(); n != nullptr; n = n->next) {
         Creature* c = static_cast<CreatureNode*>(n)->creature;
         WorkObject* object = c != nullptr ? asWorkObject(*c) : nullptr;
         if (object == nullptr || object->isCompleted()) continue;

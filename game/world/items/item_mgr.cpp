@@ -49,17 +49,8 @@ constexpr int kPathBytes = 256;
 template <typename T>
 T* newListCreature(CreatureNodeMgr& manager, CreatureProp* props) {
     auto* creature = new (gsys->alloc(sizeof(T))) T(props);
-    manager.list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature));
+    manager.addCreature(creature);
     return creature;
-}
-
-void removeFromList(CreatureNodeMgr& manager, Creature& creature) {
-    for (CoreNode* node = manager.list.child; node != nullptr; node = node->next) {
-        if (static_cast<CreatureNode*>(node)->creature == &creature) {
-            node->remove();
-            return;
-        }
-    }
 }
 
 }  // namespace
@@ -616,7 +607,7 @@ Plant* PlantMgr::birth(int kind) {
     return plant;
 }
 
-void PlantMgr::remove(Creature& plant) { removeFromList(*this, plant); }
+void PlantMgr::remove(Creature& plant) { removeCreature(plant); }
 
 PlantUseNode* PlantMgr::addUseList(int kind) {
     if (kind < 0 || kind >= kKindCount) return nullptr;
@@ -646,7 +637,7 @@ WorkObjectMgr::~WorkObjectMgr() {
     if (workObjectMgr == this) workObjectMgr = nullptr;
 }
 
-void WorkObjectMgr::remove(Creature& object) { removeFromList(*this, object); }
+void WorkObjectMgr::remove(Creature& object) { removeCreature(object); }
 
 void WorkObjectMgr::addUseList(int shapeIndex) {
     if (shapeIndex < 0 || shapeIndex >= kShapeCount) {

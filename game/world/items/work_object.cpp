@@ -38,7 +38,7 @@ public:
 template <typename T>
 T* newWorkObject(WorkObjectMgr& manager) {
     auto* object = new (gsys->alloc(sizeof(T))) T(&manager.workProps);
-    manager.list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(object));
+    manager.addCreature(object);
     return object;
 }
 
@@ -79,7 +79,7 @@ WorkObject* WorkObjectMgr::birth(int kind, int shapeIndex) {
 }
 
 void WorkObjectMgr::finalSetup() {
-    for (CoreNode* node = list.child; node != nullptr; node = node->next) {
+    for (CoreNode* node = firstNode(); node != nullptr; node = node->next) {
         if (auto* object = static_cast<WorkObject*>(static_cast<CreatureNode*>(node)->creature)) object->finalSetup();
     }
 }
@@ -144,7 +144,7 @@ bool clearOfSegment(const Vector3f& start, const Vector3f& end, const Vector3f& 
 
 void hashWorkObjects(ambrel::det::StateHasher& hasher) {
     if (workObjectMgr == nullptr) return;
-    for (CoreNode* node = workObjectMgr->list.child; node != nullptr; node = node->next) {
+    for (CoreNode* node = workObjectMgr->firstNode(); node != nullptr; node = node->next) {
         auto* object = static_cast<WorkObject*>(static_cast<CreatureNode*>(node)->creature);
         if (object == nullptr) continue;
         hasher.addI32(object->objType);

@@ -3,6 +3,8 @@
 // display cross-fades and the deterministic presentation pass.
 #include "src/sysBrisel/shape/shape_anim.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -374,20 +376,22 @@ void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOv
 }
 
 void Shape::calcEnvelopeMatrices() {
+    // Each element is 0 + w0 m0 + w1 m1 + ... in weight order, as a scalar sum would be (from +0,
+    // so a -0 product still gives +0), four columns at a time and the rows kept in registers; the
+    // fourth row is not written.
     const int jointCount = joints.count;
     for (int j = 0; j < envelopes.count; ++j) {
-        Matrix4f& e = animMatrices[jointCount + j];
-        for (int r = 0; r < 3; ++r) std::fill(std::begin(e.m[r]), std::end(e.m[r]), 0.0f);
         const Envelope& envelope = envelopes[j];
+        __m128 sum[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (int k = 0; k < envelope.n; ++k) {
             const int joint = envelope.jointIndices[k];
-            const float w = envelope.weights[k];
+            const __m128 w = _mm_set1_ps(envelope.weights[k]);
             Matrix4f m;
             animMatrices[joint].multiplyTo(joints[joint].inverseRestMatrix, m);
-            for (int r = 0; r < 3; ++r) {
-                for (int c = 0; c < 4; ++c) e.m[r][c] += w * m.m[r][c];
-            }
+            for (int r = 0; r < 3; ++r) sum[r] = _mm_add_ps(sum[r], _mm_mul_ps(w, _mm_loadu_ps(m.m[r])));
         }
+        Matrix4f& e = animMatrices[jointCount + j];
+        for (int r = 0; r < 3; ++r) _mm_storeu_ps(e.m[r], sum[r]);
     }
 }
 

@@ -129,13 +129,23 @@ struct SearchingProbes {
     }
 };
 
+// A pool's own creatures that search another manager this frame, in its order: a pool searches
+// several managers in one collision pass, and reads its own side once for all of them.
+struct AskingProbes {
+    const ObjectMgr* mgr = nullptr;
+    int count = 0;
+    NeighbourProbe probes[kProbeCapacity];
+};
+
 // The managers read while NeighbourSearches lives (the collision pass searches a dozen pairs of
 // under ten managers); past this many they are read afresh.
 constexpr int kRememberedManagers = 12;
 struct RememberedSearching {
     int open = 0;  // NeighbourSearches alive
     int used = 0;
+    int askingUsed = 0;
     SearchingProbes managers[kRememberedManagers];
+    AskingProbes asking[kRememberedManagers];
 };
 
 RememberedSearching& remembered() {
@@ -156,6 +166,32 @@ const SearchingProbes& searchingOf(ObjectMgr& other, SearchingProbes& scratch) {
     SearchingProbes& entry = memory.used < kRememberedManagers ? memory.managers[memory.used++] : scratch;
     entry.read(other);
     return entry;
+}
+
+// Whether a pool's creature searches the other managers this frame: a slotted one only in its slot.
+bool asksThisFrame(Creature& object) {
+    return (!searchInsertFast || searchesThisFrame(object)) && object.isSearchActive();
+}
+
+// The pool's creatures that search this frame, remembered while NeighbourSearches lives; null
+// when nothing is remembered, or when there are more of them than the probes hold.
+const AskingProbes* askingOf(MonoObjectMgr& pool) {
+    RememberedSearching& memory = remembered();
+    if (memory.open == 0) return nullptr;
+    for (int m = 0; m < memory.askingUsed; ++m) {
+        if (memory.asking[m].mgr == &pool) return &memory.asking[m];
+    }
+    if (memory.askingUsed == kRememberedManagers) return nullptr;
+    AskingProbes& entry = memory.asking[memory.askingUsed];
+    entry.count = 0;
+    for (int i = 0; i < pool.maxObjects; ++i) {
+        if (pool.status[i] != MonoObjectMgr::kLive || !asksThisFrame(*pool.objects[i])) continue;
+        if (entry.count == kProbeCapacity) return nullptr;
+        entry.probes[entry.count++] = probeOf(*pool.objects[i]);
+    }
+    entry.mgr = &pool;
+    ++memory.askingUsed;
+    return &entry;
 }
 
 // ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
@@ -265,11 +301,11 @@ private:
 }  // namespace
 
 ObjectMgr::NeighbourSearches::NeighbourSearches() {
-    if (remembered().open++ == 0) remembered().used = 0;
+    if (remembered().open++ == 0) remembered().used = remembered().askingUsed = 0;
 }
 
 ObjectMgr::NeighbourSearches::~NeighbourSearches() {
-    if (--remembered().open == 0) remembered().used = 0;
+    if (--remembered().open == 0) remembered().used = remembered().askingUsed = 0;
 }
 
 // The walks every manager shares, over its Traversable side.
@@ -547,23 +583,26 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
     }
     SearchingProbes scratch;
     const SearchingProbes* searching = nullptr;  // read at the first creature that searches
-    for (int i = 0; i < maxObjects; ++i) {
-        if (status[i] != kLive) continue;
-        Creature& a = *objects[i];
-        if (searchInsertFast && !searchesThisFrame(a)) continue;
-        if (!a.isSearchActive()) continue;
+    const auto search = [&](Creature& a, const NeighbourProbe* probe) {
         if (searching == nullptr) searching = &searchingOf(other, scratch);
         if (searching->fits) {
-            const NeighbourProbe mine = probeOf(a);
+            const NeighbourProbe mine = probe != nullptr ? *probe : probeOf(a);
             forEachInRange(mine, searching->columns, 0, searching->count,
                            [&](int j, float d) { offerInRange(mine, searching->probes[j], d, true, true); });
-            continue;
+            return;
         }
         Iterator theirs(&other);
         for (theirs.first(); !theirs.isDone(); theirs.next()) {
             Creature* b = *theirs;
             if (b->isSearchActive()) testPair(a, *b, true, true);
         }
+    };
+    if (const AskingProbes* asking = askingOf(*this)) {
+        for (int i = 0; i < asking->count; ++i) search(*asking->probes[i].creature, &asking->probes[i]);
+        return;
+    }
+    for (int i = 0; i < maxObjects; ++i) {
+        if (status[i] == kLive && asksThisFrame(*objects[i])) search(*objects[i], nullptr);
     }
 }
 
@@ -695,15 +734,29 @@ void PolyObjectMgr::searchNeighbours(ObjectMgr& other) {
 
 // CreatureNodeMgr
 
-int CreatureNodeMgr::listLength() const {
-    int n = 0;
-    for (const CoreNode* node = list.child; node != nullptr; node = node->next) ++n;
-    return n;
+void CreatureNodeMgr::addCreature(Creature* creature) {
+    list.add(new (gsys->alloc(sizeof(CreatureNode))) CreatureNode(creature));
+    ++length_;
+}
+
+bool CreatureNodeMgr::removeCreature(Creature& creature) {
+    for (CoreNode* node = list.child; node != nullptr; node = node->next) {
+        if (static_cast<CreatureNode*>(node)->creature != &creature) continue;
+        node->remove();
+        --length_;
+        cursor_ = nullptr;
+        return true;
+    }
+    return false;
 }
 
 Creature* CreatureNodeMgr::getObject(int index) {
     if (index < 0) return nullptr;
-    CoreNode* node = list.child;
-    for (int i = 0; i < index && node != nullptr; ++i) node = node->next;
-    return node == nullptr ? nullptr : static_cast<CreatureNode*>(node)->creature;
+    const bool onward = cursor_ != nullptr && index >= cursorIndex_;
+    CoreNode* node = onward ? cursor_ : list.child;
+    for (int i = onward ? cursorIndex_ : 0; i < index && node != nullptr; ++i) node = node->next;
+    if (node == nullptr) return nullptr;
+    cursor_ = node;
+    cursorIndex_ = index;
+    return static_cast<CreatureNode*>(node)->creature;
 }

@@ -190,11 +190,23 @@ public:
     Creature* getObject(int index) override;
     int getFirst() override { return 0; }
     int getNext(int index) override { return index + 1; }
-    bool isDone(int index) override { return index >= listLength(); }
-    int getSize() override { return listLength(); }
+    bool isDone(int index) override { return index >= length_; }
+    int getSize() override { return length_; }
     int getMax() override { return kMaxNodes; }
 
-    int listLength() const;
+    int listLength() const { return length_; }
+    // The list's only changes: a node for the creature appended (made on the current game heap),
+    // or the creature's node unlinked (false when it has none).
+    void addCreature(Creature* creature);
+    bool removeCreature(Creature& creature);
+    // The CreatureNode children, in order.
+    CoreNode* firstNode() const { return list.child; }
 
-    CoreNode list{"creatureNodes"};  // CreatureNode children
+private:
+    CoreNode list{"creatureNodes"};
+    int length_ = 0;
+    // The node of the last index looked up: a walk by rising index goes on from it instead of
+    // from the head. Forgotten when a node goes.
+    int cursorIndex_ = 0;
+    CoreNode* cursor_ = nullptr;
 };
