@@ -126,6 +126,11 @@ bool App::saveMap(const std::string& path) {
         writePng(ambrel::platform::joinPath(folder, "thumb.png"),
                  renderModelThumbnail(result.fullModel, kMapThumbView));
     }
+    // The file holds the document as it stands: an edit still held in a gesture becomes a step of
+    // its own (else it would count as unsaved after every save, and a test would save forever),
+    // and the name the save dialog gave belongs to the state an undo returns to.
+    doc.commit(false);
+    doc.committed = doc.doc;
     doc.path = path;
     doc.modified = false;
     savedAt = clockSeconds();

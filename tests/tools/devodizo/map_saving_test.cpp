@@ -115,6 +115,19 @@ TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     EXPECT_EQ(app_.doc.path, "");
 }
 
+TEST_F(MapSavingTest, TheNameGivenInTheDialogOutlivesTheUndoOfALaterEdit) {
+    newMap(ambrel::starterMap());
+    app_.saveCurrent(false);
+    copyToField(app_.saveName, sizeof app_.saveName, "Bosque");
+    confirmSave();
+    ASSERT_TRUE(samePath(app_.doc.path, mapsFolder() + "/bosque/map.json")) << app_.doc.path;
+    app_.doc.doc.minX -= 100.0;
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.doc.undo());
+    EXPECT_EQ(app_.doc.doc.name, "Bosque");
+}
+
 TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
     // The map's mesh is the game's pellet model, stored in its folder under meshes/.
     ambrel::MapDoc map = ambrel::starterMap();
@@ -149,6 +162,26 @@ TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
         << text;
     EXPECT_EQ(app_.testMode, 1);
     EXPECT_EQ(lastToast(), "Abriendo el juego... Jugador 1: teclado o mando 1. Jugador 2: mando 2.");
+}
+
+TEST_F(MapSavingTest, ATestDuringAGestureSavesTheEditInProgressAndStartsTheGame) {
+    openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
+    useStubGame();
+    app_.testMode = 2;
+    // An edit still held in a gesture (a slider being dragged): changed, not yet a history step.
+    app_.doc.doc.name = "Prueba larga";
+    app_.doc.touch();
+    app_.testInGame(false);
+    const std::string text = recorded();
+    EXPECT_EQ(text.substr(0, text.find("cwd=")),
+              "[--vs-map]\n[" + gamePath(path("game/user/maps/vs/prueba/map.json")) + "]\n")
+        << lastToast();
+    EXPECT_FALSE(app_.hasUnsavedChanges());
+    ambrel::MapDoc written;
+    std::string error;
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/prueba/map.json")).value_or("");
+    ASSERT_TRUE(ambrel::parseMapJson(json.data(), json.size(), written, error)) << error;
+    EXPECT_EQ(written.name, "Prueba larga");
 }
 
 TEST_F(MapSavingTest, WithoutTheGameTheTestStopsWithItsMessage) {
