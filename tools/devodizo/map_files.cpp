@@ -152,9 +152,11 @@ void App::copyMapMeshes(const std::string& folder) {
         if (source.empty() || !ambrel::platform::fileExists(source)) continue;
         try {
             const std::filesystem::path target = pathFromUtf8(folder) / pathFromUtf8(prop.asset.substr(4));
+            // The map's own folder spelt another way: removing the copy's target would delete the mesh.
+            std::error_code error;
+            if (std::filesystem::equivalent(pathFromUtf8(source), target, error)) continue;
             std::filesystem::create_directories(target.parent_path());
             // Replaced by removing first: MinGW's copy refuses to overwrite.
-            std::error_code error;
             std::filesystem::remove(target, error);
             std::filesystem::copy_file(pathFromUtf8(source), target, error);
         } catch (const std::exception&) {

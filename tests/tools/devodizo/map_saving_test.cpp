@@ -149,6 +149,25 @@ TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
     EXPECT_NE(app_.gpuModelFor(prop.asset), nullptr);
 }
 
+TEST_F(MapSavingTest, ASaveInPlaceKeepsTheMapsMeshesHoweverItsPathIsSpelt) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/tronco.mod";
+    map.props.push_back(prop);
+    // Opened from a command line that doubled a separator.
+    openMap(map, "maps/old//map.json");
+    platform::createDirectories(path("maps/old/meshes"));
+    const std::string mesh = path("maps/old/meshes/tronco.mod");
+    std::filesystem::copy_file(app_.assetFilePath("objects/pellets/white1.mod"), mesh);
+    const auto size = std::filesystem::file_size(mesh);
+    app_.doc.doc.name = "Otro nombre";
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.saveCurrent(false)) << lastToast();
+    ASSERT_TRUE(platform::fileExists(mesh));
+    EXPECT_EQ(std::filesystem::file_size(mesh), size);
+}
+
 TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     useStubGame();
