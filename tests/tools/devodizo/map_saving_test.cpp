@@ -168,6 +168,25 @@ TEST_F(MapSavingTest, ASaveInPlaceKeepsTheMapsMeshesHoweverItsPathIsSpelt) {
     EXPECT_EQ(std::filesystem::file_size(mesh), size);
 }
 
+TEST_F(MapSavingTest, AMapThatDoesNotCompileIsSavedAndKeepsItsOldPicture) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/missing.mod";  // not in the folder: the map does not compile
+    map.props.push_back(prop);
+    openMap(map, "game/user/maps/vs/roto/map.json");
+    const std::string picture = path("game/user/maps/vs/roto/thumb.png");
+    ASSERT_TRUE(platform::writeFile(picture, "old", 3));
+    app_.doc.doc.name = "Roto";
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.saveCurrent(false)) << lastToast();
+    EXPECT_EQ(lastToast(), "Guardado. Lo encontrarás en el juego: modo VS > Mapa.");
+    EXPECT_FALSE(app_.hasUnsavedChanges());
+    EXPECT_EQ(platform::readTextFile(picture).value_or(""), "old");
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/roto/map.json")).value_or("");
+    EXPECT_NE(json.find("Roto"), std::string::npos);
+}
+
 TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     useStubGame();
