@@ -104,6 +104,21 @@ TEST_F(MapSavingTest, NewMapsAreNamedAndSavedInFoldersOfTheirOwnWithAPicture) {
     EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_2/map.json")) << app_.doc.path;
 }
 
+TEST_F(MapSavingTest, AnEmptyNameIsMiMapaInTheFirstFreeNumberedFolder) {
+    newMap(ambrel::starterMap());
+    for (const char* taken : {"mi_mapa", "mi_mapa_2"}) {
+        const std::string file = mapsFolder() + "/" + taken + "/map.json";
+        platform::createDirectories(platform::parentDirectory(file));
+        ASSERT_TRUE(platform::writeFile(file, "{}", 2));
+    }
+    app_.saveCurrent(false);
+    app_.saveName[0] = '\0';
+    confirmSave();
+    EXPECT_EQ(app_.doc.doc.name, "Mi mapa");
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_3/map.json")) << app_.doc.path;
+    EXPECT_EQ(platform::readTextFile(mapsFolder() + "/mi_mapa/map.json").value_or(""), "{}");
+}
+
 TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     newMap(ambrel::starterMap());
     platform::createDirectories(mapsFolder());
