@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maplib/document/text_table.h"
+#include "maplib/pack/entry_names.h"
 #include "platform/files.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/panel_widgets.h"
@@ -15,9 +16,12 @@ namespace am {
 std::string App::newMapFile(const std::string& name) const {
     const std::string maps = ambrel::platform::joinPath(config.gameFolder(), "user/maps/vs");
     const std::string slug = slugify(name);
-    // Another map's folder is never taken: the first free numbered name is.
+    // Another map's folder is never taken: the first free numbered name is. Nor is a Windows
+    // device's name ("con"), which no folder can have there and no pack may carry.
     std::string folder = slug;
-    for (int n = 2; ambrel::platform::fileExists(ambrel::platform::joinPath(maps, folder + "/map.json")); ++n)
+    for (int n = 2; ambrel::isDeviceName(folder) ||
+                    ambrel::platform::fileExists(ambrel::platform::joinPath(maps, folder + "/map.json"));
+         ++n)
         folder = slug + "_" + std::to_string(n);
     return ambrel::platform::joinPath(maps, folder + "/map.json");
 }

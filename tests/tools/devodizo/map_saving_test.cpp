@@ -119,6 +119,14 @@ TEST_F(MapSavingTest, AnEmptyNameIsMiMapaInTheFirstFreeNumberedFolder) {
     EXPECT_EQ(platform::readTextFile(mapsFolder() + "/mi_mapa/map.json").value_or(""), "{}");
 }
 
+TEST_F(MapSavingTest, AMapNamedAfterAWindowsDeviceGetsANumberedFolder) {
+    newMap(ambrel::starterMap());
+    app_.saveCurrent(false);
+    copyToField(app_.saveName, sizeof app_.saveName, "Con");
+    confirmSave();
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/con_2/map.json")) << app_.doc.path << " " << lastToast();
+}
+
 TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     newMap(ambrel::starterMap());
     platform::createDirectories(mapsFolder());
