@@ -585,7 +585,6 @@ public:
     // the last test; from the camera, a mission with the captains where the view looks.
     void testInGame(bool fromCamera);
     int testMode = 1;
-    bool savingForTest = false;  // testInGame's save is under way; it starts the test once written
     // Stores the picker's material of pickerSource for pickerTarget and counts a change.
     void chooseFloorMaterial(int material);
     // The recent placements again (recent_placements.cpp): the view's bar of them while placing,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "maplib/document/text_table.h"
+#include "maplib/pack/entry_names.h"
 #include "platform/files.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/cards.h"
@@ -37,9 +38,12 @@ bool beginRequestedDialog(const char* title, bool& requested) {
 std::string App::newMapFile(const std::string& name) const {
     const std::string maps = ambrel::platform::joinPath(config.gameFolder(), "user/maps/vs");
     const std::string slug = slugify(name);
-    // Another map's folder is never taken: the first free numbered name is.
+    // Another map's folder is never taken: the first free numbered name is. Nor is a Windows
+    // device's name ("con"), which no folder can have there and no pack may carry.
     std::string folder = slug;
-    for (int n = 2; ambrel::platform::fileExists(ambrel::platform::joinPath(maps, folder + "/map.json")); ++n)
+    for (int n = 2; ambrel::isDeviceName(folder) ||
+                    ambrel::platform::fileExists(ambrel::platform::joinPath(maps, folder + "/map.json"));
+         ++n)
         folder = slug + "_" + std::to_string(n);
     return ambrel::platform::joinPath(maps, folder + "/map.json");
 }

@@ -129,6 +129,11 @@ bool App::saveMap(const std::string& path) {
         writePng(ambrel::platform::joinPath(folder, "thumb.png"),
                  renderModelThumbnail(result.fullModel, kMapThumbView));
     }
+    // The file holds the document as it stands: an edit still held in a gesture becomes a step of
+    // its own (else it would count as unsaved after every save, and a test would save forever),
+    // and the name the save dialog gave belongs to the state an undo returns to.
+    doc.commit(false);
+    doc.committed = doc.doc;
     doc.path = path;
     doc.modified = false;
     savedAt = clockSeconds();
@@ -150,9 +155,11 @@ void App::copyMapMeshes(const std::string& folder) {
         if (source.empty() || !ambrel::platform::fileExists(source)) continue;
         try {
             const std::filesystem::path target = pathFromUtf8(folder) / pathFromUtf8(prop.asset.substr(4));
+            // The map's own folder spelt another way: removing the copy's target would delete the mesh.
+            std::error_code error;
+            if (std::filesystem::equivalent(pathFromUtf8(source), target, error)) continue;
             std::filesystem::create_directories(target.parent_path());
             // Replaced by removing first: MinGW's copy refuses to overwrite.
-            std::error_code error;
             std::filesystem::remove(target, error);
             std::filesystem::copy_file(pathFromUtf8(source), target, error);
         } catch (const std::exception&) {

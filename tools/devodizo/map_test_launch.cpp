@@ -36,12 +36,9 @@ std::string absoluteUtf8(const std::string& path) {
 }  // namespace
 
 void App::testInGame(bool fromCamera) {
-    // The save starts the test itself once the file is written. A change still being made (a held
-    // drag) stays pending after it, so the test it starts must not save again.
-    if (!savingForTest && (doc.path.empty() || hasUnsavedChanges())) {
-        savingForTest = true;
+    // The save starts the test itself once the file is written.
+    if (doc.path.empty() || hasUnsavedChanges()) {
         saveCurrent(true);
-        savingForTest = false;
         return;
     }
     for (const MapProblem& problem : checkMap()) {

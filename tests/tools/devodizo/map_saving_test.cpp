@@ -118,6 +118,29 @@ TEST_F(MapSavingTest, NewMapsAreNamedAndSavedInFoldersOfTheirOwnWithAPicture) {
     EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_2/map.json")) << app_.doc.path;
 }
 
+TEST_F(MapSavingTest, AnEmptyNameIsMiMapaInTheFirstFreeNumberedFolder) {
+    newMap(ambrel::starterMap());
+    for (const char* taken : {"mi_mapa", "mi_mapa_2"}) {
+        const std::string file = mapsFolder() + "/" + taken + "/map.json";
+        platform::createDirectories(platform::parentDirectory(file));
+        ASSERT_TRUE(platform::writeFile(file, "{}", 2));
+    }
+    app_.saveCurrent(false);
+    app_.saveName[0] = '\0';
+    confirmSave();
+    EXPECT_EQ(app_.doc.doc.name, "Mi mapa");
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_3/map.json")) << app_.doc.path;
+    EXPECT_EQ(platform::readTextFile(mapsFolder() + "/mi_mapa/map.json").value_or(""), "{}");
+}
+
+TEST_F(MapSavingTest, AMapNamedAfterAWindowsDeviceGetsANumberedFolder) {
+    newMap(ambrel::starterMap());
+    app_.saveCurrent(false);
+    copyToField(app_.saveName, sizeof app_.saveName, "Con");
+    confirmSave();
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/con_2/map.json")) << app_.doc.path << " " << lastToast();
+}
+
 TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     newMap(ambrel::starterMap());
     platform::createDirectories(mapsFolder());
@@ -127,6 +150,19 @@ TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     confirmSave();
     EXPECT_EQ(lastToast(), "No se pudo guardar (¿falta permiso en la carpeta del juego?).");
     EXPECT_EQ(app_.doc.path, "");
+}
+
+TEST_F(MapSavingTest, TheNameGivenInTheDialogOutlivesTheUndoOfALaterEdit) {
+    newMap(ambrel::starterMap());
+    app_.saveCurrent(false);
+    copyToField(app_.saveName, sizeof app_.saveName, "Bosque");
+    confirmSave();
+    ASSERT_TRUE(samePath(app_.doc.path, mapsFolder() + "/bosque/map.json")) << app_.doc.path;
+    app_.doc.doc.minX -= 100.0;
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.doc.undo());
+    EXPECT_EQ(app_.doc.doc.name, "Bosque");
 }
 
 TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
@@ -150,6 +186,44 @@ TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
     EXPECT_NE(app_.gpuModelFor(prop.asset), nullptr);
 }
 
+TEST_F(MapSavingTest, ASaveInPlaceKeepsTheMapsMeshesHoweverItsPathIsSpelt) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/tronco.mod";
+    map.props.push_back(prop);
+    // Opened from a command line that doubled a separator.
+    openMap(map, "maps/old//map.json");
+    platform::createDirectories(path("maps/old/meshes"));
+    const std::string mesh = path("maps/old/meshes/tronco.mod");
+    std::filesystem::copy_file(app_.assetFilePath("objects/pellets/white1.mod"), mesh);
+    const auto size = std::filesystem::file_size(mesh);
+    app_.doc.doc.name = "Otro nombre";
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.saveCurrent(false)) << lastToast();
+    ASSERT_TRUE(platform::fileExists(mesh));
+    EXPECT_EQ(std::filesystem::file_size(mesh), size);
+}
+
+TEST_F(MapSavingTest, AMapThatDoesNotCompileIsSavedAndKeepsItsOldPicture) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/missing.mod";  // not in the folder: the map does not compile
+    map.props.push_back(prop);
+    openMap(map, "game/user/maps/vs/roto/map.json");
+    const std::string picture = path("game/user/maps/vs/roto/thumb.png");
+    ASSERT_TRUE(platform::writeFile(picture, "old", 3));
+    app_.doc.doc.name = "Roto";
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.saveCurrent(false)) << lastToast();
+    EXPECT_EQ(lastToast(), "Guardado. Lo encontrarás en el juego: modo VS > Mapa.");
+    EXPECT_FALSE(app_.hasUnsavedChanges());
+    EXPECT_EQ(platform::readTextFile(picture).value_or(""), "old");
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/roto/map.json")).value_or("");
+    EXPECT_NE(json.find("Roto"), std::string::npos);
+}
+
 TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     useStubGame();
@@ -165,20 +239,24 @@ TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     EXPECT_EQ(lastToast(), "Abriendo el juego... Jugador 1: teclado o mando 1. Jugador 2: mando 2.");
 }
 
-TEST_F(MapSavingTest, F5DuringAChangeStillBeingMadeSavesItOnceAndStartsTheGame) {
+TEST_F(MapSavingTest, ATestDuringAGestureSavesTheEditInProgressAndStartsTheGame) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     useStubGame();
-    // A change whose history step waits for the held gesture to end.
-    app_.doc.doc.name = "Arrastrando";
+    app_.testMode = 2;
+    // An edit still held in a gesture (a slider being dragged): changed, not yet a history step.
+    app_.doc.doc.name = "Prueba larga";
     app_.doc.touch();
     app_.testInGame(false);
     const std::string text = recorded();
-    EXPECT_EQ(text.substr(0, text.find('\n')), "[--vs-map]") << lastToast();
+    EXPECT_EQ(text.substr(0, text.find("cwd=")),
+              "[--vs-map]\n[" + gamePath(path("game/user/maps/vs/prueba/map.json")) + "]\n")
+        << lastToast();
+    EXPECT_FALSE(app_.hasUnsavedChanges());
     ambrel::MapDoc written;
     std::string error;
     const std::string json = platform::readTextFile(path("game/user/maps/vs/prueba/map.json")).value_or("");
     ASSERT_TRUE(ambrel::parseMapJson(json.data(), json.size(), written, error)) << error;
-    EXPECT_EQ(written.name, "Arrastrando");
+    EXPECT_EQ(written.name, "Prueba larga");
 }
 
 TEST_F(MapSavingTest, WithoutTheGameTheTestStopsWithItsMessage) {
