@@ -135,6 +135,8 @@ void App::drawNewMapDialog() {
         newFromArena();
         done = true;
     }
+    // The new map is not the campaign zone's level: the way back would leave it unsaved.
+    if (done) campaignLink.clear();
     ImGui::SameLine();
     if (ImGui::Button(ambrel::tr("Cancelar")) || done) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();

@@ -51,7 +51,6 @@ void App::rememberRecentMap(const std::string& path) {
 }
 
 bool App::openMap(const std::string& path) {
-    campaignLink.clear();
     std::string text;
     if (!readTextFile(path, text)) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
@@ -65,6 +64,8 @@ bool App::openMap(const std::string& path) {
     }
     // The unsaved work of the map being replaced goes to the backup now, however recent the last.
     autosave(true);
+    // Another map than the zone's level; one that cannot be read leaves the level and its way back.
+    campaignLink.clear();
     doc.reset(opened, path);
     hiddenList.clear();
     lockedList.clear();

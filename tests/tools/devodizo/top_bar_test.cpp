@@ -17,6 +17,7 @@
 #include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/content/map_templates.h"
 #include "tools/devodizo/map_files.h"
 #include "tools/devodizo/view_projection.h"
 
@@ -452,6 +453,59 @@ TEST_F(TopBarTest, TheNewMapDialogStartsTheChosenMapAndCloses) {
         EXPECT_EQ(openPopup(), "") << c.name;
         EXPECT_EQ(app_.doc.doc.name, c.mapName) << c.name;
         EXPECT_EQ(app_.doc.path.empty(), c.mapName != std::string("Trabajo")) << c.name;
+    }
+}
+
+TEST_F(TopBarTest, TheWayBackToTheCampaignStaysWithTheZonesLevelOnly) {
+    struct Case {
+        const char* name;
+        const char* dialog;  // the file menu's entry
+        const char* scope;   // the item's pushed id, if any
+        const char* label;
+        bool kept;  // the way back is still offered
+    };
+    const std::string broken = mapFile("roto");
+    platform::createDirectories(platform::parentDirectory(broken));
+    ASSERT_TRUE(platform::writeFile(broken, "{", 1));
+    const std::string other = mapFile("otro");
+    writeMap(other, "Otro");
+    const std::string firstTemplate = templateList().front().id;
+    const Case cases[] = {
+        {"a shape", "Nuevo...", "o", "##shape", false},
+        {"a template", "Nuevo...", firstTemplate.c_str(), "...", false},
+        {"the arena", "Nuevo...", nullptr, "Copiar la arena del juego", false},
+        {"no new map", "Nuevo...", nullptr, "Cancelar", true},
+        {"another map", "Abrir...", other.c_str(), "Otro", false},
+        {"a map that cannot be read", "Abrir...", broken.c_str(), "roto", true},
+    };
+    for (const Case& c : cases) {
+        ambrel::MapDoc level;
+        level.name = "Zona";
+        open(level, path("campaign/zones/zona_1/map.json"));
+        app_.campaignLink = path("campaign");
+        steps(1);
+        ASSERT_TRUE(shown("< Campaña")) << c.name;
+        fileMenu(c.dialog);
+        const std::string dialog = openPopup();
+        ASSERT_FALSE(dialog.empty()) << c.name;
+        // The list's rows are scoped by the paths it found, spelt the host's way.
+        std::string scope = c.scope != nullptr ? c.scope : "";
+        const char* window = dialog.c_str();
+        if (dialog == "Abrir mapa") {
+            window = childWindowName("Abrir mapa/list");
+            for (const SavedMap& listed : app_.myMaps) {
+                if (pathFromUtf8(listed.path).lexically_normal() == pathFromUtf8(scope).lexically_normal())
+                    scope = listed.path;
+            }
+        }
+        ASSERT_TRUE(c.scope != nullptr ? clickScoped(window, {scope.c_str(), c.label}, ui_)
+                                       : click(window, c.label, ui_))
+            << c.name;
+        steps(2);
+        EXPECT_EQ(openPopup(), "") << c.name;
+        EXPECT_EQ(app_.campaignLink.empty(), !c.kept) << c.name;
+        EXPECT_EQ(shown("< Campaña"), c.kept) << c.name;
+        EXPECT_EQ(app_.doc.doc.name == "Zona", c.kept) << c.name;
     }
 }
 
