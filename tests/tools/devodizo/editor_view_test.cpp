@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "maplib/document/terrain_grid_ops.h"
 #include "maplib/gameformats/cut_id.h"
 #include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
@@ -456,6 +458,43 @@ TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
         }
     // The ground covers about half the image.
     EXPECT_GT(redder, i / 4) << redder << " of " << i;
+}
+
+TEST_F(EditorViewTest, TheSteepSlopesShowWithTheirLayerOrTheReliefTool) {
+    ambrel::MapDoc map = emptyMap();
+    ambrel::makeTerrainGrid(map);
+    ASSERT_TRUE(map.terrain.grid);
+    // A ridge on every other column: each cell rises two cell sizes, far too steep to walk.
+    const auto columns = static_cast<std::size_t>(map.terrain.sizeX) + 1;
+    for (std::size_t i = 0; i < map.terrain.heights.size(); ++i)
+        map.terrain.heights[i] = static_cast<std::int16_t>(i % columns % 2 == 0 ? 0 : 2 * map.cell);
+    openCompiled(map);
+    const auto samples = [this] {
+        std::vector<Rgba> out;
+        for (int y = 0; y < app_.viewTarget.height; y += 20)
+            for (int x = 0; x < app_.viewTarget.width; x += 20) out.push_back(pixel(x, y));
+        return out;
+    };
+    app_.tool = kToolMove;
+    app_.showSteepSlopes = false;
+    step();
+    const std::vector<Rgba> bare = samples();
+    struct Case {
+        int tool;
+        bool layer;
+        bool marked;
+    };
+    for (const Case c : {Case{kToolMove, true, true}, Case{kToolRelief, false, true}, Case{kToolMove, false, false}}) {
+        app_.tool = c.tool;
+        app_.showSteepSlopes = c.layer;
+        step();
+        const std::vector<Rgba> now = samples();
+        std::size_t redder = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i].r - now[i].g > bare[i].r - bare[i].g + 5) ++redder;
+        // The ground covers about half the image.
+        EXPECT_EQ(redder > now.size() / 4, c.marked) << c.tool << " " << c.layer << ": " << redder;
+    }
 }
 
 TEST_F(EditorViewTest, APieceCutOutOfAGameStageIsDrawnFromTheStageAndAnEmptyCutKeepsItsError) {
