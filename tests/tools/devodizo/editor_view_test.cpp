@@ -497,6 +497,45 @@ TEST_F(EditorViewTest, TheSteepSlopesShowWithTheirLayerOrTheReliefTool) {
     }
 }
 
+TEST_F(EditorViewTest, TheWaterAndRouteLayersShowOnlyWhileOn) {
+    openCompiled(emptyMap());
+    ASSERT_FALSE(app_.previewResult.routes.points.empty());
+    // A pond over the whole map, as a compile of one would give.
+    const ambrel::MapDoc& map = app_.doc.doc;
+    const auto minX = static_cast<float>(map.minX);
+    const auto maxX = static_cast<float>(map.maxX);
+    const auto minZ = static_cast<float>(map.minZ);
+    const auto maxZ = static_cast<float>(map.maxZ);
+    app_.waterTriangles = {{minX, 5, minZ}, {maxX, 5, minZ}, {maxX, 5, maxZ},
+                           {minX, 5, minZ}, {maxX, 5, maxZ}, {minX, 5, maxZ}};
+    const auto image = [this] {
+        std::vector<Rgba> out;
+        for (int y = 0; y < app_.viewTarget.height; y += 3)
+            for (int x = 0; x < app_.viewTarget.width; x += 3) out.push_back(pixel(x, y));
+        return out;
+    };
+    app_.showWater = false;
+    app_.showRoutes = false;
+    step();
+    const std::vector<Rgba> bare = image();
+    struct Case {
+        const char* name;
+        bool water, routes, drawn;
+    };
+    for (const Case c :
+         {Case{"water", true, false, true}, Case{"routes", false, true, true}, Case{"neither", false, false, false}}) {
+        app_.showWater = c.water;
+        app_.showRoutes = c.routes;
+        step();
+        const std::vector<Rgba> now = image();
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (std::abs(now[i].r - bare[i].r) + std::abs(now[i].g - bare[i].g) + std::abs(now[i].b - bare[i].b) > 30)
+                ++changed;
+        EXPECT_EQ(changed > 20, c.drawn) << c.name << ": " << changed << " of " << now.size();
+    }
+}
+
 TEST_F(EditorViewTest, APieceCutOutOfAGameStageIsDrawnFromTheStageAndAnEmptyCutKeepsItsError) {
     openCompiled(emptyMap());
     // The practice course's fern, and a box far off the stage.
