@@ -64,6 +64,13 @@ protected:
         return c;
     }
     Rgba centre() { return pixel(app_.viewTarget.width / 2, app_.viewTarget.height / 2); }
+    // Every `spacing`-th pixel of the view's image each way, row by row.
+    std::vector<Rgba> samples(int spacing) {
+        std::vector<Rgba> out;
+        for (int y = 0; y < app_.viewTarget.height; y += spacing)
+            for (int x = 0; x < app_.viewTarget.width; x += spacing) out.push_back(pixel(x, y));
+        return out;
+    }
     // The marker's pink (1.0, 0.3, 0.8) under any light.
     static bool pink(const Rgba& c) {
         return c.r > 40 && std::abs(c.g - 0.3 * c.r) < 8 && std::abs(c.b - 0.8 * c.r) < 8;
@@ -469,16 +476,10 @@ TEST_F(EditorViewTest, TheSteepSlopesShowWithTheirLayerOrTheReliefTool) {
     for (std::size_t i = 0; i < map.terrain.heights.size(); ++i)
         map.terrain.heights[i] = static_cast<std::int16_t>(i % columns % 2 == 0 ? 0 : 2 * map.cell);
     openCompiled(map);
-    const auto samples = [this] {
-        std::vector<Rgba> out;
-        for (int y = 0; y < app_.viewTarget.height; y += 20)
-            for (int x = 0; x < app_.viewTarget.width; x += 20) out.push_back(pixel(x, y));
-        return out;
-    };
     app_.tool = kToolMove;
     app_.showSteepSlopes = false;
     step();
-    const std::vector<Rgba> bare = samples();
+    const std::vector<Rgba> bare = samples(20);
     struct Case {
         int tool;
         bool layer;
@@ -488,7 +489,7 @@ TEST_F(EditorViewTest, TheSteepSlopesShowWithTheirLayerOrTheReliefTool) {
         app_.tool = c.tool;
         app_.showSteepSlopes = c.layer;
         step();
-        const std::vector<Rgba> now = samples();
+        const std::vector<Rgba> now = samples(20);
         std::size_t redder = 0;
         for (std::size_t i = 0; i < now.size(); ++i)
             if (now[i].r - now[i].g > bare[i].r - bare[i].g + 5) ++redder;
@@ -508,16 +509,11 @@ TEST_F(EditorViewTest, TheWaterAndRouteLayersShowOnlyWhileOn) {
     const auto maxZ = static_cast<float>(map.maxZ);
     app_.waterTriangles = {{minX, 5, minZ}, {maxX, 5, minZ}, {maxX, 5, maxZ},
                            {minX, 5, minZ}, {maxX, 5, maxZ}, {minX, 5, maxZ}};
-    const auto image = [this] {
-        std::vector<Rgba> out;
-        for (int y = 0; y < app_.viewTarget.height; y += 3)
-            for (int x = 0; x < app_.viewTarget.width; x += 3) out.push_back(pixel(x, y));
-        return out;
-    };
     app_.showWater = false;
     app_.showRoutes = false;
     step();
-    const std::vector<Rgba> bare = image();
+    // Close enough that thin route lines are met.
+    const std::vector<Rgba> bare = samples(3);
     struct Case {
         const char* name;
         bool water, routes, drawn;
@@ -527,7 +523,7 @@ TEST_F(EditorViewTest, TheWaterAndRouteLayersShowOnlyWhileOn) {
         app_.showWater = c.water;
         app_.showRoutes = c.routes;
         step();
-        const std::vector<Rgba> now = image();
+        const std::vector<Rgba> now = samples(3);
         std::size_t changed = 0;
         for (std::size_t i = 0; i < now.size(); ++i)
             if (std::abs(now[i].r - bare[i].r) + std::abs(now[i].g - bare[i].g) + std::abs(now[i].b - bare[i].b) > 30)
