@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "maplib/document/terrain_grid_ops.h"
 #include "maplib/gameformats/cut_id.h"
 #include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
@@ -62,6 +64,13 @@ protected:
         return c;
     }
     Rgba centre() { return pixel(app_.viewTarget.width / 2, app_.viewTarget.height / 2); }
+    // Every `spacing`-th pixel of the view's image each way, row by row.
+    std::vector<Rgba> samples(int spacing) {
+        std::vector<Rgba> out;
+        for (int y = 0; y < app_.viewTarget.height; y += spacing)
+            for (int x = 0; x < app_.viewTarget.width; x += spacing) out.push_back(pixel(x, y));
+        return out;
+    }
     // The marker's pink (1.0, 0.3, 0.8) under any light.
     static bool pink(const Rgba& c) {
         return c.r > 40 && std::abs(c.g - 0.3 * c.r) < 8 && std::abs(c.b - 0.8 * c.r) < 8;
@@ -456,6 +465,71 @@ TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
         }
     // The ground covers about half the image.
     EXPECT_GT(redder, i / 4) << redder << " of " << i;
+}
+
+TEST_F(EditorViewTest, TheSteepSlopesShowWithTheirLayerOrTheReliefTool) {
+    ambrel::MapDoc map = emptyMap();
+    ambrel::makeTerrainGrid(map);
+    ASSERT_TRUE(map.terrain.grid);
+    // A ridge on every other column: each cell rises two cell sizes, far too steep to walk.
+    const auto columns = static_cast<std::size_t>(map.terrain.sizeX) + 1;
+    for (std::size_t i = 0; i < map.terrain.heights.size(); ++i)
+        map.terrain.heights[i] = static_cast<std::int16_t>(i % columns % 2 == 0 ? 0 : 2 * map.cell);
+    openCompiled(map);
+    app_.tool = kToolMove;
+    app_.showSteepSlopes = false;
+    step();
+    const std::vector<Rgba> bare = samples(20);
+    struct Case {
+        int tool;
+        bool layer;
+        bool marked;
+    };
+    for (const Case c : {Case{kToolMove, true, true}, Case{kToolRelief, false, true}, Case{kToolMove, false, false}}) {
+        app_.tool = c.tool;
+        app_.showSteepSlopes = c.layer;
+        step();
+        const std::vector<Rgba> now = samples(20);
+        std::size_t redder = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i].r - now[i].g > bare[i].r - bare[i].g + 5) ++redder;
+        // The ground covers about half the image.
+        EXPECT_EQ(redder > now.size() / 4, c.marked) << c.tool << " " << c.layer << ": " << redder;
+    }
+}
+
+TEST_F(EditorViewTest, TheWaterAndRouteLayersShowOnlyWhileOn) {
+    openCompiled(emptyMap());
+    ASSERT_FALSE(app_.previewResult.routes.points.empty());
+    // A pond over the whole map, as a compile of one would give.
+    const ambrel::MapDoc& map = app_.doc.doc;
+    const auto minX = static_cast<float>(map.minX);
+    const auto maxX = static_cast<float>(map.maxX);
+    const auto minZ = static_cast<float>(map.minZ);
+    const auto maxZ = static_cast<float>(map.maxZ);
+    app_.waterTriangles = {{minX, 5, minZ}, {maxX, 5, minZ}, {maxX, 5, maxZ},
+                           {minX, 5, minZ}, {maxX, 5, maxZ}, {minX, 5, maxZ}};
+    app_.showWater = false;
+    app_.showRoutes = false;
+    step();
+    // Close enough that thin route lines are met.
+    const std::vector<Rgba> bare = samples(3);
+    struct Case {
+        const char* name;
+        bool water, routes, drawn;
+    };
+    for (const Case c :
+         {Case{"water", true, false, true}, Case{"routes", false, true, true}, Case{"neither", false, false, false}}) {
+        app_.showWater = c.water;
+        app_.showRoutes = c.routes;
+        step();
+        const std::vector<Rgba> now = samples(3);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (std::abs(now[i].r - bare[i].r) + std::abs(now[i].g - bare[i].g) + std::abs(now[i].b - bare[i].b) > 30)
+                ++changed;
+        EXPECT_EQ(changed > 20, c.drawn) << c.name << ": " << changed << " of " << now.size();
+    }
 }
 
 TEST_F(EditorViewTest, APieceCutOutOfAGameStageIsDrawnFromTheStageAndAnEmptyCutKeepsItsError) {
