@@ -275,6 +275,15 @@ TEST_F(MoviePlayerTest, AMovieStartsAndPlaysWithoutGeneralMemory) {
     {
         StdoutCapture quiet;
         StderrCapture quieter;
+        // A day has made long before its first movie what the process makes once: the loader's
+        // queues and thread, the sound system, the disc's open-file records and read window. One
+        // movie played and ended here makes them; the next start is the one counted.
+        player.startMovie(18, nullptr, nullptr, nullptr, kAllActors, true);
+        player.update();
+        player.endAllMovies();
+        player.reset();
+        gMessages.clear();
+        gMessages.reserve(64);
         const std::uint64_t before = mem::allocatorStats().totalAllocations;
         player.startMovie(18, nullptr, nullptr, nullptr, kAllActors, true);  // stage 0: movie 80
         player.update();
