@@ -91,10 +91,11 @@ public:
     static constexpr std::uint32_t kParticles = 1792;
     static constexpr std::uint32_t kChildren = 1024;
     // The draw-only effects' pools: a glow above each free Budlet, each sprout and each numbered
-    // pellet, and the trails of thrown Budlets and flying sprouts.
-    static constexpr std::uint32_t kDrawOnlyGenerators = 256;
-    static constexpr std::uint32_t kDrawOnlyParticles = 1536;
-    static constexpr std::uint32_t kDrawOnlyChildren = 256;
+    // pellet, the trails of thrown Budlets and flying sprouts, and the game effect table's and the
+    // creatures' own effects (footstep smoke, whistles and flutes, blasts, fire, ripples, slime).
+    static constexpr std::uint32_t kDrawOnlyGenerators = 512;
+    static constexpr std::uint32_t kDrawOnlyParticles = 1792;
+    static constexpr std::uint32_t kDrawOnlyChildren = 1024;
     static constexpr float kFrameFactor = 30.0f;  // frames per second of the effect timing
     static constexpr int kShapeInstances = 16;
     static constexpr int kParticleEffects = 332;

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/movie_player.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_formation.h"
@@ -22,6 +25,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/flow/world_update_pass.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -804,6 +808,35 @@ private:
     }
     MapMgr map_;
 };
+
+// A footprint only draws a smoke: at the finest optimisation level (where a Budl leaves them) a
+// Budl walking the dry ground makes the simulation draws it makes at a coarser level (where it
+// leaves none), and only the draw-only stream moves.
+TEST_F(BudlAITest, FootprintsDrawNothingFromTheSimulationStream) {
+    WaterEdgeMap map;
+    struct Run {
+        std::uint32_t simulation, draw;
+    };
+    const auto walk = [&](int level) {
+        worldpass::optLevel = level;
+        ambrel::det::reseedDay(1, 0);
+        Budl& budl = born(Budl::kRed, Vector3f{10.0f, 0.0f, 20.0f});
+        for (int frame = 0; frame < 300; ++frame) {
+            budl.position.x = frame % 2 == 0 ? 10.0f : 90.0f;  // always far from its last step
+            budl.update();
+        }
+        const Run run{ambrel::det::simulationStreamState(), ambrel::det::drawStreamState()};
+        budl.kill(false);
+        return run;
+    };
+    ambrel::det::setRunModes(true, false);
+    const Run coarse = walk(1);
+    const Run finest = walk(0);
+    ambrel::det::setRunModes(false, false);
+    worldpass::optLevel = worldpass::kStartOptLevel;
+    EXPECT_EQ(finest.simulation, coarse.simulation);
+    EXPECT_NE(finest.draw, coarse.draw);
+}
 
 // With only blue Budlets allowed in water, the others following a captain who wades in stop at the
 // water's edge, turned the way he faces, and walk on once he is out; blue ones and every Budl

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/port/random_streams.h"
@@ -96,6 +98,43 @@ TEST_F(GameEffectsTest, DrawOnlyEffectsChangeNothingTheWorldsEffectsGet) {
     EXPECT_EQ(beside.simulation, alone.simulation);
     EXPECT_NE(beside.draw, alone.draw);
     EXPECT_EQ(beside.leastDrawOnlyFree, 0) << "the draw-only pool ran out";
+}
+
+// The table's effects and the creatures' own ones only draw: in a deterministic day each starts and
+// runs on the draw-only effects, so the simulation stream is where it would be without them.
+TEST_F(GameEffectsTest, TheGameEffectsDrawNothingFromTheSimulationStream) {
+    t::StdoutCapture quiet;
+    Navi navi(nullptr, 0);
+    GameEffectTable table;
+    buildGameEffects(table, &navi);
+    BurnEffect burn;
+    RippleEffect ripple;
+    SlimeEffect slime;
+    std::vector<std::pair<std::string, KEffect*>> effects;
+    for (int n = 0; n < GameEffectTable::kEntryCount; ++n) {
+        if (table.entries[n] != nullptr) effects.emplace_back("entry " + std::to_string(n), table.entries[n]);
+    }
+    effects.insert(effects.end(), {{"burn", &burn}, {"ripple", &ripple}, {"slime", &slime}});
+    const Vector3f from{10.0f, 0.0f, 10.0f}, to{10.0f, 80.0f, 10.0f};
+    ambrel::det::setRunModes(true, false);
+    for (const auto& [name, effect] : effects) {
+        SCOPED_TRACE(name);
+        effects_->killAll();
+        effects_->ptclMgr.step(0.0f);
+        effects_->drawOnlyMgr.step(0.0f);
+        ambrel::det::reseedDay(1, 0);
+        const std::uint32_t simulation = ambrel::det::simulationStreamState();
+        const std::uint32_t draws = ambrel::det::drawStreamState();
+        effect->emitAlong(from, to);
+        EXPECT_EQ(effects_->ptclMgr.activeGenerators(), 0);
+        EXPECT_GT(effects_->drawOnlyMgr.activeGenerators(), 0);
+        for (int frame = 0; frame < 60; ++frame) effects_->update();
+        EXPECT_EQ(ambrel::det::simulationStreamState(), simulation);
+        EXPECT_NE(ambrel::det::drawStreamState(), draws);
+        effect->kill();
+    }
+    ambrel::det::setRunModes(false, false);
+    effects_->killAll();
 }
 
 // Each effect starts its generators once; while they run a second start adds none, and once

@@ -7,7 +7,6 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
-#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/action.h"
 #include "game/world/actions/ai_perf.h"
@@ -249,8 +248,9 @@ void ViewBudl::leaveFootprint() {
     constexpr float kStepSpacing = 40.0f;
     constexpr int kFirstSmoke = 3;  // the effect table's smoke, by ground kind
     if (hiddenByCutScene() || worldpass::optLevel != 0 || groundTriangle == nullptr) return;
-    // Its chance stays on the simulation stream: the recorded days replay on this sequence of draws.
-    if (unitRand() <= 0.99f) return;
+    // Only a smoke is drawn: its chance comes from the draw-only stream, so a footprint (or the
+    // optimisation level that skips them) never moves the simulation's draws.
+    if (float(ambrel::det::randDraw()) / float(ambrel::det::randMax()) <= 0.99f) return;
     if (position.distance(lastStepPos) <= kStepSpacing) return;
     const auto attribute = static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift;
     if (attribute < 4 && GameCoreSection::effectTable != nullptr)
@@ -307,7 +307,7 @@ void ViewBudl::updateWater() {
     if (waterFrames == 0) {
         rippleEffect.emit(topPos);
         playTableEffect(kSplashEntry);
-        if (EffectMgr* effects = EffectMgr::instance()) effects->create(kWaterParticle, position);
+        playEffect(kWaterParticle, position);
     }
     inWater = 1;
     if (waterFrames < kMaxWaterFrames) ++waterFrames;

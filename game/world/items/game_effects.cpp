@@ -12,9 +12,11 @@
 
 namespace {
 
+// The table's effects and the creatures' own ones change nothing but what is drawn (their
+// steering moves only their particles), so they run on the draw-only effects.
 zen::particleGenerator* start(int id, const Vector3f& at, KEffect* steering = nullptr) {
     EffectMgr* effects = EffectMgr::instance();
-    return effects != nullptr ? effects->create(id, at, steering, steering) : nullptr;
+    return effects != nullptr ? effects->createDrawOnly(id, at, steering, steering) : nullptr;
 }
 
 // The shortest rotation that carries the up axis onto the direction d.
@@ -60,7 +62,8 @@ KEffect* make(Args&&... args) {
 }  // namespace
 
 zen::particleGenerator* startOwnedEffect(int id, const Vector3f& at, const void* owner) {
-    zen::particleGenerator* generator = start(id, at);
+    EffectMgr* effects = EffectMgr::instance();
+    zen::particleGenerator* generator = effects != nullptr ? effects->create(id, at) : nullptr;
     if (generator != nullptr) generator->owner = owner;
     return generator;
 }
@@ -86,7 +89,7 @@ void finishOwnedEffect(zen::particleGenerator*& generator, const void* owner) {
     generator = nullptr;
 }
 
-void SimpleEffect::emit(const Vector3f& at) { last = startOwnedEffect(id, at, this); }
+void SimpleEffect::emit(const Vector3f& at) { last = startOwnedDrawOnlyEffect(id, at, this); }
 
 void SimpleEffect::kill() { finishOwnedEffect(last, this); }
 
@@ -273,7 +276,7 @@ void UfoSuikomiEffect::emitAlong(const Vector3f& from, const Vector3f& to) {
 void NaviFue::emit(const Vector3f& /*at*/) {
     if (captain == nullptr || active(generators[0], this)) return;
     for (int i = 0; i < kFlutes; ++i) {
-        zen::particleGenerator* g = generators[i] = startOwnedEffect(20, captain->whistle.ring[i], this);
+        zen::particleGenerator* g = generators[i] = startOwnedDrawOnlyEffect(20, captain->whistle.ring[i], this);
         if (g == nullptr) break;
         g->generatorCallBack = this;
         g->followed = &captain->whistle.ring[i];

@@ -1,7 +1,7 @@
 #pragma once
 // The game's small particle effects (footstep smoke, bomb blasts, the simple one-kind effects) and the day's effect
 // table that captains, Budlets, items and actions start by index. Each effect knows which particle kinds of the effect
-// manager make it up.
+// manager make it up. They change nothing but what is drawn, so they all run on its draw-only effects.
 #include <initializer_list>
 
 #include "game/screens/particle_generator.h"
