@@ -383,6 +383,32 @@ TEST_F(ThrowTrailTest, TheTrailDrawsNothingFromTheSimulationStream) {
     EXPECT_EQ(simulation[0], simulation[1]);
 }
 
+// A Budl's one-shot effects only draw: its splash into water (with its ripple), a work's puff and a
+// hit's sparks start on the draw-only effects, and running them leaves the simulation stream alone.
+TEST_F(ThrowTrailTest, ABudlsOwnEffectsDrawNothingFromTheSimulationStream) {
+    constexpr int kWorkPuff = 6, kHitA = 47, kHitB = 48, kMiss = 69;
+    CollTriangle water;
+    water.mapCode = int(5u << 29);
+    water.plane.normal = Vector3f{0.0f, 1.0f, 0.0f};
+    ambrel::det::setRunModes(true, false);
+    Budl& budl = born(Budl::kRed, Vector3f{0.0f, 0.0f, -20.0f});
+    const int worldBefore = effects_->ptclMgr.activeGenerators();
+    const int drawOnlyBefore = effects_->drawOnlyMgr.activeGenerators();
+    budl.groundTriangle = &water;
+    static_cast<ViewBudl&>(budl).updateWater();
+    budl.groundTriangle = nullptr;
+    for (int id : {kWorkPuff, kHitA, kHitB, kMiss}) EXPECT_NE(Budl::playEffect(id, budl.position), nullptr) << id;
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), worldBefore);
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), drawOnlyBefore + 7) << "the splash and its two ripples, four";
+    const std::uint32_t simulation = ambrel::det::simulationStreamState();
+    const std::uint32_t draws = ambrel::det::drawStreamState();
+    for (int frame = 0; frame < 60; ++frame) effects_->update();
+    EXPECT_EQ(ambrel::det::simulationStreamState(), simulation);
+    EXPECT_NE(ambrel::det::drawStreamState(), draws);
+    budl.kill(false);
+    effects_->killAll();
+}
+
 // A Budl going under, or shaken off onto soft flat ground, throws up soil where its sprout stands
 // (two effects) and leaves a sprout of its colour that hops once; a sprout from a shake-off is a
 // leaf whatever the Budl was. Over water a Budl going under stays a Budl, with no soil.

@@ -408,13 +408,13 @@ TEST_F(WorkEffectKeysTest, TheBuildAndHammerMotionsShowTheirEffectsAtTheirEffect
     ActBridge build(budls_->birthBudl());
     build.budl->position = Vector3f{3.0f, 0.0f, -40.0f};
     build.init(&b);
-    const int before = effects_->ptclMgr.activeGenerators();
+    const int before = effects_->drawOnlyMgr.activeGenerators();
     key(build, BaniKeyEvent::kLoopEnd);
-    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), before) << "the build key starts nothing";
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), before) << "the build key starts nothing";
     EXPECT_TRUE(build.buildKey);
     key(build, BaniKeyEvent::kEventKey1);
-    ASSERT_EQ(effects_->ptclMgr.activeGenerators(), before + 1);
-    const auto* sparks = static_cast<zen::particleGenerator*>(effects_->ptclMgr.active.prev);
+    ASSERT_EQ(effects_->drawOnlyMgr.activeGenerators(), before + 1) << "the sparks only draw";
+    const auto* sparks = static_cast<zen::particleGenerator*>(effects_->drawOnlyMgr.active.prev);
     EXPECT_EQ(sparks->position.z, -40.0f);
     EXPECT_TRUE(Recorder::emitted.empty());
 

@@ -5,7 +5,6 @@
 
 #include "game/audio/se_system.h"
 #include "game/port/coop_state.h"
-#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_move.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -74,14 +73,13 @@ bool offGround(const Budl& budl) { return budl.isStuck() && budl.groundTriangle 
 // The hit's sparks (or the miss's puff) at the Budl.
 constexpr int kEffectHitA = 47, kEffectHitB = 48, kEffectMiss = 69;
 void strikeEffects(Budl& budl, bool missed) {
-    EffectMgr* effects = EffectMgr::instance();
-    if (effects == nullptr || budl.hiddenByCutScene()) return;
+    if (budl.hiddenByCutScene()) return;
     if (missed) {
-        effects->create(kEffectMiss, budl.position);
+        Budl::playEffect(kEffectMiss, budl.position);
         return;
     }
-    effects->create(kEffectHitA, budl.position);
-    effects->create(kEffectHitB, budl.position);
+    Budl::playEffect(kEffectHitA, budl.position);
+    Budl::playEffect(kEffectHitB, budl.position);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "game/world/actions/act_work_search.h"
 
-#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_bridge.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_mine.h"
@@ -136,8 +135,7 @@ bool workByContact(Budl& budl, Creature& other, CollPart* part, bool settled) {
     }
     if (other.objType == BoBaseItem::kObjectType) {
         if (!settled || !other.isAlive()) return false;
-        if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr)
-            effects->create(kWorkParticle, budl.position);
+        Budl::playEffect(kWorkParticle, budl.position);
         budl.aiAction->start(TopAction::kBoMake, &other);
         budl.mode = ActBoMake::kMode;
         return true;
@@ -230,7 +228,7 @@ bool patchByContact(Budl& budl, Creature& other, bool canWork) {
     if (static_cast<PatchItem&>(other).workers > ActPatch::kMaxWorkers) return false;
     ActCrowd* crowd = budl.crowdAction();
     if (crowd == nullptr || !crowd->settled()) return false;
-    if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr) effects->create(kWorkParticle, budl.position);
+    Budl::playEffect(kWorkParticle, budl.position);
     budl.aiAction->start(grass ? TopAction::kWeed : TopAction::kStone, &other);
     budl.mode = grass ? ActWeed::kMode : ActStone::kMode;
     return true;

@@ -545,7 +545,7 @@ void Budl::bounceCallback() {
         if (keepOutOfWater(before)) return;
         if (isAlive() && !rule(rules.invincible) && !inState(BudlStateId::kPressed) &&
             !inState(BudlStateId::kWaterHanged)) {
-            if (EffectMgr* effects = EffectMgr::instance()) effects->create(kWaterParticle, position);
+            playEffect(kWaterParticle, position);
             startMotion(BudlMotion::kSplash, BudlMotion::kSplash, true, false);
             transit(BudlStateId::kDrown);
             rippleEffect.scale = 1.0f;
@@ -711,8 +711,9 @@ bool Budl::mayIStick() {
     return mode == 8 || mode == 2;
 }
 
-void Budl::playEffect(int id, const Vector3f& at) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+zen::particleGenerator* Budl::playEffect(int id, const Vector3f& at) {
+    EffectMgr* effects = EffectMgr::instance();
+    return effects != nullptr ? effects->createDrawOnly(id, at) : nullptr;
 }
 
 void Budl::playTableEffect(int entry) {

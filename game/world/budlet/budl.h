@@ -321,9 +321,10 @@ public:
     float prevX = 0.0f;
     float prevZ = 0.0f;
 
-    // Effects and sounds at the Budl: a particle kind of the effect manager at a point, an entry of
-    // the day's effect table at the Budl, a sound-table row played where the Budl stands.
-    static void playEffect(int id, const Vector3f& at);
+    // Effects and sounds at the Budl: a particle kind of the effect manager at a point (only drawn,
+    // so on its draw-only effects; the running generator or null), an entry of the day's effect
+    // table at the Budl, a sound-table row played where the Budl stands.
+    static zen::particleGenerator* playEffect(int id, const Vector3f& at);
     void playTableEffect(int entry);
     void playSoundAt(int row, int context);
     // An effect key of the Budl's work shows its effect: not while the Budl rests grid-culled, and

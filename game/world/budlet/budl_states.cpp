@@ -11,7 +11,6 @@
 #include "game/audio/se_system.h"
 #include "game/audio/se_table.h"
 #include "game/port/random_streams.h"
-#include "game/screens/effect_mgr.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -837,11 +836,9 @@ void BudlFlickState::getUpOrLie(Budl& budl) {
     if (unitRand() < 0.25f && budl.flowerStage > 0) {
         // The petals are lost.
         budl.setFlower(budl.flowerStage - 1);
-        if (EffectMgr* effects = EffectMgr::instance()) {
-            if (zen::particleGenerator* g = effects->create(27, budl.leafPos))
-                g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
-            effects->create(28, budl.leafPos);
-        }
+        if (zen::particleGenerator* g = Budl::playEffect(27, budl.leafPos))
+            g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
+        Budl::playEffect(28, budl.leafPos);
     }
     if (budl.isKinoko()) {
         budl.abandonAction();

@@ -1,5 +1,4 @@
 // The Budl's search for work once an action has ended, and the choice of the action that does it.
-#include "game/screens/effect_mgr.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/act_work_search.h"
 #include "game/world/actions/action.h"
@@ -200,8 +199,7 @@ void Budl::graspSituation() {
             const int result = findWork(target);
             for (const WorkStart& start : kWorkStarts) {
                 if (start.result != result) continue;
-                if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr)
-                    effects->create(kWorkParticle, position);
+                playEffect(kWorkParticle, position);
                 aiAction->start(start.child, target);
                 mode = start.mode;
                 return;
