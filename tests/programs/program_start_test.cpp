@@ -1677,7 +1677,7 @@ TEST_F(ProgramStartTest, CarryFramesShowThePelletsGoingIntoTheOnion) {
 // screen while the Budlets fight it, and in the run's last second, after it has died and its corpse
 // has been carried into the Onion, none is left.
 TEST_F(ProgramStartTest, AttackFramesLoseTheEnemysColourAfterItDies) {
-    constexpr int kTicks = 720;             // the frog dies and its corpse goes in before tick 620
+    constexpr int kTicks = 1300;  // the fight follows the day's draws: the frog dies and goes in by about tick 850
     constexpr std::size_t kLastSecond = 4;  // dumps: one every fifteenth of sixty frames a second
     constexpr int kFigurePixels = 25;       // the frog's figure is some 100 pixels at this scale
     runAssetsTool("day");
