@@ -28,6 +28,7 @@
 #include "game/world/flow/game_prefs.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
@@ -42,6 +43,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/panic_catcher.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/budlet_world_test.h"
@@ -577,6 +579,55 @@ TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
     key(*captain_, BaniKeyEvent::kFinished);
     EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
     EXPECT_EQ(captain_->pluckedTotal, 1);
+}
+
+// A plucked Budl comes out of the pool with no carrying slot, whether the pool's Budl is new or
+// last died in a pellet's slot: an enemy that swallows it and spits it out again (the mouth's
+// release ends its stick) lets it go without taking it for a carrier stuck to a non-pellet.
+TEST_F(ThrowPluckTest, APluckedBudlCarriesNoSlotOfItsLastLifeIntoAnEnemysMouth) {
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    auto* pellet = static_cast<Pellet*>(pellets.birth());
+    ASSERT_NE(pellet, nullptr);
+    ItemCreature& mouthOwner = *items_->birth(ObjectKind::Ufo);  // any creature but a pellet
+    mouthOwner.position = Vector3f{0.0f, 0.0f, -500.0f};         // out of the captain's reach
+    CollPart mouth;
+    Budl* lastLife = nullptr;
+    for (const bool diedCarrying : {false, true}) {
+        SCOPED_TRACE(diedCarrying ? "the pool's Budl died in a carrying slot" : "a new Budl of the pool");
+        if (diedCarrying) {
+            // As the carry action's grab leaves a carrier; its death unlinks it and keeps the slot.
+            lastLife->startStickPart(pellet, nullptr, 3);
+            lastLife->carrySlot = 3;
+            lastLife->kill(false);
+        }
+        sprout(Vector3f{10.0f, 0.0f, 6.0f}).flowerStage = 1;
+        captain_->position = Vector3f{};
+        captain_->transit(NaviStateId::kWalk);
+        buttons(Controller::kB);
+        captainTick();
+        ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNukuAdjust);
+        buttons(Controller::kB);
+        for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
+        ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNuku);
+        Budl* budl = captain_->pluckedBudl;
+        ASSERT_NE(budl, nullptr);
+        if (diedCarrying) {
+            ASSERT_EQ(budl, lastLife) << "the pool gives the dead carrier back";
+        }
+        EXPECT_EQ(budl->carrySlot, Creature::kNoCarrySlot);
+        EXPECT_FALSE(budl->isStuck());
+        InteractSwallow swallow(&mouthOwner, 0, &mouth);
+        ASSERT_TRUE(budl->acceptInteraction(swallow));
+        ASSERT_EQ(budl->stickTarget, &mouthOwner);
+        EXPECT_EQ(t::panicMessageOf([&] { budl->endStick(); }), "");
+        EXPECT_FALSE(budl->isStuck());
+        budl->flags &= ~Creature::kHeldInMouth;
+        buttons(0);
+        key(*captain_, BaniKeyEvent::kFinished);
+        lastLife = budl;
+    }
+    pelletMgr = nullptr;
 }
 
 // The walking state's order of keys and its leaving rules: a creature stuck on the captain, the

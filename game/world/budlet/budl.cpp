@@ -133,6 +133,9 @@ void Budl::resetForBirth(Navi* newLeader) {
     owner = newLeader;
     leader = newLeader;
     enterUpdateSlices();
+    // A pooled Budl keeps no creature state of its last life (or of its construction): no stick,
+    // no carrying slot, the reset flags.
+    resetState();
     // A random colour with its owner rule; a pooled Budl keeps nothing of its last life.
     int newColour = int(3.0f * unitRand());
     if (newColour >= 3) newColour = 0;
