@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -22,10 +23,16 @@ inline void clearEffects(EffectMgr& effects) {
     effects.drawOnlyMgr.step(0.0f);
 }
 
-// Runs `start` in a freshly seeded deterministic day on cleared effects: it starts nothing on the
-// world's effects and something on the draw-only ones, and over `frames` effect updates the
-// draw-only stream moves while the simulation stream stays where `start` left it (`start` may draw
-// from it for the game's own choices).
+// What starts the effects of one case, named for the failure's trace.
+struct DrawOnlyCase {
+    const char* name;
+    std::function<void()> start;
+};
+
+// Runs each case's start in a freshly seeded deterministic day on cleared effects: it starts nothing
+// on the world's effects and something on the draw-only ones, and over `frames` effect updates the
+// draw-only stream moves while the simulation stream stays where the start left it (a start may
+// draw from it for the game's own choices).
 inline void expectOnlyDrawOnlyEffects(EffectMgr& effects, const std::function<void()>& start, int frames = 60) {
     clearEffects(effects);
     det::setRunModes(true, false);
@@ -53,6 +60,13 @@ inline void expectOnlyDrawOnlyEffects(EffectMgr& effects, const std::function<vo
     EXPECT_GT(drawOnlyGenerators, 0) << "nothing started on the draw-only effects";
     EXPECT_EQ(simulationAfter, simulation) << "the effects drew from the simulation stream";
     EXPECT_NE(drawsAfter, draws) << "the draw-only stream did not move";
+}
+
+inline void expectOnlyDrawOnlyEffects(EffectMgr& effects, const std::vector<DrawOnlyCase>& cases) {
+    for (const DrawOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOnlyDrawOnlyEffects(effects, c.start);
+    }
 }
 
 }  // namespace ambrel::test

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -714,37 +713,30 @@ TEST_F(ItemModelsTest, TheOnionsEffectsDrawNothingFromTheSimulationStream) {
             onion->colour = 1;
         };
     };
-    const struct {
-        const char* name;
-        std::function<void()> start;
-    } cases[] = {
-        {"the spot",
-         [&] {
-             GoalItem::setSpotActive(*onion, false);
-             GoalItem::setSpotActive(*onion, true);
-         }},
-        {"the flow",
-         [&] {
-             onion->flow = nullptr;
-             GoalItem::startFlow(*onion);
-         }},
-        {"the suction", [&] { GoalItem::absorb(*onion); }},
-        {"the landing's keys", keys(3, {0, 1, 2, 3})},
-        {"a blue Onion's landing glow", keys(3, {1}, 0)},
-        {"the take-off's smoke", keys(6, {2})},
-        {"the closing's keys", keys(9, {0, 1, 2})},
-        {"a birth's fireworks", keys(12, {0, 1})},
-        {"a worthless pellet's fireworks",
-         [&] {
-             GoalAI::enter(*onion, GoalAI::kWait);
-             GoalItem::acceptPellet(*onion, onion->colour, -1, 0);
-             for (int frame = 0; frame < 20; ++frame) onion->update();
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        t::expectOnlyDrawOnlyEffects(*effects_, c.start);
-    }
+    t::expectOnlyDrawOnlyEffects(*effects_, {
+                                                {"the spot",
+                                                 [&] {
+                                                     GoalItem::setSpotActive(*onion, false);
+                                                     GoalItem::setSpotActive(*onion, true);
+                                                 }},
+                                                {"the flow",
+                                                 [&] {
+                                                     onion->flow = nullptr;
+                                                     GoalItem::startFlow(*onion);
+                                                 }},
+                                                {"the suction", [&] { GoalItem::absorb(*onion); }},
+                                                {"the landing's keys", keys(3, {0, 1, 2, 3})},
+                                                {"a blue Onion's landing glow", keys(3, {1}, 0)},
+                                                {"the take-off's smoke", keys(6, {2})},
+                                                {"the closing's keys", keys(9, {0, 1, 2})},
+                                                {"a birth's fireworks", keys(12, {0, 1})},
+                                                {"a worthless pellet's fireworks",
+                                                 [&] {
+                                                     GoalAI::enter(*onion, GoalAI::kWait);
+                                                     GoalItem::acceptPellet(*onion, onion->colour, -1, 0);
+                                                     for (int frame = 0; frame < 20; ++frame) onion->update();
+                                                 }},
+                                            });
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -937,47 +936,46 @@ TEST_F(NaviEffectsTest, TheCaptainsEffectsDrawNothingFromTheSimulationStream) {
     Targets enemies;
     enemies.list.push_back(&ahead);
     dayTekiMgr = &enemies;
-    const struct {
-        const char* name;
-        std::function<void()> start;
-    } cases[] = {
-        {"a hit",
-         [&] {
-             navi.reset();
-             t::clearEffects(*effects_);  // the antenna lights
-             // The hit's effects stand at the centre part of the captain's model.
-             const int parts = navi.collInfo->partCount;
-             navi.collInfo->partCount = 1;
-             navi.collInfo->parts[0].id = FourCharId{"cent"};
-             InteractAttack attack(nullptr, 10.0f, nullptr, 0);
-             EXPECT_TRUE(navi.acceptInteraction(attack));
-             navi.collInfo->partCount = parts;
-         }},
-        {"the burial", [&] { navi.transit(S::kBury); }},
-        {"a landed punch",
-         [&] {
-             navi.reset();
-             t::clearEffects(*effects_);
-             navi.faceDirection = 0.0f;
-             ahead.position = navi.position + Vector3f{0.0f, 0.0f, 10.0f};
-             navi.transit(S::kAttack);
-             tick(navi);
-             animKey(navi, 1);
-             tick(navi);
-             ASSERT_EQ(ahead.hits, 1);
-             ahead.hits = 0;
-         }},
-        {"the ship's access",
-         [&] {
-             navi.transit(S::kUfo);
-             tick(navi);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        t::expectOnlyDrawOnlyEffects(*effects_, c.start);
-        navi.transit(S::kWalk);
-    }
+    t::expectOnlyDrawOnlyEffects(*effects_, {
+                                                {"a hit",
+                                                 [&] {
+                                                     navi.reset();
+                                                     t::clearEffects(*effects_);  // the antenna lights
+                                                     // The hit's effects stand at the centre part of the captain's
+                                                     // model.
+                                                     const int parts = navi.collInfo->partCount;
+                                                     navi.collInfo->partCount = 1;
+                                                     navi.collInfo->parts[0].id = FourCharId{"cent"};
+                                                     InteractAttack attack(nullptr, 10.0f, nullptr, 0);
+                                                     EXPECT_TRUE(navi.acceptInteraction(attack));
+                                                     navi.collInfo->partCount = parts;
+                                                 }},
+                                                {"the burial",
+                                                 [&] {
+                                                     navi.transit(S::kWalk);
+                                                     navi.transit(S::kBury);
+                                                 }},
+                                                {"a landed punch",
+                                                 [&] {
+                                                     navi.reset();
+                                                     t::clearEffects(*effects_);
+                                                     navi.faceDirection = 0.0f;
+                                                     ahead.position = navi.position + Vector3f{0.0f, 0.0f, 10.0f};
+                                                     navi.transit(S::kAttack);
+                                                     tick(navi);
+                                                     animKey(navi, 1);
+                                                     tick(navi);
+                                                     ASSERT_EQ(ahead.hits, 1);
+                                                     ahead.hits = 0;
+                                                 }},
+                                                {"the ship's access",
+                                                 [&] {
+                                                     navi.transit(S::kWalk);
+                                                     navi.transit(S::kUfo);
+                                                     tick(navi);
+                                                 }},
+                                            });
+    navi.transit(S::kWalk);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "game/world/budlet/pellet.h"
@@ -459,56 +458,50 @@ TEST_F(UfoItemTest, TheShipsEffectsDrawNothingFromTheSimulationStream) {
             ship->animationKeyUpdated(UfoItem::kKeyUser, value);
         };
     };
-    const struct {
-        const char* name;
-        std::function<void()> start;
-    } cases[] = {
-        {"the crash's smoke and sparks",
-         [&] {
-             UfoItem* ship = startedShip(true);
-             for (int frame = 0; frame < 60; ++frame) ship->update();
-         }},
-        {"the landing and the goal lights", [&] { startedShip(false); }},
-        {"the lights for a near captain", [&] { startedShip(false)->setLightsActive(true); }},
-        {"level 5", [&] { startedShip(false)->setLevel(5); }},
-        {"level 2", [&] { startedShip(false)->setLevel(2); }},
-        {"the jets and their smoke",
-         [&] {
-             UfoItem* ship = startedShip(false);
-             t::clearEffects(*effects_);
-             player_.shipLevel = 1;
-             ship->setJetLevel(UfoItem::jetLevelFor(1), true);
-         }},
-        {"the take-off flames", key(UfoItem::kFirstTakeoff, 1, 1)},
-        {"the complete ship's take-off flames", key(UfoItem::kFirstTakeoff, 1, 5)},
-        {"the complete ship's last flames", key(UfoItem::kFirstTakeoff, 9, 5)},
-        {"the right horn", key(UfoItem::kFirstTakeoff, 2, 1)},
-        {"the left horn", key(UfoItem::kFirstTakeoff, 3, 1)},
-        {"the crash motion's key", key(UfoItem::kCrash, 0, 0)},
-        {"the suction motion's key", key(UfoItem::kSuck, 2, 0)},
-        {"a part's arrival",
-         [&] {
-             UfoItem* ship = startedShip(false);
-             t::clearEffects(*effects_);
-             PelletConfig config;
-             config.id = FourCharId{"uf01"};
-             CreatureProp props;
-             Pellet part(&props);
-             part.config = &config;
-             UfoItem::suckDone(*ship, part);
-         }},
-        {"a part's assignment",
-         [&] {
-             player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"mdl0"}, nullptr);
-             PlayerState::UfoPart& record = player_.parts[0];
-             record.animatorA.motionNumber = PlayerState::UfoPart::kAssign;
-             for (int value : {0, 1}) record.onKeyEvent(BaniKeyEvent{BaniKeyEvent::kEventKey1, value});
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        t::expectOnlyDrawOnlyEffects(*effects_, c.start);
-    }
+    t::expectOnlyDrawOnlyEffects(
+        *effects_, {
+                       {"the crash's smoke and sparks",
+                        [&] {
+                            UfoItem* ship = startedShip(true);
+                            for (int frame = 0; frame < 60; ++frame) ship->update();
+                        }},
+                       {"the landing and the goal lights", [&] { startedShip(false); }},
+                       {"the lights for a near captain", [&] { startedShip(false)->setLightsActive(true); }},
+                       {"level 5", [&] { startedShip(false)->setLevel(5); }},
+                       {"level 2", [&] { startedShip(false)->setLevel(2); }},
+                       {"the jets and their smoke",
+                        [&] {
+                            UfoItem* ship = startedShip(false);
+                            t::clearEffects(*effects_);
+                            player_.shipLevel = 1;
+                            ship->setJetLevel(UfoItem::jetLevelFor(1), true);
+                        }},
+                       {"the take-off flames", key(UfoItem::kFirstTakeoff, 1, 1)},
+                       {"the complete ship's take-off flames", key(UfoItem::kFirstTakeoff, 1, 5)},
+                       {"the complete ship's last flames", key(UfoItem::kFirstTakeoff, 9, 5)},
+                       {"the right horn", key(UfoItem::kFirstTakeoff, 2, 1)},
+                       {"the left horn", key(UfoItem::kFirstTakeoff, 3, 1)},
+                       {"the crash motion's key", key(UfoItem::kCrash, 0, 0)},
+                       {"the suction motion's key", key(UfoItem::kSuck, 2, 0)},
+                       {"a part's arrival",
+                        [&] {
+                            UfoItem* ship = startedShip(false);
+                            t::clearEffects(*effects_);
+                            PelletConfig config;
+                            config.id = FourCharId{"uf01"};
+                            CreatureProp props;
+                            Pellet part(&props);
+                            part.config = &config;
+                            UfoItem::suckDone(*ship, part);
+                        }},
+                       {"a part's assignment",
+                        [&] {
+                            player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"mdl0"}, nullptr);
+                            PlayerState::UfoPart& record = player_.parts[0];
+                            record.animatorA.motionNumber = PlayerState::UfoPart::kAssign;
+                            for (int value : {0, 1}) record.onKeyEvent(BaniKeyEvent{BaniKeyEvent::kEventKey1, value});
+                        }},
+                   });
 }
 
 }  // namespace

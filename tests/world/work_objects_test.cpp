@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -1020,70 +1019,64 @@ TEST_F(WorkObjectEffectsTest, TheWorkObjectsEffectsDrawNothingFromTheSimulationS
         kusa->startAI(0);
         return kusa;
     };
-    const struct {
-        const char* name;
-        std::function<void()> start;
-    } cases[] = {
-        {"the pushed rock's dust and sparks",
-         [&] {
-             auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
-             rock->target = Vector3f{0.0f, 0.0f, 40.0f};
-             rock->startAI(0);
-             rock->pushers = 2;
-             rock->update();
-             ASSERT_NE(rock->effects[0], nullptr);
-         }},
-        {"a built stage's puffs",
-         [&] {
-             auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
-             b->useStages(2);
-             b->health = b->maxHealth = 1.0f;
-             b->startAI(0);
-             InteractBuild build(nullptr, 0, 1.0f);
-             b->acceptInteraction(build);
-         }},
-        {"a lowering gate's dust",
-         [&] {
-             auto* gate = newOnGameHeap<BuildingItem>(&props);
-             gate->objType = 22;
-             gate->stageCount = 2;
-             gate->maxHealth = 20.0f;
-             Vector3f at{10.0f, 0.0f, 95.0f};
-             gate->init(at);
-             gate->startAI(0);
-             InteractAttack hit(nullptr, 10.0f, nullptr, 0);
-             gate->acceptInteraction(hit);
-             gate->update();
-             ASSERT_EQ(gate->currStage, 1);
-         }},
-        {"the key's sparkle",
-         [&] {
-             auto* key = dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
-             Vector3f at{0.0f, 0.0f, 0.0f};
-             key->init(at);
-             key->startAI(0);
-             ASSERT_NE(key->sparkle, nullptr);
-         }},
-        {"the pole's construction",
-         [&] {
-             KusaItem* kusa = pole();
-             InteractBuild step(nullptr, 0, 10.0f);
-             kusa->base->acceptInteraction(step);
-             ASSERT_NE(kusa->base->construction, nullptr);
-         }},
-        {"the pole's finish",
-         [&] {
-             KusaItem* kusa = pole();
-             kusa->health = kusa->maxHealth;
-             kusa->base->construction = nullptr;
-             InteractBuild step(nullptr, 0, 100.0f);
-             kusa->base->acceptInteraction(step);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        t::expectOnlyDrawOnlyEffects(*effects_, c.start);
-    }
+    t::expectOnlyDrawOnlyEffects(*effects_, {
+                                                {"the pushed rock's dust and sparks",
+                                                 [&] {
+                                                     auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+                                                     rock->target = Vector3f{0.0f, 0.0f, 40.0f};
+                                                     rock->startAI(0);
+                                                     rock->pushers = 2;
+                                                     rock->update();
+                                                     ASSERT_NE(rock->effects[0], nullptr);
+                                                 }},
+                                                {"a built stage's puffs",
+                                                 [&] {
+                                                     auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+                                                     b->useStages(2);
+                                                     b->health = b->maxHealth = 1.0f;
+                                                     b->startAI(0);
+                                                     InteractBuild build(nullptr, 0, 1.0f);
+                                                     b->acceptInteraction(build);
+                                                 }},
+                                                {"a lowering gate's dust",
+                                                 [&] {
+                                                     auto* gate = newOnGameHeap<BuildingItem>(&props);
+                                                     gate->objType = 22;
+                                                     gate->stageCount = 2;
+                                                     gate->maxHealth = 20.0f;
+                                                     Vector3f at{10.0f, 0.0f, 95.0f};
+                                                     gate->init(at);
+                                                     gate->startAI(0);
+                                                     InteractAttack hit(nullptr, 10.0f, nullptr, 0);
+                                                     gate->acceptInteraction(hit);
+                                                     gate->update();
+                                                     ASSERT_EQ(gate->currStage, 1);
+                                                 }},
+                                                {"the key's sparkle",
+                                                 [&] {
+                                                     auto* key =
+                                                         dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
+                                                     Vector3f at{0.0f, 0.0f, 0.0f};
+                                                     key->init(at);
+                                                     key->startAI(0);
+                                                     ASSERT_NE(key->sparkle, nullptr);
+                                                 }},
+                                                {"the pole's construction",
+                                                 [&] {
+                                                     KusaItem* kusa = pole();
+                                                     InteractBuild step(nullptr, 0, 10.0f);
+                                                     kusa->base->acceptInteraction(step);
+                                                     ASSERT_NE(kusa->base->construction, nullptr);
+                                                 }},
+                                                {"the pole's finish",
+                                                 [&] {
+                                                     KusaItem* kusa = pole();
+                                                     kusa->health = kusa->maxHealth;
+                                                     kusa->base->construction = nullptr;
+                                                     InteractBuild step(nullptr, 0, 100.0f);
+                                                     kusa->base->acceptInteraction(step);
+                                                 }},
+                                            });
 }
 
 }  // namespace
