@@ -31,6 +31,7 @@
 #include "tests/support/item_anim_writer.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/world/draw_only_effects.h"
 #include "tests/world/item_effects_test.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(ItemModelsTest, TheOnionKeepsItsBeamAndFlowAndFinishesThem) {
     // A birth firework shoots away from the rope of the opposite leg.
     onion->motion = 12;
     GoalItem::animationKey(*onion, 1);
-    const auto* fire = static_cast<const zen::particleGenerator*>(effects_->ptclMgr.active.prev);
+    const auto* fire = static_cast<const zen::particleGenerator*>(effects_->drawOnlyMgr.active.prev);
     const Vector3f dir = fire->emitDirection;
     bool fromARope = false;
     for (const RopeItem* rope : onion->legRopes) {
@@ -690,6 +691,52 @@ TEST_F(ItemModelsTest, TheSunsetMarkersAreBornAsTheirOwnKinds) {
         EXPECT_EQ(dynamic_cast<NaviDemoSunsetGoal*>(marker) != nullptr, !kind.start) << kind.type;
         EXPECT_EQ(marker->shapeObject, nullptr);
     }
+}
+
+// The Onion's effects only draw: its spot and flow, its suction, the keys of its landing, take-off,
+// closing and births, and a worthless pellet's fireworks run on the draw-only effects and leave
+// the simulation stream alone.
+TEST_F(ItemModelsTest, TheOnionsEffectsDrawNothingFromTheSimulationStream) {
+    const std::vector<std::uint8_t> model = t::onionModel();
+    ASSERT_TRUE(ambrel::platform::writeFile(path("assets/dataDir/objects/goal/goal.mod"), model.data(), model.size()));
+    ItemCreature* onion = nullptr;
+    {
+        t::StdoutCapture quiet;
+        items_->initialise();
+        onion = startedOnion(1);
+    }
+    const auto keys = [&](int motion, std::vector<int> each, int colour = 1) {
+        return [onion, motion, each, colour] {
+            onion->colour = colour;
+            onion->motion = motion;
+            for (int key : each) GoalItem::animationKey(*onion, key);
+            onion->colour = 1;
+        };
+    };
+    t::expectOnlyDrawOnlyEffects(*effects_, {
+                                                {"the spot",
+                                                 [&] {
+                                                     GoalItem::setSpotActive(*onion, false);
+                                                     GoalItem::setSpotActive(*onion, true);
+                                                 }},
+                                                {"the flow",
+                                                 [&] {
+                                                     onion->flow = nullptr;
+                                                     GoalItem::startFlow(*onion);
+                                                 }},
+                                                {"the suction", [&] { GoalItem::absorb(*onion); }},
+                                                {"the landing's keys", keys(3, {0, 1, 2, 3})},
+                                                {"a blue Onion's landing glow", keys(3, {1}, 0)},
+                                                {"the take-off's smoke", keys(6, {2})},
+                                                {"the closing's keys", keys(9, {0, 1, 2})},
+                                                {"a birth's fireworks", keys(12, {0, 1})},
+                                                {"a worthless pellet's fireworks",
+                                                 [&] {
+                                                     GoalAI::enter(*onion, GoalAI::kWait);
+                                                     GoalItem::acceptPellet(*onion, onion->colour, -1, 0);
+                                                     for (int frame = 0; frame < 20; ++frame) onion->update();
+                                                 }},
+                                            });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/port/hard_mode.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -33,6 +34,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -44,6 +46,8 @@
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/world/draw_only_effects.h"
 #include "tests/world/list_object_mgr.h"
 
 namespace {
@@ -906,6 +910,72 @@ TEST(StickInputTest, TheStrongestRecentEntryDrivesTheSoundAndOldOnesDoNotCount) 
     EXPECT_FALSE(vaudio::playerStickInput(7).stamped);
     vaudio::resetStickInputs();
     EXPECT_FALSE(vaudio::playerStickInput(1).stamped);
+}
+
+// A captain among the day's effects.
+class NaviEffectsTest : public NaviDamageTest {
+protected:
+    void SetUp() override {
+        NaviDamageTest::SetUp();
+        ASSERT_TRUE(t::writeAssetProfile(t::AssetProfile::Day, path("assets")));
+        t::StdoutCapture quiet;
+        effects_.emplace();
+    }
+    void TearDown() override {
+        effects_.reset();
+        NaviDamageTest::TearDown();
+    }
+    std::optional<EffectMgr> effects_;
+};
+
+// The captain's own effects only draw: a hit's, the burial's, a landed punch's and the ship's
+// access run on the draw-only effects and leave the simulation stream alone.
+TEST_F(NaviEffectsTest, TheCaptainsEffectsDrawNothingFromTheSimulationStream) {
+    Navi& navi = *first_;
+    Target ahead;
+    Targets enemies;
+    enemies.list.push_back(&ahead);
+    dayTekiMgr = &enemies;
+    t::expectOnlyDrawOnlyEffects(*effects_, {
+                                                {"a hit",
+                                                 [&] {
+                                                     navi.reset();
+                                                     t::clearEffects(*effects_);  // the antenna lights
+                                                     // The hit's effects stand at the centre part of the captain's
+                                                     // model.
+                                                     const int parts = navi.collInfo->partCount;
+                                                     navi.collInfo->partCount = 1;
+                                                     navi.collInfo->parts[0].id = FourCharId{"cent"};
+                                                     InteractAttack attack(nullptr, 10.0f, nullptr, 0);
+                                                     EXPECT_TRUE(navi.acceptInteraction(attack));
+                                                     navi.collInfo->partCount = parts;
+                                                 }},
+                                                {"the burial",
+                                                 [&] {
+                                                     navi.transit(S::kWalk);
+                                                     navi.transit(S::kBury);
+                                                 }},
+                                                {"a landed punch",
+                                                 [&] {
+                                                     navi.reset();
+                                                     t::clearEffects(*effects_);
+                                                     navi.faceDirection = 0.0f;
+                                                     ahead.position = navi.position + Vector3f{0.0f, 0.0f, 10.0f};
+                                                     navi.transit(S::kAttack);
+                                                     tick(navi);
+                                                     animKey(navi, 1);
+                                                     tick(navi);
+                                                     ASSERT_EQ(ahead.hits, 1);
+                                                     ahead.hits = 0;
+                                                 }},
+                                                {"the ship's access",
+                                                 [&] {
+                                                     navi.transit(S::kWalk);
+                                                     navi.transit(S::kUfo);
+                                                     tick(navi);
+                                                 }},
+                                            });
+    navi.transit(S::kWalk);
 }
 
 }  // namespace

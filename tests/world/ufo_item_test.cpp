@@ -17,6 +17,7 @@
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/ship_model_writer.h"
+#include "tests/world/draw_only_effects.h"
 #include "tests/world/item_effects_test.h"
 
 namespace {
@@ -441,6 +442,66 @@ TEST_F(UfoItemTest, OpeningTheLidStartsTheBeamFromTheSuctionPointToTheGoal) {
     EXPECT_FLOAT_EQ(beam->toPoint.y, suck.y);
     ASSERT_NE(beam->generator(0), nullptr);
     EXPECT_FLOAT_EQ(beam->generator(0)->position.y, suck.y);
+}
+
+// The ship's effects only draw: its crash smoke and sparks, its landing, lights, level and jets,
+// the take-off keys' flames and horns, a part's arrival and its assignment run on the draw-only
+// effects and leave the simulation stream alone.
+TEST_F(UfoItemTest, TheShipsEffectsDrawNothingFromTheSimulationStream) {
+    const auto key = [&](int motion, int value, int level) {
+        return [this, motion, value, level] {
+            UfoItem* ship = startedShip(false);
+            t::clearEffects(*effects_);
+            player_.shipLevel = static_cast<std::uint8_t>(level);
+            player_.shipEffectBits = 6;  // both horns' parts
+            ship->startBodyMotion(motion, 30.0f);
+            ship->animationKeyUpdated(UfoItem::kKeyUser, value);
+        };
+    };
+    t::expectOnlyDrawOnlyEffects(
+        *effects_, {
+                       {"the crash's smoke and sparks",
+                        [&] {
+                            UfoItem* ship = startedShip(true);
+                            for (int frame = 0; frame < 60; ++frame) ship->update();
+                        }},
+                       {"the landing and the goal lights", [&] { startedShip(false); }},
+                       {"the lights for a near captain", [&] { startedShip(false)->setLightsActive(true); }},
+                       {"level 5", [&] { startedShip(false)->setLevel(5); }},
+                       {"level 2", [&] { startedShip(false)->setLevel(2); }},
+                       {"the jets and their smoke",
+                        [&] {
+                            UfoItem* ship = startedShip(false);
+                            t::clearEffects(*effects_);
+                            player_.shipLevel = 1;
+                            ship->setJetLevel(UfoItem::jetLevelFor(1), true);
+                        }},
+                       {"the take-off flames", key(UfoItem::kFirstTakeoff, 1, 1)},
+                       {"the complete ship's take-off flames", key(UfoItem::kFirstTakeoff, 1, 5)},
+                       {"the complete ship's last flames", key(UfoItem::kFirstTakeoff, 9, 5)},
+                       {"the right horn", key(UfoItem::kFirstTakeoff, 2, 1)},
+                       {"the left horn", key(UfoItem::kFirstTakeoff, 3, 1)},
+                       {"the crash motion's key", key(UfoItem::kCrash, 0, 0)},
+                       {"the suction motion's key", key(UfoItem::kSuck, 2, 0)},
+                       {"a part's arrival",
+                        [&] {
+                            UfoItem* ship = startedShip(false);
+                            t::clearEffects(*effects_);
+                            PelletConfig config;
+                            config.id = FourCharId{"uf01"};
+                            CreatureProp props;
+                            Pellet part(&props);
+                            part.config = &config;
+                            UfoItem::suckDone(*ship, part);
+                        }},
+                       {"a part's assignment",
+                        [&] {
+                            player_.addPartRecord(FourCharId{"uf01"}, FourCharId{"mdl0"}, nullptr);
+                            PlayerState::UfoPart& record = player_.parts[0];
+                            record.animatorA.motionNumber = PlayerState::UfoPart::kAssign;
+                            for (int value : {0, 1}) record.onKeyEvent(BaniKeyEvent{BaniKeyEvent::kEventKey1, value});
+                        }},
+                   });
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/world/budlet_world_test.h"
+#include "tests/world/draw_only_effects.h"
 
 namespace ambrel::test {
 namespace {
@@ -654,6 +655,44 @@ TEST_F(PatchActionsTest, TheWorkerCountStopsAtFiveAndAPulledWeedIsLeft) {
     for (int i = 0; i < 4; ++i) grass.entries[i].bytes[GrassGen::kAlive] = std::uint8_t(i % 2);
     EXPECT_EQ(ActPatch::choose(grass, false, 0.0f), &grass.entries[1]);
     EXPECT_EQ(ActPatch::choose(grass, false, 0.99f), &grass.entries[3]);
+}
+
+// A patch among the day's effects.
+class PatchEffectsTest : public PatchActionsTest {
+protected:
+    void SetUp() override {
+        PatchActionsTest::SetUp();
+        folder_.emplace();
+        ASSERT_TRUE(writeAssetProfile(AssetProfile::Day, folder_->dir() + "/assets"));
+        StdoutCapture quiet;
+        effects_.emplace();
+    }
+    void TearDown() override {
+        PatchActionsTest::TearDown();
+        folder_.reset();
+    }
+    void releaseOthers() override {
+        effects_.reset();
+        PatchActionsTest::releaseOthers();
+    }
+    std::optional<TempFolder> folder_;
+    std::optional<EffectMgr> effects_;
+};
+
+// A pulled weed's effects only draw: they run on the draw-only effects and leave the simulation
+// stream alone.
+TEST_F(PatchEffectsTest, APulledWeedsEffectsDrawNothingFromTheSimulationStream) {
+    auto& grass = patch<GrassGen>(4, {0.0f, 0.0f, 100.0f});
+    Budl* weeder = budls_->birthBudl();
+    auto& weed = action<ActWeed>(*weeder, TopAction::kWeed);
+    weed.init(&grass);
+    expectOnlyDrawOnlyEffects(*effects_, [&] {
+        weed.step = ActPatch::kWork;
+        Msg hit;
+        hit.value = BaniKeyEvent::kFirstCue;
+        weed.procAnimMsg(*weeder, hit);
+        EXPECT_EQ(grass.aliveCount, 3);
+    });
 }
 
 // The work search finds a patch within reach (grass before pebbles), a full pebble patch is no

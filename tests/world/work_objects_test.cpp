@@ -27,6 +27,8 @@
 #include "game/world/items/bridge.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/key_door.h"
+#include "game/world/items/pole.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/sluice_gate.h"
 #include "game/world/items/way_points.h"
@@ -46,6 +48,7 @@
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
+#include "tests/world/draw_only_effects.h"
 #include "tests/world/item_effects_test.h"
 
 namespace {
@@ -978,7 +981,7 @@ TEST_F(WorkObjectEffectsTest, AFinishedStageRumblesAndPuffsAlongItself) {
 
         ASSERT_EQ(running(), before + 2);
         std::vector<zen::particleGenerator*> puffs;
-        for (zen::zenList* n = effects_->ptclMgr.active.prev; puffs.size() < 2; n = n->prev)
+        for (zen::zenList* n = effects_->drawOnlyMgr.active.prev; puffs.size() < 2; n = n->prev)
             puffs.insert(puffs.begin(), static_cast<zen::particleGenerator*>(n));
         const Vector3f f = b->getForwardVector();
         const Vector3f side = b->getSideVector();
@@ -998,11 +1001,82 @@ TEST_F(WorkObjectEffectsTest, AFinishedStageRumblesAndPuffsAlongItself) {
         // A second hit while the completion is shown adds nothing.
         b->acceptInteraction(build);
         EXPECT_EQ(running(), before + 2);
-        effects_->killAll();
-        effects_->ptclMgr.step(0.0f);
+        t::clearEffects(*effects_);
         gameflow().rumbleMgr = nullptr;
     }
     RumbleMgr::captainPosition = savedCaptain;
+}
+
+// The work objects' effects only draw: the rock's dust and sparks, a built stage's puffs, a
+// lowering gate's dust, the key's sparkle and the pole's construction and finish run on the
+// draw-only effects and leave the simulation stream alone.
+TEST_F(WorkObjectEffectsTest, TheWorkObjectsEffectsDrawNothingFromTheSimulationStream) {
+    CreatureProp props;
+    const auto pole = [&] {
+        auto* kusa = dynamic_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+        Vector3f at{0.0f, 0.0f, 50.0f};
+        kusa->init(at);
+        kusa->startAI(0);
+        return kusa;
+    };
+    t::expectOnlyDrawOnlyEffects(*effects_, {
+                                                {"the pushed rock's dust and sparks",
+                                                 [&] {
+                                                     auto* rock = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+                                                     rock->target = Vector3f{0.0f, 0.0f, 40.0f};
+                                                     rock->startAI(0);
+                                                     rock->pushers = 2;
+                                                     rock->update();
+                                                     ASSERT_NE(rock->effects[0], nullptr);
+                                                 }},
+                                                {"a built stage's puffs",
+                                                 [&] {
+                                                     auto* b = static_cast<Bridge*>(workObjectMgr->birth(0, 0));
+                                                     b->useStages(2);
+                                                     b->health = b->maxHealth = 1.0f;
+                                                     b->startAI(0);
+                                                     InteractBuild build(nullptr, 0, 1.0f);
+                                                     b->acceptInteraction(build);
+                                                 }},
+                                                {"a lowering gate's dust",
+                                                 [&] {
+                                                     auto* gate = newOnGameHeap<BuildingItem>(&props);
+                                                     gate->objType = 22;
+                                                     gate->stageCount = 2;
+                                                     gate->maxHealth = 20.0f;
+                                                     Vector3f at{10.0f, 0.0f, 95.0f};
+                                                     gate->init(at);
+                                                     gate->startAI(0);
+                                                     InteractAttack hit(nullptr, 10.0f, nullptr, 0);
+                                                     gate->acceptInteraction(hit);
+                                                     gate->update();
+                                                     ASSERT_EQ(gate->currStage, 1);
+                                                 }},
+                                                {"the key's sparkle",
+                                                 [&] {
+                                                     auto* key =
+                                                         dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
+                                                     Vector3f at{0.0f, 0.0f, 0.0f};
+                                                     key->init(at);
+                                                     key->startAI(0);
+                                                     ASSERT_NE(key->sparkle, nullptr);
+                                                 }},
+                                                {"the pole's construction",
+                                                 [&] {
+                                                     KusaItem* kusa = pole();
+                                                     InteractBuild step(nullptr, 0, 10.0f);
+                                                     kusa->base->acceptInteraction(step);
+                                                     ASSERT_NE(kusa->base->construction, nullptr);
+                                                 }},
+                                                {"the pole's finish",
+                                                 [&] {
+                                                     KusaItem* kusa = pole();
+                                                     kusa->health = kusa->maxHealth;
+                                                     kusa->base->construction = nullptr;
+                                                     InteractBuild step(nullptr, 0, 100.0f);
+                                                     kusa->base->acceptInteraction(step);
+                                                 }},
+                                            });
 }
 
 }  // namespace

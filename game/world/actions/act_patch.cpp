@@ -157,7 +157,7 @@ void ActWeed::workEntry() {
     play(*generator, kSePull);
     if (EffectMgr* effects = EffectMgr::instance(); effects != nullptr) {
         for (const int id : kEffects) {
-            zen::particleGenerator* g = effects->create(id, entry->position);
+            zen::particleGenerator* g = effects->createDrawOnly(id, entry->position);
             if (id == kEffects[2] && g != nullptr) g->emitDirection = Vector3f{0.0f, 1.0f, 0.0f};
         }
     }

@@ -242,8 +242,8 @@ public:
                 const float a = navi.faceDirection;
                 const Vector3f at = navi.position + Vector3f{11.0f * std::sin(a), 0.0f, 11.0f * std::cos(a)};
                 if (EffectMgr* effects = EffectMgr::instance()) {
-                    effects->create(kPunchEffectA, at);
-                    effects->create(kPunchEffectB, at);
+                    effects->createDrawOnly(kPunchEffectA, at);
+                    effects->createDrawOnly(kPunchEffectB, at);
                 }
                 if (RumbleMgr* r = gameflow().rumbleMgr) r->startForPlayer(kRumblePunch, navi.playerIndex);
                 Creature::playCreatureSound(&navi, kSePunchHit);
@@ -497,7 +497,7 @@ public:
     void operate(Navi& navi) {
         navi.startMotion(kMotionAccess);
         phase = 1;
-        if (EffectMgr* effects = EffectMgr::instance()) effects->create(0, navi.position);
+        if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(0, navi.position);
     }
 
     std::int16_t phase = 0;

@@ -152,7 +152,7 @@ void Navi::reactToDamage() {
         lowHealthNotice(*this);
     }
     if (EffectMgr* effects = EffectMgr::instance()) {
-        for (const int id : kHitEffects) effects->create(id, centre->centre);
+        for (const int id : kHitEffects) effects->createDrawOnly(id, centre->centre);
     }
     // A damage shake of either kind; a weaker one never replaces one already running.
     const int v = random01() * 1.9999998f >= 1.0f ? 1 : 0;

@@ -73,7 +73,7 @@ Vector3f stickOf(const Navi& navi) {
 }
 
 void effect(int id, const Vector3f& at) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+    if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(id, at);
 }
 
 // Knocked over: slides back spinning, falls, lies a moment and gets up (or stays down).

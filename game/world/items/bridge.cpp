@@ -255,7 +255,8 @@ void Bridge::stageBuiltEffects(int stage) {
         if (stage >= 1) first.y -= kSlopeUpDrop;
     }
     for (const Vector3f& at : {first, second}) {
-        if (zen::particleGenerator* g = effects->create(kStageBuiltEffect, at)) g->emitDirection = getSideVector();
+        if (zen::particleGenerator* g = effects->createDrawOnly(kStageBuiltEffect, at))
+            g->emitDirection = getSideVector();
     }
 }
 

@@ -85,7 +85,7 @@ struct EmitBudl : SAIAction {
         if (fireworksLeft(onion) > 0) {
             (void)fraction();
             if (EffectMgr* effects = EffectMgr::instance()) {
-                for (const int id : kFireworks) effects->create(id, onion.position);
+                for (const int id : kFireworks) effects->createDrawOnly(id, onion.position);
             }
             --fireworksLeft(onion);
         }

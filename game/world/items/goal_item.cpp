@@ -261,7 +261,7 @@ DynMaterialSet* colourMaterial(ItemCreature& onion) {
 
 zen::particleGenerator* effectAt(int id, const Vector3f& at) {
     EffectMgr* effects = EffectMgr::instance();
-    return effects != nullptr ? effects->create(id, at) : nullptr;
+    return effects != nullptr ? effects->createDrawOnly(id, at) : nullptr;
 }
 
 // A generator the Onion keeps runs while it is still the Onion's (a finished one goes back to the
@@ -606,7 +606,8 @@ ItemCreature* GoalItem::flingSprout(ItemCreature& onion, float direction) {
 
 void GoalItem::absorb(ItemCreature& onion) {
     if (EffectMgr* effects = EffectMgr::instance()) {
-        effects->create(kAbsorbEffect, Vector3f{onion.position.x, onion.position.y + kAbsorbRaise, onion.position.z});
+        effects->createDrawOnly(kAbsorbEffect,
+                                Vector3f{onion.position.x, onion.position.y + kAbsorbRaise, onion.position.z});
     }
     playOn(onion, kSeAbsorb);
 }

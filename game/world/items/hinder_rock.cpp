@@ -177,7 +177,7 @@ void HinderRock::runEffects() {
             effects[i]->state &= ~zen::GeneratorParams::kPaused;
             continue;
         }
-        effects[i] = startOwnedEffect(i == 0 ? kDustEffect : kSparkEffect, anchors[i], this);
+        effects[i] = startOwnedDrawOnlyEffect(i == 0 ? kDustEffect : kSparkEffect, anchors[i], this);
         if (effects[i] == nullptr) continue;
         if (i == 0) {
             effects[i]->emitDirection = getWidthDirection();

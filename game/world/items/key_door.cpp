@@ -53,7 +53,7 @@ void placeItem(ItemCreature& item, float scale) {
 
 zen::particleGenerator* startEffect(int id, const Vector3f& at) {
     EffectMgr* effects = EffectMgr::instance();
-    return effects != nullptr ? effects->create(id, at) : nullptr;
+    return effects != nullptr ? effects->createDrawOnly(id, at) : nullptr;
 }
 
 }  // namespace

@@ -131,14 +131,15 @@ bool BoBaseItem::build(float amount) {
     if (pole->health >= pole->maxHealth) {
         pole->health = pole->maxHealth;
         building = 0;
-        if (EffectMgr* effects = EffectMgr::instance()) effects->create(kFinishedEffect, position);
+        if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(kFinishedEffect, position);
         playCreatureSound(this, kSebWallDown);
         finishConstruction(*this);
         return true;
     }
     playCreatureSound(this, kSebConstruction);
     if (construction == nullptr) {
-        if (EffectMgr* effects = EffectMgr::instance()) construction = effects->create(kConstructionEffect, position);
+        if (EffectMgr* effects = EffectMgr::instance())
+            construction = effects->createDrawOnly(kConstructionEffect, position);
         kLog.print("effect created !!!!\n");
     }
     return true;

@@ -57,7 +57,7 @@ struct ChangeInit : SAIAction {
         EffectMgr* effects = EffectMgr::instance();
         for (int i = 0; i < 2; ++i) {
             if (gate.dust[i] == nullptr && effects != nullptr)
-                gate.dust[i] = effects->create(kDustEffects[i], gate.position);
+                gate.dust[i] = effects->createDrawOnly(kDustEffects[i], gate.position);
             if (gate.dust[i] != nullptr) gate.dust[i]->rate = kDustRates[i];
         }
         const bool last = gate.stageCount == stageShown(gate) + 1;

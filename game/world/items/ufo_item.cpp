@@ -126,7 +126,7 @@ int UfoItem::jetLevelFor(int level) {
     return kJetLevels[level < 0 ? 0 : level > 5 ? 5 : level];
 }
 
-zen::particleGenerator* UfoItem::start(int id, const Vector3f& at) { return startOwnedEffect(id, at, this); }
+zen::particleGenerator* UfoItem::start(int id, const Vector3f& at) { return startOwnedDrawOnlyEffect(id, at, this); }
 
 void UfoItem::finish(zen::particleGenerator*& generator) { finishOwnedEffect(generator, this); }
 
@@ -159,7 +159,7 @@ void UfoItem::startAI(int /*mode*/) {
     } else {
         crashed = 0;
         for (zen::particleGenerator*& s : smoke) finish(s);
-        startOwnedEffect(kLanding, position, nullptr);
+        startOwnedDrawOnlyEffect(kLanding, position, nullptr);
     }
     gameEffectSlot = kStartGameEffect;
     for (auto& engine : jets) {
@@ -491,10 +491,11 @@ void UfoItem::setLevel(int level) {
     setGlow(level);
     if (level == 5) {
         for (int id : {240, 241}) {
-            if (zen::particleGenerator* g = startOwnedEffect(id, position, nullptr))
+            if (zen::particleGenerator* g = startOwnedDrawOnlyEffect(id, position, nullptr))
                 g->emitDirection = Vector3f{0.0f, 0.0f, 1.0f};
         }
-    } else if (zen::particleGenerator* g = startOwnedEffect(299, position + Vector3f{0.0f, 60.0f, 0.0f}, nullptr)) {
+    } else if (zen::particleGenerator* g =
+                   startOwnedDrawOnlyEffect(299, position + Vector3f{0.0f, 60.0f, 0.0f}, nullptr)) {
         g->emitDirection = Vector3f{0.0f, 0.0f, 1.0f};
     }
     applyLevelPose(level);
@@ -544,7 +545,7 @@ void UfoItem::startHorn(int side) {
     if (playerState == nullptr || (playerState->shipEffectBits & bit) == 0) return;
     hornOn[side] = 1;
     // Their axis is straight up (the generators' own); the particles keep no direction of their own.
-    for (int id : {285, 286}) startOwnedEffect(id, hornPositions[side], nullptr);
+    for (int id : {285, 286}) startOwnedDrawOnlyEffect(id, hornPositions[side], nullptr);
 }
 
 void UfoItem::animationKeyUpdated(int type, int value) {
@@ -564,11 +565,12 @@ void UfoItem::animationKeyUpdated(int type, int value) {
                 break;
             case 1:
                 if (level == 5) {
-                    for (int id : {264, 263, 262}) startOwnedEffect(id, position, nullptr);
-                    for (int id : {284, 283, 282}) startOwnedEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
+                    for (int id : {264, 263, 262}) startOwnedDrawOnlyEffect(id, position, nullptr);
+                    for (int id : {284, 283, 282})
+                        startOwnedDrawOnlyEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
                 } else {
-                    startOwnedEffect(level <= 1 ? 259 : level <= 3 ? 260 : 261, position, nullptr);
-                    startOwnedEffect(331, position, nullptr);
+                    startOwnedDrawOnlyEffect(level <= 1 ? 259 : level <= 3 ? 260 : 261, position, nullptr);
+                    startOwnedDrawOnlyEffect(331, position, nullptr);
                 }
                 break;
             case 2:
@@ -579,7 +581,8 @@ void UfoItem::animationKeyUpdated(int type, int value) {
                 break;
             case 9:
                 if (level == 5) {
-                    for (int id : {284, 283, 282}) startOwnedEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
+                    for (int id : {284, 283, 282})
+                        startOwnedDrawOnlyEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
                 }
                 break;
             default:
@@ -591,9 +594,9 @@ void UfoItem::animationKeyUpdated(int type, int value) {
     if (type == kKeyLoop) {
         bodySpeed = 0.0f;
     } else if (type == kKeyUser && value == 0 && m == kCrash) {
-        for (int id : {329, 330}) startOwnedEffect(id, position, nullptr);
+        for (int id : {329, 330}) startOwnedDrawOnlyEffect(id, position, nullptr);
     } else if (type == kKeyUser && value == 2) {
-        startOwnedEffect(121, position, nullptr);
+        startOwnedDrawOnlyEffect(121, position, nullptr);
     } else if (type == kKeyFinished) {
         const int last = playerState != nullptr ? playerState->lastPart : -1;
         if (last >= 0 && last < PlayerState::kShipParts) {
@@ -657,7 +660,7 @@ void UfoItem::suckDone(ItemCreature& ship, Pellet& part) {
     auto* ufo = dynamic_cast<UfoItem*>(&ship);
     if (ufo != nullptr && !tutorial()) {
         const float f = ship.faceDirection;
-        if (zen::particleGenerator* g = startOwnedEffect(kPartArrived, ufo->getSuckPos(), nullptr))
+        if (zen::particleGenerator* g = startOwnedDrawOnlyEffect(kPartArrived, ufo->getSuckPos(), nullptr))
             g->emitDirection = Vector3f{std::sin(f), 0.0f, std::cos(f)};
     }
     if (ufo != nullptr) ufo->bodySpeed = kAnimationSpeed;

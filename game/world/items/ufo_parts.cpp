@@ -68,7 +68,7 @@ void PlayerState::UfoPart::onKeyEvent(const BaniKeyEvent& event) {
     } else if (event.type == BaniKeyEvent::kEventKey1 && m == kAssign) {
         kLog.print("UFO PARTS * GOT EFFECT KEY : index=%d\n", event.value);
         if (event.value == 0 || event.value == 1) {
-            startOwnedEffect(kAssignEffects[event.value], worldPosition, nullptr);
+            startOwnedDrawOnlyEffect(kAssignEffects[event.value], worldPosition, nullptr);
             kLog.print(event.value == 0 ? "assign effect 01\n" : "assign effect 02\n");
         }
     }
