@@ -2475,6 +2475,17 @@ protected:
         map_.emplace(ambrel::test::readModel(m.build()));
         mapMgr = &*map_;
     }
+    // The bosses born in the flooded stage, with the blue Onion found: blue blooms come out of a Pom.
+    std::vector<Boss*> bornInWaterWithBlueBlooms(std::initializer_list<int> kinds) {
+        floodTheStage();
+        PlayerState player;
+        player.containerFlag = 1;
+        PlayerState* const saved = playerState;
+        playerState = &player;
+        std::vector<Boss*> bosses = bornTogether(kinds, kInWater);
+        playerState = saved;
+        return bosses;
+    }
     // The running generators a callback watches (the bosses' effects run on the draw-only ones).
     std::vector<zen::particleGenerator*> watchedBy(const void* callBack, const void* particles = nullptr) {
         std::vector<zen::particleGenerator*> found;
@@ -2607,13 +2618,7 @@ TEST_F(BossEffectsTest, TheKingsFeetStandWhereItsPosePutsThem) {
 // A boss's effects only draw: each starts and runs on the draw-only effects and leaves the
 // simulation stream alone.
 TEST_F(BossEffectsTest, TheBossesEffectsDrawNothingFromTheSimulationStream) {
-    floodTheStage();
-    PlayerState player;
-    player.containerFlag = 1;  // the blue Onion found: the Pom blooms blue
-    PlayerState* const saved = playerState;
-    playerState = &player;
-    const std::vector<Boss*> bosses = bornTogether({3, 0, 1, 4, 8, 5}, kInWater);
-    playerState = saved;
+    const std::vector<Boss*> bosses = bornInWaterWithBlueBlooms({3, 0, 1, 4, 8, 5});
     for (const Boss* boss : bosses) ASSERT_NE(boss, nullptr);
     auto* king = static_cast<King*>(bosses[0]);
     auto* spider = static_cast<Spider*>(bosses[1]);
@@ -2790,13 +2795,7 @@ TEST_F(BossEffectsTest, TheSpiderSmokesWhileHurtAndItsLegsPerishAsItDies) {
 // Killing every boss at once (the day's end) ends their running effects there and then: the
 // Kogane's ripples and the opened Pom's stars, which follow its petals.
 TEST_F(BossEffectsTest, KillingEveryBossEndsTheirEffectsAtOnce) {
-    floodTheStage();
-    PlayerState player;
-    player.containerFlag = 1;  // the blue Onion found: blue blooms come out
-    PlayerState* const saved = playerState;
-    playerState = &player;
-    const std::vector<Boss*> bosses = bornTogether({4, 5}, kInWater);
-    playerState = saved;
+    const std::vector<Boss*> bosses = bornInWaterWithBlueBlooms({4, 5});
     auto* kogane = static_cast<Kogane*>(bosses[0]);
     auto* pom = static_cast<Pom*>(bosses[1]);
     ASSERT_NE(kogane, nullptr);
