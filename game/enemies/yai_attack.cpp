@@ -178,7 +178,8 @@ void startTankFlame(BTeki& teki, const Vector3f& mouth) {
     flame.pointVelocity = forward * 300.0f;
     flame.direction = forward;
     flame.moving = true;
-    // The flame (100) carries the hurting cylinder; its second generator (99) only draws.
+    // The flame (100) is the attack's own generator, the one its cylinder belongs to; the second (99)
+    // only draws.
     for (int i = 0; i < 2; ++i) {
         zen::particleGenerator* g = i == 0 ? teki.startSimulationEffect(100, mouth, i) : teki.startEffect(99, mouth, i);
         if (g != nullptr) g->emitDirection = forward;
@@ -198,7 +199,7 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     gust.direction = unit(gust.pointVelocity);
     gust.coneAngle = coneAngle;
     gust.generatorSlot = 0;
-    // The gust's generator carries the cone, and ends with it.
+    // The gust's generator is the attack's own, the one its cone belongs to and ends.
     if (zen::particleGenerator* g = teki.startSimulationEffect(176, mouth, gust.generatorSlot))
         g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
 }
