@@ -866,18 +866,34 @@ void BTeki::makeWayPointRoute(int from, int to, bool avoidWater) {
     storeRoute(points, found);
 }
 
-zen::particleGenerator* BTeki::startEffect(int id, const Vector3f& at, int slot) {
-    if (slot >= 0 && slot < kEffectSlots) finishOwnedEffect(effects[slot], this);
-    zen::particleGenerator* generator = startOwnedEffect(id, at, this);
-    if (slot >= 0 && slot < kEffectSlots) effects[slot] = generator;
+namespace {
+
+using EffectStarter = zen::particleGenerator* (*)(int, const Vector3f&, const void*);
+
+// The slot's earlier generator finished, then the new one started and kept in it.
+zen::particleGenerator* startInSlot(BTeki& teki, EffectStarter start, int id, const Vector3f& at, int slot) {
+    const bool kept = slot >= 0 && slot < BTeki::kEffectSlots;
+    if (kept) finishOwnedEffect(teki.effects[slot], &teki);
+    zen::particleGenerator* generator = start(id, at, &teki);
+    if (kept) teki.effects[slot] = generator;
     return generator;
+}
+
+}  // namespace
+
+zen::particleGenerator* BTeki::startEffect(int id, const Vector3f& at, int slot) {
+    return startInSlot(*this, startOwnedDrawOnlyEffect, id, at, slot);
+}
+
+zen::particleGenerator* BTeki::startSimulationEffect(int id, const Vector3f& at, int slot) {
+    return startInSlot(*this, startOwnedEffect, id, at, slot);
 }
 
 void BTeki::prepareEffects() {
     // A reset without a release in between (a reborn enemy) would otherwise keep its old ripples.
     for (zen::particleGenerator*& ripple : ripples) finishOwnedEffect(ripple, this);
     for (int i = 0; i < kRippleSlots; ++i) {
-        zen::particleGenerator* generator = startOwnedEffect(kRippleFirstEffect + i, Vector3f{}, this);
+        zen::particleGenerator* generator = startOwnedDrawOnlyEffect(kRippleFirstEffect + i, Vector3f{}, this);
         if (generator == nullptr) {
             kLog.print("!!!prepareEffects:generator==null:%08x:%d,%d:%08x\n", address(this), i, tekiType, 0);
             break;
@@ -911,7 +927,7 @@ void BTeki::createDeadEffect() {
         return;
     }
     const Vector3f at = getBoundingSphereCentre();
-    for (int i = 0; i < 3; ++i) startOwnedEffect(kDeadEffectFirst + 3 * size + i, at, this);
+    for (int i = 0; i < 3; ++i) startOwnedDrawOnlyEffect(kDeadEffectFirst + 3 * size + i, at, this);
 }
 
 void BTeki::createSoulEffect() {
@@ -921,7 +937,7 @@ void BTeki::createSoulEffect() {
         kLog.print("!createSoulEffect:%08x:%d\n", address(this), size);
         return;
     }
-    startOwnedEffect(kSoulEffectFirst + size, getBoundingSphereCentre(), this);
+    startOwnedDrawOnlyEffect(kSoulEffectFirst + size, getBoundingSphereCentre(), this);
 }
 
 void BTeki::killEffects() {

@@ -188,8 +188,12 @@ public:
     // The debug lines of the enemy: kind, motion, the Budlets fighting and sticking, damage, states.
     void dumpInfo();
     // Effect `id` at the point, bound to the enemy; kept in effect slot `slot` unless it is -1
-    // (the slot's earlier generator is finished first). Null when none could start.
+    // (the slot's earlier generator is finished first). Null when none could start. It only draws,
+    // so it runs on the draw-only effects and leaves the simulation's random draws alone.
     zen::particleGenerator* startEffect(int id, const Vector3f& at, int slot = -1);
+    // As startEffect, for an effect the simulation reads: an attack whose generator carries its
+    // hurting volume, or one whose running gates what the enemy does.
+    zen::particleGenerator* startSimulationEffect(int id, const Vector3f& at, int slot = -1);
     // The generator in the slot while it is still the enemy's (else the slot is cleared), and its
     // emission paused or resumed.
     zen::particleGenerator* effect(int slot);

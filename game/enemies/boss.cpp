@@ -170,7 +170,7 @@ bool Boss::acceptInteraction(Interaction& interaction) {
                 objType != BossType::Pom) {
                 return false;
             }
-            if (EffectMgr* effects = EffectMgr::instance()) effects->create(kHitSparkEffect, spark.point);
+            if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(kHitSparkEffect, spark.point);
             if (objType == BossType::King && spark.part != nullptr && seContext != nullptr &&
                 (spark.part->id.value >> 24) == 'b') {
                 seContext->playSe(kKingHitSound);
@@ -325,7 +325,7 @@ void Boss::startEffects(std::initializer_list<int> ids, const Vector3f& at, cons
     EffectMgr* effects = EffectMgr::instance();
     if (effects == nullptr) return;
     for (int id : ids) {
-        zen::particleGenerator* g = effects->create(id, at);
+        zen::particleGenerator* g = effects->createDrawOnly(id, at);
         if (g != nullptr && direction != nullptr) g->emitDirection = *direction;
     }
 }
@@ -342,7 +342,7 @@ void Boss::startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerato
     if (effects == nullptr) return;
     constexpr int kRipples[3] = {14, 12, 13};
     for (int id : kRipples) {
-        zen::particleGenerator* g = effects->create(id, at, callBack);
+        zen::particleGenerator* g = effects->createDrawOnly(id, at, callBack);
         if (g == nullptr) continue;
         g->size *= scale;
         g->rate *= rateScale;
@@ -353,7 +353,11 @@ void Boss::startRipples(const Vector3f& at, zen::CallBack1<zen::particleGenerato
 
 void Boss::finishEffectsOf(zen::CallBack1<zen::particleGenerator*>* callBack, bool force,
                            zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particles) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->ptclMgr.finishByCallBack(callBack, particles, force);
+    EffectMgr* effects = EffectMgr::instance();
+    if (effects == nullptr) return;
+    // The bosses' effects only draw, but a callback is looked for on both managers alike.
+    for (zen::particleManager* manager : {&effects->drawOnlyMgr, &effects->ptclMgr})
+        manager->finishByCallBack(callBack, particles, force);
 }
 
 bool WhileFlagCallBack::invoke(zen::particleGenerator* generator) {

@@ -94,6 +94,7 @@ public:
     void showCarriedPart();
     void releaseCarriedPart();
     // Particle effects started one after another at a point, emitting along `direction` when given.
+    // A boss's effects only draw: they run on the draw-only effects, as do its ripples.
     static void startEffects(std::initializer_list<int> ids, const Vector3f& at, const Vector3f* direction = nullptr);
     // The ground under the point is water.
     static bool onWater(const Vector3f& at);

@@ -383,8 +383,10 @@ void Snake::rise(Creature& near) {
     startEffects({kSnakeDigDust, kSnakeDigBurst}, position);
     onGround.snake = rotate.snake = this;
     if (EffectMgr* effects = EffectMgr::instance()) {
-        if (zen::particleGenerator* g = effects->create(kSnakeRiseRing, position, &onGround)) g->followed = &position;
-        if (zen::particleGenerator* g = effects->create(kSnakeTurnDust, position, &rotate)) g->followed = &position;
+        if (zen::particleGenerator* g = effects->createDrawOnly(kSnakeRiseRing, position, &onGround))
+            g->followed = &position;
+        if (zen::particleGenerator* g = effects->createDrawOnly(kSnakeTurnDust, position, &rotate))
+            g->followed = &position;
     }
     if (onWater(position)) {
         startEffects({kSnakeSpray}, position);
@@ -582,13 +584,13 @@ void Snake::collapseEffects(int segment) {
         const float a = faceDirection - 0.5f;
         const Vector3f at{head.x + std::sin(a) * 30.0f, head.y, head.z + std::cos(a) * 30.0f};
         if (effects != nullptr) {
-            for (int id : {kHeadFallDust, kHeadFallBurst, kHeadFallRing}) effects->create(id, at);
+            for (int id : {kHeadFallDust, kHeadFallBurst, kHeadFallRing}) effects->createDrawOnly(id, at);
         }
         rumbleAndShake(kHeadFallRumble, -1, at);
         if (prop().i("i30") >= 0) dropPelletOfColour(at, prop().i("i30"));
         for (zen::particleGenerator*& dust : collapseDust) {
             finishOwnedEffect(dust, this);
-            dust = startOwnedEffect(kSegmentDust, at, this);
+            dust = startOwnedDrawOnlyEffect(kSegmentDust, at, this);
             if (dust != nullptr) dust->state |= zen::GeneratorParams::kPaused;
         }
         playSe(*this, kHeadFallSound);
@@ -604,7 +606,7 @@ void Snake::collapseEffects(int segment) {
         dust = nullptr;  // it is on its own now
     }
     if (effects != nullptr) {
-        for (int id : {kSegmentFallDust, kSegmentFallBurst}) effects->create(id, at);
+        for (int id : {kSegmentFallDust, kSegmentFallBurst}) effects->createDrawOnly(id, at);
     }
     rumbleAndShake(kSegmentFallRumble, -1, at);
     if (prop().i("i31") >= 0) dropPelletOfColour(at, prop().i("i31"));
@@ -1696,7 +1698,8 @@ void Pom::openStarAt(FourCharId id) {
     EffectMgr* effects = EffectMgr::instance();
     CollPart* part = collInfo != nullptr ? collInfo->getSphere(id) : nullptr;
     if (effects == nullptr || part == nullptr) return;
-    if (zen::particleGenerator* g = effects->create(kPomOpenStar, position, &openStar)) g->followed = &part->centre;
+    if (zen::particleGenerator* g = effects->createDrawOnly(kPomOpenStar, position, &openStar))
+        g->followed = &part->centre;
 }
 
 void Pom::finishKill() {

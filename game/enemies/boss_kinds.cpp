@@ -614,8 +614,8 @@ void Mizu::start(bool open) {
     needsShadow = 1;
     size = kMizuSize;
     animSpeed = 30.0f;
-    idleMist = startOwnedEffect(kMizuIdleMist, position, this);
-    idleSpray = startOwnedEffect(kMizuIdleSpray, position, this);
+    idleMist = startOwnedDrawOnlyEffect(kMizuIdleMist, position, this);
+    idleSpray = startOwnedDrawOnlyEffect(kMizuIdleSpray, position, this);
     puff.mizu = this;
     puff.column = nullptr;
     startMotion(kMizuIdleMotion);
@@ -762,8 +762,8 @@ void Mizu::goLaunch() {
         captains[n]->acceptInteraction(geyser);
     }
     pauseIdle(true);
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(kMizuPuff, position, &puff);
-    puff.column = startOwnedEffect(kMizuColumn, position, this);
+    if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(kMizuPuff, position, &puff);
+    puff.column = startOwnedDrawOnlyEffect(kMizuColumn, position, this);
     if (puff.column != nullptr) puff.column->initialOrientation = Vector3f{1.0f, 0.0f, 0.0f};
     startEffects({kMizuSplash}, position);
     if (seContext != nullptr) {

@@ -322,7 +322,7 @@ bool King::GroundSplat::invoke(zen::particleGenerator* g, zen::particleMdl* part
     g->manager->releaseParticle(*particle);
     EffectMgr* effects = EffectMgr::instance();
     if (zen::particleGenerator* splat =
-            effects != nullptr ? effects->create(kDropSplat, {p.x, ground, p.z}) : nullptr) {
+            effects != nullptr ? effects->createDrawOnly(kDropSplat, {p.x, ground, p.z}) : nullptr) {
         splat->initialOrientation = triangle->plane.normal;
         splat->emitDirection = triangle->edgePlanes[0].normal * 0.01f;
     }
@@ -338,11 +338,11 @@ void King::startSaliva() {
         strands[k].king = this;
         strands[k].a = &tongue[between[k][0]];
         strands[k].b = &tongue[between[k][1]];
-        effects->create(kinds[k], *strands[k].a, &strands[k], &salivaDrops);
+        effects->createDrawOnly(kinds[k], *strands[k].a, &strands[k], &salivaDrops);
     }
     spread.king = this;
     salivaDrops.king = this;
-    if (zen::particleGenerator* g = effects->create(kSalivaSpread, dripPoint, &spread, &salivaDrops))
+    if (zen::particleGenerator* g = effects->createDrawOnly(kSalivaSpread, dripPoint, &spread, &salivaDrops))
         g->followed = &dripPoint;
 }
 
@@ -351,19 +351,17 @@ void King::startDamageStars() {
     if (effects == nullptr) return;
     damageStars.king = this;
     for (const Vector3f& at : starJoints) {
-        effects->create(kStarFlash, at);
-        effects->create(kStarBurst, at);
-        if (zen::particleGenerator* g = effects->create(kStarCircle, at, &damageStars)) g->followed = &at;
+        effects->createDrawOnly(kStarFlash, at);
+        effects->createDrawOnly(kStarBurst, at);
+        if (zen::particleGenerator* g = effects->createDrawOnly(kStarCircle, at, &damageStars)) g->followed = &at;
     }
 }
 
 void King::finishEffects(bool force) {
-    EffectMgr* effects = EffectMgr::instance();
-    if (effects == nullptr) return;
-    for (SalivaStrand& strand : strands) effects->ptclMgr.finishByCallBack(&strand, &salivaDrops, force);
-    effects->ptclMgr.finishByCallBack(&spread, &salivaDrops, force);
-    effects->ptclMgr.finishByCallBack(&damageStars, nullptr, force);
-    for (FootRipple& ripple : ripples) effects->ptclMgr.finishByCallBack(&ripple, nullptr, force);
+    for (SalivaStrand& strand : strands) finishEffectsOf(&strand, force, &salivaDrops);
+    finishEffectsOf(&spread, force, &salivaDrops);
+    finishEffectsOf(&damageStars, force);
+    for (FootRipple& ripple : ripples) finishEffectsOf(&ripple, force);
 }
 
 bool King::setOffCarriedBombs(CollPart* first, CollPart* second) {
@@ -975,7 +973,7 @@ void King::spitPart() {
         const Vector3f down{v.x, -0.5f, v.z};
         EffectMgr* effects = EffectMgr::instance();
         if (zen::particleGenerator* g =
-                effects != nullptr ? effects->create(kSpitEffect, at, nullptr, &spitDebris) : nullptr) {
+                effects != nullptr ? effects->createDrawOnly(kSpitEffect, at, nullptr, &spitDebris) : nullptr) {
             g->emitDirection = down;
         }
         releaseCarriedPart();
@@ -1502,7 +1500,7 @@ void Spider::moveLegs() {
         if (legPlanted[j] == 0 && legPlantedBefore[j] != 0) {
             EffectMgr* effects = EffectMgr::instance();
             for (int id : {kLiftDust, kLiftDrops}) {
-                zen::particleGenerator* g = effects != nullptr ? effects->create(id, legFoot[j]) : nullptr;
+                zen::particleGenerator* g = effects != nullptr ? effects->createDrawOnly(id, legFoot[j]) : nullptr;
                 if (g != nullptr) g->followed = &legFoot[j];
             }
         }
@@ -1697,7 +1695,7 @@ void Spider::startHalfDeadSmoke() {
     for (int leg = 0; leg < kLegs; ++leg) {
         halfDeadFx[leg].spider = this;
         halfDeadFx[leg].joint = joints[leg];
-        effects->create(kHalfDeadSmoke, *joints[leg], &halfDeadFx[leg]);
+        effects->createDrawOnly(kHalfDeadSmoke, *joints[leg], &halfDeadFx[leg]);
     }
 }
 
@@ -1711,7 +1709,7 @@ void Spider::startPerish() {
             fx.spider = this;
             fx.a = joints[k];
             fx.b = joints[k + 1];
-            for (int id : {kPerishDust, kPerishBurst}) effects->create(id, (*fx.a + *fx.b) * 0.5f, &fx);
+            for (int id : {kPerishDust, kPerishBurst}) effects->createDrawOnly(id, (*fx.a + *fx.b) * 0.5f, &fx);
         }
     }
 }

@@ -162,7 +162,8 @@ void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float 
     jet.pointVelocity = axis * 330.0f;
     jet.direction = unit(axis);
     jet.moving = true;
-    if (zen::particleGenerator* flame = teki.startEffect(227, at, 0)) flame->emitDirection = axis;
+    // The flame's generator is the jet's: while it runs, no second jet starts.
+    if (zen::particleGenerator* flame = teki.startSimulationEffect(227, at, 0)) flame->emitDirection = axis;
 }
 
 void startTankFlame(BTeki& teki, const Vector3f& mouth) {
@@ -177,8 +178,11 @@ void startTankFlame(BTeki& teki, const Vector3f& mouth) {
     flame.pointVelocity = forward * 300.0f;
     flame.direction = forward;
     flame.moving = true;
+    // The flame (100) is the attack's own generator, the one its cylinder belongs to; the second (99)
+    // only draws.
     for (int i = 0; i < 2; ++i) {
-        if (zen::particleGenerator* g = teki.startEffect(i == 0 ? 100 : 99, mouth, i)) g->emitDirection = forward;
+        zen::particleGenerator* g = i == 0 ? teki.startSimulationEffect(100, mouth, i) : teki.startEffect(99, mouth, i);
+        if (g != nullptr) g->emitDirection = forward;
     }
 }
 
@@ -195,7 +199,8 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     gust.direction = unit(gust.pointVelocity);
     gust.coneAngle = coneAngle;
     gust.generatorSlot = 0;
-    if (zen::particleGenerator* g = teki.startEffect(176, mouth, gust.generatorSlot))
+    // The gust's generator is the attack's own, the one its cone belongs to and ends.
+    if (zen::particleGenerator* g = teki.startSimulationEffect(176, mouth, gust.generatorSlot))
         g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
 }
 

@@ -216,7 +216,8 @@ private:
     static void suck(BTeki& teki, const Vector3f& mouth, const Vector3f& suction) {
         const long frame = std::lround(teki.animator.counter);
         if (frame == 1) {
-            teki.startEffect(142, suction, kSuctionSlot);
+            // The swirl's running gates the pull; the flow only draws.
+            teki.startSimulationEffect(142, suction, kSuctionSlot);
             if (zen::particleGenerator* g = teki.startEffect(143, suction, kSuctionFlowSlot))
                 g->emitterVelocity = unit(suction - Vector3f{mouth.x, mouth.y - 15.0f, mouth.z}) * -4.0f;
         }

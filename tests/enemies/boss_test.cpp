@@ -49,6 +49,7 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
+#include "tests/enemies/draw_only_effects.h"
 #include "tests/enemies/way_point_chain.h"
 #include "tests/support/be_writer.h"
 #include "tests/support/boss_data_writer.h"
@@ -2474,15 +2475,27 @@ protected:
         map_.emplace(ambrel::test::readModel(m.build()));
         mapMgr = &*map_;
     }
-    // The running generators a callback watches.
+    // The bosses born in the flooded stage, with the blue Onion found: blue blooms come out of a Pom.
+    std::vector<Boss*> bornInWaterWithBlueBlooms(std::initializer_list<int> kinds) {
+        floodTheStage();
+        PlayerState player;
+        player.containerFlag = 1;
+        PlayerState* const saved = playerState;
+        playerState = &player;
+        std::vector<Boss*> bosses = bornTogether(kinds, kInWater);
+        playerState = saved;
+        return bosses;
+    }
+    // The running generators a callback watches (the bosses' effects run on the draw-only ones).
     std::vector<zen::particleGenerator*> watchedBy(const void* callBack, const void* particles = nullptr) {
         std::vector<zen::particleGenerator*> found;
-        zen::particleManager& manager = effects_->ptclMgr;
-        for (zen::zenList* node = manager.active.next; node != &manager.active; node = node->next) {
-            auto* g = static_cast<zen::particleGenerator*>(node);
-            if ((callBack != nullptr && g->generatorCallBack == callBack) ||
-                (particles != nullptr && g->particleCallBack == particles))
-                found.push_back(g);
+        for (zen::particleManager* manager : {&effects_->drawOnlyMgr, &effects_->ptclMgr}) {
+            for (zen::zenList* node = manager->active.next; node != &manager->active; node = node->next) {
+                auto* g = static_cast<zen::particleGenerator*>(node);
+                if ((callBack != nullptr && g->generatorCallBack == callBack) ||
+                    (particles != nullptr && g->particleCallBack == particles))
+                    found.push_back(g);
+            }
         }
         return found;
     }
@@ -2602,6 +2615,47 @@ TEST_F(BossEffectsTest, TheKingsFeetStandWhereItsPosePutsThem) {
     king->poseRoom = savedRoom;
 }
 
+// A boss's effects only draw: each starts and runs on the draw-only effects and leaves the
+// simulation stream alone.
+TEST_F(BossEffectsTest, TheBossesEffectsDrawNothingFromTheSimulationStream) {
+    const std::vector<Boss*> bosses = bornInWaterWithBlueBlooms({3, 0, 1, 4, 8, 5});
+    for (const Boss* boss : bosses) ASSERT_NE(boss, nullptr);
+    auto* king = static_cast<King*>(bosses[0]);
+    auto* spider = static_cast<Spider*>(bosses[1]);
+    auto* snake = static_cast<Snake*>(bosses[2]);
+    auto* kogane = static_cast<Kogane*>(bosses[3]);
+    auto* mizu = static_cast<Mizu*>(bosses[4]);
+    auto* pom = static_cast<Pom*>(bosses[5]);
+    king->drool = king->mouthOpenFx = 1;
+    king->state = king->nextState = King::kGulp;
+    spider->halfDead = 1;
+    spider->animFinished = 1;
+    InteractHitEffect spark(nullptr, kInWater, Vector3f{0.0f, 0.0f, 1.0f}, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } kCases[] = {
+        {"the King's saliva", [&] { king->startSaliva(); }},
+        {"the King's stars", [&] { king->startDamageStars(); }},
+        {"the King's foot in water",
+         [&] {
+             king->foot[0] = kInWater;
+             king->landFootOnGround(0);
+         }},
+        {"a hit's sparks", [&] { king->acceptInteraction(spark); }},
+        {"the Spider's smoke", [&] { spider->startHalfDeadSmoke(); }},
+        {"the Spider's perishing legs", [&] { spider->startPerish(); }},
+        {"the Snake's fallen head", [&] { snake->collapseEffects(Snake::kSegments - 1); }},
+        {"the Kogane in water", [&] { kogane->readGround(); }},
+        {"the geyser's throw", [&] { mizu->goLaunch(); }},
+        {"the Pom's star", [&] { pom->openStarAt(FourCharId{"pom1"}); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ambrel::test::expectDrawsOnly(*effects_, c.start);
+    }
+}
+
 // Walking into water splashes and starts the ripples, which follow the Kogane and end once it
 // walks out; a King's foot starts them once for as long as it keeps landing in water, and they
 // stay under the foot at the King's height.
@@ -2621,7 +2675,7 @@ TEST_F(BossEffectsTest, WaterRipplesRunWhileTheBossIsInTheWater) {
     for (const zen::particleGenerator* g : rings) EXPECT_EQ(g->followed, &kogane->position);
     kogane->position = kOffTheMap;
     kogane->readGround();
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_TRUE(finishing(rings));
 
     king->foot[0] = Vector3f{20.0f, kWaterY, 25.0f};
@@ -2634,7 +2688,7 @@ TEST_F(BossEffectsTest, WaterRipplesRunWhileTheBossIsInTheWater) {
     const std::vector<zen::particleGenerator*> kingRings = watchedBy(&king->ripples[0]);
     ASSERT_EQ(kingRings.size(), 3u);
     king->foot[0].x = 25.0f;
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     for (const zen::particleGenerator* g : kingRings) {
         EXPECT_FLOAT_EQ(g->position.x, 25.0f);
         EXPECT_FLOAT_EQ(g->position.y, 4.0f);
@@ -2644,7 +2698,7 @@ TEST_F(BossEffectsTest, WaterRipplesRunWhileTheBossIsInTheWater) {
     king->landFootOnGround(0);
     EXPECT_EQ(king->footGround[0], -1);
     EXPECT_EQ(king->splashing[0], 0);
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_TRUE(finishing(kingRings));
 }
 
@@ -2715,12 +2769,12 @@ TEST_F(BossEffectsTest, TheSpiderSmokesWhileHurtAndItsLegsPerishAsItDies) {
         smoke.push_back(one.front());
     }
     spider->legKnee[0] = Vector3f{1.0f, 2.0f, 3.0f};
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_FLOAT_EQ(smoke[0]->position.z, 3.0f);
     EXPECT_FALSE(finishing(smoke));
     spider->life = spider->maxLife;
     spider->behave();
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_TRUE(finishing(smoke));
 
     spider->animFinished = 1;
@@ -2731,23 +2785,17 @@ TEST_F(BossEffectsTest, TheSpiderSmokesWhileHurtAndItsLegsPerishAsItDies) {
         EXPECT_EQ(two.size(), 2u);
         perish.insert(perish.end(), two.begin(), two.end());
     }
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_FALSE(finishing(perish));
     spider->animFinished = 0;
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_TRUE(finishing(perish));
 }
 
 // Killing every boss at once (the day's end) ends their running effects there and then: the
 // Kogane's ripples and the opened Pom's stars, which follow its petals.
 TEST_F(BossEffectsTest, KillingEveryBossEndsTheirEffectsAtOnce) {
-    floodTheStage();
-    PlayerState player;
-    player.containerFlag = 1;  // the blue Onion found: blue blooms come out
-    PlayerState* const saved = playerState;
-    playerState = &player;
-    const std::vector<Boss*> bosses = bornTogether({4, 5}, kInWater);
-    playerState = saved;
+    const std::vector<Boss*> bosses = bornInWaterWithBlueBlooms({4, 5});
     auto* kogane = static_cast<Kogane*>(bosses[0]);
     auto* pom = static_cast<Pom*>(bosses[1]);
     ASSERT_NE(kogane, nullptr);
@@ -2789,14 +2837,14 @@ TEST_F(BossEffectsTest, TheSnakesRiseEffectsLastUntilItGoesUnder) {
     const std::vector<zen::particleGenerator*> turning = watchedBy(&snake->rotate);
     ASSERT_EQ(turning.size(), 1u);
     snake->attacking = 0;
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_NE(turning[0]->state & zen::GeneratorParams::kPaused, 0u);
     snake->attacking = 1;
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_EQ(turning[0]->state & zen::GeneratorParams::kPaused, 0u);
     EXPECT_FALSE(finishing(rise));
     snake->state = snake->nextState = Snake::kUnderground;
-    effects_->ptclMgr.step(1.0f);
+    effects_->drawOnlyMgr.step(1.0f);
     EXPECT_TRUE(finishing(rise));
     EXPECT_TRUE(finishing(turning));
 }
@@ -2843,7 +2891,7 @@ TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
     ASSERT_EQ(puffs.size(), 1u);
     column->position = Vector3f{3.0f, 0.0f, 4.0f};
     for (float height : {20.0f, 50.0f, 35.0f}) {
-        zen::particleMdl* drop = effects_->ptclMgr.takeParticle();
+        zen::particleMdl* drop = effects_->drawOnlyMgr.takeParticle();
         ASSERT_NE(drop, nullptr);
         column->particles.append(drop);
         drop->localPosition.y = height;
@@ -2853,7 +2901,7 @@ TEST_F(BossEffectsTest, TheGeysersPuffRidesItsWaterColumn) {
     EXPECT_FLOAT_EQ(puffs[0]->position.x, 3.0f);
     EXPECT_FLOAT_EQ(puffs[0]->position.y, 55.0f);
     column->finish();  // its drops gone, it goes back to the pool
-    effects_->ptclMgr.step(0.0f);
+    effects_->drawOnlyMgr.step(0.0f);
     mizu->puff.invoke(puffs[0]);
     EXPECT_EQ(mizu->puff.column, nullptr);
     mizu->finishKill();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -30,6 +31,7 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/world/world_hooks.h"
+#include "tests/enemies/draw_only_effects.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
 
@@ -68,8 +70,9 @@ protected:
         if (teki != nullptr) teki->reset();
         return teki;
     }
+    // Running (on either manager) and the enemy's.
     bool bound(const zen::particleGenerator* g, const BTeki& teki) const {
-        return g != nullptr && effects_->ptclMgr.activeContains(g) && g->owner == &teki;
+        return g != nullptr && effects_->activeContains(g) && g->owner == &teki;
     }
 
     bool paused(const zen::particleGenerator* g) const { return (g->state & GeneratorParams::kPaused) != 0; }
@@ -113,7 +116,7 @@ TEST_F(TekiEffectsTest, RipplesFollowTheEnemyAndShowOnlyOnWater) {
         EXPECT_NE(ripple->state & GeneratorParams::kPaused, 0u);
     }
     teki->reset();
-    effects_->ptclMgr.step(0.0f);
+    effects_->drawOnlyMgr.step(0.0f);
     EXPECT_EQ(running(), before + BTeki::kRippleSlots);
 
     CollTriangle water, ground;
@@ -169,6 +172,37 @@ TEST_F(TekiEffectsTest, DeathAndSoulEffectsFollowTheCorpseSize) {
         if (c.line != nullptr) {
             EXPECT_NE(log.find(c.line), std::string::npos) << log;
         }
+    }
+}
+
+// An enemy's own effects only draw: its ripples on water, its death and soul, a strategy's effect
+// action and a kind's key effects run on the draw-only effects and leave the simulation stream alone.
+TEST_F(TekiEffectsTest, TheEnemiesEffectsDrawNothingFromTheSimulationStream) {
+    constexpr int kPalm = 7;
+    startStage({0, kPalm});
+    BTeki* teki = born(0);
+    BTeki* palm = born(kPalm);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(palm, nullptr);
+    teki->tekiParameters->params.setI(TP::kCarcassSize, 0);
+    TaiEffectAction splash(-1, 15);
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } kCases[] = {
+        {"ripples on water",
+         [&] {
+             teki->prepareEffects();
+             teki->showRipples(true);
+         }},
+        {"death", [&] { teki->createDeadEffect(); }},
+        {"soul", [&] { teki->createSoulEffect(); }},
+        {"effect action", [&] { splash.start(*teki); }},
+        {"key effects", [&] { palm->animationKey(BTeki::kEffectKeyType, 2); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ambrel::test::expectDrawsOnly(*effects_, c.start);
     }
 }
 
