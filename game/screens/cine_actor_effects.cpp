@@ -29,13 +29,14 @@ void ActorInstance::startEffects(float previous, float current, const Vector3f& 
     if (animator == nullptr || animator->current == nullptr) return;
     EffectMgr* effects = EffectMgr::instance();
     const AnimInfo& info = *animator->current;
-    // An effect at a point; following an anchor; stored in a slot (-1 none).
+    // An effect at a point; following an anchor; stored in a slot (-1 none). A cut scene's effects
+    // are presentation: they run on the screen manager and never shift the simulation's draws.
     const auto at = [&](int id, const Vector3f& p) {
-        if (effects != nullptr) effects->create(id, p);
+        if (effects != nullptr) effects->createForScreen(id, p);
     };
     const auto follow = [&](int id, int anchor, int slot) -> particleGenerator* {
         if (effects == nullptr) return nullptr;
-        particleGenerator* g = effects->create(id, anchors[anchor]);
+        particleGenerator* g = effects->createForScreen(id, anchors[anchor]);
         if (g != nullptr) g->followed = &anchors[anchor];
         if (slot >= 0) this->effects[slot] = g;
         return g;

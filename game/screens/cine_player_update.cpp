@@ -131,7 +131,7 @@ void CinePlayer::prepareCut(SceneCut& cut) {
             }
             if (EffectMgr* effects = EffectMgr::instance()) {
                 cinePlayerPrint("init effect instance!\n");
-                actor.effects[0] = effects->create(kOnionEffect, actor.anchors[1]);
+                actor.effects[0] = effects->createForScreen(kOnionEffect, actor.anchors[1]);
                 if (actor.effects[0] != nullptr) actor.effects[0]->followed = &actor.anchors[1];
             }
         }

@@ -82,6 +82,8 @@ EffectMgr::EffectMgr() : CoreNode("effectMgr") {
     ptclMgr.init(kGenerators, kParticles, kChildren, kFrameFactor);
     drawOnlyMgr.randomSource = &ambrel::det::randDraw;
     drawOnlyMgr.init(kDrawOnlyGenerators, kDrawOnlyParticles, kDrawOnlyChildren, kFrameFactor);
+    screenMgr.randomSource = &ambrel::det::randUi;
+    screenMgr.init(kScreenGenerators, kScreenParticles, kScreenChildren, kFrameFactor);
     MemStat::end("ptclMgr");
 
     MemStat::start("ptclRegist");
@@ -139,6 +141,10 @@ zen::particleGenerator* EffectMgr::createDrawOnly(
     return createOn(drawOnlyMgr, id, position, generatorCallBack, particleCallBack);
 }
 
+zen::particleGenerator* EffectMgr::createForScreen(int id, const Vector3f& position) {
+    return createOn(screenMgr, id, position, nullptr, nullptr);
+}
+
 zen::particleGenerator* EffectMgr::createOn(
     zen::particleManager& manager, int id, const Vector3f& position,
     zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
@@ -177,8 +183,7 @@ EffShpInst* EffectGeometryRegistration::create(EffectMgr& manager, const Vector3
 
 void EffectMgr::update() {
     if (ambrel::det::isFirstDrawPass()) {
-        ptclMgr.update();
-        drawOnlyMgr.update();
+        for (zen::particleManager* manager : managers()) manager->update();
     }
     zen::zenList* node = activeShapeList.next;
     while (node != &activeShapeList) {
@@ -221,8 +226,7 @@ bool EffectMgr::culled(const zen::particleGenerator& generator, const Graphics& 
 }
 
 void EffectMgr::draw(Graphics& gfx) {
-    drawManager(ptclMgr, gfx);
-    drawManager(drawOnlyMgr, gfx);
+    for (zen::particleManager* manager : managers()) drawManager(*manager, gfx);
 }
 
 void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
@@ -268,12 +272,14 @@ void EffectMgr::killGenerator(zen::particleGenerator* generator) {
 }
 
 bool EffectMgr::activeContains(const zen::particleGenerator* generator) const {
-    return ptclMgr.activeContains(generator) || drawOnlyMgr.activeContains(generator);
+    for (const zen::particleManager* manager : managers()) {
+        if (manager->activeContains(generator)) return true;
+    }
+    return false;
 }
 
 void EffectMgr::killBoundTo(const void* owner) {
-    ptclMgr.killBoundTo(owner);
-    drawOnlyMgr.killBoundTo(owner);
+    for (zen::particleManager* manager : managers()) manager->killBoundTo(owner);
 }
 
 void EffectMgr::killShapes() {
@@ -287,8 +293,7 @@ void EffectMgr::killShapes() {
 }
 
 void EffectMgr::killAll() {
-    ptclMgr.killAll();
-    drawOnlyMgr.killAll();
+    for (zen::particleManager* manager : managers()) manager->killAll();
     killShapes();
 }
 

@@ -9,6 +9,9 @@
 // own: its pools are apart from the world manager's, and it draws from the draw-only random stream,
 // so starting, dropping or running out of them never changes what the simulation's effects get
 // (their generators, particles and draws of the simulation stream), nor a day's state hash.
+// The cut scenes' effects run on a third manager in the same way, drawing from the screen stream
+// with the rest of the presentation.
+#include <array>
 #include <cstdint>
 
 #include "game/screens/particle_generator.h"
@@ -96,6 +99,10 @@ public:
     static constexpr std::uint32_t kDrawOnlyGenerators = 512;
     static constexpr std::uint32_t kDrawOnlyParticles = 1792;
     static constexpr std::uint32_t kDrawOnlyChildren = 1024;
+    // The cut scenes' pools: the opening scenes had the world's pools to themselves.
+    static constexpr std::uint32_t kScreenGenerators = kGenerators;
+    static constexpr std::uint32_t kScreenParticles = kParticles;
+    static constexpr std::uint32_t kScreenChildren = kChildren;
     static constexpr float kFrameFactor = 30.0f;  // frames per second of the effect timing
     static constexpr int kShapeInstances = 16;
     static constexpr int kParticleEffects = 332;
@@ -120,6 +127,8 @@ public:
     zen::particleGenerator* createDrawOnly(
         int id, const Vector3f& position, zen::CallBack1<zen::particleGenerator*>* generatorCallBack = nullptr,
         zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack = nullptr);
+    // As create, for a cut scene's effect, on the screen manager.
+    zen::particleGenerator* createForScreen(int id, const Vector3f& position);
     // A shape effect (ids 333..335), or null.
     EffShpInst* createShape(int id, const Vector3f& position, const Vector3f& scale, const Vector3f& rotation);
 
@@ -127,9 +136,9 @@ public:
     void draw(Graphics& gfx);
     // Draws the active shape instances (the game core's draw pass calls it after the camera).
     void drawShapes(Graphics& gfx);
-    // Asks a generator of either manager to finish.
+    // Asks a generator of any manager to finish.
     void killGenerator(zen::particleGenerator* generator);
-    // The generator is on the active list of either manager.
+    // The generator is on the active list of any manager.
     bool activeContains(const zen::particleGenerator* generator) const;
     // Each manager's first generator bound to `owner` back to its pool.
     void killBoundTo(const void* owner);
@@ -144,6 +153,7 @@ public:
 
     zen::particleManager ptclMgr;
     zen::particleManager drawOnlyMgr;
+    zen::particleManager screenMgr;
     zen::particleLoader loader;
     EffectShape* shapes = nullptr;
     zen::zenList freeShapes;
@@ -152,6 +162,9 @@ public:
     std::uint8_t cullSwitch = 0;
 
 private:
+    // Every manager, in the order they update and draw.
+    std::array<zen::particleManager*, 3> managers() { return {&ptclMgr, &drawOnlyMgr, &screenMgr}; }
+    std::array<const zen::particleManager*, 3> managers() const { return {&ptclMgr, &drawOnlyMgr, &screenMgr}; }
     bool culled(const zen::particleGenerator& generator, const Graphics& gfx) const;
     zen::particleGenerator* createOn(zen::particleManager& manager, int id, const Vector3f& position,
                                      zen::CallBack1<zen::particleGenerator*>* generatorCallBack,

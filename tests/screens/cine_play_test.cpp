@@ -4,17 +4,22 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/cine_player.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/movie_hooks.h"
 #include "game/screens/particle_generator.h"
 #include "src/sysBrisel/render/material.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/system.h"
+#include "tests/screens/effect_files.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anim_writer.h"
@@ -362,6 +367,75 @@ TEST_F(CinePlayTest, OnionAndConeModesPlaceTheAnchorsAndTurnTheEffectSlots) {
     EXPECT_EQ(slots[2].flags & 0x20000u, 0u) << "slots 3-8 drift";
     EXPECT_TRUE(same(slots[4].drift, -up * 5.0f)) << "the drift keeps its length";
     for (auto& slot : actor.effects) slot = nullptr;
+}
+
+// A cut scene with the day's effect manager, in deterministic mode.
+class CineEffectsTest : public CinePlayTest {
+protected:
+    void SetUp() override {
+        CinePlayTest::SetUp();
+        system_.reset();
+        system_.emplace(std::size_t(24) << 20);  // room for the effect manager's pools
+        writeWorldEffectFiles();
+        det::resetProcessState();
+        StdoutCapture quiet;
+        const char* argv[] = {"ambrel", "--netplay-deterministic"};
+        det::startRunModes(2, argv);
+        effects_.emplace();
+    }
+    void TearDown() override {
+        effects_.reset();
+        gsys->resetHeap(gsys->currentHeap);
+        det::resetProcessState();
+        CinePlayTest::TearDown();
+    }
+    std::optional<EffectMgr> effects_;
+};
+
+// The cut scene's effects (the Onion's at the cut start and those of its animation's effect events)
+// are presentation: they run on the screen manager and draw from the screen stream, so playing
+// them leaves the simulation stream and the world's effect pools as they were.
+TEST_F(CineEffectsTest, ACutScenesEffectsDrawFromTheScreenStreamAndLeaveTheSimulationStreamAlone) {
+    writeDataFile("objects/onion.mod", sampleModel().build());
+    AnimListDesc list;
+    list.baseFolder = "cinemas";
+    AnimListEntry entry{"rise.dck", {}, {}, {0, 30}, {}, {}};
+    entry.eventKeys = {AnimListEventKey{2, 1, 3}, AnimListEventKey{5, 1, 4}};  // five at a point; three following
+    list.anims = {entry};
+    writeDataFile("cinemas/rise.key", animListFile(list));
+    writeDataFile("cinemas/rise.bun",
+                  BundleWriter()
+                      .object(BundleWriter::kDckAnimation, "cinemas/rise.dck", animBinary(sampleModelRotation(), true))
+                      .file());
+    writeDataFile("cinemas/lit.sce", bytesOf(oneCameraScene(100.0f, 1.0f).text()));
+    Cinematic c;
+    c.scenes = {"cinemas/lit.sce"};
+    c.shapes = {CinematicShape{"objects/onion.mod", "cinemas/rise.key", "cinemas/rise.bun"}};
+    CinematicCut cut{0, 0, 60};
+    cut.actors = {CinematicActor{"objects/onion.mod", 2 | zen::ActorInstance::kOnion, 1, 0}};
+    c.cuts = {cut};
+    zen::CinePlayer cine = load(c);
+    EffectMgr& effects = *effects_;
+    HeadlessGraphics gfx;
+    const std::uint32_t simulation = det::simulationStreamState();
+    const std::uint32_t screen = det::screenStreamState();
+    for (int f = 0; f < 12; ++f) {
+        at(cine, float(f));
+        gsys->frameDt = kFrame;
+        gfx.beginFrame();
+        gfx.setCamera(&cine.scene()->cameras[0].camera);
+        StdoutCapture quiet;
+        cine.draw(gfx);
+        effects.update();
+        effects.draw(gfx);
+    }
+    EXPECT_EQ(effects.screenMgr.activeGenerators(), 1 + 5 + 3);
+    EXPECT_EQ(effects.ptclMgr.activeGenerators(), 0);
+    EXPECT_EQ(effects.drawOnlyMgr.activeGenerators(), 0);
+    const zen::ActorInstance& actor = cine.cuts[0].actors[0];
+    for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(effects.screenMgr.activeContains(actor.effects[slot])) << slot;
+    EXPECT_EQ(det::simulationStreamState(), simulation);
+    EXPECT_NE(det::screenStreamState(), screen);
 }
 
 }  // namespace

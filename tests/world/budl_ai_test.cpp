@@ -22,10 +22,12 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/flow/world_update_pass.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -836,6 +838,60 @@ TEST_F(BudlAITest, FootprintsDrawNothingFromTheSimulationStream) {
     worldpass::optLevel = worldpass::kStartOptLevel;
     EXPECT_EQ(finest.simulation, coarse.simulation);
     EXPECT_NE(finest.draw, coarse.draw);
+}
+
+// A footprint's smoke starts one unit above the Budl, rising and leaning a frame's step along its
+// walk, at scale 1.
+TEST_F(BudlAITest, AFootprintsSmokeRisesAndLeansAlongTheBudlsWalk) {
+    struct Start {
+        Vector3f at, direction;
+        float scale;
+    };
+    struct RecordingSmoke final : KEffect {
+        void emit(const Vector3f& at) override { starts.push_back(Start{at, {}, 0.0f}); }
+        void emitDirected(const Vector3f& at, const Vector3f& direction, float scale) override {
+            starts.push_back(Start{at, direction, scale});
+        }
+        std::vector<Start> starts;
+    };
+    WaterEdgeMap map;
+    RecordingSmoke soil;
+    GameEffectTable table;
+    table.entries[3] = &soil;  // the smoke of the dry ground's kind 0
+    struct Restore {
+        GameEffectTable* table = GameCoreSection::effectTable;
+        ~Restore() {
+            GameCoreSection::effectTable = table;
+            ambrel::det::setRunModes(false, false);
+            worldpass::optLevel = worldpass::kStartOptLevel;
+        }
+    } restore;
+    GameCoreSection::effectTable = &table;
+    worldpass::optLevel = 0;
+    ambrel::det::setRunModes(true, false);
+    ambrel::det::reseedDay(1, 0);
+    Budl& budl = born(Budl::kRed, Vector3f{10.0f, 0.0f, 20.0f});
+    int checked = 0;
+    for (int frame = 0; frame < 900 && checked < 3; ++frame) {
+        // On the dry ground, always far from its last step.
+        budl.position = Vector3f{frame % 2 == 0 ? 10.0f : 90.0f, 0.0f, 20.0f};
+        budl.velocity = Vector3f{60.0f, 0.0f, -30.0f};
+        budl.update();
+        if (soil.starts.size() == std::size_t(checked)) continue;
+        ASSERT_EQ(soil.starts.size(), std::size_t(checked) + 1);
+        const Start& start = soil.starts.back();
+        const Vector3f v = budl.velocity;
+        ASSERT_NE(v.x, 0.0f);
+        EXPECT_FLOAT_EQ(start.at.x, budl.position.x);
+        EXPECT_FLOAT_EQ(start.at.y, budl.position.y + 1.0f);
+        EXPECT_FLOAT_EQ(start.direction.x, 0.01667f * v.x);
+        EXPECT_FLOAT_EQ(start.direction.y, 1.0f);
+        EXPECT_FLOAT_EQ(start.direction.z, 0.01667f * v.z);
+        EXPECT_FLOAT_EQ(start.scale, 1.0f);
+        ++checked;
+    }
+    budl.kill(false);
+    EXPECT_EQ(checked, 3) << "footprints left";
 }
 
 // With only blue Budlets allowed in water, the others following a captain who wades in stop at the

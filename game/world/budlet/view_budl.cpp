@@ -246,15 +246,20 @@ void ViewBudl::reportWrongHold() {
 
 void ViewBudl::leaveFootprint() {
     constexpr float kStepSpacing = 40.0f;
-    constexpr int kFirstSmoke = 3;  // the effect table's smoke, by ground kind
+    constexpr int kFirstSmoke = 3;           // the effect table's smoke, by ground kind
+    constexpr float kSmokeDrift = 0.01667f;  // of the walk velocity, about one frame's step
+    constexpr float kSmokeScale = 1.0f;
     if (hiddenByCutScene() || worldpass::optLevel != 0 || groundTriangle == nullptr) return;
     // Only a smoke is drawn: its chance comes from the draw-only stream, so a footprint (or the
     // optimisation level that skips them) never moves the simulation's draws.
     if (float(ambrel::det::randDraw()) / float(ambrel::det::randMax()) <= 0.99f) return;
     if (position.distance(lastStepPos) <= kStepSpacing) return;
     const auto attribute = static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift;
-    if (attribute < 4 && GameCoreSection::effectTable != nullptr)
-        GameCoreSection::effectTable->start(kFirstSmoke + int(attribute), position + Vector3f{0.0f, 1.0f, 0.0f});
+    if (attribute < 4 && GameCoreSection::effectTable != nullptr) {
+        const Vector3f direction{kSmokeDrift * velocity.x, 1.0f, kSmokeDrift * velocity.z};
+        GameCoreSection::effectTable->start(kFirstSmoke + int(attribute), position + Vector3f{0.0f, 1.0f, 0.0f},
+                                            direction, kSmokeScale);
+    }
     lastStepPos = position;
 }
 

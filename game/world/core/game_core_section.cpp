@@ -406,6 +406,10 @@ void GameEffectTable::start(int n, const Vector3f& from, const Vector3f& to) {
     if (entries[n] != nullptr) entries[n]->emitAlong(from, to);
 }
 
+void GameEffectTable::start(int n, const Vector3f& at, const Vector3f& direction, float scale) {
+    if (entries[n] != nullptr) entries[n]->emitDirected(at, direction, scale);
+}
+
 void GameEffectTable::kill(int n) {
     if (n < 0 || n >= kEntryCount) kLog.error("kill oob : %d", n);
     if (entries[n] != nullptr) entries[n]->kill();

@@ -48,6 +48,8 @@ public:
     void start(int n, const Vector3f& at);
     // Starts entry n (0..27) between two places (a beam or a pull from `from` to `to`).
     void start(int n, const Vector3f& from, const Vector3f& to);
+    // Starts entry n (0..27) at a place, thrown along `direction` and sized by `scale` (a footstep's smoke).
+    void start(int n, const Vector3f& at, const Vector3f& direction, float scale);
     // Kills entry n; n outside 0..27 stops the game with "kill oob : %d".
     void kill(int n);
 

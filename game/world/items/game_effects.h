@@ -21,6 +21,8 @@ public:
     virtual void emit(const Vector3f& at) = 0;
     // Starts an effect that runs between two points; the others start at the first.
     virtual void emitAlong(const Vector3f& from, const Vector3f& /*to*/) { emit(from); }
+    // Starts the effect at the point with a direction and a scale; effects that use neither start at the point.
+    virtual void emitDirected(const Vector3f& at, const Vector3f& /*direction*/, float /*scale*/) { emit(at); }
     // Its generators are asked to finish.
     virtual void kill() {}
     virtual void hide() {}
