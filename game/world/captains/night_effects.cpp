@@ -231,12 +231,14 @@ void Navi::drawNightEffects(Graphics& gfx) {
     if ((!eternal && !fireflies) || playerIndex != 0 || gfx.currentCamera == nullptr) return;
     night::State& s = night::state();
     if (s.halo == nullptr) {
-        if (s.haloMissing || gsys == nullptr) return;
+        if (gsys == nullptr) return;
         s.halo = gsys->loadTexture(night::kHaloTexture);
         if (s.halo == nullptr) {
+            if (!s.haloMissing) {
+                std::fprintf(stderr, "[eternal-night] no se pudo cargar effects/halowhit.txe\n");
+                std::fflush(stderr);
+            }
             s.haloMissing = true;
-            std::fprintf(stderr, "[eternal-night] no se pudo cargar effects/halowhit.txe\n");
-            std::fflush(stderr);
             return;
         }
     }
