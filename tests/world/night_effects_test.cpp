@@ -16,12 +16,10 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/system.h"
-#include "tests/support/be_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
-#include "tests/support/texture_writer.h"
 
 namespace t = ambrel::test;
 
@@ -95,7 +93,7 @@ TEST_F(NightEffectsTest, NothingIsDrawnOrLoadedWithBothSettingsOffOrForTheSecond
     for (const auto& polygon : gfx_.polygons) EXPECT_EQ(polygon.texture, &halo_);
 }
 
-TEST_F(NightEffectsTest, AMissingHaloTextureIsReportedOnce) {
+TEST_F(NightEffectsTest, AMissingHaloTextureIsReportedAndLookedUpOnce) {
     gEternal = 1;
     std::string printed;
     {
@@ -106,23 +104,6 @@ TEST_F(NightEffectsTest, AMissingHaloTextureIsReportedOnce) {
     EXPECT_EQ(printed, "[eternal-night] no se pudo cargar effects/halowhit.txe\n");
     EXPECT_TRUE(night::state().haloMissing);
     EXPECT_TRUE(gfx_.polygons.empty());
-}
-
-// The missing texture is looked for again on every call, so a halo that turns up later is used.
-TEST_F(NightEffectsTest, AHaloTextureThatTurnsUpLaterIsLoadedAtTheNextCall) {
-    gFireflies = 1;
-    {
-        t::StderrCapture err;
-        first_->drawNightEffects(gfx_);
-    }
-    EXPECT_TRUE(gfx_.polygons.empty());
-    ambrel::test::BeWriter writer;
-    const ambrel::test::Bytes file = ambrel::test::txeFile(8, 4, Texture::kRGB5A3, 0, ambrel::test::Bytes(8 * 4 * 2));
-    writer.bytes(file.data(), file.size());
-    ASSERT_TRUE(writer.saveTo("assets/dataDir/effects/halowhit.txe"));
-    first_->drawNightEffects(gfx_);
-    ASSERT_NE(night::state().halo, nullptr);
-    EXPECT_EQ(gfx_.polygons.size(), std::size_t(2 * night::Fireflies::kCount));
 }
 
 TEST_F(NightEffectsTest, FirefliesSeedInTheirRangesAndOneThatStraysRespawnsInsideTheDisc) {

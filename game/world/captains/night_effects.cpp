@@ -231,14 +231,12 @@ void Navi::drawNightEffects(Graphics& gfx) {
     if ((!eternal && !fireflies) || playerIndex != 0 || gfx.currentCamera == nullptr) return;
     night::State& s = night::state();
     if (s.halo == nullptr) {
-        if (gsys == nullptr) return;
+        if (s.haloMissing || gsys == nullptr) return;
         s.halo = gsys->loadTexture(night::kHaloTexture);
         if (s.halo == nullptr) {
-            if (!s.haloMissing) {
-                std::fprintf(stderr, "[eternal-night] no se pudo cargar effects/halowhit.txe\n");
-                std::fflush(stderr);
-            }
             s.haloMissing = true;
+            std::fprintf(stderr, "[eternal-night] no se pudo cargar effects/halowhit.txe\n");
+            std::fflush(stderr);
             return;
         }
     }

@@ -69,7 +69,7 @@ struct State {
     float spin = 0.0f;
     float clock = 0.0f;
     Texture* halo = nullptr;
-    bool haloMissing = false;  // reported: a missing texture is reported once, but looked for on every call
+    bool haloMissing = false;  // looked up once: a missing texture is not looked for every frame
     const Texture* seededFor = nullptr;
 };
 State& state();
