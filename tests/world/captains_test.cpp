@@ -14,6 +14,7 @@
 #include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/state_machine.h"
 #include "game/world/captains/colour_wheel.h"
@@ -841,6 +842,28 @@ TEST_F(CaptainsTest, TheWalkOutLooksAtTheBlueOnionAndTheCutSceneWaitDimsTheOpenO
     EXPECT_NE(lines.find("*** DEMOWAIT CLEANUP"), std::string::npos);
     navi.currentOnion = nullptr;
     itemMgr = nullptr;
+}
+
+// Once the cut scene is over, the two effects the captain holds are shown again; the others are
+// left as they are.
+TEST_F(CaptainsTest, TheCutSceneWaitShowsTheCaptainsHeldEffectsAgainWhenTheSceneEnds) {
+    setMode(2);
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    zen::particleGenerator effects[3];
+    for (int i = 0; i < 3; ++i) {
+        effects[i].state = zen::GeneratorParams::kCreated;
+        navi.effectAnchors[i].effect = &effects[i];
+    }
+    t::StdoutCapture quiet;
+    navi.transit(NaviStateId::kDemoWait);
+    navi.stateMachine->exec(navi);
+    EXPECT_EQ(navi.currentStateId(), NaviStateId::kWalk);
+    EXPECT_TRUE(effects[0].visible());
+    EXPECT_TRUE(effects[1].visible());
+    EXPECT_FALSE(effects[2].visible());
+    for (auto& anchor : navi.effectAnchors) anchor.effect = nullptr;
 }
 
 TEST_F(CaptainsTest, WaterUnderTheCaptainSplashesOnceAndStopsWhenLeft) {

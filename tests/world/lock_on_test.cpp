@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/port/run_mode.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -230,7 +231,7 @@ TEST_F(LockOnTest, TheWalkChevronsOfAChargeGiveEveryCornerATextureCoordinate) {
     t::RecordingGraphics gfx;
     Camera camera;
     gfx.setCamera(&camera);
-    captain_->formationMarkTime = 1;  // fresh at the first tick's clock
+    captain_->formationMarkTime = Navi::walkTargetClock();  // fresh
     captain_->formationMarkX = 100.0f;
     captain_->formationMarkZ = 0.0f;
     captain_->drawWalkChevrons(gfx);
@@ -261,4 +262,31 @@ TEST_F(LockOnTest, ReadyToChargeTheFormationKeyDoesNotSendTheFormationToTheCurso
     captain_->steerFormation(false);
     EXPECT_NE(captain_->formationMarkTime, 0);
     EXPECT_FLOAT_EQ(captain_->formationMarkZ, 200.0f);
+}
+
+// Outside deterministic play the walking code stamps its target by the program clock, and the
+// chevrons time it by that clock too, however far the tick's time lies from it.
+TEST_F(LockOnTest, OutsideDeterministicPlayTheWalkTargetChevronsShowWhileTheTargetIsFresh) {
+    const bool wasDeterministic = ambrel::det::isDeterministic();
+    const bool wasUnthrottled = ambrel::det::isUnthrottled();
+    const std::uint32_t wasTick = ambrel::det::currentTick();
+    NaviHooks hooks = naviHooks();
+    hooks.formationToCursorHeld = [](int) { return true; };
+    setNaviHooks(hooks);
+    gCharge = 0;
+    ambrel::det::setRunModes(false, false);
+    ambrel::det::setCurrentTick(40000);  // 22 minutes of ticks
+    captain_->cursorOffset = Vector3f{0.0f, 0.0f, 200.0f};
+    t::RecordingGraphics gfx;
+    Camera camera;
+    gfx.setCamera(&camera);
+    captain_->drawOverlays(gfx);
+    captain_->formationMarkTime = 0;
+    captain_->steerFormation(false);
+    EXPECT_NE(captain_->formationMarkTime, 0);
+    gfx.clearRecord();
+    captain_->drawWalkChevrons(gfx);
+    EXPECT_FALSE(gfx.polygons.empty());
+    ambrel::det::setRunModes(wasDeterministic, wasUnthrottled);
+    ambrel::det::setCurrentTick(wasTick);
 }

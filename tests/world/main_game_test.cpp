@@ -487,6 +487,54 @@ TEST_F(MainGameTest, ACaptainAtAnOnionOpensItsContainerWindowAndPutsTheChosenBud
     EXPECT_EQ(climbing, 1) << "the chosen Budlet walks to the Onion and climbs in";
 }
 
+// The window counts what the Onions are still to spit out: off the Onion's stock, onto the field.
+// A Budlet of the squad that is buried, dying, drowning, being absorbed or falling is never sent in;
+// the chosen ones walk again in the normal state, and the Onion lights the captain once more.
+TEST_F(MainGameTest, TheContainerWindowCountsPendingEmissionsAndSendsOnlyStandingBudletsIn) {
+    startDay();
+    frame(1.0f / 60.0f);
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    Navi& navi = *core->firstNavi;
+    navi.stateId = 0;
+    ItemCreature* onion = itemMgr->findGoalItemForPlayer(0, navi.playerIndex);
+    for (int c = 1; c < 3 && onion == nullptr; ++c) onion = itemMgr->findGoalItemForPlayer(c, navi.playerIndex);
+    ASSERT_NE(onion, nullptr);
+    onion->stored[0] = 6, onion->stored[1] = 1, onion->stored[2] = 0;
+    onion->pendingEmit = 2;
+    std::vector<Budl*> squad;
+    forEachBudl([&](Budl& budl) {
+        if (budl.leader == &navi && budl.mode == Budl::kFormation) budl.colour = onion->colour, squad.push_back(&budl);
+    });
+    ASSERT_GE(squad.size(), 2u);
+    NaviContainerState& state = NaviContainerState::of(navi);
+    StdoutCapture quiet;
+    GameStat::update();
+    const int field = GameStat::formation.total() + GameStat::free.total() + GameStat::work.total();
+    state.enter(navi, *onion);
+    zen::DrawContainer* screen = core->containers[0];
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->inContainer, 5) << "seven stored, two of them already asked out";
+    EXPECT_EQ(screen->onField, field + 2);
+
+    const int stricken[] = {BudlStateId::kBury,  BudlStateId::kDying,  BudlStateId::kDead,
+                            BudlStateId::kDrown, BudlStateId::kAbsorb, BudlStateId::kFallTolm};
+    for (std::size_t i = 0; i + 1 < squad.size() && i < std::size(stricken); ++i) squad[i]->stateId = stricken[i];
+    const std::size_t standing = squad.size() > std::size(stricken) ? squad.size() - std::size(stricken) : 1;
+    EXPECT_EQ(state.putIn(navi, 999), int(standing));
+    for (std::size_t i = 0; i < squad.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool chosen = i + 1 >= squad.size() || i >= std::size(stricken);
+        EXPECT_EQ(squad[i]->mode == BudlMode::kIntoOnion, chosen);
+        if (chosen) {
+            EXPECT_EQ(squad[i]->currentStateId(), BudlStateId::kNormal);
+        }
+    }
+    onion->spotActive = 0;
+    navi.transit(0);
+    EXPECT_EQ(onion->spotActive, 1);
+}
+
 // The A button opens the window only within reach of an Onion; Budlets taken out are spat out for
 // the captain's player.
 TEST_F(MainGameTest, TheAButtonAtAnOnionOpensItsWindowAndBudletsTakenOutComeOut) {

@@ -32,6 +32,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -643,8 +644,7 @@ TEST_F(NaviDamageTest, WalkTargetChevronsReachTheRendererWithTextureCoordinates)
     gfx.setCamera(&camera);
     Navi& navi = *first_;
     navi.position = Vector3f{};
-    navi.formationMarkTime =
-        std::int32_t(float(ambrel::det::currentTick()) * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+    navi.formationMarkTime = Navi::walkTargetClock();
     navi.formationMarkX = 0.0f;
     navi.formationMarkZ = 150.0f;
     navi.drawWalkChevrons(gfx);
@@ -760,6 +760,33 @@ TEST_F(ShipSceneTest, BoardingWalksToTheGuidePointMutesTheSoundAndLeavingHeals) 
     EXPECT_FLOAT_EQ(vaudio::sceneMute().channels[0].level, 1.0f);
     EXPECT_EQ(vaudio::sceneMute().channels[0].fadeTime, 70);
     EXPECT_EQ(gSystemSounds, std::vector<int>{36});
+}
+
+// Leaving the boarding scene stops the ship's entry of the game effect table, whichever it is.
+TEST_F(ShipSceneTest, LeavingTheBoardingSceneStopsTheShipsGameEffect) {
+    struct Beam final : KEffect {
+        void emit(const Vector3f& /*at*/) override {}
+        void kill() override { ++kills; }
+        int kills = 0;
+    };
+    t::StdoutCapture quiet;
+    Beam startBeam;
+    Beam lidBeam;
+    GameEffectTable table;
+    table.entries[21] = &startBeam;
+    table.entries[24] = &lidBeam;
+    GameCoreSection::effectTable = &table;
+    auto& ship = static_cast<UfoItem&>(*itemMgr->birth(ObjectKind::Ufo));
+    for (const int slot : {21, 24}) {
+        SCOPED_TRACE(slot);
+        ship.gameEffectSlot = slot;
+        first_->transit(S::kUfo);
+        EXPECT_EQ(startBeam.kills + lidBeam.kills, slot == 21 ? 0 : 1);
+        first_->transit(S::kWalk);
+    }
+    GameCoreSection::effectTable = nullptr;
+    EXPECT_EQ(startBeam.kills, 1);
+    EXPECT_EQ(lidBeam.kills, 1);
 }
 
 TEST_F(ShipSceneTest, AMuteAlreadyActiveIsNotStackedAndIsRestoredOnce) {

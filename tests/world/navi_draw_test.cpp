@@ -13,6 +13,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/world/cplate.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_clock.h"
@@ -205,6 +206,23 @@ TEST_F(NaviDrawTest, TheSecondCaptainCharactersRingAndCursorAreBlue) {
     ambrel::coop::setCaptainFirstPlayer(0);
     EXPECT_FALSE(captain_->cursorTint(tint));
     EXPECT_EQ(captain_->cursorParticleColour().r, 235);
+}
+
+// The formation plate's debug view is drawn with the captain's overlays while its switch is on,
+// also while the cursor is hidden.
+TEST_F(NaviDrawTest, ThePlatesDebugViewIsDrawnWhileItsSwitchIsOn) {
+    if (captain_->plate == nullptr) captain_->reset();
+    ASSERT_NE(captain_->plate, nullptr);
+    captain_->cursorShown = false;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        CPlate::drawDebug = on;
+        gfx_.clearRecord();
+        captain_->drawOverlays(gfx_);
+        EXPECT_EQ(gfx_.lines.empty(), !on);
+    }
+    CPlate::drawDebug = false;
+    captain_->cursorShown = true;
 }
 
 TEST_F(NaviDrawTest, CursorParticlesTrailOnlyAVisibleMovingCursor) {

@@ -19,6 +19,7 @@
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_state.h"
 #include "game/world/core/game_core_section.h"
@@ -41,8 +42,10 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_system.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
@@ -164,6 +167,29 @@ TEST_F(SproutItemsTest, TheGlowSitsLowerOnAFlowerThanOnALeaf) {
     EXPECT_FLOAT_EQ(BudlHeadItem::lightOffset(0).x, 6.0f);
     EXPECT_FLOAT_EQ(BudlHeadItem::lightOffset(1).x, 4.0f);
     EXPECT_FLOAT_EQ(BudlHeadItem::lightOffset(2).x, 3.0f);
+}
+
+// A seed is drawn as the Budlet's leaf until it is killed.
+TEST_F(SproutItemsTest, ASeedIsDrawnAsALeafUntilItIsKilled) {
+    Shape* const saved = BudlMgr::headShapes[0];
+    BudlMgr::headShapes[0] = t::readModel(t::sampleModel().build(), "budls/happas/leaf.mod");
+    ASSERT_NE(BudlMgr::headShapes[0], nullptr);
+    auto* seed = dynamic_cast<SeedItem*>(items_->birth(SeedItem::kObjectType));
+    ASSERT_NE(seed, nullptr);
+    Vector3f at{10.0f, 0.0f, 20.0f};
+    seed->init(at);
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead);
+        if (dead) seed->seedState = SeedItem::kDead;
+        t::RecordingGraphics gfx;
+        gfx.beginFrame();
+        Camera camera;
+        gfx.setCamera(&camera);
+        seed->refresh(gfx);
+        EXPECT_EQ(gfx.shapes.size(), dead ? 0u : 1u);
+        EXPECT_FALSE(camera.objectPointOn);
+    }
+    BudlMgr::headShapes[0] = saved;
 }
 
 // Near, far and in between: how fast the seed flies, spins and rises for its distance.
@@ -389,6 +415,41 @@ TEST_F(SproutGlowTest, EverySproutGlowsFromItsStartWhereItsLeafIs) {
         head->refresh(gfx);
         EXPECT_FLOAT_EQ(head->lightPosition.x, 106.0f) << "six units along a leaf";
         EXPECT_FLOAT_EQ(head->light->size, 0.84f * head->lightBaseSize);
+    }
+}
+
+// A sprout in flight turns its model against the flight: its top, and the glow on it, lie across
+// the way it flies; on the ground it stands upright.
+TEST_F(SproutGlowTest, AFlyingSproutsGlowLiesAcrossItsFlight) {
+    t::StdoutCapture out;
+    const struct {
+        const char* what;
+        bool onGround;
+        Vector3f velocity;
+        Vector3f light;
+    } cases[] = {
+        {"on the ground", true, {100.0f, 0.0f, 0.0f}, {106.0f, 0.0f, 0.0f}},
+        {"flying along x", false, {100.0f, 0.0f, 0.0f}, {100.0f, 6.0f, 0.0f}},
+        {"flying up", false, {0.0f, 50.0f, 0.0f}, {94.0f, 0.0f, 0.0f}},
+        {"in the air at rest", false, {0.0f, 0.0f, 0.0f}, {106.0f, 0.0f, 0.0f}},
+    };
+    BudlHeadItem* head = startedSprout(0);
+    ASSERT_NE(head, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        head->position = Vector3f{100.0f, 0.0f, 0.0f};
+        head->rotation = Vector3f{};
+        head->velocity = c.velocity;
+        if (c.onGround) {
+            head->flags |= Creature::kOnGround;
+        } else {
+            head->flags &= ~Creature::kOnGround;
+        }
+        t::HeadlessGraphics gfx;
+        head->refresh(gfx);
+        EXPECT_NEAR(head->lightPosition.x, c.light.x, 1e-4f);
+        EXPECT_NEAR(head->lightPosition.y, c.light.y, 1e-4f);
+        EXPECT_NEAR(head->lightPosition.z, c.light.z, 1e-4f);
     }
 }
 

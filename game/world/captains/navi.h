@@ -334,6 +334,9 @@ public:
     // The walk-target chevrons at `distance` from the captain by the millisecond clock: their places
     // along the line and their alphas, at most `most`; answers how many.
     static int walkChevrons(float distance, std::uint32_t clock, float* at, float* alpha, int most);
+    // The walk target's millisecond clock, which stamps the target and times its chevrons: the
+    // tick's time in deterministic runs, else the program clock; never 0, which means no target.
+    static std::int32_t walkTargetClock();
     void drawWalkChevrons(Graphics& gfx);
     // The co-op tint (red in the lowest byte, alpha 255 in the highest) of the second player's captain
     // when both players chose the same captain; white otherwise (navi_tint.cpp).

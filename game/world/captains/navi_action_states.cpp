@@ -447,8 +447,7 @@ public:
     void cleanup(Navi& navi) override {
         navi.health = navi.parms().p50.value;
         navi.updateLifeGauge();
-        if (ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr)
-            UfoItem::setBoarding(*ship, false);
+        if (ItemCreature* ship = itemMgr != nullptr ? itemMgr->findUfoItem() : nullptr) UfoItem::endBoarding(*ship);
         ItemCreature::freeze = 0;
         unmuteScene();
         kLog.print("UFO STATE CLEANUP!\n");

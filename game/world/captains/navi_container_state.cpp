@@ -1,5 +1,7 @@
 #include "game/world/captains/navi_container_state.h"
 
+#include "game/port/coop_state.h"
+#include "game/port/versus_match.h"
 #include "game/screens/draw_container.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -28,29 +30,65 @@ void tellGame(int message) {
     if (GameInterface* game = gameflow().gameInterface) game->message(message, 0);
 }
 
-int onionStock(const ItemCreature& onion) { return onion.stored[0] + onion.stored[1] + onion.stored[2]; }
+// What the Onion holds and has not yet been asked to spit out.
+int onionStock(const ItemCreature& onion) {
+    return onion.stored[0] + onion.stored[1] + onion.stored[2] - onion.pendingEmit;
+}
+
+// The Budlets the player's Onions are still to spit out: they count as on the field.
+int pendingEmissions(int player) {
+    int pending = 0;
+    for (int colour = 0; itemMgr != nullptr && colour < 3; ++colour) {
+        if (const ItemCreature* onion = itemMgr->findGoalItemForPlayer(colour, player)) pending += onion->pendingEmit;
+    }
+    return pending;
+}
+
+// A Budlet in one of these states cannot be sent into the Onion.
+bool mayEnter(int state) {
+    switch (state) {
+        case BudlStateId::kBury:
+        case BudlStateId::kDying:
+        case BudlStateId::kDead:
+        case BudlStateId::kDrown:
+        case BudlStateId::kAbsorb:
+        case BudlStateId::kFallTolm:
+            return false;
+        default:
+            return true;
+    }
+}
 
 }  // namespace
 
 NaviContainerState& NaviContainerState::of(const Navi& navi) { return gStates[navi.playerIndex == 1 ? 1 : 0]; }
 
 void NaviContainerState::enter(Navi& navi, ItemCreature& at) {
-    onion = &at;
     navi.transit(kStateId);
+    onion = &at;
     // The squad's Budlets of the Onion's colour.
     squadCount = 0;
     forEachBudl([&](Budl& budl) {
         if (budl.leader == &navi && budl.mode == Budl::kFormation && budl.colour == at.colour) ++squadCount;
     });
+    const int pending = pendingEmissions(navi.playerIndex);
     GameStat::update();
     kLog.print("START CONAINER WINDOW ***\n");
     GameCoreSection* core = GameCoreSection::current;
     screen = core != nullptr ? core->containerScreen(navi.playerIndex) : nullptr;
     secondScreen = core != nullptr && navi.playerIndex == 1 && screen == core->containers[1];
     if (!secondScreen) tellGame(kWindowOpenMessage);
-    // The field: the Budlets out in the day (no Onion emission is pending before the items' code).
-    const int onField = GameStat::formation.total() + GameStat::free.total() + GameStat::work.total();
-    const int fieldLimit = gamecore::budlLimit();
+    // The field: with two captains the player's own Budlets under the per-player limit, else the
+    // Budlets out in the day and those the Onions are still to spit out, under the game's limit.
+    int onField = 0;
+    int fieldLimit = 0;
+    if (ambrel::coop::isTwoCaptainMode()) {
+        onField = budlMgr != nullptr ? budlMgr->countForPlayer(navi.playerIndex) : 0;
+        fieldLimit = ambrel::vs::rules().creatureLimit;
+    } else {
+        onField = pending + GameStat::formation.total() + GameStat::free.total() + GameStat::work.total();
+        fieldLimit = gamecore::budlLimit();
+    }
     if (screen != nullptr && !screen->active) {
         screen->start(at.colour, onionStock(at), kContainerMax, squadCount, fieldLimit, onField, fieldLimit);
     }
@@ -60,7 +98,7 @@ void NaviContainerState::enter(Navi& navi, ItemCreature& at) {
 }
 
 bool NaviContainerState::exec(Navi& navi) {
-    navi.velocity = Vector3f{};
+    navi.velocity = navi.targetVelocity = Vector3f{};
     int moved = 0;
     if (screen != nullptr && screen->active) {
         if (!screen->update(moved)) return false;
@@ -77,9 +115,16 @@ bool NaviContainerState::exec(Navi& navi) {
     return true;
 }
 
+void NaviContainerState::reset() {
+    onion = nullptr;
+    screen = nullptr;
+}
+
 void NaviContainerState::cleanup(Navi& /*navi*/) {
     kLog.print("cleanup\n");
-    screen = nullptr;
+    // The Onion lights the captain again.
+    if (onion != nullptr) GoalItem::setSpotActive(*onion, true);
+    reset();
 }
 
 void NaviContainerState::containerMessage(int n) {
@@ -103,11 +148,12 @@ int NaviContainerState::putIn(Navi& navi, int n) {
         ++index;
         if (chosen >= wanted || budl.leader != &navi || budl.mode != Budl::kFormation || budl.colour != onion->colour)
             return;
-        if (budl.stateId == BudlStateId::kDying || budl.stateId == BudlStateId::kDead ||
-            budl.stateId == BudlStateId::kDrown)
-            return;
+        if (!mayEnter(budl.currentStateId())) return;
         kLog.print("enter : %d\n", index - 1);
-        budl.stateId = BudlStateId::kNormal;
+        const int was = budl.currentStateId();
+        budl.transit(BudlStateId::kNormal);
+        // Looking at something or being plucked: through the normal state's cleanup and init again.
+        if (was == BudlStateId::kLookAt || was == BudlStateId::kNukare) budl.transit(BudlStateId::kNormal);
         if (budl.aiAction != nullptr) budl.aiAction->start(TopAction::kEnter, onion);
         budl.mode = BudlMode::kIntoOnion;
         ++chosen;

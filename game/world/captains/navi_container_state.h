@@ -28,6 +28,9 @@ public:
     // One update; true on the update the window ends (the captain is back to walking).
     bool exec(Navi& navi);
     void cleanup(Navi& navi);
+    // Entering the state forgets the window and the Onion of an earlier visit (a day may have
+    // ended with the window open); `enter` gives the new Onion after that.
+    void reset();
     // The window's reports.
     void containerMessage(int n);
     void windowClosed();

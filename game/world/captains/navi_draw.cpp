@@ -29,6 +29,7 @@
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/cplate.h"
 #include "src/sysBrisel/world/motion_records.h"
 
 namespace {
@@ -114,9 +115,8 @@ void Navi::drawWalkChevrons(Graphics& gfx) {
     constexpr int kMost = 64;
     constexpr std::uint32_t kFreshMs = 100;
     if (gfx.currentCamera == nullptr || formationMarkTime == 0) return;
-    // The walking code stamps its target by the deterministic millisecond clock.
-    const auto now =
-        std::uint32_t(float(ambrel::det::currentTick()) * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1u;
+    // By the clock the walking code stamps its target with.
+    const auto now = std::uint32_t(walkTargetClock());
     if (now - std::uint32_t(formationMarkTime) >= kFreshMs) return;
     Vector3f forward{formationMarkX - position.x, 0.0f, formationMarkZ - position.z};
     const float distance = std::sqrt(forward.x * forward.x + forward.z * forward.z);
@@ -422,6 +422,8 @@ void Navi::drawLockOnMarker(Graphics& gfx) {
 
 void Navi::drawOverlays(Graphics& gfx) {
     drawNightEffects(gfx);
+    // The formation plate's debug view (its own switch), drawn whether or not the cursor is.
+    if (plate != nullptr) plate->draw(gfx);
     const bool cursorHidden =
         !cursorShown || currentStateId() == NaviStateId::kDemoSunset || ambrel::mainGameHooks().hudHiddenByRecording();
     if (ambrel::det::isNotSecondPass()) {

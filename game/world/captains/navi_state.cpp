@@ -6,6 +6,7 @@
 
 #include "game/audio/se_table.h"
 #include "game/audio/sound_interface.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
@@ -243,6 +244,7 @@ public:
 class NaviContainerMachineState final : public NaviState {
 public:
     NaviContainerMachineState() : NaviState(NaviStateId::kContainer) {}
+    void init(Navi& navi) override { NaviContainerState::of(navi).reset(); }
     void exec(Navi& navi) override { NaviContainerState::of(navi).exec(navi); }
     void cleanup(Navi& navi) override { NaviContainerState::of(navi).cleanup(navi); }
     bool invincible() override { return true; }
@@ -380,6 +382,11 @@ public:
         zeroTargetVelocity(navi);
         navi.extraVelocity = Vector3f{};
         if (cinematicPlaying()) return;
+        // The captain's own effects show again once the scene is over.
+        for (int i = 0; i < kHeldEffects; ++i) {
+            if (zen::particleGenerator* effect = navi.effectAnchors[i].effect)
+                effect->state |= zen::GeneratorParams::kVisible;
+        }
         kLog.print("RETURN TO WALK : MOVIE END \n");
         if (navi.damageReaction) navi.finishDamage();
         transit(navi, NaviStateId::kWalk);
@@ -391,6 +398,7 @@ public:
     }
     bool invincible() override { return true; }
 
+    static constexpr int kHeldEffects = 2;  // the first two effect anchors hold an effect
     Vector3f lookAtPoint;
 
 private:

@@ -51,17 +51,6 @@ constexpr float kCameraPushScale = -3.2f;   // overshoot per cursor radius into 
 constexpr int kNoSortState = 11;            // followers in these two states do not count as near
 constexpr int kNoSortState2 = 12;
 
-// The formation marker's time in milliseconds: the tick's time in deterministic runs, else the
-// program clock; never 0, which means no marker.
-std::int32_t markTimeNow() {
-    if (ambrel::det::isDeterministic()) {
-        return std::int32_t(ambrel::det::currentTick() * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
-    }
-    static const auto start = std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    return std::max<std::int32_t>(1, std::int32_t(ms.count()));
-}
-
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
 // Rotates (x, z) about the vertical axis by the angle whose sine and cosine are given.
@@ -72,6 +61,15 @@ Vector3f rotated(const Vector3f& v, float sine, float cosine) {
 float horizontalLength(const Vector3f& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 }  // namespace
+
+std::int32_t Navi::walkTargetClock() {
+    if (ambrel::det::isDeterministic()) {
+        return std::int32_t(ambrel::det::currentTick() * 1000.0f * ambrel::det::fixedStep(gsys->frameRateMode)) + 1;
+    }
+    static const auto start = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::max<std::int32_t>(1, std::int32_t(ms.count()));
+}
 
 float Navi::shapeStick(Vector3f& v) {
     NaviProp::CaptainParms& p = parms();
@@ -313,7 +311,7 @@ void Navi::steerFormation(bool noInput) {
         Vector3f to{point.x - position.x, 0.0f, point.z - position.z};
         const float far = horizontalLength(to);
         if (far > kPointFar) {
-            formationMarkTime = markTimeNow();
+            formationMarkTime = walkTargetClock();
             formationMarkX = point.x;
             formationMarkZ = point.z;
             to = to * (1.0f / far);

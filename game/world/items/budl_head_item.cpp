@@ -18,8 +18,11 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -198,20 +201,58 @@ void BudlHeadItem::update() {
     }
 }
 
-void BudlHeadItem::refresh(Graphics& gfx) {
-    ItemCreature::refresh(gfx);
-    // Without a sprout model the top joint is the sprout's own frame.
+Matrix4f BudlHeadItem::modelMatrix() const {
     Matrix4f model;
-    model.makeSRT(scale, rotation, position);
+    model.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, rotation, position);
+    const float speed = velocity.length();
+    if ((flags & kOnGround) != 0 || !(speed > 0.0f)) return model;
+    const Vector3f v = velocity * (1.0f / speed);
+    Vector3f x = cross(Vector3f{0.0f, 0.0f, 1.0f}, v);
+    const float across = x.length();
+    if (!(across > 0.0f)) return model;  // flying along the world's z axis: no frame across it
+    x = x * (1.0f / across);
+    Vector3f z = cross(v, x);
+    z.normalise();
+    const Vector3f axes[3] = {x, v * -1.0f, z};
+    for (int c = 0; c < 3; ++c) {
+        model.m[0][c] = axes[c].x;
+        model.m[1][c] = axes[c].y;
+        model.m[2][c] = axes[c].z;
+    }
+    return model;
+}
+
+void BudlHeadItem::refresh(Graphics& gfx) {
+    constexpr int kTopJoint = 3;  // the sprout model's joint that carries the leaf, bud or flower
+    scale = Vector3f{1.0f, 1.0f, 1.0f};
+    Shape* model = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    // The shared sprout model takes the colour of the Budlet this sprout holds.
+    if (model != nullptr && model->materials.count > 0 && colour >= 0 && colour <= 2)
+        model->materials[0].colour = Budl::kTints[colour];
+    const Matrix4f pose = modelMatrix();
+    bool shown = false;
+    const bool posed = drawKindModel(gfx, getBoundingSphereRadius(), nullptr, &shown, &pose);
+    worldMatrix = pose;
+    // Without the sprout model its top joint is the sprout's own frame.
+    Matrix4f top = pose;
+    if (model != nullptr && !model->calcJointMatrix(pose, kTopJoint, top)) top = pose;
     if (ambrel::det::isNotSecondPass()) {
         Vector3f at = lightOffset(flowerStage);
-        at.transformPoint(model);
+        at.transformPoint(top);
         lightPosition = at;
         forgetFreed(light, *this);
         if (light != nullptr)
-            light->size =
-                Vector3f{model.m[0][0], model.m[1][0], model.m[2][0]}.length() * kGlowSizeFactor * lightBaseSize;
+            light->size = Vector3f{top.m[0][0], top.m[1][0], top.m[2][0]}.length() * kGlowSizeFactor * lightBaseSize;
     }
+    // The leaf, bud or flower on the top joint.
+    Shape* head = flowerStage >= 0 && flowerStage < 3 ? BudlMgr::headShapes[flowerStage] : nullptr;
+    if (head == nullptr || !posed || !shown || model->animMatrices == nullptr || model->joints.count <= kTopJoint)
+        return;
+    headMatrix = model->getAnimMatrix(kTopJoint);
+    gfx.useMatrix(headMatrix, 0);
+    head->updateAnim(gfx, headMatrix, this);
+    gfx.useIdentityMatrix();
+    head->draw(gfx, *gfx.currentCamera);
 }
 
 void BudlHeadItem::startRipple() { ripple.emit(position); }
@@ -526,7 +567,22 @@ void SeedItem::update() {
     }
 }
 
-void SeedItem::refresh(Graphics& /*gfx*/) {}
+void SeedItem::refresh(Graphics& gfx) {
+    Shape* leaf = BudlMgr::headShapes[0];  // the Budlet's leaf model
+    if (seedState == kDead || leaf == nullptr || gfx.currentCamera == nullptr) return;
+    Camera& camera = *gfx.currentCamera;
+    worldMatrix.makeSRT(scale, rotation, position);
+    gfx.calcModelView(worldMatrix, viewMatrix);
+    gfx.useMatrix(viewMatrix, 0);
+    // The leaf is lit from its own place while it is drawn.
+    camera.objectPoint = position;
+    camera.objectPointOn = true;
+    gfx.setLighting(true);
+    leaf->updateAnim(gfx, viewMatrix, this);
+    gfx.useIdentityMatrix();
+    leaf->draw(gfx, camera);
+    camera.objectPointOn = false;
+}
 
 void SeedItem::doKill() {
     kSeedLog.print("seed is killed ?\n");

@@ -83,6 +83,9 @@ public:
     // Where the glow sits for the flower stage, along the sprout's top joint from `joint`
     // (its position, the joint's x axis); the glow's size follows the joint's scale.
     static Vector3f lightOffset(int flowerStage);
+    // The sprout model's frame: upright at its place, or, while it flies, its y axis against the
+    // flight and its x axis across it.
+    Matrix4f modelMatrix() const;
 
     // The Budlet the sprout holds.
     BuriedBudl buried() const { return BuriedBudl{colour, flowerStage, player}; }
@@ -98,6 +101,7 @@ public:
 
     Vector3f lightPosition;
     float lightBaseSize = 1.0f;
+    Matrix4f headMatrix{};  // the leaf, bud or flower's; the renderer keeps a pointer to it
     float timer = 0.0f;
     std::int32_t oneShot = 0;
     // Counted in the field's sprouts from its start until it leaves the pool.

@@ -185,7 +185,8 @@ void ItemCreature::refresh(Graphics& gfx) {
     drawKindModel(gfx, getBoundingSphereRadius());
 }
 
-bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials, bool* shown) {
+bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials, bool* shown,
+                                 const Matrix4f* pose) {
     // Visible unless more than `margin` behind a plane of the view; a deterministic tick's
     // simulation pass counts it visible, its presentation pass tests again and only draws.
     const bool presentation = !ambrel::det::isNotSecondPass();
@@ -202,7 +203,11 @@ bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* ma
     if (shown != nullptr) *shown = visible;
     if (shapeObject == nullptr || gfx.currentCamera == nullptr) return false;
     refreshed = 0;
-    worldMatrix.makeSRT(scale, rotation, position);
+    if (pose != nullptr) {
+        worldMatrix = *pose;
+    } else {
+        worldMatrix.makeSRT(scale, rotation, position);
+    }
     gfx.calcModelView(worldMatrix, viewMatrix);
     // The kind's one context takes this item's motion and frame before the joints are posed.
     if (animator.current != nullptr) animator.updateContext();

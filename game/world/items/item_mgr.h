@@ -65,8 +65,10 @@ public:
     void refresh(Graphics& gfx) override;
     // The culling and drawing of refresh, visible up to `margin` behind the view's planes; false
     // when the kind has no model (or there is no camera) and nothing was posed. The model draws
-    // with the item's own animated materials when given; `shown` gets this pass's visibility.
-    bool drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials = nullptr, bool* shown = nullptr);
+    // with the item's own animated materials when given; `shown` gets this pass's visibility. The
+    // model stands at `pose` when given, else at the item's scale, rotation and position.
+    bool drawKindModel(Graphics& gfx, float margin, DynMaterialSet* materials = nullptr, bool* shown = nullptr,
+                       const Matrix4f* pose = nullptr);
     void doKill() override;
     // A recycled record starts again from the fields of a fresh item.
     void clearItemFields();

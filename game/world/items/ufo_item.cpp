@@ -689,3 +689,10 @@ Vector3f UfoItem::getGuidePoint(ItemCreature& ship) {
 }
 
 void UfoItem::setBoarding(ItemCreature& ship, bool on) { ship.boarding = on ? 1 : 0; }
+
+void UfoItem::endBoarding(ItemCreature& ship) {
+    setBoarding(ship, false);
+    auto* ufo = dynamic_cast<UfoItem*>(&ship);
+    if (ufo != nullptr && GameCoreSection::effectTable != nullptr)
+        GameCoreSection::effectTable->kill(ufo->gameEffectSlot);
+}

@@ -116,6 +116,9 @@ public:
     static Vector3f getGuidePoint(ItemCreature& ship);
     // A captain boards the ship (its scene plays) or has left it.
     static void setBoarding(ItemCreature& ship, bool on);
+    // The captain has left the boarding scene: the flag is cleared and the ship's entry of the game
+    // effect table (its suction beam once the lid is open) is stopped.
+    static void endBoarding(ItemCreature& ship);
     // Whether a captain may board: the body stands still in its landed (1) or access (16) motion.
     static bool readyForBoarding(ItemCreature& ship);
     // A captain stands near the ship's goal (the goal lights spin) or has left it.
