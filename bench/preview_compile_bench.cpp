@@ -15,8 +15,8 @@
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tests/maplib/level_fixture.h"
-#include "tools/devodizo/preview_compile.h"
-#include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/preview/preview_compile.h"
+#include "tools/devodizo/preview/preview_thread.h"
 
 namespace {
 

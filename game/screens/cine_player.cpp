@@ -40,7 +40,7 @@ void readScenes(TextTokenizer& text, CinePlayer& cine) {
     while (!blockEnds(text)) {
         text.readToken();
         if (text.isToken("scene")) {
-            auto scene = std::make_unique<SceneData>();
+            auto scene = ambrel::makeHeapUnique<SceneData>();
             scene->name = text.readToken();
             cine.scenes.push_back(std::move(scene));
         }
@@ -57,7 +57,7 @@ void readActors(TextTokenizer& text, CinePlayer& cine) {
             cine.shapes.back().name = text.readToken();
         } else if (text.isToken("bundle") || text.isToken("anims")) {
             const bool bundle = text.isToken("bundle");
-            const std::string value = text.readToken();
+            const char* value = text.readToken();
             // A path before any shape has nothing to belong to.
             if (!cine.shapes.empty()) (bundle ? cine.shapes.back().bundle : cine.shapes.back().anims) = value;
         }
@@ -99,8 +99,8 @@ void readCuts(TextTokenizer& text, CinePlayer& cine) {
             const int value = readInt(text);
             if (cut != nullptr) cut->flags = static_cast<std::uint32_t>(value);
         } else if (text.isToken("actor")) {
-            const std::string name = text.readToken();
-            if (cut == nullptr) continue;  // an actor needs a cut
+            const char* name = text.readToken();  // read before the next token
+            if (cut == nullptr) continue;         // an actor needs a cut
             ActorInstance added;
             added.name = name;
             added.owner = &cine;
@@ -189,7 +189,7 @@ constexpr const char* kLightTracks[SceneLight::kChannelCount] = {
 // A camera or light table: "index i" selects a record; an index outside the records selects none,
 // and the tracks after it are read and dropped.
 template <typename Record, int N>
-void readTable(TextTokenizer& text, std::vector<Record>& records, const char* const (&names)[N]) {
+void readTable(TextTokenizer& text, ambrel::HeapVector<Record>& records, const char* const (&names)[N]) {
     text.readToken();  // "{"
     int selected = -1;
     while (!blockEnds(text)) {

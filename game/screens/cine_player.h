@@ -6,14 +6,13 @@
 // lights and draws its actors.
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "src/sysBrisel/camera/scene_camera.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
+#include "src/sysBrisel/system/heap_allocator.h"
 
 class AnimMgr;
 class Creature;
@@ -34,9 +33,9 @@ struct CutEvent {
 };
 
 struct CineShapeObject {
-    std::string name;
-    std::string anims;   // empty when absent
-    std::string bundle;  // empty when absent
+    ambrel::HeapString name;
+    ambrel::HeapString anims;   // empty when absent
+    ambrel::HeapString bundle;  // empty when absent
     Shape* shape = nullptr;
     AnimContext context;
     AnimMgr* animMgr = nullptr;  // only with an animation list
@@ -74,7 +73,7 @@ public:
     // Effect slots [first, last] emit along `direction`.
     void emitAlong(int first, int last, const Vector3f& direction);
 
-    std::string name;
+    ambrel::HeapString name;
     std::int32_t shape = -1;  // the shape object of the same name, -1 none
     std::int32_t shapeInUse = -1;
     std::uint32_t flags = 2;
@@ -102,8 +101,8 @@ struct SceneCut {
     std::int32_t end = 0;
     std::int32_t sceneNumber = 0;
     std::int32_t scene = -1;  // index into the scene list, -1 when the list is shorter
-    std::vector<ActorInstance> actors;
-    std::vector<CutEvent> events;
+    ambrel::HeapVector<ActorInstance> actors;
+    ambrel::HeapVector<CutEvent> events;
 
     std::int32_t length() const { return end > start ? end - start : start - end; }
 };
@@ -156,10 +155,12 @@ public:
     std::int32_t type = 0;
     Matrix4f placement;
     Creature* creature = nullptr;
-    std::vector<std::unique_ptr<SceneData>> scenes;  // in file order
+    // What the cinematic file describes lives on the heap the player is made on (the current
+    // heap while it loads), so that starting a movie takes no general memory.
+    ambrel::HeapVector<ambrel::HeapUnique<SceneData>> scenes;  // in file order
     std::int32_t currentScene = -1;
-    std::vector<CineShapeObject> shapes;
-    std::vector<SceneCut> cuts;
+    ambrel::HeapVector<CineShapeObject> shapes;
+    ambrel::HeapVector<SceneCut> cuts;
     std::int32_t currentCut = -1;
     std::int32_t previousCut = -1;
     std::int32_t cutMode = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "game/port/two_pass_tick.h"
 #include "game/screens/cine_player.h"
@@ -81,9 +82,8 @@ Shape* loadLeafModel() {
     return gsys->loadShape(kLeafModel, true);
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 // The first material's colour (and its TEV colour when it has one), in the shape and in the
@@ -250,10 +250,11 @@ void CinePlayer::draw(Graphics& gfx) {
     const float aspect = gfx.screenHeight > 0 ? float(gfx.screenWidth) / float(gfx.screenHeight) : kFourByThree;
     for (ActorInstance& actor : c->actors) {
         const CineShapeObject* object = actor.shapeInUse >= 0 ? &shapes[std::size_t(actor.shapeInUse)] : nullptr;
-        static const std::string kNoShape = "cinematic/null";
-        const std::string& name = object != nullptr && object->shape != nullptr ? object->name : kNoShape;
-        if (movieDebug() && seen.size() < kDebugNames && seen.insert(name.substr(0, kDebugNameLength)).second) {
-            std::fprintf(stderr, "[MOVIEOBJ] %s flags=0x%x\n", name.c_str(), actor.flags);
+        const std::string_view name =
+            object != nullptr && object->shape != nullptr ? std::string_view(object->name) : "cinematic/null";
+        if (movieDebug() && seen.size() < kDebugNames &&
+            seen.insert(std::string(name.substr(0, kDebugNameLength))).second) {
+            std::fprintf(stderr, "[MOVIEOBJ] %.*s flags=0x%x\n", int(name.size()), name.data(), actor.flags);
         }
         const float* frame = (actor.flags & ActorInstance::kOwnClock) != 0 ? nullptr : &currentFrame;
         Matrix4f actorView = view;

@@ -90,9 +90,10 @@ public:
     static constexpr std::uint32_t kGenerators = 512;
     static constexpr std::uint32_t kParticles = 1792;
     static constexpr std::uint32_t kChildren = 1024;
-    // The draw-only effects' pools: a glow above each free Budlet and the trails of thrown ones.
-    static constexpr std::uint32_t kDrawOnlyGenerators = 128;
-    static constexpr std::uint32_t kDrawOnlyParticles = 1024;
+    // The draw-only effects' pools: a glow above each free Budlet, each sprout and each numbered
+    // pellet, and the trails of thrown Budlets and flying sprouts.
+    static constexpr std::uint32_t kDrawOnlyGenerators = 256;
+    static constexpr std::uint32_t kDrawOnlyParticles = 1536;
     static constexpr std::uint32_t kDrawOnlyChildren = 256;
     static constexpr float kFrameFactor = 30.0f;  // frames per second of the effect timing
     static constexpr int kShapeInstances = 16;

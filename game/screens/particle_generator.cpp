@@ -67,6 +67,11 @@ struct RecordReader {
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// The forces besides plain acceleration, which most effects leave off: a particle's step tests
+// them one by one only when the generator has any.
+constexpr std::uint32_t kFieldForces = pcr::kDrift | pcr::kVortex | pcr::kDampedAttractor | pcr::kAttractor |
+                                       pcr::kTurbulence | pcr::kJitter | pcr::kColumn;
+
 }  // namespace
 
 float randomFraction(const particleGenerator& generator) { return r(generator); }
@@ -399,51 +404,54 @@ void particleGenerator::stepParticles(float m) {
         Vector3f& v = p.velocity;
         if (p.ageFrames >= forceDelay) {
             if (flags & pcr::kAcceleration) a = (a + acceleration);
-            if (flags & pcr::kVortex) {
-                const Vector3f& A = vortexAxis;
-                const Vector3f q = (pos - (A * dot(pos, A)));
-                const float q2 = lengthSq(q);
-                const float soft = q2 + vortexSoftness;
-                const float f =
-                    vortexSoftness == 0.0f || soft == 0.0f ? 1.0f : (vortexRadius * vortexSoftness - q2) / soft + 1.0f;
-                const float theta = f * vortexAngle;
-                const float cs = cosine(theta), sn = sine(theta), e = 1.0f - cs;
-                const Vector3f rotated{(cs + e * A.x * A.x) * pos.x + (e * A.x * A.y + sn * A.z) * pos.y +
-                                           (e * A.x * A.z - sn * A.y) * pos.z,
-                                       (e * A.x * A.y - sn * A.z) * pos.x + (cs + e * A.y * A.y) * pos.y +
-                                           (e * A.y * A.z + sn * A.x) * pos.z,
-                                       (e * A.x * A.z + sn * A.y) * pos.x + (e * A.y * A.z - sn * A.x) * pos.y +
-                                           (cs + e * A.z * A.z) * pos.z};
-                pos = (rotated + (q * (vortexPull * f)));
+            if ((flags & kFieldForces) != 0) {
+                if (flags & pcr::kVortex) {
+                    const Vector3f& A = vortexAxis;
+                    const Vector3f q = (pos - (A * dot(pos, A)));
+                    const float q2 = lengthSq(q);
+                    const float soft = q2 + vortexSoftness;
+                    const float f = vortexSoftness == 0.0f || soft == 0.0f
+                                        ? 1.0f
+                                        : (vortexRadius * vortexSoftness - q2) / soft + 1.0f;
+                    const float theta = f * vortexAngle;
+                    const float cs = cosine(theta), sn = sine(theta), e = 1.0f - cs;
+                    const Vector3f rotated{(cs + e * A.x * A.x) * pos.x + (e * A.x * A.y + sn * A.z) * pos.y +
+                                               (e * A.x * A.z - sn * A.y) * pos.z,
+                                           (e * A.x * A.y - sn * A.z) * pos.x + (cs + e * A.y * A.y) * pos.y +
+                                               (e * A.y * A.z + sn * A.x) * pos.z,
+                                           (e * A.x * A.z + sn * A.y) * pos.x + (e * A.y * A.z - sn * A.x) * pos.y +
+                                               (cs + e * A.z * A.z) * pos.z};
+                    pos = (rotated + (q * (vortexPull * f)));
+                }
+                if (flags & pcr::kDampedAttractor) a = (a + (((attractor - pos) * attractorStrength) - v));
+                if (flags & pcr::kAttractor) a = (a + ((attractor2 - pos) * attractor2Strength));
+                if ((flags & pcr::kTurbulence) && turbulence != nullptr) {
+                    const int k = turbulenceShift, o = turbulenceOffset;
+                    const int modulus = kTurbulenceSide << k, base = (kTurbulenceSide / 2) << k;
+                    const auto hi = [&](float w) { return turbulenceCell(w, base, o, modulus, k); };
+                    const auto lo = [&](float w) { return turbulenceCell(w, base, -o, modulus, k); };
+                    const auto at = [&](int row, int col) { return turbulence[row * kTurbulenceSide + col]; };
+                    constexpr int kX = 10, kY = 5, kZ = 0;
+                    a.x += float(field(at(hi(pos.y), hi(pos.x)), kX) - field(at(lo(pos.y), lo(pos.x)), kX)) *
+                           turbulenceStrength.x;
+                    a.y += float(field(at(hi(pos.z), hi(pos.y)), kY) - field(at(lo(pos.z), lo(pos.y)), kY)) *
+                           turbulenceStrength.y;
+                    a.z += float(field(at(hi(pos.x), hi(pos.z)), kZ) - field(at(lo(pos.x), lo(pos.z)), kZ)) *
+                           turbulenceStrength.z;
+                }
+                if (flags & pcr::kJitter) {
+                    const float jx = signedR(*this) * jitter;
+                    const float jy = signedR(*this) * jitter;
+                    const float jz = signedR(*this) * jitter;
+                    a = (a + Vector3f{jx, jy, jz});
+                }
+                if (flags & pcr::kColumn) {
+                    v = Vector3f{};
+                    const Vector3f& K = columnAxis;
+                    a = (a + ((((K * dot(pos, K)) - pos) * columnPull) + (K * columnLift)));
+                }
+                if (flags & pcr::kDrift) pos = (pos + (drift * m));
             }
-            if (flags & pcr::kDampedAttractor) a = (a + (((attractor - pos) * attractorStrength) - v));
-            if (flags & pcr::kAttractor) a = (a + ((attractor2 - pos) * attractor2Strength));
-            if ((flags & pcr::kTurbulence) && turbulence != nullptr) {
-                const int k = turbulenceShift, o = turbulenceOffset;
-                const int modulus = kTurbulenceSide << k, base = (kTurbulenceSide / 2) << k;
-                const auto hi = [&](float w) { return turbulenceCell(w, base, o, modulus, k); };
-                const auto lo = [&](float w) { return turbulenceCell(w, base, -o, modulus, k); };
-                const auto at = [&](int row, int col) { return turbulence[row * kTurbulenceSide + col]; };
-                constexpr int kX = 10, kY = 5, kZ = 0;
-                a.x += float(field(at(hi(pos.y), hi(pos.x)), kX) - field(at(lo(pos.y), lo(pos.x)), kX)) *
-                       turbulenceStrength.x;
-                a.y += float(field(at(hi(pos.z), hi(pos.y)), kY) - field(at(lo(pos.z), lo(pos.y)), kY)) *
-                       turbulenceStrength.y;
-                a.z += float(field(at(hi(pos.x), hi(pos.z)), kZ) - field(at(lo(pos.x), lo(pos.z)), kZ)) *
-                       turbulenceStrength.z;
-            }
-            if (flags & pcr::kJitter) {
-                const float jx = signedR(*this) * jitter;
-                const float jy = signedR(*this) * jitter;
-                const float jz = signedR(*this) * jitter;
-                a = (a + Vector3f{jx, jy, jz});
-            }
-            if (flags & pcr::kColumn) {
-                v = Vector3f{};
-                const Vector3f& K = columnAxis;
-                a = (a + ((((K * dot(pos, K)) - pos) * columnPull) + (K * columnLift)));
-            }
-            if (flags & pcr::kDrift) pos = (pos + (drift * m));
         }
         p.acceleration = a;
         v = ((a * m) + (v * dragPower));

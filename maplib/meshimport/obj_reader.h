@@ -42,9 +42,6 @@ std::string fileArgument(const std::string& line);
 // Shared with the COLLADA reader: a material's flat colour as an 8 x 8 image, channels clamped
 // to 0..1 and truncated to bytes.
 RgbaImage flatColourImage(float red, float green, float blue, float alpha);
-// Resolves a texture or library name against the model's folder; false for a name that could
-// leave it (absolute, a drive, a share, "..").
-bool resolveBesideModel(const std::string& folder, const std::string& name, std::string& path);
 // The folder part of a UTF-8 path ("" for a bare name).
 std::string parentFolder(const std::string& path);
 // Finishes an import's summary: counts and the bounds over every position.

@@ -23,7 +23,14 @@ constexpr std::size_t kLargestTransfer = std::numeric_limits<DWORD>::max() / 2;
 
 bool InputFile::open(const std::string& path) {
     close();
-    const std::wstring wide = win32::toWide(path);
+    // The wide name is built in room kept from the first open on the thread: a data file opened
+    // in the middle of a day (a cinematic's scene, say) takes no memory.
+    thread_local std::wstring wide = [] {
+        std::wstring made;
+        made.reserve(MAX_PATH);
+        return made;
+    }();
+    win32::toWideInto(path, wide);
     if (wide.empty()) return false;
     HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

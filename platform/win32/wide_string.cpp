@@ -8,13 +8,19 @@
 namespace ambrel::platform::win32 {
 
 std::wstring toWide(std::string_view utf8) {
-    if (utf8.empty() || utf8.size() > static_cast<std::size_t>(INT_MAX)) return {};
+    std::wstring wide;
+    toWideInto(utf8, wide);
+    return wide;
+}
+
+void toWideInto(std::string_view utf8, std::wstring& wide) {
+    wide.clear();
+    if (utf8.empty() || utf8.size() > static_cast<std::size_t>(INT_MAX)) return;
     const int length = static_cast<int>(utf8.size());
     const int count = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
-    if (count <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    if (count <= 0) return;
+    wide.resize(static_cast<std::size_t>(count));
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), count);
-    return wide;
 }
 
 std::string toUtf8(std::wstring_view wide) {

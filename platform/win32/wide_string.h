@@ -7,6 +7,9 @@ namespace ambrel::platform::win32 {
 
 // Invalid UTF-8 yields an empty string, which no wide call accepts as a name.
 std::wstring toWide(std::string_view utf8);
+// The same into `wide`, whose room is kept: a caller that converts often allocates only when a
+// longer text comes. Invalid UTF-8 leaves it empty.
+void toWideInto(std::string_view utf8, std::wstring& wide);
 // Unpaired surrogates become U+FFFD.
 std::string toUtf8(std::wstring_view wide);
 

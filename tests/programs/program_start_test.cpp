@@ -2662,13 +2662,16 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
 }
 
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
-// program, its first stage first, until it is whole and the way across it opens.
+// program, its first stage first, until it is whole and the way across it opens. On the bridge
+// stage the party is three of one colour and nobody else: the whole party is sent free, as one
+// group, where the work is found.
 TEST_F(ProgramStartTest, TheBridgeScriptBuildsTheBridgeStageByStage) {
     SKIP_WITHOUT_WINDOW();
     platform::ProcessResult result;
     ASSERT_NO_FATAL_FAILURE(runScriptOnStage("bridge", kBridgeStageScene, result));
     EXPECT_TRUE(printsInOrder(result.output,
-                              {"[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
+                              {"[PC Port] dismissed 3 Budlets: 0 left in the party\n",
+                               "[PC Port] bridge: stage 1 of 2 built\n", "[PC Port] bridge: stage 2 of 2 built\n",
                                "[PC Port] bridge: the way across is open\n", "[PC Port] Game exited normally.\n"}))
         << result.output;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -13,10 +14,12 @@
 #include "game/audio/movie_sound.h"
 #include "game/screens/cine_player.h"
 #include "game/screens/movie_hooks.h"
+#include "src/sysBrisel/system/global_allocator.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/screens/screen_fixtures.h"
 #include "tests/support/cinematic_writer.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/scoped_heap.h"
 
@@ -237,6 +240,62 @@ TEST_F(MoviePlayerTest, TheFirstCameraOfAPlayingSceneBecomesCurrent) {
     EXPECT_FLOAT_EQ(player.lastCamera.position.x, 5.0f);
     EXPECT_FLOAT_EQ(player.lastCamera.lookAt.x, 7.0f);
     EXPECT_FLOAT_EQ(player.lastCamera.fov, 45.0f);
+}
+
+// A cinematic can start in the middle of a day: what its start reads (the cinematic, its scenes
+// with their key values and tables, its models) goes on the game heap, so a movie starting and
+// playing its first frame takes no general memory.
+TEST_F(MoviePlayerTest, AMovieStartsAndPlaysWithoutGeneralMemory) {
+    SceneFile scene;
+    scene.frames = 60;
+    scene.cameraValues = {5.0f, 7.0f, 45.0f};
+    std::array<SceneTrack, 10> camera{};
+    camera[0] = SceneTrack{1, 0, 0};
+    camera[7] = SceneTrack{1, 2, 0};
+    scene.cameras = {camera, camera};
+    scene.lightValues = {200.0f, 1.0f};
+    std::array<SceneTrack, 7> light{};
+    light[3] = SceneTrack{1, 0, 0};
+    light[6] = SceneTrack{1, 1, 0};
+    scene.lights = {light};
+    const std::string sceneText = scene.text();
+    // Names longer than a string's inline room.
+    writeDataFile("cinemas/demo80scene.sce", {sceneText.begin(), sceneText.end()});
+    writeDataFile("cinemas/demo80backdrop.mod", sampleModel().build());
+    Cinematic c;
+    c.scenes = {"cinemas/demo80scene.sce", "cinemas/demo80scene.sce"};
+    c.shapes = {CinematicShape{"cinemas/demo80backdrop.mod", "", ""}};
+    CinematicCut cut{1, 0, 30};
+    cut.actors = {CinematicActor{"cinemas/demo80backdrop.mod"}, CinematicActor{"cinemas/demo80nothing.mod"}};
+    cut.events = {CinematicEvent{0, 5, 3, 10}, CinematicEvent{1, 2, 1, 20}};
+    c.cuts = {cut, CinematicCut{0, 0, 30}};
+    const std::string text = c.text();
+    writeDataFile("cinemas/demo80.cin", {text.begin(), text.end()});
+    std::uint64_t made = 0;
+    {
+        StdoutCapture quiet;
+        StderrCapture quieter;
+        // A day has made long before its first movie what the process makes once: the loader's
+        // queues and thread, the sound system, the disc's open-file records and read window. One
+        // movie played and ended here makes them; the next start is the one counted.
+        player.startMovie(18, nullptr, nullptr, nullptr, kAllActors, true);
+        player.update();
+        player.endAllMovies();
+        player.reset();
+        gMessages.clear();
+        gMessages.reserve(64);
+        const std::uint64_t before = mem::allocatorStats().totalAllocations;
+        player.startMovie(18, nullptr, nullptr, nullptr, kAllActors, true);  // stage 0: movie 80
+        player.update();
+        made = mem::allocatorStats().totalAllocations - before;
+    }
+    ASSERT_EQ(player.playing, 1);
+    const zen::CinePlayer& cine = *static_cast<MovieInfo*>(player.playList.child)->cine;
+    ASSERT_EQ(cine.scenes.size(), 2u);
+    EXPECT_EQ(cine.scenes[1]->cameras.size(), 2u);
+    ASSERT_NE(cine.shapes[0].shape, nullptr);
+    EXPECT_EQ(cine.cuts[0].actors.size(), 2u);
+    EXPECT_EQ(made, 0u);
 }
 
 }  // namespace

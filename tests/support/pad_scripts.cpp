@@ -459,7 +459,7 @@ const std::vector<PadScript>& table() {
         s.push_back({"sluice",
                      "day",
                      {"--coop-direct"},
-                     joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{900}}})});
+                     joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{1500}}})});
         // Play together, Versus: through the file select and the course choice into a two-captain
         // day, whose message windows A answers while the parties stand.
         const std::vector<PadScriptRow> toVersusDay = joined(

@@ -136,10 +136,6 @@ TEST_F(DvdTest, CloseTwiceAndReopeningARecord) {
 // A cut scene opens its files during a frame of the day: once records have been open and closed,
 // opening again (other records, other files, one missing) allocates nothing and reads each file.
 TEST_F(DvdTest, OpensAfterClosesAllocateNothing) {
-#ifdef _WIN32
-    // The Windows host opens files by their UTF-16 names, converted at each open.
-    GTEST_SKIP() << "the Windows host converts each name it opens";
-#endif
     writeFile("assets/scenes/a.bin", "aaaa");
     writeFile("assets/scenes/b.bin", "bb");
     writeFile("assets/scenes/with_a_name_longer_than_a_short_string.bin", "c");

@@ -147,6 +147,38 @@ TEST_F(ModReaderTest, SampleModelFillsEveryTable) {
     EXPECT_EQ(s.gridCells, nullptr);
 }
 
+// A branching tree: children hang under their parents in file order, and the drawing table
+// takes every joint after its children, siblings in file order.
+TEST_F(ModReaderTest, JointTreesLinkInFileOrderAndDrawChildrenFirst) {
+    SampleModel model = sampleModel();
+    const int parents[] = {-1, 0, 1, 0, 3, 1};
+    model.joints.clear();
+    model.jointNames.clear();
+    for (const int parent : parents) {
+        ModJoint joint;
+        joint.parent = parent;
+        joint.polys = {{0, 1}};
+        model.joints.push_back(joint);
+        model.jointNames.push_back("j" + std::to_string(model.joints.size() - 1));
+    }
+    Shape& s = *readModel(model.build());
+    ASSERT_EQ(s.joints.count, 6);
+    const auto joint = [&](int i) -> CoreNode* { return i < 0 ? nullptr : &s.joints[i]; };
+    struct Links {
+        int parent, child, next;
+    };
+    const Links links[] = {{-1, 1, -1}, {0, 2, 3}, {1, -1, 5}, {0, 4, -1}, {3, -1, -1}, {1, -1, -1}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.joints[i].parent, joint(links[i].parent));
+        EXPECT_EQ(s.joints[i].child, joint(links[i].child));
+        EXPECT_EQ(s.joints[i].next, joint(links[i].next));
+    }
+    const int drawn[] = {2, 5, 1, 4, 3, 0};
+    ASSERT_EQ(s.matPolys.count, 6);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(s.matPolys[k], s.joints[drawn[k]].polys.child) << "entry " << k;
+}
+
 TEST_F(ModReaderTest, EdgePlanesFaceIntoTheTriangle) {
     Shape& s = *readModel(sampleModel().build());
     for (const CollTriangle& tri : s.collTris) {

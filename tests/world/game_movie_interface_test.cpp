@@ -136,8 +136,7 @@ TEST_F(MovieInterface, CutSceneRequests) {
     EXPECT_EQ(cine.skipMode, MoviePlayer::kSkipAtOnce);
     player.update();
     EXPECT_EQ(player.playing, 0);
-    std::vector<zen::SceneCut>().swap(
-        cine.cuts);  // the fixture's heap is dropped without running the cinematic's destructor
+    decltype(cine.cuts)().swap(cine.cuts);  // the fixture's heap is dropped without running the cinematic's destructor
 }
 
 TEST_F(MovieInterface, TutorialNumberOfTheContext) {

@@ -49,13 +49,15 @@ protected:
         TempDirTest::TearDown();
     }
     int running() const { return effects_->ptclMgr.activeGenerators() + effects_->drawOnlyMgr.activeGenerators(); }
-    // Every effect killed, the freed generators back on the free list and all of them taken again
-    // by other effects.
+    // Every effect killed, the freed generators of both managers back on their free lists and all
+    // of them taken again by other effects.
     std::vector<zen::particleGenerator*> killAllAndReuse() {
         effects_->killAll();
         effects_->ptclMgr.step(0.0f);
+        effects_->drawOnlyMgr.step(0.0f);
         std::vector<zen::particleGenerator*> others;
         while (zen::particleGenerator* g = effects_->create(0, {})) others.push_back(g);
+        while (zen::particleGenerator* g = effects_->createDrawOnly(0, {})) others.push_back(g);
         return others;
     }
 

@@ -57,7 +57,7 @@ protected:
 
     void TearDown() override {
         // The fixture's heap is dropped without running the cinematic's destructor.
-        if (oneCutMovie != nullptr) std::vector<zen::SceneCut>().swap(oneCutMovie->cuts);
+        if (oneCutMovie != nullptr) decltype(oneCutMovie->cuts)().swap(oneCutMovie->cuts);
         det::setRunModes(false, false);
         det::endSecondPass();
         setMainGameHooks(MainGameHooks{});

@@ -193,7 +193,7 @@ TEST_F(ModeStates, IntroSkipsTheCinematicOnAOrStart) {
         player.update();
         EXPECT_EQ(player.playing, 0);
         EXPECT_NE(dynamic_cast<RunningModeState*>(frame(&intro)), nullptr) << button;
-        std::vector<zen::SceneCut>().swap(cine.cuts);
+        decltype(cine.cuts)().swap(cine.cuts);
         oneCutMovie = nullptr;
     }
 }

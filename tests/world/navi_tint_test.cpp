@@ -4,10 +4,13 @@
 #include <cstdint>
 
 #include "game/port/coop_state.h"
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/output_capture.h"
 #include "tests/world/budlet_world_test.h"
 #include "tests/world/item_effects_test.h"
 
@@ -15,6 +18,7 @@ namespace {
 
 namespace t = ambrel::test;
 namespace coop = ambrel::coop;
+namespace det = ambrel::det;
 
 class NaviTintTest : public t::BudletWorldTest {
 protected:
@@ -138,7 +142,33 @@ TEST_F(AntennaLightsTest, TheAntennaLightsFollowTheAntennaInTheCaptainsColour) {
         }
         effects_->killAll();
         effects_->ptclMgr.step(0.0f);
+        effects_->drawOnlyMgr.step(0.0f);
     }
+}
+
+// The antenna lights only draw: in a deterministic day they run on the draw-only effects and
+// leave the simulation stream where it was.
+TEST_F(AntennaLightsTest, TheAntennaLightsDrawNothingFromTheSimulationStream) {
+    NaviMgr navis(1);
+    Navi* navi = navis.birthNavi();
+    navi->position = Vector3f{10.0f, 0.0f, 20.0f};
+    det::setRunModes(true, false);
+    {
+        t::StdoutCapture quiet;
+        det::reseedDay(1, 0);
+    }
+    navi->reset();
+    const std::uint32_t simulation = det::simulationStreamState();
+    const std::uint32_t draws = det::drawStreamState();
+    const int lights = effects_->drawOnlyMgr.activeGenerators();
+    for (int frame = 0; frame < 30; ++frame) effects_->update();
+    const std::uint32_t after = det::simulationStreamState();
+    const std::uint32_t drawsAfter = det::drawStreamState();
+    det::setRunModes(false, false);
+    EXPECT_EQ(lights, 3);
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), 0);
+    EXPECT_EQ(after, simulation);
+    EXPECT_NE(drawsAfter, draws);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
 #include "game/port/coop_state.h"
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
 #include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
@@ -1366,6 +1368,37 @@ TEST_F(PelletGlowTest, ANumberPelletsGlowFollowsItForNinetyFrames) {
     EXPECT_EQ(number->glowTimer, 0);
     EXPECT_EQ(number->glow, nullptr);
     EXPECT_EQ(glow->followed, nullptr);
+    pelletMgr = nullptr;
+}
+
+// The glow only draws: its particles come from the draw-only stream and leave the simulation's.
+TEST_F(PelletGlowTest, ANumberPelletsGlowDrawsNothingFromTheSimulationStream) {
+    PelletMgr pellets;
+    pelletMgr = &pellets;
+    Bytes bytes = pelletConfigFile({config("pb20", 1)});
+    RamStream stream(bytes.data(), int(bytes.size()));
+    pellets.readConfigs(stream);
+    Pellet* number = pellets.newPellet(FourCharId{"pb20"});
+    ASSERT_NE(number, nullptr);
+    ambrel::det::setRunModes(true, false);
+    {
+        StdoutCapture quiet;
+        ambrel::det::reseedDay(1, 0);
+    }
+    Vector3f at{10.0f, 0.0f, 20.0f};
+    number->init(at);
+    const std::uint32_t simulation = ambrel::det::simulationStreamState();
+    const std::uint32_t draws = ambrel::det::drawStreamState();
+    number->startAI(1);
+    const bool glows = number->glow != nullptr;
+    for (int frame = 0; frame < 30; ++frame) effects_->update();
+    const std::uint32_t after = ambrel::det::simulationStreamState();
+    const std::uint32_t drawsAfter = ambrel::det::drawStreamState();
+    ambrel::det::setRunModes(false, false);
+    EXPECT_TRUE(glows);
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), 0);
+    EXPECT_EQ(after, simulation);
+    EXPECT_NE(drawsAfter, draws);
     pelletMgr = nullptr;
 }
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
+#include "game/port/random_streams.h"
+#include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
@@ -410,6 +412,7 @@ TEST_F(SproutGlowTest, AKilledGlowIsForgottenAndStartedAgain) {
     // The movie's take-over restarts every sprout's glow once the generators are free again.
     effects_->killAll();
     effects_->ptclMgr.step(0.0f);
+    effects_->drawOnlyMgr.step(0.0f);
     BudlHeadItem* second = startedSprout(2);
     effects_->killAll();
     ambrel::flow::movieGameHooks().effectsKilled();
@@ -465,6 +468,31 @@ TEST_F(SproutGlowTest, FlightLandingAndGrowthStartTheirEffects) {
     EXPECT_EQ(twinkles, 1);
     EXPECT_EQ(head->aiState, BudlHeadItem::kGrown);
     BudlHeadItem::timings = BudlHeadTimings{};
+}
+
+// The sprout's glow, its flight's trail and its landing's soil only draw: in a deterministic day
+// they start and run on the draw-only effects, so the simulation stream, and so the day's state
+// hash, is where it would be without them.
+TEST_F(SproutGlowTest, TheSproutsEffectsDrawNothingFromTheSimulationStream) {
+    t::StdoutCapture out;
+    ambrel::det::setRunModes(true, false);
+    ambrel::det::reseedDay(1, 0);
+    BudlHeadItem* head = startedSprout(0);
+    ASSERT_NE(head->light, nullptr);
+    const std::uint32_t simulation = ambrel::det::simulationStreamState();
+    const std::uint32_t draws = ambrel::det::drawStreamState();
+    head->transit(BudlHeadItem::kFlying);
+    ASSERT_NE(head->flyingEffect, nullptr);
+    for (int frame = 0; frame < 20; ++frame) effects_->update();
+    head->bounceCallback();
+    EXPECT_EQ(effects_->ptclMgr.activeGenerators(), 0);
+    EXPECT_EQ(effects_->drawOnlyMgr.activeGenerators(), 4) << "the glow, the finishing trail, the two of the soil";
+    for (int frame = 0; frame < 60; ++frame) effects_->update();
+    const std::uint32_t after = ambrel::det::simulationStreamState();
+    const std::uint32_t drawsAfter = ambrel::det::drawStreamState();
+    ambrel::det::setRunModes(false, false);
+    EXPECT_EQ(after, simulation);
+    EXPECT_NE(drawsAfter, draws);
 }
 
 }  // namespace glow

@@ -409,7 +409,7 @@ TEST_F(ThrowTrailTest, ABudlGoingUnderThrowsUpSoilWhereItsSproutStands) {
         budl.flowerStage = 1;
         budl.transit(c.state);
         budl.groundTriangle = c.ground;
-        const int generators = effects_->ptclMgr.activeGenerators();
+        const int generators = effects_->ptclMgr.activeGenerators() + effects_->drawOnlyMgr.activeGenerators();
         const int sprouts = items_->getSize();
         if (c.state == BudlStateId::kBury) {
             budl.currentState->exec(budl);
@@ -417,8 +417,9 @@ TEST_F(ThrowTrailTest, ABudlGoingUnderThrowsUpSoilWhereItsSproutStands) {
             Msg landing;
             budl.currentState->procBounceMsg(budl, landing);
         }
-        // Planted: the sprout's own hop and the soil's two effects.
-        EXPECT_EQ(effects_->ptclMgr.activeGenerators() - generators, c.planted ? 3 : 0);
+        // Planted: the sprout's own glow (a draw-only effect) and the soil's two effects.
+        EXPECT_EQ(effects_->ptclMgr.activeGenerators() + effects_->drawOnlyMgr.activeGenerators() - generators,
+                  c.planted ? 3 : 0);
         ASSERT_EQ(items_->getSize() - sprouts, c.planted ? 1 : 0);
         budl.groundTriangle = nullptr;
         if (!c.planted) {

@@ -11,8 +11,8 @@
 #include "maplib/document/text_table.h"
 #include "tools/common/game_finder.h"
 #include "tools/devodizo/edit_rules.h"
-#include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/position_snap.h"
+#include "tools/devodizo/preview/gl_functions.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am {
@@ -87,7 +87,7 @@ bool App::init(const std::string& startupMap, std::string& error) {
 
 bool App::requestClose() {
     if (screen == 3 && hasUnsavedChanges()) {
-        confirmCloseRequested = true;
+        quitDialogRequested = true;
         return false;
     }
     quitRequested = true;

@@ -26,14 +26,15 @@
 #include "tools/devodizo/content/asset_index.h"
 #include "tools/devodizo/content/ground_grid.h"
 #include "tools/devodizo/edit_context.h"
-#include "tools/devodizo/gpu_model.h"
+#include "tools/devodizo/list_orders.h"
 #include "tools/devodizo/map_problem.h"
 #include "tools/devodizo/my_maps.h"
 #include "tools/devodizo/notifications.h"
 #include "tools/devodizo/place_item.h"
 #include "tools/devodizo/placing.h"
-#include "tools/devodizo/preview.h"
-#include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/preview/gpu_model.h"
+#include "tools/devodizo/preview/preview.h"
+#include "tools/devodizo/preview/preview_thread.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am {
@@ -80,6 +81,8 @@ public:
     // False, with a message, when the file cannot be read or is not a map; the document stays.
     bool openMap(const std::string& path);
     void openMapDialog();
+    // The file the user picks in the system's dialog ("" when none, or when UTF-8 cannot spell it).
+    std::string chooseMapFile(const std::string& title, const std::string& filter);
     // The backup of unsaved work, at most every 120 s; `now` writes at once (another map is about
     // to replace the unsaved one).
     void autosave(bool now = false);
@@ -277,7 +280,7 @@ public:
     // The view's minimap at `position`, w × h pixels: clicks and drags move the camera's target;
     // sets (never clears) overMinimap while the mouse is over it.
     void drawMinimap(ImVec2 position, float w, float h, bool& overMinimap);
-    // The help window, opened by helpRequested (F1).
+    // The help window, opened by helpRequested (F1 and the top bar's "Ayuda").
     void drawHelp();
     // Replaces the document with a copy of the game's own versus arena, named "Mi arena".
     void newFromArena();
@@ -297,7 +300,6 @@ public:
     int newMapMode = 0;
     int newMapSize = 1;
     bool quitRequested = false;
-    bool confirmCloseRequested = false;
     char setupAssetsPath[kSetupFieldBytes] = {};
     char setupGamePath[kSetupFieldBytes] = {};
     ambrel::AssetIndex assetIndex;
@@ -335,8 +337,13 @@ public:
     // The pickable element under the ray; `cycle` steps through overlapping ones, nearest first.
     bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
     void drawSelectionOutlines();
+    // The cut-out tool's box, while it is shown on a map built on a game stage.
+    void drawCutBox();
     void drawViewToasts(ImVec2 imagePos, ImVec2 imageSize);
     std::shared_ptr<GpuModel> gpuModelFor(const std::string& path);
+    // Drops the model cached under a file (the key of "map:" meshes) so its next use reads it again:
+    // the catalogue and the level import write new meshes over old ones.
+    void forgetGpuModel(const std::string& file);
     // Game assets in the data folder, "map:" ones in the map's folder; empty when refused.
     std::string assetFilePath(const std::string& path) const;
     bool assetLocation(const std::string& path, std::string& folder, std::string& name) const;
@@ -483,12 +490,11 @@ public:
 
     // The editor screen (editor_screens.cpp) and the view's gestures and previews (editor_view.cpp,
     // view_tools.cpp): the course's ground grid, the side panel's splitter (0 idle, 2 dragging), the
-    // close question, the history step of each gesture; the view's layers, the compiled collision
-    // (three corners a triangle), the brush and place cursors, and the Move tool's handles.
+    // history step of each gesture; the view's layers, the compiled collision (three corners a
+    // triangle), the brush and place cursors, and the Move tool's handles.
     void updateCourseGrid();
     void drawSidePanelSplitter(const EditorLayout& layout);
     bool overSplitter(const EditorLayout& layout) const;
-    void drawCloseQuestion();
     void commitGesture();
     void drawToolPreviews();
     void drawPlaceGhost();
@@ -527,11 +533,6 @@ public:
     // Floor materials (floor_materials.cpp): a material's picture (0 without one) keyed by model
     // path, "#" and index; per stage model its used materials with their triangle counts, in the
     // picker's order; the picker itself, drawn with the editor's dialogs.
-    struct MaterialUse {
-        int material = 0;
-        int triangles = 0;
-        int flat = 0;
-    };
     unsigned int materialThumb(const std::string& path, int index);
     std::map<std::string, unsigned int> materialThumbs;
     std::map<std::string, std::vector<MaterialUse>> materialUsage;
@@ -553,8 +554,22 @@ public:
     bool showCutBox = false;
     std::array<float, 6> cutBox{-200.0f, -100.0f, -200.0f, 200.0f, 400.0f, 200.0f};
     char cutName[64] = {};
-    // The editor's modal dialogs (map_dialogs.cpp), each opened by its request.
+    // The editor's top bar (top_bar.cpp) over the rectangle, with its file menu, name group, view
+    // menu and test buttons.
+    void drawMenuBar(const ScreenRect& rect);
+    void drawFileMenu();
+    void drawNameGroup(float left, float start);
+    void drawViewMenu();
+    void drawTestButtons();
+    // The editor's modal dialogs (map_dialogs.cpp), each opened by its one-shot request: the floor
+    // picker, help, "Guardar mapa", "Abrir mapa", "Mapa nuevo" and "Salir".
     void drawDialogs();
+    void drawOpenDialog();
+    void drawNewMapDialog();
+    void drawQuitDialog();
+    bool openDialogRequested = false;
+    bool newDialogRequested = false;
+    bool quitDialogRequested = false;  // the window's close button with unsaved changes
     // Saving (map_files.cpp, map_dialogs.cpp): the document and its picture into `path` (the map's
     // own meshes copied along into a new folder); a save in place, or "Guardar mapa" for a map
     // without a file (a test following when asked); a new map's free file under the game's maps.
@@ -590,6 +605,8 @@ public:
     void importLevel();
     void drawMyMaps(float width);
     void listSavedMaps();
+    // The texture of thumb.png beside a map file; 0 while there is none.
+    unsigned int mapThumb(const std::string& mapFile);
     std::vector<MapListEntry> myMapsList;
     double myMapsRefreshed = -10;  // seconds of the program clock
     char myMapsSearch[64] = {};

@@ -6,8 +6,8 @@
 #include "maplib/gameformats/texture_decode.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 

@@ -13,7 +13,7 @@
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/map_files.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 
@@ -129,8 +129,8 @@ void App::openZoneMap(int zone) {
 
 void App::returnToCampaign() {
     if (campaignLink.empty()) return;
-    // Leaving after a failed save would lose the level's changes.
-    if (!doc.path.empty() && doc.modified && !saveMap()) return;
+    // Leaving after a failed save would lose the level's changes: the editor stays, its error shown.
+    if (!doc.path.empty() && hasUnsavedChanges() && !saveMap(doc.path)) return;
     openCampaign(campaignLink);
 }
 

@@ -12,6 +12,12 @@ class App;
 // The card of one game mode: 1 VS, 2 solo, 4 co-op, any other code a campaign; width × height.
 bool modeCard(App& app, int mode, float width, float height);
 // The five ground shapes: 0 rectangle, 1 oval, 2 cross, 3 two islands, 4 ring.
+struct GroundShapeName {
+    const char* id;     // the button's id
+    const char* label;  // Spanish, shown through tr
+};
+inline constexpr GroundShapeName kGroundShapes[5] = {
+    {"r", "Rectángulo"}, {"o", "Óvalo"}, {"c", "Cruz"}, {"i", "Dos islas"}, {"a", "Anillo"}};
 bool shapeButton(App& app, const char* id, int shape, const char* label, float size);
 // A thumbnail (texture 0: the name's initial), a star for a favourite and the name.
 bool catalogCard(App& app, unsigned int texture, const std::string& name, bool selected, float width, bool favourite);

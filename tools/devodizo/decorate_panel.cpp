@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,7 +75,12 @@ void App::drawDecoratePanel() {
         const bool chosen = found != decorModels.end();
         if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, kChosenTile);
         // Without a loaded picture the tile shows the model's name.
-        const bool clicked = ImGui::Button(ambrel::tr(entry.label), ImVec2(60.0f, 60.0f));
+        const unsigned int picture = thumbFor(entry.asset);
+        const bool clicked =
+            picture != 0
+                ? ImGuiCompat::ImageButton("##s", reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)),
+                                           ImVec2(52.0f, 52.0f))
+                : ImGui::Button(ambrel::tr(entry.label), ImVec2(60.0f, 60.0f));
         if (chosen) ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ambrel::tr(entry.label));
         if (clicked) {

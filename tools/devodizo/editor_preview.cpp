@@ -7,7 +7,7 @@
 #include "platform/file_tree.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/element_models.h"
-#include "tools/devodizo/gpu_model.h"
+#include "tools/devodizo/preview/gpu_model.h"
 
 namespace am {
 

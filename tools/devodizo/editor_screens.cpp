@@ -1,5 +1,5 @@
 // The editor screen: its regions laid out each frame, the ground of the map's
-// course, the side panel's splitter, the close question, one history step per gesture and the backup.
+// course, the side panel's splitter, one history step per gesture and the backup.
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "maplib/document/text_table.h"
-#include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/editor_layout.h"
 #include "tools/devodizo/status_bar.h"
@@ -16,11 +15,8 @@ namespace am {
 
 namespace {
 
-constexpr float kNameGap = 24.0f;  // between the map's name and the ready button
 // The pointer grabs the side panel's splitter this near its line.
 constexpr float kSplitterReach = 7.0f;
-constexpr float kCampaignButtonWidth = 104.0f;
-constexpr float kCampaignButtonHeight = 34.0f;
 
 }  // namespace
 
@@ -31,29 +27,7 @@ void App::drawEditor() {
     const EditorLayout layout =
         editorLayout(viewport->WorkPos, viewport->WorkSize, config.showToolbox, config.showSidePanel,
                      catalogOpen && tool == kToolPlace, config.sidePanelWidth);
-    constexpr ImGuiWindowFlags kRegionFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                              ImGuiWindowFlags_NoSavedSettings;
-    // The top bar: the map's name, the ready button and the history.
-    ImGui::SetNextWindowPos(layout.topBar.min);
-    ImGui::SetNextWindowSize(layout.topBar.size);
-    if (ImGui::Begin("##topbar", nullptr, kRegionFlags | ImGuiWindowFlags_NoScrollbar)) {
-        // The way back while a campaign zone's level is open.
-        if (!campaignLink.empty()) {
-            if (ImGui::Button(ambrel::tr("< Campaña"), ImVec2(kCampaignButtonWidth, kCampaignButtonHeight)))
-                returnToCampaign();
-            if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("%s", ambrel::tr("Guarda este nivel y vuelve al mapa de la campaña"));
-            ImGui::SameLine();
-        }
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(doc.doc.name.c_str());
-        ImGui::SameLine(0.0f, kNameGap);
-        drawReadyButton();
-        ImGui::SameLine();
-        drawHistory();
-    }
-    ImGui::End();
+    drawMenuBar(layout.topBar);
     if (layout.toolboxShown) drawToolbar(layout.toolbox.min, layout.toolbox.size);
     drawToolRow(layout.toolRow);
     // A press that grabs the splitter belongs to it, not to the view's tools beside it.
@@ -68,10 +42,8 @@ void App::drawEditor() {
     drawStatusBar(layout.statusBar.min.x, layout.statusBar.min.y, layout.statusBar.size.x, layout.statusBar.size.y);
     if (layout.sidePanelShown) drawSidePanelSplitter(layout);
 
-    drawCloseQuestion();
-    drawTutorial();
-    drawHelp();
     drawDialogs();
+    drawTutorial();
     drawQuickMenu();
     handleShortcuts();
     commitGesture();
@@ -125,20 +97,6 @@ void App::drawSidePanelSplitter(const EditorLayout& layout) {
     for (int i = -1; i <= 1; ++i) {
         const float y = m + 7.0f * static_cast<float>(i);
         list->AddLine(ImVec2(x - 2.0f, y), ImVec2(x + 2.0f, y), IM_COL32(26, 45, 20, 230), 1.0f);
-    }
-}
-
-void App::drawCloseQuestion() {
-    if (!confirmCloseRequested) return;
-    ImGui::OpenPopup("##confirmclose");
-    if (ImGui::BeginPopupModal("##confirmclose", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted(ambrel::tr("Tienes cambios sin guardar."));
-        if (ImGui::Button(ambrel::tr("Guardar y salir")) && saveMap()) quitRequested = true;
-        ImGui::SameLine();
-        if (ImGui::Button(ambrel::tr("Salir sin guardar"))) quitRequested = true;
-        ImGui::SameLine();
-        if (ImGui::Button(ambrel::tr("Cancelar"))) confirmCloseRequested = false;
-        ImGui::EndPopup();
     }
 }
 

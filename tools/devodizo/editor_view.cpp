@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,7 @@
 #include "tools/devodizo/minimap.h"
 #include "tools/devodizo/overlays.h"
 #include "tools/devodizo/place_drag_payload.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 #include "tools/devodizo/terrain_carving.h"
 #include "tools/devodizo/terrain_options.h"
 #include "tools/devodizo/transform_gizmo.h"
@@ -73,6 +74,7 @@ Mat4 translation(float x, float y, float z) { return translated(mat4Identity(), 
 
 constexpr float kOutlineColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
 constexpr float kCollisionTint[4] = {0.95f, 0.25f, 0.16f, 0.24f};
+constexpr float kCutBoxColour[4] = {0.3f, 1.0f, 0.4f, 1.0f};
 // A straight wall's end handles: thin posts a little above the wall.
 constexpr float kWallHandleRadius = 14.0f;
 constexpr float kWallHandleRise = 20.0f;
@@ -125,8 +127,13 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     if (const auto cached = gpuModelCache.find(key); cached != gpuModelCache.end()) return cached->second;
     std::shared_ptr<GpuModel> gpu;
     if (startsWith(path, kCutAssetPrefix)) {
-        // Pieces cut out of game stages come with the placement catalogue; none can be built yet.
-        gpuModelErrors[path] = "no se puede sacar el recorte";
+        // A piece cut out of a game stage is built from the stage model, not read from a file.
+        const std::shared_ptr<const ambrel::Model> piece = cutoutModelFor(path);
+        if (piece == nullptr) {
+            gpuModelErrors[path] = "no se puede sacar el recorte";
+        } else if (previewShader.program != 0) {
+            gpu = makeGpuModel(previewShader, *piece);
+        }
     } else {
         ambrel::Model model;
         std::vector<std::uint8_t> bytes;
@@ -143,6 +150,8 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
     gpuModelCache[key] = gpu;
     return gpu;
 }
+
+void App::forgetGpuModel(const std::string& file) { gpuModelCache.erase(file); }
 
 void App::drawElement(const ElementRef& ref, bool mirrored) {
     const auto kind = static_cast<ElementKind>(ref.kind);
@@ -264,6 +273,15 @@ void App::drawSelectionOutlines() {
     }
 }
 
+void App::drawCutBox() {
+    // Shown whenever its panel asks, whatever the tool: that panel belongs to the Place tool, not to
+    // the Move tool that draws the selection outlines.
+    if (!showCutBox || doc.doc.course.empty()) return;
+    std::vector<Vec3> lines;
+    appendBoxEdges(lines, mat4Identity(), {cutBox[0], cutBox[1], cutBox[2]}, {cutBox[3], cutBox[4], cutBox[5]});
+    previewShader.drawLines(lines, kCutBoxColour);
+}
+
 void App::drawToolPreviews() {
     const GroundQuery ground = editContext().ground();
     const auto onGround = [&ground](double x, double z, float lift) {
@@ -360,7 +378,7 @@ void App::drawPlaceGhost() {
     const auto z = static_cast<float>(snap(placePos.z));
     const bool good = goodPlaceSpot(ground, place.kind, x, z);
     const Mat4 at = translation(x, placePos.y, z);
-    const std::string path = placeItemModel(place, config.assetsDir);
+    const std::string path = placeThumbKey(place, config.assetsDir + "/dataDir");
     const std::shared_ptr<GpuModel> model = path.empty() ? nullptr : gpuModelFor(path);
     if (model != nullptr) {
         previewShader.drawModel(model->meshes, at.data(), good ? kGhostTint : kGhostBadTint);
@@ -387,6 +405,7 @@ void App::drawViewportScene(int width, int height) {
     if (tool == kToolRelief || showSteepSlopes) drawSteepSlopes();
     drawPushPaths();
     if (tool == kToolMove) drawSelectionOutlines();
+    drawCutBox();
     drawSnapGrid();
     drawWorldGrid();
     drawToolPreviews();
@@ -466,7 +485,10 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
             PlaceItem item;
             // A drop off the ground still arms the Place tool, so the next click places it.
             if (readPlacePayload(payload->Data, payload->DataSize, item)) {
-                place = std::move(item);
+                // The source armed the tool with the whole item, of which the payload may carry
+                // cut texts: a long model path must not be placed cut.
+                const PlacePayload armed = makePlacePayload(place);
+                if (std::memcmp(&armed, payload->Data, sizeof armed) != 0) place = std::move(item);
                 tool = kToolPlace;
                 if (ground.rayToGround(ray.origin, ray.direction, hit)) {
                     placeAt(hit.x, hit.y, hit.z);

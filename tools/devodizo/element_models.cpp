@@ -91,7 +91,7 @@ std::string elementModelPath(const ambrel::MapDoc& doc, const ElementRef& ref) {
     }
 }
 
-std::string placeItemModel(const PlaceItem& item, const std::string& assetsDir) {
+std::string placeItemModel(const PlaceItem& item, const std::string& dataDir) {
     switch (static_cast<ElementKind>(item.kind)) {
         case ElementKind::Pellet:
             return kPelletModel;
@@ -111,7 +111,7 @@ std::string placeItemModel(const PlaceItem& item, const std::string& assetsDir) 
             return object != nullptr ? object->model : std::string();
         }
         case ElementKind::CourseGen: {
-            const PlaceEntry* entry = findPlaceEntry(assetsDir + "/dataDir", item.id);
+            const PlaceEntry* entry = findPlaceEntry(dataDir, item.id);
             return entry != nullptr ? entry->gen.model : std::string();
         }
         case ElementKind::StoryOnion:

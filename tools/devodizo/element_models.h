@@ -17,9 +17,9 @@ namespace am {
 using Rgba = std::array<float, 4>;
 
 std::string elementModelPath(const ambrel::MapDoc& doc, const ElementRef& ref);
-// The preview under the mouse before placing; game objects are looked up in the placement
-// catalogue of assetsDir + "/dataDir".
-std::string placeItemModel(const PlaceItem& item, const std::string& assetsDir);
+// The model of a placement item ("" for none), for its picture and its ghost under the pointer;
+// course generators are looked up in the placement catalogue of the game data folder `dataDir`.
+std::string placeItemModel(const PlaceItem& item, const std::string& dataDir);
 Rgba elementTint(const ambrel::MapDoc& doc, const ElementRef& ref);
 Mat4 elementMatrix(const ambrel::MapDoc& doc, const GroundQuery& ground, const ElementRef& ref, bool mirrored);
 // Whether a thing of `kind` may stand at (x, z): there is ground, and for all but props and course

@@ -40,13 +40,6 @@ bool isKind(const ElementRef& ref, ElementKind kind) { return ref.kind == static
 
 void muted(const char* text) { ImGui::TextColored(kStatusNeutral, "%s", text); }
 
-bool sliderDouble(const char* label, double& value, float minimum, float maximum, const char* format) {
-    auto v = static_cast<float>(value);
-    if (!ImGui::SliderFloat(label, &v, minimum, maximum, format)) return false;
-    value = v;
-    return true;
-}
-
 bool pelletControls(std::string& id) {
     const PelletLook look = readPelletId(id);
     bool changed = false;

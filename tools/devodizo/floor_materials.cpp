@@ -18,7 +18,7 @@
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/language_picker.h"
 #include "tools/devodizo/panel_widgets.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 
@@ -50,23 +50,21 @@ std::string fileStem(const std::string& path) {
 
 // Each used material of the model with its triangles and its flat ones, the picker's order for
 // the target: walls (the least flat) first for the border, ground first otherwise.
-std::vector<App::MaterialUse> materialUses(const ambrel::Model& model, bool border) {
-    std::map<int, App::MaterialUse> uses;
+std::vector<MaterialUse> materialUses(const ambrel::Model& model, bool border) {
+    std::map<int, MaterialUse> uses;
     for (const ambrel::PosedTriangle& t : ambrel::posedTriangles(model)) {
-        App::MaterialUse& use = uses[t.material];
+        MaterialUse& use = uses[t.material];
         use.material = t.material;
         ++use.triangles;
         const ambrel::Vec3 a = t.positions[1] - t.positions[0];
         const ambrel::Vec3 b = t.positions[2] - t.positions[0];
         const ambrel::Vec3 n = cross(a, b);
         const float length = std::sqrt(dot(n, n));
-        if (length > 0.0f && std::fabs(n.y / length) > kFlatNormal) ++use.flat;
+        if (length > 0.0f && std::fabs(n.y / length) > kFlatNormal) ++use.floorTriangles;
     }
-    std::vector<App::MaterialUse> list;
+    std::vector<MaterialUse> list;
     for (const auto& [material, use] : uses) list.push_back(use);
-    std::stable_sort(list.begin(), list.end(), [border](const App::MaterialUse& x, const App::MaterialUse& y) {
-        return border ? x.triangles - x.flat > y.triangles - y.flat : x.flat > y.flat;
-    });
+    sortMaterialUses(list, border);
     return list;
 }
 
@@ -130,7 +128,11 @@ void App::drawFloorPalette() {
             ImGui::EndPopup();
         }
         ImGui::PopID();
-        if (removed) break;
+        if (removed) {
+            // The rest of the frame (the chosen entry's settings) must not reach past the shorter list.
+            paintMaterial = std::min(paintMaterial, static_cast<int>(palette.size()) - 1);
+            break;
+        }
     }
     if (palette.size() < ambrel::kMaxTerrainMaterials) {
         if (!palette.empty() && palette.size() % kTilesPerRow != 0) ImGui::SameLine();

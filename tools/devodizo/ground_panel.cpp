@@ -3,12 +3,14 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "maplib/document/terrain_grid_ops.h"
 #include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/cards.h"
 #include "tools/devodizo/edit_rules.h"
 #include "tools/devodizo/panel_widgets.h"
 
@@ -80,10 +82,13 @@ void App::drawGroundPanel() {
 
     section("Formas rápidas");
     noteText(ambrel::tr("Cambian dónde hay suelo de golpe (se puede deshacer)."));
-    static constexpr const char* kShapes[] = {"Rectángulo", "Óvalo", "Cruz", "Dos islas", "Anillo"};
+    static constexpr struct {
+        const char* id;
+        const char* label;
+    } kShapes[] = {{"r", "Rectángulo"}, {"o", "Óvalo"}, {"c", "Cruz"}, {"i", "Dos islas"}, {"a", "Anillo"}};
     for (int shape = 0; shape < 5; ++shape) {
         if (shape % 3 != 0) ImGui::SameLine();
-        if (!ImGui::Button(ambrel::tr(kShapes[shape]), ImVec2(76.0f, 76.0f))) continue;
+        if (!shapeButton(*this, kShapes[shape].id, shape, ambrel::tr(kShapes[shape].label), 76.0f)) continue;
         // A game stage's ground is the stage's own: shapes are refused there like every ground edit.
         EditContext context = editContext();
         if (!ensureEditableGround(context)) continue;
@@ -92,9 +97,17 @@ void App::drawGroundPanel() {
     }
 
     section("Paredes del borde");
-    if (ImGui::Button("?##border", ImVec2(56.0f, 56.0f))) {
+    const ambrel::TerrainMaterial& border = doc.doc.terrain.border;
+    // Without a picture of the border's material the button shows a question mark.
+    const unsigned int picture = materialThumb(border.source, border.index);
+    const bool pick =
+        picture != 0
+            ? ImGuiCompat::ImageButton("##border", reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)),
+                                       ImVec2(48.0f, 48.0f))
+            : ImGui::Button("?##border", ImVec2(56.0f, 56.0f));
+    if (pick) {
         pickerTarget = -2;
-        pickerSource = doc.doc.terrain.border.source;
+        pickerSource = border.source;
         pickerOpen = true;
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ambrel::tr("Pulsa para elegir otro aspecto"));

@@ -141,14 +141,10 @@ void App::drawNewMap() {
     ImGui::SameLine(0.0f, 16.0f);
     ImGui::TextDisabled("%.0f \xC3\x97 %.0f", kBlankWidth * scale, kBlankDepth * scale);
     ImGui::Spacing();
-    static constexpr struct {
-        const char* id;
-        const char* label;
-    } kShapes[] = {{"r", "Rectángulo"}, {"o", "Óvalo"}, {"c", "Cruz"}, {"i", "Dos islas"}, {"a", "Anillo"}};
     const float side = std::clamp((ImGui::GetContentRegionAvail().x - 72.0f) / 5.0f, 96.0f, 150.0f);
     for (int shape = 0; shape < 5; ++shape) {
         if (shape > 0) ImGui::SameLine(0.0f, 18.0f);
-        if (shapeButton(*this, kShapes[shape].id, shape, ambrel::tr(kShapes[shape].label), side)) {
+        if (shapeButton(*this, kGroundShapes[shape].id, shape, ambrel::tr(kGroundShapes[shape].label), side)) {
             newMap(shape, scale, newMapMode == 1);
             applyNewMapMode();
             screen = 3;

@@ -84,7 +84,7 @@ void App::importLevel() {
     copy.props.push_back(ground);
     doc.reset(copy, path);
     // A model of the same file cached for an earlier map must not stand in for the new one.
-    gpuModelCache.erase(assetFilePath(asset));
+    forgetGpuModel(assetFilePath(asset));
     gpuModelErrors.erase(asset);
     if (!saveMap(path)) return;
     camera.distance = kImportedCameraDistance;

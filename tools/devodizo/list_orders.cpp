@@ -26,7 +26,8 @@ void sortMaterialUses(std::vector<MaterialUse>& uses, bool borderWalls) {
         return borderWalls ? static_cast<std::int64_t>(use.triangles) - use.floorTriangles
                            : static_cast<std::int64_t>(use.floorTriangles);
     };
-    std::sort(uses.begin(), uses.end(), [&key](const MaterialUse& a, const MaterialUse& b) { return key(a) > key(b); });
+    std::stable_sort(uses.begin(), uses.end(),
+                     [&key](const MaterialUse& a, const MaterialUse& b) { return key(a) > key(b); });
 }
 
 void sortTemplates(std::vector<MapTemplate>& templates) {

@@ -42,7 +42,8 @@ struct MyMapRow {
 // Nearest first. A distance that is no number goes last (it compares with nothing, which would
 // break the sort's ordering).
 void sortPickCandidates(std::vector<PickCandidate>& candidates);
-// Most used as floor first; for the border walls' picker, most other triangles first.
+// Most used as floor first; for the border walls' picker, most other triangles first. Equals keep
+// their order (the picker lists them by material).
 void sortMaterialUses(std::vector<MaterialUse>& uses, bool borderWalls);
 // The easy templates first, each group in table order.
 void sortTemplates(std::vector<MapTemplate>& templates);

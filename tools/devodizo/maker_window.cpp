@@ -16,8 +16,8 @@
 #include "maplib/image/image_ops.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/maker_font.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 namespace am {
 

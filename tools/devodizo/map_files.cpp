@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 
 namespace am {
 
@@ -51,7 +51,6 @@ void App::rememberRecentMap(const std::string& path) {
 }
 
 bool App::openMap(const std::string& path) {
-    campaignLink.clear();
     std::string text;
     if (!readTextFile(path, text)) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
@@ -65,6 +64,8 @@ bool App::openMap(const std::string& path) {
     }
     // The unsaved work of the map being replaced goes to the backup now, however recent the last.
     autosave(true);
+    // Another map than the zone's level; one that cannot be read leaves the level and its way back.
+    campaignLink.clear();
     doc.reset(opened, path);
     hiddenList.clear();
     lockedList.clear();
@@ -84,17 +85,20 @@ bool App::openMap(const std::string& path) {
     return true;
 }
 
-void App::openMapDialog() {
-    const std::filesystem::path chosen =
-        openFileDialog(ambrel::tr("Elige un mapa"), ambrel::tr("Mapa (map.json)"), "*.json");
-    if (chosen.empty()) return;
-    std::string path;
+std::string App::chooseMapFile(const std::string& title, const std::string& filter) {
+    const std::filesystem::path chosen = openFileDialog(title, filter, "*.json");
+    if (chosen.empty()) return {};
     try {
-        path = toUtf8(chosen);
+        return toUtf8(chosen);
     } catch (const std::exception&) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
-        return;
+        return {};
     }
+}
+
+void App::openMapDialog() {
+    const std::string path = chooseMapFile(ambrel::tr("Elige un mapa"), ambrel::tr("Mapa (map.json)"));
+    if (path.empty()) return;
     openMap(path);
     if (doc.path == path) screen = 3;
 }
@@ -126,6 +130,11 @@ bool App::saveMap(const std::string& path) {
         writePng(ambrel::platform::joinPath(folder, "thumb.png"),
                  renderModelThumbnail(result.fullModel, kMapThumbView));
     }
+    // The file holds the document as it stands: an edit still held in a gesture becomes a step of
+    // its own (else it would count as unsaved after every save, and a test would save forever),
+    // and the name the save dialog gave belongs to the state an undo returns to.
+    doc.commit(false);
+    doc.committed = doc.doc;
     doc.path = path;
     doc.modified = false;
     savedAt = clockSeconds();
@@ -147,9 +156,11 @@ void App::copyMapMeshes(const std::string& folder) {
         if (source.empty() || !ambrel::platform::fileExists(source)) continue;
         try {
             const std::filesystem::path target = pathFromUtf8(folder) / pathFromUtf8(prop.asset.substr(4));
+            // The map's own folder spelt another way: removing the copy's target would delete the mesh.
+            std::error_code error;
+            if (std::filesystem::equivalent(pathFromUtf8(source), target, error)) continue;
             std::filesystem::create_directories(target.parent_path());
             // Replaced by removing first: MinGW's copy refuses to overwrite.
-            std::error_code error;
             std::filesystem::remove(target, error);
             std::filesystem::copy_file(pathFromUtf8(source), target, error);
         } catch (const std::exception&) {

@@ -13,7 +13,7 @@
 #include "tools/common/game_launch.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/map_files.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 #include "tools/devodizo/view_projection.h"
 
 namespace am {
@@ -36,6 +36,7 @@ std::string absoluteUtf8(const std::string& path) {
 }  // namespace
 
 void App::testInGame(bool fromCamera) {
+    // The save starts the test itself once the file is written.
     if (doc.path.empty() || hasUnsavedChanges()) {
         saveCurrent(true);
         return;
@@ -84,7 +85,8 @@ void App::testInGame(bool fromCamera) {
             return;
         }
         mapPath = absoluteUtf8(file);
-        if (testMode == ambrel::kModeVs) testMode = solo ? kModeSolo : kModeCoop;
+        // A mission the map does not offer is no test of it either: a co-op-only map tests as co-op.
+        if (testMode == ambrel::kModeVs || (map.modes & testMode) == 0) testMode = solo ? kModeSolo : kModeCoop;
     } else if ((map.modes & testMode) == 0) {
         testMode = vs ? ambrel::kModeVs : solo ? kModeSolo : kModeCoop;
     }

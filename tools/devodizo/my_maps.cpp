@@ -156,6 +156,12 @@ bool mapNameMatches(const std::string& name, const std::string& search) {
     return haystack.find(needle) != std::string::npos;
 }
 
+unsigned int App::mapThumb(const std::string& mapFile) {
+    const std::string thumb = ambrel::platform::joinPath(ambrel::platform::parentDirectory(mapFile), "thumb.png");
+    // Asked again while missing: the cache would otherwise remember a picture the next save writes.
+    return ambrel::platform::fileExists(thumb) ? textureFor(thumb) : 0;
+}
+
 void App::listSavedMaps() { myMaps = listVsMaps(ambrel::platform::joinPath(config.gameFolder(), "user/maps/vs")); }
 
 void App::drawMyMaps(float width) {
@@ -185,9 +191,7 @@ void App::drawMyMaps(float width) {
             const bool clicked = ImGui::Selectable("##recent", false, 0, ImVec2(width - 8.0f, kRowHeight));
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.path.c_str());
             ImDrawList* list = ImGui::GetWindowDrawList();
-            const std::string thumb =
-                ambrel::platform::joinPath(ambrel::platform::parentDirectory(entry.path), "thumb.png");
-            const unsigned int picture = ambrel::platform::fileExists(thumb) ? textureFor(thumb) : 0;
+            const unsigned int picture = mapThumb(entry.path);
             if (picture != 0) {
                 list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)),
                                ImVec2(at.x + 4.0f, at.y + 6.0f), ImVec2(at.x + 68.0f, at.y + 70.0f));

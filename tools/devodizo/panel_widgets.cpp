@@ -35,6 +35,13 @@ void noteText(const char* text) {
     ImGui::PopStyleColor();
 }
 
+bool sliderDouble(const char* label, double& value, float minimum, float maximum, const char* format) {
+    auto v = static_cast<float>(value);
+    if (!ImGui::SliderFloat(label, &v, minimum, maximum, format)) return false;
+    value = v;
+    return true;
+}
+
 bool toggleButton(const char* label, bool on, const ImVec2& size) {
     if (!on) return ImGui::Button(label, size);
     ImGui::PushStyleColor(ImGuiCol_Button, kOnButton);

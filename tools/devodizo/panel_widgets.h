@@ -9,6 +9,8 @@ namespace am {
 
 void noteText(const char* text);
 bool toggleButton(const char* label, bool on, const ImVec2& size = ImVec2(0.0f, 0.0f));
+// A slider over a document's 64-bit value through a 32-bit copy, written back only on a change.
+bool sliderDouble(const char* label, double& value, float minimum, float maximum, const char* format);
 void budgetBar(const char* label, double used, double limit);
 // Edits a ground position; true when it changed. The button takes the last selected element's.
 bool positionField(const EditDoc& doc, double& x, double& z);

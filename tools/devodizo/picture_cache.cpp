@@ -5,14 +5,16 @@
 
 #include <imgui.h>
 
+#include <map>
+
 #include "maplib/image/image_ops.h"
 #include "maplib/image/model_thumbnail.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/content/map_templates.h"
-#include "tools/devodizo/preview_compile.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_compile.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 
@@ -27,6 +29,15 @@ constexpr ThumbnailView kTemplateView{kTemplatePictureSize, 0.0f, 58.0f, 2};
 // Folder creation reports nothing here: a picture that cannot be written is simply not found.
 void makeParentFolder(const std::string& file) {
     ambrel::platform::createDirectories(ambrel::platform::parentDirectory(file));
+}
+
+// A rendered picture whose file could not be written stays as that file's texture for the run:
+// rendering it again every frame would cost far more than the file was meant to save.
+unsigned int keepUnwritten(std::map<std::string, unsigned int>& textures, const std::string& file,
+                           const RgbaImage& picture) {
+    const unsigned int texture = uploadImageTexture(picture, false);
+    textures[file] = texture;
+    return texture;
 }
 
 }  // namespace
@@ -111,22 +122,18 @@ unsigned int App::thumbFor(const std::string& id) {
 unsigned int App::cutoutThumb(const std::string& id) {
     const std::string file = cutoutPicturePath(assetIndex.cacheDir, id);
     if (ambrel::platform::pathExists(file)) return textureFor(file);
-    // A picture that could not be written stays as its texture for the run: rendering it again
-    // every frame would cost far more than the file was meant to save.
     if (const auto kept = thumbnailTextures.find(file); kept != thumbnailTextures.end()) return kept->second;
     const std::shared_ptr<const ambrel::Model> model = cutoutModelFor(id);
     if (model == nullptr) return 0;
     makeParentFolder(file);
     const RgbaImage picture = renderModelThumbnail(*model, kCutoutView);
-    if (writePng(file, picture)) return textureFor(file);
-    const unsigned int texture = uploadImageTexture(picture, false);
-    thumbnailTextures[file] = texture;
-    return texture;
+    return writePng(file, picture) ? textureFor(file) : keepUnwritten(thumbnailTextures, file, picture);
 }
 
 unsigned int App::templateThumb(const MapTemplate& entry) {
     const std::string file = templatePicturePath(assetIndex.cacheDir, entry.id);
     if (ambrel::platform::pathExists(file)) return textureFor(file);
+    if (const auto kept = thumbnailTextures.find(file); kept != thumbnailTextures.end()) return kept->second;
     // At most one template is compiled per frame; the others wait for later frames.
     const int frameNumber = ImGui::GetFrameCount();
     if (templateThumbFrame == frameNumber || entry.build == nullptr) return 0;
@@ -135,8 +142,8 @@ unsigned int App::templateThumb(const MapTemplate& entry) {
     compileNow(config.assetsDir + "/dataDir", entry.build(), result);
     if (!result.built) return 0;
     makeParentFolder(file);
-    writePng(file, renderModelThumbnail(result.fullModel, kTemplateView));
-    return textureFor(file);
+    const RgbaImage picture = renderModelThumbnail(result.fullModel, kTemplateView);
+    return writePng(file, picture) ? textureFor(file) : keepUnwritten(thumbnailTextures, file, picture);
 }
 
 }  // namespace am

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "tools/devodizo/content/asset_thumbnail.h"
 #include "tools/devodizo/content/place_catalog.h"
 #include "tools/devodizo/content/stage_lists.h"
+#include "tools/devodizo/element_models.h"
 #include "tools/devodizo/icons.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/slugs.h"
@@ -112,39 +115,7 @@ ImTextureID textureId(unsigned int texture) {
 
 }  // namespace
 
-std::string placeThumbKey(const PlaceItem& item, const std::string& dataDir) {
-    switch (static_cast<ElementKind>(item.kind)) {
-        case ElementKind::Pellet:
-            return "objects/pellets/white1.mod";
-        case ElementKind::VsPiece:
-        case ElementKind::StoryPart:
-            for (const ambrel::ShipPartInfo& part : ambrel::shipPartCatalog()) {
-                if (item.id == part.id) return part.model;
-            }
-            return "objects/ufoparts/fuzoku1.mod";
-        case ElementKind::Guard:
-            return "tekis/swallow/swallow.mod";
-        case ElementKind::Prop:
-            return item.model;
-        case ElementKind::Enemy:
-            for (const ambrel::EnemyInfo& enemy : ambrel::enemyCatalog()) {
-                if (item.id == enemy.id) return enemy.model;
-            }
-            return {};
-        case ElementKind::Construction:
-            for (const ambrel::ConstructionInfo& object : ambrel::constructionCatalog()) {
-                if (item.id == object.id) return object.model;
-            }
-            return {};
-        case ElementKind::CourseGen:
-            if (const PlaceEntry* entry = findPlaceEntry(dataDir, item.id)) return entry->gen.model;
-            return {};
-        case ElementKind::StoryOnion:
-            return "objects/goal/goal.mod";
-        default:
-            return {};
-    }
-}
+std::string placeThumbKey(const PlaceItem& item, const std::string& dataDir) { return placeItemModel(item, dataDir); }
 
 void App::drawPlaceGrid(const char* gridId, const std::vector<PlaceCard>& cards) {
     ImGui::PushID(gridId);
@@ -462,13 +433,20 @@ void App::drawMeshImport() {
     ImGui::DragFloat(ambrel::tr("Escala al importar"), &view.importScale, 0.1f, 0.01f, 1000.0f, "%.2f",
                      ImGuiSliderFlags_AlwaysClamp);
     if (ImGui::Button(ambrel::tr("Importar OBJ o DAE..."))) {
-        const std::string source = toUtf8(
-            openFileDialog(ambrel::tr("Elige la malla"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE"));
+        const std::filesystem::path chosen =
+            openFileDialog(ambrel::tr("Elige la malla"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE");
+        std::string source;
+        try {
+            source = toUtf8(chosen);
+        } catch (const std::exception&) {
+            // A Windows name with an unpaired surrogate has no UTF-8 form to read it by.
+            notify(2, ambrel::tr("No se pudo importar: "));
+        }
         if (!source.empty()) {
             std::string asset, error;
             ObjInfo info;
             if (saveImportedMesh(source, folder, view.importScale, asset, info, error)) {
-                gpuModelCache.erase(assetFilePath(asset));
+                forgetGpuModel(assetFilePath(asset));
                 char text[256];
                 std::snprintf(text, sizeof text,
                               ambrel::tr("Malla importada: %zu triángulos, mide %.0f × %.0f × %.0f. Haz clic en el "

@@ -212,7 +212,8 @@ void Pellet::startAI(int arg) {
             glowHeight = row.height;
             glowPosition = Vector3f{position.x, position.y + glowHeight, position.z};
             forgetFreedEffect(glow, this);
-            if (glow == nullptr) glow = startOwnedEffect(row.effect, glowPosition, this);
+            // The glow only draws: it must not move the simulation's random stream.
+            if (glow == nullptr) glow = startOwnedDrawOnlyEffect(row.effect, glowPosition, this);
             if (glow != nullptr) glow->followed = &glowPosition;
             glowTimer = glow != nullptr ? kGlowFrames : 0;
         }

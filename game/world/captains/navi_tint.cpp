@@ -58,7 +58,8 @@ void Navi::startAntennaEffects() {
     for (int i = 0; i < int(std::size(kAntennaEffects)); ++i) {
         EffectAnchor& anchor = effectAnchors[i];
         finishOwnedEffect(anchor.effect, this);
-        anchor.effect = startOwnedEffect(kAntennaEffects[i], anchor.position, this);
+        // The lights only draw: they must not move the simulation's random stream.
+        anchor.effect = startOwnedDrawOnlyEffect(kAntennaEffects[i], anchor.position, this);
         if (anchor.effect != nullptr) anchor.effect->followed = &anchor.position;
     }
     if (zen::particleGenerator* spare = effectAnchors[2].effect) {

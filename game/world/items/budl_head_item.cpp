@@ -115,12 +115,14 @@ ItemCreature* emitterOf(const ItemCreature& sprout) {
     return onion != nullptr && onion->objType == ItemMgr::kGoal ? onion : nullptr;
 }
 
+// The sprout's own effects (its glow, its flight's trail, the soil or splash of its landing) change
+// nothing but what is drawn, so they run on the draw-only effects and never move the simulation.
 zen::particleGenerator* startEffect(int id, const Vector3f& at, const BudlHeadItem& sprout) {
-    return startOwnedEffect(id, at, &sprout);
+    return startOwnedDrawOnlyEffect(id, at, &sprout);
 }
 
 void startLooseEffect(int id, const Vector3f& at) {
-    if (EffectMgr* effects = EffectMgr::instance()) effects->create(id, at);
+    if (EffectMgr* effects = EffectMgr::instance()) effects->createDrawOnly(id, at);
 }
 
 void startGameEffect(int n, const Vector3f& at) {

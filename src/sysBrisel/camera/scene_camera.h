@@ -2,14 +2,13 @@
 // The cameras and lights of a cinematic scene: key tracks of the scene's value lists evaluated
 // at a frame into a Camera or a Light.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/stream/value_list.h"
+#include "src/sysBrisel/system/heap_allocator.h"
 
 struct SceneData;
 
@@ -58,10 +57,11 @@ struct SceneData {
 
     ValueList* cameraValues = nullptr;
     ValueList* lightValues = nullptr;
-    std::string name;  // the scene file's path as the cinematic names it
+    // On the heap of the cinematic that reads it, as the loaded values are.
+    ambrel::HeapString name;  // the scene file's path as the cinematic names it
     std::int32_t frameCount = 0;
-    std::vector<SceneCamera> cameras;
-    std::vector<SceneLight> lights;
+    ambrel::HeapVector<SceneCamera> cameras;
+    ambrel::HeapVector<SceneLight> lights;
     ValueList cameraTable;
     ValueList lightTable;
 };

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 #include "src/sysBrisel/collision/coll_distance.h"
 #include "src/sysBrisel/collision/coll_grid.h"
@@ -342,10 +341,10 @@ private:
     }
 
     // Children under their parents in file order. A parent must come before its children, so
-    // the joints always form a tree.
+    // the joints always form a tree. The lists are built back to front, each child put first, so
+    // that a load needs no memory beyond the joints.
     void linkJointTree() {
         CountedArray<Joint>& joints = shape_.joints;
-        std::vector<Joint*> lastChild(static_cast<std::size_t>(joints.count), nullptr);
         for (int i = 0; i < joints.count; ++i) {
             Joint& joint = joints[i];
             joint.index = i;
@@ -353,16 +352,15 @@ private:
             if (joint.parentIndex < 0 || joint.parentIndex >= i) {
                 in_.fail("joint %d has parent %d: a parent must be an earlier joint\n", i, joint.parentIndex);
             }
+            joints[joint.parentIndex].child = nullptr;
+        }
+        for (int i = joints.count - 1; i >= 0; --i) {
+            Joint& joint = joints[i];
+            if (joint.parentIndex == -1) continue;
             Joint& parent = joints[joint.parentIndex];
             joint.parent = &parent;
-            joint.next = nullptr;
-            Joint*& last = lastChild[static_cast<std::size_t>(joint.parentIndex)];
-            if (last == nullptr) {
-                parent.child = &joint;
-            } else {
-                last->next = &joint;
-            }
-            last = &joint;
+            joint.next = parent.child;
+            parent.child = &joint;
         }
     }
 
@@ -379,6 +377,11 @@ private:
         }
     }
 
+    static Joint* deepestFirstChild(Joint* joint) {
+        while (joint->child != nullptr) joint = static_cast<Joint*>(joint->child);
+        return joint;
+    }
+
     // The drawing table: the polygons of joint 0's tree, pass by pass, children before their
     // joint. Each table entry must be filled exactly once.
     void fillDrawingTable(int total) {
@@ -386,17 +389,14 @@ private:
         table.allocate(total);
         int position = 0;
         if (shape_.joints.count > 0) {
-            std::vector<Joint*> stack;
             for (const std::uint32_t pass : kPassOrder) {
-                // Post-order over first-child / next-sibling links, without recursion.
-                Joint* node = &shape_.joints[0];
-                for (;;) {
-                    for (; node != nullptr; node = static_cast<Joint*>(node->child)) stack.push_back(node);
-                    if (stack.empty()) break;
-                    Joint* joint = stack.back();
-                    stack.pop_back();
+                // Post-order over first-child / next-sibling links, without recursion: after a
+                // joint come its next sibling's deepest first children, else its parent.
+                Joint* joint = deepestFirstChild(&shape_.joints[0]);
+                while (joint != nullptr) {
                     addPolys(*joint, pass, position);
-                    node = static_cast<Joint*>(joint->next);
+                    joint = joint->next != nullptr ? deepestFirstChild(static_cast<Joint*>(joint->next))
+                                                   : static_cast<Joint*>(joint->parent);
                 }
             }
         }

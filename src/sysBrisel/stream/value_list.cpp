@@ -31,6 +31,20 @@ void ValueList::resize(int room) {
     capacity = room;
 }
 
+void ValueList::placeOnHeap(int room) {
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(room > 0 ? room : 1);
+    void* place = ambrel::allocFromCurrentHeap(bytes);
+    if (place == nullptr) {
+        resize(room);
+        return;
+    }
+    if (count > 0) std::memcpy(place, values, sizeof(float) * static_cast<std::size_t>(count));
+    if (ownsValues) delete[] values;
+    values = static_cast<float*>(place);
+    ownsValues = false;
+    capacity = room;
+}
+
 void ValueList::append(float value) {
     if (count >= capacity) resize(count + kGrowth);
     values[count++] = value;
@@ -51,7 +65,7 @@ void ValueList::read(TextTokenizer& tokenizer) {
                                tokenizer.stream->displayName(), declared, textLeft);
                 }
                 // Values already read stay: the declared size never drops below them.
-                resize(std::max(declared, count));
+                placeOnHeap(std::max(declared, count));
                 tokenizer.readToken();
             }
         }

@@ -26,4 +26,7 @@ struct ValueList {
 private:
     // Room for `room` values in a new block of the list's own, the values kept.
     void resize(int room);
+    // Room for `room` values on the current game heap (without one, a block of the list's own),
+    // the values kept: a list that declares its size is read straight into its final place.
+    void placeOnHeap(int room);
 };

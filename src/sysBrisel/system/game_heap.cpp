@@ -8,6 +8,7 @@
 
 #include "game/gx/gl/gl_resources.h"
 #include "src/sysBrisel/render/texture.h"
+#include "src/sysBrisel/system/heap_allocator.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -110,6 +111,24 @@ void* ambrel::allocFromCurrentHeap(std::size_t bytes) {
 
 void ambrel::registerHeapDestructor(void* object, void (*destroy)(void*)) {
     gsys->registerHeapDestructor(object, destroy);
+}
+
+void* ambrel::heapBlock(std::size_t bytes, std::size_t alignment) {
+    if (alignment <= std::size_t(kBlockAlign)) {
+        if (void* place = allocFromCurrentHeap(bytes)) return place;
+    }
+    return ::operator new(bytes);
+}
+
+void ambrel::releaseHeapBlock(void* block) noexcept {
+    if (block == nullptr) return;
+    if (gsys != nullptr) {
+        const auto* at = static_cast<const std::uint8_t*>(block);
+        for (const Heap& heap : gsys->heaps) {
+            if (at >= heap.base && at < heap.end) return;  // it goes with the heap's reset
+        }
+    }
+    ::operator delete(block);
 }
 
 int StdSystem::selectHeap(int index) {

@@ -1212,6 +1212,18 @@ Bytes rockStageDefaults() {
 }
 Bytes partyDefaultStage() { return genFile(partyDefaultFile()); }
 Bytes partyStageDaily() { return genFile(partyDailyFile()); }
+// The bridge stage's day: the party alone, three followers of one colour, and no free Budlets by
+// the start to join it. The captain stops at the bridge's front wall; sent free there, the party
+// walks off as one group, straight back from him into the ground before the unbuilt end where the
+// work is found. Followers of the day's random colours make two groups, which push each other
+// apart, one of them over the wall beside the captain, where its Budlets join him again; the
+// other then stands a few units either side of the edge of the work's reach.
+Bytes bridgeStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    file.generators = {generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 0), genAtOnceType(3))};
+    return genFile(file);
+}
 Bytes poleStageDaily() {
     GenFileDesc file = partyDailyFile();
     file.generators.push_back(dayPole());
@@ -2039,7 +2051,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/frog/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
-        {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, bridgeStageDaily},
         {P::Day, "dataDir/stages/bridge-eater.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge-eater/default.gen", F::Generator, bridgeEaterStageDefaults},
         {P::Day, "dataDir/stages/bridge-eater/0.gen", F::Generator, partyStageDaily},

@@ -127,6 +127,7 @@ constexpr const char* kQuietStageScene = "stages/quiet.ini";
 // the day places it: the frog and the second family's arc before the start, the bridge, the
 // pebble patch, the arc alone, the pellets and the ship.
 constexpr const char* kFightStageScene = "stages/fight.ini";
+// On the bridge stage the party is three followers of one colour, with no free Budlets by the start.
 constexpr const char* kBridgeStageScene = "stages/bridge.ini";
 // The bridge stage with its bridge nearer the start, stages of no work (one hit builds one, one
 // bite fells it) and a kabekuiA hidden beyond its far end, out of the captain's sight.

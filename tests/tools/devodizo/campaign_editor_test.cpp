@@ -323,12 +323,14 @@ TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     app_.doc.touch();
     // A save that fails keeps the level open with its changes.
     app_.doc.path = folder() + "/zones";
-    ASSERT_TRUE(click("##topbar", "< Campaña", ui_));
+    ASSERT_TRUE(click("##top", "< Campaña", ui_));
     EXPECT_EQ(app_.screen, 3);
     EXPECT_TRUE(app_.doc.modified);
+    ASSERT_FALSE(app_.toasts.empty());
+    EXPECT_EQ(app_.toasts.back().level, 2) << app_.toasts.back().text;
 
     app_.doc.path = level;
-    ASSERT_TRUE(click("##topbar", "< Campaña", ui_));
+    ASSERT_TRUE(click("##top", "< Campaña", ui_));
     EXPECT_EQ(app_.screen, 4);
     EXPECT_TRUE(app_.campaignLink.empty());
     EXPECT_EQ(app_.campaignDir, folder());

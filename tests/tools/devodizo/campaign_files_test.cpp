@@ -17,7 +17,7 @@
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/devodizo/app.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am::test {
 namespace {

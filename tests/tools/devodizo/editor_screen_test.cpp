@@ -15,6 +15,7 @@
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/editor_layout.h"
+#include "tools/devodizo/minimap.h"
 #include "tools/devodizo/toolbar.h"
 #include "tools/devodizo/view_projection.h"
 
@@ -398,6 +399,27 @@ TEST_F(EditorScreenTest, TheViewShowsNameTagsOnlyWithItsLayer) {
                          4];
         // The first player's red under the tag, else the view's sky.
         EXPECT_EQ(c[0] > c[1] + 60, labels) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+    }
+}
+
+TEST_F(EditorScreenTest, APressOnTheMinimapMovesTheViewOnlyWhileItsLayerIsOn) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        app_.showMinimap = shown;
+        app_.camera.target = {500.0f, 0.0f, 300.0f};
+        ambrel::MapDoc map;
+        open(map);
+        MinimapPlacement minimap;
+        ASSERT_TRUE(minimapPlacement(map.maxX - map.minX, map.maxZ - map.minZ, ImVec2(app_.viewRect.x, app_.viewRect.y),
+                                     ImVec2(app_.viewRect.z, app_.viewRect.w), minimap));
+        // The minimap's middle is the map's middle.
+        press(ImVec2(minimap.position.x + minimap.size.x / 2.0f, minimap.position.y + minimap.size.y / 2.0f));
+        release();
+        const float x = shown ? static_cast<float>(map.minX + map.maxX) / 2.0f : 500.0f;
+        const float z = shown ? static_cast<float>(map.minZ + map.maxZ) / 2.0f : 300.0f;
+        // Within two pixels of the minimap either way.
+        EXPECT_NEAR(app_.camera.target[0], x, 2.0 * (map.maxX - map.minX) / minimap.size.x);
+        EXPECT_NEAR(app_.camera.target[2], z, 2.0 * (map.maxZ - map.minZ) / minimap.size.y);
     }
 }
 

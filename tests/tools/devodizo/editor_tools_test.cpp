@@ -180,17 +180,7 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
             app_.brushSize = 300;
             frame(ui_);
             frame(ui_);
-            // Ctrl + click turns the slider into a text field; the typed value replaces the old one.
-            setKeyDown(Key::LeftCtrl, true);
-            ASSERT_TRUE(click(c.window ? c.window : toolOptionsWindow().c_str(), c.slider, ui_));
-            setKeyDown(Key::LeftCtrl, false);
-            frame(ui_);
-            ImGui::GetIO().AddInputCharactersUTF8(typed);
-            frame(ui_);
-            setKeyDown(Key::Enter, true);
-            frame(ui_);
-            setKeyDown(Key::Enter, false);
-            frame(ui_);
+            ASSERT_TRUE(typeInto(c.window ? c.window : toolOptionsWindow().c_str(), {c.slider}, typed));
             EXPECT_EQ(app_.brushSize, std::string(typed) == "5000" ? kBrushSizeMax : kBrushSizeMin);
         }
     }
@@ -436,14 +426,16 @@ TEST_F(EditorToolsTest, GroundPanelSizesAndDetailChangeTheGridWithinItsLimits) {
         double cell;
         bool step;
         const char* warning;
+        const char* shape = nullptr;  // the id scope of a quick shape's button
     } cases[] = {
         {&wide, "Fino", 240, 50, false, tooBig},
         {&wide, "Normal", 240, 50, false, ""},
         {&narrow, "Fino", 8, 25, true, ""},
         {&narrow, "Menos##w", 4, 50, false, ""},
         {&narrow, "Más##w", 8, 50, true, ""},
+        {&narrow, "##shape", 4, 50, true, "", "o"},
         // A game stage keeps its own ground, quick shapes included.
-        {&stage, "Rectángulo", 0, 50, false, onStage},
+        {&stage, "##shape", 0, 50, false, onStage, "r"},
         {&stage, "Fino", 0, 50, false, onStage},
     };
     for (const auto& c : cases) {
@@ -454,7 +446,10 @@ TEST_F(EditorToolsTest, GroundPanelSizesAndDetailChangeTheGridWithinItsLimits) {
         app_.toasts.clear();
         frame(ui_);
         frame(ui_);
-        ASSERT_TRUE(click(toolOptionsWindow().c_str(), c.button, ui_));
+        if (c.shape != nullptr)
+            ASSERT_TRUE(GuiFixture::clickScoped(toolOptionsWindow().c_str(), {c.shape, c.button}, ui_));
+        else
+            ASSERT_TRUE(click(toolOptionsWindow().c_str(), c.button, ui_));
         frame(ui_);
         EXPECT_EQ(app_.doc.doc.terrain.sizeX, c.sizeX);
         EXPECT_EQ(app_.doc.doc.cell, c.cell);

@@ -10,20 +10,18 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "maplib/document/map_json.h"
+#include "maplib/document/terrain_grid_ops.h"
+#include "maplib/gameformats/cut_id.h"
 #include "maplib/history/element_ref.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/support/environment_skip.h"
 #include "tests/support/gl_test_context.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
-#include "tests/tools/common/gui_fixture.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/common/config.h"
-#include "tools/devodizo/app.h"
-#include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/place_drag_payload.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 namespace am::test {
 namespace {
@@ -33,48 +31,20 @@ using ambrel::test::Rgba;
 
 constexpr const char* kMissingProp = "objects/props/absent.mod";
 constexpr const char* kPresentProp = "objects/pellets/white1.mod";
+constexpr const char* kPracticeStage = "courses/practice/practice.mod";
 
-// One lasting empty map: a temporary one reads as uninitialised to the cross compiler.
-const ambrel::MapDoc& emptyMap() {
-    static const ambrel::MapDoc map;
-    return map;
-}
-
-class EditorViewTest : public GuiFixture {
+class EditorViewTest : public EditorAppFixture {
 protected:
     void SetUp() override {
-        GuiFixture::SetUp();
-        gl_ = ambrel::test::GlTestContext::instance();
-        if (gl_ == nullptr) {
-            AMBREL_SKIP_WITHOUT_ENVIRONMENT() << ambrel::test::GlTestContext::failure();
-        }
-        ASSERT_TRUE(loadGl());
-        env_.set("APPDATA", path("appdata"));
-        env_.set("LOCALAPPDATA", path("local"));
+        EditorAppFixture::SetUp();
+        useGl();
         setDisplaySize(800, 600);
-        app_.ticks = [this] { return now_; };
     }
 
     // The map, with the maker's assets, open in the editor and compiled.
     void openCompiled(const ambrel::MapDoc& map) {
-        ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
-                                              path("assets")));
-        Config config;
-        config.assetsDir = path("assets");
-        ASSERT_TRUE(config.save());
-        const std::string file = path("maps/view/map.json");
-        platform::createDirectories(platform::parentDirectory(file));
-        const std::string text = ambrel::writeMapJson(map);
-        ASSERT_TRUE(platform::writeFile(file, text.data(), text.size()));
-        std::string error;
-        ASSERT_TRUE(app_.init(file, error)) << error;
-        // Bounded by time, not frames: on a loaded machine indexing the data takes many frames.
+        openMap(map, "maps/view/map.json");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-        while (app_.screen != 3 && std::chrono::steady_clock::now() < until) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(app_.screen, 3);
         while (app_.previewResult.generation != static_cast<std::uint32_t>(app_.doc.changeCount) &&
                std::chrono::steady_clock::now() < until) {
             step();
@@ -82,9 +52,9 @@ protected:
         ASSERT_TRUE(app_.previewResult.built) << app_.previewResult.message;
         step();
     }
+    // A frame, and time for the preview's thread.
     void step() {
-        now_ += 20;
-        frame(ui_);
+        EditorAppFixture::step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Rgba pixel(int x, int y) {
@@ -94,6 +64,13 @@ protected:
         return c;
     }
     Rgba centre() { return pixel(app_.viewTarget.width / 2, app_.viewTarget.height / 2); }
+    // Every `spacing`-th pixel of the view's image each way, row by row.
+    std::vector<Rgba> samples(int spacing) {
+        std::vector<Rgba> out;
+        for (int y = 0; y < app_.viewTarget.height; y += spacing)
+            for (int x = 0; x < app_.viewTarget.width; x += spacing) out.push_back(pixel(x, y));
+        return out;
+    }
     // The marker's pink (1.0, 0.3, 0.8) under any light.
     static bool pink(const Rgba& c) {
         return c.r > 40 && std::abs(c.g - 0.3 * c.r) < 8 && std::abs(c.b - 0.8 * c.r) < 8;
@@ -102,12 +79,6 @@ protected:
         app_.camera.target = {600.0f, 30.0f, 300.0f};
         app_.camera.distance = 600.0f;
     }
-
-    ambrel::test::GlTestContext* gl_ = nullptr;
-    ambrel::test::ScopedEnv env_;
-    std::uint64_t now_ = 1000;
-    App app_;
-    std::function<void()> ui_ = [this] { app_.frame(); };
 };
 
 TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStaysAPinkMarker) {
@@ -169,6 +140,19 @@ TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
     EXPECT_EQ(app_.gpuModelErrors.count("map:../view/meshes/rock.mod"), 1u);
 }
 
+TEST_F(EditorViewTest, APieceCutOutOfAStageIsDrawnAsItsModelAndAnEmptyBoxAsAMarker) {
+    openCompiled(emptyMap());
+    // The practice course's fern, and a box far from anything of the course.
+    const std::string fern = "cut:courses/practice/practice.mod|-277,-4,130,-32,93,375";
+    const std::string nothing = "cut:courses/practice/practice.mod|5000,0,5000,5100,100,5100";
+    const auto model = app_.gpuModelFor(fern);
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->meshes.empty());
+    EXPECT_EQ(app_.gpuModelErrors.count(fern), 0u);
+    EXPECT_EQ(app_.gpuModelFor(nothing), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors[nothing], "no se puede sacar el recorte");
+}
+
 TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
     openCompiled(emptyMap());
     PlaceItem item;
@@ -197,6 +181,28 @@ TEST_F(EditorViewTest, APlaceDropOnTheViewArmsThePlaceToolWithTheDroppedThing) {
     EXPECT_EQ(app_.place.model, item.model);
     EXPECT_EQ(app_.place.id, "chappy");
     EXPECT_TRUE(app_.viewHovered);
+}
+
+TEST_F(EditorViewTest, AThingDraggedFromAListIsPlacedWholeWhereItIsDropped) {
+    openCompiled(emptyMap());
+    PlaceItem item;
+    item.kind = 9;
+    item.model = "objects/" + std::string(238, 'r') + ".mod";  // 250 bytes: the payload cuts it
+    const auto ui = [this, &item] {
+        app_.frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 10));
+        ImGui::Begin("##list", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Button("Roca");
+        app_.placeDragSource(item, ImTextureID(), "Roca", 0);
+        ImGui::End();
+    };
+    frame(ui);
+    ImVec2 source;
+    ASSERT_TRUE(findItem("##list", "Roca", ui, source));
+    drag(source, ImVec2(400, 300), ui, 6);
+    ASSERT_EQ(app_.doc.doc.props.size(), 1u);
+    EXPECT_EQ(app_.doc.doc.props[0].asset, item.model);
+    EXPECT_EQ(app_.place.model, item.model);
 }
 
 TEST_F(EditorViewTest, AnAssetDroppedOnTheGroundIsTheNextPropAndHeadsTheSavedRecents) {
@@ -405,6 +411,41 @@ TEST_F(EditorViewTest, TheBrushOutlineADraggedWallAndThePlaceGhostFollowThePoint
     EXPECT_EQ(app_.doc.doc.props.size(), 0u);
 }
 
+TEST_F(EditorViewTest, TheCutOutBoxIsDrawnWhileAskedOnAGameStageWhateverTheTool) {
+    ambrel::MapDoc map;
+    map.course = "courses/practice/practice.mod";
+    openCompiled(map);
+    app_.cutBox = {-150.0f, -100.0f, -150.0f, 150.0f, 400.0f, 150.0f};
+    app_.camera.topView = true;
+    app_.camera.orthoHalfHeight = 300.0f;
+    app_.camera.target = {0.0f, 0.0f, 0.0f};
+    // Anything of the box's green (0.3, 1.0, 0.4) near a corner of the box seen from above.
+    const auto greenNear = [this](float x, float z) {
+        const int h = app_.viewTarget.height;
+        const float scale = static_cast<float>(h) / 600.0f;
+        const int px = app_.viewTarget.width / 2 + static_cast<int>(std::lround(x * scale));
+        const int py = h / 2 - static_cast<int>(std::lround(z * scale));
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const Rgba c = pixel(px + dx, py + dy);
+                if (c.g > 230 && c.r > 50 && c.r < 110 && c.b > 70 && c.b < 130) return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        int tool;
+        bool shown;
+    };
+    for (const Case c : {Case{1, true}, Case{0, true}, Case{1, false}}) {
+        app_.tool = c.tool;
+        app_.showCutBox = c.shown;
+        step();
+        EXPECT_EQ(greenNear(150.0f, 150.0f), c.shown) << c.tool;
+        EXPECT_EQ(greenNear(-150.0f, -150.0f), c.shown) << c.tool;
+    }
+}
+
 TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
     openCompiled(emptyMap());
     ASSERT_FALSE(app_.collisionTriangles.empty());
@@ -424,6 +465,123 @@ TEST_F(EditorViewTest, TheCompiledCollisionLayerTintsTheGroundRed) {
         }
     // The ground covers about half the image.
     EXPECT_GT(redder, i / 4) << redder << " of " << i;
+}
+
+TEST_F(EditorViewTest, TheSteepSlopesShowWithTheirLayerOrTheReliefTool) {
+    ambrel::MapDoc map = emptyMap();
+    ambrel::makeTerrainGrid(map);
+    ASSERT_TRUE(map.terrain.grid);
+    // A ridge on every other column: each cell rises two cell sizes, far too steep to walk.
+    const auto columns = static_cast<std::size_t>(map.terrain.sizeX) + 1;
+    for (std::size_t i = 0; i < map.terrain.heights.size(); ++i)
+        map.terrain.heights[i] = static_cast<std::int16_t>(i % columns % 2 == 0 ? 0 : 2 * map.cell);
+    openCompiled(map);
+    app_.tool = kToolMove;
+    app_.showSteepSlopes = false;
+    step();
+    const std::vector<Rgba> bare = samples(20);
+    struct Case {
+        int tool;
+        bool layer;
+        bool marked;
+    };
+    for (const Case c : {Case{kToolMove, true, true}, Case{kToolRelief, false, true}, Case{kToolMove, false, false}}) {
+        app_.tool = c.tool;
+        app_.showSteepSlopes = c.layer;
+        step();
+        const std::vector<Rgba> now = samples(20);
+        std::size_t redder = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i].r - now[i].g > bare[i].r - bare[i].g + 5) ++redder;
+        // The ground covers about half the image.
+        EXPECT_EQ(redder > now.size() / 4, c.marked) << c.tool << " " << c.layer << ": " << redder;
+    }
+}
+
+TEST_F(EditorViewTest, TheWaterAndRouteLayersShowOnlyWhileOn) {
+    openCompiled(emptyMap());
+    ASSERT_FALSE(app_.previewResult.routes.points.empty());
+    // A pond over the whole map, as a compile of one would give.
+    const ambrel::MapDoc& map = app_.doc.doc;
+    const auto minX = static_cast<float>(map.minX);
+    const auto maxX = static_cast<float>(map.maxX);
+    const auto minZ = static_cast<float>(map.minZ);
+    const auto maxZ = static_cast<float>(map.maxZ);
+    app_.waterTriangles = {{minX, 5, minZ}, {maxX, 5, minZ}, {maxX, 5, maxZ},
+                           {minX, 5, minZ}, {maxX, 5, maxZ}, {minX, 5, maxZ}};
+    app_.showWater = false;
+    app_.showRoutes = false;
+    step();
+    // Close enough that thin route lines are met.
+    const std::vector<Rgba> bare = samples(3);
+    struct Case {
+        const char* name;
+        bool water, routes, drawn;
+    };
+    for (const Case c :
+         {Case{"water", true, false, true}, Case{"routes", false, true, true}, Case{"neither", false, false, false}}) {
+        app_.showWater = c.water;
+        app_.showRoutes = c.routes;
+        step();
+        const std::vector<Rgba> now = samples(3);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (std::abs(now[i].r - bare[i].r) + std::abs(now[i].g - bare[i].g) + std::abs(now[i].b - bare[i].b) > 30)
+                ++changed;
+        EXPECT_EQ(changed > 20, c.drawn) << c.name << ": " << changed << " of " << now.size();
+    }
+}
+
+TEST_F(EditorViewTest, APieceCutOutOfAGameStageIsDrawnFromTheStageAndAnEmptyCutKeepsItsError) {
+    openCompiled(emptyMap());
+    // The practice course's fern, and a box far off the stage.
+    const std::string fern =
+        ambrel::makeCutId(kPracticeStage, {-277.0f, -4.0f, 130.0f}, {-32.0f, 93.0f, 375.0f}, false);
+    const std::string empty = ambrel::makeCutId(kPracticeStage, {90000, 0, 90000}, {90100, 10, 90100}, false);
+    const std::shared_ptr<GpuModel> piece = app_.gpuModelFor(fern);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_FALSE(piece->meshes.empty());
+    EXPECT_EQ(app_.gpuModelFor(fern), piece);
+    EXPECT_EQ(app_.gpuModelErrors.count(fern), 0u);
+    EXPECT_EQ(app_.gpuModelFor(empty), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors[empty], "no se puede sacar el recorte");
+}
+
+TEST_F(EditorViewTest, TheCutOutBoxShowsOnAGameStageWhileAskedForInAnyTool) {
+    openCompiled(emptyMap());
+    const Vec3 target{app_.camera.target[0], app_.camera.target[1], app_.camera.target[2]};
+    app_.cutBox = {target.x - 150.0f, target.y - 50.0f,  target.z - 150.0f,
+                   target.x + 150.0f, target.y + 100.0f, target.z + 150.0f};
+    // The box's unlit green (0.3, 1.0, 0.4).
+    const auto boxPixels = [this] {
+        step();
+        int count = 0;
+        for (int y = 0; y < app_.viewTarget.height; ++y)
+            for (int x = 0; x < app_.viewTarget.width; ++x) {
+                const Rgba c = pixel(x, y);
+                count += c.g > 250 && std::abs(c.r - 77) < 4 && std::abs(c.b - 102) < 4 ? 1 : 0;
+            }
+        return count;
+    };
+    const struct {
+        const char* what;
+        bool show;
+        const char* course;
+        int tool;
+        bool drawn;
+    } cases[] = {
+        {"asked for on a stage with the Place tool", true, kPracticeStage, kToolPlace, true},
+        {"asked for on a stage with the Move tool", true, kPracticeStage, kToolMove, true},
+        {"not asked for", false, kPracticeStage, kToolPlace, false},
+        {"a map of its own ground", true, "", kToolPlace, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.showCutBox = c.show;
+        app_.doc.doc.course = c.course;
+        app_.tool = c.tool;
+        EXPECT_EQ(boxPixels() > 0, c.drawn);
+    }
 }
 
 }  // namespace

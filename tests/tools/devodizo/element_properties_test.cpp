@@ -6,17 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "maplib/document/text_table.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/tools/common/gui_fixture.h"
-#include "tools/common/imgui_compat.h"
+#include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/devodizo/app.h"
 
 namespace am::test {
 namespace {
-
-using Key = ImGuiCompat::Key;
 
 TEST(ElementProperties, CurvingAWallKeepsItsPlaceAndStraighteningAcrossTheCentre) {
     ambrel::MapWall wall;
@@ -46,30 +43,9 @@ TEST(ElementProperties, CurvingAWallKeepsItsPlaceAndStraighteningAcrossTheCentre
     }
 }
 
-class PropertiesPanel : public GuiFixture {
+class PropertiesPanel : public EditorAppFixture {
 protected:
-    void SetUp() override {
-        GuiFixture::SetUp();
-        env_.set("APPDATA", path("appdata"));
-        setDisplaySize(1600, 900);
-        ambrel::setLanguageSpanish(1);
-        app_.ticks = [] { return std::uint64_t{1000}; };
-    }
-    void TearDown() override {
-        ambrel::setLanguageSpanish(0);
-        GuiFixture::TearDown();
-    }
-    void show(const std::function<void()>& body) {
-        ui_ = [body] {
-            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-            ImGui::SetNextWindowSize(ImVec2(420.0f, 880.0f));
-            ImGui::Begin("panel");
-            body();
-            ImGui::End();
-        };
-        frame(ui_);
-        frame(ui_);
-    }
+    void show(std::function<void()> body) { showPanel(std::move(body), ImVec2(420.0f, 880.0f)); }
     bool shown(const char* window, const char* label) {
         ImVec2 centre;
         return findItem(window, label, ui_, centre);
@@ -80,26 +56,7 @@ protected:
         frame(ui_);  // the list shows its entries from its second frame on
         return click("##Combo_00", entry, ui_);
     }
-
-    // Ctrl + click turns the slider into a text field; the typed value replaces the old one.
-    bool type(const char* slider, const char* text) {
-        setKeyDown(Key::LeftCtrl, true);
-        const bool found = click("panel", slider, ui_);
-        setKeyDown(Key::LeftCtrl, false);
-        if (!found) return false;
-        frame(ui_);
-        ImGui::GetIO().AddInputCharactersUTF8(text);
-        frame(ui_);
-        setKeyDown(Key::Enter, true);
-        frame(ui_);
-        setKeyDown(Key::Enter, false);
-        frame(ui_);
-        return true;
-    }
-
-    ambrel::test::ScopedEnv env_;
-    App app_;
-    std::function<void()> ui_;
+    bool type(const char* slider, const char* text) { return typeInto("panel", {slider}, text); }
 };
 
 TEST_F(PropertiesPanel, PelletChipsRebuildTheIdFromTheOtherHalf) {

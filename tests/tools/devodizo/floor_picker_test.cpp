@@ -1,6 +1,7 @@
 // The floor materials' pictures and the picker that adds, replaces or
 // sets the border material from a game stage.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 
@@ -61,7 +62,7 @@ TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTa
     ASSERT_EQ(app_.materialUsage.count(kPractice), 1u);
     const auto& uses = app_.materialUsage[kPractice];
     ASSERT_FALSE(uses.empty());
-    for (std::size_t i = 1; i < uses.size(); ++i) EXPECT_GE(uses[i - 1].flat, uses[i].flat);
+    for (std::size_t i = 1; i < uses.size(); ++i) EXPECT_GE(uses[i - 1].floorTriangles, uses[i].floorTriangles);
 
     // Added: a new entry with an empty layer, chosen for painting.
     const std::int32_t changes = app_.doc.changeCount;
@@ -90,6 +91,63 @@ TEST_F(FloorPickerTest, ThePickerListsAStagesMaterialsAndStoresTheChoiceForItsTa
     EXPECT_EQ(terrain.border.index, 5);
     EXPECT_EQ(terrain.border.attribute, 1);
     EXPECT_EQ(terrain.palette.size(), before + 1);
+}
+
+TEST_F(FloorPickerTest, RemovingTheChosenLastMaterialLeavesTheChoiceOnOneThatIsThere) {
+    auto& palette = app_.doc.doc.terrain.palette;
+    app_.pickerTarget = -1;
+    app_.pickerSource = kPractice;
+    while (palette.size() < 2) app_.chooseFloorMaterial(3);
+    const int last = static_cast<int>(palette.size()) - 1;
+    ASSERT_EQ(app_.paintMaterial, last);
+    // The chosen material's settings are drawn below the palette in the same frame.
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Ajustes del suelo elegido (avanzado)", ui_));
+    ImVec2 tile;
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {last, "##p"}, ui_, tile));
+    moveMouse(tile);
+    frame(ui_);
+    setRightMouseDown(true);
+    frame(ui_);
+    setRightMouseDown(false);
+    // The menu opens on the release and is sized in the frame after.
+    steps(2);
+    ASSERT_FALSE(GImGui->OpenPopupStack.empty());
+    // The menu's items hash from the popup window's own id.
+    const std::string menu = GImGui->OpenPopupStack.back().Window->Name;
+    ASSERT_TRUE(clickScoped(menu.c_str(), {"Quitar de la lista"}, ui_));
+    ASSERT_EQ(palette.size(), static_cast<std::size_t>(last));
+    EXPECT_LT(app_.paintMaterial, last);
+}
+
+TEST_F(FloorPickerTest, TheBorderButtonShowsItsLookAndPicksAnotherForTheBorder) {
+    // The ground tool's options whole on screen.
+    setDisplaySize(1600, 1400);
+    app_.config.sideSplit = 0.85f;
+    app_.tool = kToolGround;
+    steps(2);
+    auto& border = app_.doc.doc.terrain.border;
+    border.source = kPractice;
+    const struct {
+        std::int32_t material;
+        const char* shown;
+        const char* absent;
+    } cases[] = {{0, "##border", "?##border"}, {100000, "?##border", "##border"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        border.index = c.material;
+        steps(2);
+        ImVec2 at;
+        EXPECT_TRUE(findItem(toolOptionsWindow().c_str(), c.shown, ui_, at));
+        EXPECT_FALSE(findItem(toolOptionsWindow().c_str(), c.absent, ui_, at));
+    }
+    border.index = 0;
+    steps(2);
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "##border", ui_));
+    EXPECT_EQ(app_.pickerTarget, -2);
+    EXPECT_EQ(app_.pickerSource, kPractice);
+    const ImGuiWindow* picker = ImGui::FindWindowByName("Elige un suelo");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->Active || picker->WasActive);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am::test {
 namespace {
@@ -69,6 +69,20 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return platform::readTextFile(file).value_or("");
     }
+    // A saved mission map for `modes`, open in the editor.
+    void openMission(std::int32_t modes) {
+        ambrel::MapDoc map = ambrel::starterMap();
+        map.modes = modes;
+        map.story.enabled = true;
+        map.story.captainCount = 2;
+        map.story.parts.push_back({"uf01", 200.0, 200.0});
+        map.story.onions.push_back({1, 300.0, 0.0, false});
+        const std::string mission = path("game/user/maps/vs/mision/map.json");
+        platform::createDirectories(platform::parentDirectory(mission));
+        const std::string json = ambrel::writeMapJson(map);
+        ASSERT_TRUE(platform::writeFile(mission, json.data(), json.size()));
+        app_.openMap(mission);
+    }
     void useStubGame() {
         app_.config.gameExe = stub();
         env_.set("STUB_GAME_RECORD", path("record.txt"));
@@ -104,6 +118,29 @@ TEST_F(MapSavingTest, NewMapsAreNamedAndSavedInFoldersOfTheirOwnWithAPicture) {
     EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_2/map.json")) << app_.doc.path;
 }
 
+TEST_F(MapSavingTest, AnEmptyNameIsMiMapaInTheFirstFreeNumberedFolder) {
+    newMap(ambrel::starterMap());
+    for (const char* taken : {"mi_mapa", "mi_mapa_2"}) {
+        const std::string file = mapsFolder() + "/" + taken + "/map.json";
+        platform::createDirectories(platform::parentDirectory(file));
+        ASSERT_TRUE(platform::writeFile(file, "{}", 2));
+    }
+    app_.saveCurrent(false);
+    app_.saveName[0] = '\0';
+    confirmSave();
+    EXPECT_EQ(app_.doc.doc.name, "Mi mapa");
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/mi_mapa_3/map.json")) << app_.doc.path;
+    EXPECT_EQ(platform::readTextFile(mapsFolder() + "/mi_mapa/map.json").value_or(""), "{}");
+}
+
+TEST_F(MapSavingTest, AMapNamedAfterAWindowsDeviceGetsANumberedFolder) {
+    newMap(ambrel::starterMap());
+    app_.saveCurrent(false);
+    copyToField(app_.saveName, sizeof app_.saveName, "Con");
+    confirmSave();
+    EXPECT_TRUE(samePath(app_.doc.path, mapsFolder() + "/con_2/map.json")) << app_.doc.path << " " << lastToast();
+}
+
 TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     newMap(ambrel::starterMap());
     platform::createDirectories(mapsFolder());
@@ -113,6 +150,19 @@ TEST_F(MapSavingTest, AFileInTheFoldersPlaceIsAFailedSave) {
     confirmSave();
     EXPECT_EQ(lastToast(), "No se pudo guardar (¿falta permiso en la carpeta del juego?).");
     EXPECT_EQ(app_.doc.path, "");
+}
+
+TEST_F(MapSavingTest, TheNameGivenInTheDialogOutlivesTheUndoOfALaterEdit) {
+    newMap(ambrel::starterMap());
+    app_.saveCurrent(false);
+    copyToField(app_.saveName, sizeof app_.saveName, "Bosque");
+    confirmSave();
+    ASSERT_TRUE(samePath(app_.doc.path, mapsFolder() + "/bosque/map.json")) << app_.doc.path;
+    app_.doc.doc.minX -= 100.0;
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.doc.undo());
+    EXPECT_EQ(app_.doc.doc.name, "Bosque");
 }
 
 TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
@@ -136,6 +186,44 @@ TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
     EXPECT_NE(app_.gpuModelFor(prop.asset), nullptr);
 }
 
+TEST_F(MapSavingTest, ASaveInPlaceKeepsTheMapsMeshesHoweverItsPathIsSpelt) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/tronco.mod";
+    map.props.push_back(prop);
+    // Opened from a command line that doubled a separator.
+    openMap(map, "maps/old//map.json");
+    platform::createDirectories(path("maps/old/meshes"));
+    const std::string mesh = path("maps/old/meshes/tronco.mod");
+    std::filesystem::copy_file(app_.assetFilePath("objects/pellets/white1.mod"), mesh);
+    const auto size = std::filesystem::file_size(mesh);
+    app_.doc.doc.name = "Otro nombre";
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.saveCurrent(false)) << lastToast();
+    ASSERT_TRUE(platform::fileExists(mesh));
+    EXPECT_EQ(std::filesystem::file_size(mesh), size);
+}
+
+TEST_F(MapSavingTest, AMapThatDoesNotCompileIsSavedAndKeepsItsOldPicture) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/missing.mod";  // not in the folder: the map does not compile
+    map.props.push_back(prop);
+    openMap(map, "game/user/maps/vs/roto/map.json");
+    const std::string picture = path("game/user/maps/vs/roto/thumb.png");
+    ASSERT_TRUE(platform::writeFile(picture, "old", 3));
+    app_.doc.doc.name = "Roto";
+    app_.doc.touch();
+    app_.doc.commit(false);
+    ASSERT_TRUE(app_.saveCurrent(false)) << lastToast();
+    EXPECT_EQ(lastToast(), "Guardado. Lo encontrarás en el juego: modo VS > Mapa.");
+    EXPECT_FALSE(app_.hasUnsavedChanges());
+    EXPECT_EQ(platform::readTextFile(picture).value_or(""), "old");
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/roto/map.json")).value_or("");
+    EXPECT_NE(json.find("Roto"), std::string::npos);
+}
+
 TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     useStubGame();
@@ -151,6 +239,26 @@ TEST_F(MapSavingTest, F5StartsTheGameOnTheSavedMapInTheGameFolder) {
     EXPECT_EQ(lastToast(), "Abriendo el juego... Jugador 1: teclado o mando 1. Jugador 2: mando 2.");
 }
 
+TEST_F(MapSavingTest, ATestDuringAGestureSavesTheEditInProgressAndStartsTheGame) {
+    openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
+    useStubGame();
+    app_.testMode = 2;
+    // An edit still held in a gesture (a slider being dragged): changed, not yet a history step.
+    app_.doc.doc.name = "Prueba larga";
+    app_.doc.touch();
+    app_.testInGame(false);
+    const std::string text = recorded();
+    EXPECT_EQ(text.substr(0, text.find("cwd=")),
+              "[--vs-map]\n[" + gamePath(path("game/user/maps/vs/prueba/map.json")) + "]\n")
+        << lastToast();
+    EXPECT_FALSE(app_.hasUnsavedChanges());
+    ambrel::MapDoc written;
+    std::string error;
+    const std::string json = platform::readTextFile(path("game/user/maps/vs/prueba/map.json")).value_or("");
+    ASSERT_TRUE(ambrel::parseMapJson(json.data(), json.size(), written, error)) << error;
+    EXPECT_EQ(written.name, "Prueba larga");
+}
+
 TEST_F(MapSavingTest, WithoutTheGameTheTestStopsWithItsMessage) {
     openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
     app_.config.gameExe = path("game/none.exe");
@@ -162,20 +270,14 @@ TEST_F(MapSavingTest, ACameraTestPutsTheCaptainsWhereTheViewLooks) {
     ambrel::MapDoc map = ambrel::starterMap();
     openMap(map, "game/user/maps/vs/prueba/map.json");
     useStubGame();
-    // Refused on a versus-only map.
+    // Refused on a versus-only map, also from the keyboard: Shift+F5.
     app_.testInGame(true);
     EXPECT_EQ(lastToast(), "Probar desde la cámara es para solo y coop.");
+    app_.toasts.clear();
+    press({Key::LeftShift, Key::F5});
+    EXPECT_EQ(lastToast(), "Probar desde la cámara es para solo y coop.");
 
-    map.modes = 2 | 4;
-    map.story.enabled = true;
-    map.story.captainCount = 2;
-    map.story.parts.push_back({"uf01", 200.0, 200.0});
-    map.story.onions.push_back({1, 300.0, 0.0, false});
-    const std::string mission = path("game/user/maps/vs/mision/map.json");
-    platform::createDirectories(platform::parentDirectory(mission));
-    const std::string json0 = ambrel::writeMapJson(map);
-    ASSERT_TRUE(platform::writeFile(mission, json0.data(), json0.size()));
-    app_.openMap(mission);
+    openMission(2 | 4);
     app_.camera.target = {100.0f, 0.0f, -50.0f};
     app_.testMode = 1;
     app_.testInGame(true);
@@ -193,6 +295,21 @@ TEST_F(MapSavingTest, ACameraTestPutsTheCaptainsWhereTheViewLooks) {
     EXPECT_EQ(written.story.captains[0].z, -50.0);
     EXPECT_EQ(written.story.captains[1].x, 100.0);
     EXPECT_EQ(written.story.captains[1].z, 70.0);
+}
+
+TEST_F(MapSavingTest, ACameraTestOfACoopOnlyMapIsACoopTest) {
+    openMap(ambrel::starterMap(), "game/user/maps/vs/prueba/map.json");
+    useStubGame();
+    openMission(4);
+    app_.camera.target = {100.0f, 0.0f, -50.0f};
+    app_.testMode = 2;
+    app_.testInGame(true);
+    const std::string here = path("game/user/maps/vs/mision/test_here.json");
+    const std::string text = recorded();
+    EXPECT_EQ(text.substr(0, text.find("cwd=")),
+              "[--mission-map]\n[" + gamePath(here) + "]\n[--mission-players]\n[2]\n")
+        << lastToast();
+    EXPECT_EQ(app_.testMode, 4);
 }
 
 }  // namespace

@@ -3,64 +3,21 @@
 // removing a trigger keeps the others' "after" conditions on their triggers.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "maplib/document/text_table.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/tools/common/gui_fixture.h"
-#include "tools/devodizo/app.h"
+#include "tests/tools/devodizo/map_panel_fixture.h"
 
 namespace am::test {
 namespace {
 
-class MissionPanel : public GuiFixture {
+class MissionPanel : public MapPanelFixture {
 protected:
-    void SetUp() override {
-        GuiFixture::SetUp();
-        env_.set("APPDATA", path("appdata"));
-        setDisplaySize(1600, 1400);
-        ambrel::setLanguageSpanish(1);
-        app_.ticks = [] { return std::uint64_t{1000}; };
-    }
-    void TearDown() override {
-        ambrel::setLanguageSpanish(0);
-        GuiFixture::TearDown();
-    }
     void open(const ambrel::MapDoc& map) {
-        app_.doc.reset(map, {});
-        ui_ = [this] {
-            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-            ImGui::SetNextWindowSize(ImVec2(520.0f, 1380.0f));
-            ImGui::Begin("panel");
+        show(map, [this] {
             if (app_.drawMissionSection()) app_.doc.touch();
-            ImGui::End();
-        };
-        frame(ui_);
-        frame(ui_);
-    }
-    static ambrel::MapDoc missionMap() {
-        ambrel::MapDoc map;
-        map.modes = ambrel::kModeSolo;
-        map.story.enabled = true;
-        return map;
-    }
-    bool shown(std::initializer_list<ScopeId> path) {
-        ImVec2 centre;
-        return findScopedItem("panel", path, ui_, centre);
-    }
-    bool shown(const char* label) { return shown({label}); }
-    // Opens the combo and picks the entry.
-    bool choose(std::initializer_list<ScopeId> combo, const char* entry) {
-        if (!clickScoped("panel", combo, ui_)) return false;
-        frame(ui_);  // the list shows its entries from its second frame on
-        return click("##Combo_00", entry, ui_);
+        });
     }
     ambrel::MapStory& story() { return app_.doc.doc.story; }
-
-    ambrel::test::ScopedEnv env_;
-    App app_;
-    std::function<void()> ui_;
 };
 
 TEST_F(MissionPanel, WavesStartAtThreeAndEachObjectiveShowsItsOwnTarget) {
@@ -222,16 +179,7 @@ TEST_F(MissionPanel, AnotherTypeStartsAConditionOrActionWithItsFirstValues) {
 }
 
 TEST_F(MissionPanel, TheMapPropertiesHoldTheMission) {
-    app_.doc.reset(missionMap(), {});
-    ui_ = [this] {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(520.0f, 1380.0f));
-        ImGui::Begin("panel");
-        app_.drawMapProperties();
-        ImGui::End();
-    };
-    frame(ui_);
-    frame(ui_);
+    show(missionMap(), [this] { app_.drawMapProperties(); });
     const std::int32_t before = app_.doc.changeCount;
     ASSERT_TRUE(choose({"Objetivo"}, "Aguantar los días"));
     EXPECT_EQ(story().objective, "survive");

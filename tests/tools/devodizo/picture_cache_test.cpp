@@ -8,10 +8,13 @@
 
 #include "maplib/document/starter_map.h"
 #include "maplib/gameformats/cut_id.h"
+#include "maplib/history/element_ref.h"
 #include "maplib/image/image_ops.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
+#include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/content/map_templates.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
+#include "tools/devodizo/toolbar.h"
 
 namespace am::test {
 namespace {
@@ -19,6 +22,13 @@ namespace {
 namespace platform = ambrel::platform;
 
 constexpr const char* kPractice = "courses/practice/practice.mod";
+
+// A template map that counts how often it is built.
+int templateBuilds = 0;
+ambrel::MapDoc countedTemplate() {
+    ++templateBuilds;
+    return ambrel::starterMap();
+}
 
 class PictureCacheTest : public EditorPanelsFixture {
 protected:
@@ -128,6 +138,28 @@ TEST_F(PictureCacheTest, ACutOutPictureThatCannotBeWrittenIsKeptAsItsTextureForT
     EXPECT_EQ(app_.thumbnailLoadsThisFrame, 0);
 }
 
+TEST_F(PictureCacheTest, ATemplatePictureThatCannotBeWrittenIsKeptAsItsTextureForTheRun) {
+    openEditor();
+    // A file where the pictures' folder should be: no picture can be written there.
+    platform::createDirectories(app_.assetIndex.cacheDir);
+    ASSERT_TRUE(platform::writeFile(app_.assetIndex.cacheDir + "/templates", "x", 1));
+    templateBuilds = 0;
+    const MapTemplate counted{"counted", "Uno", "", countedTemplate, false, 1};
+    unsigned int texture = 0;
+    auto draw = [&] {
+        app_.frame();
+        texture = app_.templateThumb(counted);
+    };
+    frame(draw);
+    const unsigned int first = texture;
+    ASSERT_NE(first, 0u);
+    // Not compiled and rendered again in the frames after.
+    frame(draw);
+    frame(draw);
+    EXPECT_EQ(texture, first);
+    EXPECT_EQ(templateBuilds, 1);
+}
+
 TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItIs) {
     openEditor();
     ambrel::MapDoc (*const blank)() = [] { return ambrel::starterMap(); };
@@ -168,6 +200,31 @@ TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItI
     EXPECT_NE(kept, 0u);
     ASSERT_TRUE(loadPictureFile(stored, written));
     EXPECT_EQ(written.width, 2);
+}
+
+TEST_F(PictureCacheTest, DecorationTilesShowTheModelsPictureOrElseItsName) {
+    openEditor();
+    const std::string pictured = "objects/plants/clover.mod";
+    const std::string named = "objects/plants/tanpopo.mod";
+    auto& entries = app_.assetIndex.entries;
+    std::erase_if(entries, [&](const ambrel::AssetEntry& e) { return e.path == pictured || e.path == named; });
+    ambrel::AssetEntry entry;
+    entry.path = pictured;
+    entry.thumb = picture("clover.png");
+    entries.push_back(entry);
+    // The decorate tool's options whole on screen.
+    setDisplaySize(1600, 1400);
+    app_.config.sideSplit = 0.85f;
+    app_.tool = kToolDecorate;
+    steps(3);
+    const std::string window = toolOptionsWindow();
+    ImVec2 at;
+    EXPECT_TRUE(findScopedItem(window.c_str(), {pictured.c_str(), "##s"}, ui_, at));
+    EXPECT_FALSE(findScopedItem(window.c_str(), {pictured.c_str(), decorationLabel(pictured)}, ui_, at));
+    EXPECT_TRUE(findScopedItem(window.c_str(), {named.c_str(), decorationLabel(named)}, ui_, at));
+    ASSERT_TRUE(clickScoped(window.c_str(), {pictured.c_str(), "##s"}, ui_));
+    ASSERT_FALSE(app_.decorModels.empty());
+    EXPECT_EQ(app_.decorModels.back(), pictured);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // map's folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "maplib/document/starter_map.h"
@@ -126,6 +127,58 @@ TEST_F(PlacePanelTest, ACardDraggedOntoTheViewArmsThePlaceToolWithIt) {
     EXPECT_FALSE(app_.catalogOpen);
 }
 
+TEST_F(PlacePanelTest, ADecorationCardDroppedOnTheGroundPlacesOneThereAndNothingMore) {
+    open(ambrel::starterMap());
+    app_.config.snap = false;
+    ASSERT_TRUE(openSection("Piezas de la nave"));
+    ImVec2 card;
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"objects/weeds/stone1.mod", "##card"}, ui_, card));
+    const ImVec2 view(app_.viewportRect.min.x + app_.viewportRect.size.x * 0.5f,
+                      app_.viewportRect.min.y + app_.viewportRect.size.y * 0.5f);
+    const std::size_t before = app_.doc.doc.props.size();
+    drag(card, view, ui_, 8);
+    steps(2);
+    ASSERT_TRUE(app_.cursorOnGround);
+    ASSERT_EQ(app_.doc.doc.props.size(), before + 1);
+    const ambrel::MapProp& prop = app_.doc.doc.props.back();
+    EXPECT_EQ(prop.asset, "objects/weeds/stone1.mod");
+    EXPECT_NEAR(prop.pos[0], app_.cursorPos.x, 0.5);
+    EXPECT_NEAR(prop.pos[1], app_.cursorPos.y, 0.5);
+    EXPECT_NEAR(prop.pos[2], app_.cursorPos.z, 0.5);
+    EXPECT_EQ(app_.place.model, "objects/weeds/stone1.mod");
+}
+
+TEST_F(PlacePanelTest, ACardDroppedOnTheGroundIsPlacedWhereThePointerMetItAndOffItOnlyArmsTheTool) {
+    open(ambrel::starterMap());
+    const std::size_t before = app_.doc.doc.pieces.size();
+    ImVec2 card;
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"parts", "uf03", "##card"}, ui_, card));
+    const ImVec2 centre(app_.viewportRect.min.x + app_.viewportRect.size.x * 0.5f,
+                        app_.viewportRect.min.y + app_.viewportRect.size.y * 0.5f);
+    drag(card, centre, ui_, 8);
+    ASSERT_TRUE(app_.cursorOnGround);
+    ASSERT_EQ(app_.doc.doc.pieces.size(), before + 1);
+    const ambrel::VsPiece& piece = app_.doc.doc.pieces.back();
+    EXPECT_EQ(piece.part, "uf03");
+    EXPECT_DOUBLE_EQ(piece.x, app_.snap(app_.cursorPos.x));
+    EXPECT_DOUBLE_EQ(piece.z, app_.snap(app_.cursorPos.z));
+    EXPECT_EQ(app_.tool, kToolPlace);
+    Config saved;
+    ASSERT_TRUE(saved.load());
+    ASSERT_FALSE(saved.placeRecents.empty());
+
+    // Above the horizon nothing is hit: the next click places it.
+    app_.tool = kToolMove;
+    steps(1);
+    app_.tool = kToolPlace;
+    steps(2);
+    ASSERT_TRUE(findScopedItem(toolOptionsWindow().c_str(), {"parts", "uf04", "##card"}, ui_, card));
+    drag(card, ImVec2(centre.x, app_.viewportRect.min.y + 4.0f), ui_, 8);
+    EXPECT_EQ(app_.doc.doc.pieces.size(), before + 1);
+    EXPECT_EQ(app_.place.id, "uf04");
+    EXPECT_EQ(app_.tool, kToolPlace);
+}
+
 TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     ScriptedDialogs dialogs;
     open(ambrel::starterMap());
@@ -150,6 +203,24 @@ TEST_F(PlacePanelTest, AnImportedMeshIsStoredInTheMapFolderAndChosen) {
     ASSERT_TRUE(click(toolOptionsWindow().c_str(), "tronco##map:meshes/tronco.mod", ui_));
     EXPECT_EQ(app_.place.model, "map:meshes/tronco.mod");
 }
+
+#ifdef _WIN32
+TEST_F(PlacePanelTest, AMeshFileWhoseNameHasNoUtf8FormIsRefusedWithTheImportMessage) {
+    ScriptedDialogs dialogs;
+    open(ambrel::starterMap());
+    ASSERT_TRUE(openSection("Piezas de la nave"));
+    ASSERT_TRUE(openSection("Mallas propias (OBJ o DAE)"));
+    // A Windows file name may hold an unpaired surrogate, which no UTF-8 text can carry.
+    dialogs.answer(std::filesystem::path(std::wstring(L"C:\\mallas\\tronco") + wchar_t(0xD800) + L".obj"));
+    app_.place = {kPellet, "", "pr01"};
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Importar OBJ o DAE...", ui_));
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    ASSERT_FALSE(app_.toasts.empty());
+    EXPECT_EQ(app_.toasts.back().level, 2);
+    EXPECT_EQ(app_.toasts.back().text, "No se pudo importar: ");
+    EXPECT_EQ(app_.place.id, "pr01");
+}
+#endif
 
 TEST_F(PlacePanelTest, OnAGameStageAPieceCutOutOfItGoesToTheLibrary) {
     ambrel::MapDoc map = ambrel::starterMap();

@@ -3,6 +3,7 @@
 
 #include "maplib/document/starter_map.h"
 #include "tests/tools/devodizo/editor_fixture.h"
+#include "tools/common/config.h"
 
 namespace am::test {
 namespace {
@@ -33,6 +34,40 @@ TEST_F(SidePanelTest, TheTabInFrontFollowsTheSelectionAndANewToolWins) {
     app_.tool = kToolPlace;
     frame(ui_);
     EXPECT_EQ(app_.sideFrontTab, "Herramienta");
+}
+
+TEST_F(SidePanelTest, TheSplitterKeepsItsRangeAndADoubleClickRestoresItAtOnce) {
+    open();
+    const auto saved = [] {
+        Config stored;
+        stored.load();
+        return stored.sideSplit;
+    };
+    const auto splitter = [this] {
+        ImVec2 at;
+        EXPECT_TRUE(findItem("##side", "##side_split", ui_, at));
+        return at;
+    };
+    // Dragged past either end: the ratio stops at its bounds and is saved on release.
+    for (const float to : {0.0f, 899.0f}) {
+        SCOPED_TRACE(to);
+        const ImVec2 from = splitter();
+        drag(from, ImVec2(from.x, to), ui_);
+        const float bound = to == 0.0f ? 0.2f : 0.85f;
+        EXPECT_FLOAT_EQ(app_.config.sideSplit, bound);
+        EXPECT_FLOAT_EQ(saved(), bound);
+    }
+    const ImVec2 at = splitter();
+    moveMouse(at);
+    frame(ui_);
+    for (int click = 0; click < 2; ++click) {
+        setMouseDown(true);
+        frame(ui_);
+        setMouseDown(false);
+        frame(ui_);
+    }
+    EXPECT_FLOAT_EQ(app_.config.sideSplit, 0.58f);
+    EXPECT_FLOAT_EQ(saved(), 0.58f);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tools/common/config.h"
 #include "tools/common/game_finder.h"
-#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/gl_test_context.h"
-#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview/gl_functions.h"
 #include "tools/rozodevoda/app/app.h"
 #include "tools/rozodevoda/import/texture_load.h"
 

@@ -8,8 +8,8 @@
 
 #include "tests/support/gl_test_context.h"
 #include "tools/devodizo/camera.h"
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/preview_textures.h"
 #include "tools/rozodevoda/app/app.h"
 #include "tools/rozodevoda/app/preview_renderer.h"
 

@@ -93,6 +93,11 @@ std::string animationDisplayName(const GameAnim& animation);
 std::string colourName(const std::string& target);
 // A project document as the project file holds it: one space a level, UTF-8 unescaped, LF lines.
 std::string projectText(const nlohmann::json& project);
+// A project file's text, read whole up to the size no project comes near; "" when it cannot be
+// read, is no regular file or is larger.
+std::string readProjectText(const std::string& file);
+// A fixed text buffer's content: up to its first zero byte.
+std::string bufferText(const std::string& text);
 
 class App {
 public:

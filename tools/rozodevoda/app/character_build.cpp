@@ -20,8 +20,6 @@ constexpr TargetNames kTargetNames[] = {{"captain", "vellick"},
                                         {"budlet_blue", "budlet"},
                                         {"budlet_all", "budlet"}};
 
-std::string bufferText(const std::string& text) { return text.substr(0, text.find('\0')); }
-
 }  // namespace
 
 bool App::buildCharacter(am::CharPack& pack, std::string& error) {

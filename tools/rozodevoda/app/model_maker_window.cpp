@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "tools/common/imgui_compat.h"
-#include "tools/devodizo/gl_functions.h"
 #include "tools/devodizo/maker_window.h"
+#include "tools/devodizo/preview/gl_functions.h"
 #include "tools/rozodevoda/app/app.h"
 #include "tools/rozodevoda/app/model_maker_font.h"
 

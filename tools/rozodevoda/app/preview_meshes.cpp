@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "tools/devodizo/camera.h"
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/preview_textures.h"
 #include "tools/rozodevoda/app/app.h"
 #include "tools/rozodevoda/fit/posing.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace mm {
 namespace {

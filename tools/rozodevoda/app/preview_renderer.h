@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "maplib/gameformats/rgba_image.h"
-#include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview/preview.h"
 #include "tools/rozodevoda/fit/orbit_camera.h"
 
 namespace mm {

@@ -33,10 +33,14 @@ std::string relativeName(const std::filesystem::path& file, const std::filesyste
     return name;
 }
 
-// A text buffer's content: up to its first zero byte.
+}  // namespace
+
 std::string bufferText(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-}  // namespace
+std::string readProjectText(const std::string& file) {
+    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(file, kProjectReadLimit);
+    return read.status == ambrel::platform::BoundedReadStatus::ok ? read.text : std::string();
+}
 
 std::string projectText(const nlohmann::json& project) {
     // One space a level, each array element on its own line, UTF-8 written as it is.
@@ -125,9 +129,6 @@ void App::collectProjectFiles(std::vector<am::PackFile>& files) const {
     files.push_back({"project.json", am::Bytes(text.begin(), text.end())});
 }
 
-std::string App::readProjectFile() const {
-    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(projectFile(), kProjectReadLimit);
-    return read.status == ambrel::platform::BoundedReadStatus::ok ? read.text : std::string();
-}
+std::string App::readProjectFile() const { return readProjectText(projectFile()); }
 
 }  // namespace mm

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/files.h"
 #include "tools/characters/char_pack.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/rozodevoda/app/app.h"
@@ -16,13 +15,6 @@
 
 namespace mm {
 namespace {
-
-constexpr std::size_t kProjectTextLimit = 16u << 20;
-
-std::string readText(const std::filesystem::path& file) {
-    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(am::toUtf8(file), kProjectTextLimit);
-    return read.status == ambrel::platform::BoundedReadStatus::ok ? read.text : std::string();
-}
 
 // The project's `source`; the text itself emptied when it is not a project document.
 std::string projectSource(std::string& text) {
@@ -65,7 +57,7 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
     if (busy.load()) return;
     const std::filesystem::path folder = am::pathFromUtf8(folderText);
     const std::filesystem::path projectDir = folder / "project";
-    std::string text = readText(projectDir / "project.json");
+    std::string text = readProjectText(am::toUtf8(projectDir / "project.json"));
     const std::string source = projectSource(text);
     const int number = targetNumber(info.target);
     if (legacy && source.empty()) {

@@ -1,5 +1,5 @@
 // The map maker's OpenGL entry point table, filled from a lookup that lacks some names.
-#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 #include <gtest/gtest.h>
 

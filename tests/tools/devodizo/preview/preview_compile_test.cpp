@@ -1,6 +1,6 @@
 // The editor's in-memory compile of the edited map through the game's level compiler, on the
 // level compiler's small game data written to a temporary data folder.
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 
 #include <gtest/gtest.h>
 

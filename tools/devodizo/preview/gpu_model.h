@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "maplib/gameformats/model.h"
-#include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview/preview.h"
 
 namespace am {
 

@@ -1,4 +1,4 @@
-#include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/preview/preview_thread.h"
 
 #include <exception>
 #include <utility>

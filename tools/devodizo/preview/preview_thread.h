@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "maplib/document/map_doc.h"
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 
 namespace am {
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,59 +14,17 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
-#include "tools/devodizo/app.h"
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/gpu_model.h"
-#include "tools/devodizo/preview.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tests/tools/devodizo/preview/preview_render_fixture.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/gpu_model.h"
+#include "tools/devodizo/preview/preview.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am::test {
 namespace {
 
-using ambrel::test::GlTestContext;
 using ambrel::test::nearColor;
 using ambrel::test::Rgba;
-
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr float kBlack[4] = {0, 0, 0, 1};
-constexpr float kWhite[4] = {1, 1, 1, 1};
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-
-// The shade of a surface facing (0, 0, -1), toward the identity view: 0.5 + 0.6 |n . l|.
-std::uint8_t litFront() {
-    const float l = 0.4f / std::sqrt(0.45f * 0.45f + 0.8f * 0.8f + 0.4f * 0.4f);
-    return static_cast<std::uint8_t>(std::lround(255.0f * (0.5f + 0.6f * l)));
-}
-
-class PreviewRender : public ambrel::test::GlContextTest {
-protected:
-    void SetUp() override {
-        GlContextTest::SetUp();
-        if (gl_ == nullptr) return;
-        ASSERT_TRUE(loadGl());
-        std::string error;
-        ASSERT_TRUE(createPreviewShader(shader_, error)) << error;
-        target_.ensure(kWidth, kHeight);
-    }
-    void TearDown() override {
-        if (gl_ != nullptr) target_.release();
-    }
-    void begin() { shader_.beginFrame(target_, kIdentity, kIdentity, kBlack); }
-    Rgba pixel(int x, int y) {
-        gl().glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-        const Rgba c = gl_->readPixel(x, y);
-        gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return c;
-    }
-    Rgba centre() { return pixel(kWidth / 2, kHeight / 2); }
-    // A quad over the whole view at depth z.
-    static std::vector<Vec3> screen(float z) {
-        return {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, -1, z}, {1, 1, z}, {-1, 1, z}};
-    }
-    PreviewShader shader_;
-    RenderTarget target_;
-};
 
 TEST_F(PreviewRender, TheTargetIsAtLeastOnePixelAndKeepsItsNames) {
     RenderTarget t;
@@ -211,6 +168,17 @@ TEST_F(PreviewRender, GpuModelsBatchByMaterialOpaqueFirstWithEachPictureOnce) {
     EXPECT_EQ(glIsTexture(texture), GL_FALSE);
 }
 
+TEST_F(PreviewRender, TheBoundsOfAModelWhollyLeftOfTheOriginStayThere) {
+    ambrel::Model m = modelOfMaterials({5});
+    m.positions = {{-9, -4, -2}, {-6, -1, -3}, {-7, -2, -1}};
+    const std::shared_ptr<GpuModel> model = makeGpuModel(shader_, m);
+    EXPECT_FLOAT_EQ(model->boundsMin[0], -9);
+    EXPECT_FLOAT_EQ(model->boundsMax[0], -6);
+    EXPECT_FLOAT_EQ(model->boundsMax[1], -1);
+    EXPECT_FLOAT_EQ(model->boundsMax[2], -1);
+    EXPECT_FLOAT_EQ(model->boundsMin[2], -3);
+}
+
 TEST_F(PreviewRender, AGpuModelDrawsItsMeshesTintedByTheirColour) {
     std::shared_ptr<GpuModel> model = makeGpuModel(shader_, modelOfMaterials({5}));
     const float tint[4] = {1, 0.5f, 1, 1};
@@ -256,38 +224,6 @@ TEST_F(PreviewRender, ATexturedMeshMultipliesOrAddsItsTexel) {
     glDeleteTextures(1, &texture);
 }
 
-TEST_F(PreviewRender, TheWaterSurfaceIsDrawnUnlitAndTranslucentOverWhatIsBehind) {
-    App app;
-    app.previewShader = shader_;
-    shader_.beginFrame(target_, kIdentity, kIdentity, kBlack);
-    app.drawWaterSurface();  // nothing compiled yet: nothing drawn
-    EXPECT_TRUE(nearColor(centre(), {0, 0, 0, 255}, 0)) << centre();
-    app.waterTriangles = screen(0.5f);
-    app.previewShader.beginFrame(target_, kIdentity, kIdentity, kBlack);
-    app.drawWaterSurface();
-    app.previewShader.endFrame();
-    // Half of (0.25, 0.55, 0.95) over black, the same whichever way the surface faces.
-    const Rgba c = centre();
-    EXPECT_TRUE(nearColor({c.r, c.g, c.b, 0}, {32, 70, 121, 0}, 1)) << c;
-    app.previewShader = PreviewShader{};  // the fixture's to release
-}
-
-class PreviewTextureFiles : public PreviewRender {
-protected:
-    void SetUp() override {
-        PreviewRender::SetUp();
-        folder_ = std::make_unique<ambrel::test::TempFolder>();
-    }
-    std::string writePng(const std::string& name, std::uint32_t width, std::uint32_t height) {
-        const std::vector<std::uint8_t> png =
-            ambrel::test::pngImage(width, height, std::vector<std::uint8_t>(std::size_t{4} * width * height, 200));
-        const std::string file = folder_->dir() + "/" + name;
-        EXPECT_TRUE(ambrel::platform::writeFile(file, png.data(), png.size()));
-        return file;
-    }
-    std::unique_ptr<ambrel::test::TempFolder> folder_;
-};
-
 TEST_F(PreviewTextureFiles, PicturesLoadWithTheirSizeAndOversizedOnesAreRefused) {
     int width = -1, height = -1;
     const unsigned int texture = loadTextureFile(writePng("a.png", 5, 3), &width, nullptr);
@@ -307,100 +243,6 @@ TEST_F(PreviewTextureFiles, PicturesLoadWithTheirSizeAndOversizedOnesAreRefused)
     EXPECT_EQ(loadTextureFile(folder_->dir() + "/missing.png", &width, &height), 0u);
     EXPECT_EQ(height, -1);
     EXPECT_EQ(uploadImageTexture(RgbaImage{}, true), 0u);
-}
-
-TEST_F(PreviewTextureFiles, TheWorldMapPictureIsLoadedOncePerSourceAndTheOldOneDeleted) {
-    App app;
-    app.config.assetsDir = folder_->dir();  // no travel map in its data folder
-    app.campaignDir = folder_->dir();
-    writePng("map.png", 6, 5);
-    struct Step {
-        const char* worldMap;
-        unsigned int expectedWidth, expectedHeight;
-        bool texture;
-    };
-    unsigned int previous = 0;
-    for (const Step& step : {Step{"game", 4, 3, false}, Step{"map.png", 6, 5, true}, Step{"missing.png", 4, 3, false},
-                             Step{"map.png", 6, 5, true}, Step{"game", 4, 3, false}}) {
-        SCOPED_TRACE(step.worldMap);
-        app.campaign.worldMap = step.worldMap;
-        int width = 0, height = 0;
-        const unsigned int texture = app.worldMapTexture(width, height);
-        EXPECT_EQ(texture != 0, step.texture);
-        EXPECT_EQ(width, static_cast<int>(step.expectedWidth));
-        EXPECT_EQ(height, static_cast<int>(step.expectedHeight));
-        if (previous != 0) {
-            EXPECT_FALSE(glIsTexture(previous));
-        }
-        // The same source again is the cached picture, even once its file is gone.
-        if (step.texture) {
-            ASSERT_TRUE(std::filesystem::remove(folder_->dir() + "/map.png"));
-        }
-        EXPECT_EQ(app.worldMapTexture(width, height), texture);
-        EXPECT_EQ(width, static_cast<int>(step.expectedWidth));
-        if (step.texture) writePng("map.png", 6, 5);
-        previous = texture;
-    }
-}
-
-// The view's aids seen from above: x across, z up the target, 1/200 of the world.
-TEST_F(PreviewRender, TheViewsAidsAreDrawnOnlyWhenTheirConditionsHold) {
-    constexpr float kTopView[16] = {0.005f, 0, 0, 0, 0, 0, 0.005f, 0, 0, 0.005f, 0, 0, 0, 0, 0, 1};
-    App app;
-    app.previewShader = shader_;
-    static const ambrel::MapDoc empty;  // lasting: the cross compiler takes a temporary for uninitialised
-    app.doc.reset(empty, {});
-    app.previewResult.routes.points.push_back({4, {0.0f, 0.0f, 0.0f}, 1000.0f});
-    app.config.snap = true;
-    app.config.snapStep = 25.0f;
-    auto drawnPixels = [&](const std::function<void()>& draw) {
-        app.previewShader.beginFrame(target_, kIdentity, kTopView, kBlack);
-        draw();
-        app.previewShader.endFrame();
-        int count = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const Rgba c = pixel(x, y);
-                count += c.r + c.g + c.b > 0 ? 1 : 0;
-            }
-        }
-        return count;
-    };
-    const auto routes = [&] { app.drawRoutes(); };
-    const auto snapGrid = [&] { app.drawSnapGrid(); };
-    struct Case {
-        const char* name;
-        std::function<void()> setUp;
-        std::function<void()> draw;
-        bool drawn;
-    };
-    const std::uint32_t current = static_cast<std::uint32_t>(app.doc.changeCount);
-    const std::vector<Case> cases = {
-        {"routes of another version", [&] { app.previewResult.generation = current + 1u; }, routes, false},
-        {"routes of this version", [&] { app.previewResult.generation = current; }, routes, true},
-        {"snap grid without a cursor", [&] { app.cursorOnGround = false; }, snapGrid, false},
-        {"snap grid with the sculpt tool",
-         [&] {
-             app.cursorOnGround = true;
-             app.tool = 3;
-         },
-         snapGrid, false},
-        {"snap grid with the move tool", [&] { app.tool = 0; }, snapGrid, true},
-        {"snap grid with the place tool", [&] { app.tool = 1; }, snapGrid, true},
-        {"snap grid with snapping off", [&] { app.config.snap = false; }, snapGrid, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.setUp();
-        EXPECT_EQ(drawnPixels(c.draw) > 0, c.drawn);
-    }
-    // The routes' marker is the first group's green.
-    app.previewResult.generation = current;
-    drawnPixels(routes);
-    const Rgba marker = centre();
-    EXPECT_GT(marker.g, marker.r);
-    EXPECT_GT(marker.g, marker.b);
-    app.previewShader = PreviewShader{};  // the fixture's to release
 }
 
 }  // namespace

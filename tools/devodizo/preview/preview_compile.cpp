@@ -1,4 +1,4 @@
-#include "tools/devodizo/preview_compile.h"
+#include "tools/devodizo/preview/preview_compile.h"
 
 #include <string_view>
 

@@ -1,12 +1,12 @@
-#include "tools/devodizo/gpu_model.h"
+#include "tools/devodizo/preview/gpu_model.h"
 
 #include <algorithm>
 #include <map>
 
 #include "maplib/gameformats/model_pose.h"
 #include "maplib/gameformats/texture_decode.h"
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 namespace am {
 

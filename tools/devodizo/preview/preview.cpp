@@ -1,10 +1,10 @@
-#include "tools/devodizo/preview.h"
+#include "tools/devodizo/preview/preview.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "tools/devodizo/gl_functions.h"
-#include "tools/devodizo/gpu_model.h"
+#include "tools/devodizo/preview/gl_functions.h"
+#include "tools/devodizo/preview/gpu_model.h"
 
 namespace am {
 

@@ -1,10 +1,10 @@
-#include "tools/devodizo/preview_textures.h"
+#include "tools/devodizo/preview/preview_textures.h"
 
 #include <climits>
 #include <cstdint>
 
 #include "platform/files.h"
-#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 // The JPEG reader beside the PNG one: pictures users drop into a map come in both.
 #define STBI_ONLY_JPEG

@@ -1,4 +1,4 @@
-#include "tools/devodizo/gl_functions.h"
+#include "tools/devodizo/preview/gl_functions.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // The editor's background compile: requests, the hand-over of results, a changed data folder and
 // the thread's end.
-#include "tools/devodizo/preview_thread.h"
+#include "tools/devodizo/preview/preview_thread.h"
 
 #include <gtest/gtest.h>
 
