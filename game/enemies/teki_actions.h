@@ -9,6 +9,7 @@
 #include "game/enemies/yai_actions.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/iterator.h"
 
 class Creature;
 
@@ -87,12 +88,16 @@ public:
     using TaiAction::TaiAction;
     bool act(BTeki& teki) override;
     virtual bool qualifies(BTeki& teki, Creature& creature);
+    // The cells out of which qualifies refuses every creature: an override of one overrides both.
+    virtual Condition::CellReach reach(BTeki& teki);
 };
 
 class TaiAttackableNaviBudlAction final : public TaiTargetVisibleNaviBudlAction {
 public:
     using TaiTargetVisibleNaviBudlAction::TaiTargetVisibleNaviBudlAction;
     bool qualifies(BTeki& teki, Creature& creature) override;
+    // None: the reach grows with each creature's own size.
+    Condition::CellReach reach(BTeki&) override { return {}; }
 };
 
 class TaiVisibleTargetAction final : public TaiAction {

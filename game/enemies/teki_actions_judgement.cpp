@@ -74,6 +74,10 @@ bool TaiTargetVisibleNaviBudlAction::qualifies(BTeki& teki, Creature& creature) 
     return visible.satisfy(creature);
 }
 
+Condition::CellReach TaiTargetVisibleNaviBudlAction::reach(BTeki& teki) {
+    return TekiVisibleCondition(&teki).cellReach();
+}
+
 bool TaiAttackableNaviBudlAction::qualifies(BTeki& teki, Creature& creature) {
     TekiAttackableCondition attackable(&teki);
     return attackable.satisfy(creature);
@@ -86,6 +90,7 @@ class QualifyCondition final : public Condition {
 public:
     QualifyCondition(TaiTargetVisibleNaviBudlAction& action, BTeki& teki) : action(action), teki(teki) {}
     bool satisfy(Creature& creature) override { return action.qualifies(teki, creature); }
+    CellReach cellReach() override { return action.reach(teki); }
     TaiTargetVisibleNaviBudlAction& action;
     BTeki& teki;
 };

@@ -53,6 +53,7 @@ bool TekiPositionSphereDistanceCondition::satisfy(Creature& x) {
 }
 
 bool TekiDistanceCondition::satisfy(Creature& x) { return withinRange(*creature, x, distance); }
+Condition::CellReach TekiDistanceCondition::cellReach() { return {&creature->grid, distance}; }
 
 bool TekiLowerRangeCondition::satisfy(Creature& x) {
     return withinRange(*teki, x, teki->sizeFactor() * teki->getParameterF(TekiParameters::kLowerRange));
@@ -79,6 +80,10 @@ bool TekiVisibleCondition::satisfy(Creature& x) {
     // A warned enemy sees all round.
     if (teki->timers[BTeki::kWarningTimer] > 0.0f) return true;
     return teki->angleTo(x.position) <= teki->getParameterF(TekiParameters::kVisibleAngle) / 2.0f * kRadiansPerDegree;
+}
+
+Condition::CellReach TekiVisibleCondition::cellReach() {
+    return {&teki->grid, teki->getParameterF(TekiParameters::kVisibleRange)};
 }
 
 bool TekiAttackableCondition::satisfy(Creature& x) {

@@ -17,6 +17,11 @@ class TekiAndCondition final : public TekiCondition {
 public:
     TekiAndCondition(Condition* first, Condition* second) : first(first), second(second) {}
     bool satisfy(Creature& creature) override { return first->satisfy(creature) && second->satisfy(creature); }
+    // Either side's bound holds for both.
+    CellReach cellReach() override {
+        const CellReach reach = first->cellReach();
+        return reach.grid != nullptr ? reach : second->cellReach();
+    }
     Condition* first;
     Condition* second;
 };
@@ -120,6 +125,7 @@ class TekiDistanceCondition final : public TekiCondition {
 public:
     TekiDistanceCondition(Creature* creature, float distance) : creature(creature), distance(distance) {}
     bool satisfy(Creature& x) override;
+    CellReach cellReach() override;
     Creature* creature;
     float distance;
 };
@@ -154,6 +160,7 @@ class TekiVisibleCondition final : public TekiCondition {
 public:
     explicit TekiVisibleCondition(BTeki* teki) : teki(teki) {}
     bool satisfy(Creature& x) override;
+    CellReach cellReach() override;
     BTeki* teki;
 };
 

@@ -42,6 +42,9 @@ public:
         TekiDistanceCondition near(&teki, teki.getParameterF(kNoticeDistance));
         return near.satisfy(creature);
     }
+    Condition::CellReach reach(BTeki& teki) override {
+        return TekiDistanceCondition(&teki, teki.getParameterF(kNoticeDistance)).cellReach();
+    }
 };
 
 int budletsAtFeet(BTeki& teki) {

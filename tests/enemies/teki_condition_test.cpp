@@ -83,6 +83,37 @@ TEST_F(TekiConditionTest, SeeingIgnoresTheAngleWhileTheEnemyIsWarned) {
     EXPECT_FALSE(recognised.satisfy(behind));
 }
 
+TEST_F(TekiConditionTest, TheCellBoundsHoldEveryCreatureTheConditionsAccept) {
+    teki_->timers[BTeki::kWarningTimer] = 1.0f;  // sees all round
+    teki_->position = Vector3f{7.0f, 0.0f, -3.0f};
+    teki_->grid.updateCell(teki_->position);
+    TekiVisibleCondition sees(teki_);
+    TekiDistanceCondition near(teki_, 40.0f);
+    TekiNaviCondition navi;
+    TekiAndCondition naviSeen(&navi, &sees);
+    Figure x(&props_, ObjectKind::Navi);
+    for (Condition* condition :
+         {static_cast<Condition*>(&sees), static_cast<Condition*>(&near), static_cast<Condition*>(&naviSeen)}) {
+        const Condition::CellReach reach = condition->cellReach();
+        ASSERT_EQ(reach.grid, &teki_->grid);
+        int accepted = 0, bounded = 0;
+        for (float px = -140.0f; px <= 140.0f; px += 5.0f) {
+            for (float pz = -140.0f; pz <= 140.0f; pz += 5.0f) {
+                x.position = Vector3f{px, 0.0f, pz};
+                x.grid.updateCell(x.position);
+                const bool outside = reach.grid->outOfRange(x.grid, reach.range);
+                if (condition->satisfy(x)) {
+                    ++accepted;
+                    EXPECT_FALSE(outside) << px << ", " << pz;
+                }
+                bounded += outside ? 1 : 0;
+            }
+        }
+        EXPECT_GT(accepted, 0);
+        EXPECT_GT(bounded, 0);  // the bound refuses some
+    }
+}
+
 TEST_F(TekiConditionTest, AStickerIsNeverAttackableAndCompositesStopEarly) {
     Figure budl(&props_);
     budl.position = Vector3f{0.0f, 0.0f, 30.0f};

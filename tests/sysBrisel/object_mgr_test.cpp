@@ -144,10 +144,27 @@ struct VisibleOnly : Condition {
     bool satisfy(Creature& creature) override { return creature.isVisible(); }
 };
 
+// Visible and within a range of a cell, and says so: a search may skip the creatures out of it.
+struct VisibleWithin : Condition {
+    bool satisfy(Creature& creature) override { return creature.isVisible() && !from.outOfRange(creature.grid, range); }
+    CellReach cellReach() override { return {&from, range}; }
+    FastGrid from;
+    float range = 0.0f;
+};
+
+// The same answers without the bound.
+struct Unbounded : Condition {
+    explicit Unbounded(Condition& condition) : condition(condition) {}
+    bool satisfy(Creature& creature) override { return condition.satisfy(creature); }
+    Condition& condition;
+};
+
 TEST_F(ObjectMgrTest, APoolsClosestSearchAgreesWithTheSharedWalk) {
     constexpr int kPool = 24;
     WalkedMgr pool(kPool);
     VisibleOnly visible;
+    VisibleWithin within;
+    Unbounded withinUnbounded(within);
     // Points on a coarse lattice: equal distances, where the first must win, are common.
     auto latticePoint = [&] {
         return Vector3f{40.0f * float(int(clock_.draw(9)) - 4), 0.0f, 40.0f * float(int(clock_.draw(9)) - 4)};
@@ -165,15 +182,20 @@ TEST_F(ObjectMgrTest, APoolsClosestSearchAgreesWithTheSharedWalk) {
         pool.update();  // cells from the positions
         Vector3f at = latticePoint();
         const float radius = 40.0f * float(clock_.draw(6));
-        for (Condition* condition : {static_cast<Condition*>(nullptr), static_cast<Condition*>(&visible)}) {
+        // The bound's cell is not always the searching point's; its range often ends on a cell edge.
+        within.from.updateCell(clock_.draw(2) == 0 ? at : latticePoint());
+        within.range = 8.0f * float(clock_.draw(16));
+        const std::pair<Condition*, Condition*> conditions[] = {
+            {nullptr, nullptr}, {&visible, &visible}, {&within, &withinUnbounded}};
+        for (auto [condition, reference] : conditions) {
             Creature* nearest = pool.findClosest(at, condition);
-            EXPECT_EQ(nearest, pool.walked(at, 0.0f, false, condition)) << round;
-            EXPECT_EQ(pool.findClosestInRange(at, radius, condition), pool.walked(at, radius, true, condition))
+            EXPECT_EQ(nearest, pool.walked(at, 0.0f, false, reference)) << round;
+            EXPECT_EQ(pool.findClosestInRange(at, radius, condition), pool.walked(at, radius, true, reference))
                 << round;
             found += nearest != nullptr ? 1 : 0;
         }
     }
-    EXPECT_GT(found, 300);
+    EXPECT_GT(found, 450);
 }
 
 TEST_F(ObjectMgrTest, IteratorWalksLiveEntriesAndFilters) {

@@ -120,4 +120,50 @@ TEST_F(SearchBufferTest, ClearedBufferStillAccepts) {
     EXPECT_EQ(buffer_.count, 1);
 }
 
+// The collision pass walks a buffer with forEachCreature instead of an Iterator: both must read
+// the same creatures while the visits stale, empty or refill the buffer.
+TEST_F(SearchBufferTest, ForEachCreatureWalksAsTheIteratorDoes) {
+    enum class During { Nothing, StaleSecondFirst, ClearAtFirst, RefillAtFirst, AppendAtSecond };
+    const struct {
+        During during;
+        std::vector<Creature*> visited;
+    } cases[] = {
+        {During::Nothing, {&a_, &b_, &c_}},
+        {During::StaleSecondFirst, {&a_}},    // an emptied entry ends the walk
+        {During::ClearAtFirst, {&a_}},        // the count is read after each visit
+        {During::RefillAtFirst, {&a_, &c_}},  // so are the entries
+        {During::AppendAtSecond, {&a_, &b_, &c_, &d_}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.during));
+        for (bool iterator : {true, false}) {
+            SCOPED_TRACE(iterator);
+            buffer_.init(4);
+            buffer_.insert(&a_, 10.0f);
+            buffer_.insert(&b_, 20.0f);
+            buffer_.insert(&c_, 30.0f);
+            if (c.during == During::StaleSecondFirst) b_.resetCnt();
+            std::vector<Creature*> visited;
+            const auto visit = [&](Creature& creature) {
+                visited.push_back(&creature);
+                if (c.during == During::ClearAtFirst && &creature == &a_) buffer_.clear();
+                if (c.during == During::RefillAtFirst && &creature == &a_) {
+                    buffer_.clear();
+                    buffer_.insert(&b_, 5.0f);
+                    buffer_.insert(&c_, 6.0f);
+                }
+                if (c.during == During::AppendAtSecond && &creature == &b_) buffer_.insert(&d_, 40.0f);
+            };
+            if (iterator) {
+                Iterator it(&buffer_);
+                for (it.first(); !it.isDone(); it.next()) visit(**it);
+            } else {
+                buffer_.forEachCreature(visit);
+            }
+            EXPECT_EQ(visited, c.visited);
+            buffer_.clear();
+        }
+    }
+}
+
 }  // namespace

@@ -574,11 +574,11 @@ void Creature::edgeLeft(const CollTriangle& left) {
 void Creature::collisionCheck() {
     if (isAlive() && isAtari() && (flags & kNoCollisionCheck) == 0) {
         CndIsAtari atari;
-        Iterator it(&searchBuffer, &atari);
-        for (it.first(); !it.isDone(); it.next()) {
-            Creature* s = *it;
-            if (s == nullptr || s == this || !s->isAlive() || s == holding.get()) continue;
-            if (heldBy.get() != nullptr || s->heldBy.get() != nullptr) continue;
+        searchBuffer.forEachCreature([&](Creature& other) {
+            Creature* s = &other;
+            if (!atari.satisfy(*s)) return;
+            if (s == this || !s->isAlive() || s == holding.get()) return;
+            if (heldBy.get() != nullptr || s->heldBy.get() != nullptr) return;
             const bool mineParts = collInfo != nullptr && collInfo->hasParts();
             const bool theirParts = s->collInfo != nullptr && s->collInfo->hasParts();
             CollPart* myPart = nullptr;
@@ -608,7 +608,7 @@ void Creature::collisionCheck() {
             if (hit && !ignoresCollision(*s) && !s->ignoresCollision(*this)) {
                 collisionResponse(*this, *s, myPart, theirPart, push);
             }
-        }
+        });
     }
     if (platform != nullptr && platform->owner != nullptr && platform->owner->isAlive()) {
         Creature* owner = platform->owner;

@@ -33,6 +33,10 @@ struct FastGrid {
     // Coarse test on 16-unit cells: true when the two cells lie too far apart for anything
     // within `range` units of each other.
     bool outOfRange(const FastGrid& other, float range) const;
+    // The same test with the range already turned into cells (cellsWithin).
+    bool outOfCells(const FastGrid& other, int cells) const;
+    // The cells outOfRange allows at a range: (int16)(int)range >> 4.
+    static int cellsWithin(float range) { return static_cast<std::int16_t>(static_cast<int>(range)) >> kCellShift; }
 
     // Makes the AI grid, empty, with cells of 2^shift units: gridSize = 2^(16 - shift) cells on
     // each axis, taken from the current game heap under the "aiGrid" statistics label.
@@ -55,7 +59,10 @@ struct FastGrid {
 
 // Inline: the neighbour search asks it of every pair of nearby creatures.
 inline bool FastGrid::outOfRange(const FastGrid& other, float range) const {
-    const int cells = static_cast<std::int16_t>(static_cast<int>(range)) >> kCellShift;
+    return outOfCells(other, cellsWithin(range));
+}
+
+inline bool FastGrid::outOfCells(const FastGrid& other, int cells) const {
     const int dx = std::abs(cellX - other.cellX);
     const int dz = std::abs(cellZ - other.cellZ);
     return cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1);

@@ -3,6 +3,7 @@
 // managers, a creature's stickers, its search buffer, a formation plate) is a Traversable, and
 // an Iterator walks one with an optional filter.
 class Creature;
+struct FastGrid;
 
 class Traversable {
 public:
@@ -20,7 +21,15 @@ protected:
 
 class Condition {
 public:
+    // A bound a search may test before asking: no creature whose 16-unit cell is out of `range`
+    // of `grid` (FastGrid::outOfRange) satisfies the condition. Without a grid there is none.
+    struct CellReach {
+        const FastGrid* grid = nullptr;
+        float range = 0.0f;
+    };
+
     virtual bool satisfy(Creature& creature) = 0;
+    virtual CellReach cellReach() { return {}; }
 
 protected:
     ~Condition() = default;

@@ -264,9 +264,16 @@ public:
           limited(limited),
           condition(condition),
           px(FastGrid::cellOf(position.x)),
-          pz(FastGrid::cellOf(position.z)) {}
+          pz(FastGrid::cellOf(position.z)) {
+        if (condition == nullptr) return;
+        const Condition::CellReach reach = condition->cellReach();
+        reachGrid = reach.grid;
+        if (reachGrid != nullptr) reachCells = FastGrid::cellsWithin(reach.range);
+    }
 
     void offer(Creature& object) {
+        // The condition's own bound first: it refuses most candidates without a call.
+        if (reachGrid != nullptr && reachGrid->outOfCells(object.grid, reachCells)) return;
         // Coarse test on 16-unit cells before any distance.
         const int dx = std::abs(object.grid.cellX - px);
         const int dz = std::abs(object.grid.cellZ - pz);
@@ -275,7 +282,7 @@ public:
         const float d = position.distance(object.getCentre());
         if (d < best && (!limited || d <= radius)) {
             best = d;
-            cells = cellsWithin(best);
+            cells = FastGrid::cellsWithin(best);
             result = &object;
         }
     }
@@ -283,19 +290,16 @@ public:
     Creature* result = nullptr;
 
 private:
-    // The cells the coarse test allows at a distance (the grid's own rounding).
-    static int cellsWithin(float range) {
-        return static_cast<std::int16_t>(static_cast<int>(range)) >> FastGrid::kCellShift;
-    }
-
     Vector3f& position;
     float radius;
     bool limited;
     Condition* condition;
     int px;
     int pz;
+    const FastGrid* reachGrid = nullptr;
+    int reachCells = 0;
     float best = ObjectMgr::kClosestLimit;
-    int cells = cellsWithin(ObjectMgr::kClosestLimit);
+    int cells = FastGrid::cellsWithin(ObjectMgr::kClosestLimit);
 };
 
 }  // namespace

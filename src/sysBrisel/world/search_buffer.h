@@ -49,6 +49,18 @@ public:
         return searchInsertFast && count >= capacity && distance > farthestDistance;
     }
 
+    // The entries' creatures in order, as an Iterator over the buffer reads them: up to the first
+    // emptied entry, each entry and the count read afresh after every visit (a visit may clear or
+    // refill the buffer). Without the Iterator's calls: a creature's collision pass walks its
+    // buffer every frame.
+    template <class Visit>
+    void forEachCreature(Visit&& visit) {
+        for (int index = 0; index < count; ++index) {
+            Creature* creature = entries[index].creature.get();
+            if (creature == nullptr) return;
+            visit(*creature);
+        }
+    }
     Creature* getObject(int index) override;
     int getFirst() override { return 0; }
     int getNext(int index) override { return index + 1; }
