@@ -1171,11 +1171,13 @@ GenFileDesc carryStageDefaultFile(GenVector onionAt = kPartyOnion) {
     return file;
 }
 Bytes carryStageDefaults() { return genFile(carryStageDefaultFile()); }
-// The frog by the start and the red Onion found beside the start, where the frog's corpse is soon
-// carried in.
+// The frog by the start and, 60 beyond it, the red Onion found from the story's start, where the
+// frog's corpse is soon carried in. Nothing else lies within the captain's reach: no sprout to
+// pluck and no Onion to open with the key that throws.
 Bytes frogStageDefaults() {
-    GenFileDesc file = carryStageDefaultFile(GenVector{60.0f, 0.0f, -10.0f});
-    file.generators.push_back(dayFrog());
+    GenFileDesc file = dayStartFile();
+    file.generators = {generatorAt("red container", {150.0f, 0.0f, 30.0f}, genItem("goal", {1, 0, 0, 3}), genOneType()),
+                       dayFrog()};
     return genFile(file);
 }
 // The day's party with its free Budlets red, the ship and a pellet far from the party and the route
@@ -1222,6 +1224,18 @@ Bytes bridgeStageDaily() {
     GenFileDesc file;
     file.version = kGenVersion00;
     file.generators = {generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 0), genAtOnceType(3))};
+    return genFile(file);
+}
+// The frog stage's day: a fixed party, all red. Three free Budlets by the start take on the frog
+// 50 away and beat it, the two followers are thrown after them, and the red Onion is theirs, so the
+// frog's corpse is carried straight in: neither the fight nor the carry hangs on the day's draws.
+Bytes frogStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    GenRecord budlets = generatorAt("free budlets", {40.0f, 0.0f, 10.0f}, genBudl(1, 1), genAtOnceType(3));
+    budlets.area = genCircleArea(15.0f);
+    GenRecord followers = generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 1), genAtOnceType(2));
+    file.generators = {budlets, followers};
     return genFile(file);
 }
 Bytes poleStageDaily() {
@@ -2048,7 +2062,7 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/ledge/0.gen", F::Generator, ledgeStageDaily},
         {P::Day, "dataDir/stages/frog.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/frog/default.gen", F::Generator, frogStageDefaults},
-        {P::Day, "dataDir/stages/frog/0.gen", F::Generator, partyStageDaily},
+        {P::Day, "dataDir/stages/frog/0.gen", F::Generator, frogStageDaily},
         {P::Day, "dataDir/stages/bridge.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/bridge/default.gen", F::Generator, bridgeStageDefaults},
         {P::Day, "dataDir/stages/bridge/0.gen", F::Generator, bridgeStageDaily},
