@@ -2079,7 +2079,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, PadScriptReplay, testing::ValuesIn(padScriptNa
                          });
 
 // Walking the square moves the captain: its component of the state hash changes on the ticks the
-// stick is pushed, and a second run logs the same hashes.
+// stick is pushed, and a second run logs the same hashes (on the quiet stage, where no creature
+// knocks the captain about or stands in his way).
 // The captain component of the state-hash log's line for a tick (ticks count from 1).
 std::string captainsOfHashLine(const std::vector<std::string>& hashLines, int tick) {
     std::istringstream fields(hashLines[static_cast<std::size_t>(tick - 1)]);
@@ -2093,6 +2094,7 @@ TEST_F(ProgramStartTest, TheWalkingSquareChangesTheCaptainsHashTheSameWayTwice) 
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    ASSERT_NO_FATAL_FAILURE(useQuietStage());
     const PadScript* script = padScriptNamed("walk-square");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> hashLines;
