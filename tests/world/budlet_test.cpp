@@ -345,6 +345,31 @@ TEST_F(BudletTest, AScriptedHazardRunKeepsEveryPositionFinite) {
     EXPECT_TRUE(drowning.inState(S::kDrown));
 }
 
+// A Budl's parameters: its own set, read by the short way for the Budl class itself; any other set,
+// or none, gives the defaults.
+TEST_F(BudletTest, ABudlReadsItsOwnParametersAndTheDefaultsForAnyOtherSet) {
+    Budl& budl = born();
+    CreatureProp* const given = budl.props;
+    BudlProp own;
+    own.budlProps.p01.value = 7.0f;
+    CreatureProp other;
+    const BudlProp defaults;
+    const struct {
+        CreatureProp* props;
+        const BudlProp* read;  // null: the defaults
+    } cases[] = {{&own, &own}, {&other, nullptr}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        budl.props = c.props;
+        if (c.read != nullptr) {
+            EXPECT_EQ(&budl.parms(), c.read);
+        } else {
+            EXPECT_NE(static_cast<const CreatureProp*>(&budl.parms()), c.props);
+            EXPECT_EQ(budl.parms().budlProps.p01.value, defaults.budlProps.p01.value);
+        }
+    }
+    budl.props = given;
+}
+
 }  // namespace
 
 namespace {

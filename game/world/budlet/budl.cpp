@@ -1,6 +1,7 @@
 #include "game/world/budlet/budl.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "game/audio/se_system.h"
 #include "game/port/random_streams.h"
@@ -69,6 +70,9 @@ const Colour Budl::kMushroomTint = {40, 0, 80, 255};
 Budl::Budl(CreatureProp* props) : Creature(props) { objType = ObjectKind::Budl; }
 
 const BudlProp& Budl::parms() const {
+    // A Budl's own parameters are of this very class: the type's name settles it without the
+    // cast's search of the class tree, which a Budl's update asks for several times a tick.
+    if (props != nullptr && typeid(*props) == typeid(BudlProp)) return *static_cast<const BudlProp*>(props);
     const auto* prop = dynamic_cast<const BudlProp*>(props);
     return prop != nullptr ? *prop : kDefaultProps;
 }
