@@ -234,8 +234,11 @@ const std::vector<PadScript>& table() {
         // On the practice stage the start is within the blue Onion's reach, where A opens its
         // container window, and a Budlet soon leaves the party: after the day's first message
         // window the captain steps north and calls the party (the key also pulls up a sprout
-        // there), and after each throw calls the thrown Budlet back from the cursor.
+        // there), and after each throw calls the thrown Budlet back from the cursor. The first
+        // thrown Budlet is left where it landed while the captain steps aside with his party and
+        // waits: so it lies away from them for seconds wherever the crowd's course had them stand.
         const std::vector<PadScriptRow> throwOnce = {{30, B::kA}, {60}};
+        const std::vector<PadScriptRow> stepAside = {{45, 0, kFull, 0}, {105}};
         const std::vector<PadScriptRow> gatherBack = {{30, B::kB}, {50}};
         const std::vector<PadScriptRow> throwStart =
             joined({pressA(160), {{10}, {12, 0, 0, std::int8_t(-kFull)}, {10}}, gatherBack});
@@ -244,6 +247,7 @@ const std::vector<PadScript>& table() {
                      {"--coop-direct"},
                      joined({throwStart,
                              throwOnce,
+                             stepAside,
                              gatherBack,
                              {{4, 0, 0, kFull}},
                              throwOnce,
