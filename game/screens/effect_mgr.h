@@ -96,9 +96,12 @@ public:
     // The draw-only effects' pools: a glow above each free Budlet, each sprout and each numbered
     // pellet, the trails of thrown Budlets and flying sprouts, and the game effect table's and the
     // creatures' own effects (footstep smoke, whistles and flutes, blasts, fire, ripples, slime).
-    static constexpr std::uint32_t kDrawOnlyGenerators = 512;
-    static constexpr std::uint32_t kDrawOnlyParticles = 1792;
-    static constexpr std::uint32_t kDrawOnlyChildren = 1024;
+    // Nearly every effect of the world draws only, so these pools hold what the world's pools and
+    // the glows' own pools held together; the world's pools keep only the few effects the
+    // simulation reads.
+    static constexpr std::uint32_t kDrawOnlyGenerators = kGenerators + 256;
+    static constexpr std::uint32_t kDrawOnlyParticles = kParticles + 1536;
+    static constexpr std::uint32_t kDrawOnlyChildren = kChildren;
     // The cut scenes' pools: the opening scenes had the world's pools to themselves.
     static constexpr std::uint32_t kScreenGenerators = kGenerators;
     static constexpr std::uint32_t kScreenParticles = kParticles;

@@ -1609,11 +1609,12 @@ TEST_F(ProgramStartTest, FollowFramesShowTheCaptainWithHisPartyBesideHim) {
     EXPECT_TRUE(found) << "no frame shows the captain with his party beside him:" << seen;
 }
 
-// The `throw` script's day at the reduced render scale: after the throws a Budlet's colour lies
-// away from the captain while his party still stands beside him. Frames of the half second after
-// the third throw are looked at, as a landing Budlet may be hidden behind another figure in one.
+// The `throw` script's day at the reduced render scale: after the first throw the captain steps
+// aside with his party, so the thrown Budlet's colour lies away from him while his party stands
+// beside him. Frames of a half second of that wait are looked at, as a Budlet may be hidden behind
+// another figure in one.
 TEST_F(ProgramStartTest, ThrowFramesShowABudletAwayFromTheParty) {
-    constexpr int kTicks = 450, kFirstLooked = 405;  // the third throw has landed by then
+    constexpr int kTicks = 450, kFirstLooked = 405;  // the captain has stepped aside by then
     constexpr int kFigurePixels = 15;                // a Budlet's figure is some 25 pixels at this scale
     constexpr float kBeside = 0.2f, kAway = 0.25f;   // of the frame's width and height, from the captain
     runAssetsTool("day");
