@@ -2521,12 +2521,12 @@ struct BroughtHome {
     int ticks = 0;  // how long it plays; 0: as long as every party script
 };
 // On the carry stage (the day's party, pellets and ship, no enemy) the main engine beside the start
-// goes to the ship and a numbered pellet to the red Onion within the script's ticks; the red Onion
-// by the start takes the party's red Budlets in by its legs and, through the whole script, lets
-// them out down its legs.
+// goes to the ship and a numbered pellet to the red Onion within the script's ticks. On the onion
+// stage (that red Onion by the start, a party all red and nothing to carry) the Onion takes the
+// party's red Budlets in by its legs and, through the whole script, lets them out down its legs.
 const BroughtHome kBroughtHome[] = {
     {"carry", kCarryStageScene, {"pellet ust1 into the ship", "pellet py05 into the Onion of colour 1"}},
-    {"onion", kCarryStageScene, {"Budl of colour 1 into the Onion", "Budl of colour 1 down a leg of the Onion"}, 1300},
+    {"onion", kOnionStageScene, {"Budl of colour 1 into the Onion", "Budl of colour 1 down a leg of the Onion"}, 1300},
 };
 
 TEST_P(PartyScript, MovesTheBudletsTheSameWayTwice) {

@@ -326,7 +326,7 @@ const std::vector<PadScript>& table() {
                              {{40}},
                              press(B::kA, 20),
                              {{60}}})});
-        // The Onion's container window, on the carry stage (its red Onion, found, by the start; the
+        // The Onion's container window, on the onion stage (its red Onion, found, by the start; the
         // day's first message windows open the window there and move nobody): the captain whistles
         // his party together, steps back to the Onion, opens the window with A, puts his red
         // followers in with the stick and closes it; the script waits while they

@@ -1190,6 +1190,15 @@ Bytes carryStageDaily() {
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
     return genFile(file);
 }
+// The onion stage's day: the day's party of fixed counts, all red, so whichever of them the captain
+// whistles together is his red Onion's to take in.
+Bytes onionStageDaily() {
+    GenFileDesc file = partyDailyFile();
+    file.generators[0].object = genBudl(1, 1);
+    file.generators[0].type = genAtOnceType(3);
+    file.generators[1].object = genBudl(2, 1);
+    return genFile(file);
+}
 // The day's party with its free Budlets red and the pellet on the ledge.
 Bytes ledgeStageDaily() {
     GenFileDesc file = partyDailyFile();
@@ -2056,6 +2065,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
+        {P::Day, "dataDir/stages/onion.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/onion/default.gen", F::Generator, carryStageDefaults},
+        {P::Day, "dataDir/stages/onion/0.gen", F::Generator, onionStageDaily},
         {P::Day, "dataDir/stages/ledge.ini", F::StageScene, ledgeStageScene},
         {P::Day, "dataDir/courses/ledge/ledge.mod", F::Model, ledgeMapModel},
         {P::Day, "dataDir/stages/ledge/default.gen", F::Generator, carryStageDefaults},

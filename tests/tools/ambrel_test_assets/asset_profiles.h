@@ -139,6 +139,9 @@ constexpr const char* kWhistleStageScene = "stages/whistle.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";  // the second family's arc alone
 constexpr const char* kArcStageMap = "courses/arc/arc.mod";
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
+// The carry stage's red Onion found by the start and a fixed all-red party, with no pellet and no
+// ship: nothing is carried home, so no first-delivery scene opens while the captain works its window.
+constexpr const char* kOnionStageScene = "stages/onion.ini";
 // The day's party with the frog by the start and nothing else, the red Onion found beside them.
 constexpr const char* kFrogStageScene = "stages/frog.ini";
 // The day's party with the red Onion found by the start and a pellet on a ledge 30 high beside
