@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_group.h"
 #include "src/sysBrisel/render/font.h"
@@ -165,6 +166,37 @@ TEST_F(ShapeDrawTest, StageJointsAreCulledByTheCameraPlanes) {
     s.drawJointsSorted(gfx, camera, nullptr);
     EXPECT_EQ(gfx.drawn, (std::vector<int>{0, 2, 1}));  // joint by joint, each in pass order
     EXPECT_EQ(s.joints[0].cullMark, -1);                // never reset
+}
+
+TEST_F(ShapeDrawTest, TheSuppressedSimulationPassHandsNoPolygonToTheRenderer) {
+    struct Case {
+        bool deterministic, firstPass, suppressed;
+        bool drawn;
+    } cases[] = {
+        {true, true, true, false},   // the simulation pass of a deterministic tick
+        {true, false, true, true},   // a presentation pass drawn with output suppressed
+        {true, true, false, true},   // the first pass with output on
+        {false, true, true, true},   // suppressed outside deterministic mode
+        {false, true, false, true},  // a plain frame
+    };
+    static Case current;
+    ambrel::runModeQueries.isDeterministic = [] { return current.deterministic; };
+    ambrel::runModeQueries.isFirstDrawPass = [] { return current.firstPass; };
+    Shape& s = loaded();
+    const std::vector<int> shapePolys{0, 1, 2}, stagePolys{0, 2, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.deterministic << c.firstPass << c.suppressed);
+        current = c;
+        ambrel::gx::setGlSuppressed(c.suppressed);
+        gfx.drawn.clear();
+        gfx.passMask = 0x700;
+        s.draw(gfx, camera);
+        EXPECT_EQ(gfx.drawn, c.drawn ? shapePolys : std::vector<int>{});
+        gfx.drawn.clear();
+        s.drawJointsSorted(gfx, camera, nullptr);
+        EXPECT_EQ(gfx.drawn, c.drawn ? stagePolys : std::vector<int>{});
+        ambrel::gx::setGlSuppressed(false);
+    }
 }
 
 TEST_F(ShapeDrawTest, FlaresFollowTheGivenMatrixOrTheirJoint) {

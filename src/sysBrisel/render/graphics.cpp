@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/frame/view_mapping.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_flare.h"
@@ -15,6 +16,7 @@
 #include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/run_mode_queries.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -226,9 +228,18 @@ void Graphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
     if (mesh != nullptr) drawMeshGroups(shape, *mesh, nullptr);
 }
 
+bool Graphics::shapesDrawForNobody() {
+    return ambrel::gx::glSuppressed() && ambrel::runModeQueries.deterministic() &&
+           ambrel::runModeQueries.firstDrawPass();
+}
+
 void Graphics::drawShape(Camera& /*camera*/, Shape& shape) {
     bindShapeArrays(shape);
-    for (int i = shape.matPolys.count - 1; i >= 0; --i) drawMatPoly(shape, *shape.matPolys[i]);
+    // The animated matrices the game reads were made before (Shape::updateAnim); what is left only
+    // draws, and the presentation pass draws it again for the screen.
+    if (!shapesDrawForNobody()) {
+        for (int i = shape.matPolys.count - 1; i >= 0; --i) drawMatPoly(shape, *shape.matPolys[i]);
+    }
     applyMaterial(nullptr, 0);
 }
 

@@ -215,12 +215,14 @@ void Shape::drawJointsSorted(Graphics& gfx, Camera& camera, DynMaterialSet* mate
     const Matrix4f& remembered = gfx.loadedMatrix != nullptr ? *gfx.loadedMatrix : Graphics::kIdentity;
     gfx.bindShapeArrays(*this);
     bringInMaterialSets(materialSets);
+    const bool forNobody = Graphics::shapesDrawForNobody();
     for (int i = 0; i < joints.count; ++i) {
         Joint& joint = joints[i];
         if (!jointVisible(joint, camera)) {
             joint.cullMark = kCulled;
             continue;
         }
+        if (forNobody) continue;
         for (int p = matPolys.count - 1; p >= 0; --p) {
             Joint::MatPoly& poly = *matPolys[p];
             if (poly.joint == &joint) gfx.drawMatPoly(*this, poly);
