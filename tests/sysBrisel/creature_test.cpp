@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/draw/draw_path.h"
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -557,6 +559,51 @@ TEST_F(ShadowTest, GroundShadowsAreDrawnWithShadowCaptureSuspended) {
         ASSERT_FALSE(gfx_.polygons.empty());
         for (const auto& polygon : gfx_.polygons) EXPECT_TRUE(polygon.shadowCaptureSuspended);
         EXPECT_FALSE(ambrel::gl::shadowCaptureSuspended()) << "capture resumes after the shadow";
+    }
+}
+
+// The simulation pass shows nothing: its shadows draw no polygon, but leave the colour and texture
+// set that drawing them would, and ask the map for the same ground.
+TEST_F(ShadowTest, TheSuppressedSimulationPassDrawsNoShadowButLeavesItsState) {
+    const struct {
+        float scale, y;
+    } cases[] = {
+        {1.0f, 0.0f},    // the simple quad on the ground
+        {1.0f, 100.0f},  // half faded
+        {1.0f, -3.0f},   // a little under the ground
+        {1.0f, 200.0f},  // too high: nothing set
+        {2.0f, 0.0f},    // the projected shadow
+        {2.0f, -6.0f},   // below the ground: nothing set
+    };
+    const Colour before{1, 2, 3, 4};
+    const auto packed = [](const Colour& c) { return std::uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.y);
+        RecordingCreature creature;
+        creature.scale = Vector3f{c.scale, c.scale, c.scale};
+        creature.position = Vector3f{10.0f, c.y, 10.0f};
+        const auto shadowOf = [&](bool suppressed) {
+            gfx_.clearRecord();
+            gfx_.setColour(before);
+            gfx_.useTexture(nullptr, 0);
+            ambrel::gx::setGlSuppressed(suppressed);
+            const std::int32_t queries = mapMgr->groundTriangleQueryCount;
+            creature.drawGroundShadow(gfx_);
+            ambrel::gx::setGlSuppressed(false);
+            return std::tuple{packed(gfx_.primaryColour), packed(gfx_.secondaryColour), gfx_.currentTextures[0],
+                              mapMgr->groundTriangleQueryCount - queries, gfx_.polygons.size()};
+        };
+        const auto [colour, secondary, texture, queries, polygons] = shadowOf(false);
+        const auto [hiddenColour, hiddenSecondary, hiddenTexture, hiddenQueries, hiddenPolygons] = shadowOf(true);
+        EXPECT_EQ(hiddenPolygons, 0u);
+        EXPECT_EQ(hiddenColour, colour);
+        EXPECT_EQ(hiddenSecondary, secondary);
+        EXPECT_EQ(hiddenTexture, texture);
+        EXPECT_EQ(hiddenQueries, queries);
+        // Only that pass: a presentation pass drawn with output suppressed draws its shadows.
+        ambrel::runModeQueries.isFirstDrawPass = [] { return false; };
+        EXPECT_EQ(std::get<4>(shadowOf(true)), polygons);
+        ambrel::runModeQueries.isFirstDrawPass = nullptr;
     }
 }
 

@@ -228,7 +228,7 @@ void Graphics::drawMatPoly(Shape& shape, Joint::MatPoly& poly) {
     if (mesh != nullptr) drawMeshGroups(shape, *mesh, nullptr);
 }
 
-bool Graphics::shapesDrawForNobody() {
+bool Graphics::drawsForNobody() {
     return ambrel::gx::glSuppressed() && ambrel::runModeQueries.deterministic() &&
            ambrel::runModeQueries.firstDrawPass();
 }
@@ -237,7 +237,7 @@ void Graphics::drawShape(Camera& /*camera*/, Shape& shape) {
     bindShapeArrays(shape);
     // The animated matrices the game reads were made before (Shape::updateAnim); what is left only
     // draws, and the presentation pass draws it again for the screen.
-    if (!shapesDrawForNobody()) {
+    if (!drawsForNobody()) {
         for (int i = shape.matPolys.count - 1; i >= 0; --i) drawMatPoly(shape, *shape.matPolys[i]);
     }
     applyMaterial(nullptr, 0);

@@ -140,9 +140,9 @@ public:
     virtual void bindShapeArrays(Shape& shape);
     virtual void drawMatPoly(Shape& shape, Joint::MatPoly& poly);
     virtual void drawShape(Camera& camera, Shape& shape);
-    // The simulation draw pass of a deterministic tick, whose output is suppressed: a shape's
-    // material polygons (their matrices, materials and display lists) would reach no one then.
-    static bool shapesDrawForNobody();
+    // The simulation draw pass of a deterministic tick, whose output is suppressed: what only
+    // draws (a shape's material polygons, the blob shadows) would reach no one then.
+    static bool drawsForNobody();
 
     // 32-38: billboards, quads, lines, points and fans.
     virtual bool setTexturedVertexFormat(bool /*withColour*/) { return currentTextures[0] != nullptr; }

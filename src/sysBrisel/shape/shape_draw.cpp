@@ -215,7 +215,7 @@ void Shape::drawJointsSorted(Graphics& gfx, Camera& camera, DynMaterialSet* mate
     const Matrix4f& remembered = gfx.loadedMatrix != nullptr ? *gfx.loadedMatrix : Graphics::kIdentity;
     gfx.bindShapeArrays(*this);
     bringInMaterialSets(materialSets);
-    const bool forNobody = Graphics::shapesDrawForNobody();
+    const bool forNobody = Graphics::drawsForNobody();
     for (int i = 0; i < joints.count; ++i) {
         Joint& joint = joints[i];
         if (!jointVisible(joint, camera)) {

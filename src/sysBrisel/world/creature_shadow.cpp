@@ -28,6 +28,15 @@ constexpr float kProjectionSpan = 64.0f;   // ... over 64 units
 constexpr int kQuadVertices = 6;
 constexpr float kOpaque = 255.0f;  // the full alpha of the shadow colour
 
+constexpr Colour kProjectedColour{0xFF, 0xFF, 0xFF, 0xFF};
+
+// The simple shadow's colour at this height above its ground (under kFadeHeight).
+Colour simpleShadowColour(float height) {
+    const float strength = 1.0f - height / kFadeHeight;
+    // A creature up to kBelowGround under its ground is stronger than full: the alpha stays opaque.
+    return Colour{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(kOpaque * std::min(strength, 1.0f))};
+}
+
 // Which side of the ground-plan line a -> b the point lies on.
 float side(const Vector3f& a, const Vector3f& b, const Vector3f& p) {
     return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
@@ -46,6 +55,15 @@ void Creature::drawGroundShadow(Graphics& gfx) {
     if (ground == nullptr) return;
     const float groundHeight = MapMgr::heightOn(*ground, position.x, position.z);
     if (position.y < groundHeight - kBelowGround) return;
+    if (Graphics::drawsForNobody()) {
+        // Nothing reaches the screen in this pass: only the colour and texture the shadow would
+        // leave set carry on to what is drawn next.
+        const float height = position.y - groundHeight;
+        if (size < kProjectedSize && height >= kFadeHeight) return;  // as the simple shadow does
+        gfx.setColour(size < kProjectedSize ? simpleShadowColour(height) : kProjectedColour);
+        gfx.useTexture(shadowTexture, 0);
+        return;
+    }
     // The shadow lies on the ground: it casts no shadow of its own in the shadow pass.
     ambrel::gl::suspendShadowCapture();
     if (size < kProjectedSize) {
@@ -99,8 +117,7 @@ void Creature::drawSimpleShadow(Graphics& gfx, const CollTriangle& ground, float
         vertices[i] = corners[kOrder[i]];
         texCoords[i] = TexCoord{cornerS[kOrder[i]], cornerT[kOrder[i]]};
     }
-    // A creature up to kBelowGround under its ground is stronger than full: the alpha stays opaque.
-    gfx.setColour(Colour{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(kOpaque * std::min(strength, 1.0f))});
+    gfx.setColour(simpleShadowColour(height));
     gfx.useTexture(shadowTexture, 0);
     gfx.drawTexturedPolygon(vertices, nullptr, texCoords, kQuadVertices);
 }
@@ -125,7 +142,7 @@ void Creature::drawProjectedShadow(Graphics& gfx, CollTriangle& ground, float si
         }
     }
     const float scaleUV = kProjectionScale / size / kProjectionSpan;
-    gfx.setColour(Colour{0xFF, 0xFF, 0xFF, 0xFF});
+    gfx.setColour(kProjectedColour);
     gfx.useTexture(shadowTexture, 0);
     for (int i = 0; i < count; ++i) {
         const CollTriangle& triangle = *found[i];
