@@ -575,6 +575,8 @@ TEST_F(ShadowTest, TheSuppressedSimulationPassDrawsNoShadowButLeavesItsState) {
         {2.0f, 0.0f},    // the projected shadow
         {2.0f, -6.0f},   // below the ground: nothing set
     };
+    const auto savedPass = ambrel::runModeQueries.isFirstDrawPass;
+    ambrel::runModeQueries.isFirstDrawPass = nullptr;  // the first pass
     const Colour before{1, 2, 3, 4};
     const auto packed = [](const Colour& c) { return std::uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; };
     for (const auto& c : cases) {
@@ -605,6 +607,7 @@ TEST_F(ShadowTest, TheSuppressedSimulationPassDrawsNoShadowButLeavesItsState) {
         EXPECT_EQ(std::get<4>(shadowOf(true)), polygons);
         ambrel::runModeQueries.isFirstDrawPass = nullptr;
     }
+    ambrel::runModeQueries.isFirstDrawPass = savedPass;
 }
 
 TEST_F(ShadowTest, ProjectedShadowCoversNeighboursAtMostFiftyTrianglesOnce) {
