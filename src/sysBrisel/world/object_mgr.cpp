@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -240,8 +241,9 @@ template <class Offer>
         if (to - j < 4) inRange &= (1u << unsigned(to - j)) - 1u;
         if (inRange == 0) continue;
         _mm_store_ps(distances, d);
-        for (int lane = 0; lane < 4; ++lane) {
-            if ((inRange >> lane) & 1u) offer(j + lane, distances[lane]);
+        for (; inRange != 0; inRange &= inRange - 1u) {
+            const int lane = std::countr_zero(inRange);
+            offer(j + lane, distances[lane]);
         }
     }
 }
