@@ -380,9 +380,9 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
 }
 
 // Creatures spread far beyond the search range fill every buffer as the pair walk does, entry by
-// entry, within one pool and from another manager: pairs at exactly the range, pairs as many cells
-// apart along x or z as the range test lets through, radii from none to wide, crowds across many
-// groups of four, buffers with no room, small and large.
+// entry, within one pool and from another manager (a pool with gaps): pairs at exactly the range,
+// pairs as many cells apart along x or z as the range test lets through, radii from none to wide,
+// crowds across many groups of four, buffers with no room, small and large.
 TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
     struct Placed {
         Vector3f at;
@@ -463,6 +463,7 @@ TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
                 creature->objType = creature->mgr == &captains ? ObjectKind::Navi : 2;
             captains.update();
             items.update();
+            for (int i = captainCount; i < count; i += 6) items.kill(made[std::size_t(i)]);  // gaps in the pool
             if (pairWalk) {
                 captains.ObjectMgr::searchNeighbours(items);
             } else {
