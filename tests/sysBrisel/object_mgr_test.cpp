@@ -43,6 +43,15 @@ FoundBuffers buffersOf(const std::vector<RecordingCreature*>& made) {
     return buffers;
 }
 
+// A slotted pool's own search `frames` slots on: every creature's buffer.
+FoundBuffers searchedAfterSlots(RecordingMgr& pool, UpdateMgr& slots, const std::vector<RecordingCreature*>& made,
+                                int frames) {
+    pool.update();
+    for (int f = 0; f < frames; ++f) slots.nextSlot();
+    pool.searchNeighbours(pool);
+    return buffersOf(made);
+}
+
 TEST_F(ObjectMgrTest, BirthKillAndUpdateMoveEntriesThroughTheirStates) {
     RecordingMgr pool(3);
     RecordingCreature* a = pool.spawn();
@@ -330,10 +339,7 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
             made.push_back(pool.spawn(places[std::size_t(i)]));
             made.back()->objType = kinds[std::size_t(i)];
         }
-        pool.update();
-        for (int f = 0; f < frames; ++f) slots.nextSlot();
-        pool.searchNeighbours(pool);
-        FoundBuffers buffers = buffersOf(made);
+        FoundBuffers buffers = searchedAfterSlots(pool, slots, made, frames);
         UpdateMgr::creatureMgr = nullptr;
         return buffers;
     };
@@ -443,10 +449,7 @@ TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
             RecordingMgr pool(capacity, ObjectKind::Budl, c.bufferSize);
             std::vector<RecordingCreature*> made;
             for (const Placed& p : crowd) made.push_back(place(pool, p));
-            pool.update();
-            for (int f = 0; f < frames; ++f) slots.nextSlot();
-            pool.searchNeighbours(pool);
-            FoundBuffers buffers = buffersOf(made);
+            FoundBuffers buffers = searchedAfterSlots(pool, slots, made, frames);
             UpdateMgr::creatureMgr = nullptr;
             return buffers;
         };
