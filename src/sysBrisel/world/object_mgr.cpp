@@ -4,7 +4,6 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -253,9 +252,8 @@ template <class Offer>
         if (to - j < 4) inRange &= (1u << unsigned(to - j)) - 1u;
         if (inRange == 0) continue;
         _mm_store_ps(distances, d);
-        for (; inRange != 0; inRange &= inRange - 1u) {
-            const int lane = std::countr_zero(inRange);
-            offer(j + lane, distances[lane]);
+        for (int lane = 0; lane < 4; ++lane) {
+            if ((inRange >> lane) & 1u) offer(j + lane, distances[lane]);
         }
     }
 }
