@@ -122,6 +122,25 @@ slowest_tests() {
         sort -rn | head -n 20 || true
 }
 
+# ctest starts the tests that took longest in its build folder's last run first (its cost data),
+# so that no long program run starts late and ends the stage alone on one core. A clean clone has
+# no such figures: the last run's, kept beside the dependency cache, stand in for them.
+# seed_costs BUILD_DIR NAME / keep_costs BUILD_DIR NAME.
+costs_cache="$CACHE/ctest-costs"
+seed_costs() {
+    local data="$1/Testing/Temporary/CTestCostData.txt"
+    if [ ! -s "$data" ] && [ -s "$costs_cache/$2.txt" ]; then
+        mkdir -p "$(dirname "$data")" && cp "$costs_cache/$2.txt" "$data" || true
+    fi
+}
+keep_costs() {
+    local data="$1/Testing/Temporary/CTestCostData.txt"
+    # Written whole, then renamed: a run beside this one never reads half a file.
+    if [ -s "$data" ]; then
+        mkdir -p "$costs_cache" && cp "$data" "$costs_cache/$2.txt.$$" && mv "$costs_cache/$2.txt.$$" "$costs_cache/$2.txt" || true
+    fi
+}
+
 # The free space on the builds' disk, shown before each large build: a full disk stops a build
 # half-way with the compiler's or linker's message alone.
 free_space() {
@@ -199,6 +218,7 @@ windows_build="$!"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 linux_ctest() { (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest "$@"); }
+seed_costs build/linux-debug linux-debug
 if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
     # LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
     # ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error") after every case
@@ -211,6 +231,7 @@ if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
         fail "Linux tests" build/linux-debug
     fi
 fi
+keep_costs build/linux-debug linux-debug
 slowest_tests build/linux-debug
 
 stage "ThreadSanitizer (the H4M decode thread against the presentation)"
@@ -300,7 +321,9 @@ wineserver_cmd="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 # program run beside others ends only at its timeout. Started here, it writes elsewhere.
 "$TOP/scripts/wine-run.sh" explorer.exe /desktop >/dev/null 2>&1 </dev/null &
 # A test program that still hangs under wine is stopped by its timeout and run once more.
+seed_costs build/windows-release windows-release
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
+keep_costs build/windows-release windows-release
 slowest_tests build/windows-release
 
 stage "The source tree after the tests"

@@ -90,11 +90,17 @@ public:
     virtual bool qualifies(BTeki& teki, Creature& creature);
     // The cells out of which qualifies refuses every creature: an override of one overrides both.
     virtual Condition::CellReach reach(BTeki& teki);
+
+protected:
+    // The closest captain or Budl the condition accepts (the condition answering as qualifies).
+    bool chooseTarget(BTeki& teki, Condition& condition);
 };
 
 class TaiAttackableNaviBudlAction final : public TaiTargetVisibleNaviBudlAction {
 public:
     using TaiTargetVisibleNaviBudlAction::TaiTargetVisibleNaviBudlAction;
+    // One attackable condition for the whole search.
+    bool act(BTeki& teki) override;
     bool qualifies(BTeki& teki, Creature& creature) override;
     // None: the reach grows with each creature's own size.
     Condition::CellReach reach(BTeki&) override { return {}; }

@@ -83,6 +83,11 @@ bool TaiAttackableNaviBudlAction::qualifies(BTeki& teki, Creature& creature) {
     return attackable.satisfy(creature);
 }
 
+bool TaiAttackableNaviBudlAction::act(BTeki& teki) {
+    TekiAttackableCondition attackable(&teki);
+    return chooseTarget(teki, attackable);
+}
+
 namespace {
 
 // The action's own test, for the Budl manager's closest search.
@@ -99,13 +104,17 @@ public:
 
 bool TaiTargetVisibleNaviBudlAction::act(BTeki& teki) {
     QualifyCondition condition(*this, teki);
+    return chooseTarget(teki, condition);
+}
+
+bool TaiTargetVisibleNaviBudlAction::chooseTarget(BTeki& teki, Condition& condition) {
     Creature* navi = nullptr;
     float naviDistance = 0.0f;
     const bool anyNavi = naviMgr != nullptr && naviMgr->numNavis() > 0;
     if (anyNavi) {
         for (int i = 0; i < naviMgr->numNavis(); ++i) {
             Creature* candidate = naviMgr->getNavi(i);
-            if (candidate == nullptr || !qualifies(teki, *candidate)) continue;
+            if (candidate == nullptr || !condition.satisfy(*candidate)) continue;
             const float d = distance3(teki.position, candidate->position);
             if (navi == nullptr || d < naviDistance) {
                 navi = candidate;

@@ -88,11 +88,19 @@ Condition::CellReach TekiVisibleCondition::cellReach() {
 
 bool TekiAttackableCondition::satisfy(Creature& x) {
     if (x.stickTarget == teki) return false;
-    if (!TekiRecognitionCondition::recognised(x)) return false;
-    const float reach = teki->sizeFactor() * teki->getParameterF(TekiParameters::kAttackableRange) - 1.0f;
-    const float gridRange = teki->getBoundingSphereRadius() + x.getBoundingSphereRadius() + reach;
+    // The enemy's side, read at the first creature asked: one search offers every creature of a
+    // pool and nothing it does changes the enemy.
+    if (!enemySide) {
+        enemySide = true;
+        reach = teki->sizeFactor() * teki->getParameterF(TekiParameters::kAttackableRange) - 1.0f;
+        enemyRadius = teki->getBoundingSphereRadius();
+        halfAngle = teki->getParameterF(TekiParameters::kAttackableAngle) / 2.0f * kRadiansPerDegree;
+    }
+    // The cells before the creature's own answers: every test here only reads, and the cells
+    // refuse nearly every creature of a pool.
+    const float gridRange = enemyRadius + x.getBoundingSphereRadius() + reach;
     if (teki->grid.outOfRange(x.grid, gridRange)) return false;
+    if (!TekiRecognitionCondition::recognised(x)) return false;
     if (teki->surfaceDistance(x) > reach) return false;
-    return teki->angleTo(x.position) <=
-           teki->getParameterF(TekiParameters::kAttackableAngle) / 2.0f * kRadiansPerDegree;
+    return teki->angleTo(x.position) <= halfAngle;
 }

@@ -164,12 +164,19 @@ public:
     BTeki* teki;
 };
 
-// What the enemy can attack: not sticking to it, recognised, within reach and angle.
+// What the enemy can attack: not sticking to it, recognised, within reach and angle. One condition
+// serves one search: it keeps the enemy's reach, radius and angle from the first creature asked.
 class TekiAttackableCondition final : public TekiCondition {
 public:
     explicit TekiAttackableCondition(BTeki* teki) : teki(teki) {}
     bool satisfy(Creature& x) override;
     BTeki* teki;
+
+private:
+    bool enemySide = false;
+    float reach = 0.0f;
+    float enemyRadius = 0.0f;
+    float halfAngle = 0.0f;
 };
 
 // A pellet the collec may take: not a ship part nor the captain's, fewer Budlets on it than its

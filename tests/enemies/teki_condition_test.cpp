@@ -17,9 +17,11 @@ public:
     bool isVisible() override { return visible; }
     bool isAlive() override { return alive; }
     bool isBuried() override { return buried; }
+    float getBoundingRadius() override { return radius; }
     void refresh(Graphics& /*gfx*/) override {}
     void doKill() override {}
     bool visible = true, alive = true, buried = false;
+    float radius = 15.0f;
 };
 
 class TekiConditionTest : public ::testing::Test {
@@ -160,3 +162,46 @@ TEST_F(TekiConditionTest, AStickerIsNeverAttackableAndCompositesStopEarly) {
 }
 
 }  // namespace
+
+// One attackable condition asked of a whole crowd in turn answers each creature as a condition of
+// its own would: small and wide creatures, near and far, ahead and behind, stuck, buried or not
+// recognised before the ones it accepts.
+TEST_F(TekiConditionTest, OneAttackableConditionAnswersACrowdAsOneConditionEach) {
+    TekiParameters& p = *mgr_->parameters[0];
+    p.params.setF(TP::kScale, 1.5f);
+    p.params.setF(TP::kAttackableAngle, 180.0f);  // the half ahead
+    teki_->grid.updateCell(teki_->position);
+    struct Placed {
+        float x, z, radius;
+        bool buried, stuck, visible;
+    };
+    const Placed crowd[] = {
+        {0.0f, 300.0f, 0.0f, false, false, false},  // not recognised
+        {0.0f, 20.0f, 15.0f, false, true, true},    // stuck on the enemy
+        {0.0f, 20.0f, 15.0f, true, false, true},    // buried
+        {0.0f, 100.0f, 0.0f, false, false, true},   // a small one out of reach
+        {0.0f, 100.0f, 60.0f, false, false, true},  // as far, reached by its width
+        {100.0f, 0.0f, 60.0f, false, false, true},  // its cells beyond a small one's
+        {0.0f, -30.0f, 15.0f, false, false, true},  // behind
+        {10.0f, 30.0f, 15.0f, false, false, true},  // ahead
+        {0.0f, 75.5f, 15.0f, false, false, true},   // about the edge of the reach
+        {0.0f, 76.5f, 15.0f, false, false, true},  {30.0f, 30.0f, 40.0f, false, false, true},
+    };
+    TekiAttackableCondition shared(teki_);
+    int accepted = 0, refused = 0;
+    for (const Placed& placed : crowd) {
+        Figure x(&props_);
+        x.position = Vector3f{placed.x, 0.0f, placed.z};
+        x.grid.updateCell(x.position);
+        x.radius = placed.radius;
+        x.buried = placed.buried;
+        x.visible = placed.visible;
+        if (placed.stuck) x.stickTarget = teki_;
+        TekiAttackableCondition own(teki_);
+        const bool expected = own.satisfy(x);
+        EXPECT_EQ(shared.satisfy(x), expected) << placed.x << ", " << placed.z << " radius " << placed.radius;
+        (expected ? accepted : refused) += 1;
+    }
+    EXPECT_GE(accepted, 4);
+    EXPECT_GE(refused, 5);
+}

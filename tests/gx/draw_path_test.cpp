@@ -205,9 +205,9 @@ TEST_P(StreamModeTest, BatchBehindTheEndOfTheBufferStartsAgainAtZero) {
 }
 
 // A frame begun with the world off (a fast-forward's progress screen) keeps writing behind the
-// batches before it instead of respecifying the whole buffer; with the world on, a frame begins
-// the buffer anew.
-TEST_P(StreamModeTest, FrameBegunWithTheWorldOffKeepsTheStreamBuffer) {
+// batches before it instead of respecifying the whole buffer, and so does a frame with the world
+// on: the buffer is respecified only when it fills (the mapped ring fences the frame's range).
+TEST_P(StreamModeTest, FrameBegunWithTheWorldOnOrOffKeepsTheStreamBuffer) {
     shrinkStream(8192);
     manyTriangles(10, kRed);  // 2280 bytes
     EXPECT_EQ(batchesAfterFlush(), 1u);
@@ -223,10 +223,12 @@ TEST_P(StreamModeTest, FrameBegunWithTheWorldOffKeepsTheStreamBuffer) {
     EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
     EXPECT_EQ(gl::streamBuffer().writeHead, 60 * gl::kVertexBytes);
     setWorldDrawingOff(false);
-    if (GetParam()[0] == '0') {
-        gl::beginGlFrame();
-        EXPECT_EQ(gl::streamBuffer().writeHead, 0u);
-    }
+    gl::beginGlFrame();
+    EXPECT_EQ(gl::streamBuffer().writeHead, 60 * gl::kVertexBytes);
+    EXPECT_EQ(gl::streamBuffer().capacity, 8192u);
+    manyTriangles(10, kRed);
+    gl::flushBatch();
+    EXPECT_EQ(gl::streamBuffer().writeHead, 90 * gl::kVertexBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(SubDataAndMappedRing, StreamModeTest, ::testing::Values("0", "1"),

@@ -43,6 +43,15 @@ FoundBuffers buffersOf(const std::vector<RecordingCreature*>& made) {
     return buffers;
 }
 
+// A slotted pool's own search `frames` slots on: every creature's buffer.
+FoundBuffers searchedAfterSlots(RecordingMgr& pool, UpdateMgr& slots, const std::vector<RecordingCreature*>& made,
+                                int frames) {
+    pool.update();
+    for (int f = 0; f < frames; ++f) slots.nextSlot();
+    pool.searchNeighbours(pool);
+    return buffersOf(made);
+}
+
 TEST_F(ObjectMgrTest, BirthKillAndUpdateMoveEntriesThroughTheirStates) {
     RecordingMgr pool(3);
     RecordingCreature* a = pool.spawn();
@@ -330,10 +339,7 @@ TEST_F(ObjectMgrTest, ASmallPoolsNeighbourSearchAgreesWithThePairWalk) {
             made.push_back(pool.spawn(places[std::size_t(i)]));
             made.back()->objType = kinds[std::size_t(i)];
         }
-        pool.update();
-        for (int f = 0; f < frames; ++f) slots.nextSlot();
-        pool.searchNeighbours(pool);
-        FoundBuffers buffers = buffersOf(made);
+        FoundBuffers buffers = searchedAfterSlots(pool, slots, made, frames);
         UpdateMgr::creatureMgr = nullptr;
         return buffers;
     };
@@ -377,6 +383,112 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
     int entries = 0;
     for (const auto& buffer : probed) entries += int(buffer.size());
     EXPECT_GT(entries, kCaptains);
+}
+
+// Creatures spread far beyond the search range fill every buffer as the pair walk does, entry by
+// entry, within one pool and from another manager (a pool with gaps): pairs at exactly the range,
+// pairs as many cells apart along x or z as the range test lets through, radii from none to wide,
+// crowds across many groups of four, buffers with no room, small and large.
+TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
+    struct Placed {
+        Vector3f at;
+        float radius;
+        int kind;
+    };
+    struct Case {
+        const char* name;
+        int crowd;
+        float spread;
+        float widest;
+        int bufferSize;
+    };
+    const Case cases[] = {
+        {"sparse, large buffers", 60, 3000.0f, 40.0f, 24},
+        {"one size", 100, 3000.0f, 15.0f, 8},
+        {"many, small buffers", 230, 4000.0f, 40.0f, 3},
+        {"wide radii", 120, 3000.0f, 400.0f, 6},
+        {"no room", 90, 3000.0f, 40.0f, 0},
+        {"one place", 50, 0.0f, 40.0f, 4},
+    };
+    constexpr int kLargePool = 300;  // beyond what the probes hold: the pair walk
+    constexpr int kSlots = 3;
+    constexpr std::size_t kSearchHeap = std::size_t(8) << 20;
+    for (const Case& c : cases) {
+        std::vector<Placed> crowd;
+        // Surfaces exactly the range apart, the centres a cell further apart than the range's cells.
+        crowd.push_back({Vector3f{-1000.5f, 0.0f, 1000.0f}, 15.0f, ObjectKind::Navi});
+        crowd.push_back({Vector3f{-670.5f, 0.0f, 1000.0f}, 15.0f, ObjectKind::Budl});
+        crowd.push_back({Vector3f{1000.0f, 0.0f, -1000.5f}, 15.0f, ObjectKind::Budl});
+        crowd.push_back({Vector3f{1000.0f, 0.0f, -670.5f}, 15.0f, ObjectKind::Navi});
+        // Beyond the range by a little.
+        crowd.push_back({Vector3f{1500.0f, 0.0f, 1500.0f}, 15.0f, ObjectKind::Navi});
+        crowd.push_back({Vector3f{1830.5f, 0.0f, 1500.0f}, 15.0f, ObjectKind::Navi});
+        // Far apart centres brought within the range by one wide creature.
+        crowd.push_back({Vector3f{-2000.0f, 0.0f, -2000.0f}, c.widest, ObjectKind::Navi});
+        crowd.push_back({Vector3f{-2000.0f + c.widest + 300.0f, 0.0f, -2000.0f}, 0.0f, ObjectKind::Navi});
+        while (int(crowd.size()) < c.crowd) {
+            const float r = clock_.draw(5) == 0 ? clock_.drawIn(0.0f, c.widest) : 15.0f;
+            crowd.push_back({Vector3f{clock_.drawIn(-c.spread, c.spread), clock_.drawIn(-20.0f, 20.0f),
+                                      clock_.drawIn(-c.spread, c.spread)},
+                             r, clock_.draw(4) == 0 ? ObjectKind::Navi : ObjectKind::Budl});
+        }
+        if (c.spread == 0.0f) {
+            for (Placed& p : crowd) p.at = Vector3f{5.0f, 0.0f, 5.0f};
+        }
+        const int count = int(crowd.size());
+        auto place = [&](RecordingMgr& pool, const Placed& p) {
+            RecordingCreature* creature = pool.spawn(p.at);
+            creature->objType = p.kind;
+            creature->boundingRadius = p.radius;
+            return creature;
+        };
+        auto searchOwn = [&](int capacity, int frames) {
+            ambrel::test::ScopedTestSystem heap(kSearchHeap);  // the pools' own, given back after each search
+            UpdateMgr slots(kSlots);
+            UpdateMgr::creatureMgr = &slots;
+            RecordingMgr pool(capacity, ObjectKind::Budl, c.bufferSize);
+            std::vector<RecordingCreature*> made;
+            for (const Placed& p : crowd) made.push_back(place(pool, p));
+            FoundBuffers buffers = searchedAfterSlots(pool, slots, made, frames);
+            UpdateMgr::creatureMgr = nullptr;
+            return buffers;
+        };
+        // The first fifth searches the rest.
+        const int captainCount = std::max(count / 5, 1);
+        auto searchOther = [&](bool pairWalk) {
+            ambrel::test::ScopedTestSystem heap(kSearchHeap);
+            RecordingMgr captains(captainCount, ObjectKind::Navi, c.bufferSize);
+            RecordingMgr items(count - captainCount, 2, c.bufferSize);
+            std::vector<RecordingCreature*> made;
+            for (int i = 0; i < count; ++i)
+                made.push_back(place(i < captainCount ? captains : items, crowd[std::size_t(i)]));
+            for (RecordingCreature* creature : made)
+                creature->objType = creature->mgr == &captains ? ObjectKind::Navi : 2;
+            captains.update();
+            items.update();
+            for (int i = captainCount; i < count; i += 6) items.kill(made[std::size_t(i)]);  // gaps in the pool
+            if (pairWalk) {
+                captains.ObjectMgr::searchNeighbours(items);
+            } else {
+                captains.searchNeighbours(items);
+            }
+            return buffersOf(made);
+        };
+        int entries = 0;
+        for (int frames = 0; frames < kSlots; ++frames) {
+            const FoundBuffers probed = searchOwn(count, frames);
+            EXPECT_EQ(probed, searchOwn(kLargePool, frames)) << c.name << ", frame " << frames;
+            for (const auto& buffer : probed) entries += int(buffer.size());
+        }
+        const FoundBuffers probed = searchOther(false);
+        EXPECT_EQ(probed, searchOther(true)) << c.name;
+        for (const auto& buffer : probed) entries += int(buffer.size());
+        if (c.bufferSize == 0) {
+            EXPECT_EQ(entries, 0) << c.name;
+        } else {
+            EXPECT_GT(entries, count) << c.name;
+        }
+    }
 }
 
 // The collision pass's searches of managers from several others fill the buffers alike whether

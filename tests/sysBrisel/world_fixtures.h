@@ -110,6 +110,7 @@ public:
     void updateAnimation() override { calls.push_back("updateAnimation"); }
     bool isAIActive() override { return aiActive; }
     bool isVisible() override { return visible; }
+    float getBoundingRadius() override { return boundingRadius; }
     void onKillAll() override { calls.push_back("onKillAll"); }
     void startWaterEffect(int material) override { calls.push_back("startWater " + std::to_string(material)); }
     void finishWaterEffect(int material) override { calls.push_back("finishWater " + std::to_string(material)); }
@@ -126,6 +127,7 @@ public:
     ObjectMgr* mgr = nullptr;
     bool aiActive = true;
     bool visible = true;
+    float boundingRadius = 15.0f;  // a creature's own by default
 };
 
 // A pool of recording creatures, each knowing its manager.

@@ -95,8 +95,9 @@ void recycleStreamBuffer() {
         }
         return;
     }
-    fns().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sb.capacity), nullptr, GL_STREAM_DRAW);
-    sb.writeHead = 0;
+    // Without the mapped ring a frame goes on writing where the last one ended, and the buffer is
+    // respecified only when it fills (uploadSubData): a driver that allocates and clears new
+    // storage at each respecification (llvmpipe: 16 MiB a frame) spent more there than in drawing.
 }
 
 void startSceneTimer() {

@@ -72,6 +72,18 @@ NeighbourProbe probeOf(Creature& c) {
 // The other manager's searching creatures in its own order; false when more than the capacity.
 bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     count = 0;
+    if (auto* pool = dynamic_cast<MonoObjectMgr*>(&other)) {
+        // A pool's live entries in index order, as its Iterator walks them (which ends at an empty one).
+        for (int i = 0; i < pool->maxObjects; ++i) {
+            if (pool->status[i] != MonoObjectMgr::kLive) continue;
+            Creature* b = pool->objects[i];
+            if (b == nullptr) break;
+            if (!b->isSearchActive()) continue;
+            if (count == kProbeCapacity) return false;
+            probes[count++] = probeOf(*b);
+        }
+        return true;
+    }
     Iterator theirs(&other);
     for (theirs.first(); !theirs.isDone(); theirs.next()) {
         Creature* b = *theirs;
