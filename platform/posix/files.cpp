@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/host_files.h"
+#include "platform/system_info.h"
 
 namespace ambrel::platform {
 
@@ -344,8 +345,8 @@ std::string absolutePath(const std::string& path) {
 }
 
 std::string temporaryDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = tmp && *tmp ? tmp : "/tmp";
+    const std::string tmp = getEnv("TMPDIR").value_or(std::string{});
+    std::string dir = tmp.empty() ? "/tmp" : tmp;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }

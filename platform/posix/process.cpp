@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <shared_mutex>
+
+#include "platform/posix/environment_lock.h"
 
 extern char** environ;
 
@@ -73,7 +76,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         ::posix_spawn_file_actions_addchdir_np(actions.get(), options.workingDirectory.c_str());
     }
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    int spawned = 0;
+    {
+        // The child's exec reads the environment table in our memory.
+        const std::shared_lock guard(posix::environmentLock());
+        spawned = ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    }
     if (options.captureOutput) ::close(pipeFds[1]);
     if (spawned != 0) {
         if (options.captureOutput) ::close(pipeFds[0]);
@@ -106,7 +114,12 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
         if (startError) *startError = errno;
         return false;
     }
-    const pid_t middle = ::fork();
+    pid_t middle = -1;
+    {
+        // The children's copy of the environment table must not be caught half changed.
+        const std::shared_lock guard(posix::environmentLock());
+        middle = ::fork();
+    }
     if (middle < 0) {
         if (startError) *startError = errno;
         ::close(report[0]);

@@ -6,19 +6,39 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
+
+#include "platform/posix/environment_lock.h"
 
 namespace ambrel::platform {
 
+namespace posix {
+
+std::shared_mutex& environmentLock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+
+}  // namespace posix
+
 std::optional<std::string> getEnv(const std::string& name) {
+    const std::shared_lock guard(posix::environmentLock());
     const char* value = std::getenv(name.c_str());
     if (!value) return std::nullopt;
     return std::string(value);
 }
 
-bool setEnv(const std::string& name, const std::string& value) { return ::setenv(name.c_str(), value.c_str(), 1) == 0; }
+bool setEnv(const std::string& name, const std::string& value) {
+    const std::unique_lock guard(posix::environmentLock());
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+}
 
-bool unsetEnv(const std::string& name) { return ::unsetenv(name.c_str()) == 0; }
+bool unsetEnv(const std::string& name) {
+    const std::unique_lock guard(posix::environmentLock());
+    return ::unsetenv(name.c_str()) == 0;
+}
 
 std::vector<std::string> programArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 

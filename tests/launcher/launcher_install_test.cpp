@@ -556,6 +556,12 @@ protected:
                 }
             } removal{data};
             platform::setEnv("XDG_DATA_HOME", data.string());
+            // The hub's threads read the environment while the tests change it. Changing a variable
+            // that exists is safe; adding one moves the C library's table under a reader, so every
+            // variable the tests set exists from here on (empty reads as unset).
+            for (const char* name : {"HOME", "XDG_CONFIG_HOME", "AMBREL_DOWNLOADS_DIR", "LOCALAPPDATA"}) {
+                if (!platform::getEnv(name)) platform::setEnv(name, "");
+            }
             std::string error;
             // The settings location is the test's own record, so the Launcher tab can switch it.
             HubState state;
