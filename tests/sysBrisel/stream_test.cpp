@@ -291,6 +291,21 @@ TEST(ModuleLog, PrintsUnderItsModuleNameOnlyWithALogStream) {
     EXPECT_EQ(log.take(), "");
 }
 
+TEST(ModuleLog, WithDebugPrintOffALineLeftOpenStillTakesTheNextPrint) {
+    CapturedLog log(0);
+    const ambrel::ModuleLog kusa{"kusa"};
+    kusa.print("whole %d\n", 1);
+    EXPECT_EQ(log.stream.lineLength, 0);
+    kusa.print("open %d", 2);
+    EXPECT_EQ(std::string(log.stream.line, std::size_t(log.stream.lineLength)), "kusa: open 2");
+    // Ends the open line, so the whole of it is dropped; nothing of it reaches a later line.
+    kusa.print("closed\n");
+    EXPECT_EQ(log.stream.lineLength, 0);
+    gsys->debugPrint = 1;
+    kusa.print("shown\n");
+    EXPECT_EQ(log.take(), "kusa: shown\n");
+}
+
 TEST(ModuleLog, ErrorPanicsAtTheSystemModule) {
     ambrel::test::PanicCatcher catcher;
     try {

@@ -6,6 +6,7 @@
 
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace ambrel {
 
@@ -17,6 +18,15 @@ constexpr int kErrorBufferSize = 2048;  // one fatal message
 // Every module's fatal errors are reported at the system module's error routine.
 constexpr const char* kErrorPath = "src/sysBrisel/system";
 constexpr int kErrorLine = 1374;
+
+// With debug printing off every line is dropped at its flush. A print that starts a line and ends
+// it leaves the stream as it found it, so it need not be formatted at all (the creatures print
+// dozens of lines a frame).
+bool droppedWhole(const char* format) {
+    if (gsys == nullptr || gsys->debugPrint != 0 || gLogStream->lineLength != 0) return false;
+    const std::size_t length = std::strlen(format);
+    return length != 0 && format[length - 1] == '\n';
+}
 }  // namespace
 
 void ModuleLog::print(const char* format, ...) const {
@@ -27,7 +37,7 @@ void ModuleLog::print(const char* format, ...) const {
 }
 
 void ModuleLog::vprint(const char* format, va_list args) const {
-    if (gLogStream == nullptr) return;
+    if (gLogStream == nullptr || droppedWhole(format)) return;
     gLogStream->print("%s: ", module);
     char buffer[kPrintBufferSize] = {};
     std::vsnprintf(buffer, sizeof buffer, format, args);
