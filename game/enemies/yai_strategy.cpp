@@ -340,9 +340,13 @@ bool visible(BTeki& teki, Creature& creature) {
 }
 
 int countStuckBudl(BTeki& teki) {
+    // One walk of the pool asking what a snapshot of the living Budlets would, without the list.
     int n = 0;
-    for (Creature* budl : livingBudl())
-        if (budl->stickTarget == &teki) ++n;
+    if (budlMgr != nullptr) {
+        budlMgr->forEachLive([&](Creature& budl) {
+            if (budl.isAlive() && budl.stickTarget == &teki) ++n;
+        });
+    }
     return n;
 }
 
