@@ -130,16 +130,6 @@ float wrapSigned(float angle) {
     return angle > kPi ? angle - kTwoPi : angle;
 }
 
-float distance(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-float horizontalDistance(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 float octagonalDistance(const Vector3f& a, const Vector3f& b) {
     const float dx = std::fabs(a.x - b.x), dz = std::fabs(a.z - b.z);
     return dx + dz - std::min(dx, dz) * 0.5f;
@@ -350,9 +340,13 @@ bool visible(BTeki& teki, Creature& creature) {
 }
 
 int countStuckBudl(BTeki& teki) {
+    // One walk of the pool asking what a snapshot of the living Budlets would, without the list.
     int n = 0;
-    for (Creature* budl : livingBudl())
-        if (budl->stickTarget == &teki) ++n;
+    if (budlMgr != nullptr) {
+        budlMgr->forEachLive([&](Creature& budl) {
+            if (budl.isAlive() && budl.stickTarget == &teki) ++n;
+        });
+    }
     return n;
 }
 

@@ -2,6 +2,7 @@
 // The second family of enemy behaviour: a strategy that switches states at once (the old state's
 // actions finish and the new state's start within the step that switched), and the steps its
 // actions share: the motion they play, turning, steering and the look-ups of captains and Budlets.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -78,8 +79,15 @@ Creature* held(BTeki& teki);
 
 float wrap(float angle);        // into [0, 2pi)
 float wrapSigned(float angle);  // into (-pi, pi]
-float distance(const Vector3f& a, const Vector3f& b);
-float horizontalDistance(const Vector3f& a, const Vector3f& b);
+// Inline: the strategies measure every creature of a snapshot with them.
+inline float distance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+inline float horizontalDistance(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 // |dx| + |dz| - min(|dx|, |dz|) / 2: the octagonal distance the enemies judge captains by.
 float octagonalDistance(const Vector3f& a, const Vector3f& b);
 float groundHeight(float x, float z);

@@ -573,6 +573,45 @@ TEST_F(YaiLifeTest, TheBeatleShakesOffTheBudlStuckOnItAndWatches) {
     budlMgr = nullptr;
 }
 
+// An enemy counts the Budlets stuck on it among the living ones of the pool: a dead one, one on
+// another creature and one its pool has let go of are not stuck on it.
+TEST_F(YaiLifeTest, OnlyTheLivingBudlsOfThePoolCountAsStuckOnAnEnemy) {
+    constexpr int kBeatle = 17, kShakeOff = 12;
+    BTeki* teki = bornAloneIn("beatle", kBeatle, kShakeOff);
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(captain_, nullptr);
+    budlMgr = new BudlMgr(nullptr, 4);
+    const struct {
+        const char* what;
+        float health;
+        bool onTeki;
+        bool inPool;
+        bool counts;
+    } cases[] = {
+        {"living, on it", 10.0f, true, true, true},
+        {"dead, on it", 0.0f, true, true, false},
+        {"living, on the captain", 10.0f, false, true, false},
+        {"let go by its pool", 10.0f, true, false, false},
+        {"another living one on it", 5.0f, true, true, true},
+    };
+    std::vector<Budl*> budls;
+    int expected = 0;
+    for (const auto& c : cases) {
+        Budl* budl = budlMgr->birthBudl();  // the one let go of comes back as the next
+        ASSERT_NE(budl, nullptr) << c.what;
+        budl->health = c.health;
+        budl->stickTarget = c.onTeki ? static_cast<Creature*>(teki) : captain_;
+        if (!c.inPool) budlMgr->kill(budl);
+        budls.push_back(budl);
+        expected += c.counts ? 1 : 0;
+        EXPECT_EQ(yai::countStuckBudl(*teki), expected) << c.what;
+    }
+    for (Budl* budl : budls) budl->stickTarget = nullptr;
+    finishQuietly();
+    delete budlMgr;
+    budlMgr = nullptr;
+}
+
 // With the day's files (its parameters too) a tank struck down while it breathes fire finishes
 // dying: the breath's motion speed stays with it into its dying motion.
 TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {

@@ -6,7 +6,7 @@
 
 #include "game/world/actions/action.h"
 #include "src/sysBrisel/maths/vector3f.h"
-#include "src/sysBrisel/world/creature_ref.h"
+#include "src/sysBrisel/world/creature.h"  // CreatureRef::get is defined with the creature
 
 class ActWatch : public Action {
 public:

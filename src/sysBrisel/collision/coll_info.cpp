@@ -127,15 +127,6 @@ void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
     }
 }
 
-CollPart* CollInfo::findPart(std::uint32_t wanted) {
-    for (int i = 0; i < partCount; ++i) {
-        if (parts[i].id.value == wanted) return &parts[i];
-    }
-    return nullptr;
-}
-
-CollPart* CollInfo::getPart(int index) { return index >= 0 && index < partCount ? &parts[index] : nullptr; }
-
 CollPart* CollInfo::randomPart(float r) {
     constexpr int kMostParts = 128;
     if (parts == nullptr) return nullptr;

@@ -35,11 +35,17 @@ public:
     // cylinder groups have none.
     void drawOutlines(Graphics& gfx, const Matrix4f& view);
 
-    // The first part with the id, or null.
-    CollPart* findPart(std::uint32_t id);
+    // The first part with the id, or null. Inline, as getPart: a creature's centre and radius
+    // ask them for every pair the collision and neighbour passes test.
+    CollPart* findPart(std::uint32_t wanted) {
+        for (int i = 0; i < partCount; ++i) {
+            if (parts[i].id.value == wanted) return &parts[i];
+        }
+        return nullptr;
+    }
     CollPart* getSphere(FourCharId id) { return findPart(id.value); }
     // Part i, or null when there is none.
-    CollPart* getPart(int index);
+    CollPart* getPart(int index) { return index >= 0 && index < partCount ? &parts[index] : nullptr; }
     int indexOf(const CollPart& part) const { return int(&part - parts); }
     bool hasParts() const { return partCount > 0 && parts != nullptr; }
     // One part taken at random, `r` in [0, 1), among the first 128 parts that are not platforms;

@@ -260,7 +260,8 @@ CollTriangle* MapMgr::neighbour(const CollTriangle& triangle, int k) const {
     return &mapShape->collTris[index];
 }
 
-TriBlock* MapMgr::mapCell(float x, float z, int* cellX, int* cellZ, int* tris) {
+// Inline: every trace step and ground query looks its cell up.
+inline TriBlock* MapMgr::mapCell(float x, float z, int* cellX, int* cellZ, int* tris) {
     if (tris != nullptr) *tris = -1;
     if (mapShape == nullptr || mapShape->gridCells == nullptr || !(mapShape->gridCellSize > 0.0f)) return nullptr;
     const float fx = (x - mapShape->boundsMin.x) / mapShape->gridCellSize;
@@ -388,12 +389,13 @@ void MapMgr::traceMove(Creature* creature, TraceMoveInfo& info, float dt) {
             const float x = clampWorld(c.x), y = clampWorld(c.y), z = clampWorld(c.z);
             for (CoreNode* n = dynShapes.child; n != nullptr; n = n->next) {
                 auto* shape = static_cast<DynCollShape*>(n);
-                if (shape->owner != nullptr && shape->owner == creature) continue;
+                // The bounds first: they leave out most shapes, and both tests only read.
                 if (shape->boundsMax.x < x - kReachXZ * radius || shape->boundsMin.x > x + kReachXZ * radius ||
                     shape->boundsMax.y < y - kReachY * radius || shape->boundsMin.y > y + kReachY * radius ||
                     shape->boundsMax.z < z - kReachXZ * radius || shape->boundsMin.z > z + kReachXZ * radius) {
                     continue;
                 }
+                if (shape->owner != nullptr && shape->owner == creature) continue;
                 for (int r = 0; r < shape->roomCount; ++r) {
                     TriBlock& room = shape->rooms[r];
                     if (!shape->jointActive(room.joint)) continue;

@@ -27,20 +27,6 @@ void Vector3f::transformDirection(const Matrix4f& matrix) {
     z = m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z;
 }
 
-float Vector3f::length() const { return std::sqrt(x * x + y * y + z * z); }
-
-float Vector3f::distance(const Vector3f& other) const { return (other - *this).length(); }
-
-float Vector3f::normalise() {
-    const float previous = length();
-    if (previous != 0.0f) {
-        x /= previous;
-        y /= previous;
-        z /= previous;
-    }
-    return previous;
-}
-
 float Vector3f::normaliseXZ() {
     const float horizontal = std::sqrt(x * x + z * z);
     if (horizontal == 0.0f) return 0.0f;  // a vertical vector keeps its y as well

@@ -1,5 +1,6 @@
 #pragma once
 // A three-component float vector.
+#include <cmath>
 
 class Stream;
 struct Matrix4f;
@@ -16,11 +17,20 @@ struct Vector3f {
     // (x, y, z) = the 3x3 part of the matrix applied to (x, y, z): no translation.
     void transformDirection(const Matrix4f& matrix);
 
-    float length() const;
+    // Inline: the movement and collision passes call these hundreds of thousands of times a frame.
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
     float distance(const Vector3f& other) const;  // the length of other - this
 
     // Divides by the length and returns the length it had; a zero vector stays zero.
-    float normalise();
+    float normalise() {
+        const float previous = length();
+        if (previous != 0.0f) {
+            x /= previous;
+            y /= previous;
+            z /= previous;
+        }
+        return previous;
+    }
     // The same over (x, z), with y set to 0; returns the (x, z) length it had. A vector with no
     // horizontal part is left as it is (y included).
     float normaliseXZ();
@@ -42,3 +52,5 @@ inline float dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y 
 inline Vector3f cross(const Vector3f& a, const Vector3f& b) {
     return Vector3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+
+inline float Vector3f::distance(const Vector3f& other) const { return (other - *this).length(); }

@@ -12,6 +12,7 @@
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/creature.h"
 
 namespace {
 

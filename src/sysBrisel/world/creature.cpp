@@ -193,7 +193,8 @@ Vector3f Creature::getHoldPosition() {
 }
 
 bool Creature::isGridCulled() const {
-    if (isCountedInAIGrid() || worldIsDeterministic() || (flags & kOffScreen) == 0) return false;
+    // The creature's own flag first: most creatures are on screen, and every test only reads.
+    if ((flags & kOffScreen) == 0 || isCountedInAIGrid() || worldIsDeterministic()) return false;
     return grid.isAreaClear();
 }
 

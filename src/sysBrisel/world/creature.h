@@ -315,3 +315,9 @@ private:
     void drawSimpleShadow(Graphics& gfx, const CollTriangle& ground, float groundHeight, float size);
     void drawProjectedShadow(Graphics& gfx, CollTriangle& ground, float size);
 };
+
+inline bool CreatureRef::isStale() const {
+    return target_ != nullptr && static_cast<const RefCountable*>(target_)->generation != generation_;
+}
+
+inline Creature* CreatureRef::get() const { return isStale() ? nullptr : target_; }

@@ -14,7 +14,6 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/creature.h"
-#include "src/sysBrisel/world/iterator.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace {
@@ -573,10 +572,9 @@ void Creature::edgeLeft(const CollTriangle& left) {
 
 void Creature::collisionCheck() {
     if (isAlive() && isAtari() && (flags & kNoCollisionCheck) == 0) {
-        CndIsAtari atari;
         searchBuffer.forEachCreature([&](Creature& other) {
             Creature* s = &other;
-            if (!atari.satisfy(*s)) return;
+            if (!s->isAtari()) return;  // what a CndIsAtari filter asks, without its call
             if (s == this || !s->isAlive() || s == holding.get()) return;
             if (heldBy.get() != nullptr || s->heldBy.get() != nullptr) return;
             const bool mineParts = collInfo != nullptr && collInfo->hasParts();

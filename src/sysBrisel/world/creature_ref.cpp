@@ -17,12 +17,6 @@ void RefCountable::resetCnt() {
     ++generation;
 }
 
-bool CreatureRef::isStale() const {
-    return target_ != nullptr && static_cast<const RefCountable*>(target_)->generation != generation_;
-}
-
-Creature* CreatureRef::get() const { return isStale() ? nullptr : target_; }
-
 void CreatureRef::set(Creature* target) {
     if (target_ != nullptr && !isStale()) target_->subCnt();
     target_ = target;

@@ -44,11 +44,12 @@ public:
     // Takes over another handle's creature and count; the other becomes empty.
     void moveFrom(CreatureRef& other);
 
-    // The creature, or null when empty or stale.
-    Creature* get() const;
+    // The creature, or null when empty or stale. Inline (defined in creature.h, where the
+    // creature's class is complete): the collision pass asks it for every pair.
+    inline Creature* get() const;
     operator Creature*() const { return get(); }  // NOLINT(google-explicit-constructor): reads as the pointer
     Creature* operator->() const { return get(); }
-    bool isStale() const;
+    inline bool isStale() const;
 
 private:
     Creature* target_ = nullptr;

@@ -436,18 +436,6 @@ void MonoObjectMgr::create(int count) {
     }
 }
 
-Creature* MonoObjectMgr::getObject(int index) {
-    if (index < 0 || index >= maxObjects || status[index] != kLive) return nullptr;
-    return objects[index];
-}
-
-int MonoObjectMgr::nextLive(int from) {
-    for (int i = std::max(from, 0); i < maxObjects; ++i) {
-        if (status[i] == kLive) return i;
-    }
-    return maxObjects;
-}
-
 Creature* MonoObjectMgr::closest(Vector3f& position, float radius, bool limited, Condition* condition) {
     ClosestSearch search(position, radius, limited, condition);
     forEachLive([&](Creature& object) { search.offer(object); });

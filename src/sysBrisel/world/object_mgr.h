@@ -71,7 +71,10 @@ class MonoObjectMgr : public ObjectMgr {
 public:
     enum Status : std::int32_t { kLive = 0, kFree = -1, kDying = -2 };
 
-    Creature* getObject(int index) override;
+    Creature* getObject(int index) override {
+        if (index < 0 || index >= maxObjects || status[index] != kLive) return nullptr;
+        return objects[index];
+    }
     int getFirst() override { return nextLive(0); }
     int getNext(int index) override { return nextLive(index + 1); }
     bool isDone(int index) override { return index >= maxObjects; }
@@ -111,7 +114,13 @@ protected:
     Creature* closest(Vector3f& position, float radius, bool limited, Condition* condition) override;
 
 private:
-    int nextLive(int from);
+    // Inline: every walk of a pool steps through it.
+    int nextLive(int from) {
+        for (int i = from > 0 ? from : 0; i < maxObjects; ++i) {
+            if (status[i] == kLive) return i;
+        }
+        return maxObjects;
+    }
 };
 
 // A pool of records holding objects of several registered classes; a birth constructs an object
