@@ -644,9 +644,9 @@ void ViewBudl::draw(Graphics& gfx) {
     Shape& shape = *colourModel->shape;
     lowerAnimator.updateContext();
     upperAnimator.updateContext();
-    // The renderer keeps a pointer to the matrix it was given: it lives with the Budl.
+    // The pose is built on the view matrix without loading it: nothing is drawn before the identity
+    // below takes its slot.
     gfx.calcModelView(worldMatrix, viewMatrix);
-    gfx.useMatrix(viewMatrix, 0);
     shape.updateAnim(gfx, viewMatrix, this);
     leanHead(gfx.currentCamera->view, shape);
     turnHeadJoints(shape);
