@@ -80,15 +80,15 @@ void touchCache(OviCache* cache, AnimData& a, float f) {
 
 bool hasJoint(const AnimData& a, int i) { return i >= 0 && i < a.numJoints && a.joints != nullptr; }
 
-// a.makeSRT for joint i, through the owner's kept local matrix when it holds this animation's
+// a.makeSRT for joint i through the owner's kept local matrix, when it holds this animation's
 // frame. Only key-framed data is kept: its makeSRT always leaves the local matrix it used in the
 // joint (a sampled animation may take it from its frame cache instead).
-void poseJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int i, float f, JointLocals* locals) {
-    if (locals == nullptr || i >= JointLocals::kJoints || typeid(a) != typeid(AnimDck)) {
+void poseKeptJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int i, float f, JointLocals& locals) {
+    if (i >= JointLocals::kJoints || typeid(a) != typeid(AnimDck)) {
         a.makeSRT(slot, parent, out, a.joints[i], f);
         return;
     }
-    JointLocals::Entry& kept = locals->entries[i];
+    JointLocals::Entry& kept = locals.entries[i];
     const auto frame = std::bit_cast<std::uint32_t>(f);
     if (kept.data == &a && kept.frame == frame) {
         product(parent, kept.local, out);
@@ -98,6 +98,16 @@ void poseJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int
     kept.data = &a;
     kept.frame = frame;
     kept.local = a.joints[i].local;
+}
+
+// a.makeSRT for joint i, through the owner's kept local matrices when it has them.
+inline void poseJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int i, float f,
+                      JointLocals* locals) {
+    if (locals == nullptr) {
+        a.makeSRT(slot, parent, out, a.joints[i], f);
+    } else {
+        poseKeptJoint(a, slot, parent, out, i, f, *locals);
+    }
 }
 
 float floorFrame(float f) { return std::fabs(f) >= kExactIntegerLimit ? std::trunc(f) : std::floor(f); }
