@@ -15,7 +15,9 @@
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "tests/support/anim_writer.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/panic_catcher.h"
+#include "tests/support/test_system.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 
 namespace {
@@ -193,6 +195,52 @@ TEST(AnimDck, KeptLocalMatrixMatchesAFreshEvaluation) {
         if (!std::isnan(step.evaluatedBetween)) evalAt(*kept, 0, step.evaluatedBetween);
         kept->evalJointSRT(0, joint, step.frame);
         EXPECT_EQ(joint.srt.rotation.z, expected.rotation.z);
+    }
+}
+
+// A creature's kept local matrices pose its joint to the bit as a fresh evaluation does, in a
+// chain and in the drawn pose, whatever animation and frame each pose asks for and whatever the
+// shared joint evaluated in between.
+TEST(JointLocals, KeptLocalMatricesPoseAsAFreshEvaluation) {
+    ambrel::test::ScopedTestSystem system;
+    ambrel::test::HeadlessGraphics gfx;
+    AnimFileDesc waveDesc = sampleKeyedRotation();
+    waveDesc.rotation[5] = 45.0f;  // its second key
+    AnimShape kept(1);
+    AnimShape fresh(1);
+    AnimData* const anims[2] = {readBinary(kept, animBinary(sampleKeyedRotation(), true), true),
+                                readBinary(kept, animBinary(waveDesc, true), true)};
+    AnimData* const freshAnims[2] = {readBinary(fresh, animBinary(sampleKeyedRotation(), true), true),
+                                     readBinary(fresh, animBinary(waveDesc, true), true)};
+    for (AnimShape* target : {&kept, &fresh}) target->shape.matrixCount = 1;
+    Matrix4f base;
+    base.makeSRT(Vector3f{2.0f, 1.0f, 0.5f}, Vector3f{0.3f, 0.0f, -1.0f}, Vector3f{4.0f, 5.0f, 6.0f});
+    const struct Step {
+        int anim;  // 0 or 1: two animations of the one joint
+        float frame;
+    } steps[] = {{0, 15.0f}, {0, 15.0f}, {0, 20.0f}, {1, 20.0f}, {0, 20.0f}, {0, -0.0f}, {0, 0.0f}, {1, 0.0f}};
+    JointLocals locals;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.anim << " at " << step.frame);
+        kept.context.data = anims[step.anim];
+        fresh.context.data = freshAnims[step.anim];
+        kept.context.frame = fresh.context.frame = step.frame;
+        Matrix4f chain;
+        kept.shape.calcJointChain(base, 0, 0, &chain, &locals);
+        Matrix4f want;
+        fresh.shape.calcJointChain(base, 0, 0, &want);
+        float frame = step.frame;
+        kept.shape.updateAnim(gfx, base, &frame, nullptr, &locals);
+        fresh.shape.updateAnim(gfx, base, &frame, nullptr);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(chain.m[r][c]), std::bit_cast<std::uint32_t>(want.m[r][c]));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(kept.shape.animMatrices[0].m[r][c]),
+                          std::bit_cast<std::uint32_t>(fresh.shape.animMatrices[0].m[r][c]));
+            }
+        }
+        // The animations' own joints move on: what the creature kept must not depend on them.
+        for (AnimData* anim : anims) evalAt(*anim, 0, 7.0f);
     }
 }
 

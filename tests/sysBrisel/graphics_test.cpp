@@ -607,10 +607,12 @@ TEST_F(RendererTest, TheHeadlessRendererLoadsTheSameMatricesAsTheRealOne) {
     const struct {
         const char* what;
         bool animated, extended, projected;
+        bool bump = true;  // of an extended material
     } cases[] = {
         {"rest pose", false, false, false},
         {"animated", true, false, false},
         {"bump and environment mapped", true, true, false},
+        {"environment mapped", true, true, false, false},
         {"texture projection", false, false, true},
     };
     for (const auto& c : cases) {
@@ -622,6 +624,7 @@ TEST_F(RendererTest, TheHeadlessRendererLoadsTheSameMatricesAsTheRealOne) {
         TinyShape tiny;
         if (c.animated) tiny.animate();
         if (c.extended) tiny.makeExtended();
+        if (!c.bump) tiny.material.bumpSwitch = 0;
         for (Graphics* g : {static_cast<Graphics*>(&*renderer_), static_cast<Graphics*>(&headless)}) {
             g->setLighting(false);  // not put back by the frame start
             g->setCamera(&camera);
@@ -644,8 +647,10 @@ TEST_F(RendererTest, TheHeadlessRendererLoadsTheSameMatricesAsTheRealOne) {
         if (c.extended) {
             expectTextureRowEqual(headless, 30);
             expectTextureRowEqual(headless, 33);
-            EXPECT_NE(ambrel::gx::context().state.normalMatrices[0][0],
-                      ambrel::gx::context().state.positionMatrices[0][0]);  // scaled normals
+            if (c.bump) {
+                EXPECT_NE(ambrel::gx::context().state.normalMatrices[0][0],
+                          ambrel::gx::context().state.positionMatrices[0][0]);  // scaled normals
+            }
         }
         if (c.projected) expectTextureRowEqual(headless, 30);
     }

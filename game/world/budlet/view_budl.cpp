@@ -441,6 +441,7 @@ void ViewBudl::updateWalkMotion() {
     prevX = position.x;
     prevZ = position.z;
     if (ambrel::det::isNotSecondPass()) {
+        bodyLocals.forget();
         advanceBodies();
         if (fullAI(aiContext)) updateJointPositions();
     }
@@ -470,7 +471,7 @@ void ViewBudl::updateJointPositions() {
     // One chain down to the deepest of them.
     const int last = std::min(kLeafJoint, shape.joints.count - 1);
     Matrix4f chain[kLeafJoint + 1];
-    if (last >= 0) shape.calcJointChain(world, 0, last, chain);
+    if (last >= 0) shape.calcJointChain(world, 0, last, chain, &bodyLocals);
     auto at = [&](int index, Vector3f& out, const Vector3f& offset) {
         out = offset;
         if (index > last) return;
@@ -644,10 +645,10 @@ void ViewBudl::draw(Graphics& gfx) {
     Shape& shape = *colourModel->shape;
     lowerAnimator.updateContext();
     upperAnimator.updateContext();
-    // The renderer keeps a pointer to the matrix it was given: it lives with the Budl.
+    // The pose is built on the view matrix without loading it: nothing is drawn before the identity
+    // below takes its slot.
     gfx.calcModelView(worldMatrix, viewMatrix);
-    gfx.useMatrix(viewMatrix, 0);
-    shape.updateAnim(gfx, viewMatrix, this);
+    shape.updateAnim(gfx, viewMatrix, nullptr, this, &bodyLocals);
     leanHead(gfx.currentCamera->view, shape);
     turnHeadJoints(shape);
     // The body's colour: its tint, flashing white now and then while it takes damage.

@@ -3,6 +3,7 @@
 // the state machine, the walk motion), the AI step, the kill processing, and the refresh that
 // animates and draws the colour model and the head.
 #include "game/world/budlet/budl.h"
+#include "src/sysBrisel/shape/shape.h"
 
 class ViewBudl : public Budl {
 public:
@@ -74,4 +75,6 @@ private:
     Matrix4f storedFrame{};  // the unscaled frame of the last refresh it stood free
     bool headLeans = false;  // this refresh's movement sample leans the head by `headLean`
     float headLean[2] = {};
+    // The body's joints are posed at one tick's frames for its joint positions and in each draw pass.
+    JointLocals bodyLocals;
 };

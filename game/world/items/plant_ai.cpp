@@ -153,8 +153,8 @@ void Plant::refresh(Graphics& gfx) {
     }
     if (ambrel::det::isNotSecondPass()) culled = firstFrame = 0;
     worldMatrix.makeSRT(scale, rotation, position);
+    // Not loaded: the outlines place their own matrices and the identity takes the slot before the draw.
     gfx.calcModelView(worldMatrix, viewMatrix);
-    gfx.useMatrix(viewMatrix, 0);
     // The kind's context is shared: it takes this plant's frame before the joints are posed.
     animator.updateContext();
     shape->updateAnim(gfx, viewMatrix, this);

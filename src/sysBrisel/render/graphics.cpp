@@ -340,8 +340,6 @@ int Graphics::printAt(Font* /*font*/, const Vector3f* /*offset*/, int /*x*/, int
     return static_cast<int>(std::strlen(text));
 }
 
-void Graphics::loadMatrix(const Matrix4f& matrix, int /*index*/) { loadedMatrix = &matrix; }
-
 Graphics::LoadedMatrices Graphics::computeLoadedMatrices(const Matrix4f& matrix, int index) const {
     LoadedMatrices out;
     out.textureKind = loadMatricesInto(matrix, index, out.position, out.normal, out.texture, out.textureRow);

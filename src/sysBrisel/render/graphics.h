@@ -187,7 +187,7 @@ public:
     // Returns the length of the formatted text.
     virtual int printAt(Font* font, const Vector3f* offset, int x, int y, const char* format, ...);
     // Loads the matrix into matrix slot `index` (GX rows 3 x index) with its normal matrix.
-    virtual void loadMatrix(const Matrix4f& matrix, int index);
+    virtual void loadMatrix(const Matrix4f& matrix, int /*index*/) { loadedMatrix = &matrix; }
     virtual void unusedSlot60() {}
 
     // Loads the lights linked under rootLight (at most seven, then the first again as the

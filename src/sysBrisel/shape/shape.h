@@ -17,6 +17,7 @@
 #include "src/sysBrisel/world/route_group.h"
 
 class AnimContext;
+class AnimData;
 class BoundedReader;
 class Camera;
 class DynMaterialSet;
@@ -129,6 +130,24 @@ public:
     CountedArray<Nbt> nbts;
 };
 
+// The local matrices of one creature's first joints at the frames it last posed them. A creature
+// may pose its model several times a tick at the same frames (its joint positions, then each draw
+// pass); a key-framed joint's local matrix follows from its animation and frame alone, so it is
+// built once and the pose made from it as before. Trivially destructible: it lives with its owner.
+struct JointLocals {
+    static constexpr int kJoints = 8;
+    struct Entry {
+        const AnimData* data = nullptr;  // none: nothing kept
+        std::uint32_t frame = 0;         // the frame's bits: -0 and 0 are told apart
+        Matrix4f local;
+    };
+    // What was kept may name animations that no longer exist: forgotten once a tick.
+    void forget() {
+        for (Entry& entry : entries) entry.data = nullptr;
+    }
+    Entry entries[kJoints];
+};
+
 // Adds animation and drawing to the model.
 class Shape : public BaseShape {
 public:
@@ -153,8 +172,10 @@ public:
     void prepareMaterialCopy(DynMaterialSet& set, int materialIndex);
 
     // This frame's animated matrices, in the space of `base`. `owner` (the object the shape is
-    // drawn for) turns on the display cross-fades; `frameOverride` plays that frame.
-    void updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOverride, const void* owner);
+    // drawn for) turns on the display cross-fades; `frameOverride` plays that frame. `locals`, when
+    // given, keeps the owner's joints' local matrices between poses.
+    void updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOverride, const void* owner,
+                    JointLocals* locals = nullptr);
     void updateAnim(Graphics& gfx, const Matrix4f& base, const void* owner = nullptr) {
         updateAnim(gfx, base, nullptr, owner);
     }
@@ -175,6 +196,6 @@ public:
     bool calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out);
     // Joints from .. to (inside the joints) as calcJointMatrix gives them, into chain[from .. to];
     // chain[0 .. from - 1] must hold the joints before, as a caller asking for several joints
-    // keeps them.
-    void calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* chain);
+    // keeps them. `locals` as for updateAnim.
+    void calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* chain, JointLocals* locals = nullptr);
 };

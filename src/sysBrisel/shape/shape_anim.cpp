@@ -6,9 +6,11 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,36 @@ void touchCache(OviCache* cache, AnimData& a, float f) {
 }
 
 bool hasJoint(const AnimData& a, int i) { return i >= 0 && i < a.numJoints && a.joints != nullptr; }
+
+// a.makeSRT for joint i through the owner's kept local matrix, when it holds this animation's
+// frame. Only key-framed data is kept: its makeSRT always leaves the local matrix it used in the
+// joint (a sampled animation may take it from its frame cache instead).
+void poseKeptJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int i, float f, JointLocals& locals) {
+    if (i >= JointLocals::kJoints || typeid(a) != typeid(AnimDck)) {
+        a.makeSRT(slot, parent, out, a.joints[i], f);
+        return;
+    }
+    JointLocals::Entry& kept = locals.entries[i];
+    const auto frame = std::bit_cast<std::uint32_t>(f);
+    if (kept.data == &a && kept.frame == frame) {
+        product(parent, kept.local, out);
+        return;
+    }
+    a.makeSRT(slot, parent, out, a.joints[i], f);
+    kept.data = &a;
+    kept.frame = frame;
+    kept.local = a.joints[i].local;
+}
+
+// a.makeSRT for joint i, through the owner's kept local matrices when it has them.
+inline void poseJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int i, float f,
+                      JointLocals* locals) {
+    if (locals == nullptr) {
+        a.makeSRT(slot, parent, out, a.joints[i], f);
+    } else {
+        poseKeptJoint(a, slot, parent, out, i, f, *locals);
+    }
+}
 
 float floorFrame(float f) { return std::fabs(f) >= kExactIntegerLimit ? std::trunc(f) : std::floor(f); }
 
@@ -287,7 +319,8 @@ AnimBlendCache::Entry& AnimBlendCache::entryFor(const void* owner, const Shape* 
     return entry;
 }
 
-void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOverride, const void* owner) {
+void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOverride, const void* owner,
+                       JointLocals* locals) {
     ++gsys->animUpdateCount;
     const bool presenting = presentationPass();
     if (presenting) {
@@ -347,7 +380,7 @@ void Shape::updateAnim(Graphics& gfx, const Matrix4f& base, const float* frameOv
         // An animation with fewer joints than the shape leaves the others at rest.
         if (a.numFrames != 0 && hasJoint(a, i)) {
             const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
-            a.makeSRT(slot, parentOf(i, animMatrices), animMatrices[i], a.joints[i], f);
+            poseJoint(a, slot, parentOf(i, animMatrices), animMatrices[i], i, f, locals);
         } else {
             product(base, joints[i].restMatrix, animMatrices[i]);
         }
@@ -415,7 +448,7 @@ bool Shape::calcJointMatrix(const Matrix4f& base, int jointIndex, Matrix4f& out)
     return true;
 }
 
-void Shape::calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* chain) {
+void Shape::calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* chain, JointLocals* locals) {
     const bool animated = defaultContext != nullptr && defaultContext->data != nullptr;
     for (int i = from; i <= to; ++i) {
         const int parent = joints[i].parentIndex;
@@ -425,7 +458,7 @@ void Shape::calcJointChain(const Matrix4f& base, int from, int to, Matrix4f* cha
             hasJoint(*context->data, i)) {
             AnimData& a = *context->data;
             const int slot = a.jointSlots != nullptr ? a.jointSlots[i] : 0;
-            a.makeSRT(slot, above, chain[i], a.joints[i], context->frame);
+            poseJoint(a, slot, above, chain[i], i, context->frame, locals);
         } else {
             Matrix4f local;
             local.makeSRT(joints[i].scale, joints[i].rotation, joints[i].translation);
