@@ -60,7 +60,10 @@ Colour tinted(const particleGenerator& g, const std::uint8_t* c, std::uint8_t al
 
 // Colours 1 and 2 of a particle: its key colour with the alpha factor, and its environment colour.
 void particleColours(const particleGenerator& g, const particleMdl& p, Colour& first, Colour& second) {
-    const auto alpha = std::uint8_t(std::clamp(nearest(float(p.colour[3]) * p.alphaFactor), 0, 255));
+    // A factor of exactly 1 (most particles, most of their lives) keeps the key alpha as it is.
+    const auto alpha = p.alphaFactor == 1.0f
+                           ? p.colour[3]
+                           : std::uint8_t(std::clamp(nearest(float(p.colour[3]) * p.alphaFactor), 0, 255));
     if (g.childTintOn != 0) {
         first = tinted(g, p.colour, alpha);
         second = tinted(g, p.envColour, p.envColour[3]);

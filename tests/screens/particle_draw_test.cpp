@@ -57,6 +57,29 @@ TEST_F(ParticleDrawTest, SpriteAlphaFactorHalfOfKeyAlpha255DrawsAlpha128) {
     EXPECT_EQ(gfx.colours.back().b, 255);
 }
 
+// The drawn alpha is the key alpha times the alpha factor, rounded and kept to a byte, for factors
+// at, just around, above and below 1.
+TEST_F(ParticleDrawTest, SpriteAlphaIsTheKeyAlphaScaledRoundedAndClamped) {
+    struct Case {
+        std::uint8_t keyAlpha;
+        float factor;
+        std::uint8_t drawn;
+    };
+    const Case cases[] = {
+        {200, 1.0f, 200}, {200, 0.99f, 198}, {200, 1.01f, 202}, {255, 1.5f, 255},        {255, 1.0f, 255}, {0, 1.0f, 0},
+        {200, 0.0f, 0},   {200, -1.0f, 0},   {201, 0.5f, 101},  {200, 0.99999994f, 200}, {7, 2.0f, 14}};
+    HeldDefinition def(opaqueKeys(true));
+    zen::particleGenerator* g = nullptr;
+    zen::particleMdl& p = oneParticle(def, g);
+    for (const Case& c : cases) {
+        p.colour[3] = c.keyAlpha;
+        p.alphaFactor = c.factor;
+        g->draw(gfx);
+        ASSERT_FALSE(gfx.colours.empty());
+        EXPECT_EQ(int(gfx.colours.back().a), int(c.drawn)) << int(c.keyAlpha) << " x " << c.factor;
+    }
+}
+
 TEST_F(ParticleDrawTest, TintedBlueAndRedParticlesShareOneColour) {
     HeldDefinition def(opaqueKeys(true));
     zen::particleGenerator* g = nullptr;
