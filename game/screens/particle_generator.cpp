@@ -453,9 +453,9 @@ void particleGenerator::stepParticles(float m) {
                 if (flags & pcr::kDrift) pos = (pos + (drift * m));
             }
         }
-        p.acceleration = a;
-        // The sums of `v = a * m + v * dragPower` and `pos += v * m` one component at a time: the
-        // same operations, without the packing of three lanes into vector registers.
+        // `v = a * m + v * dragPower` and `pos += v * m`, one component at a time (the same
+        // operations); the acceleration is stored after them, apart from the velocity it would
+        // otherwise be packed with.
         v.x = a.x * m + v.x * dragPower;
         v.y = a.y * m + v.y * dragPower;
         v.z = a.z * m + v.z * dragPower;
@@ -518,6 +518,7 @@ void particleGenerator::stepParticles(float m) {
                     steps > 0.0f ? channel(float(nearest(float(child->colour[3]) / steps))) : child->colour[3];
             }
         }
+        p.acceleration = a;
         applyColourKeys(p, m);
         if (particleCallBack != nullptr) particleCallBack->invoke(this, &p);
     }
