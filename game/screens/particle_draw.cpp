@@ -1,6 +1,7 @@
 #include "game/screens/particle_draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/state/gx_state.h"
@@ -69,8 +70,11 @@ void particleColours(const particleGenerator& g, const particleMdl& p, Colour& f
         second = tinted(g, p.envColour, p.envColour[3]);
         return;
     }
-    first = Colour{p.colour[0], p.colour[1], p.colour[2], alpha};
-    second = Colour{p.envColour[0], p.envColour[1], p.envColour[2], p.envColour[3]};
+    // The key colour's bytes with that alpha, and the environment colour's bytes as they are.
+    static_assert(sizeof(Colour) == 4);
+    std::memcpy(&first, p.colour, sizeof first);
+    first.a = alpha;
+    std::memcpy(&second, p.envColour, sizeof second);
 }
 
 void drawChildren(particleGenerator& g, Graphics& gfx, Camera& camera) {

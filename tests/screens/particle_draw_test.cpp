@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/port/random_streams.h"
@@ -58,7 +60,8 @@ TEST_F(ParticleDrawTest, SpriteAlphaFactorHalfOfKeyAlpha255DrawsAlpha128) {
 }
 
 // The drawn alpha is the key alpha times the alpha factor, rounded and kept to a byte, for factors
-// at, just around, above and below 1.
+// at, just around, above and below 1; the key's other channels and the environment colour are
+// drawn as they are.
 TEST_F(ParticleDrawTest, SpriteAlphaIsTheKeyAlphaScaledRoundedAndClamped) {
     struct Case {
         std::uint8_t keyAlpha;
@@ -71,12 +74,19 @@ TEST_F(ParticleDrawTest, SpriteAlphaIsTheKeyAlphaScaledRoundedAndClamped) {
     HeldDefinition def(opaqueKeys(true));
     zen::particleGenerator* g = nullptr;
     zen::particleMdl& p = oneParticle(def, g);
+    const std::uint8_t environment[4] = {40, 50, 60, 70};
+    std::copy_n(environment, 4, p.envColour);
     for (const Case& c : cases) {
-        p.colour[3] = c.keyAlpha;
+        const std::uint8_t key[4] = {10, 20, 30, c.keyAlpha};
+        std::copy_n(key, 4, p.colour);
         p.alphaFactor = c.factor;
         g->draw(gfx);
         ASSERT_FALSE(gfx.colours.empty());
-        EXPECT_EQ(int(gfx.colours.back().a), int(c.drawn)) << int(c.keyAlpha) << " x " << c.factor;
+        ASSERT_FALSE(gfx.secondColours.empty());
+        const Colour first = gfx.colours.back(), second = gfx.secondColours.back();
+        EXPECT_EQ(int(first.a), int(c.drawn)) << int(c.keyAlpha) << " x " << c.factor;
+        EXPECT_EQ((std::array<int, 3>{first.r, first.g, first.b}), (std::array<int, 3>{10, 20, 30}));
+        EXPECT_EQ((std::array<int, 4>{second.r, second.g, second.b, second.a}), (std::array<int, 4>{40, 50, 60, 70}));
     }
 }
 
