@@ -1,7 +1,9 @@
 #include "game/port/two_pass_tick.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -17,14 +19,24 @@ namespace ambrel::det {
 namespace {
 
 constexpr std::size_t kSavedShapeReserve = 256;
-constexpr std::uint32_t kStatisticsPeriod = 600;  // ticks between two statistics lines
+constexpr std::size_t kSeenSlotsFirst = 2 * kSavedShapeReserve;  // kept at most half full
+constexpr std::uint32_t kStatisticsPeriod = 600;                 // ticks between two statistics lines
 constexpr int kStallUnread = -1;
+
+struct SeenShape {
+    const Shape* shape = nullptr;
+    std::uint32_t pass = 0;
+};
 
 struct TwoPassState {
     bool secondPass = false;
     std::uint64_t framesStarted = 0;
     std::uint64_t savedShapeCount = 0;
     std::vector<SavedShape> savedShapes;
+    // The shapes of savedShapes by address, for the once-per-pass test: open addressing, a slot
+    // counting only while its pass mark is the current one, so that emptying the list is one increment.
+    std::vector<SeenShape> seen;
+    std::uint32_t seenPass = 1;
     const Graphics* cameraOwner = nullptr;
     Camera* previousCamera = nullptr;
     int presentStallMs = kStallUnread;  // 0: knob off
@@ -82,6 +94,41 @@ void readPresentStallKnob() {
     std::fflush(stdout);
 }
 
+std::size_t seenSlotOf(const Shape* shape, std::size_t slots) {
+    // Fibonacci hashing of the address; shapes are at least 16 bytes apart.
+    constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(shape)) >> 4;
+    return static_cast<std::size_t>((key * kGolden) >> 32) & (slots - 1);
+}
+
+// Marks the shape as seen this pass; false when it already was.
+bool markSeen(const Shape* shape) {
+    std::vector<SeenShape>& seen = state.seen;
+    std::size_t i = seenSlotOf(shape, seen.size());
+    while (seen[i].pass == state.seenPass) {
+        if (seen[i].shape == shape) return false;
+        i = (i + 1) & (seen.size() - 1);
+    }
+    seen[i] = {shape, state.seenPass};
+    return true;
+}
+
+// A table twice the size, refilled from the list (which holds every shape seen this pass).
+void growSeen() {
+    const std::size_t slots = state.seen.empty() ? kSeenSlotsFirst : 2 * state.seen.size();
+    state.seen.assign(slots, SeenShape{});
+    state.seenPass = 1;
+    for (const SavedShape& entry : state.savedShapes) markSeen(entry.shape);
+}
+
+void forgetSeen() {
+    state.savedShapes.clear();
+    if (++state.seenPass == 0) {  // after 2^32 passes the old marks could count again
+        std::fill(state.seen.begin(), state.seen.end(), SeenShape{});
+        state.seenPass = 1;
+    }
+}
+
 }  // namespace
 
 void beginTick() {
@@ -134,14 +181,14 @@ void preparePresentationPass() {
     }
     restoreSavedShapes();
     if (state.savedShapes.capacity() == 0) state.savedShapes.reserve(kSavedShapeReserve);
+    if (state.seen.empty()) growSeen();
     state.savedShapeCount = 0;
 }
 
 void saveShapeMatrix(Shape* shape, Matrix4f* matrices) {
     if (shape == nullptr) return;
-    for (const SavedShape& entry : state.savedShapes) {
-        if (entry.shape == shape) return;
-    }
+    if (2 * (state.savedShapes.size() + 1) > state.seen.size()) growSeen();
+    if (!markSeen(shape)) return;
     if (state.savedShapes.capacity() == 0) state.savedShapes.reserve(kSavedShapeReserve);
     state.savedShapes.push_back({shape, matrices});
     ++state.savedShapeCount;
@@ -156,10 +203,10 @@ SavedShape savedShapeEntry(std::size_t index) {
 
 void restoreSavedShapes() {
     for (const SavedShape& entry : state.savedShapes) entry.shape->animMatrices = entry.matrices;
-    state.savedShapes.clear();
+    forgetSeen();
 }
 
-void clearSavedShapes() { state.savedShapes.clear(); }
+void clearSavedShapes() { forgetSeen(); }
 
 void printTwoPassStatistics() {
     const std::uint32_t tick = currentTick();

@@ -1,6 +1,7 @@
 #include "game/screens/particle_draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/state/gx_state.h"
@@ -60,14 +61,20 @@ Colour tinted(const particleGenerator& g, const std::uint8_t* c, std::uint8_t al
 
 // Colours 1 and 2 of a particle: its key colour with the alpha factor, and its environment colour.
 void particleColours(const particleGenerator& g, const particleMdl& p, Colour& first, Colour& second) {
-    const auto alpha = std::uint8_t(std::clamp(nearest(float(p.colour[3]) * p.alphaFactor), 0, 255));
+    // A factor of exactly 1 (most particles, most of their lives) keeps the key alpha as it is.
+    const auto alpha = p.alphaFactor == 1.0f
+                           ? p.colour[3]
+                           : std::uint8_t(std::clamp(nearest(float(p.colour[3]) * p.alphaFactor), 0, 255));
     if (g.childTintOn != 0) {
         first = tinted(g, p.colour, alpha);
         second = tinted(g, p.envColour, p.envColour[3]);
         return;
     }
-    first = Colour{p.colour[0], p.colour[1], p.colour[2], alpha};
-    second = Colour{p.envColour[0], p.envColour[1], p.envColour[2], p.envColour[3]};
+    // The key colour's bytes with that alpha, and the environment colour's bytes as they are.
+    static_assert(sizeof(Colour) == 4);
+    std::memcpy(&first, p.colour, sizeof first);
+    first.a = alpha;
+    std::memcpy(&second, p.envColour, sizeof second);
 }
 
 void drawChildren(particleGenerator& g, Graphics& gfx, Camera& camera) {

@@ -453,13 +453,19 @@ void particleGenerator::stepParticles(float m) {
                 if (flags & pcr::kDrift) pos = (pos + (drift * m));
             }
         }
-        p.acceleration = a;
-        v = ((a * m) + (v * dragPower));
+        // `v = a * m + v * dragPower` and `pos += v * m`, one component at a time (the same
+        // operations); the acceleration is stored after them, apart from the velocity it would
+        // otherwise be packed with.
+        v.x = a.x * m + v.x * dragPower;
+        v.y = a.y * m + v.y * dragPower;
+        v.z = a.z * m + v.z * dragPower;
         if (flags & pcr::kLimitSpeed) {
             const float speedNow = std::sqrt(lengthSq(v));
             if (speedNow > maxSpeed && speedNow > 0.0f) v = (v * (maxSpeed / speedNow));
         }
-        pos = (pos + (v * m));
+        pos.x = pos.x + v.x * m;
+        pos.y = pos.y + v.y * m;
+        pos.z = pos.z + v.z * m;
 
         const float t = p.age / float(p.lifetime);
         if (t < scaleInEnd)
@@ -474,9 +480,13 @@ void particleGenerator::stepParticles(float m) {
             p.alphaFactor = (1.0f - t) * alphaOutSlope;
         else
             p.alphaFactor = 1.0f;
-        p.alphaFactor *= 1.0f - r(*this) * alphaFlicker;
+        // The flicker's draw is made with or without flicker, so that the stream keeps its order; a
+        // flicker of 0 scales by exactly 1.
+        const float flicker = r(*this);
+        if (alphaFlicker != 0.0f) p.alphaFactor *= 1.0f - flicker * alphaFlicker;
 
-        p.rotationAngle = wrap16(p.rotationAngle + nearest(float(p.rotationSpeed) * m));
+        // A particle that does not spin keeps its angle: the nearest integer to 0 * m is 0 for every m.
+        if (p.rotationSpeed != 0) p.rotationAngle = wrap16(p.rotationAngle + nearest(float(p.rotationSpeed) * m));
         const std::int16_t before = p.ageFrames;
         p.age += m;
         p.ageFrames = wrap16(nearest(p.age));
@@ -508,6 +518,7 @@ void particleGenerator::stepParticles(float m) {
                     steps > 0.0f ? channel(float(nearest(float(child->colour[3]) / steps))) : child->colour[3];
             }
         }
+        p.acceleration = a;
         applyColourKeys(p, m);
         if (particleCallBack != nullptr) particleCallBack->invoke(this, &p);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/port/run_mode.h"
 #include "tests/port/port_test.h"
 #include "tests/support/output_capture.h"
@@ -118,6 +120,40 @@ TEST_F(TwoPassTickTest, SavedShapesAreKeptOncePerPassAndWrittenBack) {
     EXPECT_EQ(det::savedShapeCount(), 2u);  // counts until the next presentation pass
     det::preparePresentationPass();
     EXPECT_EQ(det::savedShapeCount(), 0u);
+}
+
+// Many shapes a pass (past the first table's size), each offered three times: each is kept once,
+// with its first matrices and in first-offer order, and the next pass (after a restore or a clear)
+// keeps them again.
+TEST_F(TwoPassTickTest, ManySavedShapesAreEachKeptOnceEveryPass) {
+    constexpr int kShapes = 1500;
+    std::vector<Shape> shapes(kShapes);
+    std::vector<Matrix4f> first(kShapes), later(kShapes);
+    for (int pass = 0; pass < 3; ++pass) {
+        det::preparePresentationPass();
+        for (int i = 0; i < kShapes; ++i) {
+            shapes[i].animMatrices = &first[i];
+            det::saveShapeMatrix(&shapes[i], &first[i]);
+            det::saveShapeMatrix(&shapes[i / 2], &later[i / 2]);
+            shapes[i].animMatrices = &later[i];
+        }
+        for (int i = kShapes - 1; i >= 0; --i) det::saveShapeMatrix(&shapes[i], &later[i]);
+        ASSERT_EQ(det::savedShapeListSize(), std::size_t(kShapes)) << "pass " << pass;
+        bool inOrder = true;
+        for (int i = 0; i < kShapes; ++i) {
+            const det::SavedShape entry = det::savedShapeEntry(std::size_t(i));
+            inOrder = inOrder && entry.shape == &shapes[i] && entry.matrices == &first[i];
+        }
+        EXPECT_TRUE(inOrder) << "pass " << pass;
+        if (pass == 1) {
+            det::clearSavedShapes();
+            continue;
+        }
+        det::restoreSavedShapes();
+        bool restored = true;
+        for (int i = 0; i < kShapes; ++i) restored = restored && shapes[i].animMatrices == &first[i];
+        EXPECT_TRUE(restored) << "pass " << pass;
+    }
 }
 
 TEST_F(TwoPassTickTest, PreparingAPassRestoresLeftoversAndClearingDoesNot) {

@@ -23,14 +23,16 @@ public:
     void drawTexturedPolygon(const Vector3f* positions, const Vector3f*, const TexCoord*, int count) override {
         quads.emplace_back(positions, positions + count);
     }
-    void setTevColours(const Colour* first, const Colour*) override {
+    void setTevColours(const Colour* first, const Colour* second) override {
         if (first != nullptr) colours.push_back(*first);
+        if (second != nullptr) secondColours.push_back(*second);
     }
 
     std::vector<Vector3f> children;
     std::vector<Vector3f> sprites;
     std::vector<std::vector<Vector3f>> quads;
     std::vector<Colour> colours;
+    std::vector<Colour> secondColours;
 };
 
 }  // namespace ambrel::test

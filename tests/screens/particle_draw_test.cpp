@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/port/random_streams.h"
@@ -55,6 +57,37 @@ TEST_F(ParticleDrawTest, SpriteAlphaFactorHalfOfKeyAlpha255DrawsAlpha128) {
     ASSERT_EQ(gfx.sprites.size(), 1u);
     EXPECT_EQ(gfx.colours.back().a, 128);
     EXPECT_EQ(gfx.colours.back().b, 255);
+}
+
+// The drawn alpha is the key alpha times the alpha factor, rounded and kept to a byte, for factors
+// at, just around, above and below 1; the key's other channels and the environment colour are
+// drawn as they are.
+TEST_F(ParticleDrawTest, SpriteAlphaIsTheKeyAlphaScaledRoundedAndClamped) {
+    struct Case {
+        std::uint8_t keyAlpha;
+        float factor;
+        std::uint8_t drawn;
+    };
+    const Case cases[] = {
+        {200, 1.0f, 200}, {200, 0.99f, 198}, {200, 1.01f, 202}, {255, 1.5f, 255},        {255, 1.0f, 255}, {0, 1.0f, 0},
+        {200, 0.0f, 0},   {200, -1.0f, 0},   {201, 0.5f, 101},  {200, 0.99999994f, 200}, {7, 2.0f, 14}};
+    HeldDefinition def(opaqueKeys(true));
+    zen::particleGenerator* g = nullptr;
+    zen::particleMdl& p = oneParticle(def, g);
+    const std::uint8_t environment[4] = {40, 50, 60, 70};
+    std::copy_n(environment, 4, p.envColour);
+    for (const Case& c : cases) {
+        const std::uint8_t key[4] = {10, 20, 30, c.keyAlpha};
+        std::copy_n(key, 4, p.colour);
+        p.alphaFactor = c.factor;
+        g->draw(gfx);
+        ASSERT_FALSE(gfx.colours.empty());
+        ASSERT_FALSE(gfx.secondColours.empty());
+        const Colour first = gfx.colours.back(), second = gfx.secondColours.back();
+        EXPECT_EQ(int(first.a), int(c.drawn)) << int(c.keyAlpha) << " x " << c.factor;
+        EXPECT_EQ((std::array<int, 3>{first.r, first.g, first.b}), (std::array<int, 3>{10, 20, 30}));
+        EXPECT_EQ((std::array<int, 4>{second.r, second.g, second.b, second.a}), (std::array<int, 4>{40, 50, 60, 70}));
+    }
 }
 
 TEST_F(ParticleDrawTest, TintedBlueAndRedParticlesShareOneColour) {

@@ -140,6 +140,47 @@ TEST_F(ParticleSystemTest, ParticleOfLifetimeFiftyIsReleasedWhenItsAgeReaches49)
     EXPECT_EQ(g->particleCount(), 0);
 }
 
+int drawsMade = 0;
+int lastDraw = 0;
+int countedRandom() {
+    ++drawsMade;
+    return lastDraw = testRandom();
+}
+
+// A step draws once for the generator and once for each particle's flicker whether or not the
+// generator flickers, turns a spinning particle by its speed and leaves a still one's angle, and
+// scales the alpha by the flicker draw only when there is flicker.
+TEST_F(ParticleSystemTest, SpinAndFlickerOfAStepAndItsDraws) {
+    struct Case {
+        std::int16_t speed;
+        float flicker;
+    };
+    const Case cases[] = {{0, 0.0f}, {0, 0.5f}, {300, 0.0f}, {-7, 0.25f}};
+    for (const Case& c : cases) {
+        HeldDefinition def(longLived());
+        zen::particleManager counted;
+        counted.randomSource = &countedRandom;
+        counted.init(1, 8, 1, 30.0f);
+        zen::particleGenerator* g = zen::createGenerator(counted, def.data(), nullptr, nullptr, {}, nullptr, nullptr);
+        ASSERT_NE(g, nullptr);
+        g->rate = 1.0f;
+        counted.step(1.0f);
+        g->state |= zen::particleGenerator::kPaused;
+        ASSERT_EQ(g->particleCount(), 1);
+        auto* p = static_cast<zen::particleMdl*>(g->particles.first());
+        p->rotationSpeed = c.speed;
+        p->rotationAngle = 100;
+        g->alphaFlicker = c.flicker;
+        drawsMade = 0;
+        constexpr int kSteps = 5;
+        constexpr float kStep = 0.5f;
+        for (int step = 0; step < kSteps; ++step) counted.step(kStep);
+        EXPECT_EQ(drawsMade, 2 * kSteps) << c.speed << " " << c.flicker;
+        EXPECT_EQ(p->rotationAngle, 100 + kSteps * zen::pmath::nearest(float(c.speed) * kStep)) << c.speed;
+        EXPECT_EQ(p->alphaFactor, 1.0f - float(lastDraw) / 32767.0f * c.flicker) << c.flicker;
+    }
+}
+
 TEST_F(ParticleSystemTest, HoldFlagKeepsTheLastKeyColourWhileWithoutItTheKeysStartAgain) {
     PcrDefinition d = longLived();
     d.lifetime = 100;
