@@ -19,14 +19,7 @@ void HeadlessGraphics::loadMatrix(const Matrix4f& matrix, int index) {
     ++matrixLoads;
     const int row = index * 3;
     if (row < 0 || row >= kMatrixRows) return;
-    if (normalScale == nullptr && projectionTexture == 0 && envMapOn == 0) {
-        // The usual load, its position and normal both the matrix itself: the shapes load thousands
-        // of matrices a frame, so it is read once and written straight into both rows.
-        const Matrix34f loaded = matrix;
-        positionRows[row] = {true, loaded};
-        normalRows[row] = {true, loaded};
-        return;
-    }
+    // Straight into the rows: the shapes load thousands of matrices a frame.
     Matrix34f texture;
     std::uint32_t textureRow = 0;
     const LoadedMatrices::TextureKind kind =

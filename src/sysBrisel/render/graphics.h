@@ -231,8 +231,9 @@ public:
         if (normalScale != nullptr || projectionTexture != 0) {
             return loadScaledOrProjected(matrix, index, position, normal, texture, textureRow);
         }
+        // The usual case: position and normal are both the matrix, read once.
         position = matrix;
-        normal = matrix;
+        normal = position;
         if (envMapOn == 0) return LoadedMatrices::kNoTexture;
         loadEnvironmentMatrix(matrix, index, texture, textureRow);
         return LoadedMatrices::kEnvironment;
