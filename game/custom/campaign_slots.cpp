@@ -63,7 +63,8 @@ std::string campaignSlotText(const CampaignSlot& s) {
     std::string stages = "budletst=";
     for (int colour = 0; colour < 3; ++colour) {
         for (int stage = 0; stage < 3; ++stage) {
-            stages += (colour + stage == 0 ? "" : " ") + std::to_string(s.budletStages[colour][stage]);
+            if (colour + stage != 0) stages += ' ';
+            stages += std::to_string(s.budletStages[colour][stage]);
         }
     }
     appendLine(out, stages);

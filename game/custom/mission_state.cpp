@@ -26,7 +26,10 @@ std::string flagText(const std::vector<std::uint8_t>& flags) {
 template <typename T>
 std::string numberList(const T* values, std::size_t count, const char* between) {
     std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : between) + std::to_string(values[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) text += between;
+        text += std::to_string(values[i]);
+    }
     return text;
 }
 

@@ -175,7 +175,7 @@ bool writeQuickSaveView(std::vector<std::uint8_t>& bytes) {
     const QuickSaveViewSources s = gHooks.sources();
     if (!s.gameCore || !s.captainManager) return false;
     putWord(bytes, kQuickSaveViewVersion);
-    for (const QuickSaveCameraManager* manager : {s.main, s.second}) {
+    for (const QuickSaveCameraManager* manager : {s.first, s.second}) {
         putWord(bytes, manager != nullptr ? 1u : 0u);
         if (manager != nullptr) writeManager(bytes, *manager);
     }
@@ -195,7 +195,7 @@ bool readQuickSaveView(const std::uint8_t* data, std::size_t length) {
     if (!s.gameCore || !s.captainManager) return false;
     QuickSaveReader reader{data, length, true};
     if (length < kWordBytes || reader.word() != kQuickSaveViewVersion) return false;
-    for (QuickSaveCameraManager* manager : {s.main, s.second}) {
+    for (QuickSaveCameraManager* manager : {s.first, s.second}) {
         if (reader.left < kWordBytes) return false;
         const bool present = reader.word() != 0;
         if (present != (manager != nullptr)) return false;

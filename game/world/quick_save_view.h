@@ -46,7 +46,7 @@ struct QuickSaveCameraManager {
 struct QuickSaveViewSources {
     bool gameCore = false;
     bool captainManager = false;
-    QuickSaveCameraManager* main = nullptr;
+    QuickSaveCameraManager* first = nullptr;  // the first captain's camera manager
     QuickSaveCameraManager* second = nullptr;
     bool splitViews = false;  // a second captain and a second camera
     float* mergeWeight = nullptr;

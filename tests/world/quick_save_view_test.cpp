@@ -26,7 +26,7 @@ struct Day {
         QuickSaveViewSources s;
         s.gameCore = true;
         s.captainManager = true;
-        s.main = &main;
+        s.first = &main;
         s.second = twoPlayers ? &second : nullptr;
         s.splitViews = twoPlayers;
         s.mergeWeight = &merge;

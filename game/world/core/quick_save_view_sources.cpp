@@ -116,7 +116,7 @@ QuickSaveViewSources gameCoreQuickSaveView() {
     if (!s.gameCore || !s.captainManager) return s;
     if (BcamCameraManager* m = mainManager()) {
         copyToQuickSaveRecord(*m, gMainRecord);
-        s.main = &gMainRecord;
+        s.first = &gMainRecord;
     }
     if (BcamCameraManager* m = secondManager()) {
         copyToQuickSaveRecord(*m, gSecondRecord);
