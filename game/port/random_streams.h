@@ -20,6 +20,8 @@ constexpr int randMax() { return 0x7FFF; }
 
 // Records the calling thread as the main thread.
 void markMainThread();
+// The run modes call it whenever deterministic mode may have turned on or off.
+void runModeChanged();
 // Day start (deterministic mode only): every stream from the session seed, the day and the stage.
 void reseedDay(std::int32_t day, std::int32_t stage);
 // BUDLET_NETPLAY_SEED, read afresh on every call; 0 when unset, empty or invalid.

@@ -136,6 +136,57 @@ TEST_F(RandomStreamsTest, OutsideDeterministicModeTheRuntimeGeneratorIsUsedAndRe
     EXPECT_EQ(det::screenStreamState(), 12607095u);
 }
 
+// The main thread's draws follow the run mode wherever it turns off and on again: the runtime
+// generator while it is off, the stream going on from its last state when it is back.
+TEST_F(RandomStreamsTest, MainThreadDrawsFollowTheRunModeAsItTurnsOffAndOn) {
+    struct Stream {
+        int (*draw)();
+        std::uint32_t (*state)();
+    };
+    const Stream streams[] = {{&det::rand, &det::simulationStreamState},
+                              {&det::randUi, &det::screenStreamState},
+                              {&det::randDraw, &det::drawStreamState}};
+    const auto runtimeValue = [] { return std::rand() % (det::randMax() + 1); };
+    for (const Stream& stream : streams) {
+        det::resetProcessState();
+        det::setRunModes(true, false);
+        det::markMainThread();
+        std::uint32_t state = stream.state();
+        const auto expectStreamDraw = [&] {
+            state = lcg(state);
+            EXPECT_EQ(stream.draw(), static_cast<int>((state >> 16) & 0x7FFF));
+            EXPECT_EQ(stream.state(), state);
+        };
+        const auto expectRuntimeDraw = [&] {
+            std::srand(77);
+            const int expected = runtimeValue();
+            std::srand(77);
+            EXPECT_EQ(stream.draw(), expected);
+            EXPECT_EQ(stream.state(), state);
+        };
+        expectStreamDraw();
+        det::setRunModes(false, false);
+        expectRuntimeDraw();
+        det::setRunModes(true, false);
+        expectStreamDraw();
+        expectStreamDraw();
+        // A reset forgets the main thread and the mode: the runtime generator again.
+        det::resetProcessState();
+        state = stream.state();
+        expectRuntimeDraw();
+        // Quick-save recording turns the mode on for the thread that asks.
+        det::markMainThread();
+        expectRuntimeDraw();
+        {
+            StdoutCapture quiet;
+            det::enterDeterministicForQuickSave();
+        }
+        StderrCapture err;
+        expectStreamDraw();
+        EXPECT_EQ(err.take(), "");
+    }
+}
+
 TEST_F(RandomStreamsTest, DrawsFromManyThreadsAreSerialisedAndReportedOnce) {
     det::setRunModes(true, false);
     det::markMainThread();
