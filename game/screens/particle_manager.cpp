@@ -86,16 +86,6 @@ particleChildMdl* particleManager::takeChild() {
     return child;
 }
 
-void particleManager::releaseParticle(particleMdl& particle) {
-    particle.unlink();
-    freeParticleList.append(&particle);
-}
-
-void particleManager::releaseChild(particleChildMdl& child) {
-    child.unlink();
-    freeChildList.append(&child);
-}
-
 void particleManager::retire(particleGenerator& generator) {
     generator.releaseAll();
     generator.unlink();
