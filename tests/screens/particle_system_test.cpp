@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -529,6 +532,70 @@ TEST_F(ParticleSystemTest, AStepDrawsTheSameWhereverItsFlickerDrawsAreMade) {
         EXPECT_EQ(hashes[0], hashes[1]) << c.name;
         EXPECT_EQ(draws[0], draws[1]) << c.name;
         EXPECT_EQ(released[0], released[1]) << c.name;
+    }
+}
+
+// Every field of a particle as its construction leaves it.
+void expectFresh(const zen::particleMdl& p) {
+    const zen::particleMdl fresh;
+    const auto same = [](const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    EXPECT_TRUE(same(p.localPosition, fresh.localPosition));
+    EXPECT_TRUE(same(p.origin, fresh.origin));
+    EXPECT_TRUE(same(p.velocity, fresh.velocity));
+    EXPECT_TRUE(same(p.acceleration, fresh.acceleration));
+    EXPECT_TRUE(same(p.orientation, fresh.orientation));
+    EXPECT_TRUE(std::equal(std::begin(p.colour), std::end(p.colour), std::begin(fresh.colour)));
+    EXPECT_TRUE(std::equal(std::begin(p.envColour), std::end(p.envColour), std::begin(fresh.envColour)));
+    EXPECT_EQ(p.size, fresh.size);
+    EXPECT_EQ(p.lifetime, fresh.lifetime);
+    EXPECT_EQ(p.ageFrames, fresh.ageFrames);
+    EXPECT_EQ(p.age, fresh.age);
+    EXPECT_EQ(p.randomByte, fresh.randomByte);
+    EXPECT_EQ(p.scaleFactor, fresh.scaleFactor);
+    EXPECT_EQ(p.alphaFactor, fresh.alphaFactor);
+    EXPECT_EQ(p.rotationAngle, fresh.rotationAngle);
+    EXPECT_EQ(p.rotationSpeed, fresh.rotationSpeed);
+    EXPECT_EQ(p.keyTime, fresh.keyTime);
+    EXPECT_EQ(p.keyIndex, fresh.keyIndex);
+    EXPECT_EQ(p.keyLength, fresh.keyLength);
+    EXPECT_EQ(p.keys, fresh.keys);
+    EXPECT_EQ(p.texture, fresh.texture);
+    EXPECT_EQ(p.callBack, fresh.callBack);
+}
+
+// A particle taken from the pool is as made, whether it was never used, died of age in a step or
+// went with its generator's finish: the pool takes it without resetting it again.
+TEST_F(ParticleSystemTest, ATakenParticleIsFreshWhateverItsLastLife) {
+    PcrDefinition d;
+    d.lifetime = 6;
+    d.rate = 2.0f;
+    d.speedJitter = 0.5f;
+    d.rotationSpeedJitter = 300;
+    d.rotationRange = 900;
+    d.randomByteRange = 200;
+    HeldDefinition def(d);
+    makeManager(2, 8, 2);
+    zen::particleMdl* unused = manager.takeParticle();
+    ASSERT_NE(unused, nullptr);
+    expectFresh(*unused);
+    manager.releaseParticle(*unused);
+    zen::particleGenerator* g = create(def);
+    ASSERT_NE(g, nullptr);
+    for (int step = 0; step < 20; ++step) manager.step(1.0f);  // the pool cycles: particles die of age
+    ASSERT_GT(g->particleCount(), 0);
+    for (zen::zenList* node = g->particles.next; node != &g->particles; node = node->next) {
+        auto& p = *static_cast<zen::particleMdl*>(node);
+        p.texture = reinterpret_cast<Texture*>(&p);  // what a loose particle would hold
+        p.callBack = reinterpret_cast<zen::CallBack1<zen::particleMdl*>*>(&p);
+    }
+    g->finish();
+    std::vector<zen::particleMdl*> taken;
+    while (zen::particleMdl* p = manager.takeParticle()) taken.push_back(p);
+    EXPECT_EQ(taken.size(), 8u);
+    for (const zen::particleMdl* p : taken) {
+        expectFresh(*p);
+        EXPECT_EQ(p->next, p);
+        EXPECT_EQ(p->prev, p);
     }
 }
 
