@@ -117,6 +117,21 @@ int randUi() { return drawInMode(gStreams.screen); }
 
 int randDraw() { return drawInMode(gStreams.draw); }
 
+void skipDraws(int (*draw)(), int count) {
+    Streams& s = gStreams;
+    std::atomic<std::uint32_t>* state = draw == &rand       ? &s.simulation
+                                        : draw == &randUi   ? &s.screen
+                                        : draw == &randDraw ? &s.draw
+                                                            : nullptr;
+    if (state == nullptr || s.fastThread.load(std::memory_order_relaxed) != &threadMark) {
+        for (int i = 0; i < count; ++i) draw();
+        return;
+    }
+    std::uint32_t next = state->load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) next = step(next);
+    state->store(next, std::memory_order_relaxed);
+}
+
 void markMainThread() {
     gStreams.mainThread.store(&threadMark, std::memory_order_relaxed);
     runModeChanged();

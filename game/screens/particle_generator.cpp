@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "game/port/random_streams.h"
 #include "game/screens/particle_manager.h"
 #include "game/screens/particle_math.h"
 #include "game/screens/turbulence_tables.h"
@@ -368,9 +369,7 @@ void particleGenerator::stepParticles(float m) {
     // for each particle kept; without flicker their values go unused, so they are made after the
     // walk, in the same number and order on the stream.
     if ((flags & (pcr::kJitter | pcr::kChildren)) == 0 && particleCallBack == nullptr && alphaFlicker == 0.0f) {
-        const int kept = stepEach<false>(m, dragPowerValue);
-        const particleManager::RandomSource draw = manager->randomSource;
-        for (int i = 0; i < kept; ++i) draw();
+        ambrel::det::skipDraws(manager->randomSource, stepEach<false>(m, dragPowerValue));
         return;
     }
     stepEach<true>(m, dragPowerValue);
