@@ -53,6 +53,8 @@ struct Streams {
     std::atomic<std::uint32_t> draw{kDrawStart};
     // The recorded main thread, as the address of its own `threadMark`; null while none is recorded.
     std::atomic<const void*> mainThread{nullptr};
+    // The main thread while deterministic mode is on, else null: the one test of the usual draw.
+    std::atomic<const void*> fastThread{nullptr};
     bool offThreadReported = false;  // under the lock
 };
 
@@ -84,6 +86,22 @@ int drawFrom(std::atomic<std::uint32_t>& state) {
     return valueOf(next);
 }
 
+// The runtime library's generator kept to 0..randMax(), as on the console (RAND_MAX is wider on Linux).
+int runtimeRand() { return std::rand() % (randMax() + 1); }
+
+[[gnu::noinline]] int drawChecked(std::atomic<std::uint32_t>& state) {
+    if (!isDeterministic()) return runtimeRand();
+    return drawFrom(state);
+}
+
+// A draw of the main thread in deterministic mode (thousands a busy frame) asks the run mode nothing.
+int drawInMode(std::atomic<std::uint32_t>& state) {
+    if (gStreams.fastThread.load(std::memory_order_relaxed) != &threadMark) return drawChecked(state);
+    const std::uint32_t next = step(state.load(std::memory_order_relaxed));
+    state.store(next, std::memory_order_relaxed);
+    return valueOf(next);
+}
+
 void fnvAdd(std::uint32_t& hash, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         hash ^= (value >> (8 * i)) & 0xFFu;
@@ -93,25 +111,37 @@ void fnvAdd(std::uint32_t& hash, std::uint32_t value) {
 
 }  // namespace
 
-// The runtime library's generator kept to 0..randMax(), as on the console (RAND_MAX is wider on Linux).
-static int runtimeRand() { return std::rand() % (randMax() + 1); }
+int rand() { return drawInMode(gStreams.simulation); }
 
-int rand() {
-    if (!isDeterministic()) return runtimeRand();
-    return drawFrom(gStreams.simulation);
+int randUi() { return drawInMode(gStreams.screen); }
+
+int randDraw() { return drawInMode(gStreams.draw); }
+
+void skipDraws(int (*draw)(), int count) {
+    Streams& s = gStreams;
+    std::atomic<std::uint32_t>* state = draw == &rand       ? &s.simulation
+                                        : draw == &randUi   ? &s.screen
+                                        : draw == &randDraw ? &s.draw
+                                                            : nullptr;
+    if (state == nullptr || s.fastThread.load(std::memory_order_relaxed) != &threadMark) {
+        for (int i = 0; i < count; ++i) draw();
+        return;
+    }
+    std::uint32_t next = state->load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) next = step(next);
+    state->store(next, std::memory_order_relaxed);
 }
 
-int randUi() {
-    if (!isDeterministic()) return runtimeRand();
-    return drawFrom(gStreams.screen);
+void markMainThread() {
+    gStreams.mainThread.store(&threadMark, std::memory_order_relaxed);
+    runModeChanged();
 }
 
-int randDraw() {
-    if (!isDeterministic()) return runtimeRand();
-    return drawFrom(gStreams.draw);
+void runModeChanged() {
+    Streams& s = gStreams;
+    s.fastThread.store(isDeterministic() ? s.mainThread.load(std::memory_order_relaxed) : nullptr,
+                       std::memory_order_relaxed);
 }
-
-void markMainThread() { gStreams.mainThread.store(&threadMark, std::memory_order_relaxed); }
 
 std::uint32_t sessionSeed() {
     const auto value = envValue("BUDLET_NETPLAY_SEED");
@@ -176,6 +206,7 @@ void resetRandomStreams() {
     s.screen.store(kScreenStart, std::memory_order_relaxed);
     s.draw.store(kDrawStart, std::memory_order_relaxed);
     s.mainThread.store(nullptr, std::memory_order_relaxed);
+    s.fastThread.store(nullptr, std::memory_order_relaxed);
     s.offThreadReported = false;
 }
 }  // namespace detail

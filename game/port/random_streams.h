@@ -17,9 +17,15 @@ int rand();      // next value of the simulation stream, 0..randMax()
 int randUi();    // next value of the screen stream, 0..randMax()
 int randDraw();  // next value of the draw-only effects stream, 0..randMax()
 constexpr int randMax() { return 0x7FFF; }
+// `count` calls of `draw` whose values are not wanted. For one of the three streams drawn on the
+// main thread in deterministic mode the stream steps on without making the values; any other
+// source is called `count` times.
+void skipDraws(int (*draw)(), int count);
 
 // Records the calling thread as the main thread.
 void markMainThread();
+// The run modes call it whenever deterministic mode may have turned on or off.
+void runModeChanged();
 // Day start (deterministic mode only): every stream from the session seed, the day and the stage.
 void reseedDay(std::int32_t day, std::int32_t stage);
 // BUDLET_NETPLAY_SEED, read afresh on every call; 0 when unset, empty or invalid.

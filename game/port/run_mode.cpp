@@ -132,6 +132,7 @@ void setRunModes(bool deterministic, bool unthrottled) {
     record.deterministic = deterministic;
     record.requested = record.requested && deterministic;
     record.unthrottled = deterministic && unthrottled;
+    runModeChanged();
 }
 
 void resetProcessState() {

@@ -212,8 +212,8 @@ void EffectMgr::update() {
     }
 }
 
-bool EffectMgr::culled(const zen::particleGenerator& generator, const Graphics& gfx) const {
-    if (cullSwitch == 0 || ambrel::det::isDeterministicFirstPass() || gfx.currentCamera == nullptr) return false;
+bool EffectMgr::culled(const zen::particleGenerator& generator, const Graphics& gfx, bool simulationPass) const {
+    if (cullSwitch == 0 || simulationPass || gfx.currentCamera == nullptr) return false;
     const Camera& camera = *gfx.currentCamera;
     const Vector3f& p = generator.emitterPosition();
     const int planes = camera.planeCount < ViewFrustum::kPlaneCount ? camera.planeCount : ViewFrustum::kPlaneCount;
@@ -242,7 +242,7 @@ void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
         // The simulation pass of deterministic mode shows nothing: only the oriented draw, which
         // updates its particles there, has work in it.
         if (simulationPass && generator.drawOperation != &zen::drawOrientedParticles) continue;
-        if (culled(generator, gfx)) continue;
+        if (culled(generator, gfx, simulationPass)) continue;
         if (generator.visible()) generator.draw(gfx);
     }
     zen::drawLooseParticles(manager, gfx);

@@ -168,7 +168,8 @@ private:
     // Every manager, in the order they update and draw.
     std::array<zen::particleManager*, 3> managers() { return {&ptclMgr, &drawOnlyMgr, &screenMgr}; }
     std::array<const zen::particleManager*, 3> managers() const { return {&ptclMgr, &drawOnlyMgr, &screenMgr}; }
-    bool culled(const zen::particleGenerator& generator, const Graphics& gfx) const;
+    // Never in the simulation pass of deterministic mode (which the draw tells, once for all its generators).
+    bool culled(const zen::particleGenerator& generator, const Graphics& gfx, bool simulationPass) const;
     zen::particleGenerator* createOn(zen::particleManager& manager, int id, const Vector3f& position,
                                      zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
                                      zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack);

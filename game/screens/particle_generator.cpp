@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "game/port/random_streams.h"
 #include "game/screens/particle_manager.h"
 #include "game/screens/particle_math.h"
 #include "game/screens/turbulence_tables.h"
@@ -75,31 +76,6 @@ constexpr std::uint32_t kFieldForces = pcr::kDrift | pcr::kVortex | pcr::kDamped
 }  // namespace
 
 float randomFraction(const particleGenerator& generator) { return r(generator); }
-
-void particleMdl::reset() {
-    localPosition = origin = Vector3f{};
-    size = 0.0f;
-    std::fill(std::begin(colour), std::end(colour), std::uint8_t(0));
-    lifetime = ageFrames = 0;
-    age = 0.0f;
-    velocity = acceleration = Vector3f{};
-    randomByte = 0;
-    scaleFactor = alphaFactor = 1.0f;
-    rotationAngle = rotationSpeed = 0;
-    orientation = Vector3f{0.0f, 1.0f, 0.0f};
-    std::fill(std::begin(envColour), std::end(envColour), std::uint8_t(0));
-    keyTime = 0.0f;
-    keyIndex = 0;
-    keyLength = 0;
-    keys = nullptr;
-    texture = nullptr;
-    callBack = nullptr;
-}
-
-void particleMdl::unlink() {
-    detach();
-    reset();
-}
 
 void particleChildMdl::reset() {
     localPosition = origin = Vector3f{};
@@ -344,8 +320,8 @@ int turbulenceCell(float w, int base, int offset, int modulus, int shift) {
 
 int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
 
-void applyColourKeys(particleMdl& p, float m) {
-    const ColourKeys& keys = *p.keys;
+// Inlined in both walks: its call would cost each particle the spill of the walk's floats.
+[[gnu::always_inline]] inline void applyColourKeys(particleMdl& p, const ColourKeys& keys, float m) {
     const int count = keys.count;
     const bool hold = keys.mode != 0;
     if (count == 0 || keys.times == nullptr) return;
@@ -389,7 +365,25 @@ void particleGenerator::stepParticles(float m) {
         dragPowerValue = power(g, m);
         dragPowerKnown = true;
     }
-    const float dragPower = dragPowerValue;
+    // Without jitter, children or a particle callback, the walk's only draws are the flicker's, one
+    // for each particle kept; without flicker their values go unused, so they are made after the
+    // walk, in the same number and order on the stream.
+    if ((flags & (pcr::kJitter | pcr::kChildren)) == 0 && particleCallBack == nullptr && alphaFlicker == 0.0f) {
+        ambrel::det::skipDraws(manager->randomSource, stepEach<false>(m, dragPowerValue));
+        return;
+    }
+    stepEach<true>(m, dragPowerValue);
+}
+
+template <bool kDrawsInWalk>
+int particleGenerator::stepEach(float m, float dragPower) {
+    int kept = 0;
+    // A walk that draws may call back, and a callback may change the generator; a walk that does not
+    // reads once whether a force acts and the colour keys. Without acceleration or a field force
+    // every particle's force is 0, and so is its product with m.
+    const bool forced = kDrawsInWalk || (flags & (pcr::kAcceleration | kFieldForces)) != 0;
+    const Vector3f unforcedStep{0.0f * m, 0.0f * m, 0.0f * m};
+    const ColourKeys walkKeys = colourKeys;
     zenList* node = particles.next;
     while (node != &particles) {
         zenList* next = node->next;
@@ -402,7 +396,7 @@ void particleGenerator::stepParticles(float m) {
         Vector3f a{};
         Vector3f& pos = p.localPosition;
         Vector3f& v = p.velocity;
-        if (p.ageFrames >= forceDelay) {
+        if (forced && p.ageFrames >= forceDelay) {
             if (flags & pcr::kAcceleration) a = (a + acceleration);
             if ((flags & kFieldForces) != 0) {
                 if (flags & pcr::kVortex) {
@@ -439,7 +433,7 @@ void particleGenerator::stepParticles(float m) {
                     a.z += float(field(at(hi(pos.x), hi(pos.z)), kZ) - field(at(lo(pos.x), lo(pos.z)), kZ)) *
                            turbulenceStrength.z;
                 }
-                if (flags & pcr::kJitter) {
+                if (kDrawsInWalk && (flags & pcr::kJitter)) {
                     const float jx = signedR(*this) * jitter;
                     const float jy = signedR(*this) * jitter;
                     const float jz = signedR(*this) * jitter;
@@ -456,9 +450,10 @@ void particleGenerator::stepParticles(float m) {
         // `v = a * m + v * dragPower` and `pos += v * m`, one component at a time (the same
         // operations); the acceleration is stored after them, apart from the velocity it would
         // otherwise be packed with.
-        v.x = a.x * m + v.x * dragPower;
-        v.y = a.y * m + v.y * dragPower;
-        v.z = a.z * m + v.z * dragPower;
+        const Vector3f forceStep = forced ? Vector3f{a.x * m, a.y * m, a.z * m} : unforcedStep;
+        v.x = forceStep.x + v.x * dragPower;
+        v.y = forceStep.y + v.y * dragPower;
+        v.z = forceStep.z + v.z * dragPower;
         if (flags & pcr::kLimitSpeed) {
             const float speedNow = std::sqrt(lengthSq(v));
             if (speedNow > maxSpeed && speedNow > 0.0f) v = (v * (maxSpeed / speedNow));
@@ -482,8 +477,12 @@ void particleGenerator::stepParticles(float m) {
             p.alphaFactor = 1.0f;
         // The flicker's draw is made with or without flicker, so that the stream keeps its order; a
         // flicker of 0 scales by exactly 1.
-        const float flicker = r(*this);
-        if (alphaFlicker != 0.0f) p.alphaFactor *= 1.0f - flicker * alphaFlicker;
+        if constexpr (kDrawsInWalk) {
+            const float flicker = r(*this);
+            if (alphaFlicker != 0.0f) p.alphaFactor *= 1.0f - flicker * alphaFlicker;
+        } else {
+            ++kept;
+        }
 
         // A particle that does not spin keeps its angle: the nearest integer to 0 * m is 0 for every m.
         if (p.rotationSpeed != 0) p.rotationAngle = wrap16(p.rotationAngle + nearest(float(p.rotationSpeed) * m));
@@ -491,7 +490,7 @@ void particleGenerator::stepParticles(float m) {
         p.age += m;
         p.ageFrames = wrap16(nearest(p.age));
 
-        if (p.ageFrames != before && (flags & pcr::kChildren) && childInterval != 0 &&
+        if (kDrawsInWalk && p.ageFrames != before && (flags & pcr::kChildren) && childInterval != 0 &&
             (p.ageFrames + 1) % childInterval == 0) {
             if (particleChildMdl* child = manager->takeChild()) {
                 children.append(child);
@@ -519,9 +518,11 @@ void particleGenerator::stepParticles(float m) {
             }
         }
         p.acceleration = a;
-        applyColourKeys(p, m);
-        if (particleCallBack != nullptr) particleCallBack->invoke(this, &p);
+        // Its keys are the generator's own (its birth set them), read once by a walk that does not draw.
+        applyColourKeys(p, kDrawsInWalk ? colourKeys : walkKeys, m);
+        if (kDrawsInWalk && particleCallBack != nullptr) particleCallBack->invoke(this, &p);
     }
+    return kept;
 }
 
 void particleGenerator::stepChildren(float m) {

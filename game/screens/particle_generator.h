@@ -3,7 +3,9 @@
 // come from a .pcr definition (particleGenerator::init); its manager (particle_manager.h) steps
 // it once per update: emission, forces, scale and alpha fades, colour keys, child particles and
 // the owner's callbacks. Everything here lives in fixed pools and is trivially destructible.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "game/screens/pcr_definition.h"
 #include "game/screens/zen_list.h"
@@ -52,10 +54,32 @@ public:
     std::uint8_t colour[4] = {0, 0, 0, 0};
 };
 
-class particleMdl : public particleMdlBase {
+class particleMdl final : public particleMdlBase {
 public:
-    void unlink() override;
-    void reset();
+    // Inline, as the particle walks release particles (see particleManager::releaseParticle).
+    void unlink() override {
+        detach();
+        reset();
+    }
+    void reset() {
+        localPosition = origin = Vector3f{};
+        size = 0.0f;
+        std::fill(std::begin(colour), std::end(colour), std::uint8_t(0));
+        lifetime = ageFrames = 0;
+        age = 0.0f;
+        velocity = acceleration = Vector3f{};
+        randomByte = 0;
+        scaleFactor = alphaFactor = 1.0f;
+        rotationAngle = rotationSpeed = 0;
+        orientation = Vector3f{0.0f, 1.0f, 0.0f};
+        std::fill(std::begin(envColour), std::end(envColour), std::uint8_t(0));
+        keyTime = 0.0f;
+        keyIndex = 0;
+        keyLength = 0;
+        keys = nullptr;
+        texture = nullptr;
+        callBack = nullptr;
+    }
 
     std::int16_t lifetime = 0;
     std::int16_t ageFrames = 0;
@@ -78,7 +102,7 @@ public:
     CallBack1<particleMdl*>* callBack = nullptr;
 };
 
-class particleChildMdl : public particleMdlBase {
+class particleChildMdl final : public particleMdlBase {
 public:
     void unlink() override;
     void reset();
@@ -239,6 +263,9 @@ public:
 private:
     void birth(particleMdl& particle);
     float keyValue(const ParamKeys& keys, float fallback) const;
+    // The walk of stepParticles; without kDrawsInWalk it draws nothing and returns the particles kept.
+    template <bool kDrawsInWalk>
+    int stepEach(float m, float dragPower);
 };
 
 // One draw from the generator's manager's random stream as a fraction 0..1 (r), and 2r - 1 (S).

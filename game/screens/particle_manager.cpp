@@ -75,7 +75,8 @@ bool particleManager::activeContains(const particleGenerator* generator) const {
 particleMdl* particleManager::takeParticle() {
     if (freeParticleList.empty()) return nullptr;
     auto* particle = static_cast<particleMdl*>(freeParticleList.first());
-    particle->unlink();
+    // A free particle is in its reset state already: made so, or reset when it was released.
+    particle->detach();
     return particle;
 }
 
@@ -84,16 +85,6 @@ particleChildMdl* particleManager::takeChild() {
     auto* child = static_cast<particleChildMdl*>(freeChildList.first());
     child->unlink();
     return child;
-}
-
-void particleManager::releaseParticle(particleMdl& particle) {
-    particle.unlink();
-    freeParticleList.append(&particle);
-}
-
-void particleManager::releaseChild(particleChildMdl& child) {
-    child.unlink();
-    freeChildList.append(&child);
 }
 
 void particleManager::retire(particleGenerator& generator) {
@@ -124,7 +115,7 @@ void particleManager::step(float m) {
             g.emit(m);
         }
         g.stepParticles(m);
-        g.stepChildren(m);
+        if (!g.children.empty()) g.stepChildren(m);
         bool cycleEnded = false;
         if (!(g.state & particleGenerator::kPaused)) {
             g.age += m;

@@ -39,8 +39,16 @@ public:
     particleGenerator* takeGenerator();
     bool activeContains(const particleGenerator* generator) const;
 
-    void releaseParticle(particleMdl& particle);
-    void releaseChild(particleChildMdl& child);
+    // Inline, so that a particle walk that releases makes no call (which would cost every particle
+    // of the walk the spill of its floats).
+    void releaseParticle(particleMdl& particle) {
+        particle.unlink();
+        freeParticleList.append(&particle);
+    }
+    void releaseChild(particleChildMdl& child) {
+        child.unlink();
+        freeChildList.append(&child);
+    }
     particleMdl* takeParticle();
     particleChildMdl* takeChild();
 

@@ -33,15 +33,19 @@ inline std::int32_t clampToInt(double x) {
     if (x <= kMin) return INT32_MIN;
     return std::int32_t(x);
 }
-// Floats strictly inside the 32-bit range convert directly (the particle steps do this often).
-inline constexpr float kInt32Limit = 2147483648.0f;
-inline bool insideInt32(float x) { return x > -kInt32Limit && x < kInt32Limit; }
-inline std::int32_t trunc(float x) { return insideInt32(x) ? std::int32_t(x) : clampToInt(double(x)); }
+// The truncating conversion gives INT32_MIN for every float outside the 32-bit range, NaN and
+// -2^31 itself; those go through double precision, every other float converts directly (the
+// particle steps do this often).
+inline std::int32_t truncatedOrMin(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
+inline std::int32_t trunc(float x) {
+    const std::int32_t whole = truncatedOrMin(x);
+    return whole != INT32_MIN ? whole : clampToInt(double(x));
+}
 inline std::int32_t nearest(float x) {
     // Inside the 32-bit range the fraction x - trunc(x) is exact in float, so the rounding needs no
     // library call.
-    if (insideInt32(x)) {
-        const auto whole = std::int32_t(x);
+    const std::int32_t whole = truncatedOrMin(x);
+    if (whole != INT32_MIN) {
         const float fraction = x - float(whole);
         return fraction >= 0.5f ? whole + 1 : fraction <= -0.5f ? whole - 1 : whole;
     }

@@ -136,6 +136,113 @@ TEST_F(RandomStreamsTest, OutsideDeterministicModeTheRuntimeGeneratorIsUsedAndRe
     EXPECT_EQ(det::screenStreamState(), 12607095u);
 }
 
+// The main thread's draws follow the run mode wherever it turns off and on again: the runtime
+// generator while it is off, the stream going on from its last state when it is back.
+TEST_F(RandomStreamsTest, MainThreadDrawsFollowTheRunModeAsItTurnsOffAndOn) {
+    struct Stream {
+        int (*draw)();
+        std::uint32_t (*state)();
+    };
+    const Stream streams[] = {{&det::rand, &det::simulationStreamState},
+                              {&det::randUi, &det::screenStreamState},
+                              {&det::randDraw, &det::drawStreamState}};
+    const auto runtimeValue = [] { return std::rand() % (det::randMax() + 1); };
+    for (const Stream& stream : streams) {
+        det::resetProcessState();
+        det::setRunModes(true, false);
+        det::markMainThread();
+        std::uint32_t state = stream.state();
+        const auto expectStreamDraw = [&] {
+            state = lcg(state);
+            EXPECT_EQ(stream.draw(), static_cast<int>((state >> 16) & 0x7FFF));
+            EXPECT_EQ(stream.state(), state);
+        };
+        const auto expectRuntimeDraw = [&] {
+            std::srand(77);
+            const int expected = runtimeValue();
+            std::srand(77);
+            EXPECT_EQ(stream.draw(), expected);
+            EXPECT_EQ(stream.state(), state);
+        };
+        expectStreamDraw();
+        det::setRunModes(false, false);
+        expectRuntimeDraw();
+        det::setRunModes(true, false);
+        expectStreamDraw();
+        expectStreamDraw();
+        // A reset forgets the main thread and the mode: the runtime generator again.
+        det::resetProcessState();
+        state = stream.state();
+        expectRuntimeDraw();
+        // Quick-save recording turns the mode on for the thread that asks.
+        det::markMainThread();
+        expectRuntimeDraw();
+        {
+            StdoutCapture quiet;
+            det::enterDeterministicForQuickSave();
+        }
+        StderrCapture err;
+        expectStreamDraw();
+        EXPECT_EQ(err.take(), "");
+    }
+}
+
+int foreignDraws = 0;
+int foreignDraw() { return ++foreignDraws; }
+
+// Skipping draws leaves every stream, the runtime generator and any other source where that many
+// draws would: on the main thread in deterministic mode, outside it, and off the main thread.
+TEST_F(RandomStreamsTest, SkippedDrawsLeaveEachSourceWhereTheDrawsWould) {
+    struct Stream {
+        int (*draw)();
+        std::uint32_t (*state)();
+    };
+    const Stream streams[] = {{&det::rand, &det::simulationStreamState},
+                              {&det::randUi, &det::screenStreamState},
+                              {&det::randDraw, &det::drawStreamState}};
+    const auto states = [] {
+        return std::vector<std::uint32_t>{det::simulationStreamState(), det::screenStreamState(),
+                                          det::drawStreamState()};
+    };
+    for (const int count : {0, 1, 7, 300}) {
+        for (const Stream& stream : streams) {
+            det::setRunModes(true, false);
+            det::markMainThread();
+            std::vector<std::uint32_t> expected = states();
+            std::uint32_t& mine = expected[&stream - streams];
+            for (int i = 0; i < count; ++i) mine = lcg(mine);
+            det::skipDraws(stream.draw, count);
+            EXPECT_EQ(states(), expected) << count;
+            EXPECT_EQ(stream.draw(), static_cast<int>((lcg(mine) >> 16) & 0x7FFF)) << count;
+            mine = lcg(mine);
+            // Off the main thread the draws are made one by one (and reported).
+            StderrCapture err;
+            std::thread([&] { det::skipDraws(stream.draw, count); }).join();
+            for (int i = 0; i < count; ++i) mine = lcg(mine);
+            EXPECT_EQ(states(), expected) << count;
+            EXPECT_EQ(err.take().empty(), count == 0) << count;
+            // Outside deterministic mode the runtime generator moves on by as many values.
+            det::setRunModes(false, false);
+            std::srand(5);
+            for (int i = 0; i < count; ++i) std::rand();
+            const int after = std::rand();
+            std::srand(5);
+            det::skipDraws(stream.draw, count);
+            EXPECT_EQ(std::rand(), after) << count;
+            EXPECT_EQ(states(), expected) << count;
+            det::resetProcessState();
+        }
+        det::setRunModes(true, false);
+        det::markMainThread();
+        foreignDraws = 0;
+        const std::vector<std::uint32_t> before = states();
+        det::skipDraws(&foreignDraw, count);
+        EXPECT_EQ(foreignDraws, count);
+        EXPECT_EQ(states(), before);
+        det::resetProcessState();
+    }
+}
+
 TEST_F(RandomStreamsTest, DrawsFromManyThreadsAreSerialisedAndReportedOnce) {
     det::setRunModes(true, false);
     det::markMainThread();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -445,6 +448,155 @@ TEST_F(ParticleSystemTest, SeededRunOfEveryOptionalBlockMatchesItsGoldenHash) {
     EXPECT_GT(children, 0);
     EXPECT_EQ(hash, 0x6f6c65651e00cce2ull)
         << std::hex << hash << std::dec << " particles " << particles << " children " << children;
+}
+
+// Does nothing but count: a generator with it steps its particles with a draw in place for each.
+struct SilentParticleCallBack : zen::CallBack2<zen::particleGenerator*, zen::particleMdl*> {
+    bool invoke(zen::particleGenerator*, zen::particleMdl*) override {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+// A step whose walk draws only the unused flicker values makes them after the walk; a callback that
+// does nothing keeps them in the walk. Both give the same particles, children and draws, with and
+// without forces, with jitter, children and flicker (whose walks draw), and with releases.
+TEST_F(ParticleSystemTest, AStepDrawsTheSameWhereverItsFlickerDrawsAreMade) {
+    PcrDefinition plain;
+    plain.lifetime = 14;
+    plain.lifetimeJitter = 0.6f;
+    plain.rate = 3.0f;
+    plain.speedJitter = 0.4f;
+    plain.dragJitter = 0.05f;
+    plain.rotationSpeed = 300;
+    plain.rotationSpeedJitter = 200;
+    plain.scaleInEnd = 0.25f;
+    plain.alphaOutStart = 0.5f;
+    plain.keyLength = 9;
+    plain.keys = {PcrColourKey{0.0f, {10, 20, 30, 40}, {1, 2, 3, 4}},
+                  PcrColourKey{0.4f, {200, 100, 50, 250}, {9, 8, 7, 6}},
+                  PcrColourKey{1.0f, {0, 255, 0, 128}, {50, 60, 70, 80}}};
+    PcrDefinition accelerated = plain;
+    accelerated.flags |= 0x10000;
+    accelerated.acceleration = {0.0f, -0.25f, 0.125f};
+    accelerated.forceDelay = 3;
+    PcrDefinition jittered = plain;
+    jittered.flags |= 0x400000;
+    jittered.jitter = 0.2f;
+    PcrDefinition parents = plain;
+    parents.flags |= 0x2000;
+    parents.childScatter = 0.5f;
+    parents.childInterval = 2;
+    PcrDefinition flickering = accelerated;
+    flickering.alphaFlicker = 0.3f;
+    struct Case {
+        const char* name;
+        PcrDefinition definition;
+    };
+    const Case cases[] = {{"plain", plain},
+                          {"accelerated", accelerated},
+                          {"jittered", jittered},
+                          {"parents", parents},
+                          {"flickering", flickering}};
+    for (const Case& c : cases) {
+        HeldDefinition def(c.definition);
+        std::uint64_t hashes[2] = {};
+        int draws[2] = {}, released[2] = {};
+        for (int withCallBack = 0; withCallBack < 2; ++withCallBack) {
+            seedTestRandom(7);
+            drawsMade = 0;
+            zen::particleManager counted;
+            counted.randomSource = &countedRandom;
+            counted.init(1, 64, 64, 30.0f);
+            SilentParticleCallBack silent;
+            zen::particleGenerator* g = zen::createGenerator(counted, def.data(), nullptr, nullptr, {1, 2, 3}, nullptr,
+                                                             withCallBack ? &silent : nullptr);
+            ASSERT_NE(g, nullptr);
+            for (int step = 0; step < 40; ++step) {
+                counted.step(0.75f);
+                std::uint64_t h = hashState(*g);
+                for (const zen::zenList* node = g->particles.next; node != &g->particles; node = node->next) {
+                    const auto& p = *static_cast<const zen::particleMdl*>(node);
+                    h = fnv(h, p.envColour, 4);
+                    h = fnvValue(h, p.keyTime);
+                    h = fnvValue(h, p.keyIndex);
+                }
+                hashes[withCallBack] = fnvValue(hashes[withCallBack] ^ h, lastDraw);
+            }
+            EXPECT_EQ(silent.calls > 0, withCallBack == 1) << c.name;
+            EXPECT_GT(g->particleCount(), 0) << c.name;
+            draws[withCallBack] = drawsMade;
+            released[withCallBack] = counted.freeParticles();
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << c.name;
+        EXPECT_EQ(draws[0], draws[1]) << c.name;
+        EXPECT_EQ(released[0], released[1]) << c.name;
+    }
+}
+
+// Every field of a particle as its construction leaves it.
+void expectFresh(const zen::particleMdl& p) {
+    const zen::particleMdl fresh;
+    const auto same = [](const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    EXPECT_TRUE(same(p.localPosition, fresh.localPosition));
+    EXPECT_TRUE(same(p.origin, fresh.origin));
+    EXPECT_TRUE(same(p.velocity, fresh.velocity));
+    EXPECT_TRUE(same(p.acceleration, fresh.acceleration));
+    EXPECT_TRUE(same(p.orientation, fresh.orientation));
+    EXPECT_TRUE(std::equal(std::begin(p.colour), std::end(p.colour), std::begin(fresh.colour)));
+    EXPECT_TRUE(std::equal(std::begin(p.envColour), std::end(p.envColour), std::begin(fresh.envColour)));
+    EXPECT_EQ(p.size, fresh.size);
+    EXPECT_EQ(p.lifetime, fresh.lifetime);
+    EXPECT_EQ(p.ageFrames, fresh.ageFrames);
+    EXPECT_EQ(p.age, fresh.age);
+    EXPECT_EQ(p.randomByte, fresh.randomByte);
+    EXPECT_EQ(p.scaleFactor, fresh.scaleFactor);
+    EXPECT_EQ(p.alphaFactor, fresh.alphaFactor);
+    EXPECT_EQ(p.rotationAngle, fresh.rotationAngle);
+    EXPECT_EQ(p.rotationSpeed, fresh.rotationSpeed);
+    EXPECT_EQ(p.keyTime, fresh.keyTime);
+    EXPECT_EQ(p.keyIndex, fresh.keyIndex);
+    EXPECT_EQ(p.keyLength, fresh.keyLength);
+    EXPECT_EQ(p.keys, fresh.keys);
+    EXPECT_EQ(p.texture, fresh.texture);
+    EXPECT_EQ(p.callBack, fresh.callBack);
+}
+
+// A particle taken from the pool is as made, whether it was never used, died of age in a step or
+// went with its generator's finish: the pool takes it without resetting it again.
+TEST_F(ParticleSystemTest, ATakenParticleIsFreshWhateverItsLastLife) {
+    PcrDefinition d;
+    d.lifetime = 6;
+    d.rate = 2.0f;
+    d.speedJitter = 0.5f;
+    d.rotationSpeedJitter = 300;
+    d.rotationRange = 900;
+    d.randomByteRange = 200;
+    HeldDefinition def(d);
+    makeManager(2, 8, 2);
+    zen::particleMdl* unused = manager.takeParticle();
+    ASSERT_NE(unused, nullptr);
+    expectFresh(*unused);
+    manager.releaseParticle(*unused);
+    zen::particleGenerator* g = create(def);
+    ASSERT_NE(g, nullptr);
+    for (int step = 0; step < 20; ++step) manager.step(1.0f);  // the pool cycles: particles die of age
+    ASSERT_GT(g->particleCount(), 0);
+    for (zen::zenList* node = g->particles.next; node != &g->particles; node = node->next) {
+        auto& p = *static_cast<zen::particleMdl*>(node);
+        p.texture = reinterpret_cast<Texture*>(&p);  // what a loose particle would hold
+        p.callBack = reinterpret_cast<zen::CallBack1<zen::particleMdl*>*>(&p);
+    }
+    g->finish();
+    std::vector<zen::particleMdl*> taken;
+    while (zen::particleMdl* p = manager.takeParticle()) taken.push_back(p);
+    EXPECT_EQ(taken.size(), 8u);
+    for (const zen::particleMdl* p : taken) {
+        expectFresh(*p);
+        EXPECT_EQ(p->next, p);
+        EXPECT_EQ(p->prev, p);
+    }
 }
 
 }  // namespace
