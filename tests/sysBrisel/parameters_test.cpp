@@ -110,6 +110,26 @@ TEST_F(AIConstantTest, CreateInstanceWithoutTheFileKeepsTheDefaults) {
     EXPECT_EQ(order, "00 01 02 03 04 05 07 06 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 ");
 }
 
+TEST(AIConstantCurrentTest, ReadsTheLoadedInstanceAndOneSetOfDefaultsWithout) {
+    AIConstant* const kept = AIConstant::instance;
+    AIConstant::instance = nullptr;
+    const AIConstant::Parms& defaults = AIConstant::current();
+    EXPECT_EQ(defaults.p00.value, 550.0f);
+    EXPECT_EQ(defaults.p22.value, 30);
+    EXPECT_EQ(&AIConstant::current(), &defaults);
+
+    AIConstant loaded;
+    loaded.parms.p00.value = 300.0f;
+    AIConstant::instance = &loaded;
+    EXPECT_EQ(&AIConstant::current(), &loaded.parms);
+    EXPECT_EQ(AIConstant::gravity(), 300.0f);
+
+    AIConstant::instance = nullptr;
+    EXPECT_EQ(&AIConstant::current(), &defaults);
+    EXPECT_EQ(AIConstant::gravity(), 550.0f);
+    AIConstant::instance = kept;
+}
+
 TEST_F(AIConstantTest, LoadReadsItsRecordsFromTheParmsFolder) {
     writeDiscFile("dataDir/parms/aiconst.bin",
                   BeWriter().parmInt("p15", 5).parmFloat("p18", 4.0f).parmInt("p99", 1).parmEnd().data());

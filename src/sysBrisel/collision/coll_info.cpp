@@ -118,7 +118,7 @@ void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
             model.calcJointChain(world, posed, index, chain.data());
             posed = index + 1;
         }
-        const Matrix4f joint = chain[std::size_t(index)];
+        const Matrix4f& joint = chain[std::size_t(index)];  // read in place: nothing below writes the chain
         part.centre.transformPoint(joint);
         const float scale =
             std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);
@@ -165,9 +165,10 @@ CollPart* CollInfo::checkCollision(Creature& creature, Vector3f& push) {
         bool hit = false;
         if (part.type != CollPart::kCylinderGroup) {
             Vector3f d = centre - part.centre;
-            const float length = d.normalise();
+            const float length = d.length();
             if (radius + part.radius >= length) {
                 hit = true;
+                d.normalise();  // only the push needs the direction; the length comes out the same
                 const float overlap = radius + part.radius - length;
                 push = d * overlap;
             }

@@ -497,7 +497,9 @@ void MapMgr::traceStep(TriBlock* list, TraceMoveInfo& info, float dt) {
                     ++dyn->standingCount;
                     dyn->countedTrace = traceCount;
                 }
-                dyn->contactEvent(tri.plane, p, info.velocity);
+                // A copy: the moving point stays out of memory for the triangle tests.
+                const Vector3f centre = p;
+                dyn->contactEvent(tri.plane, centre, info.velocity);
             }
         }
     }

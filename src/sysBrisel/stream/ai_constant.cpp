@@ -8,7 +8,7 @@ void AIConstant::createInstance() {
     instance->load("parms/", "aiconst.bin");
 }
 
-const AIConstant::Parms& AIConstant::current() {
-    static const Parms defaults;
-    return instance != nullptr ? instance->parms : defaults;
+const AIConstant::Parms& AIConstant::defaults() {
+    static const Parms builtIn;
+    return builtIn;
 }

@@ -41,8 +41,9 @@ public:
     // calls do nothing.
     static void createInstance();
 
-    // The loaded constants, or the built-in defaults before they are loaded.
-    static const Parms& current();
+    // The loaded constants, or the built-in defaults before they are loaded. Inline: the movement
+    // asks for them twice a creature a frame, and only the defaults need a guarded static.
+    static const Parms& current() { return instance != nullptr ? instance->parms : defaults(); }
 
     static AIConstant* instance;
 
@@ -50,4 +51,7 @@ public:
     static float gravity() { return current().p00.value; }
 
     Parms parms;
+
+private:
+    static const Parms& defaults();
 };

@@ -226,14 +226,6 @@ float Creature::getBoundingSphereRadius() {
     return isGridCulled() ? radius * 2.0f : radius;
 }
 
-float Creature::horizontalDistance(Creature& other) {
-    const float dx = other.position.x - position.x;
-    const float dz = other.position.z - position.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float Creature::sphereDistance(Creature& other) { return getCentre().distance(other.getCentre()); }
-
 float Creature::quickGap(Creature& other) {
     const Vector3f a = getCentre();
     const Vector3f b = other.getCentre();

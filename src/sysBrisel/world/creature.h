@@ -7,6 +7,7 @@
 // Creatures live in the pools of the object managers (object_mgr.h), which drive the passes.
 // Movement against the map, collisions, ropes, platforms and stick points are in
 // creature_movement.cpp; the shadows in creature_shadow.cpp.
+#include <cmath>
 #include <cstdint>
 
 #include "src/sysBrisel/maths/matrix4f.h"
@@ -216,8 +217,13 @@ public:
     void updateTubeStick();
     void updateClimbMatrix();
 
-    float horizontalDistance(Creature& other);
-    float sphereDistance(Creature& other);
+    // Inline: the enemies' and the Budl's searches ask them for every candidate.
+    float horizontalDistance(Creature& other) {
+        const float dx = other.position.x - position.x;
+        const float dz = other.position.z - position.z;
+        return std::sqrt(dx * dx + dz * dz);
+    }
+    float sphereDistance(Creature& other) { return getCentre().distance(other.getCentre()); }
     // The cheap horizontal distance between the two centres less both centre radii: how far
     // apart the two bodies stand, roughly.
     float quickGap(Creature& other);
