@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -598,6 +600,39 @@ void expectTextureRowEqual(const ambrel::test::HeadlessGraphics& headless, int r
             EXPECT_EQ(ambrel::gx::context().state.textureMatrices[row][c * 4 + r],
                       headless.textureRows[row].matrix.m[r][c]);
         }
+    }
+}
+
+// The environment map's texture matrix against its scalar formula, bit for bit: the first two rows
+// each times half over the first row's length, column 3 the half, the third row (0, 0, 0, 1).
+TEST(EnvironmentMatrix, IsTheScaledRowsOfTheMatrixToTheBit) {
+    const float nan = std::nanf("");
+    Matrix4f spun = someAffine(3.0f);
+    Matrix4f signs{};
+    signs.m[0][0] = -0.0f, signs.m[0][1] = 3.0f, signs.m[0][2] = -4.0f, signs.m[0][3] = nan;
+    signs.m[1][0] = 1e-30f, signs.m[1][1] = -0.0f, signs.m[1][2] = 1e30f, signs.m[1][3] = -7.0f;
+    Matrix4f tiny{};
+    tiny.m[0][0] = 1e-20f, tiny.m[0][1] = -1e-20f, tiny.m[0][2] = 3e-21f, tiny.m[0][3] = 1e38f;
+    tiny.m[1][0] = 0.3f, tiny.m[1][1] = -1e38f, tiny.m[1][2] = 0.7f, tiny.m[1][3] = 0.0f;
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    ambrel::test::HeadlessGraphics g;
+    g.envMapRow = 33;
+    int index = 0;
+    for (const Matrix4f& m : {spun, signs, tiny}) {
+        SCOPED_TRACE(index);
+        Matrix34f texture;
+        std::uint32_t row = 0;
+        g.loadEnvironmentMatrix(m, index, texture, row);
+        EXPECT_EQ(row, std::uint32_t(33 + 3 * index));
+        const float length = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]);
+        const float f = 0.5f / length;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const float expected = r == 2 ? (c == 3 ? 1.0f : 0.0f) : c == 3 ? 0.5f : m.m[r][c] * f;
+                EXPECT_EQ(bits(texture.m[r][c]), bits(expected)) << "(" << r << ", " << c << ")";
+            }
+        }
+        ++index;
     }
 }
 

@@ -244,6 +244,42 @@ TEST(Matrix4f, SRTAppliesScaleThenRotationThenTranslation) {
     EXPECT_EQ(m.m[3][3], 1.0f);
 }
 
+TEST(Matrix4f, AKeptUnitFrameScaledIsTheScaledSRTToTheBit) {
+    const float nan = std::nanf("");
+    // Each step changes one value of the last (or none): a frame kept for other values must not
+    // be handed out. Zero and -0 angles give zero entries of other signs.
+    const struct {
+        Vector3f rotation, translation, scale;
+    } steps[] = {
+        {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},    {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
+        {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {1, 4, -0.25f}},  {{0.0f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
+        {{-0.0f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},   {{-0.0f, 0.7f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
+        {{-0.0f, 0.7f, -0.0f}, {10, -20, 5}, {2, 0.5f, 3}},   {{-0.0f, 0.7f, -0.0f}, {11, -20, 5}, {2, 0.5f, 3}},
+        {{-0.0f, 0.7f, -0.0f}, {11, -0.0f, 5}, {2, 0.5f, 3}}, {{-0.0f, 0.7f, -0.0f}, {11, -0.0f, 0}, {2, 0.5f, 3}},
+        {{nan, 0.7f, 0.0f}, {11, 0, 0}, {2, 0.5f, 3}},        {{nan, 0.7f, 0.0f}, {11, 0, 0}, {2, 0.5f, 3}},
+        {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
+    };
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    KeptUnitFrame kept;
+    int index = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(index++);
+        Matrix4f unit;
+        unit.makeSRT(Vector3f{1, 1, 1}, step.rotation, step.translation);
+        Matrix4f scaled;
+        scaled.makeSRT(step.scale, step.rotation, step.translation);
+        Matrix4f frame = kept.of(step.rotation, step.translation);
+        const float s[3] = {step.scale.x, step.scale.y, step.scale.z};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(bits(frame.m[r][c]), bits(unit.m[r][c])) << "(" << r << ", " << c << ")";
+                const float byScale = r < 3 && c < 3 ? frame.m[r][c] * s[c] : frame.m[r][c];
+                EXPECT_EQ(bits(byScale), bits(scaled.m[r][c])) << "scaled (" << r << ", " << c << ")";
+            }
+        }
+    }
+}
+
 TEST(Matrix4f, TQSOfTheEulerQuaternionEqualsSRT) {
     const Vector3f angleSets[] = {{0, 0, 0}, {0.3f, -1.1f, 2.0f}, {kPi, 0.5f, -0.25f}, {-2.5f, 1.4f, 0.1f}};
     const Vector3f scale{2, 0.5f, 3};

@@ -2,8 +2,10 @@
 // rule's timing at each tick rate, death and removal back into the pool, and the hazards' motion.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -277,6 +279,36 @@ TEST_F(BudletTest, FiftyBirthsAndFiftyKillsLeaveNoEntryDying) {
 
 // The swim towards the captain steers by at most 30 units per second squared and holds a velocity
 // that is already the wanted one (a zero difference is no direction).
+// The neck's turn step against the whole remainder formula: a head close to its aim holds, the
+// rest moves a twentieth of the way, wrapping at 2 pi.
+TEST(BudlHeadTurn, TheTurnStepIsTheRemainderFormulaToTheBit) {
+    constexpr float kTwoPi = 6.28318531f;
+    constexpr float kLimit = 0.15707964f;
+    const auto formula = [&](float angle, float wanted) {
+        float diff = std::fmod(wanted - angle, kTwoPi);
+        if (diff > kTwoPi / 2.0f) diff -= kTwoPi;
+        if (diff < -kTwoPi / 2.0f) diff += kTwoPi;
+        if (std::fabs(diff) < kLimit) return angle;
+        const float a = std::fmod(angle + 0.05f * diff, kTwoPi);
+        return a < 0.0f ? a + kTwoPi : a;
+    };
+    const float below = std::nextafter(kLimit, 0.0f);
+    const float nan = std::nanf("");
+    const struct {
+        float angle, wanted;
+    } cases[] = {
+        {0.0f, 0.0f},    {-0.0f, 0.0f},        {0.0f, below},         {0.0f, -below},        {0.0f, kLimit},
+        {0.0f, -kLimit}, {1.0f, 1.0f + below}, {1.0f, 1.0f - kLimit}, {6.2f, 0.0f},          {0.05f, 6.25f},
+        {3.0f, -3.0f},   {kTwoPi, 0.0f},       {2.0943952f, 3.5f},    {5.2359877f, -1.0f},   {0.0f, 1.5f},
+        {4.0f, 40.0f},   {nan, 0.0f},          {0.0f, nan},           {0.1f, 0.1f + kTwoPi}, {-0.1f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(ViewBudl::turnToward(c.angle, c.wanted)),
+                  std::bit_cast<std::uint32_t>(formula(c.angle, c.wanted)))
+            << c.angle << " towards " << c.wanted;
+    }
+}
+
 TEST(BudlDrown, TheSwimStepNeverDividesByAZeroDifference) {
     const Vector3f still = BudlDrownState::swimStep(Vector3f{}, Vector3f{}, kFrame);
     EXPECT_TRUE(finite(still));

@@ -113,8 +113,12 @@ std::uint8_t mix(std::uint8_t from, std::uint8_t to, float t) {
 
 bool isMoving(int motion) { return motion >= M::kRun && motion <= M::kWalk; }
 
-// Moves an angle by a twentieth of its remaining turn towards the wanted one, wrapping at 2 pi.
-float turnToward(float angle, float wanted) {
+}  // namespace
+
+float ViewBudl::turnToward(float angle, float wanted) {
+    // Closer than the limit the remainder below is the difference itself, which holds the angle:
+    // a head at rest asks this every tick.
+    if (std::fabs(wanted - angle) < kTurnLimit) return angle;
     float diff = std::fmod(wanted - angle, kTwoPi);
     if (diff > kTwoPi / 2.0f) diff -= kTwoPi;
     if (diff < -kTwoPi / 2.0f) diff += kTwoPi;
@@ -122,8 +126,6 @@ float turnToward(float angle, float wanted) {
     float a = std::fmod(angle + 0.05f * diff, kTwoPi);
     return a < 0.0f ? a + kTwoPi : a;
 }
-
-}  // namespace
 
 int ViewBudl::drownFrames(int fixedFrames, int randomFrames, float r, int frameRateMode) {
     return (int(float(randomFrames) * r) + fixedFrames) * frameFactor(frameRateMode);
@@ -463,8 +465,10 @@ void ViewBudl::updateJointPositions() {
     if (colourModel == nullptr || colourModel->shape == nullptr) return;
     Shape& shape = *colourModel->shape;
     updatePressedScale();
-    Matrix4f world;
-    world.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    // The standing frame scaled, as makeSRT with the scale gives it; the refreshes of the tick
+    // start from the same frame.
+    Matrix4f world = unitFrame.of(Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    scaleColumns(world, scale);
     // The shape is shared by the colour's Budlets: it plays this Budl's frames while evaluated.
     lowerAnimator.updateContext();
     upperAnimator.updateContext();
@@ -632,7 +636,7 @@ void ViewBudl::buildWorldMatrix() {
         worldMatrix.m[0][3] = position.x, worldMatrix.m[1][3] = position.y, worldMatrix.m[2][3] = position.z;
         return;
     }
-    storedFrame.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    storedFrame = unitFrame.of(Vector3f{rotation.x, faceDirection, rotation.z}, position);
     // The unscaled frame times the scale is the scaled frame to the bit (each entry is its rotation
     // term times the column's scale), without its angles' sines once more.
     worldMatrix = storedFrame;

@@ -31,6 +31,9 @@ public:
     // How far the drawn colour has faded from the base tint toward white (0..255): the largest
     // share over the channels the base does not fill.
     static int fadeValue(const Colour& base, const Colour& drawn);
+    // Moves an angle by a twentieth of its remaining turn towards the wanted one, wrapping at 2 pi;
+    // closer than pi / 20 it holds still.
+    static float turnToward(float angle, float wanted);
     static int frameFactor(int frameRateMode) { return frameRateMode == 0 ? 4 : frameRateMode == 1 ? 2 : 1; }
 
     // A follower standing on a ready bridge's end, facing across it (`direction` against its
@@ -72,8 +75,9 @@ private:
     Matrix4f viewMatrix{};
     bool inView = true;  // the refresh's view test passed
     Matrix4f headMatrix{};
-    Matrix4f storedFrame{};  // the unscaled frame of the last refresh it stood free
-    bool headLeans = false;  // this refresh's movement sample leans the head by `headLean`
+    Matrix4f storedFrame{};   // the unscaled frame of the last refresh it stood free
+    KeptUnitFrame unitFrame;  // the unscaled standing frame, built once for the tick's poses
+    bool headLeans = false;   // this refresh's movement sample leans the head by `headLean`
     float headLean[2] = {};
     // The body's joints are posed at one tick's frames for its joint positions and in each draw pass.
     JointLocals bodyLocals;

@@ -1,5 +1,6 @@
 #include "src/sysBrisel/maths/matrix4f.h"
 
+#include <bit>
 #include <cmath>
 
 #include "src/sysBrisel/maths/angles.h"
@@ -100,6 +101,20 @@ void Matrix4f::makeSRT(const Vector3f& scale, const Vector3f& rotation, const Ve
     m[2][3] = translation.z;
     m[3][0] = m[3][1] = m[3][2] = 0.0f;
     m[3][3] = 1.0f;
+}
+
+const Matrix4f& KeptUnitFrame::of(const Vector3f& rotation, const Vector3f& translation) {
+    const std::uint32_t key[6] = {
+        std::bit_cast<std::uint32_t>(rotation.x),    std::bit_cast<std::uint32_t>(rotation.y),
+        std::bit_cast<std::uint32_t>(rotation.z),    std::bit_cast<std::uint32_t>(translation.x),
+        std::bit_cast<std::uint32_t>(translation.y), std::bit_cast<std::uint32_t>(translation.z)};
+    bool same = built_;
+    for (int i = 0; i < 6; ++i) same = same && key[i] == key_[i];
+    if (same) return frame_;
+    frame_.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, rotation, translation);
+    for (int i = 0; i < 6; ++i) key_[i] = key[i];
+    built_ = true;
+    return frame_;
 }
 
 void Matrix4f::makeTQS(const Vector3f& translation, const Quat& rotation, const Vector3f& scale) {

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <cstdint>
+
 #include "src/sysBrisel/maths/vector3f.h"
 
 struct Quat;
@@ -34,6 +36,19 @@ struct Matrix4f {
     // Perspective projection from the vertical field of view in degrees; depth over w runs from
     // -1 at near to 0 at far.
     void makePerspective(float fov, float aspect, float nearPlane, float farPlane);
+};
+
+// T R with unit scale, built by makeSRT and kept for the rotation and translation it was last
+// built from: a creature builds its standing frame several times a tick from the same values.
+// Scaling its columns afterwards gives makeSRT's matrix with that scale to the bit.
+class KeptUnitFrame {
+public:
+    const Matrix4f& of(const Vector3f& rotation, const Vector3f& translation);
+
+private:
+    std::uint32_t key_[6] = {};  // the values' bits: -0 and 0 are told apart, a NaN matches itself
+    bool built_ = false;
+    Matrix4f frame_{};
 };
 
 // The 3x4 affine inverse of rows `a` (3x3 part by its adjugate over `det`, then the translation),

@@ -7,6 +7,9 @@
 // and hands out the per-frame resources, so that a renderer without any output (the headless one of
 // the game-logic tests) behaves like the real one. BGXGraphics (bgx_graphics.h) is the one real
 // renderer; it adds the console-style graphics calls to each operation.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -248,12 +251,15 @@ public:
         const float length = std::sqrt(matrix.m[0][0] * matrix.m[0][0] + matrix.m[0][1] * matrix.m[0][1] +
                                        matrix.m[0][2] * matrix.m[0][2]);
         const float f = kEnvMapHalf / length;
+        // A row at a time: each element is its own product, column 3 then replaced by the half.
+        const __m128 scale = _mm_set1_ps(f);
+        const __m128 rotationPart = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 half = _mm_set_ps(kEnvMapHalf, 0.0f, 0.0f, 0.0f);
         for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < 3; ++c) texture.m[r][c] = matrix.m[r][c] * f;
-            texture.m[r][3] = kEnvMapHalf;
+            const __m128 row = _mm_mul_ps(_mm_loadu_ps(matrix.m[r]), scale);
+            _mm_storeu_ps(texture.m[r], _mm_or_ps(_mm_and_ps(row, rotationPart), half));
         }
-        texture.m[2][0] = texture.m[2][1] = texture.m[2][2] = 0.0f;  // the unused third row: q = 1
-        texture.m[2][3] = 1.0f;
+        _mm_storeu_ps(texture.m[2], _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));  // the unused third row: q = 1
         textureRow = static_cast<std::uint32_t>(envMapRow + index * 3);
     }
     static constexpr float kEnvMapHalf = 0.5f;  // view-space normals -1..1 to texture coordinates 0..1

@@ -84,10 +84,11 @@ bool hasJoint(const AnimData& a, int i) { return i >= 0 && i < a.numJoints && a.
 // frame. Only key-framed data is kept: its makeSRT always leaves the local matrix it used in the
 // joint (a sampled animation may take it from its frame cache instead).
 void poseKeptJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out, int i, float f, JointLocals& locals) {
-    if (i >= JointLocals::kJoints || typeid(a) != typeid(AnimDck)) {
+    if (i >= JointLocals::kJoints) {
         a.makeSRT(slot, parent, out, a.joints[i], f);
         return;
     }
+    // An entry names key-framed data only: a match needs no look at the class.
     JointLocals::Entry& kept = locals.entries[i];
     const auto frame = std::bit_cast<std::uint32_t>(f);
     if (kept.data == &a && kept.frame == frame) {
@@ -95,6 +96,7 @@ void poseKeptJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out,
         return;
     }
     a.makeSRT(slot, parent, out, a.joints[i], f);
+    if (typeid(a) != typeid(AnimDck)) return;
     kept.data = &a;
     kept.frame = frame;
     kept.local = a.joints[i].local;
