@@ -75,13 +75,15 @@ void LifeGauge::draw(float fraction) {
     const q2d::Rgba c = colourOf(fraction);
     const float r = radius;
     keepRim(r);
+    const auto vertex = [&](float x, float y) {
+        gx::vertexPosition3f(x, y, 0.0f);
+        gx::vertexColor4u8(c.r, c.g, c.b, c.a);
+    };
     const auto segmentFan = [&](float x0, float y0, float x1, float y1) {
         gx::beginVertices(gx::kTriangleFan, q2d::kFormat0, 3);
-        const float points[3][2] = {{r, r}, {x0, y0}, {x1, y1}};
-        for (const auto& p : points) {
-            gx::vertexPosition3f(p[0], p[1], 0.0f);
-            gx::vertexColor4u8(c.r, c.g, c.b, c.a);
-        }
+        vertex(r, r);
+        vertex(x0, y0);
+        vertex(x1, y1);
         gx::endVertices();
     };
     const int kept = std::min(shown, kSegments);
