@@ -1,6 +1,7 @@
 #include "game/screens/life_gauge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -73,19 +74,42 @@ void LifeGauge::draw(float fraction) {
     step(fraction);
     const q2d::Rgba c = colourOf(fraction);
     const float r = radius;
-    const float segment = 2.0f * kPi / kSegments;
-    for (int i = 0; i < shown; ++i) {
-        const float a0 = -kPi / 2.0f - static_cast<float>(i) * segment;
-        const float a1 = -kPi / 2.0f - static_cast<float>(i + 1) * segment;
+    keepRim(r);
+    const auto vertex = [&](float x, float y) {
+        gx::vertexPosition3f(x, y, 0.0f);
+        gx::vertexColor4u8(c.r, c.g, c.b, c.a);
+    };
+    const auto segmentFan = [&](float x0, float y0, float x1, float y1) {
         gx::beginVertices(gx::kTriangleFan, q2d::kFormat0, 3);
-        const float points[3][2] = {
-            {r, r}, {r + r * std::cos(a0), r + r * std::sin(a0)}, {r + r * std::cos(a1), r + r * std::sin(a1)}};
-        for (const auto& p : points) {
-            gx::vertexPosition3f(p[0], p[1], 0.0f);
-            gx::vertexColor4u8(c.r, c.g, c.b, c.a);
-        }
+        vertex(r, r);
+        vertex(x0, y0);
+        vertex(x1, y1);
         gx::endVertices();
+    };
+    const int kept = std::min(shown, kSegments);
+    for (int i = 0; i < kept; ++i) segmentFan(rimX_[i], rimY_[i], rimX_[i + 1], rimY_[i + 1]);
+    // A fraction above 1 goes on round past the top.
+    for (int i = kept; i < shown; ++i) {
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+        rimPoint(i, r, x0, y0);
+        rimPoint(i + 1, r, x1, y1);
+        segmentFan(x0, y0, x1, y1);
     }
+}
+
+void LifeGauge::rimPoint(int edge, float r, float& x, float& y) {
+    const float segment = 2.0f * kPi / kSegments;
+    const float a = -kPi / 2.0f - static_cast<float>(edge) * segment;
+    x = r + r * std::cos(a);
+    y = r + r * std::sin(a);
+}
+
+void LifeGauge::keepRim(float r) {
+    const auto bits = std::bit_cast<std::uint32_t>(r);
+    if (rimKept_ && rimBits_ == bits) return;
+    for (int edge = 0; edge <= kSegments; ++edge) rimPoint(edge, r, rimX_[edge], rimY_[edge]);
+    rimBits_ = bits;
+    rimKept_ = true;
 }
 
 }  // namespace zen

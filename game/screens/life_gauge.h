@@ -1,6 +1,8 @@
 #pragma once
 // The circular captain-health gauge of the HUD: a pie of up to 128 coloured segments that starts
 // at the top and grows counter-clockwise, stepping toward the health a few segments at a time.
+#include <cstdint>
+
 #include "game/screens/gx_2d.h"
 
 namespace zen {
@@ -28,6 +30,18 @@ public:
     float radius = 0.0f;
     // Segments owed by frames too short to move a whole one (tick rates above 60 Hz).
     float carry = 0.0f;
+
+private:
+    // Where segment edge `edge` (0 at the top) meets the rim of a pie of radius r.
+    static void rimPoint(int edge, float r, float& x, float& y);
+    // The rim points of every segment edge, kept while the radius (to the bit) stays the same: the
+    // pie is drawn every frame from the same points.
+    void keepRim(float r);
+
+    float rimX_[kSegments + 1] = {};
+    float rimY_[kSegments + 1] = {};
+    std::uint32_t rimBits_ = 0;
+    bool rimKept_ = false;
 };
 
 }  // namespace zen

@@ -1,6 +1,8 @@
 #include "game/screens/q2d_pane.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 
 #include "game/gx/draw/gl_appliers.h"
@@ -17,6 +19,11 @@ const ambrel::ModuleLog kLog{"Q2DPane"};
 
 constexpr float kScissorRoundDown = 0.1f;  // the scissor's near edges round down, its far edges up
 constexpr float kScissorRoundUp = 0.9f;
+
+// Serials of made matrices, never reused (a loading screen may draw on its own thread).
+std::atomic<std::uint64_t> sMatrixSerial{0};
+
+std::uint64_t nextSerial() { return sMatrixSerial.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 char tagChar(std::uint32_t tag, int index) { return static_cast<char>((tag >> (24 - 8 * index)) & 0xFF); }
 
@@ -93,7 +100,24 @@ Q2DPane* Q2DPane::search(std::uint32_t wanted, bool required) {
     return nullptr;
 }
 
+Q2DPane::LocalInputs Q2DPane::localInputs(int x, int y) const {
+    return LocalInputs{x,
+                       y,
+                       std::bit_cast<std::uint32_t>(angle),
+                       std::bit_cast<std::uint32_t>(scale[0]),
+                       std::bit_cast<std::uint32_t>(scale[1]),
+                       std::bit_cast<std::uint32_t>(scale[2]),
+                       std::bit_cast<std::uint32_t>(z),
+                       pivotX,
+                       pivotY,
+                       rotationAxis};
+}
+
 void Q2DPane::makeMatrix(int x, int y) {
+    const LocalInputs inputs = localInputs(x, y);
+    if (localSerial_ != 0 && inputs == keptInputs_) return;
+    keptInputs_ = inputs;
+    localSerial_ = nextSerial();
     const float s = std::sin(angle);
     const float c = std::cos(angle);
     float r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -159,14 +183,20 @@ void Q2DPane::drawTree(int x, int y, const Q2DGrafContext& context, bool clip, Q
     if (!isVisible() || rect.empty()) return;
     bounds = clipRect = rect;
     makeMatrix(rect.x0 + x, rect.y0 + y);
+    const std::uint64_t parentSerial = parentPane != nullptr ? parentPane->globalSerial_ : 0;
+    const bool globalKept = globalSerial_ != 0 && keptLocalSerial_ == localSerial_ && keptParentSerial_ == parentSerial;
+    if (!globalKept) {
+        globalMatrix = parentPane == nullptr ? localMatrix : q2d::product(parentPane->globalMatrix, localMatrix);
+        globalSerial_ = nextSerial();
+        keptLocalSerial_ = localSerial_;
+        keptParentSerial_ = parentSerial;
+    }
     if (parentPane == nullptr) {
         bounds.add(x, y);
         clipRect.add(x, y);
-        globalMatrix = localMatrix;
     } else {
         bounds.add(parentPane->bounds.x0, parentPane->bounds.y0);
         clipRect.add(parentPane->bounds.x0, parentPane->bounds.y0);
-        globalMatrix = q2d::product(parentPane->globalMatrix, localMatrix);
         const Q2DRect& p = parentPane->clipRect;
         clipRect.set(std::max(clipRect.x0, p.x0), std::max(clipRect.y0, p.y0), std::min(clipRect.x1, p.x1),
                      std::min(clipRect.y1, p.y1));

@@ -53,6 +53,7 @@ public:
     virtual void drawSelf(int x, int y, const Matrix4f& matrix);
     // Depth-first, pre-order; a required search without a hit is fatal.
     virtual Q2DPane* search(std::uint32_t tag, bool required);
+    // The local matrix at (x, y); made again only when an input changed since it was last made.
     virtual void makeMatrix(int x, int y);
 
     // The per-frame update of a pane and its subtree: callbacks, and a screen's animations.
@@ -108,7 +109,25 @@ public:
     std::int32_t cullMode = 0;
 
 private:
+    // What a local matrix is made of, to the bit.
+    struct LocalInputs {
+        std::int32_t x, y;
+        std::uint32_t angle, scaleX, scaleY, scaleZ, z;
+        std::int16_t pivotX, pivotY;
+        std::uint8_t axis;
+        bool operator==(const LocalInputs&) const = default;
+    };
+    LocalInputs localInputs(int x, int y) const;
     void unlink();
+
+    // A screen keeps most of its panes still from frame to frame: drawTree makes a global matrix
+    // again only when the local one or the parent's global one was made anew since (each new matrix
+    // takes a serial of its own). Who writes either matrix directly must be drawn on a fresh pane.
+    LocalInputs keptInputs_{};
+    std::uint64_t localSerial_ = 0;   // 0: none made yet
+    std::uint64_t globalSerial_ = 0;  // 0: none made yet
+    std::uint64_t keptLocalSerial_ = 0;
+    std::uint64_t keptParentSerial_ = 0;  // 0: made as a root
 
     Q2DPane* parent_ = nullptr;
     Q2DPane* firstChild_ = nullptr;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <numbers>
+#include <utility>
 
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/pane_anim_list.h"
@@ -72,6 +75,56 @@ TEST_F(ScreenTest, TheLocalMatrixTurnsAndScalesAboutThePivot) {
     EXPECT_NEAR(qy, 57.0f, 1e-4);
     EXPECT_FLOAT_EQ(pane.localMatrix.m[2][3], 3.0f);
     EXPECT_FLOAT_EQ(pane.localMatrix.m[3][3], 1.0f);
+}
+
+// A tree drawn frame after frame keeps the matrices it would make afresh: after each change, every
+// pane's local and global matrix are, to the bit, those of the same tree built and drawn once.
+TEST_F(ScreenTest, APaneTreeDrawnAgainHasTheMatricesOfAFreshOne) {
+    struct Tree {
+        Q2DScreen screen;
+        Q2DPane* middle = child<Q2DPane>(&screen, "mid", 10, 20, 100, 80);
+        Q2DPane* leaf = child<Q2DPane>(middle, "leaf", 5, 6, 30, 20);
+        Q2DPane* other = child<Q2DPane>(&screen, "oth", 200, 20, 50, 50);
+        int x = 0;
+    };
+    using Change = void (*)(Tree&);
+    const Change changes[] = {
+        [](Tree&) {},  // drawn again unchanged
+        [](Tree& t) {
+            t.leaf->rotationAxis = Q2DPane::kAxisZ;
+            t.leaf->angle = 0.5f;
+        },
+        [](Tree& t) { t.leaf->angle = 0.0f; },
+        [](Tree& t) { t.leaf->angle = -0.0f; },  // sin(-0) is -0
+        [](Tree& t) { t.middle->scale[1] = 1.5f; },
+        [](Tree& t) { t.middle->pivotToCentre(); },
+        [](Tree& t) { t.middle->setZ(-2.0f); },
+        [](Tree& t) { t.leaf->rotationAxis = Q2DPane::kAxisX; },
+        [](Tree& t) { t.x = 7; },  // the screen drawn elsewhere
+        [](Tree& t) { t.leaf->move(8, 9); },
+        [](Tree& t) { Q2DPane::appendChild(t.other, t.leaf); },  // the same rect under another parent
+        [](Tree& t) { t.screen.scale[0] = 0.5f; },
+    };
+    const Q2DOrthoGraph context(Q2DScreen::kWidth, Q2DScreen::kHeight);
+    const auto same = [](const Matrix4f& a, const Matrix4f& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; };
+    Tree kept;
+    for (std::size_t step = 0; step < std::size(changes); ++step) {
+        changes[step](kept);
+        kept.screen.drawTree(kept.x, 0, context, false, nullptr);
+        Tree fresh;
+        for (std::size_t k = 0; k <= step; ++k) changes[k](fresh);
+        fresh.screen.drawTree(fresh.x, 0, context, false, nullptr);
+        const std::pair<Q2DPane*, Q2DPane*> panes[] = {{&kept.screen, &fresh.screen},
+                                                       {kept.middle, fresh.middle},
+                                                       {kept.leaf, fresh.leaf},
+                                                       {kept.other, fresh.other}};
+        for (std::size_t p = 0; p < std::size(panes); ++p) {
+            EXPECT_TRUE(same(panes[p].first->localMatrix, panes[p].second->localMatrix))
+                << "step " << step << " pane " << p;
+            EXPECT_TRUE(same(panes[p].first->globalMatrix, panes[p].second->globalMatrix))
+                << "step " << step << " pane " << p;
+        }
+    }
 }
 
 TEST_F(ScreenTest, SubtreeOperationsReachEveryPaneOfTheirKind) {

@@ -3,15 +3,18 @@
 // the drawing contexts.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/screens/draw_game_info.h"
+#include "game/screens/life_gauge.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_font.h"
 #include "game/screens/q2d_graf_context.h"
@@ -580,6 +583,48 @@ TEST_F(ScreenDrawTest, TheHudDrawsTheLifeGaugeAsAPieFromTheTopTowardTheLeft) {
     EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 10, cy + 10), kGreenPixel, 8) << "bottom right";
     EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 10, cy - 10), kBlackPixel, 8) << "top right: not yet";
     EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 23, cy - 23), kBlackPixel, 8) << "outside the disc";
+}
+
+// The pie is one fan a segment: the centre, then the rim where the segment starts and where it ends,
+// counter-clockwise from the top, each point r + r * (cos, sin) of its edge's angle to the bit.
+TEST_F(ScreenDrawTest, TheLifeGaugeFanHasEachSegmentsRimPointsToTheBit) {
+    const auto rim = [](int edge, float r) {
+        const float segment = 2.0f * std::numbers::pi_v<float> / zen::LifeGauge::kSegments;
+        const float a = -std::numbers::pi_v<float> / 2.0f - static_cast<float>(edge) * segment;
+        return std::pair<float, float>{r + r * std::cos(a), r + r * std::sin(a)};
+    };
+    struct Case {
+        float radius;
+        int shown;
+    };
+    // One gauge through all cases: a new radius, a shorter pie, a fraction above 1 (round past the top).
+    const Case cases[] = {{24.0f, 128}, {24.0f, 37}, {17.5f, 128}, {17.5f, 131}, {-0.0f, 128}, {0.0f, 128}};
+    zen::LifeGauge gauge(24.0f, 24.0f);
+    q2d::loadPosition(q2d::identity());
+    for (const Case& c : cases) {
+        gauge.radius = c.radius;
+        gauge.shown = c.shown;
+        const float fraction = static_cast<float>(c.shown) / zen::LifeGauge::kSegments;  // holds `shown`
+        gl::flushBatch();
+        gauge.draw(fraction);
+        ASSERT_EQ(gauge.shown, c.shown);
+        const auto& v = gl::batch().vertices;
+        ASSERT_EQ(v.size(), static_cast<std::size_t>(3 * c.shown)) << c.radius;
+        for (int i = 0; i < c.shown; ++i) {
+            const std::pair<float, float> expected[3] = {{c.radius, c.radius}, rim(i, c.radius), rim(i + 1, c.radius)};
+            for (int k = 0; k < 3; ++k) {
+                const auto& p = v[static_cast<std::size_t>(3 * i + k)];
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(p.position[0]), std::bit_cast<std::uint32_t>(expected[k].first))
+                    << c.radius << " segment " << i << " point " << k;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(p.position[1]), std::bit_cast<std::uint32_t>(expected[k].second))
+                    << c.radius << " segment " << i << " point " << k;
+                EXPECT_EQ(p.position[2], 0.0f);
+                EXPECT_EQ(p.color[0], zen::LifeGauge::colourOf(fraction).r / 255.0f);
+                EXPECT_EQ(p.color[1], zen::LifeGauge::colourOf(fraction).g / 255.0f);
+            }
+        }
+    }
+    gl::flushBatch();
 }
 
 }  // namespace
