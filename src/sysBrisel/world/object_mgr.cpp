@@ -72,7 +72,7 @@ NeighbourProbe probeOf(Creature& c) {
 // The other manager's searching creatures in its own order; false when more than the capacity.
 bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     count = 0;
-    if (auto* pool = dynamic_cast<MonoObjectMgr*>(&other)) {
+    if (MonoObjectMgr* pool = other.asPool()) {
         // A pool's live entries in index order, as its Iterator walks them (which ends at an empty one).
         for (int i = 0; i < pool->maxObjects; ++i) {
             if (pool->status[i] != MonoObjectMgr::kLive) continue;
