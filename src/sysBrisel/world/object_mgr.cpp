@@ -209,7 +209,8 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
 // ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
 // the surfaces) for `a` against the column entries [from, to): calls offer(j, d) for each one in
 // range, in order. The sums are testPair's, in its order, lane by lane, so every distance keeps its
-// bits; the pair loops call this for every pair of a pool.
+// bits; the pair loops call this for every pair of a pool. The columns' padding starts at `to`: a
+// group's lanes past it are refused by their cells.
 template <class Offer>
 [[gnu::always_inline]] inline void forEachInRange(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
                                                   Offer&& offer) {
@@ -225,9 +226,9 @@ template <class Offer>
     alignas(16) float distances[4];
     for (int j = from; j < to; j += 4) {
         const __m128 rb = _mm_loadu_ps(b.radius + j);
-        // (int16)(int)(ra + rb + range) >> kCellShift
-        __m128i cells = _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(ra, rb), range));
-        cells = _mm_srai_epi32(_mm_srai_epi32(_mm_slli_epi32(cells, 16), 16), FastGrid::kCellShift);
+        // (int16)(int)(ra + rb + range) >> kCellShift: the int16 cut and the shift in one.
+        const __m128i cells = _mm_srai_epi32(
+            _mm_slli_epi32(_mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(ra, rb), range)), 16), 16 + FastGrid::kCellShift);
         const auto absolute = [](__m128i v) {
             const __m128i sign = _mm_srai_epi32(v, 31);
             return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
@@ -236,20 +237,19 @@ template <class Offer>
             absolute(_mm_sub_epi32(acx, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cellX + j))));
         const __m128i cellsZ =
             absolute(_mm_sub_epi32(acz, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cellZ + j))));
-        __m128i beyondX = _mm_sub_epi32(cellsX, one);
-        beyondX = _mm_andnot_si128(_mm_srai_epi32(beyondX, 31), beyondX);  // max(cellsX - 1, 0)
-        const __m128i farX = _mm_cmpgt_epi32(beyondX, cells);
-        const __m128i farZ =
-            _mm_and_si128(_mm_cmpgt_epi32(cellsZ, zero), _mm_cmpgt_epi32(_mm_sub_epi32(cellsZ, one), cells));
+        // outOfCells: cells < max(cellsX - 1, 0) || (cellsZ > 0 && cells < cellsZ - 1). With cells
+        // >= 0 that is cellsX or cellsZ above cells + 1; negative cells refuse every pair.
+        const __m128i reach = _mm_add_epi32(cells, one);
+        const __m128i farCells = _mm_or_si128(
+            _mm_or_si128(_mm_cmpgt_epi32(cellsX, reach), _mm_cmpgt_epi32(cellsZ, reach)), _mm_cmpgt_epi32(zero, cells));
         const __m128 dx = _mm_sub_ps(_mm_loadu_ps(b.x + j), ax);
         const __m128 dy = _mm_sub_ps(_mm_loadu_ps(b.y + j), ay);
         const __m128 dz = _mm_sub_ps(_mm_loadu_ps(b.z + j), az);
         const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
         const __m128 d = _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(squared), ra), rb);
         const __m128 farD = _mm_cmpgt_ps(d, range);
-        const __m128 refused = _mm_or_ps(_mm_castsi128_ps(_mm_or_si128(farX, farZ)), farD);
-        unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
-        if (to - j < 4) inRange &= (1u << unsigned(to - j)) - 1u;
+        const __m128 refused = _mm_or_ps(_mm_castsi128_ps(farCells), farD);
+        const unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
         if (inRange == 0) continue;
         _mm_store_ps(distances, d);
         for (int lane = 0; lane < 4; ++lane) {
