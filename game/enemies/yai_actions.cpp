@@ -271,12 +271,13 @@ bool TAIAvisibleNavi::act(BTeki& teki) {
 }
 
 bool TAIAvisibleBudl::act(BTeki& teki) {
-    for (Creature* budl : livingBudl()) {
-        if (budl->stickTarget == &teki || !visible(teki, *budl) || !accepts(teki, *budl)) continue;
-        setTarget(teki, budl);
-        return true;
-    }
-    return false;
+    // The search only reads until it ends at its find: no list of the living is needed.
+    Creature* budl = firstLivingBudl([&](Creature& candidate) {
+        return candidate.stickTarget != &teki && visible(teki, candidate) && accepts(teki, candidate);
+    });
+    if (budl == nullptr) return false;
+    setTarget(teki, budl);
+    return true;
 }
 
 bool TAIAunvisibleTarget::act(BTeki& teki) {
@@ -349,9 +350,7 @@ float TAIAcheckInsideRangeBudl::getRange(BTeki& teki) { return f(teki, TP::kAtta
 
 bool TAIAcheckInsideRangeBudl::act(BTeki& teki) {
     const float range = getRange(teki);
-    int n = 0;
-    for (Creature* budl : livingBudl())
-        if (distance(budl->position, teki.position) < range) ++n;
+    const int n = countLivingBudl([&](const Creature& budl) { return distance(budl.position, teki.position) < range; });
     return n >= getCount(teki);
 }
 
@@ -367,9 +366,9 @@ namespace {
 // The damage count the Budlets around the enemy select.
 int flickThreshold(BTeki& teki) {
     const float r = teki.sizeFactor() * f(teki, TP::kScale) * f(teki, TP::kLowerRange);
-    int n = 0;
-    for (Creature* budl : livingBudl())
-        if (!teki.grid.outOfRange(budl->grid, r) && distance(budl->position, teki.position) <= r) ++n;
+    const int n = countLivingBudl([&](const Creature& budl) {
+        return !teki.grid.outOfRange(budl.grid, r) && distance(budl.position, teki.position) <= r;
+    });
     if (n <= paramI(teki, TP::kFlickBudlCount1)) return paramI(teki, TP::kFlickDamageCount1);
     if (n <= paramI(teki, TP::kFlickBudlCount2)) return paramI(teki, TP::kFlickDamageCount2);
     if (n > paramI(teki, TP::kFlickBudlCount3)) return paramI(teki, TP::kFlickDamageCount4);
@@ -845,8 +844,12 @@ bool TAIAkillTouchBudl::act(BTeki& teki) {
             InteractAttack attack(&teki, f(teki, TP::kAttackPower), nullptr, 0);
             navi->acceptInteraction(attack);
         }
+        // Most parts touch no Budlet: a walk that only reads finds out without the list the
+        // kills walk (taken at once, since a kill may change who else is alive).
+        const auto touched = [&](const Creature& budl) { return !(distance(budl.position, p->centre) >= reach); };
+        if (firstLivingBudl(touched) == nullptr) continue;
         for (Creature* budl : livingBudl()) {
-            if (distance(budl->position, p->centre) >= reach) continue;
+            if (!touched(*budl)) continue;
             InteractKill kill(&teki, 0);
             budl->acceptInteraction(kill);
         }

@@ -326,6 +326,7 @@ void CreatureSnapshot::addLiving(MonoObjectMgr* pool) {
 CreatureSnapshot livingBudl() { return CreatureSnapshot(budlMgr); }
 CreatureSnapshot livingNavi() { return CreatureSnapshot(naviMgr); }
 CreatureSnapshot livingNaviAndBudl() { return CreatureSnapshot(naviMgr, budlMgr); }
+MonoObjectMgr* budlPool() { return budlMgr; }
 
 bool visible(BTeki& teki, Creature& creature) {
     // The cell test first: it is the cheapest and refuses most creatures.
@@ -340,14 +341,7 @@ bool visible(BTeki& teki, Creature& creature) {
 }
 
 int countStuckBudl(BTeki& teki) {
-    // One walk of the pool asking what a snapshot of the living Budlets would, without the list.
-    int n = 0;
-    if (budlMgr != nullptr) {
-        budlMgr->forEachLive([&](Creature& budl) {
-            if (budl.isAlive() && budl.stickTarget == &teki) ++n;
-        });
-    }
-    return n;
+    return countLivingBudl([&](const Creature& budl) { return budl.stickTarget == &teki; });
 }
 
 void setFlag(BTeki& teki, std::uint32_t bits) { teki.setOptions(bits); }

@@ -11,13 +11,13 @@
 #include "game/enemies/yai_work.h"
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/system/four_char_id.h"
+#include "src/sysBrisel/world/object_mgr.h"
 
 class BTeki;
 class Creature;
 class Interaction;
 class InteractFlick;
 class CollPart;
-class MonoObjectMgr;
 
 class YaiStrategy : public TekiStrategy {
 public:
@@ -165,6 +165,27 @@ CreatureSnapshot livingBudl();
 CreatureSnapshot livingNavi();
 // Both, captains first, in one list.
 CreatureSnapshot livingNaviAndBudl();
+// The pool those lists take the Budlets from (null before it is made).
+MonoObjectMgr* budlPool();
+// For walks that only read, no list: the first living Budlet, in the pool's order, that passes
+// the test, or null; and how many pass it. The test is asked before isAlive, so it must only read.
+template <class Test>
+Creature* firstLivingBudl(Test&& test) {
+    MonoObjectMgr* pool = budlPool();
+    if (pool == nullptr) return nullptr;
+    return pool->firstLive([&](auto& budl) { return test(budl) && budl.isAlive(); });
+}
+template <class Test>
+int countLivingBudl(Test&& test) {
+    MonoObjectMgr* pool = budlPool();
+    int n = 0;
+    if (pool != nullptr) {
+        pool->forEachLive([&](auto& budl) {
+            if (test(budl) && budl.isAlive()) ++n;
+        });
+    }
+    return n;
+}
 
 void setFlag(BTeki& teki, std::uint32_t bits);
 void clearFlag(BTeki& teki, std::uint32_t bits);

@@ -612,6 +612,96 @@ TEST_F(YaiLifeTest, OnlyTheLivingBudlsOfThePoolCountAsStuckOnAnEnemy) {
     budlMgr = nullptr;
 }
 
+// A dororo's touch kills the living Budlets within one and a half radii of any of its three parts
+// ("cent", "kb01", "mn01"), a part touching none leaving the next still to touch theirs, and
+// nothing else.
+TEST_F(YaiLifeTest, TheDororosTouchKillsTheLivingBudlsAtEachOfItsParts) {
+    constexpr int kDororo = 22, kGoBudl = 7, kKillTouchAction = 3;
+    BTeki* teki = bornAloneIn("dororo", kDororo, kGoBudl);
+    ASSERT_NE(teki, nullptr);
+    TaiAction* touch =
+        static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kGoBudl]->actions[kKillTouchAction];
+    CollPart* body = yai::part(*teki, FourCharId{"cent"});
+    CollPart* lower = yai::part(*teki, FourCharId{"mn01"});
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(lower, nullptr);
+    // The lowest part stands apart, so that what lies at it lies at no other part (the middle one
+    // touches nothing).
+    lower->centre = Vector3f{500.0f, 0.0f, 500.0f};
+    const float reach = 1.5f * lower->radius;
+    const struct {
+        const char* what;
+        Vector3f at;
+        bool dies;
+    } cases[] = {
+        {"far from every part", {2000.0f, 0.0f, 2000.0f}, false},
+        {"at the lowest part", lower->centre + Vector3f{reach * 0.5f, 0.0f, 0.0f}, true},
+        {"beyond the lowest part's reach", lower->centre + Vector3f{0.0f, 0.0f, reach + 1.0f}, false},
+        {"at the body", body->centre, true},
+    };
+    budlMgr = new BudlMgr(nullptr, 4);
+    std::vector<Budl*> budls;
+    for (const auto& c : cases) {
+        Budl* budl = budlMgr->birthBudl();
+        ASSERT_NE(budl, nullptr) << c.what;
+        budl->health = 10.0f;
+        budl->position = c.at;
+        budls.push_back(budl);
+    }
+    EXPECT_FALSE(touch->act(*teki));
+    for (std::size_t i = 0; i < budls.size(); ++i) EXPECT_EQ(!budls[i]->isAlive(), cases[i].dies) << cases[i].what;
+    finishQuietly();
+    delete budlMgr;
+    budlMgr = nullptr;
+}
+
+// A dororo seeking a Budlet takes the first in the pool's order that is alive, in its sight and not
+// stuck on it.
+TEST_F(YaiLifeTest, TheDororoTargetsTheFirstLivingBudlInItsSight) {
+    constexpr int kDororo = 22, kLookAround = 6, kVisibleBudlAction = 1;
+    BTeki* teki = bornAloneIn("dororo", kDororo, kLookAround);
+    ASSERT_NE(teki, nullptr);
+    TaiAction* look =
+        static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kLookAround]->actions[kVisibleBudlAction];
+    teki->timers[BTeki::kWarningTimer] = 1.0f;  // it looks all around
+    const Vector3f near{30.0f, 0.0f, 20.0f};
+    const struct {
+        const char* what;
+        float health;
+        Vector3f at;
+        bool stuck;
+    } cases[] = {
+        {"let go by its pool", 10.0f, near, false},
+        {"dead", 0.0f, near, false},
+        {"stuck on it", 10.0f, near, true},
+        {"out of sight", 10.0f, {9000.0f, 0.0f, 9000.0f}, false},
+        {"the one", 10.0f, near, false},
+        {"a later one", 10.0f, near, false},
+    };
+    budlMgr = new BudlMgr(nullptr, 6);
+    std::vector<Budl*> budls;
+    for (const auto& c : cases) {
+        Budl* budl = budlMgr->birthBudl();
+        ASSERT_NE(budl, nullptr) << c.what;
+        budl->health = c.health;
+        budl->position = c.at;
+        budl->stickTarget = c.stuck ? teki : nullptr;
+        budls.push_back(budl);
+    }
+    budlMgr->kill(budls[0]);
+    EXPECT_TRUE(look->act(*teki));
+    EXPECT_EQ(yai::target(*teki), budls[4]);
+    budlMgr->kill(budls[4]);
+    budlMgr->kill(budls[5]);
+    teki->references[BTeki::kTarget].reset();
+    EXPECT_FALSE(look->act(*teki)) << "none left in its sight";
+    EXPECT_EQ(yai::target(*teki), nullptr);
+    for (Budl* budl : budls) budl->stickTarget = nullptr;
+    finishQuietly();
+    delete budlMgr;
+    budlMgr = nullptr;
+}
+
 // With the day's files (its parameters too) a tank struck down while it breathes fire finishes
 // dying: the breath's motion speed stays with it into its dying motion.
 TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {

@@ -387,8 +387,9 @@ TEST_F(ObjectMgrTest, AnotherManagersSearchAgreesWithThePairWalk) {
 
 // Creatures spread far beyond the search range fill every buffer as the pair walk does, entry by
 // entry, within one pool and from another manager (a pool with gaps): pairs at exactly the range,
-// pairs as many cells apart along x or z as the range test lets through, radii from none to wide,
-// crowds across many groups of four, buffers with no room, small and large.
+// pairs as many cells apart along x or z as the range test lets through, radii from none to wide
+// and beyond what the cells reach, crowds across many groups of four, buffers with no room, small
+// and large.
 TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
     struct Placed {
         Vector3f at;
@@ -409,6 +410,7 @@ TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
         {"wide radii", 120, 3000.0f, 400.0f, 6},
         {"no room", 90, 3000.0f, 40.0f, 0},
         {"one place", 50, 0.0f, 40.0f, 4},
+        {"radii past the cells' reach", 80, 3000.0f, 32610.0f, 6},
     };
     constexpr int kLargePool = 300;  // beyond what the probes hold: the pair walk
     constexpr int kSlots = 3;
@@ -426,6 +428,11 @@ TEST_F(ObjectMgrTest, ASpreadCrowdsSearchAgreesWithThePairWalk) {
         // Far apart centres brought within the range by one wide creature.
         crowd.push_back({Vector3f{-2000.0f, 0.0f, -2000.0f}, c.widest, ObjectKind::Navi});
         crowd.push_back({Vector3f{-2000.0f + c.widest + 300.0f, 0.0f, -2000.0f}, 0.0f, ObjectKind::Navi});
+        // Radii whose reach the int16 cut makes negative: -1 cells (both in one cell) and fewer.
+        if (c.widest > 30000.0f) {
+            crowd.push_back({Vector3f{2500.0f, 0.0f, 2500.0f}, c.widest, ObjectKind::Navi});
+            crowd.push_back({Vector3f{2501.0f, 0.0f, 2501.0f}, c.widest, ObjectKind::Budl});
+        }
         while (int(crowd.size()) < c.crowd) {
             const float r = clock_.draw(5) == 0 ? clock_.drawIn(0.0f, c.widest) : 15.0f;
             crowd.push_back({Vector3f{clock_.drawIn(-c.spread, c.spread), clock_.drawIn(-20.0f, 20.0f),

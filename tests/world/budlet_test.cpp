@@ -22,6 +22,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/budlet/vardo_debug.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
@@ -45,6 +46,7 @@
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_system.h"
 #include "tests/sysBrisel/shape_fixtures.h"
+#include "tests/sysBrisel/world_fixtures.h"
 #include "tests/world/budlet_world_test.h"
 
 namespace {
@@ -599,6 +601,55 @@ TEST_F(BudletTest, InAVersusMatchABudlFindsTheOtherPlayersBudlToFight) {
     target = nullptr;
     EXPECT_EQ(blue.findWork(target), 0);
     Budl::rules = saved;
+}
+
+// A Budl takes an enemy it may attack as work: each visible, living one within its reach of the
+// last taken replaces it, so the manager's order counts; a pool is walked directly and gives the
+// one any manager's steps give.
+TEST_F(BudletTest, ABudlTakesTheEnemyAPoolGivesAsAnyManagersStepsGiveIt) {
+    // No pool: it walks the pool's objects through the manager's steps.
+    class Steps : public ObjectMgr {
+    public:
+        explicit Steps(MonoObjectMgr& pool) : pool_(pool) {}
+        Creature* getObject(int index) override { return pool_.getObject(index); }
+        int getFirst() override { return pool_.getFirst(); }
+        int getNext(int index) override { return pool_.getNext(index); }
+        bool isDone(int index) override { return pool_.isDone(index); }
+
+    private:
+        MonoObjectMgr& pool_;
+    };
+    const struct {
+        const char* what;
+        float x;
+        bool visible;
+        float health;
+    } cases[] = {
+        {"near", 20.0f, true, 1.0f},          {"out of view", 10.0f, false, 1.0f},
+        {"dead", 10.0f, true, 0.0f},          {"farther, within its radius of the near one", 30.0f, true, 1.0f},
+        {"beyond reach", 400.0f, true, 1.0f}, {"let go by its pool", 5.0f, true, 1.0f},
+    };
+    t::RecordingMgr enemies(6, ObjectKind::Teki);
+    std::vector<t::RecordingCreature*> placed;
+    for (const auto& c : cases) {
+        t::RecordingCreature* enemy = enemies.spawn(Vector3f{c.x, 0.0f, 0.0f});
+        ASSERT_NE(enemy, nullptr) << c.what;
+        enemy->visible = c.visible;
+        enemy->health = c.health;
+        placed.push_back(enemy);
+    }
+    enemies.kill(placed.back());
+    Budl& budl = born();
+    budl.position = Vector3f{};
+    ObjectMgr* const saved = dayTekiMgr;
+    Steps steps(enemies);
+    for (ObjectMgr* mgr : {static_cast<ObjectMgr*>(&enemies), static_cast<ObjectMgr*>(&steps)}) {
+        dayTekiMgr = mgr;
+        Creature* target = nullptr;
+        EXPECT_EQ(budl.findWork(target), 1) << (mgr == &enemies ? "the pool" : "the steps");
+        EXPECT_EQ(target, placed[3]) << (mgr == &enemies ? "the pool" : "the steps");
+    }
+    dayTekiMgr = saved;
 }
 
 // The blues-only water rule: a red Budl that does not follow its captain into water goes back to its

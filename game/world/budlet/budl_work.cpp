@@ -43,15 +43,22 @@ constexpr WorkStart kWorkStarts[] = {
 
 void nearestEnemy(Budl& budl, ObjectMgr* mgr, bool stuckCounts, float& limit, Creature*& best) {
     if (mgr == nullptr) return;
-    for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
-        Creature* e = mgr->getObject(i);
-        if (e == nullptr || !e->isVisible() || !e->isAlive() || (e->flags & Creature::kFlying) != 0) continue;
-        if (!e->isTargetable() || (stuckCounts && e->isStuck())) continue;
-        const float d = budl.horizontalDistance(*e);
-        if (d <= e->getBoundingRadius() + limit) {
-            best = e;
+    const auto offer = [&](Creature& e) {
+        if (!e.isVisible() || !e.isAlive() || (e.flags & Creature::kFlying) != 0) return;
+        if (!e.isTargetable() || (stuckCounts && e.isStuck())) return;
+        const float d = budl.horizontalDistance(e);
+        if (d <= e.getBoundingRadius() + limit) {
+            best = &e;
             limit = d;
         }
+    };
+    // The enemies' pool without its virtual steps (the same objects in the same order).
+    if (MonoObjectMgr* pool = mgr->asPool()) {
+        pool->forEachLive(offer);
+        return;
+    }
+    for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
+        if (Creature* e = mgr->getObject(i)) offer(*e);
     }
 }
 
@@ -81,8 +88,9 @@ int Budl::findWork(Creature*& target) {
         Budl* rival = nullptr;
         forEachBudl([&](Budl& other) {
             if (&other == this) return;
-            const float d = horizontalDistance(other);
+            // The distance only once the other may be taken: most Budlets are neither.
             if (colour == kBlue && other.inState(BudlStateId::kDrown)) {
+                const float d = horizontalDistance(other);
                 if (d <= other.getCentreRadius() + rescueLimit) {
                     rescue = &other;
                     rescueLimit = d;
@@ -90,9 +98,12 @@ int Budl::findWork(Creature*& target) {
                 return;
             }
             if (isRival(other) && !other.isBuried() && other.isVisible() && other.isAlive() &&
-                (other.flags & kFlying) == 0 && d <= other.getCentreRadius() + attackLimit) {
-                rival = &other;
-                attackLimit = d;
+                (other.flags & kFlying) == 0) {
+                const float d = horizontalDistance(other);
+                if (d <= other.getCentreRadius() + attackLimit) {
+                    rival = &other;
+                    attackLimit = d;
+                }
             }
         });
         if (rescue != nullptr) {

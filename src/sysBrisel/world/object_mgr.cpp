@@ -1,9 +1,11 @@
 #include "src/sysBrisel/world/object_mgr.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -72,7 +74,7 @@ NeighbourProbe probeOf(Creature& c) {
 // The other manager's searching creatures in its own order; false when more than the capacity.
 bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     count = 0;
-    if (auto* pool = dynamic_cast<MonoObjectMgr*>(&other)) {
+    if (MonoObjectMgr* pool = other.asPool()) {
         // A pool's live entries in index order, as its Iterator walks them (which ends at an empty one).
         for (int i = 0; i < pool->maxObjects; ++i) {
             if (pool->status[i] != MonoObjectMgr::kLive) continue;
@@ -94,11 +96,22 @@ bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     return true;
 }
 
-// The probes' side of the pair test in columns, so that the range test runs on four pairs at a
-// time. Three entries past the last are filled, far beyond any cell, so that a group read past the
-// end stays defined (its lanes past the end are dropped as well).
+// The range test runs on eight pairs at a time where the processor has AVX2, else on four. Not on
+// Windows, where the compiler does not align the stack for the wide registers it spills.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define OBJECT_MGR_EIGHT_LANES 1
+const bool kEightLanes = [] {
+    __builtin_cpu_init();  // this runs before main
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+constexpr int kWidestGroup = 8;
+
+// The probes' side of the pair test in columns, so that the range test runs on a group of pairs at
+// a time. The entries up to a group past the last are filled, far beyond any cell, so that a group
+// read past the end stays defined and refuses its lanes there.
 struct ProbeColumns {
-    static constexpr int kSize = kProbeCapacity + 3;
+    static constexpr int kSize = kProbeCapacity + kWidestGroup - 1;
     static constexpr std::int32_t kBeyondEveryCell = 1 << 20;  // cells are 16-bit
     alignas(16) float x[kSize];
     alignas(16) float y[kSize];
@@ -116,7 +129,7 @@ struct ProbeColumns {
         cellZ[slot] = p.cellZ;
     }
     void padFrom(int count) {
-        for (int slot = count; slot < count + 3; ++slot) {
+        for (int slot = count; slot < count + kWidestGroup - 1; ++slot) {
             x[slot] = y[slot] = z[slot] = radius[slot] = 0.0f;
             cellX[slot] = cellZ[slot] = kBeyondEveryCell;
         }
@@ -209,10 +222,11 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
 // ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
 // the surfaces) for `a` against the column entries [from, to): calls offer(j, d) for each one in
 // range, in order. The sums are testPair's, in its order, lane by lane, so every distance keeps its
-// bits; the pair loops call this for every pair of a pool.
+// bits; the pair loops call this for every pair of a pool. The columns' padding starts at `to`: a
+// group's lanes past it are refused by their cells.
 template <class Offer>
-[[gnu::always_inline]] inline void forEachInRange(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
-                                                  Offer&& offer) {
+[[gnu::always_inline]] inline void forEachInRange4(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
+                                                   Offer&& offer) {
     const __m128 ra = _mm_set1_ps(a.radius);
     const __m128 ax = _mm_set1_ps(a.centre.x);
     const __m128 ay = _mm_set1_ps(a.centre.y);
@@ -225,9 +239,9 @@ template <class Offer>
     alignas(16) float distances[4];
     for (int j = from; j < to; j += 4) {
         const __m128 rb = _mm_loadu_ps(b.radius + j);
-        // (int16)(int)(ra + rb + range) >> kCellShift
-        __m128i cells = _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(ra, rb), range));
-        cells = _mm_srai_epi32(_mm_srai_epi32(_mm_slli_epi32(cells, 16), 16), FastGrid::kCellShift);
+        // (int16)(int)(ra + rb + range) >> kCellShift: the int16 cut and the shift in one.
+        const __m128i cells = _mm_srai_epi32(
+            _mm_slli_epi32(_mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(ra, rb), range)), 16), 16 + FastGrid::kCellShift);
         const auto absolute = [](__m128i v) {
             const __m128i sign = _mm_srai_epi32(v, 31);
             return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
@@ -236,26 +250,84 @@ template <class Offer>
             absolute(_mm_sub_epi32(acx, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cellX + j))));
         const __m128i cellsZ =
             absolute(_mm_sub_epi32(acz, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cellZ + j))));
-        __m128i beyondX = _mm_sub_epi32(cellsX, one);
-        beyondX = _mm_andnot_si128(_mm_srai_epi32(beyondX, 31), beyondX);  // max(cellsX - 1, 0)
-        const __m128i farX = _mm_cmpgt_epi32(beyondX, cells);
-        const __m128i farZ =
-            _mm_and_si128(_mm_cmpgt_epi32(cellsZ, zero), _mm_cmpgt_epi32(_mm_sub_epi32(cellsZ, one), cells));
+        // outOfCells: cells < max(cellsX - 1, 0) || (cellsZ > 0 && cells < cellsZ - 1). With cells
+        // >= 0 that is cellsX or cellsZ above cells + 1; negative cells refuse every pair.
+        const __m128i reach = _mm_add_epi32(cells, one);
+        const __m128i farCells = _mm_or_si128(
+            _mm_or_si128(_mm_cmpgt_epi32(cellsX, reach), _mm_cmpgt_epi32(cellsZ, reach)), _mm_cmpgt_epi32(zero, cells));
         const __m128 dx = _mm_sub_ps(_mm_loadu_ps(b.x + j), ax);
         const __m128 dy = _mm_sub_ps(_mm_loadu_ps(b.y + j), ay);
         const __m128 dz = _mm_sub_ps(_mm_loadu_ps(b.z + j), az);
         const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
         const __m128 d = _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(squared), ra), rb);
         const __m128 farD = _mm_cmpgt_ps(d, range);
-        const __m128 refused = _mm_or_ps(_mm_castsi128_ps(_mm_or_si128(farX, farZ)), farD);
-        unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
-        if (to - j < 4) inRange &= (1u << unsigned(to - j)) - 1u;
+        const __m128 refused = _mm_or_ps(_mm_castsi128_ps(farCells), farD);
+        const unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
         if (inRange == 0) continue;
         _mm_store_ps(distances, d);
         for (int lane = 0; lane < 4; ++lane) {
             if ((inRange >> lane) & 1u) offer(j + lane, distances[lane]);
         }
     }
+}
+
+#ifdef OBJECT_MGR_EIGHT_LANES
+// forEachInRange4's operations on eight lanes.
+template <class Offer>
+[[gnu::target("avx2")]] void forEachInRange8(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
+                                             Offer&& offer) {
+    const __m256 ra = _mm256_set1_ps(a.radius);
+    const __m256 ax = _mm256_set1_ps(a.centre.x);
+    const __m256 ay = _mm256_set1_ps(a.centre.y);
+    const __m256 az = _mm256_set1_ps(a.centre.z);
+    const __m256 range = _mm256_set1_ps(ObjectMgr::kNeighbourRange);
+    const __m256i acx = _mm256_set1_epi32(a.cellX);
+    const __m256i acz = _mm256_set1_epi32(a.cellZ);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    alignas(32) float distances[8];
+    for (int j = from; j < to; j += 8) {
+        const __m256 rb = _mm256_loadu_ps(b.radius + j);
+        const __m256i cells =
+            _mm256_srai_epi32(_mm256_slli_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(ra, rb), range)), 16),
+                              16 + FastGrid::kCellShift);
+        const __m256i cellsX =
+            _mm256_abs_epi32(_mm256_sub_epi32(acx, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.cellX + j))));
+        const __m256i cellsZ =
+            _mm256_abs_epi32(_mm256_sub_epi32(acz, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.cellZ + j))));
+        const __m256i reach = _mm256_add_epi32(cells, one);
+        const __m256i farCells =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(cellsX, reach), _mm256_cmpgt_epi32(cellsZ, reach)),
+                            _mm256_cmpgt_epi32(zero, cells));
+        const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(b.x + j), ax);
+        const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(b.y + j), ay);
+        const __m256 dz = _mm256_sub_ps(_mm256_loadu_ps(b.z + j), az);
+        const __m256 squared =
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+        const __m256 d = _mm256_sub_ps(_mm256_sub_ps(_mm256_sqrt_ps(squared), ra), rb);
+        const __m256 farD = _mm256_cmp_ps(d, range, _CMP_GT_OS);  // what _mm_cmpgt_ps compares
+        const __m256 refused = _mm256_or_ps(_mm256_castsi256_ps(farCells), farD);
+        unsigned inRange = unsigned(~_mm256_movemask_ps(refused)) & 0xFFu;
+        if (inRange == 0) continue;
+        _mm256_store_ps(distances, d);
+        for (; inRange != 0; inRange &= inRange - 1u) {  // the lanes in range, in order
+            const int lane = std::countr_zero(inRange);
+            offer(j + lane, distances[lane]);
+        }
+    }
+}
+#endif
+
+template <class Offer>
+[[gnu::always_inline]] inline void forEachInRange(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
+                                                  Offer&& offer) {
+#ifdef OBJECT_MGR_EIGHT_LANES
+    if (kEightLanes) {
+        forEachInRange8(a, b, from, to, offer);
+        return;
+    }
+#endif
+    forEachInRange4(a, b, from, to, offer);
 }
 
 // testPair's inserts, for a pair already found in range at distance d.

@@ -14,6 +14,7 @@
 
 class Creature;
 class Graphics;
+class MonoObjectMgr;
 
 class ObjectMgr : public Traversable, public Node {
 public:
@@ -57,6 +58,9 @@ public:
     virtual void kill(Creature* /*object*/) {}
     virtual Creature* createObject() { return nullptr; }
     virtual void readParameters() {}
+    // The manager as a pool, or null: the walks that run every frame read a pool's entries
+    // directly, in its Traversable order.
+    virtual MonoObjectMgr* asPool() { return nullptr; }
 
 protected:
     // Tests one pair and inserts each into the other's buffer where asked.
@@ -87,6 +91,7 @@ public:
     int getSize() override { return numObjects; }
     int getMax() override { return maxObjects; }
     void searchNeighbours(ObjectMgr& other) override;
+    MonoObjectMgr* asPool() override { return this; }
     // The first free entry's object, or null (with a log) when none is free.
     Creature* birth() override;
     // Dying while something counts into the object, else free; nothing for an object that is
@@ -100,6 +105,15 @@ public:
         for (int i = 0; i < maxObjects; ++i) {
             if (status[i] == kLive && objects[i] != nullptr) visit(*objects[i]);
         }
+    }
+    // The first object of that walk that passes the test, or null: for the searches that end at
+    // their first find.
+    template <class Test>
+    Creature* firstLive(Test&& test) {
+        for (int i = 0; i < maxObjects; ++i) {
+            if (status[i] == kLive && objects[i] != nullptr && test(*objects[i])) return objects[i];
+        }
+        return nullptr;
     }
 
     Creature** objects = nullptr;
