@@ -19,6 +19,15 @@ using RandomStreamsTest = PortTest;
 
 std::uint32_t lcg(std::uint32_t state) { return state * 1103515245u + 12345u; }
 
+// Each stream's draw with the reader of its state.
+struct Stream {
+    int (*draw)();
+    std::uint32_t (*state)();
+};
+const Stream streams[] = {{&det::rand, &det::simulationStreamState},
+                          {&det::randUi, &det::screenStreamState},
+                          {&det::randDraw, &det::drawStreamState}};
+
 TEST_F(RandomStreamsTest, DayOneStageZeroWithSeedZeroGivesTheKnownStreams) {
     det::setRunModes(true, false);
     StdoutCapture out;
@@ -139,13 +148,6 @@ TEST_F(RandomStreamsTest, OutsideDeterministicModeTheRuntimeGeneratorIsUsedAndRe
 // The main thread's draws follow the run mode wherever it turns off and on again: the runtime
 // generator while it is off, the stream going on from its last state when it is back.
 TEST_F(RandomStreamsTest, MainThreadDrawsFollowTheRunModeAsItTurnsOffAndOn) {
-    struct Stream {
-        int (*draw)();
-        std::uint32_t (*state)();
-    };
-    const Stream streams[] = {{&det::rand, &det::simulationStreamState},
-                              {&det::randUi, &det::screenStreamState},
-                              {&det::randDraw, &det::drawStreamState}};
     const auto runtimeValue = [] { return std::rand() % (det::randMax() + 1); };
     for (const Stream& stream : streams) {
         det::resetProcessState();
@@ -193,13 +195,6 @@ int foreignDraw() { return ++foreignDraws; }
 // Skipping draws leaves every stream, the runtime generator and any other source where that many
 // draws would: on the main thread in deterministic mode, outside it, and off the main thread.
 TEST_F(RandomStreamsTest, SkippedDrawsLeaveEachSourceWhereTheDrawsWould) {
-    struct Stream {
-        int (*draw)();
-        std::uint32_t (*state)();
-    };
-    const Stream streams[] = {{&det::rand, &det::simulationStreamState},
-                              {&det::randUi, &det::screenStreamState},
-                              {&det::randDraw, &det::drawStreamState}};
     const auto states = [] {
         return std::vector<std::uint32_t>{det::simulationStreamState(), det::screenStreamState(),
                                           det::drawStreamState()};
