@@ -205,15 +205,17 @@ mkdir -p build
 start_build build/linux-tsan.log 'cmake -S . -B build/linux-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_TSAN=ON $LAUNCHER >/dev/null
     cmake --build build/linux-tsan -j "$BACKGROUND_JOBS" --target h4m_thread_tests -- -l "$BACKGROUND_JOBS"'
 tsan_build="$!"
-start_build build/linux-bench.log 'cmake -S . -B build/linux-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BENCH=ON $LAUNCHER >/dev/null
-    cmake --build build/linux-bench -j "$BACKGROUND_JOBS" --target benchmarks -- -l "$BACKGROUND_JOBS"' "$tsan_build"
-bench_build="$!"
 start_build build/windows-release.log 'cmake -S . -B build/windows-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$AMBREL_MINGW_PREFIX" \
         -DAMBREL_STB_INCLUDE=/usr/include/stb -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$TOP/scripts/wine-run.sh" $LAUNCHER >/dev/null
-    cmake --build build/windows-release -j "$BACKGROUND_JOBS" -- -l "$BACKGROUND_JOBS"' "$bench_build"
+    cmake --build build/windows-release -j "$BACKGROUND_JOBS" -- -l "$BACKGROUND_JOBS"' "$tsan_build"
 windows_build="$!"
+# The optimised benches are built with profile feedback (a counting build, its training on the
+# synthetic days, the build by the counts): last, so it runs beside the tests under wine, and the
+# figures are taken once both are done.
+start_build build/linux-bench.log 'scripts/pgo-build.sh build/linux-bench "$BACKGROUND_JOBS" benchmarks -- $LAUNCHER' "$windows_build"
+bench_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
@@ -281,16 +283,6 @@ for bench in "${benches[@]}"; do
 done
 rm -rf "$bench_dir"
 
-stage "Benchmarks, optimised build (short run, figures only)"
-finish_build "$bench_build" build/linux-bench.log
-# The figures want a quiet machine: the Windows build ends first.
-await_build "$windows_build"
-for bench in build/linux-bench/bench/*_bench; do
-    [ -x "$bench" ] || continue
-    echo "--- $(basename "$bench")"
-    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || fail "$(basename "$bench"), optimised"
-done
-
 stage "Windows x86-64 release (mingw-w64, run under wine)"
 finish_build "$windows_build" build/windows-release.log
 export WINEPREFIX="$CACHE/wineprefix" WINEDEBUG=-all
@@ -325,6 +317,15 @@ seed_costs build/windows-release windows-release
 (cd build/windows-release && ctest -j "$JOBS" --output-on-failure --no-tests=error --repeat after-timeout:2) || fail "Windows tests under wine" build/windows-release
 keep_costs build/windows-release windows-release
 slowest_tests build/windows-release
+
+stage "Benchmarks, optimised build (short run, figures only)"
+# The figures want a quiet machine: the tests under wine have ended.
+finish_build "$bench_build" build/linux-bench.log
+for bench in build/linux-bench/bench/*_bench; do
+    [ -x "$bench" ] || continue
+    echo "--- $(basename "$bench")"
+    SDL_VIDEODRIVER=offscreen "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\[PC Alloc\]' || fail "$(basename "$bench"), optimised"
+done
 
 stage "The source tree after the tests"
 # Tests work in temporary folders: the suite must leave the checkout as it found it.
