@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "src/sysBrisel/collision/coll_event.h"
+#include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/world/creature.h"
@@ -118,6 +120,65 @@ TEST_F(CreatureCollisionTest, PlatformMovedUnderACreatureCarriesIt) {
             EXPECT_NEAR(rider.platformShift.x, -10.0f, 0.01f);
         }
         platform.remove();
+    }
+}
+
+// Records whom it met; moves itself by `shift` at its first meeting, as a collision callback may.
+class MeetingCreature : public BodyCreature {
+public:
+    void collisionCallback(CollEvent& event) override {
+        met.push_back(event.other);
+        if (met.size() == 1) position = position + shift;
+    }
+
+    Vector3f shift;
+    std::vector<Creature*> met;
+};
+
+TEST_F(CreatureCollisionTest, EachNeighbourMeetsTheCreatureWhereTheLastCollisionLeftIt) {
+    // The creature (no parts) at the origin, radius 15, meets a first neighbour at x 20; that
+    // collision moves it by shiftX before the second neighbour, at x cx, is tested.
+    const struct {
+        bool secondHasParts;
+        float cx, shiftX;
+        bool secondMet;
+    } cases[] = {
+        {false, -50.0f, 0.0f, false},   // never in reach
+        {false, -50.0f, -40.0f, true},  // moved into reach: 10 apart
+        {false, -25.0f, 0.0f, true},    // in reach where it stood
+        {false, -25.0f, 40.0f, false},  // moved out of reach
+        {true, -50.0f, 0.0f, false},    // the same against a neighbour's one sphere part
+        {true, -50.0f, -40.0f, true},  {true, -25.0f, 0.0f, true}, {true, -25.0f, 40.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secondHasParts << " " << c.cx << " " << c.shiftX);
+        MeetingCreature first, second;
+        first.position = Vector3f{20.0f, 0.0f, 0.0f};
+        second.position = Vector3f{c.cx, 0.0f, 0.0f};
+        CollPart sphere;
+        sphere.type = CollPart::kSphere;
+        sphere.centre = second.position;
+        sphere.radius = 15.0f;
+        CollInfo parts;
+        parts.parts = &sphere;
+        parts.partCount = parts.capacity = 1;
+        if (c.secondHasParts) second.collInfo = &parts;
+
+        MeetingCreature creature;
+        creature.shift = Vector3f{c.shiftX, 0.0f, 0.0f};
+        creature.searchBuffer.init(2);
+        creature.searchBuffer.insert(&first, 20.0f);
+        creature.searchBuffer.insert(&second, 50.0f);
+        creature.collisionCheck();
+
+        ASSERT_EQ(first.met, std::vector<Creature*>{&creature});
+        EXPECT_EQ(second.met.size(), c.secondMet ? 1u : 0u);
+        if (c.secondMet) {
+            // Pushed away from where the creature is now: along -x, 20 of overlap either way.
+            EXPECT_LT(second.pushVelocity.x, 0.0f);
+            EXPECT_EQ(creature.met, (std::vector<Creature*>{&first, &second}));
+        }
+        creature.searchBuffer.clear();
     }
 }
 

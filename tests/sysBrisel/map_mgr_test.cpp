@@ -46,6 +46,48 @@ TEST_F(MapMgrTest, GroundHeightInsideAndOutsideTheGrid) {
     EXPECT_EQ(map_.groundTriangleQueryCount, 8);
 }
 
+// Asked through a memo, the ground triangle is what a fresh query finds: at the same point again,
+// at another, and after a moving shape came over the point or left it.
+TEST_F(MapMgrTest, GroundTriangleThroughAMemoIsWhatAFreshQueryFinds) {
+    enum Platform { kNone, kOver, kAway };  // kOver: 40 above the floor, over both points
+    const struct {
+        const char* name;
+        Platform before, after;
+        float firstX, secondX;
+    } cases[] = {
+        {"again at the same point", kNone, kNone, 50.0f, 50.0f},
+        {"at another point, over the empty cell", kNone, kNone, 50.0f, 80.0f},
+        {"off the grid twice", kNone, kNone, 500.0f, 500.0f},
+        {"a platform came over the point", kNone, kOver, 50.0f, 50.0f},
+        {"the platform moved away", kOver, kAway, 50.0f, 50.0f},
+        {"the platform was taken off the map", kOver, kNone, 50.0f, 50.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DynCollShape* platform = nullptr;
+        const auto place = [&](Platform state) {
+            if (state == kOver && platform == nullptr) platform = &addPlatform(Vector3f{0.0f, 50.0f, 0.0f});
+            if (state == kAway && platform != nullptr) {
+                platform->translation = Vector3f{1000.0f, 50.0f, 0.0f};
+                platform->update();
+            }
+            if (state == kNone && platform != nullptr) {
+                platform->remove();
+                platform = nullptr;
+            }
+        };
+        GroundTriangleMemo memo;
+        place(c.before);
+        EXPECT_EQ(map_.getGroundTriangle(c.firstX, 20.0f, memo), map_.getGroundTriangle(c.firstX, 20.0f));
+        place(c.after);
+        const std::int32_t queries = map_.groundTriangleQueryCount;
+        CollTriangle* answer = map_.getGroundTriangle(c.secondX, 20.0f, memo);
+        EXPECT_EQ(map_.groundTriangleQueryCount, queries + 1);  // counted as the query it answers
+        EXPECT_EQ(answer, map_.getGroundTriangle(c.secondX, 20.0f));
+        if (platform != nullptr) platform->remove();
+    }
+}
+
 TEST_F(MapMgrTest, SubStepsKeepEachStepUnderOneRadiusAndAreBounded) {
     const float radius = 10.0f;
     const float dt = clock_.step();

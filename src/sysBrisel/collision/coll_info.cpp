@@ -157,7 +157,11 @@ CollPart* CollInfo::bombablePartNear(const Vector3f& position, float margin) {
 CollPart* CollInfo::checkCollision(Creature& creature, Vector3f& push) {
     if (!hasParts()) return nullptr;
     const Vector3f centre = creature.getCentre();
-    const float radius = creature.getBoundingRadius();
+    return checkCollision(centre, creature.getBoundingRadius(), push);
+}
+
+CollPart* CollInfo::checkCollision(const Vector3f& centre, float radius, Vector3f& push) {
+    if (!hasParts()) return nullptr;
     int index = 0;
     // Each step moves to a child or a later sibling, so the walk ends within the table's size.
     for (int visited = 0; visited <= partCount; ++visited) {

@@ -56,6 +56,8 @@ public:
     CollPart* bombablePartNear(const Vector3f& position, float margin);
     // The part the creature's bounding sphere hits, with the push that takes it out; null for none.
     CollPart* checkCollision(Creature& creature, Vector3f& push);
+    // The same for a sphere the caller has read already.
+    CollPart* checkCollision(const Vector3f& centre, float radius, Vector3f& push);
 
     std::uint8_t inPlace = 0;
     int partCount = 0;

@@ -7,6 +7,7 @@
 
 #include "src/sysBrisel/maths/vector3f.h"
 
+class BaseShape;
 class BoundedReader;
 
 // Points p with normal . p = d lie on the plane; normal . p > d is in front of it.
@@ -30,4 +31,14 @@ struct CollTriangle {
     void read(BoundedReader& in, int vertexCount);
     // Builds the edge planes from the vertices the indices name.
     void makeEdgePlanes(const Vector3f* vertices);
+};
+
+// A caller's last answer of MapMgr::getGroundTriangle, kept to ask again at the same point: the
+// map's cells (their serial and model) and the point's bits it was found for; serial 0 is none.
+struct GroundTriangleMemo {
+    std::uint32_t cellsSerial = 0;
+    const BaseShape* mapShape = nullptr;
+    std::uint32_t xBits = 0;
+    std::uint32_t zBits = 0;
+    CollTriangle* answer = nullptr;
 };

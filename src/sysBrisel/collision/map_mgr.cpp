@@ -1,6 +1,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -108,7 +109,18 @@ MapMgr::MapMgr(Controller* sectionController) : controller(sectionController) { 
 
 MapMgr::MapMgr(BaseShape* shape) : mapShape(shape) { construct(); }
 
+namespace {
+
+std::uint32_t nextCellsSerial() {
+    static std::uint32_t last = 0;
+    if (++last == 0) ++last;  // 0 marks an empty memo
+    return last;
+}
+
+}  // namespace
+
 void MapMgr::construct() {
+    cellsSerial_ = nextCellsSerial();
     // The day manager comes with the day code; its group is kept so that the report reads alike.
     MemStat::start("dayMgr");
     MemStat::end("dayMgr");
@@ -160,6 +172,7 @@ DynSimulator* MapMgr::loadMapShape() {
                    double(joint.boundsMax.y), double(joint.boundsMax.z));
     }
     mapShape->createCollisionGrid(kGridCellSize);
+    cellsSerial_ = nextCellsSerial();
     boundsMin = Vector3f{std::min(boundsMin.x, mapShape->boundsMin.x), std::min(boundsMin.y, mapShape->boundsMin.y),
                          std::min(boundsMin.z, mapShape->boundsMin.z)};
     boundsMax = Vector3f{std::max(boundsMax.x, mapShape->boundsMax.x), std::max(boundsMax.y, mapShape->boundsMax.y),
@@ -288,16 +301,31 @@ inline TriBlock* MapMgr::mapCell(float x, float z, int* cellX, int* cellZ, int* 
     return &mapBlock_;
 }
 
+namespace {
+
+// Whether the ground queries at (x, z) look at the moving shape's rooms.
+inline bool coversGround(const DynCollShape& shape, float x, float z) {
+    if (!(shape.boundsMin.x <= x && x < shape.boundsMax.x && shape.boundsMin.z <= z && z < shape.boundsMax.z)) {
+        return false;
+    }
+    return shape.shape != nullptr && (shape.shape->systemFlags & BaseShape::kGetMinY) != 0;
+}
+
+}  // namespace
+
+bool MapMgr::groundShapeCovers(float x, float z) {
+    for (CoreNode* n = dynShapes.child; n != nullptr; n = n->next) {
+        if (coversGround(*static_cast<DynCollShape*>(n), x, z)) return true;
+    }
+    return false;
+}
+
 TriBlock* MapMgr::getTriBlocks(float x, float z, bool withDynamic) {
     TriBlock* list = nullptr;
     if (withDynamic) {
         for (CoreNode* n = dynShapes.child; n != nullptr; n = n->next) {
             auto* shape = static_cast<DynCollShape*>(n);
-            if (!(shape->boundsMin.x <= x && x < shape->boundsMax.x && shape->boundsMin.z <= z &&
-                  z < shape->boundsMax.z)) {
-                continue;
-            }
-            if (shape->shape == nullptr || (shape->shape->systemFlags & BaseShape::kGetMinY) == 0) continue;
+            if (!coversGround(*shape, x, z)) continue;
             for (int r = 0; r < shape->roomCount; ++r) {
                 TriBlock& room = shape->rooms[r];
                 if (!shape->jointActive(room.joint)) continue;
@@ -354,6 +382,22 @@ CollTriangle* MapMgr::getGroundTriangle(float x, float z) {
             answer = const_cast<CollTriangle*>(&tri);
         }
     });
+    return answer;
+}
+
+CollTriangle* MapMgr::getGroundTriangle(float x, float z, GroundTriangleMemo& memo) {
+    const auto xBits = std::bit_cast<std::uint32_t>(x);
+    const auto zBits = std::bit_cast<std::uint32_t>(z);
+    if (groundShapeCovers(x, z)) {
+        memo.cellsSerial = 0;
+        return getGroundTriangle(x, z);
+    }
+    if (memo.cellsSerial == cellsSerial_ && memo.mapShape == mapShape && memo.xBits == xBits && memo.zBits == zBits) {
+        ++groundTriangleQueryCount;
+        return memo.answer;
+    }
+    CollTriangle* answer = getGroundTriangle(x, z);
+    memo = GroundTriangleMemo{cellsSerial_, mapShape, xBits, zBits, answer};
     return answer;
 }
 

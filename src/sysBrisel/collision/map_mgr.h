@@ -110,6 +110,10 @@ public:
     float getMinY(float x, float z, bool withDynamic = true);
     float getMaxY(float x, float z, bool withDynamic = true);
     CollTriangle* getGroundTriangle(float x, float z);
+    // The same, counted as one query. The map's own cells never change once built, so an answer
+    // found while no moving shape covered the point is given again from the memo at the same
+    // point while none covers it still; any other answer is looked up afresh.
+    CollTriangle* getGroundTriangle(float x, float z, GroundTriangleMemo& memo);
 
     void traceMove(Creature* creature, TraceMoveInfo& info, float dt);
     void traceStep(TriBlock* list, TraceMoveInfo& info, float dt);
@@ -165,8 +169,12 @@ private:
     TriBlock* mapCell(float x, float z, int* cellX = nullptr, int* cellZ = nullptr, int* tris = nullptr);
     template <typename Visit>
     void walkGround(float x, float z, bool withDynamic, Visit visit);
+    // Whether a moving shape with ground queries has (x, z) inside its bounds.
+    bool groundShapeCovers(float x, float z);
 
     TriBlock mapBlock_;  // the map cell of the current query
+    // New for each map and each build of its grid: a memo of other cells is never taken.
+    std::uint32_t cellsSerial_ = 0;
 };
 
 // The map of the stage being played; null while none is loaded.

@@ -38,6 +38,15 @@ struct Matrix4f {
     void makePerspective(float fov, float aspect, float nearPlane, float farPlane);
 };
 
+// Inline here, where the matrix is complete: the collision parts take it for each part each tick.
+inline void Vector3f::transformPoint(const Matrix4f& matrix) {
+    const auto& m = matrix.m;
+    const Vector3f v = *this;
+    x = m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z + m[0][3];
+    y = m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z + m[1][3];
+    z = m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z + m[2][3];
+}
+
 // T R with unit scale, built by makeSRT and kept for the rotation and translation it was last
 // built from: a creature builds its standing frame several times a tick from the same values.
 // Scaling its columns afterwards gives makeSRT's matrix with that scale to the bit.

@@ -11,14 +11,6 @@ void Vector3f::read(Stream& stream) {
     z = stream.readFloat();
 }
 
-void Vector3f::transformPoint(const Matrix4f& matrix) {
-    const auto& m = matrix.m;
-    const Vector3f v = *this;
-    x = m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z + m[0][3];
-    y = m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z + m[1][3];
-    z = m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z + m[2][3];
-}
-
 void Vector3f::transformDirection(const Matrix4f& matrix) {
     const auto& m = matrix.m;
     const Vector3f v = *this;

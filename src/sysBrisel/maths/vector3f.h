@@ -12,8 +12,8 @@ struct Vector3f {
 
     void read(Stream& stream);  // x, y and z as three big-endian floats
 
-    // (x, y, z) = rows 0 to 2 of the matrix applied to (x, y, z, 1).
-    void transformPoint(const Matrix4f& matrix);
+    // (x, y, z) = rows 0 to 2 of the matrix applied to (x, y, z, 1). Defined in matrix4f.h.
+    inline void transformPoint(const Matrix4f& matrix);
     // (x, y, z) = the 3x3 part of the matrix applied to (x, y, z): no translation.
     void transformDirection(const Matrix4f& matrix);
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/maths/vector3f.h"
@@ -294,6 +295,7 @@ public:
     CollTriangle* groundTriangle = nullptr;
     CollTriangle* lastGroundTriangle = nullptr;
     BaseShape* groundShape = nullptr;  // the shape of groundTriangle: the map's or a moving shape's
+    GroundTriangleMemo shadowGround;   // the shadow asks for the same ground in each draw pass
     Vector3f platformShift;
     CreatureRef heldBy;
     CreatureRef holding;

@@ -572,6 +572,17 @@ void Creature::edgeLeft(const CollTriangle& left) {
 
 void Creature::collisionCheck() {
     if (isAlive() && isAtari() && (flags & kNoCollisionCheck) == 0) {
+        // This creature's own sphere, read once for the neighbours up to the next hit: only a
+        // collision's callbacks may move it or change what it answers.
+        Vector3f ownCentre;
+        float ownRadius = 0.0f;
+        bool ownRead = false;
+        const auto readOwn = [&] {
+            if (ownRead) return;
+            ownCentre = getCentre();
+            ownRadius = getBoundingRadius();
+            ownRead = true;
+        };
         searchBuffer.forEachCreature([&](Creature& other) {
             Creature* s = &other;
             if (!s->isAtari()) return;  // what a CndIsAtari filter asks, without its call
@@ -584,8 +595,10 @@ void Creature::collisionCheck() {
             Vector3f push;
             bool hit = false;
             if (!mineParts && !theirParts) {
-                if (sphereDistance(*s) < getBoundingRadius() + s->getBoundingRadius()) {
-                    Vector3f d = getCentre() - s->getCentre();
+                readOwn();
+                const Vector3f theirCentre = s->getCentre();
+                if (ownCentre.distance(theirCentre) < ownRadius + s->getBoundingRadius()) {
+                    Vector3f d = ownCentre - theirCentre;
                     const float length = d.length();
                     const float reach = getCentreRadius() + s->getCentreRadius();
                     // Two creatures on one centre have no direction between them: they part along z.
@@ -594,7 +607,8 @@ void Creature::collisionCheck() {
                     hit = true;
                 }
             } else if (!mineParts) {
-                theirPart = s->collInfo->checkCollision(*this, push);
+                readOwn();
+                theirPart = s->collInfo->checkCollision(ownCentre, ownRadius, push);
                 push = push * -1.0f;
                 hit = theirPart != nullptr;
             } else if (!theirParts) {
@@ -603,7 +617,9 @@ void Creature::collisionCheck() {
             } else {
                 hit = partTreesCollide(*collInfo, *s->collInfo, myPart, theirPart, push);
             }
-            if (hit && !ignoresCollision(*s) && !s->ignoresCollision(*this)) {
+            if (!hit) return;
+            ownRead = false;
+            if (!ignoresCollision(*s) && !s->ignoresCollision(*this)) {
                 collisionResponse(*this, *s, myPart, theirPart, push);
             }
         });

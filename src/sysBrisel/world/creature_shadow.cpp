@@ -51,7 +51,7 @@ void Creature::drawGroundShadow(Graphics& gfx) {
     if (!worldIsDeterministic() && (flags & kOffScreen) != 0) return;
     if (mapMgr == nullptr) return;
     const float size = getScaledSize();
-    CollTriangle* ground = mapMgr->getGroundTriangle(position.x, position.z);
+    CollTriangle* ground = mapMgr->getGroundTriangle(position.x, position.z, shadowGround);
     if (ground == nullptr) return;
     const float groundHeight = MapMgr::heightOn(*ground, position.x, position.z);
     if (position.y < groundHeight - kBelowGround) return;
