@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -170,9 +171,22 @@ char (&texturePackStatus())[kTexturePackStatusLength + 1] { return self().textur
 
 namespace ambrel::gx {
 
-Backend& openGlBackend() {
+namespace {
+
+std::atomic<gl::OpenGlBackend*> builtBackend{nullptr};
+
+[[gnu::noinline]] gl::OpenGlBackend& buildOpenGlBackend() {
     static gl::OpenGlBackend b;
+    builtBackend.store(&b, std::memory_order_release);
     return b;
+}
+
+}  // namespace
+
+// Asked for hundreds of times a frame: once built, it is one load, without the guard's frame.
+Backend& openGlBackend() {
+    gl::OpenGlBackend* built = builtBackend.load(std::memory_order_acquire);
+    return built != nullptr ? *built : buildOpenGlBackend();
 }
 
 int& aspectMode() { return gl::self().aspectMode; }
