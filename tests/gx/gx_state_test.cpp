@@ -20,6 +20,27 @@ protected:
 
 constexpr float kTolerance = 1e-6f;
 
+// The current context is the innermost scoped one (its renewed context too), and the one before
+// it again when it ends; each context made current moves the state generation on.
+TEST(GxContext, IsTheInnermostScopedContextAndComesBackWhenItEnds) {
+    Context* const outer = &context();
+    {
+        ScopedContext a;
+        EXPECT_EQ(&context(), &a.get());
+        EXPECT_GT(a.get().state.generation, outer->state.generation);
+        {
+            ScopedContext b;
+            EXPECT_EQ(&context(), &b.get());
+            const auto before = b.get().state.generation;
+            b.renew();
+            EXPECT_EQ(&context(), &b.get());
+            EXPECT_GT(b.get().state.generation, before);
+        }
+        EXPECT_EQ(&context(), &a.get());
+    }
+    EXPECT_EQ(&context(), outer);
+}
+
 TEST_F(GxStateTest, FreshStatePassesRasterisedColourWithEverythingOff) {
     const State& s = gx::context().state;
     EXPECT_EQ(s.tevStageCount, 1);

@@ -4,26 +4,18 @@
 
 namespace ambrel::gx {
 
-namespace {
+Context* detail::currentContext = nullptr;
 
-Context& startContext() {
+Context& detail::startContext() {
     static Context c;
+    currentContext = &c;
     return c;
-}
-
-Context* current = nullptr;
-
-}  // namespace
-
-Context& context() {
-    if (!current) current = &startContext();
-    return *current;
 }
 
 Context& makeCurrent(Context& next) {
     Context& previous = context();
     next.state.generation = std::max(next.state.generation, previous.state.generation) + 1;
-    current = &next;
+    detail::currentContext = &next;
     // Scissors and viewports cached under the old view modes are stale.
     ++gl::stateEpoch();
     return previous;

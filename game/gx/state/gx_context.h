@@ -52,8 +52,15 @@ struct Context {
     Viewport currentViewport;
 };
 
-// The current context.
-Context& context();
+namespace detail {
+extern Context* currentContext;  // null until the first context() or makeCurrent
+Context& startContext();         // the program's own context, made current
+}  // namespace detail
+
+// The current context. Every GX-style call asks for it, so the usual case is inline.
+inline Context& context() {
+    return detail::currentContext != nullptr ? *detail::currentContext : detail::startContext();
+}
 
 // Makes `next` current and returns the one it replaces. The state key of the draw path caches by
 // the state's generation, so the generation of `next` moves past that of the replaced context.
