@@ -244,10 +244,11 @@ bool uploadMapped(std::size_t bytes) {
 }  // namespace
 
 void closeBatch() {
-    batch().open = false;
-    batch().casterPending = false;
-    batch().draws = 0;
-    batch().vertices.clear();
+    DrawBatch& b = batch();
+    b.open = false;
+    b.casterPending = false;
+    b.draws = 0;
+    b.vertices.clear();
 }
 
 const DrawSwitches& drawSwitches() { return switchStore(); }
