@@ -455,7 +455,7 @@ int particleGenerator::stepEach(float m, float dragPower) {
         v.y = forceStep.y + v.y * dragPower;
         v.z = forceStep.z + v.z * dragPower;
         if (flags & pcr::kLimitSpeed) {
-            const float speedNow = std::sqrt(lengthSq(v));
+            const float speedNow = squareRoot(lengthSq(v));
             if (speedNow > maxSpeed && speedNow > 0.0f) v = (v * (maxSpeed / speedNow));
         }
         pos.x = pos.x + v.x * m;
