@@ -145,21 +145,24 @@ TEST(EffectCullPlanesTest, CullsWhereThePlaneByPlaneDistanceFallsBelowTheMargin)
                                {-400, 0, 40},   {400, 0, 40},       {0, -900, 10},     {0, 900, 10},
                                {0.1f, 0.2f, 0}, {0, 0, INFINITY},   {0, 0, -INFINITY}, {NAN, 0, 0},
                                {1e30f, 0, 0},   {0, -400.0f, 3.0f}, {0, 0, 600}};
-    constexpr float kMargin = EffectMgr::kCullMargin;
     int culledSome[7] = {};
-    for (int count = 0; count <= 7; ++count) {
-        camera.planeCount = count;
-        const EffectCullPlanes grouped(camera);
-        for (const Vector3f& p : points) {
-            bool expected = false;
-            for (int i = 0; i < std::min(count, 6); ++i) {
-                const FrustumPlane& plane = camera.planes[i];
-                const float distance = plane.normal.x * p.x + plane.normal.y * p.y + plane.normal.z * p.z - plane.d;
-                if (distance < -kMargin) expected = true;
+    // The effects' margin, and one below zero (which culls points just inside a plane) to show that
+    // the lanes past the plane count test nothing.
+    for (const float margin : {EffectMgr::kCullMargin, -5.0f}) {
+        for (int count = 0; count <= 7; ++count) {
+            camera.planeCount = count;
+            const EffectCullPlanes grouped(camera);
+            for (const Vector3f& p : points) {
+                bool expected = false;
+                for (int i = 0; i < std::min(count, 6); ++i) {
+                    const FrustumPlane& plane = camera.planes[i];
+                    const float distance = plane.normal.x * p.x + plane.normal.y * p.y + plane.normal.z * p.z - plane.d;
+                    if (distance < -margin) expected = true;
+                }
+                EXPECT_EQ(grouped.outside(p, margin), expected)
+                    << margin << " margin, " << count << " planes at " << p.x << " " << p.y << " " << p.z;
+                if (expected && count < 7 && margin == EffectMgr::kCullMargin) ++culledSome[count];
             }
-            EXPECT_EQ(grouped.outside(p, kMargin), expected)
-                << count << " planes at " << p.x << " " << p.y << " " << p.z;
-            if (expected && count < 7) ++culledSome[count];
         }
     }
     // The table reaches every plane: each added plane culls a point the ones before it kept.
