@@ -1,7 +1,10 @@
 #include "game/screens/effect_mgr.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "game/port/random_streams.h"
@@ -212,17 +215,35 @@ void EffectMgr::update() {
     }
 }
 
-bool EffectMgr::culled(const zen::particleGenerator& generator, const Graphics& gfx, bool simulationPass) const {
-    if (cullSwitch == 0 || simulationPass || gfx.currentCamera == nullptr) return false;
-    const Camera& camera = *gfx.currentCamera;
-    const Vector3f& p = generator.emitterPosition();
+EffectCullPlanes::EffectCullPlanes(const Camera& camera) {
     const int planes = camera.planeCount < ViewFrustum::kPlaneCount ? camera.planeCount : ViewFrustum::kPlaneCount;
     for (int i = 0; i < planes; ++i) {
         const FrustumPlane& plane = camera.planes[i];
-        const float distance = plane.normal.x * p.x + plane.normal.y * p.y + plane.normal.z * p.z - plane.d;
-        if (distance < -kCullMargin) return true;
+        const int group = i / 4, lane = i % 4;
+        nx[group][lane] = plane.normal.x;
+        ny[group][lane] = plane.normal.y;
+        nz[group][lane] = plane.normal.z;
+        d[group][lane] = plane.d;
+        laneMask[group] |= 1 << lane;
     }
-    return false;
+}
+
+bool EffectCullPlanes::outside(const Vector3f& p, float margin) const {
+    const __m128 x = _mm_set1_ps(p.x), y = _mm_set1_ps(p.y), z = _mm_set1_ps(p.z);
+    const __m128 limit = _mm_set1_ps(-margin);
+    int outsideLanes = 0;
+    for (int group = 0; group < 2; ++group) {
+        const __m128 distance = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(nx[group]), x), _mm_mul_ps(_mm_load_ps(ny[group]), y)),
+                       _mm_mul_ps(_mm_load_ps(nz[group]), z)),
+            _mm_load_ps(d[group]));
+        outsideLanes |= _mm_movemask_ps(_mm_cmplt_ps(distance, limit)) & laneMask[group];
+    }
+    return outsideLanes != 0;
+}
+
+bool EffectMgr::culled(const zen::particleGenerator& generator, const EffectCullPlanes& planes) const {
+    return planes.outside(generator.emitterPosition(), kCullMargin);
 }
 
 void EffectMgr::draw(Graphics& gfx) {
@@ -231,6 +252,11 @@ void EffectMgr::draw(Graphics& gfx) {
 
 void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
     const bool simulationPass = ambrel::det::isDeterministicFirstPass();
+    // The simulation pass culls nothing, nor does a draw with the switch off or without a camera.
+    // The camera's planes are read once for all the generators (their draws change no camera).
+    const Camera* cullCamera = cullSwitch == 0 || simulationPass ? nullptr : gfx.currentCamera;
+    std::optional<EffectCullPlanes> planes;
+    if (cullCamera != nullptr) planes.emplace(*cullCamera);
     zen::zenList* node = manager.active.next;
     while (node != &manager.active) {
         zen::zenList* next = node->next;
@@ -242,7 +268,7 @@ void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
         // The simulation pass of deterministic mode shows nothing: only the oriented draw, which
         // updates its particles there, has work in it.
         if (simulationPass && generator.drawOperation != &zen::drawOrientedParticles) continue;
-        if (culled(generator, gfx, simulationPass)) continue;
+        if (planes && culled(generator, *planes)) continue;
         if (generator.visible()) generator.draw(gfx);
     }
     zen::drawLooseParticles(manager, gfx);

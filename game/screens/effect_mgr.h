@@ -20,12 +20,29 @@
 #include "src/sysBrisel/maths/vector3f.h"
 #include "src/sysBrisel/node/core_node.h"
 
+class Camera;
 class Graphics;
 class Shape;
 class DynMaterialSet;
 struct Texture;
 
 class EffectMgr;
+
+// A camera's culling planes, four to a register, component by component: a draw tests each of
+// its generators against all of them at once. The lanes past the camera's plane count test nothing.
+struct EffectCullPlanes {
+    // Float lanes 0..3 of the planes 0..3 and 4..7.
+    alignas(16) float nx[2][4] = {};
+    alignas(16) float ny[2][4] = {};
+    alignas(16) float nz[2][4] = {};
+    alignas(16) float d[2][4] = {};
+    int laneMask[2] = {0, 0};
+
+    explicit EffectCullPlanes(const Camera& camera);
+    // Whether a plane has `p` more than `margin` outside: `n . p - d < -margin`, in that order of
+    // operations (a NaN distance culls nothing).
+    bool outside(const Vector3f& p, float margin) const;
+};
 
 // One loaded goal shape and its material instance.
 struct EffectShape {
@@ -169,7 +186,7 @@ private:
     std::array<zen::particleManager*, 3> managers() { return {&ptclMgr, &drawOnlyMgr, &screenMgr}; }
     std::array<const zen::particleManager*, 3> managers() const { return {&ptclMgr, &drawOnlyMgr, &screenMgr}; }
     // Never in the simulation pass of deterministic mode (which the draw tells, once for all its generators).
-    bool culled(const zen::particleGenerator& generator, const Graphics& gfx, bool simulationPass) const;
+    bool culled(const zen::particleGenerator& generator, const EffectCullPlanes& planes) const;
     zen::particleGenerator* createOn(zen::particleManager& manager, int id, const Vector3f& position,
                                      zen::CallBack1<zen::particleGenerator*>* generatorCallBack,
                                      zen::CallBack2<zen::particleGenerator*, zen::particleMdl*>* particleCallBack);

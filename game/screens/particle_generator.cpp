@@ -320,6 +320,12 @@ int turbulenceCell(float w, int base, int offset, int modulus, int shift) {
 
 int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
 
+// Once in a particle's life: out of line, so that the walk that does not draw makes no call of its
+// own and keeps its values in registers.
+[[gnu::noinline, gnu::cold]] void releaseOutOfWalk(particleManager& manager, particleMdl& p) {
+    manager.releaseParticle(p);
+}
+
 // Inlined in both walks: its call would cost each particle the spill of the walk's floats.
 [[gnu::always_inline]] inline void applyColourKeys(particleMdl& p, const ColourKeys& keys, float m) {
     const int count = keys.count;
@@ -354,6 +360,23 @@ int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
 }
 
 }  // namespace
+
+// The vortex's turn of a position about its axis and its pull: out of line, as its sine and
+// cosine are calls that would cost the walks the spill of their values.
+void particleGenerator::swirl(Vector3f& pos) const {
+    const Vector3f& A = vortexAxis;
+    const Vector3f q = (pos - (A * dot(pos, A)));
+    const float q2 = lengthSq(q);
+    const float soft = q2 + vortexSoftness;
+    const float f = vortexSoftness == 0.0f || soft == 0.0f ? 1.0f : (vortexRadius * vortexSoftness - q2) / soft + 1.0f;
+    const float theta = f * vortexAngle;
+    const float cs = cosine(theta), sn = sine(theta), e = 1.0f - cs;
+    const Vector3f rotated{
+        (cs + e * A.x * A.x) * pos.x + (e * A.x * A.y + sn * A.z) * pos.y + (e * A.x * A.z - sn * A.y) * pos.z,
+        (e * A.x * A.y - sn * A.z) * pos.x + (cs + e * A.y * A.y) * pos.y + (e * A.y * A.z + sn * A.x) * pos.z,
+        (e * A.x * A.z + sn * A.y) * pos.x + (e * A.y * A.z - sn * A.x) * pos.y + (cs + e * A.z * A.z) * pos.z};
+    pos = (rotated + (q * (vortexPull * f)));
+}
 
 void particleGenerator::stepParticles(float m) {
     const float g = drag - r(*this) * dragJitter;
@@ -390,7 +413,11 @@ int particleGenerator::stepEach(float m, float dragPower) {
         auto& p = *static_cast<particleMdl*>(node);
         node = next;
         if (p.ageFrames + 1 >= p.lifetime) {
-            manager->releaseParticle(p);
+            if constexpr (kDrawsInWalk) {
+                manager->releaseParticle(p);
+            } else {
+                releaseOutOfWalk(*manager, p);
+            }
             continue;
         }
         Vector3f a{};
@@ -399,24 +426,7 @@ int particleGenerator::stepEach(float m, float dragPower) {
         if (forced && p.ageFrames >= forceDelay) {
             if (flags & pcr::kAcceleration) a = (a + acceleration);
             if ((flags & kFieldForces) != 0) {
-                if (flags & pcr::kVortex) {
-                    const Vector3f& A = vortexAxis;
-                    const Vector3f q = (pos - (A * dot(pos, A)));
-                    const float q2 = lengthSq(q);
-                    const float soft = q2 + vortexSoftness;
-                    const float f = vortexSoftness == 0.0f || soft == 0.0f
-                                        ? 1.0f
-                                        : (vortexRadius * vortexSoftness - q2) / soft + 1.0f;
-                    const float theta = f * vortexAngle;
-                    const float cs = cosine(theta), sn = sine(theta), e = 1.0f - cs;
-                    const Vector3f rotated{(cs + e * A.x * A.x) * pos.x + (e * A.x * A.y + sn * A.z) * pos.y +
-                                               (e * A.x * A.z - sn * A.y) * pos.z,
-                                           (e * A.x * A.y - sn * A.z) * pos.x + (cs + e * A.y * A.y) * pos.y +
-                                               (e * A.y * A.z + sn * A.x) * pos.z,
-                                           (e * A.x * A.z + sn * A.y) * pos.x + (e * A.y * A.z - sn * A.x) * pos.y +
-                                               (cs + e * A.z * A.z) * pos.z};
-                    pos = (rotated + (q * (vortexPull * f)));
-                }
+                if (flags & pcr::kVortex) swirl(pos);
                 if (flags & pcr::kDampedAttractor) a = (a + (((attractor - pos) * attractorStrength) - v));
                 if (flags & pcr::kAttractor) a = (a + ((attractor2 - pos) * attractor2Strength));
                 if ((flags & pcr::kTurbulence) && turbulence != nullptr) {
@@ -455,7 +465,7 @@ int particleGenerator::stepEach(float m, float dragPower) {
         v.y = forceStep.y + v.y * dragPower;
         v.z = forceStep.z + v.z * dragPower;
         if (flags & pcr::kLimitSpeed) {
-            const float speedNow = std::sqrt(lengthSq(v));
+            const float speedNow = squareRoot(lengthSq(v));
             if (speedNow > maxSpeed && speedNow > 0.0f) v = (v * (maxSpeed / speedNow));
         }
         pos.x = pos.x + v.x * m;

@@ -263,6 +263,7 @@ public:
 private:
     void birth(particleMdl& particle);
     float keyValue(const ParamKeys& keys, float fallback) const;
+    [[gnu::noinline]] void swirl(Vector3f& pos) const;
     // The walk of stepParticles; without kDrawsInWalk it draws nothing and returns the particles kept.
     template <bool kDrawsInWalk>
     int stepEach(float m, float dragPower);

@@ -20,6 +20,9 @@ inline Vector3f normalised(const Vector3f& a) {
     return length == 0.0f ? a : a * (1.0f / length);
 }
 
+// The correctly rounded square root, without the library call that sets errno for a negative x.
+inline float squareRoot(float x) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x))); }
+
 inline float sine(float x) { return float(std::sin(double(x))); }
 inline float cosine(float x) { return float(std::cos(double(x))); }
 inline float power(float base, float exponent) { return float(std::pow(double(base), double(exponent))); }
@@ -34,12 +37,18 @@ inline std::int32_t clampToInt(double x) {
     return std::int32_t(x);
 }
 // The truncating conversion gives INT32_MIN for every float outside the 32-bit range, NaN and
-// -2^31 itself; those go through double precision, every other float converts directly (the
-// particle steps do this often).
+// -2^31 itself; every other float converts directly (the particle steps do this often).
 inline std::int32_t truncatedOrMin(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
+// What both conversions give for those floats: each is NaN or a whole number at or beyond the
+// range, so the double path's rounding leaves it as it is and only its saturation remains. It
+// needs no library call, which keeps the particle walks free of calls.
+inline std::int32_t saturated(float x) {
+    if (!(x == x)) return 0;
+    return x > 0.0f ? INT32_MAX : INT32_MIN;
+}
 inline std::int32_t trunc(float x) {
     const std::int32_t whole = truncatedOrMin(x);
-    return whole != INT32_MIN ? whole : clampToInt(double(x));
+    return whole != INT32_MIN ? whole : saturated(x);
 }
 inline std::int32_t nearest(float x) {
     // Inside the 32-bit range the fraction x - trunc(x) is exact in float, so the rounding needs no
@@ -49,7 +58,7 @@ inline std::int32_t nearest(float x) {
         const float fraction = x - float(whole);
         return fraction >= 0.5f ? whole + 1 : fraction <= -0.5f ? whole - 1 : whole;
     }
-    return clampToInt(std::round(double(x)));
+    return saturated(x);
 }
 // A 32-bit value as a 16-bit signed one, wrapping as the console's registers do.
 inline std::int16_t wrap16(std::int32_t x) { return std::int16_t(std::uint16_t(std::uint32_t(x) & 0xFFFFu)); }

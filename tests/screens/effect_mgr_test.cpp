@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "game/port/run_mode.h"
@@ -128,6 +131,42 @@ TEST_F(EffectMgrTest, GeneratorsFarBehindAFrustumPlaneAreNotDrawn) {
         mgr.cullSwitch = 1;
         mgr.killAll();
     }
+}
+
+// The four-at-once plane test culls exactly where the plane-by-plane distance `n . p - d` falls
+// below the margin: for every plane count, at the margin's edge, beyond the last plane tested, and
+// for infinite and NaN positions.
+TEST(EffectCullPlanesTest, CullsWhereThePlaneByPlaneDistanceFallsBelowTheMargin) {
+    Camera camera;
+    const FrustumPlane planes[] = {{{0, 0, 1}, 0.0f},        {{0, 0, -1}, -500.0f},     {{0.6f, 0, 0.8f}, 3.0f},
+                                   {{-0.6f, 0, 0.8f}, 3.0f}, {{0, 0.28f, 0.96f}, 1.5f}, {{0, -0.28f, 0.96f}, 1.5f}};
+    std::copy(std::begin(planes), std::end(planes), camera.planes);
+    const Vector3f points[] = {{0, 0, 10},      {0, 0, -100},       {0, 0, -100.001f}, {0, 0, 601},
+                               {-400, 0, 40},   {400, 0, 40},       {0, -900, 10},     {0, 900, 10},
+                               {0.1f, 0.2f, 0}, {0, 0, INFINITY},   {0, 0, -INFINITY}, {NAN, 0, 0},
+                               {1e30f, 0, 0},   {0, -400.0f, 3.0f}, {0, 0, 600}};
+    int culledSome[7] = {};
+    // The effects' margin, and one below zero (which culls points just inside a plane) to show that
+    // the lanes past the plane count test nothing.
+    for (const float margin : {EffectMgr::kCullMargin, -5.0f}) {
+        for (int count = 0; count <= 7; ++count) {
+            camera.planeCount = count;
+            const EffectCullPlanes grouped(camera);
+            for (const Vector3f& p : points) {
+                bool expected = false;
+                for (int i = 0; i < std::min(count, 6); ++i) {
+                    const FrustumPlane& plane = camera.planes[i];
+                    const float distance = plane.normal.x * p.x + plane.normal.y * p.y + plane.normal.z * p.z - plane.d;
+                    if (distance < -margin) expected = true;
+                }
+                EXPECT_EQ(grouped.outside(p, margin), expected)
+                    << margin << " margin, " << count << " planes at " << p.x << " " << p.y << " " << p.z;
+                if (expected && count < 7 && margin == EffectMgr::kCullMargin) ++culledSome[count];
+            }
+        }
+    }
+    // The table reaches every plane: each added plane culls a point the ones before it kept.
+    for (int count = 1; count < 7; ++count) EXPECT_GT(culledSome[count], culledSome[count - 1]) << count;
 }
 
 // The simulation pass of deterministic mode shows nothing: a sprite generator draws only in the

@@ -51,6 +51,20 @@ TEST(ParticleMath, ConversionsMatchDoublePrecision) {
     }
 }
 
+// The square root of the speed limit is the runtime's, bit for bit, over a sweep of float bit
+// patterns (a negative or NaN input gives a NaN in both).
+TEST(ParticleMath, SquareRootIsTheRuntimes) {
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4099) {
+        const float x = std::bit_cast<float>(std::uint32_t(bits));
+        const float expected = std::sqrt(x), got = zen::pmath::squareRoot(x);
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(got)) << x;
+        } else {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << x;
+        }
+    }
+}
+
 // The four-at-once blend of two key colours gives, channel by channel, channel() of the scalar sum:
 // weights inside, at and beyond 0..1, negative, huge and NaN, over key bytes at both ends.
 TEST(ParticleMath, KeyBlendMatchesTheScalarChannels) {
