@@ -207,6 +207,83 @@ TEST_F(ObjectMgrTest, APoolsClosestSearchAgreesWithTheSharedWalk) {
     EXPECT_GT(found, 450);
 }
 
+// VisibleWithin, keeping the creatures it was asked about in turn.
+struct AskedWithin : VisibleWithin {
+    bool satisfy(Creature& creature) override {
+        asked.push_back(&creature);
+        return VisibleWithin::satisfy(creature);
+    }
+    std::vector<Creature*> asked;
+};
+
+// The nearest search as its plain tests one after another: the bound's cells, the cells of the
+// best distance so far, the condition, the distance.
+Creature* plainClosest(RecordingMgr& pool, Vector3f& at, float radius, bool limited, Condition& condition) {
+    const Condition::CellReach reach = condition.cellReach();
+    FastGrid here;
+    here.updateCell(at);
+    float best = ObjectMgr::kClosestLimit;
+    Creature* result = nullptr;
+    for (int i = 0; i < pool.getMax(); ++i) {
+        if (pool.status[i] != MonoObjectMgr::kLive) continue;
+        Creature& creature = *pool.at(i);
+        if (reach.grid != nullptr && reach.grid->outOfRange(creature.grid, reach.range)) continue;
+        if (here.outOfRange(creature.grid, best)) continue;
+        if (!condition.satisfy(creature)) continue;
+        const float d = at.distance(creature.getCentre());
+        if (d < best && (!limited || d <= radius)) {
+            best = d;
+            result = &creature;
+        }
+    }
+    return result;
+}
+
+TEST_F(ObjectMgrTest, AClosestSearchAsksAndFindsWhatItsPlainCellTestsWould) {
+    constexpr int kPool = 24;
+    RecordingMgr pool(kPool);
+    AskedWithin search;
+    AskedWithin plain;
+    // Ranges on and off the cell edges, none, negative ones and ones the 16-bit cut makes
+    // negative (40000) or small again (70000).
+    constexpr float kRanges[] = {-8.0f, 0.0f, 8.0f, 15.9f, 16.0f, 40.0f, 120.0f, 40000.0f, 70000.0f};
+    auto latticePoint = [&] {
+        return Vector3f{40.0f * float(int(clock_.draw(9)) - 4), 0.0f, 40.0f * float(int(clock_.draw(9)) - 4)};
+    };
+    int found = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int i = int(clock_.draw(kPool));
+        if (pool.status[i] != MonoObjectMgr::kLive) {
+            pool.spawn(latticePoint());
+        } else if (clock_.draw(3) == 0) {
+            pool.at(i)->kill(false);
+        } else {
+            pool.at(i)->visible = clock_.draw(4) != 0;
+        }
+        pool.update();  // cells from the positions
+        Vector3f at = latticePoint();
+        const float radius = 40.0f * float(clock_.draw(6));
+        const FastGrid from = [&] {
+            FastGrid grid;
+            grid.updateCell(clock_.draw(2) == 0 ? at : latticePoint());
+            return grid;
+        }();
+        const float range = kRanges[clock_.draw(std::size(kRanges))];
+        for (AskedWithin* condition : {&search, &plain}) {
+            condition->from = from;
+            condition->range = range;
+            condition->asked.clear();
+        }
+        for (const bool limited : {false, true}) {
+            Creature* nearest = limited ? pool.findClosestInRange(at, radius, &search) : pool.findClosest(at, &search);
+            EXPECT_EQ(nearest, plainClosest(pool, at, radius, limited, plain)) << round << " range " << range;
+            EXPECT_EQ(search.asked, plain.asked) << round << " range " << range;
+            found += nearest != nullptr ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 200);
+}
+
 TEST_F(ObjectMgrTest, IteratorWalksLiveEntriesAndFilters) {
     RecordingMgr pool(4);
     pool.spawn();
