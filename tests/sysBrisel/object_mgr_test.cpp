@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "src/sysBrisel/world/stickers.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
@@ -357,6 +360,49 @@ TEST_F(ObjectMgrTest, PassesReachLiveObjectsAndShadowsOnlyOnScreen) {
     gfx.clearRecord();
     pool.drawShadows(gfx);
     EXPECT_EQ(gfx.polygons.size(), 2u);
+}
+
+// A pool's shadow walk asks once whether the pass shows anything: each creature's shadow is what
+// drawing it alone would give, in the first pass with and without output and in the next one.
+TEST_F(ObjectMgrTest, AShadowWalkDrawsAndLeavesWhatEachShadowAloneWould) {
+    ambrel::test::GridMap map(8, 50.0f);
+    ambrel::test::ScopedShadowTexture shadow;
+    RecordingMgr pool(4);
+    // The simple quad, half faded, too high for one, the projected shadow.
+    const struct { float scale, y; } placed[] = {{1.0f, 0.0f}, {1.0f, 100.0f}, {1.0f, 200.0f}, {2.0f, 0.0f}};
+    std::vector<RecordingCreature*> made;
+    for (const auto& p : placed) {
+        made.push_back(pool.spawn(Vector3f{10.0f + 20.0f * float(made.size()), p.y, 10.0f}));
+        made.back()->scale = Vector3f{p.scale, p.scale, p.scale};
+    }
+    clock_.setDeterministic(true);
+    const auto savedPass = ambrel::runModeQueries.isFirstDrawPass;
+    const auto packed = [](const Colour& c) { return std::uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; };
+    // What is drawn (each polygon's colour and size) and left set, after `draw`.
+    const auto shadowsOf = [&](bool suppressed, auto&& draw) {
+        RecordingGraphics gfx;
+        gfx.setColour(Colour{1, 2, 3, 4});
+        gfx.useTexture(nullptr, 0);
+        ambrel::gx::setGlSuppressed(suppressed);
+        draw(gfx);
+        ambrel::gx::setGlSuppressed(false);
+        std::vector<std::uint32_t> drawn;
+        for (const auto& polygon : gfx.polygons) drawn.push_back(packed(polygon.colour) ^ polygon.vertices.size());
+        return std::tuple{drawn, packed(gfx.primaryColour), gfx.currentTextures[0]};
+    };
+    for (const bool firstPass : {true, false}) {
+        ambrel::runModeQueries.isFirstDrawPass = firstPass ? nullptr : +[] { return false; };
+        for (const bool suppressed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "first pass " << firstPass << " suppressed " << suppressed);
+            const auto walked = shadowsOf(suppressed, [&](RecordingGraphics& gfx) { pool.drawShadows(gfx); });
+            const auto alone = shadowsOf(suppressed, [&](RecordingGraphics& gfx) {
+                for (RecordingCreature* creature : made) creature->drawGroundShadow(gfx);
+            });
+            EXPECT_EQ(walked, alone);
+            EXPECT_EQ(std::get<0>(walked).empty(), firstPass && suppressed);
+        }
+    }
+    ambrel::runModeQueries.isFirstDrawPass = savedPass;
 }
 
 TEST_F(ObjectMgrTest, NeighbourSearchFillsBothBuffersWithinRange) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/creature.h"
@@ -465,9 +466,11 @@ void ObjectMgr::refresh(Graphics& gfx) {
 }
 
 void ObjectMgr::drawShadows(Graphics& gfx) {
+    // Whether the pass shows anything does not change within a walk.
+    const bool forNobody = Graphics::drawsForNobody();
     Iterator it(this);
     for (it.first(); !it.isDone(); it.next()) {
-        if (drawsShadow(**it)) (*it)->drawGroundShadow(gfx);
+        if (drawsShadow(**it)) (*it)->drawGroundShadow(gfx, forNobody);
     }
 }
 
@@ -627,8 +630,9 @@ void MonoObjectMgr::refresh(Graphics& gfx) {
 }
 
 void MonoObjectMgr::drawShadows(Graphics& gfx) {
+    const bool forNobody = Graphics::drawsForNobody();
     for (int i = 0; i < maxObjects; ++i) {
-        if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx);
+        if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx, forNobody);
     }
 }
 
@@ -836,8 +840,9 @@ void PolyObjectMgr::refresh(Graphics& gfx) {
 }
 
 void PolyObjectMgr::drawShadows(Graphics& gfx) {
+    const bool forNobody = Graphics::drawsForNobody();
     for (int i = 0; i < maxObjects; ++i) {
-        if (ids[i] >= 0 && drawsShadow(*record(i))) record(i)->drawGroundShadow(gfx);
+        if (ids[i] >= 0 && drawsShadow(*record(i))) record(i)->drawGroundShadow(gfx, forNobody);
     }
 }
 
