@@ -45,9 +45,15 @@ bool searchesThisFrame(const Creature& object) { return object.updateContext.mgr
 
 // A live creature's side of the pair test within one pool, read once per search instead of once
 // per pair: nothing the search does moves a creature or changes its collision or slot.
+// Three floats without default values, so that the probe arrays are not cleared before use.
+struct ProbeCentre {
+    float x;
+    float y;
+    float z;
+};
 struct NeighbourProbe {
     Creature* creature;
-    Vector3f centre;
+    ProbeCentre centre;
     float radius;
     std::int16_t cellX;  // the creature's 16-unit cell, kept beside the centre the pair test reads
     std::int16_t cellZ;
@@ -60,8 +66,9 @@ struct NeighbourProbe {
 constexpr int kProbeCapacity = 256;  // pools up to this size search from the stack
 
 NeighbourProbe probeOf(Creature& c) {
+    const Vector3f centre = c.getCentre();
     return {&c,
-            c.getCentre(),
+            {centre.x, centre.y, centre.z},
             c.getBoundingSphereRadius(),
             c.grid.cellX,
             c.grid.cellZ,
