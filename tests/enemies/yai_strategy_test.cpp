@@ -363,6 +363,14 @@ protected:
         strategy->states[state]->start(*teki);
         return teki;
     }
+    // A dororo looking around for a Budlet, warned (it looks all around), and its look.
+    void lookingDororo(BTeki*& teki, TaiAction*& look) {
+        constexpr int kDororo = 22, kLookAround = 6, kVisibleBudlAction = 1;
+        teki = bornAloneIn("dororo", kDororo, kLookAround);
+        ASSERT_NE(teki, nullptr);
+        look = static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kLookAround]->actions[kVisibleBudlAction];
+        teki->timers[BTeki::kWarningTimer] = 1.0f;
+    }
     // The kind is let go and the output shown again, so that what the test then checks is heard.
     void finishQuietly() {
         if (usedKind_ >= 0) mgr_->usingType[usedKind_] = 0;
@@ -659,12 +667,9 @@ TEST_F(YaiLifeTest, TheDororosTouchKillsTheLivingBudlsAtEachOfItsParts) {
 // A dororo seeking a Budlet takes the first in the pool's order that is alive, in its sight and not
 // stuck on it.
 TEST_F(YaiLifeTest, TheDororoTargetsTheFirstLivingBudlInItsSight) {
-    constexpr int kDororo = 22, kLookAround = 6, kVisibleBudlAction = 1;
-    BTeki* teki = bornAloneIn("dororo", kDororo, kLookAround);
-    ASSERT_NE(teki, nullptr);
-    TaiAction* look =
-        static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kLookAround]->actions[kVisibleBudlAction];
-    teki->timers[BTeki::kWarningTimer] = 1.0f;  // it looks all around
+    BTeki* teki = nullptr;
+    TaiAction* look = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lookingDororo(teki, look));
     const Vector3f near{30.0f, 0.0f, 20.0f};
     const struct {
         const char* what;
@@ -706,12 +711,9 @@ TEST_F(YaiLifeTest, TheDororoTargetsTheFirstLivingBudlInItsSight) {
 // The Budls' cells bound the dororo's sight as visible's cell test does: a Budl in the cell just
 // past the range's cells is still looked at, one cell farther it is not, whatever its position.
 TEST_F(YaiLifeTest, TheDororosSightEndsWhereTheCellTestOfItsRangeEnds) {
-    constexpr int kDororo = 22, kLookAround = 6, kVisibleBudlAction = 1;
-    BTeki* teki = bornAloneIn("dororo", kDororo, kLookAround);
-    ASSERT_NE(teki, nullptr);
-    TaiAction* look =
-        static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kLookAround]->actions[kVisibleBudlAction];
-    teki->timers[BTeki::kWarningTimer] = 1.0f;  // it looks all around
+    BTeki* teki = nullptr;
+    TaiAction* look = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lookingDororo(teki, look));
     const int cells = FastGrid::cellsWithin(yai::paramF(*teki, TekiParameters::kVisibleRange));
     const struct {
         const char* what;
