@@ -510,8 +510,9 @@ void BTeki::drawModel(Graphics& gfx) {
 }
 
 void BTeki::drawModelWith(Graphics& gfx, Matrix4f& world) {
+    // The pose is built on the model-view matrix without loading it: nothing is drawn before the
+    // identity below takes its slot.
     gfx.calcModelView(world, modelViewMatrix);
-    gfx.useMatrix(modelViewMatrix, 0);
     animator.updateContext();
     Shape& shape = *kindModel->shape;
     shape.updateAnim(gfx, modelViewMatrix, this);

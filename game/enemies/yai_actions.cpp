@@ -271,9 +271,14 @@ bool TAIAvisibleNavi::act(BTeki& teki) {
 }
 
 bool TAIAvisibleBudl::act(BTeki& teki) {
-    // The search only reads until it ends at its find: no list of the living is needed.
+    // The search only reads until it ends at its find: no list of the living is needed. The cell
+    // test visible begins with comes first, its range and cell read once: it refuses nearly
+    // every Budl without a call.
+    const int cells = FastGrid::cellsWithin(paramF(teki, TekiParameters::kVisibleRange));
+    const FastGrid at = teki.grid;
     Creature* budl = firstLivingBudl([&](Creature& candidate) {
-        return candidate.stickTarget != &teki && visible(teki, candidate) && accepts(teki, candidate);
+        return !at.outOfCells(candidate.grid, cells) && candidate.stickTarget != &teki && visible(teki, candidate) &&
+               accepts(teki, candidate);
     });
     if (budl == nullptr) return false;
     setTarget(teki, budl);

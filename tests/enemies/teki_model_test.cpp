@@ -3,6 +3,7 @@
 // their models.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,38 @@ TEST_F(TekiModelTest, TheCorpseDrawsItsOwnModelUnderThePelletsMatrix) {
     frog->viewAnimate();
     EXPECT_GT(frog->animator.counter, before);
     EXPECT_EQ(frog->motionFrame, frame);
+}
+
+// The matrix in slot 0 each time a model is handed over.
+class SlotAtDrawGraphics : public t::RecordingGraphics {
+public:
+    void drawShape(Camera& camera, Shape& shape) override {
+        slotsAtDraw.push_back(slot0);
+        t::RecordingGraphics::drawShape(camera, shape);
+    }
+    std::vector<Matrix4f> slotsAtDraw;
+};
+
+// The model is posed on the enemy's model view and drawn under the identity, whatever slot 0 held
+// before.
+TEST_F(TekiModelTest, AnEnemysModelIsDrawnUnderTheIdentityAfterItsPose) {
+    startStage({0});
+    BTeki* frog = born(0);
+    ASSERT_NE(frog, nullptr);
+    ASSERT_NE(frog->kindModel, nullptr);
+    SlotAtDrawGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    camera.view.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.3f, 0.0f, 0.0f}, Vector3f{0.0f, -50.0f, -200.0f});
+    gfx.setCamera(&camera);
+    Matrix4f carried;
+    carried.makeSRT(Vector3f{2.0f, 2.0f, 2.0f}, Vector3f{0.0f, 1.0f, 0.0f}, Vector3f{10.0f, 0.0f, 20.0f});
+    Matrix4f earlier;
+    earlier.makeSRT(Vector3f{3.0f, 3.0f, 3.0f}, Vector3f{0.5f, 0.5f, 0.5f}, Vector3f{7.0f, 8.0f, 9.0f});
+    gfx.useMatrix(earlier, 0);
+    frog->viewDraw(gfx, carried);
+    ASSERT_EQ(gfx.slotsAtDraw.size(), 1u);
+    EXPECT_EQ(std::memcmp(&gfx.slotsAtDraw[0], &Graphics::kIdentity, sizeof(Matrix4f)), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -362,6 +363,14 @@ protected:
         strategy->states[state]->start(*teki);
         return teki;
     }
+    // A dororo looking around for a Budlet, warned (it looks all around), and its look.
+    void lookingDororo(BTeki*& teki, TaiAction*& look) {
+        constexpr int kDororo = 22, kLookAround = 6, kVisibleBudlAction = 1;
+        teki = bornAloneIn("dororo", kDororo, kLookAround);
+        ASSERT_NE(teki, nullptr);
+        look = static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kLookAround]->actions[kVisibleBudlAction];
+        teki->timers[BTeki::kWarningTimer] = 1.0f;
+    }
     // The kind is let go and the output shown again, so that what the test then checks is heard.
     void finishQuietly() {
         if (usedKind_ >= 0) mgr_->usingType[usedKind_] = 0;
@@ -658,12 +667,9 @@ TEST_F(YaiLifeTest, TheDororosTouchKillsTheLivingBudlsAtEachOfItsParts) {
 // A dororo seeking a Budlet takes the first in the pool's order that is alive, in its sight and not
 // stuck on it.
 TEST_F(YaiLifeTest, TheDororoTargetsTheFirstLivingBudlInItsSight) {
-    constexpr int kDororo = 22, kLookAround = 6, kVisibleBudlAction = 1;
-    BTeki* teki = bornAloneIn("dororo", kDororo, kLookAround);
-    ASSERT_NE(teki, nullptr);
-    TaiAction* look =
-        static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[kLookAround]->actions[kVisibleBudlAction];
-    teki->timers[BTeki::kWarningTimer] = 1.0f;  // it looks all around
+    BTeki* teki = nullptr;
+    TaiAction* look = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lookingDororo(teki, look));
     const Vector3f near{30.0f, 0.0f, 20.0f};
     const struct {
         const char* what;
@@ -697,6 +703,46 @@ TEST_F(YaiLifeTest, TheDororoTargetsTheFirstLivingBudlInItsSight) {
     EXPECT_FALSE(look->act(*teki)) << "none left in its sight";
     EXPECT_EQ(yai::target(*teki), nullptr);
     for (Budl* budl : budls) budl->stickTarget = nullptr;
+    finishQuietly();
+    delete budlMgr;
+    budlMgr = nullptr;
+}
+
+// The Budls' cells bound the dororo's sight as visible's cell test does: a Budl in the cell just
+// past the range's cells is still looked at, one cell farther it is not, whatever its position.
+TEST_F(YaiLifeTest, TheDororosSightEndsWhereTheCellTestOfItsRangeEnds) {
+    BTeki* teki = nullptr;
+    TaiAction* look = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lookingDororo(teki, look));
+    const int cells = FastGrid::cellsWithin(yai::paramF(*teki, TekiParameters::kVisibleRange));
+    const struct {
+        const char* what;
+        int cellX, cellZ;  // from the dororo's cell
+        int chosen;        // the Budl it targets, by birth
+    } cases[] = {
+        {"past the cells along x", cells + 2, 0, 1},
+        {"past the cells along z", 0, -(cells + 2), 1},
+        {"in the last cell along x", cells + 1, 0, 0},
+        {"in the last cell along z", 0, -(cells + 1), 0},
+        {"in the last cell along both", -(cells + 1), cells + 1, 0},
+    };
+    budlMgr = new BudlMgr(nullptr, 2);
+    Budl* budls[2] = {budlMgr->birthBudl(), budlMgr->birthBudl()};
+    ASSERT_TRUE(budls[0] != nullptr && budls[1] != nullptr);
+    for (Budl* budl : budls) {
+        budl->health = 10.0f;
+        budl->position = teki->position + Vector3f{5.0f, 0.0f, 5.0f};  // in sight by distance
+        budl->grid = teki->grid;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        budls[0]->grid.cellX = std::int16_t(teki->grid.cellX + c.cellX);
+        budls[0]->grid.cellZ = std::int16_t(teki->grid.cellZ + c.cellZ);
+        teki->references[BTeki::kTarget].reset();
+        EXPECT_TRUE(look->act(*teki));
+        EXPECT_EQ(yai::target(*teki), budls[c.chosen]);
+    }
+    teki->references[BTeki::kTarget].reset();
     finishQuietly();
     delete budlMgr;
     budlMgr = nullptr;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "game/gx/backends/gl_suppress.h"
 #include "src/sysBrisel/world/stickers.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
@@ -23,7 +26,26 @@ using ambrel::test::RecordingCreature;
 using ambrel::test::RecordingGraphics;
 using ambrel::test::RecordingMgr;
 
-class ObjectMgrTest : public ambrel::test::WorldTest {};
+class ObjectMgrTest : public ambrel::test::WorldTest {
+protected:
+    // A point on a coarse lattice: equal distances, where the first must win, are common.
+    Vector3f latticePoint() {
+        return Vector3f{40.0f * float(int(clock_.draw(9)) - 4), 0.0f, 40.0f * float(int(clock_.draw(9)) - 4)};
+    }
+    // One entry of the pool is born on the lattice, dies or shows or hides; then the cells follow
+    // the positions.
+    void changeOneEntry(RecordingMgr& pool) {
+        const int i = int(clock_.draw(pool.getMax()));
+        if (pool.status[i] != MonoObjectMgr::kLive) {
+            pool.spawn(latticePoint());
+        } else if (clock_.draw(3) == 0) {
+            pool.at(i)->kill(false);
+        } else {
+            pool.at(i)->visible = clock_.draw(2) == 0;
+        }
+        pool.update();
+    }
+};
 
 struct RejectAll : Condition {
     bool satisfy(Creature& /*creature*/) override { return false; }
@@ -174,21 +196,9 @@ TEST_F(ObjectMgrTest, APoolsClosestSearchAgreesWithTheSharedWalk) {
     VisibleOnly visible;
     VisibleWithin within;
     Unbounded withinUnbounded(within);
-    // Points on a coarse lattice: equal distances, where the first must win, are common.
-    auto latticePoint = [&] {
-        return Vector3f{40.0f * float(int(clock_.draw(9)) - 4), 0.0f, 40.0f * float(int(clock_.draw(9)) - 4)};
-    };
     int found = 0;
     for (int round = 0; round < 300; ++round) {
-        const int i = int(clock_.draw(kPool));
-        if (pool.status[i] != MonoObjectMgr::kLive) {
-            pool.spawn(latticePoint());
-        } else if (clock_.draw(3) == 0) {
-            pool.at(i)->kill(false);
-        } else {
-            pool.at(i)->visible = clock_.draw(2) == 0;
-        }
-        pool.update();  // cells from the positions
+        changeOneEntry(pool);
         Vector3f at = latticePoint();
         const float radius = 40.0f * float(clock_.draw(6));
         // The bound's cell is not always the searching point's; its range often ends on a cell edge.
@@ -205,6 +215,72 @@ TEST_F(ObjectMgrTest, APoolsClosestSearchAgreesWithTheSharedWalk) {
         }
     }
     EXPECT_GT(found, 450);
+}
+
+// VisibleWithin, keeping the creatures it was asked about in turn.
+struct AskedWithin : VisibleWithin {
+    bool satisfy(Creature& creature) override {
+        asked.push_back(&creature);
+        return VisibleWithin::satisfy(creature);
+    }
+    std::vector<Creature*> asked;
+};
+
+// The nearest search as its plain tests one after another: the bound's cells, the cells of the
+// best distance so far, the condition, the distance.
+Creature* plainClosest(RecordingMgr& pool, Vector3f& at, float radius, bool limited, Condition& condition) {
+    const Condition::CellReach reach = condition.cellReach();
+    FastGrid here;
+    here.updateCell(at);
+    float best = ObjectMgr::kClosestLimit;
+    Creature* result = nullptr;
+    for (int i = 0; i < pool.getMax(); ++i) {
+        if (pool.status[i] != MonoObjectMgr::kLive) continue;
+        Creature& creature = *pool.at(i);
+        if (reach.grid != nullptr && reach.grid->outOfRange(creature.grid, reach.range)) continue;
+        if (here.outOfRange(creature.grid, best)) continue;
+        if (!condition.satisfy(creature)) continue;
+        const float d = at.distance(creature.getCentre());
+        if (d < best && (!limited || d <= radius)) {
+            best = d;
+            result = &creature;
+        }
+    }
+    return result;
+}
+
+TEST_F(ObjectMgrTest, AClosestSearchAsksAndFindsWhatItsPlainCellTestsWould) {
+    constexpr int kPool = 24;
+    RecordingMgr pool(kPool);
+    AskedWithin search;
+    AskedWithin plain;
+    // Ranges on and off the cell edges, none, negative ones and ones the 16-bit cut makes
+    // negative (40000) or small again (70000).
+    constexpr float kRanges[] = {-8.0f, 0.0f, 8.0f, 15.9f, 16.0f, 40.0f, 120.0f, 40000.0f, 70000.0f};
+    int found = 0;
+    for (int round = 0; round < 400; ++round) {
+        changeOneEntry(pool);
+        Vector3f at = latticePoint();
+        const float radius = 40.0f * float(clock_.draw(6));
+        const FastGrid from = [&] {
+            FastGrid grid;
+            grid.updateCell(clock_.draw(2) == 0 ? at : latticePoint());
+            return grid;
+        }();
+        const float range = kRanges[clock_.draw(std::size(kRanges))];
+        for (AskedWithin* condition : {&search, &plain}) {
+            condition->from = from;
+            condition->range = range;
+            condition->asked.clear();
+        }
+        for (const bool limited : {false, true}) {
+            Creature* nearest = limited ? pool.findClosestInRange(at, radius, &search) : pool.findClosest(at, &search);
+            EXPECT_EQ(nearest, plainClosest(pool, at, radius, limited, plain)) << round << " range " << range;
+            EXPECT_EQ(search.asked, plain.asked) << round << " range " << range;
+            found += nearest != nullptr ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 150);
 }
 
 TEST_F(ObjectMgrTest, IteratorWalksLiveEntriesAndFilters) {
@@ -280,6 +356,49 @@ TEST_F(ObjectMgrTest, PassesReachLiveObjectsAndShadowsOnlyOnScreen) {
     gfx.clearRecord();
     pool.drawShadows(gfx);
     EXPECT_EQ(gfx.polygons.size(), 2u);
+}
+
+// A pool's shadow walk asks once whether the pass shows anything: each creature's shadow is what
+// drawing it alone would give, in the first pass with and without output and in the next one.
+TEST_F(ObjectMgrTest, AShadowWalkDrawsAndLeavesWhatEachShadowAloneWould) {
+    ambrel::test::GridMap map(8, 50.0f);
+    ambrel::test::ScopedShadowTexture shadow;
+    RecordingMgr pool(4);
+    // The simple quad, half faded, too high for one, the projected shadow.
+    const struct { float scale, y; } placed[] = {{1.0f, 0.0f}, {1.0f, 100.0f}, {1.0f, 200.0f}, {2.0f, 0.0f}};
+    std::vector<RecordingCreature*> made;
+    for (const auto& p : placed) {
+        made.push_back(pool.spawn(Vector3f{10.0f + 20.0f * float(made.size()), p.y, 10.0f}));
+        made.back()->scale = Vector3f{p.scale, p.scale, p.scale};
+    }
+    clock_.setDeterministic(true);
+    const auto savedPass = ambrel::runModeQueries.isFirstDrawPass;
+    const auto packed = [](const Colour& c) { return std::uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; };
+    // What is drawn (each polygon's colour and size) and left set, after `draw`.
+    const auto shadowsOf = [&](bool suppressed, auto&& draw) {
+        RecordingGraphics gfx;
+        gfx.setColour(Colour{1, 2, 3, 4});
+        gfx.useTexture(nullptr, 0);
+        ambrel::gx::setGlSuppressed(suppressed);
+        draw(gfx);
+        ambrel::gx::setGlSuppressed(false);
+        std::vector<std::uint32_t> drawn;
+        for (const auto& polygon : gfx.polygons) drawn.push_back(packed(polygon.colour) ^ polygon.vertices.size());
+        return std::tuple{drawn, packed(gfx.primaryColour), gfx.currentTextures[0]};
+    };
+    for (const bool firstPass : {true, false}) {
+        ambrel::runModeQueries.isFirstDrawPass = firstPass ? nullptr : +[] { return false; };
+        for (const bool suppressed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "first pass " << firstPass << " suppressed " << suppressed);
+            const auto walked = shadowsOf(suppressed, [&](RecordingGraphics& gfx) { pool.drawShadows(gfx); });
+            const auto alone = shadowsOf(suppressed, [&](RecordingGraphics& gfx) {
+                for (RecordingCreature* creature : made) creature->drawGroundShadow(gfx);
+            });
+            EXPECT_EQ(walked, alone);
+            EXPECT_EQ(std::get<0>(walked).empty(), firstPass && suppressed);
+        }
+    }
+    ambrel::runModeQueries.isFirstDrawPass = savedPass;
 }
 
 TEST_F(ObjectMgrTest, NeighbourSearchFillsBothBuffersWithinRange) {

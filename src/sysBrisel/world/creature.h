@@ -168,7 +168,10 @@ public:
     // Its life gauge over it in the world overlay (the creature kinds that show one draw it).
     virtual void drawLifeGauge(Graphics& gfx);
     virtual void drawCollisionSphere(Graphics& gfx);
-    virtual void drawGroundShadow(Graphics& gfx);
+    // `forNobody` is Graphics::drawsForNobody(), which a walk over many creatures asks once; the
+    // one-argument form asks it itself.
+    virtual void drawGroundShadow(Graphics& gfx, bool forNobody);
+    void drawGroundShadow(Graphics& gfx);
     virtual void drawModel(Graphics& gfx);
     virtual Vector3f getHoldPosition();
     virtual void doAI();

@@ -44,7 +44,9 @@ float side(const Vector3f& a, const Vector3f& b, const Vector3f& p) {
 
 }  // namespace
 
-void Creature::drawGroundShadow(Graphics& gfx) {
+void Creature::drawGroundShadow(Graphics& gfx) { drawGroundShadow(gfx, Graphics::drawsForNobody()); }
+
+void Creature::drawGroundShadow(Graphics& gfx, bool forNobody) {
     if (!needShadow()) return;
     // Without the shadow texture the shadow would be the blend's plain colour: black over the ground.
     if (shadowTexture == nullptr) return;
@@ -55,7 +57,7 @@ void Creature::drawGroundShadow(Graphics& gfx) {
     if (ground == nullptr) return;
     const float groundHeight = MapMgr::heightOn(*ground, position.x, position.z);
     if (position.y < groundHeight - kBelowGround) return;
-    if (Graphics::drawsForNobody()) {
+    if (forNobody) {
         // Nothing reaches the screen in this pass: only the colour and texture the shadow would
         // leave set carry on to what is drawn next.
         const float height = position.y - groundHeight;

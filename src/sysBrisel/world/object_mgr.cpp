@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/creature.h"
@@ -44,9 +45,15 @@ bool searchesThisFrame(const Creature& object) { return object.updateContext.mgr
 
 // A live creature's side of the pair test within one pool, read once per search instead of once
 // per pair: nothing the search does moves a creature or changes its collision or slot.
+// Three floats without default values, so that the probe arrays are not cleared before use.
+struct ProbeCentre {
+    float x;
+    float y;
+    float z;
+};
 struct NeighbourProbe {
     Creature* creature;
-    Vector3f centre;
+    ProbeCentre centre;
     float radius;
     std::int16_t cellX;  // the creature's 16-unit cell, kept beside the centre the pair test reads
     std::int16_t cellZ;
@@ -59,8 +66,9 @@ struct NeighbourProbe {
 constexpr int kProbeCapacity = 256;  // pools up to this size search from the stack
 
 NeighbourProbe probeOf(Creature& c) {
+    const Vector3f centre = c.getCentre();
     return {&c,
-            c.getCentre(),
+            {centre.x, centre.y, centre.z},
             c.getBoundingSphereRadius(),
             c.grid.cellX,
             c.grid.cellZ,
@@ -339,6 +347,35 @@ template <class Offer>
     if (intoB && b.receives && a.admitted && !intoBBuffer.refusesFarther(d)) intoBBuffer.insertAdmitted(a.creature, d);
 }
 
+// The 16-unit cells along one axis that a cell bound lets through, as one unsigned compare.
+class CellWindow {
+public:
+    // The cells FastGrid::outOfCells lets through around `centre` at `cells`: within cells + 1,
+    // and none at all below 0 cells.
+    static CellWindow around(int centre, int cells) {
+        if (cells < 0) return {};
+        return CellWindow{centre - cells - 1, centre + cells + 1};
+    }
+    CellWindow within(const CellWindow& other) const {
+        return CellWindow{std::max(low, other.low), std::min(high, other.high)};
+    }
+    bool refuses(int cell) const { return static_cast<unsigned>(cell - from) > span; }
+
+private:
+    // An empty window starts past every 16-bit cell.
+    static constexpr int kPastEveryCell = 1 << 30;
+    CellWindow() = default;
+    CellWindow(int low, int high) : low(low), high(high) {
+        if (high < low) return;
+        from = low;
+        span = static_cast<unsigned>(high - low);
+    }
+    int low = kPastEveryCell;
+    int high = kPastEveryCell - 1;
+    int from = kPastEveryCell;
+    unsigned span = 0;
+};
+
 // One nearest-object search: the objects are offered in walk order, so ties keep the first.
 class ClosestSearch {
 public:
@@ -349,24 +386,28 @@ public:
           condition(condition),
           px(FastGrid::cellOf(position.x)),
           pz(FastGrid::cellOf(position.z)) {
-        if (condition == nullptr) return;
-        const Condition::CellReach reach = condition->cellReach();
-        reachGrid = reach.grid;
-        if (reachGrid != nullptr) reachCells = FastGrid::cellsWithin(reach.range);
+        if (condition != nullptr) {
+            // The conditions only read: the grid of their bound stays where it is for the search.
+            const Condition::CellReach reach = condition->cellReach();
+            if (reach.grid != nullptr) {
+                const int reachCells = FastGrid::cellsWithin(reach.range);
+                reachX = CellWindow::around(reach.grid->cellX, reachCells);
+                reachZ = CellWindow::around(reach.grid->cellZ, reachCells);
+            }
+        }
+        narrow();
     }
 
     void offer(Creature& object) {
-        // The condition's own bound first: it refuses most candidates without a call.
-        if (reachGrid != nullptr && reachGrid->outOfCells(object.grid, reachCells)) return;
-        // Coarse test on 16-unit cells before any distance.
-        const int dx = std::abs(object.grid.cellX - px);
-        const int dz = std::abs(object.grid.cellZ - pz);
-        if (cells < std::max(dx - 1, 0) || (dz > 0 && cells < dz - 1)) return;
+        // The condition's own bound and the coarse test on the best distance's cells, both in
+        // the windows: they refuse most candidates without a call or a distance.
+        if (windowX.refuses(object.grid.cellX) || windowZ.refuses(object.grid.cellZ)) return;
         if (condition != nullptr && !condition->satisfy(object)) return;
         const float d = position.distance(object.getCentre());
         if (d < best && (!limited || d <= radius)) {
             best = d;
             cells = FastGrid::cellsWithin(best);
+            narrow();
             result = &object;
         }
     }
@@ -374,16 +415,26 @@ public:
     Creature* result = nullptr;
 
 private:
+    // The windows of both bounds at the current best distance.
+    void narrow() {
+        windowX = CellWindow::around(px, cells).within(reachX);
+        windowZ = CellWindow::around(pz, cells).within(reachZ);
+    }
+
     Vector3f& position;
     float radius;
     bool limited;
     Condition* condition;
     int px;
     int pz;
-    const FastGrid* reachGrid = nullptr;
-    int reachCells = 0;
+    CellWindow reachX = CellWindow::around(0, kEveryCell);
+    CellWindow reachZ = CellWindow::around(0, kEveryCell);
+    CellWindow windowX = reachX;
+    CellWindow windowZ = reachZ;
     float best = ObjectMgr::kClosestLimit;
     int cells = FastGrid::cellsWithin(ObjectMgr::kClosestLimit);
+    // Without a bound of the condition's, its window holds every 16-bit cell.
+    static constexpr int kEveryCell = 1 << 16;
 };
 
 }  // namespace
@@ -422,9 +473,11 @@ void ObjectMgr::refresh(Graphics& gfx) {
 }
 
 void ObjectMgr::drawShadows(Graphics& gfx) {
+    // Whether the pass shows anything does not change within a walk.
+    const bool forNobody = Graphics::drawsForNobody();
     Iterator it(this);
     for (it.first(); !it.isDone(); it.next()) {
-        if (drawsShadow(**it)) (*it)->drawGroundShadow(gfx);
+        if (drawsShadow(**it)) (*it)->drawGroundShadow(gfx, forNobody);
     }
 }
 
@@ -584,8 +637,9 @@ void MonoObjectMgr::refresh(Graphics& gfx) {
 }
 
 void MonoObjectMgr::drawShadows(Graphics& gfx) {
+    const bool forNobody = Graphics::drawsForNobody();
     for (int i = 0; i < maxObjects; ++i) {
-        if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx);
+        if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx, forNobody);
     }
 }
 
@@ -793,8 +847,9 @@ void PolyObjectMgr::refresh(Graphics& gfx) {
 }
 
 void PolyObjectMgr::drawShadows(Graphics& gfx) {
+    const bool forNobody = Graphics::drawsForNobody();
     for (int i = 0; i < maxObjects; ++i) {
-        if (ids[i] >= 0 && drawsShadow(*record(i))) record(i)->drawGroundShadow(gfx);
+        if (ids[i] >= 0 && drawsShadow(*record(i))) record(i)->drawGroundShadow(gfx, forNobody);
     }
 }
 

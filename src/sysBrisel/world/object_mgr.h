@@ -102,16 +102,24 @@ public:
     // virtual steps, for the searches that run every frame.
     template <class Visit>
     void forEachLive(Visit&& visit) {
-        for (int i = 0; i < maxObjects; ++i) {
-            if (status[i] == kLive && objects[i] != nullptr) visit(*objects[i]);
+        // The arrays stay put while the pool lives (only create makes them): read once, not after
+        // every visit.
+        Creature* const* const entries = objects;
+        const std::int32_t* const states = status;
+        const int count = maxObjects;
+        for (int i = 0; i < count; ++i) {
+            if (states[i] == kLive && entries[i] != nullptr) visit(*entries[i]);
         }
     }
     // The first object of that walk that passes the test, or null: for the searches that end at
     // their first find.
     template <class Test>
     Creature* firstLive(Test&& test) {
-        for (int i = 0; i < maxObjects; ++i) {
-            if (status[i] == kLive && objects[i] != nullptr && test(*objects[i])) return objects[i];
+        Creature* const* const entries = objects;
+        const std::int32_t* const states = status;
+        const int count = maxObjects;
+        for (int i = 0; i < count; ++i) {
+            if (states[i] == kLive && entries[i] != nullptr && test(*entries[i])) return entries[i];
         }
         return nullptr;
     }
