@@ -58,7 +58,7 @@ for name in follow dismiss-big-party carry attack hazards colour-wheel; do
     pids+=("$!")
 done
 (cd "$WORK" && SDL_VIDEODRIVER=offscreen "$BUILD/bench/day_frame_bench" --benchmark_filter='BusyDayFrame/' \
-    --benchmark_repetitions="${AMBREL_PGO_BUSY_DAYS:-1}" >bench.log 2>&1) || { echo "the training run of day_frame_bench failed:" >&2; tail -n 20 "$WORK/bench.log" >&2; exit 1; }
+    >bench.log 2>&1) || { echo "the training run of day_frame_bench failed:" >&2; tail -n 20 "$WORK/bench.log" >&2; exit 1; }
 for pid in "${pids[@]}"; do wait "$pid" || exit 1; done
 echo "--- training in $((SECONDS - started)) s, $(find "$BUILD" -name '*.gcda' | wc -l) files counted"
 
