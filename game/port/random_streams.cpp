@@ -1,5 +1,6 @@
 #include "game/port/random_streams.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -62,6 +63,28 @@ constinit Streams gStreams;
 thread_local constinit char threadMark = 0;  // its address tells one thread from another cheaply
 
 std::uint32_t step(std::uint32_t state) { return state * kLcgMultiplier + kLcgIncrement; }
+// The stream's step taken n times is again a multiply and an add (mod 2^32): the pairs for n up to
+// kJumpLimit, so that skipping the draws of a particle walk costs one step instead of one a draw.
+struct Jump {
+    std::uint32_t multiplier;
+    std::uint32_t increment;
+};
+constexpr int kJumpLimit = 64;
+constexpr std::array<Jump, kJumpLimit + 1> kJumps = [] {
+    std::array<Jump, kJumpLimit + 1> jumps{};
+    jumps[0] = {1u, 0u};
+    for (int n = 1; n <= kJumpLimit; ++n)
+        jumps[n] = {jumps[n - 1].multiplier * kLcgMultiplier, jumps[n - 1].increment * kLcgMultiplier + kLcgIncrement};
+    return jumps;
+}();
+static_assert(kJumps[1].multiplier == kLcgMultiplier && kJumps[1].increment == kLcgIncrement);
+std::uint32_t stepMany(std::uint32_t state, int count) {
+    for (; count > kJumpLimit; count -= kJumpLimit)
+        state = state * kJumps[kJumpLimit].multiplier + kJumps[kJumpLimit].increment;
+    const Jump& last = kJumps[count > 0 ? count : 0];
+    return state * last.multiplier + last.increment;
+}
+
 int valueOf(std::uint32_t state) {
     return static_cast<int>((state >> kDrawShift) & static_cast<std::uint32_t>(randMax()));
 }
@@ -127,9 +150,7 @@ void skipDraws(int (*draw)(), int count) {
         for (int i = 0; i < count; ++i) draw();
         return;
     }
-    std::uint32_t next = state->load(std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i) next = step(next);
-    state->store(next, std::memory_order_relaxed);
+    state->store(stepMany(state->load(std::memory_order_relaxed), count), std::memory_order_relaxed);
 }
 
 void markMainThread() {

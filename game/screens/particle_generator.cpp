@@ -1,5 +1,7 @@
 #include "game/screens/particle_generator.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <bit>
 
@@ -344,8 +346,15 @@ int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
         const float f = span != 0.0f ? (p.keyTime - k0) / span : 2.0f;
         const float w0 = f <= 1.0f ? 1.0f - f : 0.0f;
         const float w1 = f <= 1.0f ? f : 1.0f;
-        blendChannels(keys.colours + 4 * i, w0, w1, p.colour);
-        blendChannels(keys.envColours + 4 * i, w0, w1, p.envColour);
+        // The colours converted once save the walks their conversions (the same floats).
+        if (keys.colourValues != nullptr) {
+            const float* from = keys.colourValues + 8 * i;
+            blendChannels(_mm_loadu_ps(from), _mm_loadu_ps(from + 8), w0, w1, p.colour);
+            blendChannels(_mm_loadu_ps(from + 4), _mm_loadu_ps(from + 12), w0, w1, p.envColour);
+        } else {
+            blendChannels(keys.colours + 4 * i, w0, w1, p.colour);
+            blendChannels(keys.envColours + 4 * i, w0, w1, p.envColour);
+        }
         if (k1 <= p.keyTime) {
             ++i;
             if (i >= last) i = hold ? last : 0;

@@ -40,10 +40,10 @@ namespace {
 constexpr int kKeyTimeCacheSize = 256;
 constexpr int kRecordFloatCacheSize = 1024;
 
+template <int kInline>
 struct ConvertedCopy {
     // Most tables hold a handful of keys: their copies live in the slot, so that the first effect
     // of a definition started in play allocates nothing.
-    static constexpr int kInline = 16;
     const std::uint8_t* source = nullptr;
     int count = 0;
     std::array<float, kInline> inlineValues{};
@@ -53,26 +53,39 @@ struct ConvertedCopy {
     const float* data() const { return count <= kInline ? inlineValues.data() : values.data(); }
 };
 
+// Value i of `count`: big-endian floats, 4 bytes each.
+struct ReadFloats {
+    static float at(const std::uint8_t* source, int i, int) { return readF32(source + 4 * i); }
+};
+// A colour table's colours (4 bytes a key) and then its environment colours, as the floats of the
+// bytes, 8 a key: the key's colour and then its environment colour.
+struct ReadKeyColours {
+    static float at(const std::uint8_t* source, int i, int count) {
+        const int key = i / 8, channel = i % 8;
+        return float(channel < 4 ? source[4 * key + channel] : source[count / 2 + 4 * key + channel - 4]);
+    }
+};
+
 // Fixed slots, searched in order; a slot whose source is null is free.
-template <int N>
+template <int N, typename Read, int kInline = 16>
 struct ConvertedCache {
-    std::array<ConvertedCopy, N> slots;
+    std::array<ConvertedCopy<kInline>, N> slots;
     int used = 0;
 
     const float* find(const std::uint8_t* source, int count) const {
-        for (const ConvertedCopy& slot : slots)
+        for (const auto& slot : slots)
             if (slot.source == source && slot.count == count) return slot.data();
         return nullptr;
     }
     const float* convert(const std::uint8_t* source, int count) {
         if (const float* found = find(source, count)) return found;
-        for (ConvertedCopy& slot : slots) {
+        for (auto& slot : slots) {
             if (slot.source != nullptr) continue;
             slot.source = source;
             slot.count = count;
-            if (count > ConvertedCopy::kInline) slot.values.resize(std::size_t(count));
+            if (count > kInline) slot.values.resize(std::size_t(count));
             float* values = slot.data();
-            for (int i = 0; i < count; ++i) values[i] = readF32(source + 4 * i);
+            for (int i = 0; i < count; ++i) values[i] = Read::at(source, i, count);
             ++used;
             return values;
         }
@@ -81,11 +94,11 @@ struct ConvertedCache {
                          ? static_cast<float*>(gsys->alloc(std::size_t(count > 0 ? count : 1) * sizeof(float)))
                          : nullptr;
         if (copy == nullptr) return nullptr;
-        for (int i = 0; i < count; ++i) copy[i] = readF32(source + 4 * i);
+        for (int i = 0; i < count; ++i) copy[i] = Read::at(source, i, count);
         return copy;
     }
     void forget(const std::uint8_t* begin, const std::uint8_t* end) {
-        for (ConvertedCopy& slot : slots) {
+        for (auto& slot : slots) {
             if (slot.source == nullptr || slot.source < begin || slot.source >= end) continue;
             slot.source = nullptr;
             slot.count = 0;
@@ -95,13 +108,19 @@ struct ConvertedCache {
     }
 };
 
-ConvertedCache<kKeyTimeCacheSize>& keyTimeCache() {
-    static auto* cache = new ConvertedCache<kKeyTimeCacheSize>();  // outlives static destruction
+ConvertedCache<kKeyTimeCacheSize, ReadFloats>& keyTimeCache() {
+    static auto* cache = new ConvertedCache<kKeyTimeCacheSize, ReadFloats>();  // outlives static destruction
     return *cache;
 }
 
-ConvertedCache<kRecordFloatCacheSize>& recordFloatCache() {
-    static auto* cache = new ConvertedCache<kRecordFloatCacheSize>();
+ConvertedCache<kRecordFloatCacheSize, ReadFloats>& recordFloatCache() {
+    static auto* cache = new ConvertedCache<kRecordFloatCacheSize, ReadFloats>();
+    return *cache;
+}
+
+// A colour table's copy, 8 floats a key: up to 16 keys in the slot, as for the times.
+ConvertedCache<kKeyTimeCacheSize, ReadKeyColours, 128>& keyColourCache() {
+    static auto* cache = new ConvertedCache<kKeyTimeCacheSize, ReadKeyColours, 128>();
     return *cache;
 }
 
@@ -113,13 +132,19 @@ const float* convertedRecordFloats(const std::uint8_t* source, int count) {
     return recordFloatCache().convert(source, count);
 }
 
+const float* convertedKeyColours(const std::uint8_t* source, int count) {
+    return keyColourCache().convert(source, 8 * count);
+}
+
 void forgetConvertedIn(const std::uint8_t* begin, const std::uint8_t* end) {
     keyTimeCache().forget(begin, end);
     recordFloatCache().forget(begin, end);
+    keyColourCache().forget(begin, end);
 }
 
 int convertedKeyTimesCached() { return keyTimeCache().used; }
 int convertedRecordFloatsCached() { return recordFloatCache().used; }
+int convertedKeyColoursCached() { return keyColourCache().used; }
 
 void setupColourKeys(const std::uint8_t* table, ColourKeys& destination) {
     destination.blend = table[0];
@@ -130,6 +155,7 @@ void setupColourKeys(const std::uint8_t* table, ColourKeys& destination) {
     destination.times = convertedKeyTimes(table + 4, n);
     destination.colours = table + 4 + 4 * n;
     destination.envColours = table + 4 + 8 * n;
+    destination.colourValues = convertedKeyColours(destination.colours, n);
 }
 
 namespace {

@@ -58,7 +58,9 @@ std::uint32_t readU32(const std::uint8_t* p);
 float readF32(const std::uint8_t* p);
 
 // A colour-key table as a generator holds it: the four header bytes and the key arrays (times
-// converted, colours pointing into the definition bytes, RGBA each).
+// converted, colours pointing into the definition bytes, RGBA each). The particle steps blend the
+// colours as floats: colourValues holds them converted once, 8 a key (its colour, then its
+// environment colour), or is null when no copy could be made.
 struct ColourKeys {
     std::uint8_t blend = 0;
     std::uint8_t length = 0;  // frames, when the hold flag is clear
@@ -67,6 +69,7 @@ struct ColourKeys {
     const float* times = nullptr;
     const std::uint8_t* colours = nullptr;
     const std::uint8_t* envColours = nullptr;
+    const float* colourValues = nullptr;
 };
 
 // The header of a definition.
@@ -87,11 +90,16 @@ void setupColourKeys(const std::uint8_t* table, ColourKeys& destination);
 // those limits a copy is made again on every use, on the current game heap.
 const float* convertedKeyTimes(const std::uint8_t* source, int count);
 const float* convertedRecordFloats(const std::uint8_t* source, int count);
+// The same for the colours and environment colours of a colour table of `count` keys (8 x count
+// bytes from `source`), each byte as the float of its value, 8 a key as in ColourKeys::colourValues,
+// in a cache of 256 tables.
+const float* convertedKeyColours(const std::uint8_t* source, int count);
 // Drops every remembered copy of bytes in [begin, end): that memory is being released.
 void forgetConvertedIn(const std::uint8_t* begin, const std::uint8_t* end);
-// Entries in the two caches (for tests).
+// Entries in the caches (for tests).
 int convertedKeyTimesCached();
 int convertedRecordFloatsCached();
+int convertedKeyColoursCached();
 
 // The length of the generator record at `record` by its flags and key counts; 0 when the record
 // does not fit in the `available` bytes.

@@ -193,13 +193,14 @@ int foreignDraws = 0;
 int foreignDraw() { return ++foreignDraws; }
 
 // Skipping draws leaves every stream, the runtime generator and any other source where that many
-// draws would: on the main thread in deterministic mode, outside it, and off the main thread.
+// draws would: on the main thread in deterministic mode (counts about its jump table's 64 too),
+// outside it, and off the main thread.
 TEST_F(RandomStreamsTest, SkippedDrawsLeaveEachSourceWhereTheDrawsWould) {
     const auto states = [] {
         return std::vector<std::uint32_t>{det::simulationStreamState(), det::screenStreamState(),
                                           det::drawStreamState()};
     };
-    for (const int count : {0, 1, 7, 300}) {
+    for (const int count : {0, 1, 7, 63, 64, 65, 128, 300}) {
         for (const Stream& stream : streams) {
             det::setRunModes(true, false);
             det::markMainThread();

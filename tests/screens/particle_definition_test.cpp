@@ -141,6 +141,29 @@ TEST_F(ParticleDefinitionTest, ColourKeyTimesAreConvertedOnceAndForgottenWithThe
     EXPECT_EQ(zen::convertedKeyTimesCached(), before);
 }
 
+// The particle steps blend colours from float copies: 8 a key, its colour and then its environment
+// colour, each the value of its byte; made once per table and forgotten with its memory.
+TEST_F(ParticleDefinitionTest, KeyColoursAreConvertedOnceInKeyOrderAndForgottenWithTheirMemory) {
+    PcrDefinition d;
+    HeldDefinition def(d);
+    const int before = zen::convertedKeyColoursCached();
+    zen::ColourKeys first, second;
+    zen::setupColourKeys(zen::readHeader(def.data()).colourKeys, first);
+    zen::setupColourKeys(zen::readHeader(def.data()).colourKeys, second);
+    ASSERT_NE(first.colourValues, nullptr);
+    EXPECT_EQ(first.colourValues, second.colourValues);
+    EXPECT_EQ(zen::convertedKeyColoursCached(), before + 1);
+    ASSERT_EQ(first.count, d.keys.size());
+    for (std::size_t key = 0; key < d.keys.size(); ++key) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(first.colourValues[8 * key + c], float(d.keys[key].colour[c])) << key;
+            EXPECT_EQ(first.colourValues[8 * key + 4 + c], float(d.keys[key].env[c])) << key;
+        }
+    }
+    zen::forgetConvertedIn(def.data(), def.data() + def.bytes.size());
+    EXPECT_EQ(zen::convertedKeyColoursCached(), before);
+}
+
 // Short tables are copied into the cache's own slots and longer ones beside them: either way every
 // key reads back, and the copy is remembered for its address.
 TEST_F(ParticleDefinitionTest, TablesOfEveryLengthConvertWholeAndOnce) {
