@@ -245,19 +245,22 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
     return &entry;
 }
 
+// The asking probe's side of the buffer limits: its own insertLimit, and whether it may enter
+// the others' buffers.
+struct InsertLimits {
+    float intoA;
+    bool intoB;
+};
+
 // ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
 // the surfaces) for `a` against the column entries [from, to): calls offer(j, d) for each one in
 // range, in order. The sums are testPair's, in its order, lane by lane, so every distance keeps its
 // bits; the pair loops call this for every pair of a pool. The columns' padding starts at `to`: a
 // group's lanes past it are refused by their cells.
-// With kLimited, a lane is also refused when neither buffer takes the pair: its distance above
-// a's limit, and above b's column limit or a not admitted. The offer's own checks stay; they see
-// only lanes that they might take.
-struct InsertLimits {
-    float intoA = std::numeric_limits<float>::infinity();
-    bool intoB = true;  // a may enter the others' buffers
-};
-template <bool kLimited, class Offer>
+// A lane in range is also refused when neither buffer could take the pair: its distance above a's
+// limit, and above b's column limit or a not admitted. Most pairs in range meet two full buffers.
+// The offer keeps its own checks; it sees only the lanes it might take.
+template <class Offer>
 [[gnu::always_inline]] inline void forEachInRange4(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
                                                    const InsertLimits& limits, Offer&& offer) {
     const __m128 ra = _mm_set1_ps(a.radius);
@@ -297,10 +300,8 @@ template <bool kLimited, class Offer>
         const __m128 d = _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(squared), ra), rb);
         const __m128 farD = _mm_cmpgt_ps(d, range);
         __m128 refused = _mm_or_ps(_mm_castsi128_ps(farCells), farD);
-        if constexpr (kLimited) {
-            const __m128 overB = _mm_or_ps(_mm_cmpgt_ps(d, _mm_loadu_ps(b.limit + j)), closedB);
-            refused = _mm_or_ps(refused, _mm_and_ps(_mm_cmpgt_ps(d, limitA), overB));
-        }
+        const __m128 overB = _mm_or_ps(_mm_cmpgt_ps(d, _mm_loadu_ps(b.limit + j)), closedB);
+        refused = _mm_or_ps(refused, _mm_and_ps(_mm_cmpgt_ps(d, limitA), overB));
         const unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
         if (inRange == 0) continue;
         _mm_store_ps(distances, d);
@@ -312,7 +313,7 @@ template <bool kLimited, class Offer>
 
 #ifdef OBJECT_MGR_EIGHT_LANES
 // forEachInRange4's operations on eight lanes.
-template <bool kLimited, class Offer>
+template <class Offer>
 [[gnu::target("avx2")]] void forEachInRange8(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
                                              const InsertLimits& limits, Offer&& offer) {
     const __m256 ra = _mm256_set1_ps(a.radius);
@@ -348,10 +349,8 @@ template <bool kLimited, class Offer>
         const __m256 d = _mm256_sub_ps(_mm256_sub_ps(_mm256_sqrt_ps(squared), ra), rb);
         const __m256 farD = _mm256_cmp_ps(d, range, _CMP_GT_OS);  // what _mm_cmpgt_ps compares
         __m256 refused = _mm256_or_ps(_mm256_castsi256_ps(farCells), farD);
-        if constexpr (kLimited) {
-            const __m256 overB = _mm256_or_ps(_mm256_cmp_ps(d, _mm256_loadu_ps(b.limit + j), _CMP_GT_OS), closedB);
-            refused = _mm256_or_ps(refused, _mm256_and_ps(_mm256_cmp_ps(d, limitA, _CMP_GT_OS), overB));
-        }
+        const __m256 overB = _mm256_or_ps(_mm256_cmp_ps(d, _mm256_loadu_ps(b.limit + j), _CMP_GT_OS), closedB);
+        refused = _mm256_or_ps(refused, _mm256_and_ps(_mm256_cmp_ps(d, limitA, _CMP_GT_OS), overB));
         unsigned inRange = unsigned(~_mm256_movemask_ps(refused)) & 0xFFu;
         if (inRange == 0) continue;
         _mm256_store_ps(distances, d);
@@ -363,16 +362,16 @@ template <bool kLimited, class Offer>
 }
 #endif
 
-template <bool kLimited = false, class Offer>
+template <class Offer>
 [[gnu::always_inline]] inline void forEachInRange(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
-                                                  Offer&& offer, const InsertLimits& limits = {}) {
+                                                  Offer&& offer, const InsertLimits& limits) {
 #ifdef OBJECT_MGR_EIGHT_LANES
     if (kEightLanes) {
-        forEachInRange8<kLimited>(a, b, from, to, limits, offer);
+        forEachInRange8(a, b, from, to, limits, offer);
         return;
     }
 #endif
-    forEachInRange4<kLimited>(a, b, from, to, limits, offer);
+    forEachInRange4(a, b, from, to, limits, offer);
 }
 
 // testPair's inserts, for a pair already found in range at distance d.
@@ -698,33 +697,46 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         }
         ProbeColumns all;
         ProbeColumns partnerColumns;
-        for (int j = 0; j < count; ++j) all.set(j, probes[j]);
+        for (int j = 0; j < count; ++j) {
+            all.set(j, probes[j]);
+            all.limit[j] = insertLimit(probes[j]);
+        }
         all.padFrom(count);
-        for (int k = 0; k < partnerCount; ++k) partnerColumns.set(k, probes[partners[k]]);
+        for (int k = 0; k < partnerCount; ++k) {
+            partnerColumns.set(k, probes[partners[k]]);
+            partnerColumns.limit[k] = all.limit[partners[k]];
+        }
         partnerColumns.padFrom(partnerCount);
         int firstPartner = 0;  // the first partner after the Budl at hand
         for (int i = 0; i < count; ++i) {
             const NeighbourProbe& a = probes[i];
             while (firstPartner < partnerCount && partners[firstPartner] <= i) ++firstPartner;
+            const InsertLimits limits{insertLimit(a), a.admitted};
             if (a.budl && !a.current) {
-                forEachInRange(a, partnerColumns, firstPartner, partnerCount, [&](int k, float d) {
-                    const NeighbourProbe& b = probes[partners[k]];
-                    if (b.budl) {
-                        offerInRange(a, b, d, false, true);
-                    } else if (a.active) {
-                        offerInRange(a, b, d, true, true);
-                    }
-                });
+                forEachInRange(
+                    a, partnerColumns, firstPartner, partnerCount,
+                    [&](int k, float d) {
+                        const NeighbourProbe& b = probes[partners[k]];
+                        if (b.budl) {
+                            offerInRange(a, b, d, false, true);
+                        } else if (a.active) {
+                            offerInRange(a, b, d, true, true);
+                        }
+                    },
+                    limits);
                 continue;
             }
-            forEachInRange(a, all, i + 1, count, [&](int j, float d) {
-                const NeighbourProbe& b = probes[j];
-                if (a.budl && b.budl) {
-                    if (a.current || b.current) offerInRange(a, b, d, a.current, b.current);
-                } else if (a.active && b.active) {
-                    offerInRange(a, b, d, true, true);
-                }
-            });
+            forEachInRange(
+                a, all, i + 1, count,
+                [&](int j, float d) {
+                    const NeighbourProbe& b = probes[j];
+                    if (a.budl && b.budl) {
+                        if (a.current || b.current) offerInRange(a, b, d, a.current, b.current);
+                    } else if (a.active && b.active) {
+                        offerInRange(a, b, d, true, true);
+                    }
+                },
+                limits);
         }
         return;
     }
@@ -757,10 +769,8 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
             searching = &read;
         }
         if (searching->fits) {
-            // Most pairs in range meet two full buffers that take neither: the limits refuse
-            // them eight at a time.
             const NeighbourProbe mine = probe != nullptr ? *probe : probeOf(a);
-            forEachInRange<true>(
+            forEachInRange(
                 mine, searching->columns, 0, searching->count,
                 [&](int j, float d) { offerInRange(mine, searching->probes[j], d, true, true); },
                 InsertLimits{insertLimit(mine), mine.admitted});
