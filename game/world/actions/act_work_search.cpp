@@ -159,16 +159,17 @@ bool workByContact(Budl& budl, Creature& other, CollPart* part, bool settled) {
 int firstItemPass(Budl& budl, float& best, Creature*& target, ItemFinds& found) {
     if (itemMgr == nullptr) return 0;
     float limit = budl.parms().budlProps.p42.value;
-    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
-        Creature* item = itemMgr->getObject(i);
-        if (item == nullptr) continue;
+    // The item pool's live entries in its Traversable order, without its calls: the three item
+    // walks run for every Budl that looks for work.
+    itemMgr->forEachLive([&](Creature& entry) {
+        Creature* item = &entry;
         const int type = item->objType;
         if (type >= sluice::kFirstGate && type <= sluice::kLastGate) {
             if (item->isAlive() && nearestFlagPoint(budl, *item, limit)) found.sluice = item;
-            continue;
+            return;
         }
         const float d = budl.sphereDistance(*item);
-        if (d > item->getBoundingRadius() + limit) continue;
+        if (d > item->getBoundingRadius() + limit) return;
         Creature** slot = nullptr;
         if (type == GrassGen::kObjectType || type == RockGen::kObjectType) {
             if (item->isAlive() && static_cast<PatchItem*>(item)->workers <= ActPatch::kMaxWorkers)
@@ -178,10 +179,10 @@ int firstItemPass(Budl& budl, float& best, Creature*& target, ItemFinds& found) 
         } else if (type == KusaItem::kObjectType) {
             if (item->health >= static_cast<ItemCreature*>(item)->maxHealth) slot = &found.kusa;
         }
-        if (slot == nullptr) continue;
+        if (slot == nullptr) return;
         *slot = item;
         limit = d;
-    }
+    });
     if (found.sluice == nullptr || limit >= best) return 0;
     best = limit;
     target = found.sluice;
@@ -191,17 +192,17 @@ int firstItemPass(Budl& budl, float& best, Creature*& target, ItemFinds& found) 
 int secondItemPass(Budl& budl, float& best, Creature*& target, ItemFinds& found) {
     if (itemMgr == nullptr) return 0;
     float limit = budl.parms().budlProps.p42.value;
-    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
-        Creature* item = itemMgr->getObject(i);
-        if (item == nullptr || !item->isVisible() || !item->isAlive() || item->heldBy.get() != nullptr) continue;
+    itemMgr->forEachLive([&](Creature& entry) {
+        Creature* item = &entry;
+        if (!item->isVisible() || !item->isAlive() || item->heldBy.get() != nullptr) return;
         const bool grass = item->objType == GrassGen::kObjectType;
         const bool bomb = item->objType == ObjectKind::Bomb && budl.colour == Budl::kYellow;
-        if (!grass && !bomb) continue;
+        if (!grass && !bomb) return;
         const float d = budl.sphereDistance(*item);
-        if (d > item->getBoundingRadius() + limit) continue;
+        if (d > item->getBoundingRadius() + limit) return;
         (grass ? found.grass : found.bomb) = item;
         limit = d;
-    }
+    });
     if (limit >= best) return 0;
     struct Pick {
         Creature* candidate;
@@ -239,12 +240,12 @@ int findBombGen(Budl& budl, bool bombFound, float& best, Creature*& target) {
     float limit = budl.parms().budlProps.p41.value;
     float nearest = limit;
     Creature* found = nullptr;
-    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
-        Creature* item = itemMgr->getObject(i);
-        if (item == nullptr || item->objType != BombGenItem::kObjectType) continue;
+    itemMgr->forEachLive([&](Creature& entry) {
+        Creature* item = &entry;
+        if (item->objType != BombGenItem::kObjectType) return;
         auto* store = static_cast<BombGenItem*>(item);
         const float d = budl.sphereDistance(*item);
-        if (d > limit) continue;
+        if (d > limit) return;
         if (store->maximum() == BombGenItem::kUnlimited) {
             found = item;
             nearest = d;
@@ -252,7 +253,7 @@ int findBombGen(Budl& budl, bool bombFound, float& best, Creature*& target) {
             limit = nearest = d;
             found = item;
         }
-    }
+    });
     if (found == nullptr || nearest >= best) return 0;
     best = nearest;
     target = found;

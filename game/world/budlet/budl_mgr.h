@@ -84,11 +84,10 @@ public:
 // The day's Budl manager; null while none exists.
 extern BudlMgr* budlMgr;
 
-// Visits every live Budl of the day's manager.
+// Visits every live Budl of the day's manager: the pool's own walk, the same Budls in the same
+// order as its Traversable steps without their calls (the Budls' searches walk it often).
 template <typename Visit>
 void forEachBudl(Visit&& visit) {
     if (budlMgr == nullptr) return;
-    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
-        if (auto* budl = static_cast<Budl*>(budlMgr->getObject(i))) visit(*budl);
-    }
+    budlMgr->forEachLive([&](Creature& budl) { visit(static_cast<Budl&>(budl)); });
 }

@@ -125,15 +125,15 @@ int Budl::findWork(Creature*& target) {
     if (pelletMgr != nullptr) {
         float pelletLimit = p.p42.value;
         Creature* pellet = nullptr;
-        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
-            auto* candidate = static_cast<Pellet*>(pelletMgr->getObject(i));
-            if (candidate == nullptr || !carriable(*candidate)) continue;
+        pelletMgr->forEachLive([&](Creature& entry) {
+            auto* candidate = static_cast<Pellet*>(&entry);
+            if (!carriable(*candidate)) return;
             const float d = sphereDistance(*candidate);
             if (d <= candidate->getBoundingRadius() + pelletLimit + getBoundingRadius()) {
                 pellet = candidate;
                 pelletLimit = d;
             }
-        }
+        });
         if (pellet != nullptr && pelletLimit < best) {
             result = 9;
             best = pelletLimit;

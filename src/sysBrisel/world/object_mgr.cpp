@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "src/sysBrisel/render/graphics.h"
@@ -127,6 +128,8 @@ struct ProbeColumns {
     alignas(16) float radius[kSize];
     alignas(16) std::int32_t cellX[kSize];
     alignas(16) std::int32_t cellZ[kSize];
+    // Each entry's insertLimit, where a search reads it (SearchingProbes::readLimits).
+    alignas(16) float limit[kSize];
 
     void set(int slot, const NeighbourProbe& p) {
         x[slot] = p.centre.x;
@@ -138,11 +141,22 @@ struct ProbeColumns {
     }
     void padFrom(int count) {
         for (int slot = count; slot < count + kWidestGroup - 1; ++slot) {
-            x[slot] = y[slot] = z[slot] = radius[slot] = 0.0f;
+            x[slot] = y[slot] = z[slot] = radius[slot] = limit[slot] = 0.0f;
             cellX[slot] = cellZ[slot] = kBeyondEveryCell;
         }
     }
 };
+
+// The distance above which the probe's buffer takes no creature: none at all when it receives
+// none, that of a full fast buffer's farthest (SearchBuffer::refusesFarther), else none. During
+// the collision pass buffers are only inserted into, which never raises it: a limit read earlier
+// in the pass refuses no pair the buffer would take.
+float insertLimit(const NeighbourProbe& p) {
+    if (!p.receives) return -std::numeric_limits<float>::infinity();
+    const SearchBuffer& buffer = p.creature->searchBuffer;
+    const bool full = searchInsertFast && buffer.count >= buffer.capacity;
+    return full ? buffer.farthestDistance : std::numeric_limits<float>::infinity();
+}
 
 // Another manager's searching creatures as a pool's search reads them: their probes in its order
 // and in columns, or too many of them for the probes.
@@ -159,6 +173,10 @@ struct SearchingProbes {
         if (!fits) return;
         for (int j = 0; j < count; ++j) columns.set(j, probes[j]);
         columns.padFrom(count);
+    }
+    // Their buffers' limits as they stand, read once for each pool that searches them.
+    void readLimits() {
+        for (int j = 0; j < count; ++j) columns.limit[j] = insertLimit(probes[j]);
     }
 };
 
@@ -187,7 +205,7 @@ RememberedSearching& remembered() {
 }
 
 // The searching creatures of `other`: remembered while NeighbourSearches lives, else read into `scratch`.
-const SearchingProbes& searchingOf(ObjectMgr& other, SearchingProbes& scratch) {
+SearchingProbes& searchingOf(ObjectMgr& other, SearchingProbes& scratch) {
     RememberedSearching& memory = remembered();
     if (memory.open == 0) {
         scratch.read(other);
@@ -227,14 +245,24 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
     return &entry;
 }
 
+// The asking probe's side of the buffer limits: its own insertLimit, and whether it may enter
+// the others' buffers.
+struct InsertLimits {
+    float intoA;
+    bool intoB;
+};
+
 // ObjectMgr::testPair's range test (FastGrid::outOfRange on the cells, then the distance between
 // the surfaces) for `a` against the column entries [from, to): calls offer(j, d) for each one in
 // range, in order. The sums are testPair's, in its order, lane by lane, so every distance keeps its
 // bits; the pair loops call this for every pair of a pool. The columns' padding starts at `to`: a
 // group's lanes past it are refused by their cells.
+// A lane in range is also refused when neither buffer could take the pair: its distance above a's
+// limit, and above b's column limit or a not admitted. Most pairs in range meet two full buffers.
+// The offer keeps its own checks; it sees only the lanes it might take.
 template <class Offer>
 [[gnu::always_inline]] inline void forEachInRange4(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
-                                                   Offer&& offer) {
+                                                   const InsertLimits& limits, Offer&& offer) {
     const __m128 ra = _mm_set1_ps(a.radius);
     const __m128 ax = _mm_set1_ps(a.centre.x);
     const __m128 ay = _mm_set1_ps(a.centre.y);
@@ -244,6 +272,8 @@ template <class Offer>
     const __m128i acz = _mm_set1_epi32(a.cellZ);
     const __m128i one = _mm_set1_epi32(1);
     const __m128i zero = _mm_setzero_si128();
+    const __m128 limitA = _mm_set1_ps(limits.intoA);
+    const __m128 closedB = _mm_castsi128_ps(_mm_set1_epi32(limits.intoB ? 0 : -1));
     alignas(16) float distances[4];
     for (int j = from; j < to; j += 4) {
         const __m128 rb = _mm_loadu_ps(b.radius + j);
@@ -269,7 +299,9 @@ template <class Offer>
         const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
         const __m128 d = _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(squared), ra), rb);
         const __m128 farD = _mm_cmpgt_ps(d, range);
-        const __m128 refused = _mm_or_ps(_mm_castsi128_ps(farCells), farD);
+        __m128 refused = _mm_or_ps(_mm_castsi128_ps(farCells), farD);
+        const __m128 overB = _mm_or_ps(_mm_cmpgt_ps(d, _mm_loadu_ps(b.limit + j)), closedB);
+        refused = _mm_or_ps(refused, _mm_and_ps(_mm_cmpgt_ps(d, limitA), overB));
         const unsigned inRange = unsigned(~_mm_movemask_ps(refused)) & 0xFu;
         if (inRange == 0) continue;
         _mm_store_ps(distances, d);
@@ -283,7 +315,7 @@ template <class Offer>
 // forEachInRange4's operations on eight lanes.
 template <class Offer>
 [[gnu::target("avx2")]] void forEachInRange8(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
-                                             Offer&& offer) {
+                                             const InsertLimits& limits, Offer&& offer) {
     const __m256 ra = _mm256_set1_ps(a.radius);
     const __m256 ax = _mm256_set1_ps(a.centre.x);
     const __m256 ay = _mm256_set1_ps(a.centre.y);
@@ -293,6 +325,8 @@ template <class Offer>
     const __m256i acz = _mm256_set1_epi32(a.cellZ);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i zero = _mm256_setzero_si256();
+    const __m256 limitA = _mm256_set1_ps(limits.intoA);
+    const __m256 closedB = _mm256_castsi256_ps(_mm256_set1_epi32(limits.intoB ? 0 : -1));
     alignas(32) float distances[8];
     for (int j = from; j < to; j += 8) {
         const __m256 rb = _mm256_loadu_ps(b.radius + j);
@@ -314,7 +348,9 @@ template <class Offer>
             _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
         const __m256 d = _mm256_sub_ps(_mm256_sub_ps(_mm256_sqrt_ps(squared), ra), rb);
         const __m256 farD = _mm256_cmp_ps(d, range, _CMP_GT_OS);  // what _mm_cmpgt_ps compares
-        const __m256 refused = _mm256_or_ps(_mm256_castsi256_ps(farCells), farD);
+        __m256 refused = _mm256_or_ps(_mm256_castsi256_ps(farCells), farD);
+        const __m256 overB = _mm256_or_ps(_mm256_cmp_ps(d, _mm256_loadu_ps(b.limit + j), _CMP_GT_OS), closedB);
+        refused = _mm256_or_ps(refused, _mm256_and_ps(_mm256_cmp_ps(d, limitA, _CMP_GT_OS), overB));
         unsigned inRange = unsigned(~_mm256_movemask_ps(refused)) & 0xFFu;
         if (inRange == 0) continue;
         _mm256_store_ps(distances, d);
@@ -328,14 +364,14 @@ template <class Offer>
 
 template <class Offer>
 [[gnu::always_inline]] inline void forEachInRange(const NeighbourProbe& a, const ProbeColumns& b, int from, int to,
-                                                  Offer&& offer) {
+                                                  Offer&& offer, const InsertLimits& limits) {
 #ifdef OBJECT_MGR_EIGHT_LANES
     if (kEightLanes) {
-        forEachInRange8(a, b, from, to, offer);
+        forEachInRange8(a, b, from, to, limits, offer);
         return;
     }
 #endif
-    forEachInRange4(a, b, from, to, offer);
+    forEachInRange4(a, b, from, to, limits, offer);
 }
 
 // testPair's inserts, for a pair already found in range at distance d.
@@ -661,33 +697,46 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         }
         ProbeColumns all;
         ProbeColumns partnerColumns;
-        for (int j = 0; j < count; ++j) all.set(j, probes[j]);
+        for (int j = 0; j < count; ++j) {
+            all.set(j, probes[j]);
+            all.limit[j] = insertLimit(probes[j]);
+        }
         all.padFrom(count);
-        for (int k = 0; k < partnerCount; ++k) partnerColumns.set(k, probes[partners[k]]);
+        for (int k = 0; k < partnerCount; ++k) {
+            partnerColumns.set(k, probes[partners[k]]);
+            partnerColumns.limit[k] = all.limit[partners[k]];
+        }
         partnerColumns.padFrom(partnerCount);
         int firstPartner = 0;  // the first partner after the Budl at hand
         for (int i = 0; i < count; ++i) {
             const NeighbourProbe& a = probes[i];
             while (firstPartner < partnerCount && partners[firstPartner] <= i) ++firstPartner;
+            const InsertLimits limits{insertLimit(a), a.admitted};
             if (a.budl && !a.current) {
-                forEachInRange(a, partnerColumns, firstPartner, partnerCount, [&](int k, float d) {
-                    const NeighbourProbe& b = probes[partners[k]];
-                    if (b.budl) {
-                        offerInRange(a, b, d, false, true);
-                    } else if (a.active) {
-                        offerInRange(a, b, d, true, true);
-                    }
-                });
+                forEachInRange(
+                    a, partnerColumns, firstPartner, partnerCount,
+                    [&](int k, float d) {
+                        const NeighbourProbe& b = probes[partners[k]];
+                        if (b.budl) {
+                            offerInRange(a, b, d, false, true);
+                        } else if (a.active) {
+                            offerInRange(a, b, d, true, true);
+                        }
+                    },
+                    limits);
                 continue;
             }
-            forEachInRange(a, all, i + 1, count, [&](int j, float d) {
-                const NeighbourProbe& b = probes[j];
-                if (a.budl && b.budl) {
-                    if (a.current || b.current) offerInRange(a, b, d, a.current, b.current);
-                } else if (a.active && b.active) {
-                    offerInRange(a, b, d, true, true);
-                }
-            });
+            forEachInRange(
+                a, all, i + 1, count,
+                [&](int j, float d) {
+                    const NeighbourProbe& b = probes[j];
+                    if (a.budl && b.budl) {
+                        if (a.current || b.current) offerInRange(a, b, d, a.current, b.current);
+                    } else if (a.active && b.active) {
+                        offerInRange(a, b, d, true, true);
+                    }
+                },
+                limits);
         }
         return;
     }
@@ -714,11 +763,17 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
     SearchingProbes scratch;
     const SearchingProbes* searching = nullptr;  // read at the first creature that searches
     const auto search = [&](Creature& a, const NeighbourProbe* probe) {
-        if (searching == nullptr) searching = &searchingOf(other, scratch);
+        if (searching == nullptr) {
+            SearchingProbes& read = searchingOf(other, scratch);
+            if (read.fits) read.readLimits();
+            searching = &read;
+        }
         if (searching->fits) {
             const NeighbourProbe mine = probe != nullptr ? *probe : probeOf(a);
-            forEachInRange(mine, searching->columns, 0, searching->count,
-                           [&](int j, float d) { offerInRange(mine, searching->probes[j], d, true, true); });
+            forEachInRange(
+                mine, searching->columns, 0, searching->count,
+                [&](int j, float d) { offerInRange(mine, searching->probes[j], d, true, true); },
+                InsertLimits{insertLimit(mine), mine.admitted});
             return;
         }
         Iterator theirs(&other);
