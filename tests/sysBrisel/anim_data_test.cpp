@@ -198,6 +198,44 @@ TEST(AnimDck, KeptLocalMatrixMatchesAFreshEvaluation) {
     }
 }
 
+// Creatures sharing an animation take the joint back and forth between their frames, with
+// direct evaluations of other frames in between: each pose and its values are a fresh
+// evaluation's.
+TEST(AnimDck, FramesAskedInTurnPoseAsAFreshEvaluation) {
+    AnimShape target(1);
+    AnimData* kept = readBinary(target, animBinary(sampleKeyedRotation(), true), true);
+    AnimData* fresh = readBinary(target, animBinary(sampleKeyedRotation(), true), true);
+    Matrix4f parent;
+    parent.makeSRT(Vector3f{2.0f, 1.0f, 0.5f}, Vector3f{0.3f, 0.0f, -1.0f}, Vector3f{4.0f, 5.0f, 6.0f});
+    const struct Step {
+        float frame;
+        bool direct;  // a direct evaluation, which leaves the values at another frame than the pose
+    } steps[] = {{15.0f, false}, {20.0f, false}, {15.0f, false}, {20.0f, false}, {7.0f, true},
+                 {15.0f, false}, {20.0f, false}, {-0.0f, false}, {0.0f, false},  {-0.0f, false},
+                 {0.0f, false},  {9.0f, true},   {-0.0f, false}, {0.0f, false},  {-0.0f, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.frame << (step.direct ? " direct" : ""));
+        AnimJoint& joint = kept->joints[0];
+        if (step.direct) {
+            evalAt(*kept, 0, step.frame);
+            continue;
+        }
+        Matrix4f out;
+        kept->makeSRT(0, parent, out, joint, step.frame);
+        const AnimJoint::SRT expected = evalAt(*fresh, 0, step.frame);
+        Matrix4f local;
+        local.makeSRT(expected.scale, expected.rotation, expected.translation);
+        Matrix4f want;
+        parent.multiplyTo(local, want);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(out.m[r][c]), std::bit_cast<std::uint32_t>(want.m[r][c]));
+        }
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(joint.srt.rotation.z),
+                  std::bit_cast<std::uint32_t>(expected.rotation.z));
+    }
+}
+
 // A creature's kept local matrices pose its joint to the bit as a fresh evaluation does, in a
 // chain and in the drawn pose, whatever animation and frame each pose asks for and whatever the
 // shared joint evaluated in between.

@@ -281,6 +281,10 @@ TEST_F(SkinningTest, OnlyExactFramesOfPerFrameAnimationsUseTheCache) {
         shape->updateAnim(gfx, base, &between, nullptr);
         EXPECT_EQ(anim->frames[15].cacheEntry, entry);
         EXPECT_GT(armAngle(), angle15 + 0.1f * kDegree);
+        // A joint keeps the two frames it evaluated last: one more frame between.
+        const float later = 15.25f;
+        shape->updateAnim(gfx, base, &later, nullptr);
+        EXPECT_EQ(anim->frames[15].cacheEntry, entry);
         // The exact frame again: a per-frame animation takes its cached matrix, even when its
         // values have changed since; key-framed data is evaluated every time.
         anim->rotationValues->values[perFrame ? 16 : 5] = 0.0f;

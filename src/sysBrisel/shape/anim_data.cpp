@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/bounded_reader.h"
@@ -223,12 +224,29 @@ const Matrix4f& AnimData::localMatrix(int slot, AnimJoint& joint, float frame) {
         return joint.local;
     }
     const auto key = std::bit_cast<std::uint32_t>(frame);
-    if ((joint.flags & AnimJoint::kLocalBuilt) == 0 || joint.localFrame != key) {
-        evalSRT(joint.srt, slot, joint, frame);
-        joint.local.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
-        joint.localFrame = key;
-        joint.flags |= AnimJoint::kLocalBuilt;
+    if ((joint.flags & AnimJoint::kLocalBuilt) != 0 && joint.localFrame == key) return joint.local;
+    // The values are those of the frame alone: the kept frame before gives what evaluating it
+    // again would, matrix and values both. Only a built pair is kept (an evaluation from outside
+    // leaves srt at another frame than local).
+    const bool built = (joint.flags & AnimJoint::kLocalBuilt) != 0;
+    if ((joint.flags & AnimJoint::kPreviousBuilt) != 0 && joint.previousFrame == key) {
+        std::swap(joint.local, joint.previousLocal);
+        std::swap(joint.srt, joint.previousSrt);
+        std::swap(joint.localFrame, joint.previousFrame);
+        joint.flags = std::uint16_t(built ? joint.flags | AnimJoint::kLocalBuilt
+                                          : (joint.flags | AnimJoint::kLocalBuilt) & ~AnimJoint::kPreviousBuilt);
+        return joint.local;
     }
+    if (built) {
+        joint.previousLocal = joint.local;
+        joint.previousSrt = joint.srt;
+        joint.previousFrame = joint.localFrame;
+        joint.flags |= AnimJoint::kPreviousBuilt;
+    }
+    evalSRT(joint.srt, slot, joint, frame);
+    joint.local.makeSRT(joint.srt.scale, joint.srt.rotation, joint.srt.translation);
+    joint.localFrame = key;
+    joint.flags |= AnimJoint::kLocalBuilt;
     return joint.local;
 }
 

@@ -34,6 +34,8 @@ struct AnimJoint {
     static constexpr std::uint16_t kAllConstant = 0x777;
     // The local matrix holds localFrame, and srt the values of that frame.
     static constexpr std::uint16_t kLocalBuilt = 0x4000;
+    // previousLocal holds previousFrame, and previousSrt the values of that frame.
+    static constexpr std::uint16_t kPreviousBuilt = 0x2000;
     static constexpr std::uint16_t kConstMatrixBuilt = 0x8000;
 
     struct SRT {
@@ -54,6 +56,11 @@ struct AnimJoint {
     Matrix4f local{};
     std::uint32_t localFrame = 0;  // the bits of that frame: -0 and 0 are told apart
     SRT srt;                       // the last evaluated values
+    // The frame evaluated before that one, with its values: creatures sharing an animation ask
+    // for their frames in turn, so a joint often goes back to the frame before its last.
+    Matrix4f previousLocal{};
+    std::uint32_t previousFrame = 0;
+    SRT previousSrt;
     std::uint16_t flags = 0;
 };
 
