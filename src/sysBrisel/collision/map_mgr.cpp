@@ -47,7 +47,10 @@ bool groundPoint(const CollTriangle& tri, float x, float z, float& h) {
     return true;
 }
 
-float clampWorld(float v) { return std::clamp(v, MapMgr::kNoGround, MapMgr::kNoCeiling); }
+// Inside the world (nearly always) the clamp leaves the value as it is: one test instead of two.
+float clampWorld(float v) {
+    return std::fabs(v) <= MapMgr::kNoCeiling ? v : std::clamp(v, MapMgr::kNoGround, MapMgr::kNoCeiling);
+}
 
 unsigned addressWord(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
