@@ -165,6 +165,23 @@ TEST(AnimDck, ConstantGroupsFreezeAndJointsGetSlots) {
     EXPECT_EQ(evalAt(*data, 1, 20.0f).scale.x, 1.0f);
 }
 
+// Poses joint 0 of `kept` at `frame` under `parent` and checks the matrix, to the bit, against
+// a fresh evaluation of `fresh`; returns the fresh values.
+AnimJoint::SRT expectPosedAsFresh(AnimData& kept, AnimData& fresh, const Matrix4f& parent, float frame) {
+    Matrix4f out;
+    kept.makeSRT(0, parent, out, kept.joints[0], frame);
+    const AnimJoint::SRT expected = evalAt(fresh, 0, frame);
+    Matrix4f local;
+    local.makeSRT(expected.scale, expected.rotation, expected.translation);
+    Matrix4f want;
+    parent.multiplyTo(local, want);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(out.m[r][c]), std::bit_cast<std::uint32_t>(want.m[r][c]));
+    }
+    return expected;
+}
+
 // A joint keeps the local matrix of its last frame: whatever the order of the frames asked
 // for, and whatever was evaluated in between, the result is that of a fresh evaluation.
 TEST(AnimDck, KeptLocalMatrixMatchesAFreshEvaluation) {
@@ -181,17 +198,7 @@ TEST(AnimDck, KeptLocalMatrixMatchesAFreshEvaluation) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.frame);
         AnimJoint& joint = kept->joints[0];
-        Matrix4f out;
-        kept->makeSRT(0, parent, out, joint, step.frame);
-        const AnimJoint::SRT expected = evalAt(*fresh, 0, step.frame);
-        Matrix4f local;
-        local.makeSRT(expected.scale, expected.rotation, expected.translation);
-        Matrix4f want;
-        parent.multiplyTo(local, want);
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 4; ++c)
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(out.m[r][c]), std::bit_cast<std::uint32_t>(want.m[r][c]));
-        }
+        const AnimJoint::SRT expected = expectPosedAsFresh(*kept, *fresh, parent, step.frame);
         if (!std::isnan(step.evaluatedBetween)) evalAt(*kept, 0, step.evaluatedBetween);
         kept->evalJointSRT(0, joint, step.frame);
         EXPECT_EQ(joint.srt.rotation.z, expected.rotation.z);
@@ -220,17 +227,7 @@ TEST(AnimDck, FramesAskedInTurnPoseAsAFreshEvaluation) {
             evalAt(*kept, 0, step.frame);
             continue;
         }
-        Matrix4f out;
-        kept->makeSRT(0, parent, out, joint, step.frame);
-        const AnimJoint::SRT expected = evalAt(*fresh, 0, step.frame);
-        Matrix4f local;
-        local.makeSRT(expected.scale, expected.rotation, expected.translation);
-        Matrix4f want;
-        parent.multiplyTo(local, want);
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 4; ++c)
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(out.m[r][c]), std::bit_cast<std::uint32_t>(want.m[r][c]));
-        }
+        const AnimJoint::SRT expected = expectPosedAsFresh(*kept, *fresh, parent, step.frame);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(joint.srt.rotation.z),
                   std::bit_cast<std::uint32_t>(expected.rotation.z));
     }
