@@ -80,10 +80,29 @@ NeighbourProbe probeOf(Creature& c) {
             SearchBuffer::admits(c)};
 }
 
+// A pool's live creatures in index order, read once for all the searches of a collision pass
+// that need them (its own, those it asks and those that ask it): each of those takes its part.
+struct LiveProbes {
+    const MonoObjectMgr* mgr = nullptr;
+    bool fits = false;  // each live entry has its creature, and no more of them than the probes
+    int count = 0;
+    NeighbourProbe probes[kProbeCapacity];
+};
+const LiveProbes* liveOf(MonoObjectMgr& pool);
+
+// probeSearching's walk on the live probes: the active ones, in order.
+bool searchingOfLive(const LiveProbes& live, NeighbourProbe* probes, int& count) {
+    for (int i = 0; i < live.count; ++i) {
+        if (live.probes[i].active) probes[count++] = live.probes[i];
+    }
+    return true;
+}
+
 // The other manager's searching creatures in its own order; false when more than the capacity.
 bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     count = 0;
     if (MonoObjectMgr* pool = other.asPool()) {
+        if (const LiveProbes* live = liveOf(*pool)) return searchingOfLive(*live, probes, count);
         // A pool's live entries in index order, as its Iterator walks them (which ends at an empty one).
         for (int i = 0; i < pool->maxObjects; ++i) {
             if (pool->status[i] != MonoObjectMgr::kLive) continue;
@@ -195,13 +214,41 @@ struct RememberedSearching {
     int open = 0;  // NeighbourSearches alive
     int used = 0;
     int askingUsed = 0;
+    int liveUsed = 0;
     SearchingProbes managers[kRememberedManagers];
     AskingProbes asking[kRememberedManagers];
+    LiveProbes live[kRememberedManagers];
+
+    void forget() { used = askingUsed = liveUsed = 0; }
 };
 
 RememberedSearching& remembered() {
     static RememberedSearching memory;
     return memory;
+}
+
+// The pool's live probes, remembered while NeighbourSearches lives; null when nothing is
+// remembered or they do not fit.
+const LiveProbes* liveOf(MonoObjectMgr& pool) {
+    RememberedSearching& memory = remembered();
+    if (memory.open == 0) return nullptr;
+    for (int m = 0; m < memory.liveUsed; ++m) {
+        if (memory.live[m].mgr == &pool) return memory.live[m].fits ? &memory.live[m] : nullptr;
+    }
+    if (memory.liveUsed == kRememberedManagers) return nullptr;
+    LiveProbes& entry = memory.live[memory.liveUsed++];
+    entry.mgr = &pool;
+    entry.fits = true;
+    entry.count = 0;
+    for (int i = 0; i < pool.maxObjects && entry.fits; ++i) {
+        if (pool.status[i] != MonoObjectMgr::kLive) continue;
+        if (pool.objects[i] == nullptr || entry.count == kProbeCapacity) {
+            entry.fits = false;
+        } else {
+            entry.probes[entry.count++] = probeOf(*pool.objects[i]);
+        }
+    }
+    return entry.fits ? &entry : nullptr;
 }
 
 // The searching creatures of `other`: remembered while NeighbourSearches lives, else read into `scratch`.
@@ -235,6 +282,17 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
     if (memory.askingUsed == kRememberedManagers) return nullptr;
     AskingProbes& entry = memory.asking[memory.askingUsed];
     entry.count = 0;
+    if (const LiveProbes* live = liveOf(pool)) {
+        // asksThisFrame on each probe: its slot and its search state are in it.
+        for (int i = 0; i < live->count; ++i) {
+            const NeighbourProbe& p = live->probes[i];
+            const bool slotted = p.creature->updateContext.mgr != nullptr;
+            if ((!searchInsertFast || !slotted || p.current) && p.active) entry.probes[entry.count++] = p;
+        }
+        entry.mgr = &pool;
+        ++memory.askingUsed;
+        return &entry;
+    }
     for (int i = 0; i < pool.maxObjects; ++i) {
         if (pool.status[i] != MonoObjectMgr::kLive || !asksThisFrame(*pool.objects[i])) continue;
         if (entry.count == kProbeCapacity) return nullptr;
@@ -476,11 +534,11 @@ private:
 }  // namespace
 
 ObjectMgr::NeighbourSearches::NeighbourSearches() {
-    if (remembered().open++ == 0) remembered().used = remembered().askingUsed = 0;
+    if (remembered().open++ == 0) remembered().forget();
 }
 
 ObjectMgr::NeighbourSearches::~NeighbourSearches() {
-    if (--remembered().open == 0) remembered().used = remembered().askingUsed = 0;
+    if (--remembered().open == 0) remembered().forget();
 }
 
 // The walks every manager shares, over its Traversable side.
@@ -681,12 +739,18 @@ void MonoObjectMgr::drawShadows(Graphics& gfx) {
 
 void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
     if (&other == this && maxObjects <= kProbeCapacity) {
-        NeighbourProbe probes[kProbeCapacity];
+        NeighbourProbe read[kProbeCapacity];
+        const NeighbourProbe* probes = read;
         int count = 0;
-        for (int i = 0; i < maxObjects; ++i) {
-            if (status[i] != kLive) continue;
-            Creature& c = *objects[i];
-            probes[count++] = probeOf(c);
+        if (const LiveProbes* live = liveOf(*this)) {
+            probes = live->probes;
+            count = live->count;
+        } else {
+            for (int i = 0; i < maxObjects; ++i) {
+                if (status[i] != kLive) continue;
+                Creature& c = *objects[i];
+                read[count++] = probeOf(c);
+            }
         }
         // A Budl outside its slot pairs only with the Budls in their slot and the other searching
         // creatures: it walks just those, in the same order.
