@@ -104,7 +104,7 @@ bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     if (MonoObjectMgr* pool = other.asPool()) {
         if (const LiveProbes* live = liveOf(*pool)) return searchingOfLive(*live, probes, count);
         // A pool's live entries in index order, as its Iterator walks them (which ends at an empty one).
-        for (int i = 0; i < pool->maxObjects; ++i) {
+        for (int i = 0; i < pool->liveEnd; ++i) {
             if (pool->status[i] != MonoObjectMgr::kLive) continue;
             Creature* b = pool->objects[i];
             if (b == nullptr) break;
@@ -240,7 +240,7 @@ const LiveProbes* liveOf(MonoObjectMgr& pool) {
     entry.mgr = &pool;
     entry.fits = true;
     entry.count = 0;
-    for (int i = 0; i < pool.maxObjects && entry.fits; ++i) {
+    for (int i = 0; i < pool.liveEnd && entry.fits; ++i) {
         if (pool.status[i] != MonoObjectMgr::kLive) continue;
         if (pool.objects[i] == nullptr || entry.count == kProbeCapacity) {
             entry.fits = false;
@@ -293,7 +293,7 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
         ++memory.askingUsed;
         return &entry;
     }
-    for (int i = 0; i < pool.maxObjects; ++i) {
+    for (int i = 0; i < pool.liveEnd; ++i) {
         if (pool.status[i] != MonoObjectMgr::kLive || !asksThisFrame(*pool.objects[i])) continue;
         if (entry.count == kProbeCapacity) return nullptr;
         entry.probes[entry.count++] = probeOf(*pool.objects[i]);
@@ -647,6 +647,7 @@ void ObjectMgr::killAll() {
 void MonoObjectMgr::create(int count) {
     maxObjects = count;
     numObjects = 0;
+    liveEnd = 0;
     objects = static_cast<Creature**>(gsys->alloc(sizeof(Creature*) * count));
     status = static_cast<std::int32_t*>(gsys->alloc(sizeof(std::int32_t) * count));
     for (int i = 0; i < count; ++i) {
@@ -666,6 +667,7 @@ Creature* MonoObjectMgr::birth() {
         for (int i = 0; i < maxObjects; ++i) {
             if (status[i] != kFree) continue;
             status[i] = kLive;
+            if (i >= liveEnd) liveEnd = i + 1;
             ++numObjects;
             return objects[i];
         }
@@ -696,7 +698,7 @@ void MonoObjectMgr::kill(Creature* object) {
 }
 
 void MonoObjectMgr::update() {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive) objects[i]->update();
         if (status[i] != kDying) continue;
         Creature* object = objects[i];
@@ -711,7 +713,7 @@ void MonoObjectMgr::update() {
 }
 
 void MonoObjectMgr::postUpdate() {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] != kLive) continue;
         objects[i]->postUpdate();
         emptySearchBuffer(*objects[i]);
@@ -719,20 +721,20 @@ void MonoObjectMgr::postUpdate() {
 }
 
 void MonoObjectMgr::stickUpdate() {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive) objects[i]->stickUpdate();
     }
 }
 
 void MonoObjectMgr::refresh(Graphics& gfx) {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive) objects[i]->refresh(gfx);
     }
 }
 
 void MonoObjectMgr::drawShadows(Graphics& gfx) {
     const bool forNobody = Graphics::drawsForNobody();
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx, forNobody);
     }
 }
@@ -746,7 +748,7 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
             probes = live->probes;
             count = live->count;
         } else {
-            for (int i = 0; i < maxObjects; ++i) {
+            for (int i = 0; i < liveEnd; ++i) {
                 if (status[i] != kLive) continue;
                 Creature& c = *objects[i];
                 read[count++] = probeOf(c);
@@ -805,10 +807,10 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         return;
     }
     if (&other == this) {
-        for (int i = 0; i < maxObjects; ++i) {
+        for (int i = 0; i < liveEnd; ++i) {
             if (status[i] != kLive) continue;
             Creature& a = *objects[i];
-            for (int j = i + 1; j < maxObjects; ++j) {
+            for (int j = i + 1; j < liveEnd; ++j) {
                 if (status[j] != kLive) continue;
                 Creature& b = *objects[j];
                 if (a.objType == ObjectKind::Budl && b.objType == ObjectKind::Budl) {
@@ -850,7 +852,7 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         for (int i = 0; i < asking->count; ++i) search(*asking->probes[i].creature, &asking->probes[i]);
         return;
     }
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive && asksThisFrame(*objects[i])) search(*objects[i], nullptr);
     }
 }
