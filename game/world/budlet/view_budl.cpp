@@ -275,13 +275,19 @@ void ViewBudl::chooseLookTarget() {
     }
     float nearest = kept != nullptr ? horizontalDistance(*kept) - kept->getBoundingRadius() : kNotMeasured;
     Creature* enemy = nullptr;
-    for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
-        Creature* e = dayTekiMgr->getObject(i);
-        if (e == nullptr || !e->isAlive()) continue;
-        const float d = horizontalDistance(*e) - e->getBoundingRadius();
+    const auto consider = [&](Creature& e) {
+        if (!e.isAlive()) return;
+        const float d = horizontalDistance(e) - e.getBoundingRadius();
         if (kept == nullptr ? (enemy == nullptr || d < nearest) : d < nearest) {
             nearest = d;
-            enemy = e;
+            enemy = &e;
+        }
+    };
+    if (MonoObjectMgr* pool = dayTekiMgr->asPool()) {
+        pool->forEachLive(consider);  // the same live entries in order, without the walk's virtual steps
+    } else {
+        for (int i = dayTekiMgr->getFirst(); !dayTekiMgr->isDone(i); i = dayTekiMgr->getNext(i)) {
+            if (Creature* e = dayTekiMgr->getObject(i)) consider(*e);
         }
     }
     if (kept == nullptr && enemy == nullptr) return;

@@ -96,8 +96,9 @@ bool makeTube(CollPart& part, Tube& tube) {
 // The pushes of a sphere pair: from a toward b, as long as the overlap.
 bool spheresOverlap(const CollPart& a, const CollPart& b, Vector3f& push) {
     Vector3f d = b.centre - a.centre;
-    const float length = d.normalise();
+    const float length = d.length();
     if (length > a.radius + b.radius) return false;
+    if (length != 0.0f) d = d / length;  // normalise's division, only for a pair that overlaps
     push = d * (a.radius + b.radius - length);
     return true;
 }

@@ -80,12 +80,31 @@ NeighbourProbe probeOf(Creature& c) {
             SearchBuffer::admits(c)};
 }
 
+// A pool's live creatures in index order, read once for all the searches of a collision pass
+// that need them (its own, those it asks and those that ask it): each of those takes its part.
+struct LiveProbes {
+    const MonoObjectMgr* mgr = nullptr;
+    bool fits = false;  // each live entry has its creature, and no more of them than the probes
+    int count = 0;
+    NeighbourProbe probes[kProbeCapacity];
+};
+const LiveProbes* liveOf(MonoObjectMgr& pool);
+
+// probeSearching's walk on the live probes: the active ones, in order.
+bool searchingOfLive(const LiveProbes& live, NeighbourProbe* probes, int& count) {
+    for (int i = 0; i < live.count; ++i) {
+        if (live.probes[i].active) probes[count++] = live.probes[i];
+    }
+    return true;
+}
+
 // The other manager's searching creatures in its own order; false when more than the capacity.
 bool probeSearching(ObjectMgr& other, NeighbourProbe* probes, int& count) {
     count = 0;
     if (MonoObjectMgr* pool = other.asPool()) {
+        if (const LiveProbes* live = liveOf(*pool)) return searchingOfLive(*live, probes, count);
         // A pool's live entries in index order, as its Iterator walks them (which ends at an empty one).
-        for (int i = 0; i < pool->maxObjects; ++i) {
+        for (int i = 0; i < pool->liveEnd; ++i) {
             if (pool->status[i] != MonoObjectMgr::kLive) continue;
             Creature* b = pool->objects[i];
             if (b == nullptr) break;
@@ -195,13 +214,41 @@ struct RememberedSearching {
     int open = 0;  // NeighbourSearches alive
     int used = 0;
     int askingUsed = 0;
+    int liveUsed = 0;
     SearchingProbes managers[kRememberedManagers];
     AskingProbes asking[kRememberedManagers];
+    LiveProbes live[kRememberedManagers];
+
+    void forget() { used = askingUsed = liveUsed = 0; }
 };
 
 RememberedSearching& remembered() {
     static RememberedSearching memory;
     return memory;
+}
+
+// The pool's live probes, remembered while NeighbourSearches lives; null when nothing is
+// remembered or they do not fit.
+const LiveProbes* liveOf(MonoObjectMgr& pool) {
+    RememberedSearching& memory = remembered();
+    if (memory.open == 0) return nullptr;
+    for (int m = 0; m < memory.liveUsed; ++m) {
+        if (memory.live[m].mgr == &pool) return memory.live[m].fits ? &memory.live[m] : nullptr;
+    }
+    if (memory.liveUsed == kRememberedManagers) return nullptr;
+    LiveProbes& entry = memory.live[memory.liveUsed++];
+    entry.mgr = &pool;
+    entry.fits = true;
+    entry.count = 0;
+    for (int i = 0; i < pool.liveEnd && entry.fits; ++i) {
+        if (pool.status[i] != MonoObjectMgr::kLive) continue;
+        if (pool.objects[i] == nullptr || entry.count == kProbeCapacity) {
+            entry.fits = false;
+        } else {
+            entry.probes[entry.count++] = probeOf(*pool.objects[i]);
+        }
+    }
+    return entry.fits ? &entry : nullptr;
 }
 
 // The searching creatures of `other`: remembered while NeighbourSearches lives, else read into `scratch`.
@@ -235,7 +282,18 @@ const AskingProbes* askingOf(MonoObjectMgr& pool) {
     if (memory.askingUsed == kRememberedManagers) return nullptr;
     AskingProbes& entry = memory.asking[memory.askingUsed];
     entry.count = 0;
-    for (int i = 0; i < pool.maxObjects; ++i) {
+    if (const LiveProbes* live = liveOf(pool)) {
+        // asksThisFrame on each probe: its slot and its search state are in it.
+        for (int i = 0; i < live->count; ++i) {
+            const NeighbourProbe& p = live->probes[i];
+            const bool slotted = p.creature->updateContext.mgr != nullptr;
+            if ((!searchInsertFast || !slotted || p.current) && p.active) entry.probes[entry.count++] = p;
+        }
+        entry.mgr = &pool;
+        ++memory.askingUsed;
+        return &entry;
+    }
+    for (int i = 0; i < pool.liveEnd; ++i) {
         if (pool.status[i] != MonoObjectMgr::kLive || !asksThisFrame(*pool.objects[i])) continue;
         if (entry.count == kProbeCapacity) return nullptr;
         entry.probes[entry.count++] = probeOf(*pool.objects[i]);
@@ -476,11 +534,11 @@ private:
 }  // namespace
 
 ObjectMgr::NeighbourSearches::NeighbourSearches() {
-    if (remembered().open++ == 0) remembered().used = remembered().askingUsed = 0;
+    if (remembered().open++ == 0) remembered().forget();
 }
 
 ObjectMgr::NeighbourSearches::~NeighbourSearches() {
-    if (--remembered().open == 0) remembered().used = remembered().askingUsed = 0;
+    if (--remembered().open == 0) remembered().forget();
 }
 
 // The walks every manager shares, over its Traversable side.
@@ -589,6 +647,7 @@ void ObjectMgr::killAll() {
 void MonoObjectMgr::create(int count) {
     maxObjects = count;
     numObjects = 0;
+    liveEnd = 0;
     objects = static_cast<Creature**>(gsys->alloc(sizeof(Creature*) * count));
     status = static_cast<std::int32_t*>(gsys->alloc(sizeof(std::int32_t) * count));
     for (int i = 0; i < count; ++i) {
@@ -608,6 +667,7 @@ Creature* MonoObjectMgr::birth() {
         for (int i = 0; i < maxObjects; ++i) {
             if (status[i] != kFree) continue;
             status[i] = kLive;
+            if (i >= liveEnd) liveEnd = i + 1;
             ++numObjects;
             return objects[i];
         }
@@ -638,7 +698,7 @@ void MonoObjectMgr::kill(Creature* object) {
 }
 
 void MonoObjectMgr::update() {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive) objects[i]->update();
         if (status[i] != kDying) continue;
         Creature* object = objects[i];
@@ -653,7 +713,7 @@ void MonoObjectMgr::update() {
 }
 
 void MonoObjectMgr::postUpdate() {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] != kLive) continue;
         objects[i]->postUpdate();
         emptySearchBuffer(*objects[i]);
@@ -661,32 +721,38 @@ void MonoObjectMgr::postUpdate() {
 }
 
 void MonoObjectMgr::stickUpdate() {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive) objects[i]->stickUpdate();
     }
 }
 
 void MonoObjectMgr::refresh(Graphics& gfx) {
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive) objects[i]->refresh(gfx);
     }
 }
 
 void MonoObjectMgr::drawShadows(Graphics& gfx) {
     const bool forNobody = Graphics::drawsForNobody();
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx, forNobody);
     }
 }
 
 void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
     if (&other == this && maxObjects <= kProbeCapacity) {
-        NeighbourProbe probes[kProbeCapacity];
+        NeighbourProbe read[kProbeCapacity];
+        const NeighbourProbe* probes = read;
         int count = 0;
-        for (int i = 0; i < maxObjects; ++i) {
-            if (status[i] != kLive) continue;
-            Creature& c = *objects[i];
-            probes[count++] = probeOf(c);
+        if (const LiveProbes* live = liveOf(*this)) {
+            probes = live->probes;
+            count = live->count;
+        } else {
+            for (int i = 0; i < liveEnd; ++i) {
+                if (status[i] != kLive) continue;
+                Creature& c = *objects[i];
+                read[count++] = probeOf(c);
+            }
         }
         // A Budl outside its slot pairs only with the Budls in their slot and the other searching
         // creatures: it walks just those, in the same order.
@@ -741,10 +807,10 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         return;
     }
     if (&other == this) {
-        for (int i = 0; i < maxObjects; ++i) {
+        for (int i = 0; i < liveEnd; ++i) {
             if (status[i] != kLive) continue;
             Creature& a = *objects[i];
-            for (int j = i + 1; j < maxObjects; ++j) {
+            for (int j = i + 1; j < liveEnd; ++j) {
                 if (status[j] != kLive) continue;
                 Creature& b = *objects[j];
                 if (a.objType == ObjectKind::Budl && b.objType == ObjectKind::Budl) {
@@ -786,7 +852,7 @@ void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
         for (int i = 0; i < asking->count; ++i) search(*asking->probes[i].creature, &asking->probes[i]);
         return;
     }
-    for (int i = 0; i < maxObjects; ++i) {
+    for (int i = 0; i < liveEnd; ++i) {
         if (status[i] == kLive && asksThisFrame(*objects[i])) search(*objects[i], nullptr);
     }
 }

@@ -106,8 +106,8 @@ public:
         // every visit.
         Creature* const* const entries = objects;
         const std::int32_t* const states = status;
-        const int count = maxObjects;
-        for (int i = 0; i < count; ++i) {
+        // The end is read afresh: a visit may give birth in this pool, past it.
+        for (int i = 0; i < liveEnd; ++i) {
             if (states[i] == kLive && entries[i] != nullptr) visit(*entries[i]);
         }
     }
@@ -117,8 +117,7 @@ public:
     Creature* firstLive(Test&& test) {
         Creature* const* const entries = objects;
         const std::int32_t* const states = status;
-        const int count = maxObjects;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < liveEnd; ++i) {
             if (states[i] == kLive && entries[i] != nullptr && test(*entries[i])) return entries[i];
         }
         return nullptr;
@@ -128,6 +127,9 @@ public:
     std::int32_t maxObjects = 0;
     std::int32_t numObjects = 0;
     std::int32_t* status = nullptr;
+    // One past the last entry a birth ever made live: the entries from there on are free, so the
+    // walks stop there (a day's pools are sized for far more than they hold).
+    std::int32_t liveEnd = 0;
 
 protected:
     // The pool: `count` entries made by createObject, all free. Called by the subclass's constructor.
@@ -138,7 +140,7 @@ protected:
 private:
     // Inline: every walk of a pool steps through it.
     int nextLive(int from) {
-        for (int i = from > 0 ? from : 0; i < maxObjects; ++i) {
+        for (int i = from > 0 ? from : 0; i < liveEnd; ++i) {
             if (status[i] == kLive) return i;
         }
         return maxObjects;
