@@ -328,13 +328,14 @@ int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
     manager.releaseParticle(p);
 }
 
-// Keys with times and their float colours (what the lean walk needs of them).
+// Keys with times and their float colours, 16-byte aligned (what the lean walk needs of them).
 bool convertedKeys(const ColourKeys& keys) {
-    return keys.count != 0 && keys.times != nullptr && keys.colourValues != nullptr;
+    return keys.count != 0 && keys.times != nullptr && keys.colourValues != nullptr &&
+           reinterpret_cast<std::uintptr_t>(keys.colourValues) % 16 == 0;
 }
 
 // Inlined in the walks: its call would cost each particle the spill of the walk's floats. With
-// kConverted the keys are known to have times and float colours (convertedKeys).
+// kConverted the keys are known to have times and aligned float colours (convertedKeys).
 template <bool kConverted>
 [[gnu::always_inline]] inline void applyColourKeys(particleMdl& p, const ColourKeys& keys, float m) {
     const int count = keys.count;
@@ -355,7 +356,11 @@ template <bool kConverted>
         const float w0 = f <= 1.0f ? 1.0f - f : 0.0f;
         const float w1 = f <= 1.0f ? f : 1.0f;
         // The colours converted once save the walks their conversions (the same floats).
-        if (kConverted || keys.colourValues != nullptr) {
+        if (kConverted) {
+            const float* from = keys.colourValues + 8 * std::size_t(i);
+            blendChannels(_mm_load_ps(from), _mm_load_ps(from + 8), w0, w1, p.colour);
+            blendChannels(_mm_load_ps(from + 4), _mm_load_ps(from + 12), w0, w1, p.envColour);
+        } else if (keys.colourValues != nullptr) {
             const float* from = keys.colourValues + 8 * std::size_t(i);
             blendChannels(_mm_loadu_ps(from), _mm_loadu_ps(from + 8), w0, w1, p.colour);
             blendChannels(_mm_loadu_ps(from + 4), _mm_loadu_ps(from + 12), w0, w1, p.envColour);
