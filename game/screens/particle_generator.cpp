@@ -328,15 +328,24 @@ int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
     manager.releaseParticle(p);
 }
 
-// Inlined in both walks: its call would cost each particle the spill of the walk's floats.
+// Keys with times and their float colours, 16-byte aligned (what the lean walk needs of them).
+bool convertedKeys(const ColourKeys& keys) {
+    return keys.count != 0 && keys.times != nullptr && keys.colourValues != nullptr &&
+           reinterpret_cast<std::uintptr_t>(keys.colourValues) % 16 == 0;
+}
+
+// Inlined in the walks: its call would cost each particle the spill of the walk's floats. With
+// kConverted the keys are known to have times and aligned float colours (convertedKeys).
+template <bool kConverted>
 [[gnu::always_inline]] inline void applyColourKeys(particleMdl& p, const ColourKeys& keys, float m) {
     const int count = keys.count;
     const bool hold = keys.mode != 0;
-    if (count == 0 || keys.times == nullptr) return;
+    if (!kConverted && (count == 0 || keys.times == nullptr)) return;
     const int last = count - 1;
-    int i = std::min<int>(p.keyIndex, last);
+    int i = p.keyIndex;
     const float length = float(p.keyLength);
     if (i >= last) {
+        i = last;
         std::copy_n(keys.colours + 4 * last, 4, p.colour);
         std::copy_n(keys.envColours + 4 * last, 4, p.envColour);
     } else {
@@ -347,8 +356,12 @@ int field(std::uint16_t entry, int shift) { return (entry >> shift) & 0x1F; }
         const float w0 = f <= 1.0f ? 1.0f - f : 0.0f;
         const float w1 = f <= 1.0f ? f : 1.0f;
         // The colours converted once save the walks their conversions (the same floats).
-        if (keys.colourValues != nullptr) {
-            const float* from = keys.colourValues + 8 * i;
+        if (kConverted) {
+            const float* from = keys.colourValues + 8 * std::size_t(i);
+            blendChannels(_mm_load_ps(from), _mm_load_ps(from + 8), w0, w1, p.colour);
+            blendChannels(_mm_load_ps(from + 4), _mm_load_ps(from + 12), w0, w1, p.envColour);
+        } else if (keys.colourValues != nullptr) {
+            const float* from = keys.colourValues + 8 * std::size_t(i);
             blendChannels(_mm_loadu_ps(from), _mm_loadu_ps(from + 8), w0, w1, p.colour);
             blendChannels(_mm_loadu_ps(from + 4), _mm_loadu_ps(from + 12), w0, w1, p.envColour);
         } else {
@@ -401,19 +414,23 @@ void particleGenerator::stepParticles(float m) {
     // for each particle kept; without flicker their values go unused, so they are made after the
     // walk, in the same number and order on the stream.
     if ((flags & (pcr::kJitter | pcr::kChildren)) == 0 && particleCallBack == nullptr && alphaFlicker == 0.0f) {
-        ambrel::det::skipDraws(manager->randomSource, stepEach<false>(m, dragPowerValue));
+        const bool lean =
+            (flags & (pcr::kAcceleration | kFieldForces | pcr::kLimitSpeed)) == 0 && convertedKeys(colourKeys);
+        const int kept = lean ? stepEach<false, true>(m, dragPowerValue) : stepEach<false, false>(m, dragPowerValue);
+        ambrel::det::skipDraws(manager->randomSource, kept);
         return;
     }
-    stepEach<true>(m, dragPowerValue);
+    stepEach<true, false>(m, dragPowerValue);
 }
 
-template <bool kDrawsInWalk>
+template <bool kDrawsInWalk, bool kLean>
 int particleGenerator::stepEach(float m, float dragPower) {
+    static_assert(!(kDrawsInWalk && kLean));
     int kept = 0;
     // A walk that draws may call back, and a callback may change the generator; a walk that does not
     // reads once whether a force acts and the colour keys. Without acceleration or a field force
     // every particle's force is 0, and so is its product with m.
-    const bool forced = kDrawsInWalk || (flags & (pcr::kAcceleration | kFieldForces)) != 0;
+    const bool forced = !kLean && (kDrawsInWalk || (flags & (pcr::kAcceleration | kFieldForces)) != 0);
     const Vector3f unforcedStep{0.0f * m, 0.0f * m, 0.0f * m};
     const ColourKeys walkKeys = colourKeys;
     zenList* node = particles.next;
@@ -473,7 +490,7 @@ int particleGenerator::stepEach(float m, float dragPower) {
         v.x = forceStep.x + v.x * dragPower;
         v.y = forceStep.y + v.y * dragPower;
         v.z = forceStep.z + v.z * dragPower;
-        if (flags & pcr::kLimitSpeed) {
+        if (!kLean && (flags & pcr::kLimitSpeed)) {
             const float speedNow = squareRoot(lengthSq(v));
             if (speedNow > maxSpeed && speedNow > 0.0f) v = (v * (maxSpeed / speedNow));
         }
@@ -538,7 +555,7 @@ int particleGenerator::stepEach(float m, float dragPower) {
         }
         p.acceleration = a;
         // Its keys are the generator's own (its birth set them), read once by a walk that does not draw.
-        applyColourKeys(p, kDrawsInWalk ? colourKeys : walkKeys, m);
+        applyColourKeys<kLean>(p, kDrawsInWalk ? colourKeys : walkKeys, m);
         if (kDrawsInWalk && particleCallBack != nullptr) particleCallBack->invoke(this, &p);
     }
     return kept;

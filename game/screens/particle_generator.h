@@ -265,7 +265,9 @@ private:
     float keyValue(const ParamKeys& keys, float fallback) const;
     [[gnu::noinline]] void swirl(Vector3f& pos) const;
     // The walk of stepParticles; without kDrawsInWalk it draws nothing and returns the particles kept.
-    template <bool kDrawsInWalk>
+    // kLean (a walk that does not draw) is for a generator with no force, no speed limit and colour
+    // keys converted to floats: its particles skip the tests of these.
+    template <bool kDrawsInWalk, bool kLean>
     int stepEach(float m, float dragPower);
 };
 

@@ -75,11 +75,12 @@ inline std::uint8_t channel(float value) {
 // each channel() of the same float sum: the products and the sum are the scalar ones (no
 // contraction), four at a time. A NaN sum gives 0, as maxps yields its second operand then.
 inline void blendChannels(__m128 a, __m128 b, float w0, float w1, std::uint8_t* out) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128 sum = _mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(w0)), _mm_mul_ps(b, _mm_set1_ps(w1)));
     const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
     const __m128i whole = _mm_cvttps_epi32(clamped);
-    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, zero), zero));
+    // Only the low four bytes are kept, so each pack takes its own value twice (no zero to make).
+    const __m128i words = _mm_packs_epi32(whole, whole);
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
     std::memcpy(out, &packed, 4);
 }
 // The same from the bytes of key `from` and of the next key, converted here.

@@ -46,7 +46,8 @@ struct ConvertedCopy {
     // of a definition started in play allocates nothing.
     const std::uint8_t* source = nullptr;
     int count = 0;
-    std::array<float, kInline> inlineValues{};
+    // Aligned, so that a colour table's keys (8 floats each) load as aligned vectors.
+    alignas(16) std::array<float, kInline> inlineValues{};
     std::vector<float> values;  // a longer table's copy
 
     float* data() { return count <= kInline ? inlineValues.data() : values.data(); }
