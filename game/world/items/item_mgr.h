@@ -8,6 +8,7 @@
 #include "game/audio/se_system.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/items/simple_ai.h"
+#include "src/sysBrisel/maths/kept_srt.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
@@ -339,6 +340,7 @@ public:
     std::uint8_t culled = 0;
     std::uint8_t firstFrame = 1;  // drawn at least once before it may be culled
     Matrix4f viewMatrix{};        // the renderer keeps a pointer to the matrix it draws under
+    KeptSRT keptWorld;            // the world matrix: a plant stands still, drawn twice a tick
     BaniPlantAnimator animator;
 };
 
