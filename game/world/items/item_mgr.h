@@ -184,6 +184,8 @@ public:
     std::uint8_t refreshed = 0;  // set at init, cleared when the item draws
     char motionName[12] = {};
     Matrix4f viewMatrix{};  // the renderer keeps a pointer to the matrix it draws under
+    // The world matrix as last built: an item mostly stands still, and both passes of a tick draw it.
+    KeptSRT keptWorld;
 };
 
 class ItemMgr : public MonoObjectMgr {
@@ -340,7 +342,6 @@ public:
     std::uint8_t culled = 0;
     std::uint8_t firstFrame = 1;  // drawn at least once before it may be culled
     Matrix4f viewMatrix{};        // the renderer keeps a pointer to the matrix it draws under
-    KeptSRT keptWorld;            // the world matrix: a plant stands still, drawn twice a tick
     BaniPlantAnimator animator;
 };
 
