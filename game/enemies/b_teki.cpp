@@ -120,8 +120,7 @@ float BTeki::getScaledSize() { return getParameterF(TekiParameters::kShadowSize)
 
 void BTeki::placeCollisionParts() {
     if (collInfo == nullptr || kindModel == nullptr || kindModel->shape == nullptr) return;
-    Matrix4f world;
-    world.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    const Matrix4f world = keptDrawMatrix.of(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
     animator.updateContext();
     collInfo->placeOnJoints(*kindModel->shape, world);
 }
@@ -501,7 +500,7 @@ void BTeki::drawModel(Graphics& gfx) {
     if ((options & kDrawModel) == 0 || kindModel == nullptr || kindModel->shape == nullptr) return;
     if (gfx.currentCamera == nullptr) return;
     clearOptions(kNotDrawnYet);
-    drawMatrix.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    drawMatrix = keptDrawMatrix.of(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
     drawModelWith(gfx, drawMatrix);
     // What stands on the enemy rides along with the pose of this frame's first pass.
     if (ambrel::runModeQueries.firstDrawPass() && kindModel->shape->animMatrices != nullptr)
@@ -988,8 +987,7 @@ void BTeki::pauseEffect(int slot, bool paused) {
 
 Vector3f BTeki::jointPosition(int joint) {
     if (kindModel == nullptr || kindModel->shape == nullptr) return position;
-    Matrix4f world;
-    world.makeSRT(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
+    const Matrix4f world = keptDrawMatrix.of(scale, Vector3f{tilt, faceDirection, 0.0f}, position);
     animator.updateContext();
     Matrix4f at;
     if (!kindModel->shape->calcJointMatrix(world, joint, at)) return position;

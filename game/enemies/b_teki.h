@@ -9,6 +9,7 @@
 #include "game/enemies/yai_work.h"
 #include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/maths/kept_srt.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/nfunction.h"
 #include "src/sysBrisel/shape/bani_animator.h"
@@ -342,6 +343,8 @@ public:
     // The matrices the model is drawn with (the renderer keeps a pointer to the one it is given).
     Matrix4f drawMatrix{};
     Matrix4f modelViewMatrix{};
+    // The enemy's matrix as last built: its parts are placed and both passes draw it from the same values.
+    KeptSRT keptDrawMatrix;
     // Where the moving actions want the enemy next (kept across lives).
     Vector3f nextPosition;
     Vector3f nextVelocity;

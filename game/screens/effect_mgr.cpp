@@ -262,12 +262,12 @@ void EffectMgr::drawManager(zen::particleManager& manager, Graphics& gfx) {
         zen::zenList* next = node->next;
         auto& generator = *static_cast<zen::particleGenerator*>(node);
         node = next;
+        // The simulation pass of deterministic mode shows nothing: only the oriented draw, which
+        // updates its particles there, has work in it (asked first: few generators have it).
+        if (simulationPass && generator.drawOperation != &zen::drawOrientedParticles) continue;
         // A generator with nothing to draw would only set render state that the next draw sets
         // again, as for a culled one.
         if (generator.particles.empty() && generator.children.empty()) continue;
-        // The simulation pass of deterministic mode shows nothing: only the oriented draw, which
-        // updates its particles there, has work in it.
-        if (simulationPass && generator.drawOperation != &zen::drawOrientedParticles) continue;
         if (planes && culled(generator, *planes)) continue;
         if (generator.visible()) generator.draw(gfx);
     }

@@ -299,7 +299,7 @@ void Pellet::makeWorldMatrix() {
         worldMatrix.makeTQS(position, orientation, scale);
         return;
     }
-    worldMatrix.makeSRT(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
+    worldMatrix = keptWorld.of(scale, Vector3f{rotation.x, faceDirection, rotation.z}, position);
 }
 
 float Pellet::upAxis() const {

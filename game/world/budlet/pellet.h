@@ -8,6 +8,7 @@
 #include "game/world/budlet/state_machine.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/items/game_effects.h"
+#include "src/sysBrisel/maths/kept_srt.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
@@ -142,6 +143,8 @@ public:
     // The world matrix from the scale, rotation and position, or from the body's orientation while
     // a tumbling pellet rolls (the slots and drawing use it).
     void makeWorldMatrix();
+    // Its upright matrix as last built: the slots and both draw passes ask for it from the same values.
+    KeptSRT keptWorld;
 
     // The tumbling rigid body (configurations with p03).
     bool isDynamic() const { return config != nullptr && config->dynamic.value != 0; }

@@ -228,11 +228,17 @@ void projectShadowCasters(Graphics& gfx, MapMgr& map, Camera& camera, DayMgr* da
 void drawLifeGauges(ObjectMgr* mgr, Graphics& gfx, bool skipOffScreen) {
     if (mgr == nullptr) return;
     const bool deterministic = ambrel::det::deterministicMode();
+    const auto draw = [&](Creature& creature) {
+        if (skipOffScreen && !deterministic && (creature.flags & Creature::kOffScreen) != 0) return;
+        creature.drawLifeGauge(gfx);
+    };
+    // A pool's live entries without the walk's virtual steps: the same creatures in the same order.
+    if (MonoObjectMgr* pool = mgr->asPool()) {
+        pool->forEachLive(draw);
+        return;
+    }
     for (int i = mgr->getFirst(); !mgr->isDone(i); i = mgr->getNext(i)) {
-        Creature* creature = mgr->getObject(i);
-        if (creature == nullptr) continue;
-        if (skipOffScreen && !deterministic && (creature->flags & Creature::kOffScreen) != 0) continue;
-        creature->drawLifeGauge(gfx);
+        if (Creature* creature = mgr->getObject(i)) draw(*creature);
     }
 }
 

@@ -206,7 +206,7 @@ bool ItemCreature::drawKindModel(Graphics& gfx, float margin, DynMaterialSet* ma
     if (pose != nullptr) {
         worldMatrix = *pose;
     } else {
-        worldMatrix.makeSRT(scale, rotation, position);
+        worldMatrix = keptWorld.of(scale, rotation, position);
     }
     gfx.calcModelView(worldMatrix, viewMatrix);
     // The kind's one context takes this item's motion and frame before the joints are posed.

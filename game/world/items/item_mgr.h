@@ -8,6 +8,7 @@
 #include "game/audio/se_system.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/items/simple_ai.h"
+#include "src/sysBrisel/maths/kept_srt.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
@@ -183,6 +184,8 @@ public:
     std::uint8_t refreshed = 0;  // set at init, cleared when the item draws
     char motionName[12] = {};
     Matrix4f viewMatrix{};  // the renderer keeps a pointer to the matrix it draws under
+    // The world matrix as last built: an item mostly stands still, and both passes of a tick draw it.
+    KeptSRT keptWorld;
 };
 
 class ItemMgr : public MonoObjectMgr {

@@ -98,7 +98,7 @@ void KeyItem::refresh(Graphics& gfx) {
     const float tilt = kKeyTilt * std::sin(2.0f * t);
     const float yaw = rotation.y + kKeyRock * std::sin(t);
     const Vector3f at = position + Vector3f{0.0f, kKeyLift + kKeyBob * std::sin(2.0f * t), 0.0f};
-    worldMatrix.makeSRT(scale, Vector3f{tilt, yaw, 0.0f}, at);
+    worldMatrix = keptWorld.of(scale, Vector3f{tilt, yaw, 0.0f}, at);
     // The key is lit from its own position while it is drawn.
     if (gfx.currentCamera != nullptr) {
         gfx.currentCamera->objectPoint = position;
@@ -149,7 +149,7 @@ Vector3f DoorItem::labelPoint() const {
 }
 
 void DoorItem::refresh(Graphics& gfx) {
-    worldMatrix.makeSRT(scale, rotation, position);
+    worldMatrix = keptWorld.of(scale, rotation, position);
     gfx.useMatrix(worldMatrix, 0);
     Font* font = gsys != nullptr ? gsys->consoleFont : nullptr;
     if (font != nullptr && texts[0] != nullptr) {

@@ -152,7 +152,7 @@ void Plant::refresh(Graphics& gfx) {
         }
     }
     if (ambrel::det::isNotSecondPass()) culled = firstFrame = 0;
-    worldMatrix.makeSRT(scale, rotation, position);
+    worldMatrix = keptWorld.of(scale, rotation, position);
     // Not loaded: the outlines place their own matrices and the identity takes the slot before the draw.
     gfx.calcModelView(worldMatrix, viewMatrix);
     // The kind's context is shared: it takes this plant's frame before the joints are posed.

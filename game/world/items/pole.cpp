@@ -81,7 +81,7 @@ void KusaItem::update() {
 }
 
 void KusaItem::refresh(Graphics& gfx) {
-    worldMatrix.makeSRT(scale, rotation, position);
+    worldMatrix = keptWorld.of(scale, rotation, position);
     Matrix4f lowered;
     lowered.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{}, Vector3f{0.0f, health - maxHealth, 0.0f});
     worldMatrix.multiply(lowered);
@@ -90,7 +90,7 @@ void KusaItem::refresh(Graphics& gfx) {
 
 void BoBaseItem::refresh(Graphics& gfx) {
     if (!isDrawn()) return;
-    worldMatrix.makeSRT(scale, rotation, position);
+    worldMatrix = keptWorld.of(scale, rotation, position);
     key_door::setUpDraw(gfx, *this);
 }
 

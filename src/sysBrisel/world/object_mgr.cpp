@@ -727,16 +727,14 @@ void MonoObjectMgr::stickUpdate() {
 }
 
 void MonoObjectMgr::refresh(Graphics& gfx) {
-    for (int i = 0; i < liveEnd; ++i) {
-        if (status[i] == kLive) objects[i]->refresh(gfx);
-    }
+    forEachLive([&](Creature& object) { object.refresh(gfx); });
 }
 
 void MonoObjectMgr::drawShadows(Graphics& gfx) {
     const bool forNobody = Graphics::drawsForNobody();
-    for (int i = 0; i < liveEnd; ++i) {
-        if (status[i] == kLive && drawsShadow(*objects[i])) objects[i]->drawGroundShadow(gfx, forNobody);
-    }
+    forEachLive([&](Creature& object) {
+        if (drawsShadow(object)) object.drawGroundShadow(gfx, forNobody);
+    });
 }
 
 void MonoObjectMgr::searchNeighbours(ObjectMgr& other) {
