@@ -199,6 +199,41 @@ TEST_F(ShapeDrawTest, TheSuppressedSimulationPassHandsNoPolygonToTheRenderer) {
     }
 }
 
+TEST_F(ShapeDrawTest, TheCallersMatrixIsLoadedAfterTheShapeAndTheSuppressedPassLoadsNone) {
+    struct Case {
+        bool deterministic, firstPass, suppressed;
+        bool loads;
+    } cases[] = {
+        {true, true, true, false},  // the simulation pass of a deterministic tick
+        {true, false, true, true},  // a presentation pass drawn with output suppressed
+        {true, true, false, true},  // the first pass with output on
+        {false, true, true, true},  // a plain frame with output suppressed
+    };
+    static Case current;
+    ambrel::runModeQueries.isDeterministic = [] { return current.deterministic; };
+    ambrel::runModeQueries.isFirstDrawPass = [] { return current.firstPass; };
+    Shape& s = loaded();
+    Matrix4f caller = Graphics::kIdentity;
+    caller.m[0][3] = 1.0f;
+    caller.m[1][3] = 2.0f;
+    caller.m[2][3] = 3.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.deterministic << c.firstPass << c.suppressed);
+        current = c;
+        ambrel::gx::setGlSuppressed(c.suppressed);
+        gfx.passMask = 0x700;
+        gfx.useMatrix(caller, 0);
+        const int loads = gfx.matrixLoads;
+        s.draw(gfx, camera);
+        EXPECT_EQ(gfx.matrixLoads != loads, c.loads);
+        EXPECT_EQ(gfx.loadedMatrix, &caller);
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(gfx.positionRows[0].matrix.m[r][k], caller.m[r][k]) << r << k;
+        }
+        ambrel::gx::setGlSuppressed(false);
+    }
+}
+
 TEST_F(ShapeDrawTest, FlaresFollowTheGivenMatrixOrTheirJoint) {
     model.text =
         "lightgroup -1 { texture glow.bti colour 1 2 3 4 lightflare { size 2 pos 1 0 0 } }\n"

@@ -237,7 +237,8 @@ void Graphics::drawShape(Camera& /*camera*/, Shape& shape) {
     bindShapeArrays(shape);
     // The animated matrices the game reads were made before (Shape::updateAnim); what is left only
     // draws, and the presentation pass draws it again for the screen.
-    if (!drawsForNobody()) {
+    shapeDrawnForNobody = drawsForNobody();
+    if (!shapeDrawnForNobody) {
         for (int i = shape.matPolys.count - 1; i >= 0; --i) drawMatPoly(shape, *shape.matPolys[i]);
     }
     applyMaterial(nullptr, 0);

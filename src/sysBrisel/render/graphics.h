@@ -275,6 +275,8 @@ public:
     bool mapDrawing = false;  // set while the stage's map shape is drawn
     const Matrix4f* modelMatrix = nullptr;
     const Matrix4f* loadedMatrix = nullptr;
+    // Set by drawShape when it drew the shape for nobody, so loaded none of its matrices.
+    bool shapeDrawnForNobody = false;
     Light rootLight;
     Camera* currentCamera = nullptr;
     Texture* currentTextures[kTextureMaps] = {};

@@ -194,8 +194,10 @@ void Shape::draw(Graphics& gfx, Camera& camera, DynMaterialSet* materialSets) {
         bringInMaterialSets(materialSets);
         // The caller's matrix itself, not a copy: the renderer keeps a pointer to what it loads.
         const Matrix4f& remembered = gfx.loadedMatrix != nullptr ? *gfx.loadedMatrix : Graphics::kIdentity;
+        gfx.shapeDrawnForNobody = false;
         gfx.drawShape(camera, *this);
-        gfx.useMatrix(remembered, 0);
+        // Drawn for nobody, the shape loaded no matrix over the caller's: nothing to put back.
+        if (!gfx.shapeDrawnForNobody) gfx.useMatrix(remembered, 0);
         for (CoreNode* node = lightGroups.child; node != nullptr; node = node->next) {
             auto& group = *static_cast<LightGroup*>(node);
             if (group.flares.child != nullptr && group.flareGroup != nullptr) group.queueFlares(remembered);
