@@ -9,7 +9,6 @@
 #include "game/enemies/yai_work.h"
 #include "game/world/budlet/pellet_view.h"
 #include "src/sysBrisel/collision/coll_info.h"
-#include "src/sysBrisel/maths/kept_srt.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/nfunction.h"
 #include "src/sysBrisel/shape/bani_animator.h"

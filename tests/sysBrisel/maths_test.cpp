@@ -244,25 +244,31 @@ TEST(Matrix4f, SRTAppliesScaleThenRotationThenTranslation) {
     EXPECT_EQ(m.m[3][3], 1.0f);
 }
 
-TEST(Matrix4f, AKeptUnitFrameScaledIsTheScaledSRTToTheBit) {
+// Each step changes one value of the last (or none): a matrix kept for other values must not be
+// handed out. Zero and -0 angles give zero entries of other signs.
+struct KeptStep {
+    Vector3f rotation, translation, scale;
+};
+std::vector<KeptStep> keptSteps() {
     const float nan = std::nanf("");
-    // Each step changes one value of the last (or none): a frame kept for other values must not
-    // be handed out. Zero and -0 angles give zero entries of other signs.
-    const struct {
-        Vector3f rotation, translation, scale;
-    } steps[] = {
+    return {
         {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},    {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
-        {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {1, 4, -0.25f}},  {{0.0f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
+        {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {1, 4, -0.25f}},  {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {1, 4, -0.0f}},
+        {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {1, 4, 0.0f}},    {{0.0f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
         {{-0.0f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},   {{-0.0f, 0.7f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
         {{-0.0f, 0.7f, -0.0f}, {10, -20, 5}, {2, 0.5f, 3}},   {{-0.0f, 0.7f, -0.0f}, {11, -20, 5}, {2, 0.5f, 3}},
         {{-0.0f, 0.7f, -0.0f}, {11, -0.0f, 5}, {2, 0.5f, 3}}, {{-0.0f, 0.7f, -0.0f}, {11, -0.0f, 0}, {2, 0.5f, 3}},
         {{nan, 0.7f, 0.0f}, {11, 0, 0}, {2, 0.5f, 3}},        {{nan, 0.7f, 0.0f}, {11, 0, 0}, {2, 0.5f, 3}},
         {{0.3f, -1.1f, 2.0f}, {10, -20, 5}, {2, 0.5f, 3}},
     };
-    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+}
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(Matrix4f, AKeptUnitFrameScaledIsTheScaledSRTToTheBit) {
     KeptUnitFrame kept;
     int index = 0;
-    for (const auto& step : steps) {
+    for (const KeptStep& step : keptSteps()) {
         SCOPED_TRACE(index++);
         Matrix4f unit;
         unit.makeSRT(Vector3f{1, 1, 1}, step.rotation, step.translation);
@@ -276,6 +282,21 @@ TEST(Matrix4f, AKeptUnitFrameScaledIsTheScaledSRTToTheBit) {
                 const float byScale = r < 3 && c < 3 ? frame.m[r][c] * s[c] : frame.m[r][c];
                 EXPECT_EQ(bits(byScale), bits(scaled.m[r][c])) << "scaled (" << r << ", " << c << ")";
             }
+        }
+    }
+}
+
+TEST(Matrix4f, AKeptSRTIsMakeSRTsMatrixToTheBit) {
+    KeptSRT kept;
+    int index = 0;
+    for (const KeptStep& step : keptSteps()) {
+        SCOPED_TRACE(index++);
+        Matrix4f want;
+        want.makeSRT(step.scale, step.rotation, step.translation);
+        const Matrix4f& got = kept.of(step.scale, step.rotation, step.translation);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(bits(got.m[r][c]), bits(want.m[r][c])) << "(" << r << ", " << c << ")";
         }
     }
 }

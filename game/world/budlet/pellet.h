@@ -8,7 +8,6 @@
 #include "game/world/budlet/state_machine.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/items/game_effects.h"
-#include "src/sysBrisel/maths/kept_srt.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"

@@ -8,7 +8,7 @@
 #include "game/audio/se_system.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/items/simple_ai.h"
-#include "src/sysBrisel/maths/kept_srt.h"
+#include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
