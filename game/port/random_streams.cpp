@@ -140,18 +140,27 @@ int randUi() { return drawInMode(gStreams.screen); }
 
 int randDraw() { return drawInMode(gStreams.draw); }
 
-void skipDraws(int (*draw)(), int count) {
+Stream streamOf(int (*draw)()) {
+    return draw == &rand       ? Stream::kSimulation
+           : draw == &randUi   ? Stream::kScreen
+           : draw == &randDraw ? Stream::kDraw
+                               : Stream::kOther;
+}
+
+void skipDraws(Stream stream, int (*draw)(), int count) {
     Streams& s = gStreams;
-    std::atomic<std::uint32_t>* state = draw == &rand       ? &s.simulation
-                                        : draw == &randUi   ? &s.screen
-                                        : draw == &randDraw ? &s.draw
-                                                            : nullptr;
+    std::atomic<std::uint32_t>* state = stream == Stream::kSimulation ? &s.simulation
+                                        : stream == Stream::kScreen   ? &s.screen
+                                        : stream == Stream::kDraw     ? &s.draw
+                                                                      : nullptr;
     if (state == nullptr || s.fastThread.load(std::memory_order_relaxed) != &threadMark) {
         for (int i = 0; i < count; ++i) draw();
         return;
     }
     state->store(stepMany(state->load(std::memory_order_relaxed), count), std::memory_order_relaxed);
 }
+
+void skipDraws(int (*draw)(), int count) { skipDraws(streamOf(draw), draw, count); }
 
 void markMainThread() {
     gStreams.mainThread.store(&threadMark, std::memory_order_relaxed);

@@ -21,6 +21,11 @@ constexpr int randMax() { return 0x7FFF; }
 // main thread in deterministic mode the stream steps on without making the values; any other
 // source is called `count` times.
 void skipDraws(int (*draw)(), int count);
+// The stream behind a draw source, for a caller that skips from the same source again and again:
+// it finds the stream once and passes it to the second form of skipDraws, which acts as the first.
+enum class Stream : std::uint8_t { kSimulation, kScreen, kDraw, kOther };
+Stream streamOf(int (*draw)());
+void skipDraws(Stream stream, int (*draw)(), int count);
 
 // Records the calling thread as the main thread.
 void markMainThread();

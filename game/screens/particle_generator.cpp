@@ -417,7 +417,7 @@ void particleGenerator::stepParticles(float m) {
         const bool lean =
             (flags & (pcr::kAcceleration | kFieldForces | pcr::kLimitSpeed)) == 0 && convertedKeys(colourKeys);
         const int kept = lean ? stepEach<false, true>(m, dragPowerValue) : stepEach<false, false>(m, dragPowerValue);
-        ambrel::det::skipDraws(manager->randomSource, kept);
+        manager->skipDraws(kept);
         return;
     }
     stepEach<true, false>(m, dragPowerValue);

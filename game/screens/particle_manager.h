@@ -6,6 +6,7 @@
 // stream for the world, the screen stream for 2D screens).
 #include <cstdint>
 
+#include "game/port/random_streams.h"
 #include "game/screens/particle_generator.h"
 #include "game/screens/zen_list.h"
 
@@ -58,6 +59,15 @@ public:
     int freeChildren() const;
 
     float random() const { return float(randomSource()) / 32767.0f; }
+    // `count` draws of randomSource whose values are not wanted; the source's stream is looked up
+    // again only when the source has changed.
+    void skipDraws(int count) {
+        if (skipSource != randomSource) {
+            skipSource = randomSource;
+            skipStream = ambrel::det::streamOf(randomSource);
+        }
+        ambrel::det::skipDraws(skipStream, randomSource, count);
+    }
 
     zenList active;
     zenList freeGeneratorList;
@@ -75,6 +85,9 @@ public:
     RandomSource randomSource = nullptr;  // ambrel::det::rand unless the owner sets another
 
 private:
+    RandomSource skipSource = nullptr;
+    ambrel::det::Stream skipStream = ambrel::det::Stream::kOther;
+
     void retire(particleGenerator& generator);
     void stepLoose(float m);
 };
