@@ -198,6 +198,36 @@ TEST_F(ParticleSystemTest, SpinAndFlickerOfAStepAndItsDraws) {
     }
 }
 
+// The draws a step makes without using their values move the stream of the manager's source of
+// that step, also when the owner changes the source between steps.
+TEST_F(ParticleSystemTest, UnusedDrawsOfAStepFollowAChangedRandomSource) {
+    det::setRunModes(true, false);
+    det::markMainThread();
+    {
+        StdoutCapture quiet;
+        det::reseedDay(1, 0);
+    }
+    HeldDefinition def(longLived());
+    zen::particleManager manager;
+    manager.randomSource = &det::rand;
+    manager.init(1, 8, 1, 30.0f);
+    zen::particleGenerator* g = zen::createGenerator(manager, def.data(), nullptr, nullptr, {}, nullptr, nullptr);
+    ASSERT_NE(g, nullptr);
+    g->rate = 1.0f;
+    manager.step(1.0f);
+    g->state |= zen::particleGenerator::kPaused;
+    ASSERT_EQ(g->particleCount(), 1);
+    const bool drawStream[] = {false, true, true, false, true};
+    for (const bool onDraw : drawStream) {
+        manager.randomSource = onDraw ? &det::randDraw : &det::rand;
+        const std::uint32_t simulation = det::simulationStreamState(), draw = det::drawStreamState();
+        manager.step(1.0f);
+        EXPECT_EQ(det::simulationStreamState() != simulation, !onDraw) << onDraw;
+        EXPECT_EQ(det::drawStreamState() != draw, onDraw) << onDraw;
+    }
+    det::setRunModes(false, false);
+}
+
 TEST_F(ParticleSystemTest, HoldFlagKeepsTheLastKeyColourWhileWithoutItTheKeysStartAgain) {
     PcrDefinition d = longLived();
     d.lifetime = 100;
