@@ -299,6 +299,40 @@ TEST_F(ObjectMgrTest, IteratorWalksLiveEntriesAndFilters) {
     EXPECT_TRUE(filtered.isDone());
 }
 
+// The walks stop after the last entry a birth made live: an entry born during a walk, past that
+// end, is still reached, and an entry freed and born again is reached in its place.
+TEST_F(ObjectMgrTest, WalksReachEveryEntryBornBeforeOrDuringThem) {
+    RecordingMgr pool(6);
+    const auto indexOf = [&](const Creature& object) {
+        for (int i = 0; i < pool.getMax(); ++i) {
+            if (pool.at(i) == &object) return i;
+        }
+        return -1;
+    };
+    RecordingCreature* a = pool.spawn();
+    std::vector<int> seen;
+    pool.forEachLive([&](Creature& object) {
+        seen.push_back(indexOf(object));
+        if (&object == a) pool.spawn();
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    pool.spawn();
+    pool.at(0)->kill(false);
+    pool.at(2)->kill(false);
+    pool.spawn();
+    seen.clear();
+    Iterator it(&pool);
+    for (it.first(); !it.isDone(); it.next()) seen.push_back(it.index);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    pool.spawn();
+    pool.spawn();
+    pool.update();
+    seen.clear();
+    pool.forEachLive([&](Creature& object) { seen.push_back(indexOf(object)); });
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pool.at(i)->has("doAI")) << i;
+}
+
 TEST_F(ObjectMgrTest, StickersWalkSurvivesStickersLeaving) {
     RecordingCreature owner;
     RecordingCreature s[4];
