@@ -89,11 +89,11 @@ tool_crashes() {
 }
 
 # Builds that run in the background while other stages run, at a lower priority.
-# start_build LOG COMMANDS [AFTER_PID]: the commands run in a session of their own (so the run can
-# stop them whole), after the build AFTER_PID ended: one build at a time, as the memory of a
-# machine running the sanitizer tests beside them allows.
+# start_build LOG COMMANDS [AFTER_PID [NICENESS]]: the commands run in a session of their own (so
+# the run can stop them whole), after the build AFTER_PID ended (0: at once), at the niceness
+# given (10 by default).
 start_build() {
-    setsid nice -n 10 bash -c "set -euo pipefail; while [ ${3:-0} -gt 0 ] && kill -0 ${3:-0} 2>/dev/null; do sleep 1; done
+    setsid nice -n "${4:-10}" bash -c "set -euo pipefail; while [ ${3:-0} -gt 0 ] && kill -0 ${3:-0} 2>/dev/null; do sleep 1; done
         started=\$SECONDS; $2
         echo \"--- built in \$((SECONDS - started)) s, in the background\"" >"$1" 2>&1 </dev/null &
     background_builds+=("$!")
@@ -212,9 +212,11 @@ start_build build/windows-release.log 'cmake -S . -B build/windows-release -G Ni
     cmake --build build/windows-release -j "$BACKGROUND_JOBS" -- -l "$BACKGROUND_JOBS"' "$tsan_build"
 windows_build="$!"
 # The optimised benches are built with profile feedback (a counting build, its training on the
-# synthetic days, the build by the counts): last, so it runs beside the tests under wine, and the
-# figures are taken once both are done.
-start_build build/linux-bench.log 'scripts/pgo-build.sh build/linux-bench "$BACKGROUND_JOBS" benchmarks -- $LAUNCHER' "$windows_build"
+# synthetic days, the build by the counts): the longest of the three, so it starts at once, beside
+# the other two, but at a lower priority still: the ThreadSanitizer and Windows trees, which the
+# next stages wait for, take the cores first, and it takes what they and the tests leave. Its
+# figures are taken at the end, once the tests under wine are done.
+start_build build/linux-bench.log 'scripts/pgo-build.sh build/linux-bench "$BACKGROUND_JOBS" benchmarks -- $LAUNCHER' 0 15
 bench_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
