@@ -279,6 +279,37 @@ TEST(JointLocals, KeptLocalMatricesPoseAsAFreshEvaluation) {
     }
 }
 
+// What a creature kept is used until its next tick forgets it, then the joint is evaluated anew,
+// also when the count of ticks wraps round.
+TEST(JointLocals, ForgottenLocalMatricesAreEvaluatedAnew) {
+    ambrel::test::ScopedTestSystem system;
+    AnimShape target(1);
+    AnimData* const anim = readBinary(target, animBinary(sampleKeyedRotation(), true), true);
+    target.shape.matrixCount = 1;
+    target.context.data = anim;
+    target.context.frame = 15.0f;
+    const float atPose = evalAt(*anim, 0, 15.0f).rotation.z;
+    const float elsewhere = evalAt(*anim, 0, 7.0f).rotation.z;
+    ASSERT_NE(atPose, elsewhere);
+    Matrix4f base;
+    base.makeIdentity();
+    for (const std::uint32_t firstTick : {0u, 0xfffffffeu, 0xffffffffu}) {
+        SCOPED_TRACE(firstTick);
+        JointLocals locals;
+        locals.tick = firstTick;
+        for (int tick = 0; tick < 3; ++tick) {
+            if (tick > 0) locals.forget();
+            for (const bool kept : {false, true}) {
+                // The shared joint moves on between poses: only an evaluation brings it back.
+                evalAt(*anim, 0, 7.0f);
+                Matrix4f chain;
+                target.shape.calcJointChain(base, 0, 0, &chain, &locals);
+                EXPECT_EQ(anim->joints[0].srt.rotation.z, kept ? elsewhere : atPose) << tick << " " << kept;
+            }
+        }
+    }
+}
+
 TEST(AnimDck, SharedRotationValuesAreConvertedOnce) {
     AnimFileDesc desc = sampleKeyedRotation();
     desc.rotation.push_back(90.0f);  // value 7: a constant shared by rx and ry

@@ -139,12 +139,26 @@ struct JointLocals {
     struct Entry {
         const AnimData* data = nullptr;  // none: nothing kept
         std::uint32_t frame = 0;         // the frame's bits: -0 and 0 are told apart
+        std::uint32_t tick = 0;          // kept in this count of forget()
         Matrix4f local;
     };
-    // What was kept may name animations that no longer exist: forgotten once a tick.
+    // What was kept may name animations that no longer exist: forgotten once a tick. A new count
+    // outdates every entry without writing to their cache lines, cold by the next tick; when the
+    // count wraps round, its old values are cleared for good.
     void forget() {
+        if (++tick != 0) return;
         for (Entry& entry : entries) entry.data = nullptr;
     }
+    bool holds(const Entry& entry, const AnimData* data, std::uint32_t frame) const {
+        return entry.data == data && entry.frame == frame && entry.tick == tick;
+    }
+    void keep(Entry& entry, const AnimData* data, std::uint32_t frame, const Matrix4f& local) const {
+        entry.data = data;
+        entry.frame = frame;
+        entry.tick = tick;
+        entry.local = local;
+    }
+    std::uint32_t tick = 0;
     Entry entries[kJoints];
 };
 

@@ -91,15 +91,13 @@ void poseKeptJoint(AnimData& a, int slot, const Matrix4f& parent, Matrix4f& out,
     // An entry names key-framed data only: a match needs no look at the class.
     JointLocals::Entry& kept = locals.entries[i];
     const auto frame = std::bit_cast<std::uint32_t>(f);
-    if (kept.data == &a && kept.frame == frame) {
+    if (locals.holds(kept, &a, frame)) {
         product(parent, kept.local, out);
         return;
     }
     a.makeSRT(slot, parent, out, a.joints[i], f);
     if (typeid(a) != typeid(AnimDck)) return;
-    kept.data = &a;
-    kept.frame = frame;
-    kept.local = a.joints[i].local;
+    locals.keep(kept, &a, frame, a.joints[i].local);
 }
 
 // a.makeSRT for joint i, through the owner's kept local matrices when it has them.
