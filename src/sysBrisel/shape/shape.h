@@ -152,7 +152,7 @@ struct JointLocals {
     bool holds(const Entry& entry, const AnimData* data, std::uint32_t frame) const {
         return entry.data == data && entry.frame == frame && entry.tick == tick;
     }
-    void keep(Entry& entry, const AnimData* data, std::uint32_t frame, const Matrix4f& local) const {
+    void keep(Entry& entry, const AnimData* data, std::uint32_t frame, const Matrix4f& local) {
         entry.data = data;
         entry.frame = frame;
         entry.tick = tick;
