@@ -44,10 +44,16 @@ background_builds=()
 declare -A build_codes
 xvfb_pid=""
 wineserver_cmd=""
+# Stops wine's server (with its desktop and system processes) and the private X server.
+stop_wine_and_display() {
+    if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wineserver_cmd=""
+    xvfb_pid=""
+}
 on_exit() {
     local code=$?
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
+    stop_wine_and_display
     # Background builds still running (not yet waited for) stop with the run.
     for pid in "${background_builds[@]}"; do
         if [ -z "${build_codes[$pid]:-}" ]; then kill -- "-$pid" 2>/dev/null || true; fi
@@ -321,7 +327,9 @@ keep_costs build/windows-release windows-release
 slowest_tests build/windows-release
 
 stage "Benchmarks, optimised build (short run, figures only)"
-# The figures want a quiet machine: the tests under wine have ended.
+# The figures want a quiet machine: the tests under wine have ended, and nothing of theirs runs on.
+stop_wine_and_display
+unset DISPLAY
 finish_build "$bench_build" build/linux-bench.log
 for bench in build/linux-bench/bench/*_bench; do
     [ -x "$bench" ] || continue
