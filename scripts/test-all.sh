@@ -227,6 +227,16 @@ bench_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
+# Mesa's software renderer starts a drawing thread for every processor in each GL context, so with
+# a test program on every core the tests run several times as many threads as there are cores, and
+# their small frames spend more handing tiles between threads than drawing them. Two threads a
+# context draw the same pixels (the tiles are drawn apart) in about a quarter less processor time.
+# The tests here and under wine run so; the benches' figures below are taken as before.
+lp_threads_set=0
+if [ -z "${LP_NUM_THREADS+x}" ]; then
+    export LP_NUM_THREADS=2
+    lp_threads_set=1
+fi
 linux_ctest() { (cd build/linux-debug && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest "$@"); }
 seed_costs build/linux-debug linux-debug
 if ! linux_ctest -j "$JOBS" --output-on-failure --no-tests=error; then
@@ -330,6 +340,7 @@ stage "Benchmarks, optimised build (short run, figures only)"
 # The figures want a quiet machine: the tests under wine have ended, and nothing of theirs runs on.
 stop_wine_and_display
 unset DISPLAY
+if [ "$lp_threads_set" = 1 ]; then unset LP_NUM_THREADS; fi
 finish_build "$bench_build" build/linux-bench.log
 for bench in build/linux-bench/bench/*_bench; do
     [ -x "$bench" ] || continue
