@@ -33,6 +33,7 @@
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -81,15 +82,10 @@ int dropCount(int min, int max) {
 
 float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
 
-float wrapAngle(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    return angle < 0.0f ? angle + kTwoPi : angle;
-}
-
 // The direction of a horizontal difference, in [0, 2pi); 0 for no difference.
 float direction(float dx, float dz) {
     if (dx == 0.0f && dz == 0.0f) return 0.0f;
-    return wrapAngle(std::atan2(dx, dz));
+    return ambrel::maths::wrapTurn(std::atan2(dx, dz));
 }
 
 // A motion whose keys come to the enemy.
@@ -750,7 +746,7 @@ void BTeki::launchChild(BTeki& made) {
 }
 
 bool BTeki::turnTo(float angle, float speed) {
-    faceDirection = wrapAngle(faceDirection);
+    faceDirection = ambrel::maths::wrapTurn(faceDirection);
     float target = angle;
     if (target - faceDirection > std::numbers::pi_v<float>) target -= kTwoPi;
     if (faceDirection - target > std::numbers::pi_v<float>) target += kTwoPi;
@@ -766,7 +762,7 @@ bool BTeki::turnTo(float angle, float speed) {
 
 float BTeki::angleTo(const Vector3f& point) {
     const float towards = direction(point.x - position.x, point.z - position.z);
-    float difference = std::fabs(wrapAngle(faceDirection) - towards);
+    float difference = std::fabs(ambrel::maths::wrapTurn(faceDirection) - towards);
     if (difference > std::numbers::pi_v<float>) difference = kTwoPi - difference;
     return difference;
 }

@@ -16,6 +16,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/maths/nlib_math.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -120,10 +121,7 @@ void setTarget(BTeki& teki, Creature* creature) { teki.references[BTeki::kTarget
 Creature* held(BTeki& teki) { return teki.references[BTeki::kHeld].get(); }
 void setHeld(BTeki& teki, Creature* creature) { teki.references[BTeki::kHeld].set(creature); }
 
-float wrap(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    return angle < 0.0f ? angle + kTwoPi : angle;
-}
+float wrap(float angle) { return ambrel::maths::wrapTurn(angle); }
 
 float wrapSigned(float angle) {
     angle = wrap(angle);

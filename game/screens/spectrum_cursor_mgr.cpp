@@ -7,6 +7,7 @@
 
 #include "game/screens/q2d_pane.h"
 #include "game/screens/q2d_picture.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -38,12 +39,7 @@ float ease(float timer, float duration) { return std::sin(kPi / 2.0f * timer / d
 
 int roundHalfAway(float value) { return static_cast<int>(std::lround(value)); }
 
-float wrapAngle(float radians) {
-    const float full = 2.0f * kPi;
-    float a = std::fmod(radians, full);
-    if (a < 0.0f) a += full;
-    return a;
-}
+float wrapAngle(float radians) { return ambrel::maths::wrapTurn(radians); }
 
 void SpectrumCursorMgr::init(Q2DPane* root, Q2DPane* parent, char letter, float x, float y) {
     int found = 0;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "src/sysBrisel/maths/angles.h"
@@ -108,6 +109,36 @@ TEST(Angles, SinCosGivesTheLibraryValuesBitForBit) {
         const ambrel::maths::SinCos sc = ambrel::maths::sinCos(a);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(sc.sin), std::bit_cast<std::uint32_t>(std::sin(a))) << a;
         EXPECT_EQ(std::bit_cast<std::uint32_t>(sc.cos), std::bit_cast<std::uint32_t>(std::cos(a))) << a;
+    }
+}
+
+TEST(Angles, TurnRemainderAndWrapGiveTheLibraryRemainderBitForBit) {
+    const float angles[] = {0.0f,
+                            -0.0f,
+                            1e-40f,
+                            -1e-40f,
+                            0.5f,
+                            -2.5f,
+                            kTwoPi - 1e-6f,
+                            -kTwoPi + 1e-6f,
+                            kTwoPi,
+                            -kTwoPi,
+                            13.0f,
+                            -13.0f,
+                            1e9f,
+                            -1e9f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (const float a : angles) {
+        const float library = std::fmod(a, kTwoPi);
+        const float remainder = ambrel::maths::turnRemainder(a);
+        if (std::isnan(library)) {
+            EXPECT_TRUE(std::isnan(remainder)) << a;
+            continue;
+        }
+        EXPECT_EQ(bits(remainder), bits(library)) << a;
+        EXPECT_EQ(bits(ambrel::maths::wrapTurn(a)), bits(library < 0.0f ? library + kTwoPi : library)) << a;
     }
 }
 

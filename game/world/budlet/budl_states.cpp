@@ -21,6 +21,7 @@
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
@@ -48,10 +49,6 @@ using M = BudlMotion;
 
 float unitRand() { return float(ambrel::det::rand()) / float(ambrel::det::randMax()); }
 float frameTime() { return gsys != nullptr ? gsys->frameDt : 0.0f; }
-float wrapAngle(float a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0f ? a + kTwoPi : a;
-}
 Navi* captainOf(Budl& budl) { return budl.leader != nullptr ? budl.leader : budl.owner; }
 void zeroVelocities(Budl& budl) {
     budl.velocity = Vector3f{};
@@ -627,7 +624,7 @@ private:
 };
 
 float shortestAngle(float a) {
-    a = wrapAngle(a);
+    a = ambrel::maths::wrapTurn(a);
     return a > kPi ? a - kTwoPi : a;
 }
 
@@ -649,11 +646,11 @@ public:
         budl.velocity.x = budl.velocity.z = 0.0f;
         budl.targetVelocity = Vector3f{};
         if (Navi* captain = captainOf(budl)) {
-            const float a =
-                wrapAngle(std::atan2(budl.position.x - captain->position.x, budl.position.z - captain->position.z) -
-                          budl.faceDirection);
+            const float a = ambrel::maths::wrapTurn(
+                std::atan2(budl.position.x - captain->position.x, budl.position.z - captain->position.z) -
+                budl.faceDirection);
             budl.faceDirection += a < kPi ? 0.1f * a : -0.1f * (kTwoPi - a);
-            budl.faceDirection = wrapAngle(budl.faceDirection);
+            budl.faceDirection = ambrel::maths::wrapTurn(budl.faceDirection);
         }
         switch (phase) {
             case 0:
@@ -672,7 +669,7 @@ public:
                 timer -= frameTime();
                 if (budl.stickTarget != nullptr || timer < 0.0f) {
                     timer = 0.0f;
-                    budl.faceDirection = wrapAngle(budl.faceDirection + kPi);
+                    budl.faceDirection = ambrel::maths::wrapTurn(budl.faceDirection + kPi);
                     transit(budl, S::kNormal);
                 }
                 break;
@@ -789,7 +786,7 @@ void BudlFlickState::exec(Budl& budl) {
             budl.velocity.x = -std::sin(angle) * speed;
             budl.velocity.z = -std::cos(angle) * speed;
         }
-        budl.faceDirection = wrapAngle(budl.faceDirection + spin);
+        budl.faceDirection = ambrel::maths::wrapTurn(budl.faceDirection + spin);
         return;
     }
     if (phase == 2) {
@@ -937,7 +934,7 @@ void BudlCliffState::procAnimMsg(Budl& budl, Msg& msg) {
                                         : budl.position.y;
     if (t->edgePlanes[e].distance(budl.position) < r + 0.2f &&
         ground <= budl.position.y - 5.0f * budl.getCentreRadius()) {
-        budl.faceDirection = wrapAngle(startFacing + kPi);
+        budl.faceDirection = ambrel::maths::wrapTurn(startFacing + kPi);
         start(budl, M::kHangOn);
         float nearest = 12800.0f;
         for (int k = 0; k < 3; ++k) {
@@ -1026,7 +1023,7 @@ void BudlRunAboutState::exec(Budl& budl) {
     }
     if (turnTimer < 0.0f) {
         turnTimer = 0.2f + 0.2f * unitRand();
-        direction = wrapAngle(direction + unitRand() * kPi / 4.0f);
+        direction = ambrel::maths::wrapTurn(direction + unitRand() * kPi / 4.0f);
         speedFactor *= 0.99f;
     }
 }

@@ -30,6 +30,7 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -119,11 +120,11 @@ float ViewBudl::turnToward(float angle, float wanted) {
     // Closer than the limit the remainder below is the difference itself, which holds the angle:
     // a head at rest asks this every tick.
     if (std::fabs(wanted - angle) < kTurnLimit) return angle;
-    float diff = std::fmod(wanted - angle, kTwoPi);
+    float diff = ambrel::maths::turnRemainder(wanted - angle);
     if (diff > kTwoPi / 2.0f) diff -= kTwoPi;
     if (diff < -kTwoPi / 2.0f) diff += kTwoPi;
     if (std::fabs(diff) < kTurnLimit) return angle;
-    float a = std::fmod(angle + 0.05f * diff, kTwoPi);
+    float a = ambrel::maths::turnRemainder(angle + 0.05f * diff);
     return a < 0.0f ? a + kTwoPi : a;
 }
 

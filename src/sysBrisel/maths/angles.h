@@ -14,6 +14,15 @@ struct SinCos {
     float cos;
 };
 
+// std::fmod(angle, 2 pi): an angle within one turn either way is its own remainder, as the library
+// gives it (signed zeros too), without the library call that most angles asked for would make.
+inline float turnRemainder(float angle) { return std::fabs(angle) < kTwoPi ? angle : std::fmod(angle, kTwoPi); }
+// The angle brought into [0, 2 pi) by that remainder (a remainder of -0 stays -0).
+inline float wrapTurn(float angle) {
+    angle = turnRemainder(angle);
+    return angle < 0.0f ? angle + kTwoPi : angle;
+}
+
 // The sine and cosine of the angle. Most joints and objects turn about one or two axes only: a
 // zero angle skips the library call with the values it gives, sin(+-0) = +-0 and cos(+-0) = 1.
 inline SinCos sinCos(float angle) {
