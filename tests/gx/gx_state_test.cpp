@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "game/gx/state/colour_bytes.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_enums.h"
+#include "game/gx/state/immediate_vertices.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx {
@@ -39,6 +43,23 @@ TEST(GxContext, IsTheInnermostScopedContextAndComesBackWhenItEnds) {
         EXPECT_EQ(&context(), &a.get());
     }
     EXPECT_EQ(&context(), outer);
+}
+
+// A vertex colour's channels are the bytes over 255 to the bit, as the division at run time gives
+// them (under the ticks' round to nearest).
+TEST_F(GxStateTest, VertexColourChannelsAreTheBytesOver255ToTheBit) {
+    volatile float scale = 255.0f;  // divided at run time, not folded
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        vertexColor4u8(byte, byte, 0, 255);
+        const float* c = context().immediate.current.color;
+        const std::uint32_t quotient = std::bit_cast<std::uint32_t>(float(b) / scale);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(c[0]), quotient) << b;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(c[1]), quotient) << b;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(unitOfByte(byte)), quotient) << b;
+        EXPECT_EQ(c[2], 0.0f);
+        EXPECT_EQ(c[3], 1.0f);
+    }
 }
 
 TEST_F(GxStateTest, FreshStatePassesRasterisedColourWithEverythingOff) {

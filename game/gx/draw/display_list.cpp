@@ -18,6 +18,7 @@
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/perf_counters.h"
 #include "game/gx/gl/perf_hooks.h"
+#include "game/gx/state/colour_bytes.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_enums.h"
 #include "game/gx/state/gx_state.h"
@@ -50,7 +51,6 @@ constexpr std::size_t kDesyncNearBefore = 6;
 constexpr std::size_t kDesyncNearAfter = 5;
 constexpr std::size_t kWildStreamBytes = 20;
 constexpr std::size_t kWildRawBytes = 12;
-constexpr float kByteScale = 255.0f;
 
 // Transform-unit addresses.
 constexpr std::uint32_t kMatrixWords = 12;
@@ -114,6 +114,8 @@ std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 std::uint32_t bits(std::uint32_t v, int from, int count) { return (v >> from) & ((1u << count) - 1); }
+// The 8-bit field at `from` over 255.
+float byteUnit(std::uint32_t v, int from) { return gx::unitOfByte(std::uint8_t(bits(v, from, 8))); }
 
 std::size_t componentSize(std::uint32_t type) {
     switch (type) {
@@ -309,7 +311,7 @@ void decodeColor(const std::uint8_t* p, std::uint32_t type, float* color) {
         default:
             break;
     }
-    for (int i = 0; i < 4; ++i) color[i] = c[i] / kByteScale;
+    for (int i = 0; i < 4; ++i) color[i] = gx::unitOfByte(c[i]);
 }
 
 void noteMatrixIndex(std::uint32_t m) {
@@ -599,8 +601,7 @@ void setColorPair(std::uint32_t id, std::uint32_t v) {
     }
     const std::uint32_t low = pendingLowHalf[pair];
     if (bits(low, kKonstFlag, 1) || bits(v, kKonstFlag, 1)) {
-        gx::context().state.konstColors[pair] = {bits(low, 0, 8) / kByteScale, bits(v, 12, 8) / kByteScale,
-                                                 bits(v, 0, 8) / kByteScale, bits(low, 12, 8) / kByteScale};
+        gx::context().state.konstColors[pair] = {byteUnit(low, 0), byteUnit(v, 12), byteUnit(v, 0), byteUnit(low, 12)};
     } else {
         gx::context().state.tevColors[pair] = {signed11(bits(low, 0, 11)), signed11(bits(v, 12, 11)),
                                                signed11(bits(v, 0, 11)), signed11(bits(low, 12, 11))};
@@ -647,8 +648,8 @@ void loadBpRegister(std::uint32_t id, std::uint32_t v) {
         s.alphaComp0 = bits(v, 16, 3);
         s.alphaComp1 = bits(v, 19, 3);
         s.alphaOp = bits(v, 22, 2);
-        s.alphaRef0 = bits(v, 0, 8) / kByteScale;
-        s.alphaRef1 = bits(v, 8, 8) / kByteScale;
+        s.alphaRef0 = byteUnit(v, 0);
+        s.alphaRef1 = byteUnit(v, 8);
         gx::state_touched();
     } else if (id >= kKonstFirst && id <= kKonstLast) {
         const std::uint32_t k = id - kKonstFirst;
@@ -667,10 +668,7 @@ void loadBpRegister(std::uint32_t id, std::uint32_t v) {
 
 float wordFloat(std::uint32_t w) { return std::bit_cast<float>(w); }
 
-gx::Color colorWord(std::uint32_t w) {
-    return {bits(w, 24, 8) / kByteScale, bits(w, 16, 8) / kByteScale, bits(w, 8, 8) / kByteScale,
-            bits(w, 0, 8) / kByteScale};
-}
+gx::Color colorWord(std::uint32_t w) { return {byteUnit(w, 24), byteUnit(w, 16), byteUnit(w, 8), byteUnit(w, 0)}; }
 
 void setChannelWord(gx::ChannelControl& c, std::uint32_t w) {
     c.enable = static_cast<std::uint8_t>(bits(w, 1, 1));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/gx/state/colour_bytes.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/readable_memory.h"
 
@@ -16,12 +17,12 @@ constexpr std::uint32_t kPresetCount = 4;        // presets 4 and above pass the
 constexpr float kSpecularDistance = 1048576.0f;  // puts a specular light "at infinity" along its direction
 constexpr float kMinHalfAngleLength = 0.000001f;
 
-Color colorFromBytes(std::uint32_t rgba) {
-    return {static_cast<float>(rgba & 0xFF) / kByteScale, static_cast<float>((rgba >> 8) & 0xFF) / kByteScale,
-            static_cast<float>((rgba >> 16) & 0xFF) / kByteScale, static_cast<float>((rgba >> 24) & 0xFF) / kByteScale};
-}
-
 std::uint8_t byteOf(std::uint32_t rgba, int index) { return static_cast<std::uint8_t>((rgba >> (8 * index)) & 0xFF); }
+
+Color colorFromBytes(std::uint32_t rgba) {
+    return {unitOfByte(byteOf(rgba, 0)), unitOfByte(byteOf(rgba, 1)), unitOfByte(byteOf(rgba, 2)),
+            unitOfByte(byteOf(rgba, 3))};
+}
 
 void writeHalf(ChannelControl& half, std::uint8_t enable, std::uint32_t ambientSource, std::uint32_t materialSource,
                std::uint32_t lightMask, std::uint32_t diffuseFunction, std::uint32_t attenuationFunction) {
@@ -206,10 +207,10 @@ void setTevSwapTable(std::uint32_t table, std::uint32_t r, std::uint32_t g, std:
 void setAlphaCompare(CompareFunction comp0, std::uint8_t ref0, AlphaOp op, CompareFunction comp1, std::uint8_t ref1) {
     state_touched();
     gx::context().state.alphaComp0 = comp0;
-    gx::context().state.alphaRef0 = ref0 / kByteScale;
+    gx::context().state.alphaRef0 = unitOfByte(ref0);
     gx::context().state.alphaOp = op;
     gx::context().state.alphaComp1 = comp1;
-    gx::context().state.alphaRef1 = ref1 / kByteScale;
+    gx::context().state.alphaRef1 = unitOfByte(ref1);
 }
 
 void setChannelControl(ChannelId channelId, std::uint8_t enable, ColorSource ambientSource, ColorSource materialSource,
@@ -256,8 +257,10 @@ void setChannelMaterialColor(std::uint32_t channelId, std::uint32_t rgba) {
         b = b * gx::context().state.vertexTint.b / 255;
     }
     const bool second = channelId == 1 || channelId == 3 || channelId == 5;
-    gx::context().state.channels[second ? 1 : 0].materialColor = {r / kByteScale, g / kByteScale, b / kByteScale,
-                                                                  a / kByteScale};
+    // Tinted channels stay bytes: a byte times a byte over 255.
+    gx::context().state.channels[second ? 1 : 0].materialColor = {
+        unitOfByte(std::uint8_t(r)), unitOfByte(std::uint8_t(g)), unitOfByte(std::uint8_t(b)),
+        unitOfByte(std::uint8_t(a))};
 }
 
 void setChannelAmbientColor(std::uint32_t rgba) {
@@ -324,8 +327,8 @@ void loadLightObjects(const LightObject* light, std::uint32_t slotMask) {
             slot.a[j] = light->angleAttenuation[j];
             slot.k[j] = light->distanceAttenuation[j];
         }
-        slot.color = {light->color[0] / kByteScale, light->color[1] / kByteScale, light->color[2] / kByteScale,
-                      light->color[3] / kByteScale};
+        slot.color = {unitOfByte(light->color[0]), unitOfByte(light->color[1]), unitOfByte(light->color[2]),
+                      unitOfByte(light->color[3])};
         slot.loaded = 1;
         ++gx::context().state.lightVersions[i];
     }
@@ -411,7 +414,7 @@ void setFog(std::uint32_t type, float startZ, float endZ, float nearZ, float far
     gx::context().state.fogEnd = endZ;
     gx::context().state.fogNear = nearZ;
     gx::context().state.fogFar = farZ;
-    for (int i = 0; i < 3; ++i) gx::context().state.fogColor[i] = byteOf(rgba, i) / kByteScale;
+    for (int i = 0; i < 3; ++i) gx::context().state.fogColor[i] = unitOfByte(byteOf(rgba, i));
     if (gx::context().state.fogActive && !gx::context().fogMessagePrinted) {
         gx::context().fogMessagePrinted = true;
         std::printf("[PC Port] Fog active: %.0f..%.0f (view %.0f..%.0f) colour %d,%d,%d\n", startZ, endZ, nearZ, farZ,
@@ -435,8 +438,8 @@ void clearVertexTint() { gx::context().state.vertexTint.active = false; }
 
 void setAmbientBoost(std::uint32_t rgba) {
     state_touched();
-    gx::context().state.ambientBoost = {true, byteOf(rgba, 0) / kByteScale, byteOf(rgba, 1) / kByteScale,
-                                        byteOf(rgba, 2) / kByteScale};
+    gx::context().state.ambientBoost = {true, unitOfByte(byteOf(rgba, 0)), unitOfByte(byteOf(rgba, 1)),
+                                        unitOfByte(byteOf(rgba, 2))};
 }
 
 void clearAmbientBoost() {

@@ -1,6 +1,7 @@
 #include "game/gx/state/immediate_vertices.h"
 
 #include "game/gx/backends/backend.h"
+#include "game/gx/state/colour_bytes.h"
 #include "game/gx/state/gx_context.h"
 
 namespace ambrel::gx {
@@ -43,12 +44,11 @@ void vertexNormal3f(float x, float y, float z) {
 }
 
 void vertexColor4u8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    constexpr float kByteScale = 255.0f;
     float* c = gx::context().immediate.current.color;
-    c[0] = r / kByteScale;
-    c[1] = g / kByteScale;
-    c[2] = b / kByteScale;
-    c[3] = a / kByteScale;
+    c[0] = unitOfByte(r);
+    c[1] = unitOfByte(g);
+    c[2] = unitOfByte(b);
+    c[3] = unitOfByte(a);
 }
 
 void vertexTexCoord2f(float s, float t) {
