@@ -851,7 +851,8 @@ bool TAIAkillTouchBudl::act(BTeki& teki) {
         }
         // Most parts touch no Budlet: a walk that only reads finds out without the list the
         // kills walk (taken at once, since a kill may change who else is alive).
-        const auto touched = [&](const Creature& budl) { return !(distance(budl.position, p->centre) >= reach); };
+        const WithinReach within(reach);
+        const auto touched = [&](const Creature& budl) { return within(budl.position, p->centre); };
         if (firstLivingBudl(touched) == nullptr) continue;
         for (Creature* budl : livingBudl()) {
             if (!touched(*budl)) continue;

@@ -84,6 +84,34 @@ inline float distance(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
+// !(distance(a, b) >= reach) for many points against one reach: a squared distance clearly on
+// one side of reach squared decides it without the root; the root is taken within about a
+// thousandth of it, where rounding could decide either way, and for a reach whose square is not a
+// normal float.
+class WithinReach {
+public:
+    explicit WithinReach(float reach) : reach_(reach) {
+        const float square = reach * reach;
+        roots_ = !(reach > 0.0f) || !std::isnormal(square) || square > 1e30f;
+        below_ = square * (1.0f - 0x1p-10f);
+        above_ = square * (1.0f + 0x1p-10f);
+    }
+    bool operator()(const Vector3f& a, const Vector3f& b) const {
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        const float square = dx * dx + dy * dy + dz * dz;
+        if (!roots_) {
+            if (square < below_) return true;
+            if (square > above_) return false;
+        }
+        return !(std::sqrt(square) >= reach_);
+    }
+
+private:
+    float reach_;
+    float below_ = 0.0f;
+    float above_ = 0.0f;
+    bool roots_ = true;
+};
 inline float horizontalDistance(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);

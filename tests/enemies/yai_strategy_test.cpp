@@ -83,6 +83,53 @@ protected:
 
 using Calls = std::vector<std::string>;
 
+// The reach test answers what !(distance >= reach) does for every point, at the boundary to the
+// last bit too, for odd reaches (zero, negative, not a number, huge) as well.
+TEST(WithinReach, AnswersAsTheDistanceDoesToTheLastBit) {
+    const auto answer = [](const Vector3f& a, const Vector3f& b, float reach) {
+        return !(yai::distance(a, b) >= reach);
+    };
+    const float reaches[] = {0.0f, -1.0f, 1e-30f, 0.75f, 15.0f, 37.5f, 1e20f, std::nanf("")};
+    const Vector3f centre{3.0f, -2.0f, 7.5f};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (const float reach : reaches) {
+        const yai::WithinReach within(reach);
+        for (int i = 0; i < 20000; ++i) {
+            // Directions at random, at distances around the reach: many within a few bits of it.
+            Vector3f d{next() - 0.5f, next() - 0.5f, next() - 0.5f};
+            const float length = d.length();
+            if (length == 0.0f) continue;
+            const float scale = (std::isfinite(reach) && reach > 0.0f ? reach : 1.0f) * (0.999f + 0.002f * next());
+            d = d * (scale / length);
+            Vector3f at{centre.x + d.x, centre.y + d.y, centre.z + d.z};
+            for (int step = -3; step <= 3; ++step) {
+                at.x = std::nextafter(at.x, step < 0 ? -1e30f : 1e30f);
+                ASSERT_EQ(within(at, centre), answer(at, centre, reach)) << reach << " " << i << " " << step;
+            }
+        }
+        // Along an axis and a diagonal, the last few bits either side of the reach.
+        if (std::isfinite(reach) && reach > 0.0f) {
+            for (const float axis : {1.0f, 0.70710677f}) {
+                float x = reach * axis;
+                for (int k = 0; k < 16; ++k) x = std::nextafter(x, 0.0f);
+                for (int k = 0; k < 32; ++k, x = std::nextafter(x, 1e38f)) {
+                    const Vector3f at{centre.x + x, centre.y + (axis < 1.0f ? x : 0.0f), centre.z};
+                    ASSERT_EQ(within(at, centre), answer(at, centre, reach)) << reach << " " << x;
+                }
+            }
+        }
+        EXPECT_EQ(within(centre, centre), answer(centre, centre, reach)) << reach;
+        const Vector3f far{1e30f, 0.0f, 0.0f};
+        EXPECT_EQ(within(far, centre), answer(far, centre, reach)) << reach;
+        const Vector3f lost{std::nanf(""), 0.0f, 0.0f};
+        EXPECT_EQ(within(lost, centre), answer(lost, centre, reach)) << reach;
+    }
+}
+
 TEST_F(YaiStrategyTest, ASwitchFinishesTheOldStateAndStartsTheNewOneInTheSameStep) {
     BTeki* teki = born(15);
     ASSERT_NE(teki, nullptr);
