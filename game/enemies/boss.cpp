@@ -26,6 +26,7 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/shadow_caster.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/texture.h"
@@ -445,10 +446,7 @@ float Boss::pickWanderTarget() {
 }
 
 bool Boss::turnToTarget(float rate) {
-    const auto wrap = [](float a) {
-        a = std::fmod(a, kTwoPi);
-        return a < 0.0f ? a + kTwoPi : a;
-    };
+    const auto wrap = [](float a) { return ambrel::maths::wrapTurn(a); };
     const float current = wrap(faceDirection);
     float target = wrap(std::atan2(targetPosition.x - position.x, targetPosition.z - position.z));
     if (target - current > kPi) target -= kTwoPi;

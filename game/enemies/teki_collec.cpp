@@ -21,6 +21,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/path_finder.h"
 #include "src/sysBrisel/world/route_mgr.h"
@@ -176,9 +177,7 @@ public:
         const float r = teki.getBoundingRadius();
         float angle =
             std::atan2(teki.position.x - pellet.position.x, teki.position.z - pellet.position.z) - pellet.faceDirection;
-        angle = std::fmod(angle, 2.0f * kPi);
-        if (angle < 0.0f) angle += 2.0f * kPi;
-        pellet.slotAngle = angle;
+        pellet.slotAngle = ambrel::maths::wrapTurn(angle);
         teki.startStickPart(&pellet, nullptr, -2, 1.0f + r);
         if (teki.stickTarget != &pellet) {
             kLog.print("!TaiCollecHoldPelletAction::act:%08x:startStickTeki:!sticked\n", address(&teki));

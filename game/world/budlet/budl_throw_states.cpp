@@ -16,6 +16,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -170,9 +171,7 @@ void BudlFlyingState::exec(Budl& budl) {
     const float a = 0.8f * g;
     const float b = g * budl.parms().budlProps.p48.value;
     if (gliding != 0) {
-        float facing = std::fmod(budl.faceDirection + kPi * dt / kGlideTurnTime, kTwoPi);
-        if (facing < 0.0f) facing += kTwoPi;
-        budl.faceDirection = facing;
+        budl.faceDirection = ambrel::maths::wrapTurn(budl.faceDirection + kPi * dt / kGlideTurnTime);
         glideTime += dt;
         const float k = glideTime < kGlideRamp ? a - (a - b) * glideTime / kGlideRamp : b;
         budl.velocity.y += (g - k) * (1.0f + 0.01f * (unitRand() - 0.5f)) * dt;

@@ -468,8 +468,7 @@ public:
                 close = true;
             }
             zeroVelocities(navi);
-            float wanted = std::fmod(-ship->faceDirection, 2.0f * kPi);
-            if (wanted < 0.0f) wanted += 2.0f * kPi;
+            const float wanted = ambrel::maths::wrapTurn(-ship->faceDirection);
             const float g = angleDifference(wanted, navi.faceDirection);
             if (std::fabs(g) < kPi / 20.0f) {
                 kLog.print("** ANG OK RECOVER!\n");

@@ -59,10 +59,7 @@ constexpr int kResultCaptainDown = 13;
 constexpr int kResultShookOff = 42;
 constexpr std::uint32_t kGetUpKeys = 0x7e700f;
 
-float keepTurn(float a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0f ? a + kTwoPi : a;
-}
+float keepTurn(float a) { return ambrel::maths::wrapTurn(a); }
 
 bool isDead(const Navi& navi) { return navi.health <= Navi::kDeadHealth; }
 

@@ -21,6 +21,7 @@
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -552,9 +553,7 @@ void SeedItem::update() {
     const float distance = toward.length();
     const Flight flight = flightAt(distance);
     const float dt = gsys->frameDt;
-    constexpr float kTwoPi = 6.2831855f;
-    faceDirection = std::fmod(faceDirection + 3.1415927f * dt * flight.spinRate, kTwoPi);
-    if (faceDirection < 0.0f) faceDirection += kTwoPi;
+    faceDirection = ambrel::maths::wrapTurn(faceDirection + 3.1415927f * dt * flight.spinRate);
     rotation = Vector3f{0.0f, faceDirection, 0.0f};
     if (distance > 0.0f) toward = toward / distance;
     velocity.x = toward.x * flight.speed;

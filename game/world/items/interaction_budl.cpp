@@ -10,6 +10,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -262,9 +263,7 @@ bool InteractPullout::receiveBudl(Creature& target) {
     kLog.print(" ##### %x pulls out budl %x\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(sender)),
                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&budl)));
     if (sender != nullptr) {
-        constexpr float kTurn = 6.2831855f;
-        float facing = std::fmod(sender->faceDirection, kTurn);
-        if (facing < 0.0f) facing += kTurn;
+        const float facing = ambrel::maths::wrapTurn(sender->faceDirection);
         budl.faceDirection = facing;
         budl.rotation = Vector3f{0.0f, facing, 0.0f};
         kLog.print("nukareBudl:faceDir = %.1f\n", double(facing));

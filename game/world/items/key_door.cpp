@@ -7,6 +7,7 @@
 #include "game/audio/se_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/screens/effect_mgr.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -75,10 +76,8 @@ void KeyItem::startAI(int mode) {
 }
 
 void KeyItem::update() {
-    constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
     faceDirection += kKeySpin * gsys->frameDt;
-    faceDirection = std::fmod(faceDirection, kTurn);
-    if (faceDirection < 0.0f) faceDirection += kTurn;
+    faceDirection = ambrel::maths::wrapTurn(faceDirection);
     rotation.y = faceDirection;
     Creature::update();
 }
