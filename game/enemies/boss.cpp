@@ -446,16 +446,15 @@ float Boss::pickWanderTarget() {
 }
 
 bool Boss::turnToTarget(float rate) {
-    const auto wrap = [](float a) { return ambrel::maths::wrapTurn(a); };
-    const float current = wrap(faceDirection);
-    float target = wrap(std::atan2(targetPosition.x - position.x, targetPosition.z - position.z));
+    const float current = ambrel::maths::wrapTurn(faceDirection);
+    float target = ambrel::maths::wrapTurn(std::atan2(targetPosition.x - position.x, targetPosition.z - position.z));
     if (target - current > kPi) target -= kTwoPi;
     if (current - target > kPi) target += kTwoPi;
     const float limit = frameTime() * rate;
     float step = target - current;
     const bool clamped = std::fabs(step) > limit;
     if (clamped) step = step > 0.0f ? limit : -limit;
-    faceDirection = wrap(current + step);
+    faceDirection = ambrel::maths::wrapTurn(current + step);
     rotation.y = faceDirection;
     return clamped;
 }

@@ -59,8 +59,6 @@ constexpr int kResultCaptainDown = 13;
 constexpr int kResultShookOff = 42;
 constexpr std::uint32_t kGetUpKeys = 0x7e700f;
 
-float keepTurn(float a) { return ambrel::maths::wrapTurn(a); }
-
 bool isDead(const Navi& navi) { return navi.health <= Navi::kDeadHealth; }
 
 Vector3f stickOf(const Navi& navi) {
@@ -91,7 +89,7 @@ public:
         if (phase == 0) {
             navi.velocity.x = -std::sin(startFacing) * knockSpeed;
             navi.velocity.z = -std::cos(startFacing) * knockSpeed;
-            navi.faceDirection = keepTurn(navi.faceDirection + spin);
+            navi.faceDirection = ambrel::maths::wrapTurn(navi.faceDirection + spin);
             return;
         }
         navi.targetVelocity = Vector3f{};
@@ -421,7 +419,7 @@ public:
         Vector3f side = cross(Vector3f{std::sin(f), 0.0f, std::cos(f)}, r);
         side.normalise();
         const Vector3f stick = stickOf(navi);
-        navi.faceDirection = keepTurn(f + kPi * stick.x * gsys->frameDt / 3.0f);
+        navi.faceDirection = ambrel::maths::wrapTurn(f + kPi * stick.x * gsys->frameDt / 3.0f);
         navi.animatorSpeed = std::fabs(stick.z) > 0.1f ? std::fabs(stick.z) * 45.0f : 0.0f;
         navi.velocity = side * (2.0f * stick.x) + r * (40.0f * stick.z);
         if ((pressedKeys(navi) & (Controller::kB | Controller::kZ)) != 0) transit(navi, NaviStateId::kRopeExit);
