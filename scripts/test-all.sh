@@ -158,11 +158,14 @@ free_space() {
 failed_excerpts() {
     awk -v list="$1/Testing/Temporary/LastTestsFailed.log" '
         BEGIN { while ((getline line < list) > 0) { sub(/^[0-9]+:/, "", line); failed[line] = 1 } }
-        / Testing: / { name = ($3 in failed) ? $3 : ""; shown = 0; if (name != "" && ++tests > 8) name = "" }
+        / Testing: / { name = ($3 in failed) ? $3 : ""; shown = 0; frames = 0; leaks_shown = 0; if (name != "" && ++tests > 8) name = "" }
         name != "" && /Failure|[Ee]rror|Expected|Which is|actual|Value of|Sanitizer|Timeout|terminate|what\(\)|No such|space/ {
             if (shown == 0) print "  " name ":"
             if (++shown <= 10) print "    " substr($0, 1, 300)
         }
+        # A leak is named by where it was made: its first frames, for the first few leaks.
+        name != "" && /^(Direct|Indirect) leak of/ { frames = (++leaks_shown <= 3) ? 8 : 0; if (frames) print "    " $0 }
+        name != "" && frames > 0 && /^    #[0-9]/ { print "      " substr($0, 1, 300); frames-- }
     ' "$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
 }
 
