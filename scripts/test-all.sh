@@ -44,6 +44,7 @@ background_builds=()
 declare -A build_codes
 xvfb_pid=""
 wineserver_cmd=""
+shader_cache=""  # the run's folder for the GL driver's shader cache
 # Stops wine's server (with its desktop and system processes) and the private X server.
 stop_wine_and_display() {
     if [ -n "$wineserver_cmd" ]; then "$wineserver_cmd" -k 2>/dev/null || true; fi
@@ -54,6 +55,7 @@ stop_wine_and_display() {
 on_exit() {
     local code=$?
     stop_wine_and_display
+    if [ -n "$shader_cache" ]; then rm -rf "$shader_cache"; fi
     # Background builds still running (not yet waited for) stop with the run.
     for pid in "${background_builds[@]}"; do
         if [ -z "${build_codes[$pid]:-}" ]; then kill -- "-$pid" 2>/dev/null || true; fi
@@ -67,6 +69,12 @@ on_exit() {
     fi
 }
 trap on_exit EXIT
+# The GL driver keeps the shaders it compiled in a cache, in the home folder unless told otherwise:
+# the run's builds, tests and programs (here and under wine) share one in a temporary folder of the run.
+if [ -z "${MESA_SHADER_CACHE_DIR+x}" ]; then
+    shader_cache="$(mktemp -d)"
+    export MESA_SHADER_CACHE_DIR="$shader_cache/mesa"
+fi
 
 bash scripts/install-deps.sh --windows
 
