@@ -177,6 +177,7 @@ bool readDae(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
         err = ambrel::tr("la escena tiene demasiados nodos o caras para importarla");
         return false;
     }
+    const std::uint64_t notNumbers = dropNonFiniteFaces(out);
     if (out.triangles.empty()) {
         err = ambrel::tr("el archivo no tiene caras (¿es un .dae con mallas?)");
         return false;
@@ -189,6 +190,7 @@ bool readDae(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
         info.warnings +=
             std::string(ambrel::tr("Caras que no se pudieron leer: ")) + std::to_string(import.skippedFaces) + "\n";
     }
+    noteNonFiniteFaces(notNumbers, info);
     finishInfo(out, info);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "maplib/document/asset_path.h"
 #include "maplib/document/text_table.h"
 #include "maplib/image/png_decode.h"
 #include "platform/files.h"
@@ -14,6 +15,9 @@ namespace am {
 namespace {
 
 constexpr int kFlatTextureSize = 8;
+// The largest model and material library read: bounded before a file is held whole.
+constexpr std::size_t kMaxObjBytes = std::size_t(256) << 20;
+constexpr std::size_t kMaxMtlBytes = std::size_t(16) << 20;
 constexpr std::size_t kKeywordLength = 6;  // "mtllib", "usemtl", "newmtl", "map_Kd"
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -30,12 +34,14 @@ bool startsWith(const std::string& line, std::string_view keyword) {
     return line.compare(0, keyword.size(), keyword) == 0;
 }
 
-// Every line of a file, trimmed; a last line without "\n" counts.
-std::vector<std::string> fileLines(const std::string& path, bool& opened) {
+// Every line of a regular file of at most `maxSize` bytes, trimmed; a last line without "\n"
+// counts. A device or a pipe is never read: it could block or never end.
+std::vector<std::string> fileLines(const std::string& path, std::size_t maxSize, bool& opened) {
     std::vector<std::string> lines;
-    const auto bytes = ambrel::platform::readTextFile(path);
-    opened = bytes.has_value();
+    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, maxSize);
+    opened = read.status == ambrel::platform::BoundedReadStatus::ok;
     if (!opened) return lines;
+    const std::string* bytes = &read.text;
     std::size_t start = 0;
     while (start < bytes->size()) {
         std::size_t end = bytes->find('\n', start);
@@ -115,15 +121,38 @@ RgbaImage flatColourImage(float red, float green, float blue, float alpha) {
     return image;
 }
 
-// A user's own model may name its libraries and textures anywhere it likes: a name is joined to
-// the model's folder, and an absolute one (a root, a drive letter) stands alone.
+// A library or texture name joined to the model's folder; "" for a name that could leave it
+// (absolute, a drive or share, a ".." step), as every model reader refuses: what a model draws on
+// is baked into the saved model and travels with it into packs.
 std::string besideModel(const std::string& folder, const std::string& name) {
-    const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
-                          (name.size() >= 2 && name[1] == ':' &&
-                           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
-    if (absolute || folder.empty()) return name;
+    if (name.empty() || !ambrel::isRelativeAssetPath(name)) return std::string();
+    if (folder.empty()) return name;
     const char last = folder.back();
     return (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
+}
+
+std::string outsideWarning(const std::string& name) {
+    return std::string(ambrel::tr("Se ignora un archivo fuera de la carpeta del modelo: ")) + name + "\n";
+}
+
+std::uint64_t dropNonFiniteFaces(ambrel::MeshModInput& out) {
+    const auto finite = [](const ambrel::Vec3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
+    const std::size_t before = out.triangles.size();
+    const auto positions = static_cast<std::int64_t>(out.positions.size());
+    std::erase_if(out.triangles, [&](const ambrel::MeshModTriangle& t) {
+        for (const std::int32_t p : t.pos)
+            if (p >= 0 && p < positions && !finite(out.positions[static_cast<std::size_t>(p)])) return true;
+        return false;
+    });
+    return before - out.triangles.size();
+}
+
+void noteNonFiniteFaces(std::uint64_t dropped, ObjInfo& info) {
+    if (dropped == 0) return;
+    info.warnings += std::string(ambrel::tr("Caras con coordenadas que no son números (infinitas o NaN): ")) +
+                     std::to_string(dropped) + "\n";
 }
 
 void finishInfo(const ambrel::MeshModInput& out, ObjInfo& info) {
@@ -170,7 +199,7 @@ namespace {
 // False when the file cannot be opened.
 bool readMtlFile(const std::string& path, MtlTable& table) {
     bool opened = false;
-    const std::vector<std::string> lines = fileLines(path, opened);
+    const std::vector<std::string> lines = fileLines(path, kMaxMtlBytes, opened);
     if (!opened) return false;
     MtlMaterial* current = nullptr;
     for (const std::string& line : lines) {
@@ -203,7 +232,7 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
     out = ambrel::MeshModInput{};
     info = ObjInfo{};
     bool opened = false;
-    const std::vector<std::string> lines = fileLines(path, opened);
+    const std::vector<std::string> lines = fileLines(path, kMaxObjBytes, opened);
     if (!opened) {
         err = ambrel::tr("no se puede abrir el archivo");
         return false;
@@ -213,7 +242,8 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
     MaterialList materials;
     std::int32_t currentMaterial = -1;
     std::uint64_t unreadable = 0;
-    std::string libraryWarnings;  // kept until the import succeeds: a failed one leaves `info` as it was
+    std::uint64_t unmatchedCorners = 0;  // a texture coordinate or normal index that names nothing
+    std::string libraryWarnings;         // kept until the import succeeds: a failed one leaves `info` as it was
     std::vector<std::string> filesRead;
     std::vector<std::array<std::int32_t, 3>> corners;
     for (const std::string& line : lines) {
@@ -233,7 +263,9 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
         } else if (startsWith(line, "mtllib")) {
             const std::string library = fileArgument(line);
             const std::string libraryPath = besideModel(folder, library);
-            if (readMtlFile(libraryPath, table)) {
+            if (libraryPath.empty() && !library.empty()) {
+                libraryWarnings += outsideWarning(library);
+            } else if (readMtlFile(libraryPath, table)) {
                 noteFileRead(filesRead, libraryPath);
             } else {
                 libraryWarnings +=
@@ -263,6 +295,10 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
                 }
                 corners.push_back({cornerIndex(parts[0], out.positions.size()), cornerIndex(parts[1], out.uvs.size()),
                                    cornerIndex(parts[2], out.normals.size())});
+                const std::array<std::int32_t, 3>& c = corners.back();
+                const bool uvMissing = !parts[1].empty() && (c[1] < 0 || std::size_t(c[1]) >= out.uvs.size());
+                const bool normalMissing = !parts[2].empty() && (c[2] < 0 || std::size_t(c[2]) >= out.normals.size());
+                if (uvMissing || normalMissing) ++unmatchedCorners;
             }
             if (corners.size() < 3) {
                 ++unreadable;
@@ -288,6 +324,7 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
             }
         }
     }
+    const std::uint64_t notNumbers = dropNonFiniteFaces(out);
     if (out.triangles.empty()) {
         err = ambrel::tr("el archivo no tiene caras (¿es un .obj?)");
         return false;
@@ -303,8 +340,10 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
         if (const auto it = table.find(name); it != table.end()) material = it->second;
         ambrel::MeshModMaterial entry;
         bool textured = false;
-        if (!material.texture.empty()) {
-            const std::string picture = besideModel(folder, material.texture);
+        const std::string picture = besideModel(folder, material.texture);
+        if (!material.texture.empty() && picture.empty()) {
+            info.warnings += outsideWarning(material.texture);
+        } else if (!material.texture.empty()) {
             if (decodePngFile(picture, entry.image)) {
                 textured = true;
                 noteFileRead(filesRead, picture);
@@ -328,6 +367,10 @@ bool readObj(const std::string& path, float scale, ambrel::MeshModInput& out, Ob
     }
     if (unreadable != 0)
         info.warnings += std::string(ambrel::tr("Caras que no se pudieron leer: ")) + std::to_string(unreadable) + "\n";
+    if (unmatchedCorners != 0)
+        info.warnings += std::string(ambrel::tr("Esquinas con coordenadas de textura o normales que no existen: ")) +
+                         std::to_string(unmatchedCorners) + "\n";
+    noteNonFiniteFaces(notNumbers, info);
     info.filesRead = std::move(filesRead);
     finishInfo(out, info);
     return true;

@@ -44,6 +44,11 @@ std::string fileArgument(const std::string& line);
 RgbaImage flatColourImage(float red, float green, float blue, float alpha);
 // The folder part of a UTF-8 path ("" for a bare name).
 std::string parentFolder(const std::string& path);
+// Removes the triangles that use a position that is not a finite number (a NaN or infinite
+// coordinate in the file, or a matrix of them); how many went.
+std::uint64_t dropNonFiniteFaces(ambrel::MeshModInput& out);
+// The warning line for faces `dropNonFiniteFaces` removed, when there were any.
+void noteNonFiniteFaces(std::uint64_t dropped, ObjInfo& info);
 // Finishes an import's summary: counts and the bounds over every position.
 void finishInfo(const ambrel::MeshModInput& out, ObjInfo& info);
 

@@ -22,6 +22,9 @@ constexpr std::uint8_t kTrianglesCommand = 0x90;
 
 const char* const kNoTriangles = "la malla no tiene triángulos";
 const char* const kBadPosition = "un triángulo apunta a un vértice que no existe";
+const char* const kNotANumber = "la malla tiene coordenadas que no son números (infinitas o NaN)";
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 const char* const kTooManyVertices = "la malla tiene demasiados vértices (más de 65534): divídela en partes";
 
 int powerOfTwoSize(int size) {
@@ -144,9 +147,15 @@ bool buildMeshModel(const MeshModInput& input, std::vector<std::uint8_t>& out, s
                 error = kBadPosition;
                 return false;
             }
+            // A model that is not a number anywhere draws nothing in the game and breaks its bounds.
+            if (!finite(input.positions[static_cast<std::size_t>(p)])) {
+                error = kNotANumber;
+                return false;
+            }
         }
-        const bool normalsGood =
-            std::all_of(std::begin(t.nrm), std::end(t.nrm), [&](std::int32_t n) { return n >= 0 && n < normalCount; });
+        const bool normalsGood = std::all_of(std::begin(t.nrm), std::end(t.nrm), [&](std::int32_t n) {
+            return n >= 0 && n < normalCount && finite(input.normals[static_cast<std::size_t>(n)]);
+        });
         if (!normalsGood) {
             normals.push_back(
                 faceNormal(input.positions[t.pos[0]], input.positions[t.pos[1]], input.positions[t.pos[2]]));
@@ -154,7 +163,9 @@ bool buildMeshModel(const MeshModInput& input, std::vector<std::uint8_t>& out, s
             for (std::int32_t& n : t.nrm) n = index;
         }
         for (std::int32_t& uv : t.uv) {
-            if (uv < 0 || uv >= defaultUv) uv = static_cast<std::int32_t>(defaultUv);
+            if (uv < 0 || uv >= defaultUv || !std::isfinite(uvs[static_cast<std::size_t>(uv)].u) ||
+                !std::isfinite(uvs[static_cast<std::size_t>(uv)].v))
+                uv = static_cast<std::int32_t>(defaultUv);
         }
         if (t.material < 0 || t.material >= materialCount) t.material = 0;
     }

@@ -99,6 +99,14 @@ TEST_F(DaeReaderTest, NodeTransformsApplyRightToLeft) {
     EXPECT_NEAR(out.positions[0].z, 3.0f, 1e-5f);
 }
 
+TEST_F(DaeReaderTest, AMatrixOfNoNumbersLeavesItsFacesOutWithAWarning) {
+    ASSERT_TRUE(read(sceneWith(R"(<node><matrix>nan 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1</matrix>
+        <instance_geometry url="#tri"/></node><node><instance_geometry url="#tri"/></node>)")))
+        << err;
+    EXPECT_EQ(out.triangles.size(), 1u);
+    EXPECT_EQ(info.warnings, "Caras con coordenadas que no son números (infinitas o NaN): 1\n");
+}
+
 TEST_F(DaeReaderTest, RepeatedLayersAndMirroring) {
     ASSERT_TRUE(read(sceneWith(R"(<node><instance_geometry url="#tri"/></node>
         <node><instance_geometry url="#tri"/></node>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,10 @@ TEST(MeshModelBuilder, Refusals) {
     tooManyUvs.uvs.resize(65534);  // the default UV makes 65,535
     MeshModInput tooManyMaterials = oneTriangle();
     tooManyMaterials.materials.resize(kMaxMeshMaterials + 1);
+    MeshModInput notANumber = oneTriangle();
+    notANumber.positions[1].y = std::numeric_limits<float>::infinity();
     const Case cases[] = {
+        {notANumber, "la malla tiene coordenadas que no son números (infinitas o NaN)"},
         {none, "la malla no tiene triángulos"},
         {badIndex, "un triángulo apunta a un vértice que no existe"},
         {tooMany, "la malla tiene demasiados vértices (más de 65534): divídela en partes"},

@@ -6,6 +6,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "maplib/document/text_table.h"
 #include "maplib/image/image_ops.h"
@@ -143,7 +147,9 @@ TEST_F(ObjReaderTest, MaterialsColoursAndTextures) {
     EXPECT_EQ(pixel(5), (std::vector<std::uint8_t>{204, 204, 204, 255}));  // not in any library
     EXPECT_EQ(pixel(6), (std::vector<std::uint8_t>{255, 0, 127, 255}));
     EXPECT_EQ(info.texturesLoaded, 1u);
-    EXPECT_EQ(info.warnings, "No se encuentra la textura gone.png\nNo se encuentra la textura ../escape.png\n");
+    EXPECT_EQ(
+        info.warnings,
+        "No se encuentra la textura gone.png\nSe ignora un archivo fuera de la carpeta del modelo: ../escape.png\n");
 }
 
 TEST(ObjFileArgument, OptionsAreSkipped) {
@@ -153,30 +159,80 @@ TEST(ObjFileArgument, OptionsAreSkipped) {
     EXPECT_EQ(fileArgument("map_Kd -mm 0 1 -o 1 2 3 t.png"), "t.png");
 }
 
-// A user's own model may name files anywhere: joined to its folder, absolute names standing alone.
-TEST_F(ObjReaderTest, LibrariesAndTexturesAreFollowedAnywhereAndMissingOnesAreReported) {
+// A model reads only its own folder, as every model reader does: a picture it names is baked
+// into the saved model and the file travels with it. Only regular files are read: a device or a
+// pipe would never end.
+TEST_F(ObjReaderTest, LibrariesAndTexturesOutsideTheModelsFolderAreRefusedAndMissingOnesReported) {
     RgbaImage texture;
     texture.width = 2;
     texture.height = 2;
     texture.pixels.assign(2 * 2 * 4, 255);
-    ASSERT_TRUE(writePng(path("up.png"), texture));
-    ASSERT_TRUE(writePng(path("abs.png"), texture));
-    write("lib.mtl", "newmtl up\nKd 1 0 0\nmap_Kd ../up.png\n");
-    const std::string absolute = write("abs.mtl", "newmtl abs\nKd 0 1 0\nmap_Kd " + path("abs.png") + "\n");
     ambrel::platform::createDirectories(path("model"));
-    write("model/m.obj", "mtllib ../lib.mtl\nmtllib " + absolute +
-                             "\nmtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                             "usemtl up\nf 1 2 3\nusemtl abs\nf 1 2 3\n");
+    ASSERT_TRUE(writePng(path("secret.png"), texture));
+    ASSERT_TRUE(writePng(path("model/inside.png"), texture));
+    write("lib.mtl", "newmtl up\nKd 1 0 0\nmap_Kd inside.png\n");
+    const std::string absoluteLibrary = path("lib.mtl");
+    const std::string absolutePicture = path("secret.png");
+    write("model/own.mtl", "newmtl own\nmap_Kd inside.png\nnewmtl up\nmap_Kd ../secret.png\nnewmtl abs\nmap_Kd " +
+                               absolutePicture + "\n");
+    std::string pipeLine;
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(path("model/pipe.mtl").c_str(), 0600), 0);
+    pipeLine = "mtllib pipe.mtl\n";
+#endif
+    write("model/m.obj", "mtllib ../lib.mtl\nmtllib " + absoluteLibrary + "\nmtllib /dev/zero\n" + pipeLine +
+                             "mtllib gone.mtl\nmtllib own.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                             "usemtl own\nf 1 2 3\nusemtl up\nf 1 2 3\nusemtl abs\nf 1 2 3\n");
     ASSERT_TRUE(readObj(path("model/m.obj"), 1.0f, out, info, err)) << err;
-    ASSERT_EQ(out.materials.size(), 2u);
-    EXPECT_EQ(out.materials[0].image.width, 2);  // ../up.png
-    EXPECT_EQ(out.materials[1].image.width, 2);  // the absolute texture of the absolute library
-    EXPECT_EQ(info.texturesLoaded, 2u);
-    EXPECT_EQ(info.warnings, "No se encuentra la biblioteca de materiales gone.mtl\n");
+    ASSERT_EQ(out.materials.size(), 3u);
+    EXPECT_EQ(out.materials[0].image.width, 2);  // inside.png beside the model
+    EXPECT_EQ(out.materials[1].image.width, 8);  // ../secret.png: the flat colour
+    EXPECT_EQ(out.materials[2].image.width, 8);  // the absolute picture
+    EXPECT_EQ(info.texturesLoaded, 1u);
+    const std::string outside = "Se ignora un archivo fuera de la carpeta del modelo: ";
+    EXPECT_EQ(info.warnings, outside + "../lib.mtl\n" + outside + absoluteLibrary + "\n" + outside + "/dev/zero\n" +
+                                 (pipeLine.empty() ? "" : "No se encuentra la biblioteca de materiales pipe.mtl\n") +
+                                 "No se encuentra la biblioteca de materiales gone.mtl\n" + outside +
+                                 "../secret.png\n" + outside + absolutePicture + "\n");
+    // What the import drew on is what travels with the model: nothing from outside.
+    EXPECT_EQ(info.filesRead, (std::vector<std::string>{path("model/own.mtl"), path("model/inside.png")}));
     // A failed import leaves the summary untouched.
     write("model/none.obj", "mtllib gone.mtl\nv 0 0 0\n");
     EXPECT_FALSE(readObj(path("model/none.obj"), 1.0f, out, info, err));
     EXPECT_EQ(info.warnings, "");
+}
+
+TEST_F(ObjReaderTest, APictureWhoseHeaderFailsItsCrcIsNotUsed) {
+    RgbaImage texture;
+    texture.width = 2;
+    texture.height = 2;
+    texture.pixels.assign(2 * 2 * 4, 255);
+    ASSERT_TRUE(writePng(path("pic.png"), texture));
+    auto bytes = ambrel::platform::readFile(path("pic.png"));
+    ASSERT_TRUE(bytes && bytes->size() > 30);
+    (*bytes)[29] ^= 0x01;  // the first byte of the IHDR chunk's CRC
+    ASSERT_TRUE(ambrel::platform::replaceFile(path("pic.png"), bytes->data(), bytes->size()));
+    write("lib.mtl", "newmtl m\nmap_Kd pic.png\n");
+    ASSERT_TRUE(read("mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n")) << err;
+    EXPECT_EQ(out.materials[0].image.width, 8);  // the flat colour
+    EXPECT_EQ(info.warnings, "No se encuentra la textura pic.png\n");
+}
+
+TEST_F(ObjReaderTest, CornersNamingNothingAndPositionsThatAreNoNumbersAreReported) {
+    ASSERT_TRUE(
+        read("v 0 0 0\nv 1 0 0\nv 0 1 0\nv nan 0 0\nv 0 inf 0\nvt 0 0\nvn 0 0 1\n"
+             "f 1/1/1 2/9/1 3/1/-5\n"  // kept: texture coordinate 9 and normal -5 name nothing
+             "f 1 2 4\nf 5 2 3\n"      // positions that are no numbers: left out
+             "f 1 2 99999\nf 1 2 -500\n"))
+        << err;
+    EXPECT_EQ(out.triangles.size(), 1u);
+    EXPECT_EQ(info.warnings,
+              "Caras que no se pudieron leer: 2\n"
+              "Esquinas con coordenadas de textura o normales que no existen: 2\n"
+              "Caras con coordenadas que no son números (infinitas o NaN): 2\n");
+    // Only faces that are no numbers: nothing is left to import.
+    EXPECT_FALSE(read("v nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    EXPECT_EQ(err, "el archivo no tiene caras (¿es un .obj?)");
 }
 
 TEST_F(ObjReaderTest, FuzzedFilesNeverCrash) {

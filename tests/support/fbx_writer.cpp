@@ -61,6 +61,20 @@ FbxValue FbxValue::ints(const std::vector<std::int32_t>& v, bool compressed) {
     return value;
 }
 
+FbxValue FbxValue::zeroReals(std::size_t count) {
+    FbxValue value;
+    value.type = 'd';
+    value.compressed = true;
+    value.declaredLength = static_cast<std::int64_t>(count);
+    const std::size_t size = count * sizeof(double);
+    value.stored = {0x78, 0x01};
+    const std::vector<std::uint8_t> body = zeroDeflateStream(size);
+    value.stored.insert(value.stored.end(), body.begin(), body.end());
+    const std::uint32_t sum = static_cast<std::uint32_t>((size % 65521) << 16) | 1u;  // Adler-32 of zeros
+    for (int i = 3; i >= 0; --i) value.stored.push_back(static_cast<std::uint8_t>(sum >> (8 * i)));
+    return value;
+}
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -130,7 +144,7 @@ void writeValue(Bytes& out, const FbxValue& v) {
                     putLe(raw, static_cast<std::uint32_t>(static_cast<std::int32_t>(x)), 4);
                 }
             }
-            const Bytes stored = v.compressed ? zlibStream(raw) : raw;
+            const Bytes stored = !v.stored.empty() ? v.stored : v.compressed ? zlibStream(raw) : raw;
             out.push_back(static_cast<std::uint8_t>(v.type));
             putLe(out, v.declaredLength >= 0 ? static_cast<std::uint64_t>(v.declaredLength) : v.values.size(), 4);
             putLe(out, v.compressed ? 1 : 0, 4);

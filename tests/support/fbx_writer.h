@@ -19,6 +19,7 @@ struct FbxValue {
     std::vector<double> values;
     bool compressed = false;
     std::int64_t declaredLength = -1;  // a binary array's element count as written, when not -1
+    std::vector<std::uint8_t> stored;  // a binary array's bytes as written, when not empty
 
     static FbxValue i(std::int32_t v);
     static FbxValue l(std::int64_t v);
@@ -28,6 +29,8 @@ struct FbxValue {
     static FbxValue name(const std::string& name, const std::string& objectClass);
     static FbxValue reals(const std::vector<double>& v, bool compressed = false);
     static FbxValue ints(const std::vector<std::int32_t>& v, bool compressed = false);
+    // A compressed array of `count` zero doubles, about 260 of them to a byte of the file.
+    static FbxValue zeroReals(std::size_t count);
 };
 
 struct FbxNode {

@@ -361,6 +361,45 @@ TEST_F(FbxImportTest, FacesAndLayersNamingWhatTheGeometryLacksAreLeftOut) {
     EXPECT_EQ(model.verts[1].uv, (std::array<float, 2>{0, 0}));
     // Without normals in the file they are made from the faces.
     expectNear(model.verts[0].normal, {0, 0, 1}, "made normal");
+    EXPECT_EQ(model.notes, "Mesh: 1 corners name a texture coordinate the mesh lacks: they take (0, 0)\n");
+}
+
+// The first node of that name, depth first.
+FbxNode* findNode(std::vector<FbxNode>& nodes, const std::string& name) {
+    for (FbxNode& node : nodes) {
+        if (node.name == name) return &node;
+        if (FbxNode* below = findNode(node.children, name)) return below;
+    }
+    return nullptr;
+}
+
+TEST_F(FbxImportTest, CountsAndIndicesBeyondWhatTheFileHoldsAreRefusedOrNoted) {
+    // Four million zero doubles in about 130 KB: refused before they are inflated.
+    FbxSceneBuilder big;
+    big.geometry(big.model("Mesh", "Mesh"), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}});
+    std::vector<FbxNode> bigDocument = big.document();
+    findNode(bigDocument, "Vertices")->props[0] = FbxValue::zeroReals(std::size_t(4) << 20);
+    EXPECT_FALSE(load(write("zeros.fbx", ambrel::test::fbxBinary(bigDocument))));
+    EXPECT_EQ(error, "not a valid FBX file (arrays larger than the file can hold)");
+
+    // A text array whose count disagrees with its values is cut or damaged.
+    FbxSceneBuilder text;
+    text.geometry(text.model("Mesh", "Mesh"), {0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}});
+    std::string ascii = ambrel::test::fbxAscii(text.document());
+    ASSERT_NE(ascii.find("*9 {"), std::string::npos);
+    ascii.replace(ascii.find("*9 {"), 4, "*12 {");
+    EXPECT_FALSE(load(writeText("count.fbx", ascii)));
+    EXPECT_EQ(error, "not a valid FBX file (array length does not match its values)");
+
+    // A face naming a material slot the model lacks takes the default one, with a note.
+    FbxSceneBuilder slots;
+    const std::int64_t mesh = slots.model("Mesh", "Mesh");
+    slots.geometry(mesh, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}, {2, 1, 0}},
+                   {ambrel::test::fbxLayer("LayerElementMaterial", "ByPolygon", "Materials", {0, 5})});
+    slots.material(mesh, "Skin");
+    ASSERT_TRUE(load(write("slots.fbx", ambrel::test::fbxBinary(slots.document())))) << error;
+    EXPECT_EQ(model.triMaterial, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(model.notes, "Mesh: 1 faces name a material the model lacks: they take the default material\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,9 +197,10 @@ TEST_F(GltfImportTest, BuffersComeFromDataUrisAndFilesInsideTheModelsFolderOnly)
     const std::string missing = w.gltfWithBufferFile("gone.bin");
     EXPECT_EQ(failure("e.gltf", Bytes(missing.begin(), missing.end())), "falta el archivo de datos: gone.bin");
     ambrel::setLanguageSpanish(0);
-    // In JSON text a buffer without a URI is empty, so its accessors fail.
+    // In JSON text without buffers the accessors fail, and the failure says why.
     std::string noUri = w.doc.dump();
-    EXPECT_EQ(failure("d.gltf", Bytes(noUri.begin(), noUri.end())), "no triangles found in the file");
+    EXPECT_EQ(failure("d.gltf", Bytes(noUri.begin(), noUri.end())),
+              "no triangles found in the file (mesh 0, primitive 0, POSITION: accessor 0: its buffer does not exist)");
 }
 
 TEST_F(GltfImportTest, AccessorsReadStridesNormalisedIntegersAndStopAtTheBuffersEnd) {
@@ -235,20 +237,33 @@ TEST_F(GltfImportTest, AccessorsReadStridesNormalisedIntegersAndStopAtTheBuffers
         ASSERT_EQ(m.verts.size(), 3u) << c.name;
         EXPECT_EQ(m.verts[0].pos, c.first) << c.name;
     }
-    // The last value ending one byte past the buffer fails; one more byte, outside the view, succeeds.
-    for (const bool spare : {false, true}) {
+    // The view bounds the accessor: the last value ending one byte past the view fails, even with
+    // the byte in the buffer; a view that covers it succeeds, and one longer than its buffer fails.
+    struct Edge {
+        const char* name;
+        int viewLength;
+        bool spare;
+        bool reads;
+    };
+    const Edge edges[] = {
+        {"short of the buffer", 35, false, false},
+        {"the byte outside the view", 35, true, false},
+        {"the view covers it", 36, true, true},
+        {"the view longer than its buffer", 36, false, false},
+    };
+    for (const Edge& e : edges) {
         GltfWriter w;
         Bytes data = raw(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
         data.pop_back();
         w.view(data);
-        w.doc["bufferViews"][0]["byteLength"] = 8;
-        if (spare) w.bin.push_back(0);
+        w.doc["bufferViews"][0]["byteLength"] = e.viewLength;
+        if (e.spare) w.bin.push_back(0);
         w.meshNode({{"POSITION", w.accessor(0, kFloat, 3, "VEC3")}});
         // A data URI holds the bytes exactly; a container would pad its binary chunk.
         const std::string text = w.gltfWithDataUri();
         ImpModel m;
         std::string error;
-        EXPECT_EQ(import("edge.gltf", Bytes(text.begin(), text.end()), m, error), spare) << error;
+        EXPECT_EQ(import("edge.gltf", Bytes(text.begin(), text.end()), m, error), e.reads) << e.name << ": " << error;
     }
     // A 3x3 matrix type cannot be read; a view-less accessor is zeros (one degenerate triangle).
     GltfWriter zeros;
@@ -256,7 +271,9 @@ TEST_F(GltfImportTest, AccessorsReadStridesNormalisedIntegersAndStopAtTheBuffers
     zeros.meshNode({{"POSITION", 0}});
     EXPECT_EQ(positions(importedGlb(zeros)), std::vector<Vec3>(3, Vec3{0, 0, 0}));
     zeros.doc["accessors"][0]["type"] = "MAT3";
-    EXPECT_EQ(failure("mat3.glb", zeros.glb()), "no triangles found in the file");
+    EXPECT_EQ(failure("mat3.glb", zeros.glb()),
+              "no triangles found in the file (mesh 0, primitive 0, POSITION: "
+              "accessor 0: its \"type\" is not one the reader knows)");
 }
 
 TEST_F(GltfImportTest, CountsOffsetsAndIndicesFromTheFileNeverReachPastItsBytes) {
@@ -275,7 +292,12 @@ TEST_F(GltfImportTest, CountsOffsetsAndIndicesFromTheFileNeverReachPastItsBytes)
     for (const Case& c : cases) {
         GltfWriter w = triangle();
         w.doc["accessors"][0] = c.accessor;
-        EXPECT_EQ(failure("bad.glb", w.glb()), "no triangles found in the file") << c.name;
+        EXPECT_EQ(failure("bad.glb", w.glb())
+                      .rfind("no triangles found in the file (mesh 0, primitive 0, POSITION: "
+                             "accessor 0: its ",
+                             0),
+                  0u)
+            << c.name;
     }
     // A triangle naming a position beyond the list is dropped whole; the others stay.
     GltfWriter w;
@@ -288,12 +310,15 @@ TEST_F(GltfImportTest, CountsOffsetsAndIndicesFromTheFileNeverReachPastItsBytes)
     f.meshNode({{"POSITION", at}}, f.floats({0, 1.5f, 2.9f, 1e30f, 1, 2, -0.5f, 1, 2}, "SCALAR"));
     EXPECT_EQ(positions(importedGlb(f)),
               (std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-    // Indices that run past their buffer make the primitive read as non-indexed.
+    // Indices that run past their view leave the primitive out, saying so: read as no index list
+    // they would join the wrong corners.
     w.doc["accessors"][1]["count"] = 100;
-    EXPECT_EQ(importedGlb(w).triangleCount(), 1u);
-    // A member of the wrong JSON type is a document error.
+    EXPECT_EQ(failure("cut.glb", w.glb()),
+              "no triangles found in the file (mesh 0, primitive 0, indices: accessor 1: "
+              "its \"count\" 100 runs past the end of its view: left out)");
+    // A member of the wrong JSON type is a document error that names the file and the member.
     w.doc["accessors"][0]["count"] = "three";
-    EXPECT_EQ(failure("type.glb", w.glb()).rfind("not a valid glTF file (", 0), 0u);
+    EXPECT_EQ(failure("type.glb", w.glb()), "not a valid glTF file (type.glb: \"count\" must be a number)");
 }
 
 TEST_F(GltfImportTest, NodesPlaceTheirMeshesAndMirroredOnesKeepTheirFacesOutward) {
@@ -528,6 +553,84 @@ TEST_F(GltfImportTest, AHierarchyOfAnyDepthImportsAndCyclesEnd) {
     const ImpModel cyclic = importedGlb(c);
     EXPECT_GE(cyclic.triangleCount(), 1u);
     EXPECT_EQ(cyclic.bones.size(), 2u);
+}
+
+TEST_F(GltfImportTest, ScenesReachingMeshesByManyPathsAreRefusedBeforeTheirCornersAreBaked) {
+    // Node i lists node i + 1 twice, so the last of 21 nodes is reached 2^20 times: a 3 KB file
+    // that would bake millions of triangles. 30 levels run out of visits first.
+    for (const int depth : {20, 30}) {
+        GltfWriter w = triangle();
+        Json& nodes = w.doc["nodes"];
+        nodes = Json::array();
+        for (int i = 0; i <= depth; ++i) {
+            nodes.push_back({{"mesh", 0}});
+            if (i < depth) nodes[static_cast<std::size_t>(i)]["children"] = {i + 1, i + 1};
+        }
+        w.doc["scenes"] = {{{"nodes", {0}}}};
+        EXPECT_EQ(failure("graph.glb", w.glb()), "the scene has too many nodes or faces to import") << depth;
+    }
+}
+
+TEST_F(GltfImportTest, BrokenFilesAreRefusedOrKeptWithANoteThatSaysWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::function<void(GltfWriter&)> damage;
+        bool imports;
+        std::string said;  // in the error, or in the notes of an import that succeeds
+    };
+    const Case cases[] = {
+        {"an accessor reaching into the next view",
+         [](GltfWriter& w) {
+             w.view(raw(std::vector<float>{9, 9, 9}));
+             w.doc["bufferViews"][0]["byteLength"] = 24;
+         },
+         false, "POSITION: accessor 0: its \"count\" 3 runs past the end of its view"},
+        {"a stride of 1", [](GltfWriter& w) { w.doc["bufferViews"][0]["byteStride"] = 1; }, false,
+         "accessor 0: its view's \"byteStride\" 1, does not fit its elements"},
+        {"a stride of 3", [](GltfWriter& w) { w.doc["bufferViews"][0]["byteStride"] = 3; }, false,
+         "\"byteStride\" 3, does not fit"},
+        {"indices naming no accessor", [](GltfWriter& w) { w.doc["meshes"][0]["primitives"][0]["indices"] = 5; }, false,
+         "mesh 0, primitive 0, indices: accessor 5: there is no such accessor: left out"},
+        {"a component type given as text", [](GltfWriter& w) { w.doc["accessors"][0]["componentType"] = "5126"; },
+         false, "not a valid glTF file (model.glb: \"componentType\" must be a number)"},
+        {"glTF 1.0", [](GltfWriter& w) { w.doc["asset"]["version"] = "1.0"; }, false,
+         "glTF 1.0 files are not read: export the model as glTF 2.0"},
+        {"an extension the reader lacks", [](GltfWriter& w) { w.doc["extensionsRequired"] = {"EXT_unknown"}; }, true,
+         "the file requires the extension EXT_unknown, which is not read: the model may look wrong\n"},
+        {"a sparse accessor",
+         [](GltfWriter& w) {
+             w.doc["accessors"][0]["sparse"] = {{"count", 1}};
+         },
+         true, "1 accessors hold sparse values, which are not read: those values keep their base\n"},
+    };
+    for (const Case& c : cases) {
+        GltfWriter w = triangle();
+        c.damage(w);
+        ImpModel m;
+        std::string error;
+        ASSERT_EQ(import("model.glb", w.glb(), m, error), c.imports) << c.name << ": " << error;
+        EXPECT_NE((c.imports ? m.notes : error).find(c.said), std::string::npos)
+            << c.name << ": " << (c.imports ? m.notes : error);
+    }
+    // The container's header: another version, or a total length the file does not have.
+    Bytes other = triangle().glb();
+    other[4] = 1;
+    EXPECT_EQ(imported("v1.glb", other).notes, "the GLB container says version 1; it was read as version 2\n");
+    Bytes longer = triangle().glb();
+    longer.insert(longer.end(), 4, 0);
+    EXPECT_EQ(imported("long.glb", longer)
+                  .notes.rfind("the GLB container claims " + std::to_string(longer.size() - 4) +
+                                   " bytes but the file holds " + std::to_string(longer.size()),
+                               0),
+              0u);
+    // A truncated document names the file and shows no kilobytes of what the parser read.
+    GltfWriter big = triangle();
+    big.bin.resize(3000, 7);
+    const std::string text = big.gltfWithDataUri();
+    const std::string cut =
+        failure("cut.gltf", Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.size() / 2)));
+    EXPECT_EQ(cut.rfind("not a valid glTF file (cut.gltf: ", 0), 0u) << cut;
+    EXPECT_LT(cut.size(), 240u) << cut;
 }
 
 TEST_F(GltfImportTest, MissingMeshesAndDracoAreReported) {

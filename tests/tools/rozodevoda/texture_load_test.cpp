@@ -40,6 +40,10 @@ TEST(TextureLoadTest, PngTgaAndBmpDecodeToTopDownRgbaAndLargeOnesShrink) {
         EXPECT_EQ(image.width, s.wantW) << s.w;
         EXPECT_EQ(image.height, s.wantH) << s.w;
     }
+    // A PNG whose header fails its CRC is damaged: its size and kind cannot be trusted.
+    std::vector<std::uint8_t> damaged = ambrel::test::pngImage(2, 2, pixels2x2());
+    damaged[29] ^= 0x01;  // the first byte of the IHDR chunk's CRC
+    EXPECT_TRUE(mm::decodeTextureImage(damaged.data(), damaged.size()).empty());
     const std::uint8_t junk[] = {1, 2, 3, 4, 5};
     EXPECT_TRUE(mm::decodeTextureImage(junk, sizeof junk).empty());
     EXPECT_TRUE(mm::decodeTextureImage(junk, 0).empty());

@@ -24,6 +24,11 @@ constexpr std::uint64_t kMaxArrayValues = std::uint64_t(1) << 27;
 constexpr std::uint64_t kMaxItems = std::uint64_t(1) << 23;
 // Deflate cannot expand a stream by more than about 1032 to 1.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// Arrays of a binary file together hold at most this many values per byte of the file (real models
+// compress a few to one), and any file this many: zeros compressed 1032 to 1 must not make a 1 MB
+// file ask for gigabytes.
+constexpr std::uint64_t kArrayValuesPerFileByte = 16;
+constexpr std::uint64_t kMinArrayValues = std::uint64_t(1) << 21;
 
 bool fail(std::string& error, const char* text) {
     error = text;
@@ -57,7 +62,11 @@ std::uint32_t adler32(const std::vector<std::uint8_t>& bytes) {
 
 class BinaryReader {
 public:
-    BinaryReader(const Bytes& file, std::string& error) : file_(file), error_(error) {}
+    BinaryReader(const Bytes& file, std::string& error)
+        : file_(file),
+          error_(error),
+          maxArrayValues_(std::min(kMaxArrayValues,
+                                   std::max(kMinArrayValues, std::uint64_t(file.size()) * kArrayValuesPerFileByte))) {}
 
     bool read(Node& root) {
         if (file_.size() < kBinaryHeaderSize) return fail(error_, "truncated header");
@@ -195,7 +204,8 @@ private:
                                                                                        : 4;
         const std::uint64_t rawSize = count * elementSize;
         if (stored > end - at - 12) return fail(error_, "bad array length");
-        if (count > kMaxArrayValues - arrayValues_) return fail(error_, "bad array length");
+        // Before anything is inflated or sized.
+        if (count > maxArrayValues_ - arrayValues_) return fail(error_, "arrays larger than the file can hold");
         const std::uint8_t* data = p + 12;
         std::vector<std::uint8_t> inflated;
         if (encoding == 0) {
@@ -253,6 +263,7 @@ private:
 
     const Bytes& file_;
     std::string& error_;
+    const std::uint64_t maxArrayValues_;
     bool wide_ = false;
     std::uint64_t arrayValues_ = 0;
     std::uint64_t items_ = 0;
@@ -335,11 +346,16 @@ private:
             if (c == '*') {
                 // An array: its length, then a block whose "a" holds the values.
                 ++p_;
+                const char* digits = p_;
                 while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+                std::uint64_t declared = 0;
+                if (std::from_chars(digits, p_, declared).ptr != p_) return fail(error_, "bad array length");
                 skip(false);
                 if (p_ == end_ || *p_ != '{') return fail(error_, "expected an array block");
                 property.type = 'd';
                 if (!readArrayBlock(property.values)) return false;
+                // A count that disagrees with the values means a cut or damaged block.
+                if (property.values.size() != declared) return fail(error_, "array length does not match its values");
                 node.props.push_back(std::move(property));
                 return true;
             }

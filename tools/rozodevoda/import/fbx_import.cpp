@@ -653,6 +653,8 @@ private:
             }
         }
 
+        // Faces whose material slot and corners whose UV the geometry lacks, for one note each.
+        std::uint64_t slotsMissed = 0, uvsMissed = 0;
         for (const Face& f : faces) {
             std::int32_t material = defaultMaterial_;
             // Without a material layer every face takes the first slot.
@@ -661,6 +663,8 @@ private:
                 slotValue < static_cast<double>(slots.size())) {
                 const std::int32_t mapped = materialOf_[slots[static_cast<std::size_t>(slotValue)]];
                 if (mapped >= 0) material = mapped;
+            } else if (faceMaterials.exists() && !slots.empty()) {
+                ++slotsMissed;
             }
             std::vector<ImpVertex> corners(f.count);
             for (std::size_t k = 0; k < f.count; ++k) {
@@ -677,6 +681,8 @@ private:
                 double uv[2] = {0, 0};
                 if (uvs.get(f.polygon, corner, vertex, uv))
                     out.uv = {static_cast<float>(uv[0]), static_cast<float>(1.0 - uv[1])};
+                else if (uvs.exists())
+                    ++uvsMissed;
                 double rgba[4] = {1, 1, 1, 1};
                 if (colours.exists()) {
                     model_.materials[static_cast<std::size_t>(material)].vertexColors = true;
@@ -739,6 +745,19 @@ private:
                 model_.triMaterial.push_back(material);
             }
         }
+        const std::string& mesh = objects_[m].name;
+        if (slotsMissed > 0)
+            note(mesh + ": " + std::to_string(slotsMissed) +
+                 say(" faces name a material the model lacks: they take the default material",
+                     " caras nombran un material que el modelo no tiene: toman el material por defecto"));
+        if (uvsMissed > 0)
+            note(mesh + ": " + std::to_string(uvsMissed) +
+                 say(" corners name a texture coordinate the mesh lacks: they take (0, 0)",
+                     " esquinas nombran una coordenada de textura que la malla no tiene: toman (0, 0)"));
+    }
+
+    void note(const std::string& line) {
+        if (model_.notes.find(line) == std::string::npos) model_.notes += line + "\n";
     }
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

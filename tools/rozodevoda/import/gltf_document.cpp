@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "game/shell/paths/path_text.h"
 #include "maplib/pack/zip_archive.h"
+#include "platform/files.h"
 #include "tools/rozodevoda/import/maker_language.h"
 #include "tools/rozodevoda/import/texture_load.h"
 
@@ -16,6 +18,17 @@ constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::uint32_t kChunkJson = 0x4E4F534A;  // "JSON"
 constexpr std::uint32_t kChunkBin = 0x004E4942;   // "BIN\0"
+constexpr std::uint32_t kContainerVersion = 2;
+// A view's stride is a multiple of 4 bytes from 4 to 252, as the format allows.
+constexpr std::uint64_t kStrideAlignment = 4;
+constexpr std::uint64_t kMaxStride = 252;
+// The longest error description shown; the JSON library may quote kilobytes of what it read.
+constexpr std::size_t kMaxErrorBytes = 160;
+// The largest file a model may name, as large as the FBX reader's whole file.
+constexpr std::size_t kMaxNamedFileBytes = std::size_t(1) << 30;
+// Extensions the reader honours or warns about by itself when a file requires them.
+constexpr const char* kKnownRequiredExtensions[] = {"KHR_mesh_quantization", "KHR_materials_pbrSpecularGlossiness",
+                                                    "KHR_draco_mesh_compression"};
 
 std::uint32_t readU32(const Bytes& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
@@ -39,6 +52,20 @@ enum ComponentType : std::int32_t {
     kUnsignedInt = 5125,
     kFloat = 5126,
 };
+
+bool knownComponentType(std::int32_t componentType) {
+    switch (componentType) {
+        case kSignedByte:
+        case kUnsignedByte:
+        case kSignedShort:
+        case kUnsignedShort:
+        case kUnsignedInt:
+        case kFloat:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::uint64_t elementSizeOf(std::int32_t componentType) {
     switch (componentType) {
@@ -90,6 +117,15 @@ bool convert(const std::uint8_t* at, std::int32_t componentType, bool normalized
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+[[noreturn]] void wrongType(const char* key, const char* wantedEn, const char* wantedEs) {
+    throw std::runtime_error("\"" + std::string(key) + "\"" + say(" must be ", " debe ser ") + say(wantedEn, wantedEs));
+}
+
+const Json& typed(const Json& object, const char* key, bool right, const char* wantedEn, const char* wantedEs) {
+    if (!right) wrongType(key, wantedEn, wantedEs);
+    return object[key];
+}
+
 }  // namespace
 
 void Context::warn(const std::string& text) {
@@ -107,6 +143,9 @@ FileParts splitFile(const Bytes& file) {
     }
     parts.container = true;
     const std::uint64_t size = file.size();
+    parts.version = readU32(file, 4);
+    parts.declaredLength = readU32(file, 8);
+    parts.fileLength = size;
     std::uint64_t header = kHeaderSize;
     // Every length is checked against the bytes left, in 64 bits, before anything is copied.
     while (header + kChunkHeaderSize <= size) {
@@ -193,6 +232,15 @@ bool fileBesideModel(const Context& context, const std::string& uri, std::filesy
     return true;
 }
 
+bool readFileBesideModel(const std::filesystem::path& file, Bytes& bytes) {
+    const auto utf8 = ambrel::paths::utf8Text(file);
+    if (!utf8) return false;
+    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(*utf8, kMaxNamedFileBytes);
+    if (read.status != ambrel::platform::BoundedReadStatus::ok) return false;
+    bytes.assign(read.text.begin(), read.text.end());
+    return true;
+}
+
 bool loadBuffers(Context& context, const std::shared_ptr<const Bytes>& binary, std::string& error) {
     context.buffers.clear();
     if (!context.document.is_object() || !context.document.contains("buffers")) return true;
@@ -210,7 +258,7 @@ bool loadBuffers(Context& context, const std::shared_ptr<const Bytes>& binary, s
         }
         std::filesystem::path file;
         auto bytes = std::make_shared<Bytes>();
-        if (!fileBesideModel(context, uri, file) || !ambrel::readFileBytes(file, *bytes)) {
+        if (!fileBesideModel(context, uri, file) || !readFileBesideModel(file, *bytes)) {
             error = say("missing buffer file: ", "falta el archivo de datos: ") + uri;
             ok = false;
             return;
@@ -221,54 +269,163 @@ bool loadBuffers(Context& context, const std::shared_ptr<const Bytes>& binary, s
     return ok;
 }
 
-bool readAccessor(const Context& context, std::int32_t index, std::vector<float>& values, int& components) {
-    values.clear();
-    components = 0;
-    if (index < 0) return false;
-    const Json* accessor = arrayElement(context.document, "accessors", static_cast<std::uint64_t>(index));
-    if (accessor == nullptr) return false;
-    const int perElement = componentsOf(readText(*accessor, "type", "SCALAR"));
-    if (perElement == 0) return false;
-    components = perElement;
-    const std::int32_t componentType = readInt(*accessor, "componentType", kFloat);
+namespace {
+
+// Where an accessor's values lie, every bound checked; `bytes` is null for one without a view.
+struct AccessorLayout {
+    const Bytes* bytes = nullptr;
+    std::uint64_t start = 0, stride = 0, count = 0, elementSize = 0;
+    int perElement = 0;
+    std::int32_t componentType = 0;
+    bool normalized = false;
+};
+
+bool locateAccessor(const Context& context, std::int32_t index, AccessorLayout& layout, std::string* why) {
+    const auto fault = [&](const std::string& reason) {
+        if (why != nullptr) *why = say("accessor ", "accesor ") + std::to_string(index) + ": " + reason;
+        return false;
+    };
+    const Json* accessor =
+        index < 0 ? nullptr : arrayElement(context.document, "accessors", static_cast<std::uint64_t>(index));
+    if (accessor == nullptr) return fault(say("there is no such accessor", "no existe"));
+    layout.perElement = componentsOf(readText(*accessor, "type", "SCALAR"));
+    if (layout.perElement == 0)
+        return fault(say("its \"type\" is not one the reader knows", "su \"type\" no se conoce"));
+    layout.componentType = readInt(*accessor, "componentType", kFloat);
+    if (!knownComponentType(layout.componentType))
+        return fault(say("its \"componentType\" ", "su \"componentType\" ") + std::to_string(layout.componentType) +
+                     say(" is not one the reader knows", " no se conoce"));
     const std::uint64_t count = readIndex(*accessor, "count", 0);
-    const bool normalized = readBool(*accessor, "normalized", false);
-    const std::uint64_t elementSize = elementSizeOf(componentType);
-    const auto total = [&]() { return static_cast<std::size_t>(count * static_cast<std::uint64_t>(perElement)); };
+    layout.count = count;
+    const std::string countText = std::to_string(count == kNoIndex ? -1 : static_cast<std::int64_t>(count));
+    layout.normalized = readBool(*accessor, "normalized", false);
+    layout.elementSize = elementSizeOf(layout.componentType);
     if (!has(*accessor, "bufferView")) {
         // No bytes back these zeros: a 200-byte file must not ask for gigabytes.
-        if (count > context.fileSize) return false;
-        values.assign(total(), 0.0f);
+        if (count > context.fileSize)
+            return fault(say("its \"count\" ", "su \"count\" ") + countText +
+                         say(" is more than the file can hold", " es más de lo que cabe en el archivo"));
         return true;
     }
     const Json* view = arrayElement(context.document, "bufferViews", asIndex((*accessor)["bufferView"]));
-    if (view == nullptr) return false;
+    if (view == nullptr) return fault(say("its \"bufferView\" does not exist", "su \"bufferView\" no existe"));
     const std::uint64_t buffer = readIndex(*view, "buffer", 0);
-    if (buffer >= context.buffers.size()) return false;
-    const Bytes& bytes = *context.buffers[static_cast<std::size_t>(buffer)];
+    if (buffer >= context.buffers.size()) return fault(say("its buffer does not exist", "su buffer no existe"));
+    layout.bytes = context.buffers[static_cast<std::size_t>(buffer)].get();
+    const std::uint64_t bufferSize = layout.bytes->size();
     const std::uint64_t viewOffset = readIndex(*view, "byteOffset", 0);
     const std::uint64_t accessorOffset = readIndex(*accessor, "byteOffset", 0);
     const std::uint64_t viewStride = readIndex(*view, "byteStride", 0);
-    const std::uint64_t stride = viewStride != 0 ? viewStride : elementSize * static_cast<std::uint64_t>(perElement);
+    const std::uint64_t elementBytes = static_cast<std::uint64_t>(layout.perElement) * layout.elementSize;
+    if (viewStride != 0 && (viewStride % kStrideAlignment != 0 || viewStride < elementBytes || viewStride > kMaxStride))
+        return fault(say("its view's \"byteStride\" ", "el \"byteStride\" de su vista, ") +
+                     std::to_string(viewStride == kNoIndex ? -1 : static_cast<std::int64_t>(viewStride)) +
+                     say(", does not fit its elements", ", no cabe con sus elementos"));
+    layout.stride = viewStride != 0 ? viewStride : elementBytes;
+    // The view bounds the accessor: its bytes lie inside the buffer and the accessor's inside them.
+    if (viewOffset > bufferSize)
+        return fault(say("its view starts past the end of its buffer", "su vista empieza fuera de su buffer"));
+    const std::uint64_t viewLength = readIndex(*view, "byteLength", bufferSize - viewOffset);
+    if (viewLength > bufferSize - viewOffset)
+        return fault(say("its view runs past the end of its buffer", "su vista se sale de su buffer"));
+    layout.start = viewOffset + accessorOffset;
     if (count == 0) return true;
-    // The last value's end, checked before the list is sized: each term is bounded by the buffer
-    // so no sum or product wraps.
-    const std::uint64_t limit = bytes.size();
-    const std::uint64_t elementBytes = static_cast<std::uint64_t>(perElement) * elementSize;
-    if (viewOffset > limit || accessorOffset > limit - viewOffset) return false;
-    const std::uint64_t start = viewOffset + accessorOffset;
-    if (elementBytes > limit - start || (count - 1) > (limit - start - elementBytes) / stride) return false;
-    values.assign(total(), 0.0f);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        for (int c = 0; c < perElement; ++c) {
-            const std::uint64_t at = start + i * stride + static_cast<std::uint64_t>(c) * elementSize;
+    // The last value's end: each term is bounded by the view so no sum or product wraps.
+    if (accessorOffset > viewLength || elementBytes > viewLength - accessorOffset ||
+        (count - 1) > (viewLength - accessorOffset - elementBytes) / layout.stride)
+        return fault(say("its \"count\" ", "su \"count\" ") + countText +
+                     say(" runs past the end of its view", " se sale de su vista"));
+    return true;
+}
+
+}  // namespace
+
+bool readAccessor(const Context& context, std::int32_t index, std::vector<float>& values, int& components,
+                  std::string* why) {
+    values.clear();
+    components = 0;
+    AccessorLayout layout;
+    if (!locateAccessor(context, index, layout, why)) return false;
+    components = layout.perElement;
+    const auto perElement = static_cast<std::uint64_t>(layout.perElement);
+    values.assign(static_cast<std::size_t>(layout.count * perElement), 0.0f);
+    if (layout.bytes == nullptr) return true;
+    for (std::uint64_t i = 0; i < layout.count; ++i) {
+        for (std::uint64_t c = 0; c < perElement; ++c) {
+            const std::uint64_t at = layout.start + i * layout.stride + c * layout.elementSize;
             float value = 0.0f;
-            if (!convert(bytes.data() + at, componentType, normalized, value)) return false;
-            values[static_cast<std::size_t>(i * static_cast<std::uint64_t>(perElement)) + static_cast<std::size_t>(c)] =
-                value;
+            convert(layout.bytes->data() + at, layout.componentType, layout.normalized, value);
+            values[static_cast<std::size_t>(i * perElement + c)] = value;
         }
     }
     return true;
+}
+
+std::uint64_t accessorCount(const Context& context, std::int32_t index) {
+    AccessorLayout layout;
+    return locateAccessor(context, index, layout, nullptr) ? layout.count : 0;
+}
+
+bool checkDocument(Context& context, const FileParts& parts, std::string& error) {
+    const Json& document = context.document;
+    const Json emptyObject = Json::object();
+    const Json& asset = member(document, "asset", emptyObject);
+    if (has(asset, "version") && asset["version"].is_string()) {
+        const std::string version = asset["version"].get<std::string>();
+        if (version.substr(0, version.find('.')) != "2") {
+            error =
+                say("glTF ", "glTF ") + version.substr(0, 16) +
+                say(" files are not read: export the model as glTF 2.0", " no se lee: exporta el modelo como glTF 2.0");
+            return false;
+        }
+    }
+    if (parts.container) {
+        if (parts.version != kContainerVersion)
+            context.warn(say("the GLB container says version ", "el contenedor GLB dice versión ") +
+                         std::to_string(parts.version) +
+                         say("; it was read as version 2", "; se ha leído como versión 2"));
+        if (parts.declaredLength != parts.fileLength)
+            context.warn(say("the GLB container claims ", "el contenedor GLB dice tener ") +
+                         std::to_string(parts.declaredLength) +
+                         say(" bytes but the file holds ", " bytes pero el archivo tiene ") +
+                         std::to_string(parts.fileLength) + say(": it may be cut short", ": puede estar cortado"));
+    }
+    if (has(document, "extensionsRequired")) {
+        forEachElement(document["extensionsRequired"], [&](const Json& required) {
+            if (!required.is_string()) return;
+            const std::string name = required.get<std::string>();
+            for (const char* known : kKnownRequiredExtensions)
+                if (name == known) return;
+            context.warn(
+                say("the file requires the extension ", "el archivo necesita la extensión ") + name.substr(0, 64) +
+                say(", which is not read: the model may look wrong", ", que no se lee: el modelo puede salir mal"));
+        });
+    }
+    std::uint64_t sparse = 0;
+    if (has(document, "accessors"))
+        forEachElement(document["accessors"], [&](const Json& accessor) { sparse += has(accessor, "sparse") ? 1 : 0; });
+    if (sparse > 0)
+        context.warn(std::to_string(sparse) +
+                     say(" accessors hold sparse values, which are not read: those values keep their base",
+                         " accesores tienen valores dispersos, que no se leen: esos valores quedan como la base"));
+    return true;
+}
+
+std::string readableError(const std::exception& error) {
+    std::string text = error.what();
+    if (startsWith(text, "[json.exception.")) {
+        const std::size_t close = text.find("] ");
+        if (close != std::string::npos) text.erase(0, close + 2);
+    }
+    const std::size_t lastRead = text.find("; last read:");
+    if (lastRead != std::string::npos) text.erase(lastRead);
+    if (text.size() > kMaxErrorBytes) {
+        std::size_t cut = kMaxErrorBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // a whole UTF-8 character
+        text.erase(cut);
+        text += "...";
+    }
+    return text;
 }
 
 bool has(const Json& object, const char* key) { return object.is_object() && object.contains(key); }
@@ -279,7 +436,8 @@ const Json& member(const Json& object, const char* key, const Json& fallback) {
 }
 
 double readNumber(const Json& object, const char* key, double fallback) {
-    return has(object, key) ? object[key].get<double>() : fallback;
+    if (!has(object, key)) return fallback;
+    return typed(object, key, object[key].is_number(), "a number", "un número").get<double>();
 }
 
 std::int32_t asInt(const Json& value) {
@@ -293,7 +451,8 @@ std::int32_t asInt(const Json& value) {
 }
 
 std::int32_t readInt(const Json& object, const char* key, std::int32_t fallback) {
-    return has(object, key) ? asInt(object[key]) : fallback;
+    if (!has(object, key)) return fallback;
+    return asInt(typed(object, key, object[key].is_number(), "a number", "un número"));
 }
 
 std::uint64_t asIndex(const Json& value) {
@@ -309,15 +468,18 @@ std::uint64_t asIndex(const Json& value) {
 }
 
 std::uint64_t readIndex(const Json& object, const char* key, std::uint64_t fallback) {
-    return has(object, key) ? asIndex(object[key]) : fallback;
+    if (!has(object, key)) return fallback;
+    return asIndex(typed(object, key, object[key].is_number(), "a number", "un número"));
 }
 
 bool readBool(const Json& object, const char* key, bool fallback) {
-    return has(object, key) ? object[key].get<bool>() : fallback;
+    if (!has(object, key)) return fallback;
+    return typed(object, key, object[key].is_boolean(), "true or false", "true o false").get<bool>();
 }
 
 std::string readText(const Json& object, const char* key, const std::string& fallback) {
-    return has(object, key) ? object[key].get<std::string>() : fallback;
+    if (!has(object, key)) return fallback;
+    return typed(object, key, object[key].is_string(), "a text", "un texto").get<std::string>();
 }
 
 const Json* arrayElement(const Json& object, const char* key, std::uint64_t index) {

@@ -3,6 +3,7 @@
 // convention, the buffers (external files, data URIs, the container's binary chunk), the one
 // accessor reader every attribute, index and matrix travels through, and the URI decoders.
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -38,12 +39,26 @@ struct FileParts {
     bool container = false;
     std::string json;
     std::shared_ptr<const Bytes> binary;
+    // A container's header: its version and the total length it claims, and the file's own size.
+    std::uint32_t version = 0;
+    std::uint64_t declaredLength = 0;
+    std::uint64_t fileLength = 0;
 };
 FileParts splitFile(const Bytes& file);
 
 bool loadBuffers(Context& context, const std::shared_ptr<const Bytes>& binary, std::string& error);
-// Every value as a float, count x components of them; false when the accessor cannot be read.
-bool readAccessor(const Context& context, std::int32_t index, std::vector<float>& values, int& components);
+// What the reader cannot honour: another glTF version fails the import; another container version
+// or length, a required extension it lacks and sparse accessors become warnings.
+bool checkDocument(Context& context, const FileParts& parts, std::string& error);
+// Every value as a float, count x components of them; false when the accessor cannot be read,
+// with the reason in `why` when it is given. The values stay within the accessor's view.
+bool readAccessor(const Context& context, std::int32_t index, std::vector<float>& values, int& components,
+                  std::string* why = nullptr);
+// The elements an accessor holds; 0 when it cannot be read.
+std::uint64_t accessorCount(const Context& context, std::int32_t index);
+// The description of an error the document raised, short enough for a person to read: the JSON
+// library's codes and the text it last read are cut.
+std::string readableError(const std::exception& error);
 
 std::string decodePercent(const std::string& text);
 Bytes decodeBase64(const std::string& text);
@@ -52,9 +67,12 @@ Bytes dataUriBytes(const std::string& uri);
 // The file an external URI names inside the model's folder; nothing for a name that could leave
 // it (absolute, a drive or share, a ".." step) or that is not UTF-8.
 bool fileBesideModel(const Context& context, const std::string& uri, std::filesystem::path& file);
+// The whole of a file the model names, when it is a regular file of a size a model can use: a
+// device or a pipe is never read, as it could block or never end.
+bool readFileBesideModel(const std::filesystem::path& file, Bytes& bytes);
 
 // The member-reading convention: a member read with a default is the default when the value is
-// no object or lacks the key; a member of the wrong JSON type throws (a document error).
+// no object or lacks the key; a member of the wrong JSON type throws a document error naming it.
 bool has(const Json& object, const char* key);
 const Json& member(const Json& object, const char* key, const Json& fallback);
 double readNumber(const Json& object, const char* key, double fallback);

@@ -2,6 +2,7 @@
 // the VRM humanoid names, the scene's mesh nodes, and every primitive baked into triangles in
 // the bind pose. Every walk over the file's links uses its own stack, so a deep or cyclic
 // hierarchy neither overflows the worker's stack nor loops.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -165,7 +166,8 @@ void readHumanoid(const Json& document, const SceneTables& tables, ImpModel& mod
     }
 }
 
-std::vector<std::size_t> meshNodesOfScene(const Json& document, const SceneTables& tables) {
+// The mesh nodes the scene reaches; false when the walk met its limit of visits.
+bool meshNodesOfScene(const Json& document, const SceneTables& tables, std::vector<std::size_t>& meshNodes) {
     const std::size_t count = tables.parent.size();
     const Json emptyArray = Json::array();
     std::vector<std::uint64_t> roots;
@@ -177,10 +179,54 @@ std::vector<std::size_t> meshNodesOfScene(const Json& document, const SceneTable
         for (std::size_t i = 0; i < count; ++i)
             if (tables.parent[i] < 0) roots.push_back(i);
     }
-    std::vector<std::size_t> meshNodes;
     std::uint64_t visitsLeft = kMaxSceneVisits;
-    for (const std::uint64_t root : roots) collectMeshNodes(document, count, root, meshNodes, visitsLeft);
-    return meshNodes;
+    const NodeLinks links = nodeLinks(document, count);
+    for (const std::uint64_t root : roots) collectMeshNodes(links, root, meshNodes, visitsLeft);
+    return visitsLeft > 0;
+}
+
+// The triangles a primitive can give, counted from its accessors before anything is read.
+std::uint64_t primitiveTriangles(const Context& context, const Json& primitive) {
+    const std::int32_t mode = readInt(primitive, "mode", kModeTriangles);
+    if (mode != kModeTriangles && mode != kModeStrip && mode != kModeFan) return 0;
+    const Json emptyObject = Json::object();
+    const Json& attributes = member(primitive, "attributes", emptyObject);
+    if (!has(attributes, "POSITION")) return 0;
+    const std::uint64_t corners = has(primitive, "indices") ? accessorCount(context, asInt(primitive["indices"]))
+                                                            : accessorCount(context, asInt(attributes["POSITION"]));
+    if (mode == kModeTriangles) return corners / 3;
+    return corners >= 3 ? corners - 2 : 0;
+}
+
+// The triangles every visit of the mesh nodes together will bake, each mesh counted once.
+std::uint64_t sceneTriangles(const Context& context, const std::vector<std::size_t>& meshNodes) {
+    const Json& document = context.document;
+    std::vector<std::uint64_t> ofMesh(document["meshes"].is_array() ? document["meshes"].size() : 0, kNoIndex);
+    std::vector<std::uint64_t> ofNode(nodeCount(document), kNoIndex);  // the node's triangles, once read
+    const Json emptyArray = Json::array();
+    std::uint64_t total = 0;
+    for (const std::size_t n : meshNodes) {
+        std::uint64_t& nodeTriangles = ofNode[n];
+        if (nodeTriangles == kNoIndex) {
+            nodeTriangles = 0;
+            const std::uint64_t mesh = asIndex(nodeAt(document, n)["mesh"]);
+            if (mesh < ofMesh.size()) {
+                std::uint64_t& triangles = ofMesh[static_cast<std::size_t>(mesh)];
+                if (triangles == kNoIndex) {
+                    triangles = 0;
+                    forEachElement(member(document["meshes"][static_cast<std::size_t>(mesh)], "primitives", emptyArray),
+                                   [&](const Json& primitive) {
+                                       triangles =
+                                           std::min(triangles + primitiveTriangles(context, primitive), kNoIndex - 1);
+                                   });
+                }
+                nodeTriangles = triangles;
+            }
+        }
+        total = std::min(total + nodeTriangles, kNoIndex - 1);  // each term below 2^63 after the clamp
+        if (total > kMaxImportTriangles) break;
+    }
+    return total;
 }
 
 // One primitive's attribute when it reads with the wanted components and covers every position.
@@ -300,17 +346,26 @@ std::vector<std::int64_t> triangleIndices(std::int32_t mode, const std::vector<s
     return out;
 }
 
-void readPrimitive(const Context& context, const Json& primitive, const MaterialsRead& materialsRead,
-                   const Mtx34& world, const SkinUse& skin, std::int32_t nodeBone, ImpModel& model) {
+void readPrimitive(Context& context, const std::string& where, const Json& primitive,
+                   const MaterialsRead& materialsRead, const Mtx34& world, const SkinUse& skin, std::int32_t nodeBone,
+                   ImpModel& model) {
     const std::int32_t mode = readInt(primitive, "mode", kModeTriangles);
     if (mode != kModeTriangles && mode != kModeStrip && mode != kModeFan) return;
     const Json emptyObject = Json::object();
     const Json& attributes = member(primitive, "attributes", emptyObject);
     Primitive p;
     int components = 0;
-    if (!has(attributes, "POSITION") ||
-        !readAccessor(context, asInt(attributes["POSITION"]), p.positions, components) || components != 3)
+    if (!has(attributes, "POSITION")) return;
+    std::string why;
+    if (!readAccessor(context, asInt(attributes["POSITION"]), p.positions, components, &why)) {
+        context.warn(where + ", POSITION: " + why);
         return;
+    }
+    if (components != 3) {
+        context.warn(where +
+                     say(", POSITION: its positions are not of type VEC3", ", POSITION: sus posiciones no son VEC3"));
+        return;
+    }
     const std::size_t positions = p.positions.size() / 3;
     std::int32_t material = readInt(primitive, "material", materialsRead.defaultMaterial);
     if (material < 0 || static_cast<std::size_t>(material) >= model.materials.size())
@@ -326,7 +381,12 @@ void readPrimitive(const Context& context, const Json& primitive, const Material
                 readAttribute(context, attributes, "WEIGHTS_0", kJointSlots, false, positions, p.weights, components);
     std::vector<std::int64_t> list;
     std::vector<float> indexValues;
-    if (has(primitive, "indices") && readAccessor(context, asInt(primitive["indices"]), indexValues, components)) {
+    if (has(primitive, "indices")) {
+        // Reading an unreadable index list as no list would join the wrong corners.
+        if (!readAccessor(context, asInt(primitive["indices"]), indexValues, components, &why)) {
+            context.warn(where + say(", indices: ", ", índices: ") + why + say(": left out", ": se deja fuera"));
+            return;
+        }
         list.reserve(indexValues.size());
         for (const float value : indexValues)
             // Truncated; a value no position can have (negative, huge, not a number) stays out of range.
@@ -359,7 +419,7 @@ void readPrimitive(const Context& context, const Json& primitive, const Material
     }
 }
 
-void readMeshNode(const Context& context, std::size_t n, const SceneTables& tables, const MaterialsRead& materialsRead,
+void readMeshNode(Context& context, std::size_t n, const SceneTables& tables, const MaterialsRead& materialsRead,
                   ImpModel& model) {
     const Json& node = nodeAt(context.document, n);
     const Json* mesh = arrayElement(context.document, "meshes", asIndex(node["mesh"]));
@@ -367,8 +427,11 @@ void readMeshNode(const Context& context, std::size_t n, const SceneTables& tabl
     const SkinUse skin = skinOfNode(context, node, tables);
     const std::int32_t nodeBone = boneAtOrAbove(tables, static_cast<std::int64_t>(n));
     const Json emptyArray = Json::array();
+    std::size_t index = 0;
     forEachElement(member(*mesh, "primitives", emptyArray), [&](const Json& primitive) {
-        readPrimitive(context, primitive, materialsRead, tables.world[n], skin, nodeBone, model);
+        const std::string where = say("mesh ", "malla ") + std::to_string(asIndex(node["mesh"])) +
+                                  say(", primitive ", ", primitiva ") + std::to_string(index++);
+        readPrimitive(context, where, primitive, materialsRead, tables.world[n], skin, nodeBone, model);
     });
 }
 
@@ -398,9 +461,14 @@ bool importDocument(Context& context, bool container, ImpModel& model, std::stri
     readSkinBones(document, tables, model);
     readHumanoid(document, tables, model);
     if (model.format.empty()) model.format = container ? "GLB" : "glTF";
+    std::vector<std::size_t> meshNodes;
+    if (!meshNodesOfScene(document, tables, meshNodes) || sceneTriangles(context, meshNodes) > kMaxImportTriangles) {
+        error = say("the scene has too many nodes or faces to import",
+                    "la escena tiene demasiados nodos o caras para importarla");
+        return false;
+    }
     const MaterialsRead materialsRead = readMaterials(context, model.materials);
-    for (const std::size_t n : meshNodesOfScene(document, tables))
-        readMeshNode(context, n, tables, materialsRead, model);
+    for (const std::size_t n : meshNodes) readMeshNode(context, n, tables, materialsRead, model);
     if (extensionUsed(document, "KHR_draco_mesh_compression"))
         context.warn(say("Draco-compressed meshes are not supported: export without compression",
                          "las mallas comprimidas con Draco no van: exporta sin compresión"));
@@ -408,6 +476,8 @@ bool importDocument(Context& context, bool container, ImpModel& model, std::stri
     model.notes = context.warnings;
     if (model.verts.empty()) {
         error = say("no triangles found in the file", "el archivo no tiene triángulos");
+        // The first warning says why, as the notes of a failed import are not shown.
+        if (!context.warnings.empty()) error += " (" + context.warnings.substr(0, context.warnings.find('\n')) + ")";
         return false;
     }
     return true;
@@ -444,38 +514,48 @@ void nodeWorld(const Json& document, SceneTables& tables, std::vector<std::uint8
     }
 }
 
-void collectMeshNodes(const Json& document, std::size_t count, std::uint64_t root, std::vector<std::size_t>& meshNodes,
-                      std::uint64_t& visitsLeft) {
-    if (root >= count || visitsLeft == 0) return;
+NodeLinks nodeLinks(const Json& document, std::size_t count) {
+    NodeLinks links;
+    links.children.resize(count);
+    links.hasMesh.assign(count, 0);
     const Json emptyArray = Json::array();
+    for (std::size_t n = 0; n < count; ++n) {
+        const Json& object = nodeAt(document, n);
+        links.hasMesh[n] = has(object, "mesh") ? 1 : 0;
+        forEachElement(member(object, "children", emptyArray),
+                       [&](const Json& child) { links.children[n].push_back(asIndex(child)); });
+    }
+    return links;
+}
+
+void collectMeshNodes(const NodeLinks& links, std::uint64_t root, std::vector<std::size_t>& meshNodes,
+                      std::uint64_t& visitsLeft) {
+    const std::size_t count = links.children.size();
+    if (root >= count || visitsLeft == 0) return;
     // Depth first with an explicit stack; a node on the current path is not entered again, so a
     // cycle of children ends.
     struct Frame {
         std::size_t node;
-        std::vector<std::uint64_t> children;
         std::size_t next = 0;
     };
     std::vector<bool> onPath(count, false);
     std::vector<Frame> stack;
     const auto enter = [&](std::size_t node) {
         --visitsLeft;
-        const Json& object = nodeAt(document, node);
-        if (has(object, "mesh")) meshNodes.push_back(node);
-        Frame frame{node, {}, 0};
-        forEachElement(member(object, "children", emptyArray),
-                       [&](const Json& child) { frame.children.push_back(asIndex(child)); });
+        if (links.hasMesh[node] != 0) meshNodes.push_back(node);
         onPath[node] = true;
-        stack.push_back(std::move(frame));
+        stack.push_back({node, 0});
     };
     enter(static_cast<std::size_t>(root));
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (top.next >= top.children.size()) {
+        const std::vector<std::uint64_t>& children = links.children[top.node];
+        if (top.next >= children.size()) {
             onPath[top.node] = false;
             stack.pop_back();
             continue;
         }
-        const std::uint64_t child = top.children[top.next++];
+        const std::uint64_t child = children[top.next++];
         if (child >= count || onPath[static_cast<std::size_t>(child)] || visitsLeft == 0) continue;
         enter(static_cast<std::size_t>(child));
     }
@@ -499,11 +579,13 @@ bool importGltf(const std::string& path, ImpModel& model, std::string& error) {
         gltf::FileParts parts = gltf::splitFile(file);
         file = gltf::Bytes();  // the chunks are copies
         context.document = gltf::Json::parse(parts.json);
+        if (!gltf::checkDocument(context, parts, error)) return false;
         if (!gltf::loadBuffers(context, parts.binary, error)) return false;
         return gltf::importDocument(context, parts.container, model, error);
     } catch (const std::exception& e) {
         // A document error (a member of the wrong type) or an allocation that cannot be met.
-        error = say("not a valid glTF file (", "no es un glTF válido (") + std::string(e.what()) + ")";
+        const std::string name = ambrel::paths::utf8Text(native->filename()).value_or(std::string());
+        error = say("not a valid glTF file (", "no es un glTF válido (") + name + ": " + gltf::readableError(e) + ")";
         return false;
     }
 }

@@ -44,7 +44,7 @@ RgbaImage readImage(Context& context, std::int32_t source) {
             taken = !bytes.empty();
         } else {
             std::filesystem::path file;
-            if (!fileBesideModel(context, uri, file) || !ambrel::readFileBytes(file, bytes)) {
+            if (!fileBesideModel(context, uri, file) || !readFileBesideModel(file, bytes)) {
                 context.warn(say("missing texture: ", "falta la textura: ") + uri);
                 return RgbaImage{};
             }

@@ -20,6 +20,10 @@ struct ImpVertex {
     std::array<float, 4> weights{0.0f, 0.0f, 0.0f, 0.0f};  // as the source gave them, not renormalised
 };
 
+// The most triangles an import may produce, as many as the map maker's COLLADA reader takes: a
+// small file whose nodes are reached by many paths would otherwise bake its meshes past memory.
+inline constexpr std::uint64_t kMaxImportTriangles = 2000000;
+
 enum : std::int32_t { kAlphaOpaque = 0, kAlphaMask = 1, kAlphaBlend = 2 };
 
 struct ImpMaterial {

@@ -6,6 +6,7 @@
 
 #include "game/shell/paths/path_text.h"
 #include "maplib/image/image_ops.h"
+#include "maplib/image/png_decode.h"
 #include "platform/files.h"
 #include "tools/rozodevoda/import/maker_language.h"
 
@@ -15,10 +16,16 @@
 #include "platform/stb_png_reader.h"
 
 namespace mm {
+namespace {
+
+constexpr std::size_t kMaxTextureFileBytes = std::size_t(256) << 20;
+
+}  // namespace
 
 RgbaImage decodeTextureImage(const std::uint8_t* bytes, std::size_t length) {
     RgbaImage image;
     if (length == 0 || bytes == nullptr || length > static_cast<std::size_t>(INT_MAX)) return image;
+    if (!pngHeaderIntact(bytes, length)) return image;
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4);
     if (pixels == nullptr) return image;
@@ -79,9 +86,11 @@ RgbaImage loadFbxTexture(const FbxTextureRef* texture, const std::filesystem::pa
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
         const auto utf8 = ambrel::paths::utf8Text(candidate);
         if (!utf8) continue;
-        const auto bytes = ambrel::platform::readFile(*utf8);
-        if (!bytes) continue;
-        RgbaImage image = decodeTextureImage(bytes->data(), bytes->size());
+        // Bounded as every file a model names; a bigger picture is no texture the game can use.
+        const ambrel::platform::BoundedRead bytes = ambrel::platform::readRegularFile(*utf8, kMaxTextureFileBytes);
+        if (bytes.status != ambrel::platform::BoundedReadStatus::ok) continue;
+        RgbaImage image =
+            decodeTextureImage(reinterpret_cast<const std::uint8_t*>(bytes.text.data()), bytes.text.size());
         if (image.width > 0 && image.height > 0) {
             sourceFiles.push_back(*utf8);
             return image;
