@@ -40,6 +40,8 @@ TEST_F(ReplacementImageTest, DdsFilesGiveTheirCompleteLevelsInTheirFormat) {
         std::size_t cutTo;  // 0: the whole file
         std::uint32_t internalFormat;
         std::vector<std::size_t> levelBytes;  // empty: refused
+        std::size_t patchAt = 0;              // a header field set to `patch` when not 0
+        std::uint32_t patch = 0;
     };
     const std::uint32_t kMax = 4294967295u;
     const Case cases[] = {
@@ -66,10 +68,21 @@ TEST_F(ReplacementImageTest, DdsFilesGiveTheirCompleteLevelsInTheirFormat) {
         // 2^30 x 2^30 blocks of 16 bytes are 2^64 bytes: a size that wraps must not look like 0.
         {"size past 64 bits", {kMax, kMax, 1, "DXT5", 0, Bytes(16)}, 0, 0, {}},
         {"RGBA past 64 bits", {kMax, kMax, 1, "DX10", 28, Bytes(16)}, 0, 0, {}},
+        // A header of another size, or one that holds more than one 2D image, is not read as one.
+        {"header size 0", {4, 4, 1, "DXT1", 0, Bytes(8)}, 0, 0, {}, 4, 0},
+        {"cube map", {4, 4, 1, "DXT1", 0, Bytes(48)}, 0, 0, {}, 112, 0x200},
+        {"volume", {4, 4, 1, "DXT1", 0, Bytes(8)}, 0, 0, {}, 112, 0x200000},
+        {"DX10 1D", {4, 1, 1, "DX10", 71, Bytes(8)}, 0, 0, {}, 132, 2},
+        {"DX10 3D", {4, 4, 1, "DX10", 71, Bytes(8)}, 0, 0, {}, 132, 4},
+        {"DX10 cube", {4, 4, 1, "DX10", 71, Bytes(48)}, 0, 0, {}, 136, 4},
+        {"DX10 array of 2^32 - 1", {4, 4, 1, "DX10", 71, Bytes(8)}, 0, 0, {}, 140, kMax},
+        {"DX10 2D, one image", {4, 4, 1, "DX10", 71, Bytes(8)}, 0, kGlBc1, {8}, 132, 3},
+        {"DX10 array of one", {4, 4, 1, "DX10", 71, Bytes(8)}, 0, kGlBc1, {8}, 140, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bytes = test::ddsBytes(c.file);
+        for (std::size_t i = 0; c.patchAt != 0 && i < 4; ++i) bytes[c.patchAt + i] = std::uint8_t(c.patch >> (8 * i));
         if (c.cutTo != 0) bytes.resize(c.cutTo);
         ReplacementImage image;
         const bool ok = read("x.dds", bytes, image);

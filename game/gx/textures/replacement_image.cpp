@@ -16,6 +16,15 @@ constexpr std::size_t kLegacyHeaderBytes = 128;
 constexpr std::size_t kDx10HeaderBytes = 148;
 constexpr std::uint32_t kDxgiRgba = 28;
 constexpr std::uint32_t kDxgiBgra = 87;
+// The header's own size field, and the fields that say a file holds more than one 2D image: a
+// cube map or a volume (caps2 of the header), a 1D or 3D texture, a cube or an array (the DX10
+// extension). Read as a plain 2D texture their data would come out as garbage.
+constexpr std::uint32_t kHeaderSizeField = 124;
+constexpr std::uint32_t kCaps2CubeMap = 0x200;
+constexpr std::uint32_t kCaps2Volume = 0x200000;
+constexpr std::uint32_t kDimensionTexture1d = 2;
+constexpr std::uint32_t kDimensionTexture3d = 4;
+constexpr std::uint32_t kMiscTextureCube = 0x4;
 
 struct DdsFormat {
     std::uint32_t internalFormat;
@@ -100,11 +109,18 @@ ImageRead readDds(const std::vector<std::uint8_t>& bytes, ReplacementImage& imag
     const std::uint32_t width = readLe32(bytes.data() + 16);
     const std::uint32_t mipCount = readLe32(bytes.data() + 28);
     if (width == 0 || height == 0) return ImageRead::Unusable;
+    if (readLe32(bytes.data() + 4) != kHeaderSizeField) return ImageRead::Unusable;
+    if ((readLe32(bytes.data() + 112) & (kCaps2CubeMap | kCaps2Volume)) != 0) return ImageRead::Unusable;
     const std::uint8_t* fourCc = bytes.data() + 84;
     DdsFormat format{};
     std::size_t offset = kLegacyHeaderBytes;
     if (std::memcmp(fourCc, "DX10", 4) == 0) {
         if (bytes.size() < kDx10HeaderBytes || !dxgiFormat(readLe32(bytes.data() + 128), format))
+            return ImageRead::Unusable;
+        const std::uint32_t dimension = readLe32(bytes.data() + 132);
+        const std::uint32_t arraySize = readLe32(bytes.data() + 140);
+        if (dimension == kDimensionTexture1d || dimension == kDimensionTexture3d ||
+            (readLe32(bytes.data() + 136) & kMiscTextureCube) != 0 || arraySize > 1)
             return ImageRead::Unusable;
         offset = kDx10HeaderBytes;
     } else if (std::memcmp(fourCc, "DXT1", 4) == 0) {

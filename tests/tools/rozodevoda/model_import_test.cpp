@@ -120,13 +120,28 @@ TEST_F(ModelImportTest, SourceFilesAreTheObjAndWhatItsReaderOpened) {
     writeBytes(path("holiday.png"), ambrel::test::pngImage(1, 1, {1, 2, 3, 255}));
     writeText(path("other.mtl"), "newmtl x\n");
     writeText(path("readme.txt"), "hi\n");
-    writeText(path("m.mtl"), "newmtl a\nmap_Kd skin.png\nnewmtl b\nmap_Kd gone.png\n");
-    const ImpModel m = importText("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\n");
+    // A name that leaves the model's folder is never read, so it never travels with the model.
+    writeText(path("m.mtl"),
+              "newmtl a\nmap_Kd skin.png\nnewmtl b\nmap_Kd gone.png\nnewmtl c\nmap_Kd " + path("holiday.png") + "\n");
+    const ImpModel m = importText(
+        "mtllib m.mtl\nmtllib /dev/zero\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\n"
+        "usemtl c\nf 1 2 3\n");
     ASSERT_EQ(m.sourceFiles.size(), 3u);
     EXPECT_EQ(m.sourceFiles[0], path("m.obj"));
     EXPECT_EQ(std::filesystem::path(m.sourceFiles[1]), std::filesystem::path(path("m.mtl")));
     EXPECT_EQ(std::filesystem::path(m.sourceFiles[2]), std::filesystem::path(path("skin.png")));
-    EXPECT_EQ(m.notes, "Texture not found: gone.png\n");
+    EXPECT_EQ(m.notes,
+              "A file outside the model's folder was ignored: /dev/zero\nTexture not found: gone.png\n"
+              "A file outside the model's folder was ignored: " +
+                  path("holiday.png") + "\n");
+}
+
+TEST_F(ModelImportTest, PositionsThatAreNoNumbersAndIndicesThatNameNothingAreNoted) {
+    const ImpModel m =
+        importText("v 0 0 0\nv 1 0 0\nv 0 1 0\nv nan nan nan\nf 1 2 3\nf 1 2 4\nf 1 2 99999\nf 1 2 -500\n");
+    EXPECT_EQ(m.triangleCount(), 1u);
+    EXPECT_EQ(m.notes,
+              "Faces that could not be read: 2\nFaces with coordinates that are not numbers (infinite or NaN): 1\n");
 }
 
 TEST_F(ModelImportTest, FailuresSpeakTheInterfaceLanguage) {
