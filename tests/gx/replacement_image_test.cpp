@@ -86,7 +86,8 @@ TEST_F(ReplacementImageTest, DdsFilesGiveTheirCompleteLevelsInTheirFormat) {
         if (c.cutTo != 0) bytes.resize(c.cutTo);
         ReplacementImage image;
         const bool ok = read("x.dds", bytes, image);
-        ASSERT_EQ(ok, !c.levelBytes.empty());
+        EXPECT_EQ(ok, !c.levelBytes.empty());
+        if (ok == c.levelBytes.empty()) continue;
         if (!ok) {
             EXPECT_EQ(image.width, 77u);
             EXPECT_TRUE(image.levels.empty());

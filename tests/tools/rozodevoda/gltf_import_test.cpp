@@ -608,7 +608,9 @@ TEST_F(GltfImportTest, BrokenFilesAreRefusedOrKeptWithANoteThatSaysWhatIsWrong) 
         c.damage(w);
         ImpModel m;
         std::string error;
-        ASSERT_EQ(import("model.glb", w.glb(), m, error), c.imports) << c.name << ": " << error;
+        const bool imports = import("model.glb", w.glb(), m, error);
+        EXPECT_EQ(imports, c.imports) << c.name << ": " << error;
+        if (imports != c.imports) continue;
         EXPECT_NE((c.imports ? m.notes : error).find(c.said), std::string::npos)
             << c.name << ": " << (c.imports ? m.notes : error);
     }
