@@ -7,6 +7,7 @@
 #include "game/audio/movie_sound.h"
 #include "game/audio/music_players.h"
 #include "game/audio/object_se_events.h"
+#include "game/audio/sequence_stop.h"
 #include "game/audio/sound_scenes.h"
 #include "game/audio/sound_system.h"
 #include "game/audio/stream_player.h"
@@ -324,6 +325,7 @@ void setSeLevel(int level) {
 }
 
 void frameUpdate() {
+    serveStopAllSequences();
     SoundInterfaceState& s = gI.state;
     if (gI.optionsChanged) {
         gI.optionsChanged = false;

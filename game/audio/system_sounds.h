@@ -1,7 +1,7 @@
 #pragma once
 // System sound effects: the menus' and screens' cursor, confirm, cancel and alarm sounds, played
-// by system sound id or by row of the SE table. Until the sound system plays them, the calls go to
-// the installed hooks (tests record them); without hooks they do nothing.
+// by system sound id or by row of the SE table. The sound system plays them; installed hooks take
+// the calls in its place (tests record them).
 namespace vaudio {
 
 // System sound ids.

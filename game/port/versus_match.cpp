@@ -287,7 +287,7 @@ int takeEndChoice() {
 void countTitleExit() { ++match.titleExits; }
 std::uint32_t titleExits() { return match.titleExits; }
 
-void frameUpdate() {
+void endOfTick() {
     if (!coop::isTwoCaptainMode()) return;
     const std::uint32_t tick = det::currentTick();
     if (!debugSwitch.read) {

@@ -70,8 +70,10 @@ int takeEndChoice();  // 0 none, 1 rematch, 2 title; cleared by taking
 void countTitleExit();
 std::uint32_t titleExits();
 
-// Per application frame, in two-captain mode: holds the match during the countdown and after the end.
-void frameUpdate();
+// At the end of every application frame, in two-captain mode: holds the match during the countdown
+// and after the end. Deterministic play runs it inside the application's frame, before the
+// presentation; otherwise the main loop runs it after the frame.
+void endOfTick();
 // End-screen input of both controllers' button words.
 void endScreenInput(std::uint32_t buttons1, std::uint32_t buttons2);
 

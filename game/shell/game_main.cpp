@@ -274,8 +274,8 @@ std::optional<int> startQuickSave(int argc, char** argv) {
 }
 
 // One application frame as the main loop runs it: the application's frame (which starts the tick,
-// prints the two-pass statistics and presents through the renderer's end of frame), then the Versus
-// match.
+// prints the two-pass statistics and presents through the renderer's end of frame), then, outside
+// deterministic play, whose application frame ends the tick of the match itself, the Versus match.
 class TickFrame final : public AppFrame {
 public:
     explicit TickFrame(AppFrame& app) : app_(app) {}
@@ -283,7 +283,7 @@ public:
     bool idle() override {
         view::resetFrameModes();
         const bool result = app_.idle();  // starts the tick and prints the two-pass statistics itself
-        vs::frameUpdate();
+        if (!det::deterministicMode()) vs::endOfTick();
         return result;
     }
 

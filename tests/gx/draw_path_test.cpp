@@ -9,6 +9,7 @@
 #include "game/gx/backends/gl_suppress.h"
 #include "game/gx/frame/frame_begin.h"
 #include "game/gx/gl/gl_functions.h"
+#include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/perf_hooks.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_enums.h"
@@ -274,6 +275,45 @@ TEST_F(DrawPathTest, FrameEndSamplesAndReportsSlowMeshBuilding) {
         << slow;
     EXPECT_EQ(samples, 3 * 20);
     EXPECT_EQ(gl::drawStats().meshesBuilt, 0u);
+}
+
+// The frame statistics the application records after its draw count the frame once: the frame's
+// end then only closes it, and a frame that recorded nothing is recorded by its end.
+TEST_F(DrawPathTest, AFrameIsCountedOnceWhetherOrNotItRecordedItsStatistics) {
+    const std::uint64_t before = gl::frameCounter();
+    gl::recordFrameStats();
+    gl::endFrameStatistics();
+    EXPECT_EQ(gl::frameCounter(), before + 1);
+    gl::endFrameStatistics();
+    EXPECT_EQ(gl::frameCounter(), before + 2);
+}
+
+// The GPU frame timer opens one timing record per frame number, however many passes draw it, and
+// nothing at all without timer queries.
+TEST_F(DrawPathTest, TheGpuFrameTimerKeepsOneRecordPerFrameNumber) {
+    const bool saved = gl::capabilities().timerQueriesReady;
+    gl::GpuTimers& t = gl::gpuTimers();
+    const std::uint64_t records = t.timedFrames;
+    gl::capabilities().timerQueriesReady = false;
+    gl::gpuTimerBeginFrame(records + 100);
+    EXPECT_EQ(t.timedFrames, records);
+    EXPECT_FALSE(t.frameOpen);
+
+    gl::capabilities().timerQueriesReady = true;
+    struct Step {
+        std::uint64_t frame;
+        std::uint64_t newRecords;
+    };
+    const std::uint64_t first = records + 200;
+    for (const Step& step : {Step{first, 1}, Step{first, 1}, Step{first + 1, 2}}) {
+        gl::gpuTimerBeginFrame(step.frame);
+        EXPECT_TRUE(t.frameOpen) << step.frame;
+        EXPECT_EQ(t.timedFrame, step.frame);
+        EXPECT_EQ(t.timedFrames, records + step.newRecords) << step.frame;
+        gl::gpuTimerEndFrame();
+        EXPECT_FALSE(t.frameOpen);
+    }
+    gl::capabilities().timerQueriesReady = saved;
 }
 
 }  // namespace

@@ -177,5 +177,24 @@ TEST_F(GlAppliersTest, SuppressedAppliersRecordNothing) {
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
+// The presentation pass forgets what the appliers last sent: a blend changed behind the cache's back
+// is sent again; with nothing cached the epoch stays where it is.
+TEST_F(GlAppliersTest, InvalidatingTheStateCacheSendsTheStateAgain) {
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+    glDisable(GL_BLEND);  // as a pass that went around the appliers leaves it
+    const std::uint32_t epoch = gl::stateEpoch();
+    gl::invalidateStateCache();
+    EXPECT_EQ(gl::stateEpoch(), epoch + 1);
+    EXPECT_FALSE(gl::appliedCaches().blend.valid);
+    setBlendMode(gx::kBlendBlend, gx::kFactorSourceAlpha, gx::kFactorInverseSourceAlpha, gx::kLogicClear);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    gl::AppliedGlCaches& c = gl::appliedCaches();
+    c.depth.valid = c.blend.valid = c.cull.valid = false;
+    const std::uint32_t untouched = gl::stateEpoch();
+    gl::invalidateStateCache();
+    EXPECT_EQ(gl::stateEpoch(), untouched);
+}
+
 }  // namespace
 }  // namespace ambrel::gx::test

@@ -54,7 +54,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             det::countTick();
             game->sceneDrawnTick = det::currentTick();
-            vs::frameUpdate();
+            vs::endOfTick();
         }
     }
     FakeGame fake;
@@ -236,12 +236,12 @@ TEST_F(VersusMatchTest, FrameUpdateHoldsTheMatchDuringTheCountdownAndAfterTheEnd
     StderrCapture quiet;
     vs::damageRockets(1000, 0);
     det::countTick();
-    vs::frameUpdate();  // the scene was not drawn this tick: nothing yet
+    vs::endOfTick();  // the scene was not drawn this tick: nothing yet
     EXPECT_FALSE(fake.paused);
     runTicks(1);
     EXPECT_TRUE(fake.paused);
     det::countTick();
-    vs::frameUpdate();  // held from now on whether drawn or not
+    vs::endOfTick();  // held from now on whether drawn or not
     EXPECT_TRUE(fake.paused);
 }
 

@@ -1076,8 +1076,8 @@ TEST_F(ProgramStartTest, QuickLoadIsRefusedWithSix) {
 }
 
 // Over the day profile: a quick save taken at a tick of the day (the test knob presses Quick Save)
-// and loaded at the next start reaches the saved state hash, and from there every tick's hashes
-// are those of the run that was never interrupted.
+// and loaded at the next start reaches the saved state hash, its saved view reaches the screen, and
+// from there every tick's hashes are those of the run that was never interrupted.
 TEST_F(ProgramStartTest, AQuickSaveLoadedAgainGoesOnAsTheUninterruptedDay) { savedAndLoadedAt(100, 160); }
 
 // The same after the day's first delivery (the main engine to the ship, a pellet to its goal, their
@@ -1111,7 +1111,9 @@ void ProgramStartTest::savedAndLoadedAt(int saveTick, int runTicks) {
     EXPECT_TRUE(printsInOrder(
         loaded.output, {"[quicksave] --quick-load ", ": day 1 stage 0 slot 0, " + savedTicks + " ticks, hash " + hash,
                         "[quicksave] replaying " + savedTicks + " ticks of day 1", "[NETPLAY] coop_active=1 navis=2\n",
-                        " hash " + hash + " matched; replay ", "[PC Port] Game exited normally.\n"}));
+                        " hash " + hash + " matched; replay ", "[quicksave] the restored view is presented from tick ",
+                        "[PC Port] Game exited normally.\n"}));
+    EXPECT_EQ(loaded.output.find("(the view could not be restored)"), std::string::npos) << loaded.output;
     // The hash lines after the saved tick, in both runs.
     const auto after = [savedTick](const std::string& log) {
         std::vector<std::string> kept;
@@ -1274,10 +1276,23 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
             return line.find("   " + seam + ": ") != std::string::npos;
         });
     };
-    for (const char* seam : {"input::Services.showGyroBias", "AppHooks.vsEndOfTick"}) {
-        EXPECT_TRUE(listed(seam)) << seam << "\n" << result.output;
-    }
     for (const char* seam : {"input::Services.drawableSize",
+                             "input::Services.showGyroBias",
+                             "input::Services.setupMenuWantsClicks",
+                             "AppHooks.gpuTimerBeginFrame",
+                             "AppHooks.gpuTimerEndFrame",
+                             "AppHooks.recordFrameStats",
+                             "AppHooks.invalidateStateCache",
+                             "AppHooks.armViewRestore",
+                             "AppHooks.applyViewRestore",
+                             "AppHooks.vsEndOfTick",
+                             "SystemHooks.stopSoundSequences",
+                             "zen::RadarWorld.zoomInput",
+                             "ui::shipPartIndex",
+                             "WorldHooks.dropHeldBomb",
+                             "GeneratorHooks.enemyKindName",
+                             "vaudio::SystemSoundHooks (system sounds of the menus and the HUD)",
+                             "gx::context().fileSelectHeartbeat (the file select's pixel probes)",
                              "overlay::FrameHooks.idleCounts",
                              "det::setCameraYawCapture",
                              "GameCoreHooks.sumFollowers",
@@ -1319,6 +1334,23 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
                              "NaviHooks.drawHdCaptain"}) {
         EXPECT_FALSE(listed(seam)) << seam;
     }
+}
+
+// B, X and START held on pad 0 for 30 frames: every playing sequence is stopped on the main thread,
+// and then the program ends normally, long before its tick limit.
+TEST_F(ProgramStartTest, TheResetCombinationStopsTheSequencesBeforeTheProgramEnds) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    env_.set("BUDLET_NETPLAY_TEST_RESET_TICK", "30");
+    const auto result =
+        run({"--netplay-deterministic", "--netplay-exit-after-ticks", "3000", "--state-hash-log", "hashes.log"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(printsInOrder(
+        result.output, {"[vaudio] reset: stopped ", " playing sequences\n", "[PC Port] Game exited normally.\n"}))
+        << result.output;
+    EXPECT_LT(lines(fileText(path("hashes.log"))).size(), 300u) << "the reset ends the run early";
 }
 
 // With tick statistics on, the statistics line of a deterministic run is followed by the tick

@@ -324,6 +324,43 @@ TEST_F(InputTest, WheelStepsAreClampedAndFollowTheFlippedDirection) {
     EXPECT_EQ(input::takeScrollSteps(), -3);
 }
 
+// The radar map's zoom from the pointer and the keyboard: a wheel step (taken) counts before the keys
+// of C-Stick up and down (T and G by default), and deterministic play has none.
+TEST_F(InputTest, TheZoomAxisTakesTheWheelFirstThenTheCStickKeys) {
+    struct Case {
+        const char* name;
+        int wheel;
+        bool in, out, deterministic;
+        float zoom;
+    };
+    const Case cases[] = {
+        {"nothing", 0, false, false, false, 0.0f},          {"wheel up", 2, false, false, false, 1.0f},
+        {"wheel down", -1, true, false, false, -1.0f},      {"C-Stick up key", 0, true, false, false, 1.0f},
+        {"C-Stick down key", 0, false, true, false, -1.0f}, {"both keys", 0, true, true, false, 0.0f},
+        {"deterministic play", 2, true, false, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseAll();
+        input::takeScrollSteps();
+        if (c.wheel != 0) {
+            SDL_Event event{};
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.y = c.wheel;
+            SDL_PushEvent(&event);
+            poll();
+        }
+        hold(SDL_SCANCODE_T, c.in);
+        hold(SDL_SCANCODE_G, c.out);
+        det::setRunModes(c.deterministic, false);
+        EXPECT_EQ(input::zoomAxis(), c.zoom);
+        det::setRunModes(false, false);
+        if (!c.deterministic) {
+            EXPECT_EQ(input::takeScrollSteps(), 0) << "the zoom takes its wheel steps";
+        }
+    }
+}
+
 TEST_F(InputTest, FocusLossReleasesHeldMouseButtons) {
     pushMouseButton(SDL_BUTTON_RIGHT, true);
     poll();

@@ -561,7 +561,17 @@ void resumeShadowCapture() {
     shadowCaptureSuspended() = false;
 }
 
+namespace {
+bool gFrameStatsRecorded = false;  // recordFrameStats ran since the last frame end
+}  // namespace
+
 void endFrameStatistics() {
+    if (!gFrameStatsRecorded) recordFrameStats();
+    gFrameStatsRecorded = false;
+}
+
+void recordFrameStats() {
+    gFrameStatsRecorded = true;
     flushBatch();
     ++frameCounter();
     DrawStatistics& s = drawStats();

@@ -67,7 +67,7 @@ enum BatchKind : int {
 };
 
 struct DrawStatistics {
-    // Per frame (zeroed by endFrameStatistics).
+    // Per frame (zeroed by recordFrameStats).
     std::uint64_t drawsSubmitted = 0;
     std::uint64_t glDrawCalls = 0;
     std::uint64_t verticesDrawn = 0;
@@ -137,6 +137,12 @@ void flushBatchDraw();
 void fenceStreamRange(std::size_t end);
 void suspendShadowCapture();
 void resumeShadowCapture();
+// The renderer's frame statistics: flushes the batch, counts the frame and, with tick statistics
+// on, pushes the frame's timings and counts into their channels and reports a frame whose display
+// lists were slow while meshes were built ("[PC MESH]"); then starts the next frame's figures.
+void recordFrameStats();
+// The end of every drawn frame: records the frame statistics unless the frame recorded them
+// already, so that each frame is counted once.
 void endFrameStatistics();
 
 }  // namespace ambrel::gl

@@ -32,6 +32,13 @@ bool current(std::uint32_t epoch, bool valid) { return valid && epoch == stateEp
 
 }  // namespace
 
+void invalidateStateCache() {
+    AppliedGlCaches& c = appliedCaches();
+    if (!c.depth.valid && !c.blend.valid && !c.cull.valid) return;
+    c.depth.valid = c.blend.valid = c.cull.valid = false;
+    ++stateEpoch();
+}
+
 void applyDepthMode(bool enable, gx::CompareFunction function, bool update) {
     if (gx::backend().skipsDraw()) return;
     gx::RasterState& r = gx::context().state.raster;

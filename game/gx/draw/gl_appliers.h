@@ -40,6 +40,11 @@ struct AppliedGlCaches {
 
 AppliedGlCaches& appliedCaches();
 
+// Forgets the applied depth, blend and cull groups: when any of them is marked valid, the marks are
+// cleared and the state epoch moves, so that every state is sent to GL again. The presentation pass
+// of a two-pass tick runs it first, as the simulation pass before it may have left GL elsewhere.
+void invalidateStateCache();
+
 void applyBlendMode(gx::BlendMode mode, gx::BlendFactor source, gx::BlendFactor destination, gx::LogicOp logicOp);
 void applyDepthMode(bool enable, gx::CompareFunction function, bool update);
 

@@ -308,6 +308,18 @@ void beginGlFrame() {
     if (gpuTimers().gpuTimingOn) startSceneTimer();
 }
 
+void gpuTimerBeginFrame(std::uint64_t frame) {
+    if (!capabilities().timerQueriesReady) return;
+    GpuTimers& t = gpuTimers();
+    if (t.timedFrames == 0 || t.timedFrame != frame) {
+        t.timedFrame = frame;
+        ++t.timedFrames;
+    }
+    t.frameOpen = true;
+}
+
+void gpuTimerEndFrame() { gpuTimers().frameOpen = false; }
+
 void readGpuTimers() {
     for (GpuTimerSlot& slot : gpuTimers().slots) {
         if (!slot.pending) continue;

@@ -23,8 +23,19 @@ struct GpuTimers {
     bool sceneQueryRunning = false;
     bool gpuTimingOn = false;                            // recomputed each frame
     std::uint64_t sceneNs = 0, blitNs = 0, samples = 0;  // since the last report
+    // The timed frame the application opened: its number, whether it is open, and how many timing
+    // records were begun (one per frame number, however many passes draw it).
+    std::uint64_t timedFrame = 0;
+    bool frameOpen = false;
+    std::uint64_t timedFrames = 0;
 };
 GpuTimers& gpuTimers();
+
+// Opens the timed frame of that number when GPU timer queries are available; a number other than
+// the last one begins a new timing record.
+void gpuTimerBeginFrame(std::uint64_t frame);
+// Marks the timed frame closed.
+void gpuTimerEndFrame();
 
 // Incremented once per begun frame.
 std::uint64_t& frameNumber();

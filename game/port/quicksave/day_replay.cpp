@@ -9,6 +9,7 @@
 #include "game/port/quick_load_prompt.h"
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
+#include "game/port/quicksave/view_restore.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
@@ -192,6 +193,7 @@ void finishReplay() {
     bool viewRestored = record.viewBlock.empty();
     if (!viewRestored && hooks.restoreView != nullptr) {
         viewRestored = hooks.restoreView(record.viewBlock.data(), record.viewBlock.size());
+        if (viewRestored) noteViewRestored();
     }
     bool windowRestored = false;
     const std::vector<std::uint8_t>& control = record.controlBlock;

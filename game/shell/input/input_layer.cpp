@@ -664,6 +664,18 @@ void quickLoadKnobKeys() {
     }
 }
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1, BUDLET_NETPLAY_TEST_RESET_TICK=N is a player who holds
+// B, X and START on pad 0 from tick N on (read once): the console's reset combination.
+std::uint16_t resetKnobButtons() {
+    static const std::optional<std::uint64_t> tick = [] {
+        const auto value = det::envValue("BUDLET_NETPLAY_TEST_RESET_TICK");
+        if (!det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") || !value) return std::optional<std::uint64_t>{};
+        return det::parseWholeDecimal(*value);
+    }();
+    constexpr std::uint16_t kResetButtons = 0x0200 | 0x0400 | 0x1000;  // B, X, START
+    return tick && det::currentTick() >= *tick ? kResetButtons : 0;
+}
+
 void quickSaveKeys(SDL_GameController* controller) {
     State& s = state();
     const Services& sv = s.services;
@@ -866,6 +878,7 @@ void pollFrame(PadRecord* pads) {
         clearInputBytes(pads[0]);
         clearInputBytes(pads[1]);
     }
+    pads[0].buttons |= resetKnobButtons();
     for (int i = 0; i < kPadCount; ++i) pad::publishButtons(i, pads[i].buttons);
 }
 
@@ -936,6 +949,16 @@ int takeScrollSteps() {
     const int steps = state().wheel;
     state().wheel = 0;
     return steps;
+}
+
+float zoomAxis() {
+    if (isDeterministicMode()) return 0.0f;  // deterministic play takes its input from the recording only
+    const int steps = takeScrollSteps();
+    if (steps != 0) return steps > 0 ? 1.0f : -1.0f;
+    const bool in = actionHeld(kActionCStickUp);
+    const bool out = actionHeld(kActionCStickDown);
+    if (in == out) return 0.0f;
+    return in ? 1.0f : -1.0f;
 }
 
 float takePitchLook() {

@@ -101,6 +101,10 @@ void resetMouseDelta();
 void setActivePlayer(int player);
 int activePlayer();
 int takeScrollSteps();
+// The pointer and keyboard zoom that the radar map reads while the C stick is centred: 1 zooms in,
+// -1 out. A wheel step up or down (taken) counts first, then the keys bound to C-Stick up and down;
+// 0 in deterministic play.
+float zoomAxis();
 float takePitchLook();
 // 0 or 1: that player's free-camera yaw step (player 0's plus the look accumulator); 2 or more: player 0's.
 float takeYawLook(int which);

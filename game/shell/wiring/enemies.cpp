@@ -19,6 +19,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/gen_object.h"
 #include "game/world/gen_objects.h"
+#include "game/world/generator.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/system/heap_new.h"
@@ -82,6 +83,10 @@ void wireEnemies() {
     GameCoreHooks& core = gameCoreHooks();
     // The damage enemies take follows the enemy-health setting.
     BTeki::damageScale = settings::tekiDamageScale;
+    // A generator's death line names the enemy's kind.
+    generatorHooks().enemyKindName = [](Creature& enemy) {
+        return TekiMgr::getKindName(static_cast<BTeki&>(enemy).tekiType);
+    };
     // The enemy and boss managers, made on the heap the game core selects.
     core.makeEnemyMgr = []() -> ObjectMgr* {
         tekiMgr = heapObject<TekiMgr>(TekiMgr::kPoolSize);

@@ -1,4 +1,5 @@
 // The engine core: console services, file sources and the run-mode queries.
+#include "game/audio/sequence_stop.h"
 #include "game/audio/sound_system.h"
 #include "game/custom/custom_map_files.h"
 #include "game/custom/mission_play.h"
@@ -20,6 +21,8 @@ void wireEngine() {
     hooks.cardInit = CARDInit;
     hooks.padInit = PADInit;
     hooks.startSoundSystem = vaudio::startSoundSystem;
+    // The watcher thread only asks; the main thread's sound update stops the sequences.
+    hooks.stopSoundSequences = vaudio::requestStopAllSequences;
     gsys->setHooks(hooks);
     installVirtualStageFiles();
     runModeQueries.isDeterministic = det::isDeterministic;

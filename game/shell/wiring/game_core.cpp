@@ -44,6 +44,13 @@ void wireGameCore() {
     generatorHooks().bombRespawnSeconds = [] { return static_cast<float>(settings::bombRespawnSec()); };
     generatorHooks().placeFirstCaptain = placeFirstCaptain;
     generatorHooks().bombHome = ItemMgr::bombHome;
+    // A bomb let go of by a creature that leaves play goes off where it falls, unless already thrown.
+    worldHooks().dropHeldBomb = [](Creature& held) {
+        auto& bomb = static_cast<ItemCreature&>(held);
+        if (bomb.aiState == 1) return;
+        bomb.aiVariable = 1;
+        bomb.sendUserEvent(1);
+    };
     generatorHooks().createBoss = [](int kind, BirthInfo& info, const GenObjectBoss& part) -> Creature* {
         return bossMgr != nullptr ? bossMgr->create(kind, info, part) : nullptr;
     };

@@ -52,6 +52,7 @@
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_free.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
 #include "platform/files.h"
@@ -207,6 +208,8 @@ void wireOverlay() {
     menus.customCharacterPortrait = [](int index) { return characterPortrait(kFirstCustomCharacter + index); };
     menu::setMenuHooks(menus);
     // The menus' captain icons and installed characters' portraits.
+    // The achievements' pictures of ship parts follow the parts' order.
+    ui::shipPartIndex = [](std::uint32_t partId) { return PelletMgr::getUfoPartIndex(FourCharId{partId}); };
     ui::artTexture = [](const char* name) {
         const ArtImage art = artTexture(name != nullptr ? name : "");
         return ui::ArtTexture{art.texture, art.width, art.height};

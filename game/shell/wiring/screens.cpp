@@ -189,6 +189,7 @@ void wireScreens() {
         return true;
     };
     radar.creatureLimit = settings::budlLimit;
+    radar.zoomInput = input::zoomAxis;
     radar.onion = [](int colour, float& x, float& z) {
         ItemCreature* onion = itemMgr != nullptr ? itemMgr->findGoalItem(colour) : nullptr;
         if (onion == nullptr) return false;

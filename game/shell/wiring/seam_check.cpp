@@ -175,10 +175,10 @@ void listShellSeams(SeamList& list) {
     list.entry(in, "overlayOwnsInput", s.overlayOwnsInput, kOverlay);
     list.entry(in, "textEntryActive", s.textEntryActive, kOverlay);
     list.entry(in, "stopTextInput", s.stopTextInput, kOverlay);
-    list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay, false);
+    list.entry(in, "setupMenuWantsClicks", s.setupMenuWantsClicks, kOverlay);
     list.entry(in, "menuClick", s.menuClick, kOverlay);
     list.entry(in, "overlayUpdate", s.overlayUpdate, kOverlay);
-    list.entry(in, "showGyroBias", s.showGyroBias, kOverlay, false);
+    list.entry(in, "showGyroBias", s.showGyroBias, kOverlay);
     list.entry(in, "quickLoadState", s.quickLoadState, kSaves);
     list.entry(in, "quickLoadName", s.quickLoadName, kSaves);
     list.entry(in, "requestQuickSave", s.requestQuickSave, kSaves);
@@ -269,7 +269,7 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "drawRowColumn", f.drawRowColumn, kOverlay, false);
     list.entry(frame, "drawDetailColumn", f.drawDetailColumn, kOverlay, false);
     list.entry(frame, "restartPending", f.restartPending, kOverlay, false);
-    list.add("ui::shipPartIndex", kItems, ui::shipPartIndex != nullptr, false);
+    list.add("ui::shipPartIndex", kItems, ui::shipPartIndex != nullptr);
     list.add("ui::artTexture", kHdModels, ui::artTexture != nullptr);
 
     list.add("perf::setDeterministicModeQuery", kRunModes, perf::deterministicModeQuery() != nullptr);
@@ -322,13 +322,13 @@ void listEngineSeams(SeamList& list) {
     list.entry(sys, "cardInit", s.cardInit, kSaves);
     list.entry(sys, "padInit", s.padInit, kGraphics);
     list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio);
-    list.entry(sys, "stopSoundSequences", s.stopSoundSequences, kAudio, false);
+    list.entry(sys, "stopSoundSequences", s.stopSoundSequences, kAudio);
     list.add("System::setVirtualFileSource", kCustomMaps, gsys->virtualFileSource != nullptr);
 
     const WorldHooks& w = worldHooks();
     const std::string world = "WorldHooks";
     list.entry(world, "informDeath", w.informDeath, kGameCore);
-    list.entry(world, "dropHeldBomb", w.dropHeldBomb, kItems, false);
+    list.entry(world, "dropHeldBomb", w.dropHeldBomb, kItems);
     list.entry(world, "updateSound", w.updateSound, kAudio);
     list.entry(world, "playSound", w.playSound, kAudio);
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio);
@@ -368,7 +368,7 @@ void listEngineSeams(SeamList& list) {
     list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
     list.entry("GeneratorHooks", "bombRespawnSeconds", g.bombRespawnSeconds, kShell);
     list.entry("GeneratorHooks", "bombHome", g.bombHome, kItems, false);
-    list.entry("GeneratorHooks", "enemyKindName", g.enemyKindName, kEnemies, false);
+    list.entry("GeneratorHooks", "enemyKindName", g.enemyKindName, kEnemies);
     list.entry("GeneratorHooks", "applyToGenerators", g.applyToGenerators, kRunModes);
     list.entry("GeneratorHooks", "beforeStageFiles", g.beforeStageFiles, kRunModes);
     const GeneratorCacheHooks& c = generatorCacheHooks();
@@ -529,13 +529,13 @@ void listEngineSeams(SeamList& list) {
     list.entry(appHooks, "channelStats", app.channelStats, kShell);
     list.entry(appHooks, "nowSeconds", app.nowSeconds, kShell);
     list.entry(appHooks, "flushBatch", app.flushBatch, kGraphics);
-    list.entry(appHooks, "gpuTimerBeginFrame", app.gpuTimerBeginFrame, kGraphics, false);
-    list.entry(appHooks, "gpuTimerEndFrame", app.gpuTimerEndFrame, kGraphics, false);
-    list.entry(appHooks, "recordFrameStats", app.recordFrameStats, kGraphics, false);
-    list.entry(appHooks, "invalidateStateCache", app.invalidateStateCache, kGraphics, false);
-    list.entry(appHooks, "armViewRestore", app.armViewRestore, kSaves, false);
-    list.entry(appHooks, "applyViewRestore", app.applyViewRestore, kSaves, false);
-    list.entry(appHooks, "vsEndOfTick", app.vsEndOfTick, kRunModes, false);
+    list.entry(appHooks, "gpuTimerBeginFrame", app.gpuTimerBeginFrame, kGraphics);
+    list.entry(appHooks, "gpuTimerEndFrame", app.gpuTimerEndFrame, kGraphics);
+    list.entry(appHooks, "recordFrameStats", app.recordFrameStats, kGraphics);
+    list.entry(appHooks, "invalidateStateCache", app.invalidateStateCache, kGraphics);
+    list.entry(appHooks, "armViewRestore", app.armViewRestore, kSaves);
+    list.entry(appHooks, "applyViewRestore", app.applyViewRestore, kSaves);
+    list.entry(appHooks, "vsEndOfTick", app.vsEndOfTick, kRunModes);
 }
 
 void listGraphicsSeams(SeamList& list) {
@@ -558,8 +558,6 @@ void listGraphicsSeams(SeamList& list) {
     list.entry("view::PointerInput", "pendingClick", ambrel::gx::context().pointerInput.pendingClick, kShell);
     list.entry("view::PointerInput", "consumeClick", ambrel::gx::context().pointerInput.consumeClick, kShell);
     list.entry("view::PointerInput", "position", ambrel::gx::context().pointerInput.position, kShell);
-    // The file select raises the heartbeat on which the present runs its pixel probes.
-    list.add("gx::context().fileSelectHeartbeat (the file select's pixel probes)", kMenuScreens, false, false);
 }
 
 void listScreenSeams(SeamList& list) {
@@ -582,7 +580,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "ship", radar.ship, kItems);
     list.entry(radarSeam, "creatures", radar.creatures, kCreatures);
     list.entry(radarSeam, "shipPart", radar.shipPart, kItems);
-    list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell, false);
+    list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell);
     list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
     list.entry("zen::FileSelectTextHooks", "drawShadowTexts", zen::fileSelectTextHooks().drawShadowTexts, kShell);
 
@@ -608,7 +606,6 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels);
     list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels);
-    list.add("vaudio::SystemSoundHooks (system sounds of the menus and the HUD)", kAudio, false, false);
 }
 
 void listRendererSeams(SeamList& list) {

@@ -9,6 +9,7 @@
 
 #include "game/audio/audio_stats.h"
 #include "game/audio/mixer_driver.h"
+#include "game/audio/sequence_stop.h"
 #include "game/audio/sound_interface.h"
 #include "game/content/hd_model_kinds.h"
 #include "game/custom/mission_list.h"
@@ -33,6 +34,7 @@
 #include "game/shell/overlay/menu_dispatch.h"
 #include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/overlay_row_values.h"
+#include "game/shell/overlay/settings_panel.h"
 #include "game/shell/overlay/setup_menu_signals.h"
 #include "game/shell/settings/content_settings.h"
 #include "game/shell/settings/settings.h"
@@ -87,7 +89,11 @@ bool mainGameRunning() {
 // (a closed window ends the loop) and answers the reset combination of the retrace watcher.
 void pollPads() {
     input::pollFrame(gLoopPads);
-    if (resetExitRequested()) requestQuit();
+    if (resetExitRequested()) {
+        // The sequences stop before the reset, also when no sound update ran since the watcher asked.
+        vaudio::serveStopAllSequences();
+        requestQuit();
+    }
 }
 
 // Player 1's record the input replay fed the last tick: the replay fills the pads after the poll
@@ -154,6 +160,12 @@ void wireInput(PadRecord* pads) {
         menu::dispatchInput();
     };
     services.menuClick = menu::noteMenuClick;
+    // The settings panel takes its clicks as menu clicks while it is open.
+    services.setupMenuWantsClicks = [] { return overlay::settingsPanel.pointerMenus; };
+    // A finished gyro calibration also goes into the edited settings the overlay shows and keeps.
+    services.showGyroBias = [](const float bias[3]) {
+        for (int i = 0; i < 3; ++i) settings::edited.gyroBias[i] = bias[i];
+    };
     services.menuKeysApply = [] {
         const GameFlow& flow = gameflow();
         return !mainGameRunning() || flow.paused != 0 || flow.pauseMenuOpen != 0;

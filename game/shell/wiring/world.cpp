@@ -9,9 +9,13 @@
 #include "game/audio/movie_sound_stream.h"
 #include "game/enemies/bani_test_section.h"
 #include "game/gx/draw/draw_path.h"
+#include "game/gx/draw/gl_appliers.h"
+#include "game/gx/frame/frame_begin.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/new_game_menu.h"
+#include "game/port/quicksave/view_restore.h"
+#include "game/port/versus_match.h"
 #include "game/shell/frame_scheduler.h"
 #include "game/shell/game_main.h"
 #include "game/shell/input/input_layer.h"
@@ -66,8 +70,13 @@ void wireWorld() {
     hooks.channelStats = channelStats;
     hooks.nowSeconds = nowSeconds;
     hooks.flushBatch = gl::flushBatch;
-    // The GPU frame timer, the renderer's frame statistics, the state-cache invalidation, the quick
-    // load's view restore and the Versus end of tick come with their owners.
+    hooks.gpuTimerBeginFrame = gl::gpuTimerBeginFrame;
+    hooks.gpuTimerEndFrame = gl::gpuTimerEndFrame;
+    hooks.recordFrameStats = gl::recordFrameStats;
+    hooks.invalidateStateCache = gl::invalidateStateCache;
+    hooks.armViewRestore = quicksave::armViewRestore;
+    hooks.applyViewRestore = quicksave::applyViewRestore;
+    hooks.vsEndOfTick = vs::endOfTick;
     PlugBudlApp::setHooks(hooks);
 
     // The main game's passes read the settings, the first-person view and the recording aid's HUD switch.

@@ -8,6 +8,7 @@ namespace {
 
 QuickSaveCameraManager gMainRecord;
 QuickSaveCameraManager gSecondRecord;
+Camera gRestoredViews[2];  // the section's player views as the last restore left them
 
 void copyPreset(const BcamCameraPreset& preset, float (&out)[6]) {
     const float values[6] = {preset.distance,        preset.angle,           preset.fov,
@@ -158,5 +159,13 @@ bool restoreGameCoreQuickSaveView(const std::uint8_t* data, std::size_t length) 
     }
     if (BcamCameraManager* m = mainManager()) copyFromQuickSaveRecord(gMainRecord, *m);
     if (BcamCameraManager* m = secondManager()) copyFromQuickSaveRecord(gSecondRecord, *m);
+    gRestoredViews[0] = core->playerViews[0];
+    gRestoredViews[1] = core->playerViews[1];
     return true;
+}
+
+void applyRestoredQuickSaveView(void* section) {
+    auto* core = static_cast<GameCoreSection*>(section);
+    core->playerViews[0] = gRestoredViews[0];
+    core->playerViews[1] = gRestoredViews[1];
 }

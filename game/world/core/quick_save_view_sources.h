@@ -21,3 +21,8 @@ QuickSaveViewSources gameCoreQuickSaveView();
 // Reads a stored view block into the running managers and views; false (and nothing of the
 // managers changed) when the block does not fit the day.
 bool restoreGameCoreQuickSaveView(const std::uint8_t* data, std::size_t length);
+
+// The view values the last restore gave the section (its two player views), put back into the
+// section given (a GameCoreSection): the target the presentation pass registers while a restored
+// view waits for it.
+void applyRestoredQuickSaveView(void* section);

@@ -7,6 +7,7 @@
 
 #include "game/audio/se_system.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/port/quicksave/view_restore.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
@@ -22,6 +23,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/gauge_pool.h"
 #include "game/world/core/map_lights.h"
+#include "game/world/core/quick_save_view_sources.h"
 #include "game/world/core/world_view.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
@@ -445,6 +447,10 @@ void GameCoreSection::drawSoundEvents(Graphics& gfx) {
 
 void GameCoreSection::beginView(Graphics& gfx, int view, float farDistance) {
     const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
+    // The views a quick load restored go to the section that presents the day.
+    if (presentationPass() && ambrel::quicksave::viewRestorePending()) {
+        ambrel::quicksave::registerViewTarget(this, applyRestoredQuickSaveView);
+    }
     Camera* camera = nullptr;
     if (hooks.mergeCamera() && !presentationPass()) {
         camera = &playerViews[view == 1 ? 1 : 0];

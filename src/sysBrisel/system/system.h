@@ -173,8 +173,8 @@ struct SystemHooks {
     void (*padInit)() = nullptr;   // PADInit
     // vaudio::startSoundSystem: a 512 KB work area and the bytes of auxiliary memory it may use.
     void (*startSoundSystem)(void* workArea, std::uint32_t auxBytes) = nullptr;
-    // vaudio::stopSequence on every playing sequence, then vaudio::updateSequences. Called on
-    // the retrace watcher's thread.
+    // Stops every playing sequence (vaudio::stopSequence on each, then vaudio::updateSequences).
+    // Called on the retrace watcher's thread, so it may only hand the work to the main thread.
     void (*stopSoundSequences)() = nullptr;
 };
 
