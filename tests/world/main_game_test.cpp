@@ -60,6 +60,8 @@
 #include "game/world/generator_cache.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -1405,6 +1407,34 @@ TEST_F(MainGameTest, AStoryStageTakesItsOneShotGeneratorsFromTheCache) {
     int restored = 0;
     forEachGlobalGenerator([&restored](Generator& g) { restored += g.fromFile == 0 ? 1 : 0; });
     EXPECT_EQ(restored, oneShots);
+}
+
+// The day-end clean-up switches every Onion's light beam off and finishes the captains' water
+// ripples.
+TEST_F(MainGameTest, TheDayEndSwitchesTheOnionsBeamsOffAndEndsTheRipples) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(itemMgr, nullptr);
+    std::vector<ItemCreature*> onions;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+        if (item->objType != ItemMgr::kGoal) continue;
+        GoalItem::setSpotActive(*item, true);
+        onions.push_back(item);
+    }
+    ASSERT_FALSE(onions.empty());
+    Navi& navi = *core->firstNavi;
+    ASSERT_NE(navi.rippleEffect, nullptr);
+    navi.rippleEffect->emit(navi.position);
+    ASSERT_TRUE(navi.rippleEffect->running());
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        core->cleanupDayEnd();
+    }
+    for (const ItemCreature* onion : onions) EXPECT_EQ(onion->spotActive, 0) << onion->colour;
+    EXPECT_FALSE(navi.rippleEffect->running());
 }
 
 // Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.
