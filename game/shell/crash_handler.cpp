@@ -6,7 +6,6 @@
 #include <ctime>
 #include <utility>
 
-#include "maplib/document/text_table.h"
 #include "platform/process.h"
 #include "src/sysBrisel/console/os.h"
 
@@ -59,8 +58,6 @@ constexpr std::uint64_t kHighByteMask = 0xFF00;  // AH
 
 std::string gLauncherPath;
 std::string gCrashLogPath;
-// The report's note on the unstripped program, in the interface language (set with the hooks).
-const char* gUnstrippedNote = "unstripped";
 std::atomic<int> gReportWritten{0};
 std::uint64_t gHandledDivisions[kMaxHandledDivisions];
 std::atomic<int> gHandledCount{0};
@@ -140,8 +137,9 @@ void writeReportTo(std::FILE* out, const platform::CrashEvent& event, std::size_
         std::fprintf(out, "%s address = 0x%llx\n", event.parameters[0] ? "write" : "read",
                      static_cast<unsigned long long>(event.parameters[1]));
     }
-    std::fprintf(out, "module base = %p  (rel: nm -C / addr2line -Cfe ambrel.exe %s)\n",
-                 reinterpret_cast<void*>(platform::programModuleBase()), gUnstrippedNote);
+    // The report's own text, the same in every interface language.
+    std::fprintf(out, "module base = %p  (rel: nm -C / addr2line -Cfe ambrel.exe sin strip)\n",
+                 reinterpret_cast<void*>(platform::programModuleBase()));
     for (std::size_t i = 0; i < frameCount; ++i) {
         const platform::StackFrame& frame = gFrames[i];
         std::fprintf(out, "  #%-2d abs=0x%016llx rel=0x%010llx  %s\n", static_cast<int>(i),
@@ -159,8 +157,6 @@ void setLauncherPaths(std::string launcherPath, std::string crashLogPath) {
 }
 
 void installHooks() {
-    // Translated here: the report is written where no allocation is safe.
-    gUnstrippedNote = tr("sin strip");
     platform::CrashHooks hooks;
     hooks.firstLook = vectoredHandler;
     hooks.unhandled = unhandledFilter;

@@ -7,12 +7,16 @@
 
 #include "game/world/core/demo_flags.h"
 #include "src/sysBrisel/maths/vector3f.h"
+#include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/dyn_material_set.h"
 #include "src/sysBrisel/system/four_char_id.h"
 
 class Creature;
 struct PelletAnimInfo;
+namespace zen {
+class particleGenerator;
+}
 
 // The diary flags: two bits per flag (0 off, 1 on, 2 seen), the day entries and the slot of each
 // flag id of the result table.
@@ -198,6 +202,12 @@ public:
     std::int32_t budletBorn = 0;
     std::int32_t plucked = 0;
     std::int32_t pluckedCount = 0;  // sprouts plucked, by hand or by the whistle
+    // What each stage start prepares for the player state's own display: two effects made anew and
+    // held paused, and two animators on the captain's model playing one motion.
+    static constexpr int kStageDisplays = 2;
+    zen::particleGenerator* stageEffects[kStageDisplays] = {};
+    AnimContext stageAnimContexts[kStageDisplays];
+    BaniBudlAnimator stageAnimators[kStageDisplays];
 };
 
 // The game-wide player state; none before the first game set-up.

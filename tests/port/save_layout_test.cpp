@@ -60,6 +60,22 @@ protected:
     }
 };
 
+// The new file's length is its size rounded up to the card's sectors; a card that reports a
+// sector size of 0 gets the usual 8 KB sectors instead of a division by zero.
+TEST_F(SaveImage, TheDefaultFilesLengthFollowsTheCardsSectorSize) {
+    const struct {
+        std::uint32_t sector;
+        std::uint32_t length;
+    } cases[] = {{0, kSaveFileSize}, {8192, kSaveFileSize}, {512, kSaveFileSize}, {3000, 52 * 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sector);
+        EXPECT_EQ(fileLengthFor(c.sector), c.length);
+        buildDefaultImage(c.sector);
+        EXPECT_EQ(saveStatus().length, c.length);
+        EXPECT_TRUE(headerBlockValid());
+    }
+}
+
 TEST_F(SaveImage, DefaultFileScans) {
     buildDefaultImage();
     EXPECT_EQ(saveStatus().length, kSaveFileSize);

@@ -222,7 +222,7 @@ std::vector<std::string> checkReportBody(const std::vector<std::string>& lines, 
         EXPECT_EQ(lines[at++], accessLine);
     }
     EXPECT_TRUE(std::regex_match(lines[at++], std::regex("module base = (0x)?[0-9a-fA-F]+  \\(rel: nm -C / "
-                                                         "addr2line -Cfe ambrel\\.exe unstripped\\)")))
+                                                         "addr2line -Cfe ambrel\\.exe sin strip\\)")))
         << lines[at - 1];
     for (; at + 1 < lines.size(); ++at) {
         EXPECT_TRUE(std::regex_match(lines[at], std::regex(kFramePattern))) << lines[at];

@@ -136,18 +136,30 @@ TEST_F(SettingsTest, WhatIsNotARegularFileOfBoundedSizeIsRefusedAtOnce) {
 }
 
 // A file that could not be read may hold all of the user's settings: the program runs on the
-// defaults and no save, however often asked, writes over it. A missing file is simply made.
+// defaults and no save, however often asked, writes over it; each refused save is said, in the log
+// and in the overlay's notice. A missing file is simply made.
 TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNeverSavedOver) {
     const std::string big = "budlLimit = 300\n" + std::string(s::kMaxFileSize, '#');
     writeSettingsFile(big);
     const std::string printed = load();
     EXPECT_TRUE(s::fileUnreadable);
     EXPECT_NE(printed.find("changes are not saved"), std::string::npos) << printed;
+    std::uint32_t startedAt = 0;
+    const char* const* lines = nullptr;
+    int count = 0;
+    EXPECT_FALSE(s::refusedSaveNotice(startedAt, lines, count)) << "the load alone shows no notice";
     s::current.budlLimit = 200;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string saved;
         EXPECT_FALSE(save(&saved));
-        EXPECT_EQ(saved, "") << "said once, at the load";
+        EXPECT_EQ(
+            saved,
+            "[PC Settings] budlet_settings.conf was not read at start; it is kept and this change is not saved.\n");
+        ASSERT_TRUE(s::refusedSaveNotice(startedAt, lines, count));
+        ASSERT_EQ(count, 3);
+        EXPECT_STREQ(lines[0], "budlet_settings.conf could not be read at start,");
+        s::clearRefusedSaveNotice();
+        EXPECT_FALSE(s::refusedSaveNotice(startedAt, lines, count));
     }
     EXPECT_EQ(settingsFile(), big);
 

@@ -209,8 +209,9 @@ TEST_F(PanelTest, ClicksFocusRowsConfirmTheFocusedOneAndSwitchTabs) {
     EXPECT_FALSE(ov::settingsPanelOpen());
 }
 
-// A key captured on the keyboard page is kept and written to the settings file, whole, through
-// the atomic replace (no temporary file is left beside it).
+// A key captured on the keyboard page is an edit: the settings in force and the file are as they
+// were until the panel closes, which keeps it and writes the settings file, whole, through the
+// atomic replace (no temporary file is left beside it).
 TEST_F(PanelTest, AKeyCaptureWritesTheSettingsFile) {
     s::headless = false;  // the file is written
     tap(SDL_SCANCODE_F1);
@@ -224,13 +225,13 @@ TEST_F(PanelTest, AKeyCaptureWritesTheSettingsFile) {
     hold(SDL_SCANCODE_RETURN, false);
     poll();
     EXPECT_FALSE(menu::waitRelease);
+    const std::int32_t before = s::current.keyBindings[3];
+    ASSERT_NE(before, SDL_SCANCODE_H);
     tap(SDL_SCANCODE_H);
     EXPECT_FALSE(menu::keyCaptureRunning());
     EXPECT_EQ(s::edited.keyBindings[3], SDL_SCANCODE_H);
-    EXPECT_EQ(s::current.keyBindings[3], SDL_SCANCODE_H);
-    const std::string text = settingsText();
-    EXPECT_EQ(text, s::fileText(s::current));
-    EXPECT_FALSE(platform::fileExists(std::string(s::kFileName) + ".tmp"));
+    EXPECT_EQ(s::current.keyBindings[3], before) << "only the edited setting changes";
+    EXPECT_FALSE(platform::fileExists(s::kFileName)) << "nothing is saved yet";
     // Escape during a capture changes nothing; Delete stores no key.
     tap(SDL_SCANCODE_RIGHT);
     ASSERT_TRUE(menu::keyCaptureRunning());
@@ -238,11 +239,16 @@ TEST_F(PanelTest, AKeyCaptureWritesTheSettingsFile) {
     menu::waitRelease = false;
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(menu::keyCaptureRunning());
-    EXPECT_EQ(s::current.keyBindings2[3], s::defaultKeyBindings2()[3]);
+    EXPECT_EQ(s::edited.keyBindings2[3], s::defaultKeyBindings2()[3]);
     tap(SDL_SCANCODE_RIGHT);
     menu::waitRelease = false;
     tap(SDL_SCANCODE_DELETE);
+    EXPECT_EQ(s::edited.keyBindings2[3], 0);
+    ov::closeSettingsPanel();
+    EXPECT_EQ(s::current.keyBindings[3], SDL_SCANCODE_H);
     EXPECT_EQ(s::current.keyBindings2[3], 0);
+    EXPECT_EQ(settingsText(), s::fileText(s::current));
+    EXPECT_FALSE(platform::fileExists(std::string(s::kFileName) + ".tmp"));
 }
 
 // A View press opens the panel; acting for player 2 (without a second controller the first one
@@ -268,9 +274,9 @@ TEST_F(PanelTest, AControllerCaptureForPlayerTwoWritesItsOwnBindings) {
     setButton(pad, SDL_CONTROLLER_BUTTON_Y, true);
     poll();
     EXPECT_FALSE(menu::padCaptureRunning());
-    EXPECT_EQ(s::current.padBindings2[2], SDL_CONTROLLER_BUTTON_Y);
-    EXPECT_EQ(s::current.padBindings[2], input::kPadDefault);
-    EXPECT_EQ(settingsText(), s::fileText(s::current));
+    EXPECT_EQ(s::edited.padBindings2[2], SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_EQ(s::edited.padBindings[2], input::kPadDefault);
+    EXPECT_NE(s::current.padBindings2[2], SDL_CONTROLLER_BUTTON_Y) << "kept when the panel closes";
     // The View press during a capture's wait does not close the panel.
     setButton(pad, SDL_CONTROLLER_BUTTON_BACK, true);
     poll();
@@ -278,6 +284,10 @@ TEST_F(PanelTest, AControllerCaptureForPlayerTwoWritesItsOwnBindings) {
     setButton(pad, SDL_CONTROLLER_BUTTON_Y, false);
     setButton(pad, SDL_CONTROLLER_BUTTON_BACK, false);
     poll();
+    ov::closeSettingsPanel();
+    EXPECT_EQ(s::current.padBindings2[2], SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_EQ(s::current.padBindings[2], input::kPadDefault);
+    EXPECT_EQ(settingsText(), s::fileText(s::current));
 }
 
 // The guide's selection stays within its lines; K (a back key elsewhere) leaves it open, B and

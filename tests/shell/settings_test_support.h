@@ -38,6 +38,7 @@ inline void resetSettingsWorld() {
     s::simLocked = false;
     s::fileFound = false;
     s::fileUnreadable = false;
+    s::refusedSave = {};
     s::displayChangePending = false;
     s::headless = false;
     s::bulkStepping = false;

@@ -28,6 +28,7 @@
 #include "game/screens/draw_controller.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
+#include "game/screens/effect_mgr.h"
 #include "game/screens/movie_player.h"
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
@@ -56,8 +57,11 @@
 #include "game/world/flow/save_file_loader.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
+#include "game/world/generator_cache.h"
 #include "game/world/items/bridge.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
+#include "game/world/items/goal_item.h"
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -598,6 +602,25 @@ TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {
     BcamCameraManager::gameCameraMgr->startCamera(core->firstNavi, 1);
     ASSERT_EQ(BcamCameraManager::gameCameraMgr->keepInViewCount, 2);
     EXPECT_EQ(BcamCameraManager::gameCameraMgr->keepInView[1], core->secondNavi);
+}
+
+// Both cameras are started on their captains and updated once before the first frame: the
+// second one as the first.
+TEST_F(MainGameTest, TheStageStartUpdatesBothCamerasOnce) {
+    static std::vector<const void*> updated;
+    updated.clear();
+    GameCoreHooks hooks = gameCoreHooks();
+    hooks.takeLookReset = [] {
+        updated.push_back(GameCoreSection::current);
+        return false;
+    };
+    setGameCoreHooks(hooks);
+    coop::setTwoPlayers(true);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->secondCameraMgr, nullptr);
+    EXPECT_EQ(std::count(updated.begin(), updated.end(), core), 2);
 }
 
 // The HUD of both players grows in once however often it is shown and grows out only while shown;
@@ -1287,6 +1310,131 @@ TEST_F(MainGameTest, LimitedFilesRegisterTheNeedsOfTheirUnexpiredGenerators) {
     }
     EXPECT_EQ(soft, 0);
     EXPECT_EQ(hard, 1);
+}
+
+// Each stage start prepares the player state's display afresh: its two effects made and paused at
+// once, and its two animators on the captain's model with the shared motion table, playing motion
+// 88 at speed 30.
+TEST_F(MainGameTest, TheStageStartPreparesThePlayerStatesDisplay) {
+    startDay();
+    for (int day = 1; day <= 2; ++day) {
+        SCOPED_TRACE(day);
+        ASSERT_NE(playerState, nullptr);
+        ASSERT_NE(naviMgr, nullptr);
+        for (int i = 0; i < PlayerState::kStageDisplays; ++i) {
+            SCOPED_TRACE(i);
+            const zen::particleGenerator* effect = playerState->stageEffects[i];
+            ASSERT_NE(effect, nullptr);
+            EXPECT_NE(effect->state & zen::GeneratorParams::kPaused, 0u);
+            ASSERT_NE(EffectMgr::instance(), nullptr);
+            EXPECT_TRUE(EffectMgr::instance()->activeContains(effect));
+            const BaniBudlAnimator& animator = playerState->stageAnimators[i];
+            EXPECT_EQ(animator.mgr, naviMgr->shapeObjects[0]->animMgr);
+            EXPECT_EQ(animator.motionTable, BudlMotionTable::shared);
+            EXPECT_EQ(animator.context, &playerState->stageAnimContexts[i]);
+            EXPECT_EQ(animator.motionNumber, 88);
+            EXPECT_FLOAT_EQ(playerState->stageAnimContexts[i].speed, 30.0f);
+        }
+        playerState->clearPartRecords();
+        gameflow().day = day + 1;
+        gsys->sectionChangeRequested = 1;
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+    }
+}
+
+// The randomiser's pass over each generator file is told the stage's index in the stage list, not
+// its course id; a limited-time file that is missing makes no manager.
+TEST_F(MainGameTest, TheRandomiserPassGetsTheStageIndex) {
+    const std::string list = stageListText({StageListEntry{true, "Practice", kDayStageScene, 3, 0, {}},
+                                            StageListEntry{true, "Other", kDayStageScene, 0, 0, {}}});
+    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+    static std::vector<std::pair<int, std::string>> passes;
+    passes.clear();
+    struct Restore {
+        GeneratorHooks hooks = generatorHooks();
+        ~Restore() { generatorHooks() = hooks; }
+    } restore;
+    generatorHooks().applyToGenerators = [](int stage, const char* file, GeneratorMgr*) {
+        passes.emplace_back(stage, file);
+    };
+    startDay();
+    ASSERT_NE(stageList().current, nullptr);
+    ASSERT_EQ(stageList().current->courseId, 3);
+    ASSERT_EQ(stageList().current->index, 0);
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(passes[0], (std::pair<int, std::string>{0, "default.gen"}));
+    for (const auto& [stage, file] : passes) EXPECT_EQ(stage, 0) << file;
+}
+
+// The story's cache is not emptied before its preload: a course the cache holds gets its one-shot
+// generators back from it on the next visit, without reading its one-shot file again.
+TEST_F(MainGameTest, AStoryStageTakesItsOneShotGeneratorsFromTheCache) {
+    startDay();
+    ASSERT_NE(GeneratorCache::instance, nullptr);
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(core->initRead);
+    const int course = stageList().current->courseId;
+    int oneShots = 0;
+    for (Generator* g = GameCoreSection::generatorMgrs[GameCoreSection::kInitGen]->generators; g != nullptr;
+         g = g->nextGenerator, ++oneShots) {
+        g->generatorFlags |= Generator::kSaveToCache;
+    }
+    ASSERT_GT(oneShots, 0);
+    {
+        StdoutCapture out;
+        GeneratorCache::instance->beginSave(course);
+        GeneratorCache::instance->saveMarkedGenerators();
+        GeneratorCache::instance->endSave();
+    }
+    ASSERT_NE(GeneratorCache::instance->findAlive(static_cast<std::uint32_t>(course)), nullptr);
+    playerState->clearPartRecords();
+    gameflow().day = 2;
+    gsys->sectionChangeRequested = 1;
+    std::string printed;
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        app_->idle();
+        printed = out.take() + err.take();
+    }
+    core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    EXPECT_FALSE(core->initRead) << printed;
+    EXPECT_EQ(printed.find("Stage cache unavailable"), std::string::npos) << printed;
+    int restored = 0;
+    forEachGlobalGenerator([&restored](Generator& g) { restored += g.fromFile == 0 ? 1 : 0; });
+    EXPECT_EQ(restored, oneShots);
+}
+
+// The day-end clean-up switches every Onion's light beam off and finishes the captains' water
+// ripples.
+TEST_F(MainGameTest, TheDayEndSwitchesTheOnionsBeamsOffAndEndsTheRipples) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(itemMgr, nullptr);
+    std::vector<ItemCreature*> onions;
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+        if (item->objType != ItemMgr::kGoal) continue;
+        GoalItem::setSpotActive(*item, true);
+        onions.push_back(item);
+    }
+    ASSERT_FALSE(onions.empty());
+    Navi& navi = *core->firstNavi;
+    ASSERT_NE(navi.rippleEffect, nullptr);
+    navi.rippleEffect->emit(navi.position);
+    ASSERT_TRUE(navi.rippleEffect->running());
+    {
+        StdoutCapture out;
+        StderrCapture err;
+        core->cleanupDayEnd();
+    }
+    for (const ItemCreature* onion : onions) EXPECT_EQ(onion->spotActive, 0) << onion->colour;
+    EXPECT_FALSE(navi.rippleEffect->running());
 }
 
 // Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.

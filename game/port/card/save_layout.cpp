@@ -220,17 +220,21 @@ void buildEmptyPlayCopy(int slot, int index) {
     sealPlayCopy(copy, saveCounters().playSequence);
 }
 
-void buildDefaultImage() {
+std::uint32_t fileLengthFor(std::uint32_t sectorSize) {
+    const std::uint32_t sector = sectorSize == 0 ? kSectorSize : sectorSize;
+    return (kSaveFileSize + sector - 1) / sector * sector;
+}
+
+void buildDefaultImage(std::uint32_t sectorSize) {
     static constexpr int kDefaultSlots[kPlayCopies] = {0, 1, 2, 0};
     FileStatus& status = saveStatus();
     status = FileStatus{};
     SaveCounters& counters = saveCounters();
     counters.playSequence = 0;
     counters.prefsSequence = 0;
-    const std::uint32_t length = (kSaveFileSize + kSectorSize - 1) / kSectorSize * kSectorSize;
-    std::memset(cardImage(), 0, length);
+    std::memset(cardImage(), 0, kSaveFileSize);  // the image: the length past it is the card's padding
     std::memcpy(status.name, kSaveFileName, sizeof kSaveFileName);
-    status.length = length;
+    status.length = fileLengthFor(sectorSize);
     buildHeaderBlock();
     for (int i = 0; i < kPrefsCopies; ++i) {
         buildPrefsCopy(i);

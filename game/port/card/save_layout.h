@@ -111,10 +111,13 @@ void buildPrefsCopy(int index);
 // record's totals go in when a game-state writer is installed.
 void writeFreshHeader(std::uint8_t* copy, int slot);
 void buildEmptyPlayCopy(int slot, int index);
+// The save file's length on a card of that sector size: its size rounded up to whole sectors. A
+// card that reports no sector size (0) is taken to have the usual 8 KB ones.
+std::uint32_t fileLengthFor(std::uint32_t sectorSize);
 // Builds a complete fresh file in the card image and its status record: the header block, both
 // prefs copies and a fresh copy for slots 0, 1, 2 and 0 (copy 3 is slot 0's newest, copy 0 the
-// first spare); both sequence numbers restart.
-void buildDefaultImage();
+// first spare); both sequence numbers restart. Its length is rounded to the card's sector size.
+void buildDefaultImage(std::uint32_t sectorSize = kSectorSize);
 // Seals a play-state copy: its sequence number and checksum.
 void sealPlayCopy(std::uint8_t* copy, std::int32_t sequence);
 

@@ -1,7 +1,9 @@
 #include "game/port/card/save_requests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/port/card/card_service.h"
 #include "game/port/card/card_trace.h"
@@ -140,7 +142,8 @@ bool mountSlotA() {
     }
     if (checked != kCardReady) return fail(kStatusOther);
     std::uint32_t size = 0;
-    if (sectorSize(0, &size) < 0) {
+    // A size of 0 is no answer: every file length on the card is counted in sectors.
+    if (sectorSize(0, &size) < 0 || size == 0) {
         unmountSlot(0);
         return fail(kStatusBroken);
     }
@@ -375,8 +378,12 @@ void saveGame() {
     if (g_saveHooks.currentDay != nullptr) header[2] = static_cast<std::uint8_t>(g_saveHooks.currentDay());
     if (game.loadPlayState != nullptr) game.loadPlayState(header);
     std::uint8_t* copy = playCopy(spare - 1);
+    // The spare as the card holds it: a copy that does not reach the card must not stay in the
+    // image sealed as the newest, where the next copy scan (the file select's) would take it.
+    const std::vector<std::uint8_t> onCard(copy, copy + kPlayCopySize);
     if (!writeGameState(copy, header)) {
-        // Nothing is written: the card keeps the previous save whole.
+        // Nothing is written: the card keeps the previous save whole, and so does the image.
+        std::copy(onCard.begin(), onCard.end(), copy);
         raiseCardError();
         setBusy(false);
         return;
@@ -390,6 +397,7 @@ void saveGame() {
     writeSealedCopy(spare - 1);
     if (cardErrorRaised()) {
         // The copy did not reach the card: nothing counts as saved, the slot keeps its copy.
+        std::copy(onCard.begin(), onCard.end(), copy);
         setBusy(false);
         return;
     }
@@ -488,7 +496,7 @@ void repairCardFile() {
     clearCardError();
     if ((state.scanFlags & kHeaderScanBit) == 0) {
         saveStatus() = FileStatus{};
-        saveStatus().length = (kSaveFileSize + state.sectorSize - 1) / state.sectorSize * state.sectorSize;
+        saveStatus().length = fileLengthFor(state.sectorSize);
         buildHeaderBlock();
         postAndWait(kMount);
         postAndWait(kOverwrite, static_cast<std::uint64_t>(state.saveFileNumber), cardImage(), 0,
@@ -528,7 +536,7 @@ void makeDefaultFile() {
     log("Making default file ....");
     clearCardError();
     setBusy(true);
-    buildDefaultImage();
+    buildDefaultImage(cardCheck().sectorSize);
     postAndWait(kMount);
     post(kSafeWrite, reinterpret_cast<std::uintptr_t>(&saveStatus()), cardImage());
     cardCheck().cardStatus = kStatusReady;

@@ -113,17 +113,18 @@ void drawIdleCounter() {
     }
 }
 
-void drawRepairNotice() {
-    const FrameHooks& h = gHooks;
+// A notice window of a title and up to three lines, shown nine seconds from its start and then
+// cleared.
+void drawTimedNotice(const char* title, bool (*notice)(std::uint32_t&, const char* const*&, int&), void (*clear)()) {
     BGXGraphics* r = renderer();
-    if (r == nullptr || h.repairNotice == nullptr) return;
+    if (r == nullptr || notice == nullptr) return;
     std::uint32_t startedAt = 0;
     const char* const* lines = nullptr;
     int count = 0;
-    if (!h.repairNotice(startedAt, lines, count)) return;
+    if (!notice(startedAt, lines, count)) return;
     const std::uint32_t elapsed = SDL_GetTicks() - startedAt;
     if (elapsed >= kRepairLifetimeMs) {
-        if (h.clearRepairNotice != nullptr) h.clearRepairNotice();
+        if (clear != nullptr) clear();
         return;
     }
     if (count <= 0 || lines == nullptr || ui::loadConsoleFont() == nullptr) return;
@@ -131,18 +132,28 @@ void drawRepairNotice() {
     if (alpha == 0) return;
     const NoticeLayer layer(*r);
     const int n = std::min(count, kRepairLinesShown);
-    constexpr const char* kTitle = "Progression repaired";
-    int widest = ui::menuTextWidth(kTitle);
+    int widest = ui::menuTextWidth(title);
     for (int i = 0; i < n; ++i) widest = std::max(widest, lineWidth(lines[i]));
     const int width = std::min(widest + 2 * kNoticeMargin, layer.width() - 2 * kNoticeMargin);
     ui::drawWindow(kNoticeMargin, kNoticeMargin, width, kNoticeLineStep * n + 2 * kNoticeMargin, kNoticeRadius);
     constexpr int kTextLeft = 40, kTitleTop = 32, kFirstLineTop = 56;
-    ui::drawTextf(kTextLeft, kTitleTop, "%s", withAlpha(kNoticeTitle, alpha), withAlpha(kNoticeOutline, alpha), kTitle);
+    ui::drawTextf(kTextLeft, kTitleTop, "%s", withAlpha(kNoticeTitle, alpha), withAlpha(kNoticeOutline, alpha), title);
     for (int i = 0; i < n; ++i) {
         ui::drawTextf(kTextLeft, kFirstLineTop + kNoticeLineStep * i, "%s",
                       Rgba{255, 255, 255, static_cast<std::uint8_t>(alpha)}, withAlpha(kNoticeOutline, alpha),
                       lines[i]);
     }
+}
+
+void drawRepairNotice() { drawTimedNotice("Progression repaired", gHooks.repairNotice, gHooks.clearRepairNotice); }
+
+// A refused settings save; it takes the repair notice's place while both would show.
+void drawRefusedSaveNotice() {
+    std::uint32_t startedAt = 0;
+    const char* const* lines = nullptr;
+    int count = 0;
+    if (gHooks.repairNotice != nullptr && gHooks.repairNotice(startedAt, lines, count)) return;
+    drawTimedNotice("Settings not saved", gHooks.refusedSaveNotice, gHooks.clearRefusedSaveNotice);
 }
 
 void drawAchievementToast() {
@@ -410,6 +421,7 @@ void drawAndHandle() {
     drawAchievementToast();
     if (h.drawQuickLoadProgress != nullptr) h.drawQuickLoadProgress();
     drawRepairNotice();
+    drawRefusedSaveNotice();
     if (h.drawSettingsPanel != nullptr) h.drawSettingsPanel();
     drawOptionsFrame();
 

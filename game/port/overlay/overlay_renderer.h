@@ -2,9 +2,8 @@
 // The port's end-of-frame pass: once at the end of every presented frame (and twice when the
 // video mode changes), in a fixed order: the emulated retrace with its callback, the result
 // overlays, the speedrun timer, the idle counter, the achievement toast, the quick-load progress
-// screen, the repair notice, the settings panel, the options overlay's frame, the scene onto the
-// window, keycaps over the button prompts, the buffer swap and the window's events.
-// Main thread.
+// screen, the repair notice (or the refused-settings-save notice), the settings panel, the options overlay's frame, the
+// scene onto the window, keycaps over the button prompts, the buffer swap and the window's events. Main thread.
 #include <cstdint>
 
 namespace ambrel::overlay {
@@ -38,6 +37,9 @@ struct FrameHooks {
     // Progression repair: while its notice is up, its start and lines; clearing ends it.
     bool (*repairNotice)(std::uint32_t& startedAt, const char* const*& lines, int& count) = nullptr;
     void (*clearRepairNotice)() = nullptr;
+    // Program shell: a settings save refused (the file read at start is kept), as the repair notice.
+    bool (*refusedSaveNotice)(std::uint32_t& startedAt, const char* const*& lines, int& count) = nullptr;
+    void (*clearRefusedSaveNotice)() = nullptr;
     // The settings panel: open, and its draw.
     bool (*settingsPanelOpen)() = nullptr;
     void (*drawSettingsPanel)() = nullptr;

@@ -113,9 +113,11 @@ int listSlotDays(std::int32_t slot, std::int32_t (&days)[kMostListedDays]) {
     if (slot < 0 || slot >= saveslot::kDaySlots) return 0;
     std::vector<std::int32_t> found;
     std::error_code error;
-    for (const std::filesystem::directory_entry& entry :
-         std::filesystem::directory_iterator(saveslot::toPath(saveslot::dayFolder(slot)), error)) {
-        const std::int32_t day = saveslot::dayOfImage(saveslot::toText(entry.path()));
+    // Stepped with the error code: a read error partway through the folder ends the list with
+    // what was found so far instead of throwing out of the file select.
+    for (std::filesystem::directory_iterator it(saveslot::toPath(saveslot::dayFolder(slot)), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::int32_t day = saveslot::dayOfImage(saveslot::toText(it->path()));
         if (day > 0) found.push_back(day);
     }
     std::sort(found.begin(), found.end());

@@ -62,26 +62,18 @@ bool keyBound(std::int32_t code) {
            keyPressed(static_cast<int>(code));
 }
 
+// A captured input is an edit like any other: it takes effect, and is saved, when the edits are
+// kept (the panel's close finishes them).
 void storeKey(std::int32_t code) {
     const auto a = static_cast<std::size_t>(overlay::bindingCapture.row);
-    settings::Bindings& edited =
-        overlay::bindingCapture.secondary ? settings::edited.keyBindings2 : settings::edited.keyBindings;
-    settings::Bindings& applied =
-        overlay::bindingCapture.secondary ? settings::current.keyBindings2 : settings::current.keyBindings;
-    edited[a] = applied[a] = code;
+    (overlay::bindingCapture.secondary ? settings::edited.keyBindings2 : settings::edited.keyBindings)[a] = code;
     overlay::cancelBindingCapture();
-    input::copyBindingTables(settings::current);
-    settings::save();
 }
 
 void storePad(std::int32_t code) {
     const auto a = static_cast<std::size_t>(overlay::bindingCapture.row);
-    const bool second = overlay::bindingPlayer == 1;
-    (second ? settings::edited.padBindings2 : settings::edited.padBindings)[a] = code;
-    (second ? settings::current.padBindings2 : settings::current.padBindings)[a] = code;
+    (overlay::bindingPlayer == 1 ? settings::edited.padBindings2 : settings::edited.padBindings)[a] = code;
     overlay::cancelBindingCapture();
-    input::copyBindingTables(settings::current);
-    settings::save();
 }
 
 bool anyPadInputHeld(SDL_GameController* c) { return input::captureGamepadInput(c) >= 0; }

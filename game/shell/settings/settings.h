@@ -132,6 +132,13 @@ extern bool fileFound;  // the last load read the file
 // The last load found a file it could not read (too large, not a regular file, a read error): the
 // user's settings may be in it, so nothing is ever saved over it.
 extern bool fileUnreadable;
+// A save refused for that reason, to be said where the user sees it (the overlay's notice): when it
+// was refused (SDL ticks) and whether the notice is still to be shown.
+struct RefusedSaveNotice {
+    bool shown = false;
+    std::uint32_t startedAt = 0;
+};
+extern RefusedSaveNotice refusedSave;
 extern bool displayChangePending;  // a shown display change awaits confirmation
 extern bool headless;              // maintenance run without a window: nothing is applied
 extern bool bulkStepping;          // a row is being stepped through intermediate values

@@ -1,7 +1,10 @@
 // Reading and writing "budlet_settings.conf".
 #include "game/shell/settings/settings_file.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "game/shell/settings/settings.h"
@@ -48,6 +51,11 @@ void appendLine(std::string& text, std::string_view key, std::string_view value)
 void appendBinding(std::string& text, std::string_view prefix, int action, std::int32_t code) {
     appendLine(text, std::string(prefix) + std::to_string(action), std::to_string(code));
 }
+
+// What the overlay's notice says when a save is refused.
+constexpr const char* kRefusedLines[] = {"budlet_settings.conf could not be read at start,",
+                                         "so it is kept as it is and this change is not saved.",
+                                         "It lasts until the game is closed."};
 
 }  // namespace
 
@@ -107,8 +115,14 @@ std::string fileText(const Settings& record) {
 
 bool save() {
     settleLockForSave();
-    // The load said once that the file is kept; a save over it would lose what the user had.
-    if (fileUnreadable) return false;
+    // A save over a file the load could not read would lose what the user had: the file is kept,
+    // and each refused save is said in the log and on screen, so no change is lost unseen.
+    if (fileUnreadable) {
+        std::printf("[PC Settings] %s was not read at start; it is kept and this change is not saved.\n", kFileName);
+        refusedSave.shown = true;
+        refusedSave.startedAt = SDL_GetTicks();
+        return false;
+    }
     Settings record = current;
     keepPlayerGraphics(record);
     if (!platform::replaceFile(kFileName, fileText(record))) {
@@ -118,5 +132,15 @@ bool save() {
     std::printf("[PC Settings] Saved %s\n", kFileName);
     return true;
 }
+
+bool refusedSaveNotice(std::uint32_t& startedAt, const char* const*& lines, int& count) {
+    if (!refusedSave.shown) return false;
+    startedAt = refusedSave.startedAt;
+    lines = kRefusedLines;
+    count = static_cast<int>(std::size(kRefusedLines));
+    return true;
+}
+
+void clearRefusedSaveNotice() { refusedSave.shown = false; }
 
 }  // namespace ambrel::settings

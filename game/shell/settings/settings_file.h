@@ -1,6 +1,7 @@
 #pragma once
 // The settings file as text: what both of its readers (the settings and the language) take.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -19,5 +20,9 @@ platform::BoundedRead readFileText();
 // line feed, a carriage return and line feed, or a lone carriage return; each line is taken
 // whole, so a comment line never yields a key.
 void forEachKeyLine(std::string_view text, const std::function<void(std::string_view, std::string_view)>& use);
+
+// The overlay's notice of a refused save: while it is up, its start and lines; clearing ends it.
+bool refusedSaveNotice(std::uint32_t& startedAt, const char* const*& lines, int& count);
+void clearRefusedSaveNotice();
 
 }  // namespace ambrel::settings

@@ -13,6 +13,7 @@ Settings lockedSnapshot;
 
 bool fileFound = false;
 bool fileUnreadable = false;
+RefusedSaveNotice refusedSave;
 bool displayChangePending = false;
 bool headless = false;
 bool bulkStepping = false;

@@ -47,6 +47,7 @@
 #include "game/shell/port_helpers.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings_accessors.h"
+#include "game/shell/settings/settings_file.h"
 #include "game/shell/settings/settings_language.h"
 #include "game/shell/window.h"
 #include "game/shell/wiring/shared.h"
@@ -286,6 +287,8 @@ void wireOverlay() {
     frame.speedrunFrame = speedrun::frame;
     frame.repairNotice = pc::progression::repairNotice;
     frame.clearRepairNotice = pc::progression::clearRepairNotice;
+    frame.refusedSaveNotice = settings::refusedSaveNotice;
+    frame.clearRefusedSaveNotice = settings::clearRefusedSaveNotice;
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();

@@ -20,6 +20,7 @@
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/goal_item.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
@@ -386,8 +387,17 @@ void GameCoreSection::cleanupDayEnd() {
         player->partTables[day - 1 + kDays] = static_cast<std::uint8_t>(levelTarget(player->shipLevel) - parts);
     }
 
-    // Steps 7-8: the Onions' beams go off (the items' least Onions have none), the day has ended.
+    // Steps 7-8: the Onions' beams go off, the day has ended, the captains' ripples finish.
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            auto* item = static_cast<ItemCreature*>(itemMgr->getObject(i));
+            if (item != nullptr && item->objType == ItemMgr::kGoal) GoalItem::setSpotActive(*item, false);
+        }
+    }
     if (player != nullptr) player->dayEnded = 1;
+    forEachNavi([](Navi& navi) {
+        if (navi.rippleEffect != nullptr) navi.rippleEffect->kill();
+    });
     clearSoundEvents();
 
     // Step 9.

@@ -9,7 +9,9 @@
 
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
+#include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/fader_list.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -62,6 +64,11 @@ constexpr int kLateDaysLast = 20;
 constexpr int kStageForestNavel = 2;
 constexpr int kStageDistantSpring = 3;
 constexpr int kStoryCameraMode = 0;
+// What the player state's display plays: its two effects and its animators' motion and speed.
+constexpr int kStageEffectIds[PlayerState::kStageDisplays] = {21, 22};
+constexpr int kStageMotion = 88;
+constexpr float kStageAnimSpeed = 30.0f;
+constexpr float kPlantAnimSpeed = 30.0f;
 constexpr std::uint32_t kDefaultFaderId = 0x64666C74;  // 'dflt'
 constexpr std::uint32_t kSimpleFaderId = 0x736D706C;   // 'smpl'
 constexpr std::uint32_t kClothFaderId = 0x636C6F74;    // 'clot'
@@ -73,22 +80,54 @@ constexpr const char* kWorkShapes[WorkObjectMgr::kShapeCount] = {
     "objects/bridge/brd_test.mod", "objects/bridge/slp_u_4.mod", "objects/bridge/slp_d_4.mod",
     "objects/hinderrock/cube10.mod", "objects/bridge/brd_long.mod"};
 
-// The generator file at "<directory><name>" read into the manager; false when it does not open.
-// The needs of its unexpired generators are registered unless the caller does it later (a
-// limited-time file first gives its generators their day limit).
-bool readGenerators(GeneratorMgr& manager, int stage, const char* directory, const char* name, bool skipStart,
-                    bool registerNeeds = true) {
-    char path[kPathBytes];
+// The generator file at "<directory><name>", or null when it does not open.
+Stream* openGeneratorFile(const char* directory, const char* name, char (&path)[kPathBytes]) {
     std::snprintf(path, sizeof path, "%s%s", directory, name);
-    Stream* stream = gsys->openFile(path, true, true);
-    if (stream == nullptr) return false;
+    return gsys->openFile(path, true, true);
+}
+
+// The opened file read into the manager and closed, then given to the randomiser under its name
+// with the stage's index. The needs of its unexpired generators are registered unless the caller
+// does it later (a limited-time file first gives its generators their day limit).
+void readGeneratorFile(GeneratorMgr& manager, Stream& stream, int stageIndex, const char* path, const char* name,
+                       bool skipStart, bool registerNeeds = true) {
     if (!skipStart) kLog.print("DEFAULT GEN LOADED **********************************\n");
     if (skipStart) kLog.print("** FILE %s READING\n", path);
-    manager.read(*stream, skipStart);
-    stream->close();
-    if (generatorHooks().applyToGenerators != nullptr) generatorHooks().applyToGenerators(stage, name, &manager);
+    manager.read(stream, skipStart);
+    stream.close();
+    if (generatorHooks().applyToGenerators != nullptr) generatorHooks().applyToGenerators(stageIndex, name, &manager);
     if (registerNeeds) manager.updateUseList();
+}
+
+// The generator file at "<directory><name>" read into the manager; false when it does not open.
+bool readGenerators(GeneratorMgr& manager, int stageIndex, const char* directory, const char* name, bool skipStart) {
+    char path[kPathBytes];
+    Stream* stream = openGeneratorFile(directory, name, path);
+    if (stream == nullptr) return false;
+    readGeneratorFile(manager, *stream, stageIndex, path, name, skipStart);
     return true;
+}
+
+// The player state's display of the course: its effects made anew and paused at once (the effect
+// manager was rebuilt with the day, so the last day's are gone), its animators on the captain's
+// model with the shared motion table.
+void prepareStageDisplay(PlayerState& player) {
+    EffectMgr* effects = EffectMgr::instance();
+    for (int i = 0; i < PlayerState::kStageDisplays; ++i) {
+        // They only draw: making them must not move the simulation's random stream.
+        zen::particleGenerator* effect =
+            effects != nullptr ? effects->createDrawOnly(kStageEffectIds[i], Vector3f{}) : nullptr;
+        if (effect != nullptr) effect->state |= zen::GeneratorParams::kPaused;
+        player.stageEffects[i] = effect;
+    }
+    const NaviShapeObject* model = naviMgr != nullptr ? naviMgr->shapeObjects[0] : nullptr;
+    AnimMgr* anims = model != nullptr ? model->animMgr : nullptr;
+    const BaniMotionTable* table = BudlMotionTable::create();
+    for (int i = 0; i < PlayerState::kStageDisplays; ++i) {
+        player.stageAnimContexts[i].speed = kStageAnimSpeed;
+        player.stageAnimators[i].init(&player.stageAnimContexts[i], anims, table);
+        player.stageAnimators[i].startMotion(BaniMotionInfo{kStageMotion});
+    }
 }
 
 std::string idText(FourCharId id) { return std::string{id.at(0), id.at(1), id.at(2), id.at(3)}; }
@@ -173,6 +212,7 @@ void loadPlantShapes(PlantMgr& plants) {
         list->close();
         plants.kindAnims[kind] = ambrel::heapObject<AnimMgr>(shape, path, nullptr);
         plants.kindContexts[kind] = AnimContext{};
+        plants.kindContexts[kind].speed = kPlantAnimSpeed;
         // A joint following a context no animator fills could not be posed.
         if (plants.kindAnims[kind]->animCount() > 0) shape->overrideJointAnim(0, &plants.kindContexts[kind]);
     }
@@ -250,10 +290,11 @@ void restoreBuriedSprouts(BBudlInfMgr& records, MapMgr* map) {
         }
         Vector3f at = record.pos;
         if (map != nullptr) at.y = map->getMinY(at.x, at.z);
-        sprout->init(at);
         sprout->faceDirection = record.facing;
         sprout->velocity = record.velocity;
         record.restore(*sprout);
+        // Initialised last, with its colour restored, so it takes the colour's model.
+        sprout->init(at);
         sprout->startAI(0);
         sprout->aiState = ItemCreature::kSproutState;
         kLog.print(" NEW BUDLHEAD ****\n");
@@ -277,6 +318,7 @@ void initStage(GameCoreSection& core) {
     GameFlow& flow = gameflow();
     StageInfo* stage = stageList().current;
     const int courseId = stage != nullptr ? stage->courseId : 0;
+    const int stageIndex = stage != nullptr ? stage->index : 0;
     const bool challenge = flow.challengeMode != 0;
     Generator::currentDay = flow.day;
 
@@ -296,7 +338,6 @@ void initStage(GameCoreSection& core) {
 
     // Steps 3-4: the result flags and the player's statistics of the course.
     if (player != nullptr) {
-        const int stageIndex = stage != nullptr ? stage->index : 0;
         if (stageIndex == kStageForestNavel) player->resultFlags.setOn(kResultForestNavel);
         if (stageIndex == kStageDistantSpring) {
             player->resultFlags.setOn(kResultDistantSpring);
@@ -313,6 +354,7 @@ void initStage(GameCoreSection& core) {
             player->containerFlag |= kAllOnionBits;
             player->courseMask |= kAllOnionBits;
         }
+        prepareStageDisplay(*player);
         // A demo flag an earlier day left waiting is not set on this one.
         player->setDelayedDemoFlag(-1, 0.0f, nullptr);
         player->lastRecordedDay = -1;
@@ -324,8 +366,10 @@ void initStage(GameCoreSection& core) {
     MemStat::start("genCache");
     kLog.print("--------------- GeneratorCache : preload start\n");
     // A mission's day plays on its own cache image (it runs on the arena's stage file too, so the
-    // file name cannot tell it): the story's cache is kept aside and loaded back after the
-    // generation. The story's stages and the versus arena use the cache as it is.
+    // file name cannot tell it): the story's cache is kept aside and loaded back once the cached
+    // creatures are made. The story's stages use the cache as it is: emptying it here would leave
+    // the preload nothing of the course, and every visit would rebuild its one-shot generators.
+    // The versus arena keeps the cache untouched.
     const char* stageFile = stageList().stageFile();
     const bool mission = ambrel::missionActive();
     const bool arena = isArenaStage(stageFile) && !mission;
@@ -360,6 +404,7 @@ void initStage(GameCoreSection& core) {
     MemStat::end("budlCreate");
     MemStat::end("budl");
     kLog.print("done2\n");
+    if (generatorHooks().beforeStageFiles != nullptr) generatorHooks().beforeStageFiles();
 
     // Step 10: the stage directory: "stages/forest.ini" gives "stages/forest/".
     char directory[kPathBytes] = "";
@@ -376,10 +421,9 @@ void initStage(GameCoreSection& core) {
     }
 
     // Step 11: the default file places the first captain.
-    if (generatorHooks().beforeStageFiles != nullptr) generatorHooks().beforeStageFiles();
     GeneratorMgr** managers = GameCoreSection::generatorMgrs;
     core.defaultRead =
-        readGenerators(*managers[GameCoreSection::kDefaultGen], courseId, directory, "default.gen", false);
+        readGenerators(*managers[GameCoreSection::kDefaultGen], stageIndex, directory, "default.gen", false);
     if (!core.defaultRead) {
         kLog.print("*** NO GENERATOR FILE\n");
         if (core.firstNavi != nullptr) {
@@ -396,16 +440,16 @@ void initStage(GameCoreSection& core) {
     // Step 12: the day file, the one-shot file and the plants file.
     char dayFile[kPathBytes];
     std::snprintf(dayFile, sizeof dayFile, "%d.gen", ((flow.day - 1) % kDaysPerCycle + kDaysPerCycle) % kDaysPerCycle);
-    core.dailyRead = readGenerators(*managers[GameCoreSection::kDailyGen], courseId, directory, dayFile, true);
+    core.dailyRead = readGenerators(*managers[GameCoreSection::kDailyGen], stageIndex, directory, dayFile, true);
     if (!core.dailyRead) kLog.print("** FILE %s%s NOT FOUND\n", directory, dayFile);
     if (!restored) {
         if (stage != nullptr && stage->visitCount != 0) {
             std::fprintf(stderr, "[PC Port] Stage cache unavailable; rebuilding one-shot generators from init.gen\n");
         }
         if (stage != nullptr) stage->visitCount = 1;
-        core.initRead = readGenerators(*managers[GameCoreSection::kInitGen], courseId, directory, "init.gen", true);
+        core.initRead = readGenerators(*managers[GameCoreSection::kInitGen], stageIndex, directory, "init.gen", true);
     }
-    core.plantsRead = readGenerators(*managers[GameCoreSection::kPlantGen], courseId, directory, "plants.gen", true);
+    core.plantsRead = readGenerators(*managers[GameCoreSection::kPlantGen], stageIndex, directory, "plants.gen", true);
 
     // Step 13: the limited-time files of this day.
     const auto dayIndex = static_cast<std::uint8_t>(flow.day - 1);
@@ -420,9 +464,13 @@ void initStage(GameCoreSection& core) {
                 flags != nullptr && flags->data != nullptr && i < flags->flagCount ? flags->data : nullptr;
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << (i & 7));
             if (bits != nullptr && (bits[i >> 3] & bit) != 0) continue;
+            // A manager only for a file that opened: a missing one leaves nothing behind.
+            char path[kPathBytes];
+            Stream* stream = openGeneratorFile(directory, info.fileName, path);
+            if (stream == nullptr) continue;
             GeneratorMgr* extra = ambrel::heapObject<GeneratorMgr>(info.fileName);
-            if (!readGenerators(*extra, courseId, directory, info.fileName, true, false)) continue;
             managers[GameCoreSection::kLimitGen]->add(extra);
+            readGeneratorFile(*extra, *stream, stageIndex, path, info.fileName, true, false);
             if (bits != nullptr) {
                 bits[i >> 3] |= bit;
                 kLog.print("bit flags : %d bytes (%d flags)\n", flags->byteCount, flags->flagCount);
@@ -489,6 +537,9 @@ void initStage(GameCoreSection& core) {
     MemStat::start("genCache");
     if (GeneratorCache::instance != nullptr) GeneratorCache::instance->loadCreatures(courseId);
     MemStat::end("genCache");
+    // The mission has taken what it needs of its own image: the story's cache is back before the
+    // day's files generate.
+    if (mission && GeneratorCache::instance != nullptr) restoreGeneratorCache(*GeneratorCache::instance, storyCache);
     const struct {
         bool read;
         int manager;
@@ -504,7 +555,6 @@ void initStage(GameCoreSection& core) {
     for (CoreNode* n = managers[GameCoreSection::kLimitGen]->child; n != nullptr; n = n->next) {
         static_cast<GeneratorMgr*>(n)->initialise();
     }
-    if (mission && GeneratorCache::instance != nullptr) restoreGeneratorCache(*GeneratorCache::instance, storyCache);
     MemStat::end("generation");
 
     // Step 23: every Budl's colour-dependent values.
@@ -533,7 +583,10 @@ void initStage(GameCoreSection& core) {
         cameraMgr->startCamera(core.firstNavi, kStoryCameraMode);
         cameraMgr->update();
     }
-    if (core.secondCameraMgr != nullptr) core.secondCameraMgr->startCamera(core.secondNavi, kStoryCameraMode);
+    if (core.secondCameraMgr != nullptr) {
+        core.secondCameraMgr->startCamera(core.secondNavi, kStoryCameraMode);
+        core.secondCameraMgr->update();
+    }
     for (Navi* navi : {core.firstNavi, core.secondNavi}) {
         if (navi != nullptr) navi->stageStart = 1;
     }

@@ -442,6 +442,42 @@ TEST_F(OverlayDrawTest, TheRepairNoticeShowsThreeLinesAndEndsAfterNineSeconds) {
     EXPECT_FALSE(gRepairShown) << "cleared once its time is up";
 }
 
+// A refused settings save shows its notice in the repair notice's place; while a repair notice is
+// up it is not asked for.
+TEST_F(OverlayDrawTest, ARefusedSettingsSaveShowsItsNoticeUnlessARepairNoticeIsUp) {
+    writeKitTextures();
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::createMenuKit();
+    static int asked = 0;
+    asked = 0;
+    overlay::FrameHooks hooks;
+    hooks.refusedSaveNotice = [](std::uint32_t& startedAt, const char* const*& lines, int& count) {
+        ++asked;
+        startedAt = SDL_GetTicks() - 2000;
+        lines = kRepairLines;
+        count = 1;
+        return true;
+    };
+    hooks.repairNotice = [](std::uint32_t& startedAt, const char* const*& lines, int& count) {
+        startedAt = gRepairStart;
+        lines = kRepairLines;
+        count = 1;
+        return gRepairShown;
+    };
+    overlay::setFrameHooks(hooks);
+    gRepairShown = false;
+    overlay::drawAndHandle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(windowShows(40, 32, 300, 46, Rgba{255, 229, 120, 255}, 8)) << "its title";
+    EXPECT_TRUE(windowShows(40, 56, 300, 70, Rgba{255, 255, 255, 255}, 8)) << "its line";
+
+    gRepairShown = true;
+    gRepairStart = SDL_GetTicks() - 2000;
+    overlay::drawAndHandle();
+    EXPECT_EQ(asked, 1) << "the repair notice holds the place";
+    gRepairShown = false;
+}
+
 TEST_F(OverlayDrawTest, ThePassRunsItsStepsInOrderAndTheHudAidHidesTheOverlays) {
     overlay::FrameHooks hooks;
     hooks.drawVersusOverlay = [] { gVersusAt = ++gPassOrder; };
