@@ -47,6 +47,22 @@ bool moveFront(EffectAttackEvent& record) {
     return length(minus(record.point, record.origin)) > record.range;
 }
 
+// The front's sphere swept over the coming step: whether the map bends its velocity, the bent
+// velocity and where the sphere ends.
+bool sweepFront(const EffectAttackEvent& record, Vector3f& bent, Vector3f& end) {
+    constexpr float kFrontRadius = 10.0f;
+    if (mapMgr == nullptr) return false;
+    TraceMoveInfo sweep;
+    sweep.position = record.point;
+    sweep.velocity = record.pointVelocity;
+    sweep.radius = kFrontRadius;
+    mapMgr->traceMove(nullptr, sweep, frameTime());
+    bent = sweep.velocity;
+    end = sweep.position + Vector3f{0.0f, kFrontRadius, 0.0f};
+    const Vector3f& v = record.pointVelocity;
+    return bent.x != v.x || bent.y != v.y || bent.z != v.z;
+}
+
 void begin(EffectAttackEvent& record, BTeki& teki, const EffectAttackReaction& reaction) {
     record = EffectAttackEvent{};
     record.active = true;
@@ -64,6 +80,13 @@ void EffectAttackReaction::coneHit(const EffectAttackEvent& /*record*/, Creature
 void FireAttackReaction::hit(const EffectAttackEvent& record, Creature& creature) const {
     InteractFire fire(record.owner, record.attackPower * frameTime());
     creature.acceptInteraction(fire);
+}
+
+bool FireAttackReaction::frontBlocked(EffectAttackEvent& record) const {
+    Vector3f bent, end;
+    if (!sweepFront(record, bent, end)) return false;
+    record.pointVelocity = unit(bent);
+    return true;
 }
 
 bool HibaAAttackReaction::accepts(const EffectAttackEvent& record, Creature& creature) const {
@@ -95,21 +118,12 @@ void BreathAttackReaction::coneHit(const EffectAttackEvent& record, Creature& cr
 }
 
 bool BreathAttackReaction::frontBlocked(EffectAttackEvent& record) const {
-    constexpr float kFrontRadius = 10.0f;
-    if (record.generatorA != nullptr || record.generatorB != nullptr || mapMgr == nullptr) return false;
-    // The front's sphere swept over the coming step: the map bends its velocity where it meets it.
-    TraceMoveInfo sweep;
-    sweep.position = record.point;
-    sweep.velocity = record.pointVelocity;
-    sweep.radius = kFrontRadius;
-    mapMgr->traceMove(nullptr, sweep, frameTime());
-    const Vector3f& bent = sweep.velocity;
-    if (bent.x == record.pointVelocity.x && bent.y == record.pointVelocity.y && bent.z == record.pointVelocity.z)
-        return false;
+    if (record.generatorA != nullptr || record.generatorB != nullptr) return false;
+    Vector3f bent, p;
+    if (!sweepFront(record, bent, p)) return false;
     const Vector3f v = unit(record.pointVelocity);
     const Vector3f n = unit(bent);
     const Vector3f w = unit(Vector3f{-(v.x + n.x), -(v.y + n.y), -(v.z + n.z)});
-    const Vector3f p = sweep.position + Vector3f{0.0f, kFrontRadius, 0.0f};
     // The splash and its spray fly back off the map, the spray farther.
     const struct {
         int effect;
@@ -170,9 +184,13 @@ void cylinderStep(EffectAttackEvent& record) {
         record.active = false;
         return;
     }
-    if (record.moving && moveFront(record)) {
-        record.moving = false;
-        record.pointVelocity = unit(record.pointVelocity);
+    if (record.moving) {
+        if (moveFront(record)) {
+            record.moving = false;
+            record.pointVelocity = unit(record.pointVelocity);
+        } else if (record.reaction->frontBlocked(record)) {
+            record.moving = false;
+        }
     }
     testAll(record, false);
 }

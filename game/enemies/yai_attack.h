@@ -25,10 +25,12 @@ protected:
     ~EffectAttackReaction() = default;
 };
 
-// Fire (the tank's and the hibaA's): InteractFire of attackPower x frame time.
+// Fire (the tank's and the hibaA's): InteractFire of attackPower x frame time; the flame's front
+// stops where it meets the map, turned along it.
 class FireAttackReaction : public EffectAttackReaction {
 public:
     void hit(const EffectAttackEvent& record, Creature& creature) const override;
+    bool frontBlocked(EffectAttackEvent& record) const override;
 };
 
 // The hibaA's jet reaches only creatures within a square of half-width (radius + hitRadius) round its nozzle.

@@ -746,6 +746,38 @@ TEST_F(TekiEffectsTest, TheMarsGustStopsAtAWallWithItsSplash) {
     mapMgr = nullptr;
 }
 
+// The tank's flame and the hibaA's jet, aimed at a wall aslant, stop where they meet it, their front
+// turned along it (a unit velocity); in the open they run on past where the wall would stand.
+TEST_F(TekiEffectsTest, TheFlamesOfTheTankAndTheHibaAStopAtAWall) {
+    constexpr int kTank = 15, kHibaA = 23;
+    startStage({kTank, kHibaA});
+    MapMgr walled{wallModel()};
+    const Vector3f mouth{0.0f, 50.0f, 0.0f};
+    constexpr float kAslant = 0.3f;  // radians off the wall's normal
+    for (const int kind : {kTank, kHibaA}) {
+        for (const bool wall : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(kind) << (wall ? " walled" : " open"));
+            mapMgr = wall ? &walled : nullptr;
+            BTeki* teki = born(kind);
+            ASSERT_NE(teki, nullptr);
+            teki->faceDirection = kAslant;
+            if (kind == kTank)
+                startTankFlame(*teki, mouth);
+            else
+                startHibaAJet(*teki, mouth, Vector3f{std::sin(kAslant), 0.0f, std::cos(kAslant)}, 3.0f);
+            EffectAttackEvent& flame = teki->yai.attack;
+            for (int step = 0; step < 8; ++step) cylinderStep(flame);
+            EXPECT_EQ(flame.point.z < 60.0f, wall) << flame.point.z;
+            if (wall) {
+                EXPECT_FALSE(flame.moving);
+                EXPECT_NEAR(flame.pointVelocity.length(), 1.0f, 1e-5f);
+            }
+            teki->kill(false);
+        }
+    }
+    mapMgr = nullptr;
+}
+
 // The frame at which the dying breath started is kept once for every mar: the breath of one that
 // started dying earlier fades from the frame at which the last one's breath started.
 TEST_F(TekiEffectsTest, TheDyingBreathFadesFromTheLastMarsStart) {
