@@ -839,7 +839,8 @@ void BTeki::makeWayPointRoute(int from, int to, bool avoidWater) {
     routeWayPointCount = 0;
     RouteMgr* routes = GameCoreSection::routeMgr;
     PathFinder* finder = routes != nullptr ? routes->getPathFinder(routeGroupId) : nullptr;
-    if (finder == nullptr) {
+    // Both ends must be way points of the group: a group with none switched on gives none (-1).
+    if (finder == nullptr || finder->getWayPoint(from) == nullptr || finder->getWayPoint(to) == nullptr) {
         kLog.print("!makeWayPointRoute:%08x,%d->%d,%d\n", address(this), from, to, 0);
         return;
     }

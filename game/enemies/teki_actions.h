@@ -652,9 +652,6 @@ void startCircle(BTeki& teki, float radius, float speed, float duration);
 // Sets up the horizontal sine-wave event (its phase at the start phase) and advances it one step.
 void startSineWave(BTeki& teki, const Vector3f& velocity, float baseHeight, float amplitude, float phase,
                    float angularSpeed);
-// The gravity of the creature AI.
-constexpr float kGravity = 550.0f;
-
 }  // namespace teki
 
 class TaiClampMinVelocityYAction final : public TaiAction {

@@ -18,6 +18,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/route_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -413,7 +414,7 @@ class TaiNapkidFallingAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
     void start(BTeki& teki) override {
-        teki::startParabola(teki, Vector3f{0.0f, -20.0f, 0.0f}, 1000.0f, Vector3f{0.0f, -teki::kGravity, 0.0f});
+        teki::startParabola(teki, Vector3f{0.0f, -20.0f, 0.0f}, 1000.0f, Vector3f{0.0f, -AIConstant::gravity(), 0.0f});
         for (Creature* s = teki.stickers; s != nullptr;) {
             Creature* next = s->nextSticker;
             if ((s->flags & Creature::kHeldInMouth) != 0) releaseFromMouth(*s);

@@ -14,6 +14,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/map_mgr.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 
 namespace {
 
@@ -103,11 +104,11 @@ void TaiOtimotiJumpingAction::start(BTeki& teki) {
     dx *= 0.7f;
     dz *= 0.7f;
     length *= 0.7f;
-    const float launch = std::sqrt(2.0f * teki::kGravity * teki.getParameterF(TP::kFlightHeight));
-    const float speed = launch > 0.0f ? length / (launch / teki::kGravity) : 0.0f;
+    const float launch = std::sqrt(2.0f * AIConstant::gravity() * teki.getParameterF(TP::kFlightHeight));
+    const float speed = launch > 0.0f ? length / (launch / AIConstant::gravity()) : 0.0f;
     const float ux = length > 0.0f ? dx / length : 0.0f, uz = length > 0.0f ? dz / length : 0.0f;
     teki::startParabola(teki, Vector3f{ux * speed, launch, uz * speed}, kLaunchLimit,
-                        Vector3f{0.0f, -teki::kGravity, 0.0f});
+                        Vector3f{0.0f, -AIConstant::gravity(), 0.0f});
     teki.playSound(teki::overWater(teki) ? kSoundWaterJump : kSoundHighJump);
 }
 

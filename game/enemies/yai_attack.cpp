@@ -2,18 +2,25 @@
 
 #include <cmath>
 
+#include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/screens/particle_generator.h"
+#include "game/screens/pcr_definition.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/system/module_log.h"
 
 using namespace yai;
 
 namespace {
+
+const ambrel::ModuleLog kMarLog{"TAImar"};
 
 const FireAttackReaction kFire;
 const HibaAAttackReaction kHibaA;
@@ -40,6 +47,22 @@ bool moveFront(EffectAttackEvent& record) {
     return length(minus(record.point, record.origin)) > record.range;
 }
 
+// The front's sphere swept over the coming step: whether the map bends its velocity, the bent
+// velocity and where the sphere ends.
+bool sweepFront(const EffectAttackEvent& record, Vector3f& bent, Vector3f& end) {
+    constexpr float kFrontRadius = 10.0f;
+    if (mapMgr == nullptr) return false;
+    TraceMoveInfo sweep;
+    sweep.position = record.point;
+    sweep.velocity = record.pointVelocity;
+    sweep.radius = kFrontRadius;
+    mapMgr->traceMove(nullptr, sweep, frameTime());
+    bent = sweep.velocity;
+    end = sweep.position + Vector3f{0.0f, kFrontRadius, 0.0f};
+    const Vector3f& v = record.pointVelocity;
+    return bent.x != v.x || bent.y != v.y || bent.z != v.z;
+}
+
 void begin(EffectAttackEvent& record, BTeki& teki, const EffectAttackReaction& reaction) {
     record = EffectAttackEvent{};
     record.active = true;
@@ -59,6 +82,13 @@ void FireAttackReaction::hit(const EffectAttackEvent& record, Creature& creature
     creature.acceptInteraction(fire);
 }
 
+bool FireAttackReaction::frontBlocked(EffectAttackEvent& record) const {
+    Vector3f bent, end;
+    if (!sweepFront(record, bent, end)) return false;
+    record.pointVelocity = unit(bent);
+    return true;
+}
+
 bool HibaAAttackReaction::accepts(const EffectAttackEvent& record, Creature& creature) const {
     const float reach = creature.getBoundingRadius() + record.hitRadius;
     return std::fabs(creature.position.x - record.origin.x) < reach &&
@@ -72,8 +102,49 @@ void BreathAttackReaction::coneHit(const EffectAttackEvent& record, Creature& cr
         velocity.y = 0.0f;
         strength = 300.0f;
     }
+    // The cone blows only while its generator runs: one already ending is an internal error.
+    const auto ending = [&record] {
+        zen::particleGenerator* g = record.owner != nullptr ? record.owner->effect(record.generatorSlot) : nullptr;
+        return g != nullptr && g->finishing();
+    };
+    if (ending()) kMarLog.error("before wind ITTE YOSI!!!!!!!!!");
     InteractWind wind(record.owner, velocity * strength, 0);
     creature.acceptInteraction(wind);
+    if (ending()) {
+        kMarLog.print("type:%d \n", creature.objType);
+        creature.dumpInfo();
+        kMarLog.error("after wind ITTE YOSI!!!!!!!!!");
+    }
+}
+
+bool BreathAttackReaction::frontBlocked(EffectAttackEvent& record) const {
+    if (record.generatorA != nullptr || record.generatorB != nullptr) return false;
+    Vector3f bent, p;
+    if (!sweepFront(record, bent, p)) return false;
+    const Vector3f v = unit(record.pointVelocity);
+    const Vector3f n = unit(bent);
+    const Vector3f w = unit(Vector3f{-(v.x + n.x), -(v.y + n.y), -(v.z + n.z)});
+    // The splash and its spray fly back off the map, the spray farther.
+    const struct {
+        int effect;
+        float reach;
+        float pull;
+        zen::particleGenerator*& generator;
+    } splashes[] = {{kWallSplash, 30.0f, -0.032f, record.generatorA}, {kWallSpray, 120.0f, -0.005f, record.generatorB}};
+    for (const auto& s : splashes) {
+        s.generator = record.owner != nullptr ? record.owner->startEffect(s.effect, p) : nullptr;
+        if (s.generator == nullptr) continue;
+        s.generator->flags |= zen::pcr::kAttractor;
+        s.generator->attractor2 = p + w * s.reach - s.generator->position;
+        s.generator->attractor2Strength = s.pull;
+        s.generator->setScaleEnds(1.0f, 0.0f);
+    }
+    return true;
+}
+
+void BreathAttackReaction::checkEnd(zen::particleGenerator* generator, const EffectAttackEvent& record) const {
+    if (record.owner == nullptr || generator == nullptr || !generator->finishing()) return;
+    if (record.owner->seContext != nullptr) record.owner->seContext->stopSe(BreathEffect::kSound);
 }
 
 bool cylinderHit(const EffectAttackEvent& record, const Vector3f& at, float radius) {
@@ -113,23 +184,35 @@ void cylinderStep(EffectAttackEvent& record) {
         record.active = false;
         return;
     }
-    if (record.moving && moveFront(record)) {
-        record.moving = false;
-        record.pointVelocity = unit(record.pointVelocity);
+    if (record.moving) {
+        if (moveFront(record)) {
+            record.moving = false;
+            record.pointVelocity = unit(record.pointVelocity);
+        } else if (record.reaction->frontBlocked(record)) {
+            record.moving = false;
+        }
     }
     testAll(record, false);
 }
 
 void coneStep(EffectAttackEvent& record) {
+    zen::particleGenerator* generator = record.owner != nullptr ? record.owner->effect(record.generatorSlot) : nullptr;
     record.timer += frameTime();
-    if (record.timer >= record.duration || record.owner == nullptr || record.owner->health <= 0.0f) {
-        // The breath's effect ends with the volume it shows.
-        if (record.owner != nullptr && record.generatorSlot >= 0) record.owner->finishEffect(record.generatorSlot);
+    // The cone blows while its generator runs: one that came to its own end ends the attack too.
+    const bool generatorEnded = generator != nullptr && generator->finishing();
+    if (record.timer >= record.duration || record.owner == nullptr || record.owner->health <= 0.0f || generatorEnded) {
+        // The breath's effect ends with the volume it shows, and what it started on its way with it.
+        if (record.owner != nullptr) {
+            if (record.generatorSlot >= 0) record.owner->finishEffect(record.generatorSlot);
+            finishOwnedEffect(record.generatorA, record.owner);
+            finishOwnedEffect(record.generatorB, record.owner);
+        }
         record.active = false;
-        return;
+    } else {
+        if (moveFront(record) || record.reaction->frontBlocked(record)) record.pointVelocity = Vector3f{};
+        testAll(record, true);
     }
-    if (moveFront(record)) record.pointVelocity = Vector3f{};
-    testAll(record, true);
+    record.reaction->checkEnd(generator, record);
 }
 
 void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator) {
@@ -202,6 +285,12 @@ void startMarBreath(BTeki& teki, const Vector3f& mouth, float coneAngle) {
     // The gust's generator is the attack's own, the one its cone belongs to and ends.
     if (zen::particleGenerator* g = teki.startSimulationEffect(176, mouth, gust.generatorSlot))
         g->emitDirection = Vector3f{0.8910065f * std::sin(h), -0.45399052f, 0.8910065f * std::cos(h)};
+}
+
+bool rippleEffect::invoke(zen::particleGenerator* generator) {
+    if (generator != nullptr && generator->ageFrames >= generator->cycleLength - 1)
+        generator->state |= zen::GeneratorParams::kFinishing;
+    return true;
 }
 
 bool FireEffect::invoke(BTeki& teki) {

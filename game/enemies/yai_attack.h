@@ -3,12 +3,10 @@
 // flame, and breath that pushes what lies in a cone toward its front. The reaction object of the
 // kind decides what a touched creature receives.
 #include "game/enemies/yai_work.h"
+#include "game/screens/particle_generator.h"
 #include "src/sysBrisel/maths/vector3f.h"
 
 class CollPart;
-namespace zen {
-class particleGenerator;
-}
 
 class EffectAttackReaction {
 public:
@@ -18,15 +16,21 @@ public:
     virtual void coneHit(const EffectAttackEvent& record, Creature& creature, const Vector3f& push) const;
     // Whether the creature is tested at all.
     virtual bool accepts(const EffectAttackEvent& /*record*/, Creature& /*creature*/) const { return true; }
+    // Whether something stops the moving front in this step (it may change the record).
+    virtual bool frontBlocked(EffectAttackEvent& /*record*/) const { return false; }
+    // Each step of the attack's generator (null when it has none), the step that ends it included.
+    virtual void checkEnd(zen::particleGenerator* /*generator*/, const EffectAttackEvent& /*record*/) const {}
 
 protected:
     ~EffectAttackReaction() = default;
 };
 
-// Fire (the tank's and the hibaA's): InteractFire of attackPower x frame time.
+// Fire (the tank's and the hibaA's): InteractFire of attackPower x frame time; the flame's front
+// stops where it meets the map, turned along it.
 class FireAttackReaction : public EffectAttackReaction {
 public:
     void hit(const EffectAttackEvent& record, Creature& creature) const override;
+    bool frontBlocked(EffectAttackEvent& record) const override;
 };
 
 // The hibaA's jet reaches only creatures within a square of half-width (radius + hitRadius) round its nozzle.
@@ -35,10 +39,14 @@ public:
     bool accepts(const EffectAttackEvent& record, Creature& creature) const override;
 };
 
-// The mar's gust: a wind of 150 to 400 (captains 300, level).
+// The mar's gust: a wind of 150 to 400 (captains 300, level); its front stops where it meets the
+// map, blowing up a splash there, and its sound stops with its generator.
 class BreathAttackReaction final : public EffectAttackReaction {
 public:
+    static constexpr int kWallSplash = 177, kWallSpray = 178;
     void coneHit(const EffectAttackEvent& record, Creature& creature, const Vector3f& push) const override;
+    bool frontBlocked(EffectAttackEvent& record) const override;
+    void checkEnd(zen::particleGenerator* generator, const EffectAttackEvent& record) const override;
 };
 
 // The reaction objects by the names the kinds' code knows them by.
@@ -53,7 +61,8 @@ bool cylinderHit(const EffectAttackEvent& record, const Vector3f& at, float radi
 // Whether a creature at `at` lies in the cone; `push` is then its push (factor 3 on the axis).
 bool coneHit(const EffectAttackEvent& record, const Vector3f& at, Vector3f& push);
 
-// One step of a running attack: the front moves, then every captain and Budlet is tested.
+// One step of a running attack: the front moves (or stops), then every captain and Budlet is
+// tested; the cone's attack ends with its generator and the effects it started on its way.
 void cylinderStep(EffectAttackEvent& record);
 void coneStep(EffectAttackEvent& record);
 
@@ -76,6 +85,13 @@ class FireEffect {
 public:
     static constexpr int kSound = 60;
     bool invoke(BTeki& teki);
+};
+
+// A generator callback that ends a looping effect at the last frame of its cycle (the water rings
+// of a take-off play once).
+class rippleEffect final : public zen::CallBack1<zen::particleGenerator*> {
+public:
+    bool invoke(zen::particleGenerator* generator) override;
 };
 
 class BreathEffect {

@@ -53,16 +53,21 @@ constexpr DororoEffect kDororoEffects[] = {
     {4, 173, FourCharId{"mn01"}, true},
 };
 
+// A part the dororo's model must have: without it the model is broken.
+CollPart* requiredPart(BTeki& teki, FourCharId id) {
+    CollPart* p = part(teki, id);
+    if (p == nullptr) {
+        const std::uint32_t v = id.value;
+        kLog.error("CollPart [%c%c%c%c] is not found.\n", char(v >> 24), char(v >> 16), char(v >> 8), char(v));
+    }
+    return p;
+}
+
 // Starts the effect set anew (the slots are overwritten, not finished); without a model none.
 void createDororoEffects(BTeki& teki) {
     if (teki.collInfo == nullptr) return;
-    for (const FourCharId id : {FourCharId{"leye"}, FourCharId{"reye"}, FourCharId{"kb01"}, FourCharId{"mn01"}}) {
-        if (part(teki, id) == nullptr) {
-            const std::uint32_t v = id.value;
-            kLog.print("CollPart [%c%c%c%c] is not found.\n", char(v >> 24), char(v >> 16), char(v >> 8), char(v));
-            kLog.error("CollPart is not found.\n");
-        }
-    }
+    for (const FourCharId id : {FourCharId{"leye"}, FourCharId{"reye"}, FourCharId{"kb01"}, FourCharId{"mn01"}})
+        requiredPart(teki, id);
     for (const DororoEffect& e : kDororoEffects) {
         CollPart* p = part(teki, e.part);
         teki.effects[e.slot] = nullptr;
@@ -81,9 +86,8 @@ void effectAt(BTeki& teki, int effect, FourCharId id) {
 }
 
 // A hand coming down near the ground: a splash on water, dust elsewhere; the pads feel every step.
-void dororoFootStep(BTeki& teki, FourCharId hand) {
+void dororoFootStep(BTeki& teki, CollPart* p) {
     constexpr int kStepRumble = 10;
-    CollPart* p = part(teki, hand);
     if (p == nullptr) return;
     const float g = groundHeight(p->centre.x, p->centre.z);
     if (p->centre.y - g >= 30.0f) {
@@ -225,7 +229,9 @@ public:
     bool arrived(BTeki& teki) override {
         const int i = work(teki).wayPointIndex;
         if (i < 0 || i > BTeki::kRouteWayPointMax) {
-            ambrel::ModuleLog{"teki"}.print("!getRouteWayPoint:%08x:%d,%d\n", 0u, i, teki.tekiType);
+            ambrel::ModuleLog{"teki"}.print("!getRouteWayPoint:%08x:%d,%d\n",
+                                            static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&teki)), i,
+                                            teki.tekiType);
             kMoveLog.print("path is none. \n");
             return true;
         }
@@ -298,6 +304,11 @@ public:
             return false;
         }
         const int i = std::clamp(work(teki).wayPointIndex, 0, teki.routeWayPointCount - 1);
+        // A route holds only way points; one without any keeps the enemy where it is.
+        if (teki.routeWayPoints[i] == nullptr) {
+            teki.targetPosition = teki.position;
+            return false;
+        }
         teki.targetPosition = teki.routeWayPoints[i]->position;
         if (teki.routeWayPointCount != 1) return false;
         if (distance(teki.position, goal->position) < paramF(teki, TP::kDangerTerritoryRange)) {
@@ -370,6 +381,28 @@ public:
     }
 };
 
+// The pellet the dororo becomes (set up for state 8, which no transition enters): once the motion
+// has played, it throws off what clings to it and leaves play as its kind's pellet.
+class TAIAtransformationDororo final : public TAIAreserveMotion {
+public:
+    using TAIAreserveMotion::TAIAreserveMotion;
+    void start(BTeki& teki) override {
+        TAIAreserveMotion::start(teki);
+        clearFlag(teki, BTeki::kAlive | BTeki::kLifeGauge);
+        teki.playSound(152);
+    }
+    bool act(BTeki& teki) override {
+        if (!ensureMotion(teki, motionNo) || teki.lastKey != 0) return true;
+        flickAll(teki);
+        clearFlag(teki, BTeki::kAlive | BTeki::kCollision);
+        // The death at the step's end makes the kind's pellet, tells the generator and leaves play.
+        die(teki);
+        finishDororoEffects(teki);
+        teki.playSound(155);
+        return true;
+    }
+};
+
 constexpr FourCharId kHands[] = {FourCharId{"lhnd"}, FourCharId{"rhnd"}};
 
 class TAIdororoStrategy final : public YaiStrategy {
@@ -383,7 +416,7 @@ public:
         setActions(5, stop, damage, deadCheck, checkBark, killTouch, wait, flickCheck, dust, gravity);
         setActions(6, gravity, visibleBudl, noReaction);
         setActions(7, gravity, damage, deadCheck, killTouch, goBudl, flickCheck, dust);
-        setActions(8, gravity, stop, dust);
+        setActions(8, gravity, transformation, stop, dust);
         setActions(9, gravity, damage, deadCheck, killTouch, barkAtGoal, dust, stop);
         setActions(10, gravity, damage, deadCheck, killTouch, barkAtSprouts, dust, stop);
         setActions(11, gravity, stop, damage, deadCheck, killTouch, nobody, dust);
@@ -409,11 +442,28 @@ public:
         }
         if (zen::particleGenerator* g = teki.effect(5)) g->position = mouth->centre + a * 16.0f;
     }
-    // The hands' steps: 0 the left, 1 the right, 2 both.
-    void createEffect(BTeki& teki, int key) override {
-        if (key == 0 || key == 2) dororoFootStep(teki, kHands[0]);
-        if (key == 1 || key == 2) dororoFootStep(teki, kHands[1]);
+    // The hands of the dororo that started last; its model must have them.
+    void start(BTeki& teki) override {
+        YaiStrategy::start(teki);
+        if (teki.collInfo == nullptr) return;
+        leftHandPart = requiredPart(teki, kHands[0]);
+        rightHandPart = requiredPart(teki, kHands[1]);
+        handsOf = &teki;
     }
+    // The hands' steps: 0 the left, 1 the right, 2 both. The hands kept are those of the dororo that
+    // started last; another dororo steps with its own.
+    void createEffect(BTeki& teki, int key) override {
+        if (key == 0 || key == 2) dororoFootStep(teki, hand(teki, 0));
+        if (key == 1 || key == 2) dororoFootStep(teki, hand(teki, 1));
+    }
+    CollPart* hand(BTeki& teki, int side) {
+        if (&teki != handsOf) return part(teki, kHands[side]);
+        return side == 0 ? leftHandPart : rightHandPart;
+    }
+
+    CollPart* leftHandPart = nullptr;
+    CollPart* rightHandPart = nullptr;
+    const BTeki* handsOf = nullptr;  // the dororo the two hands belong to
 
     TAIAdyingDororo dying{-1, 0};
     TAIAstop stop{-1};
@@ -435,6 +485,7 @@ public:
     TAIAbarkDororo barkAtGoal{5, 11, 2.0f};
     TAIAbarkDororo barkAtSprouts{TaiAction::kReturnState, 11, 2.0f};
     TAIAreserveMotion nobody{5, 12};
+    TAIAtransformationDororo transformation{-1, 13};
 };
 
 }  // namespace

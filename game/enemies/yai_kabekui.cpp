@@ -12,6 +12,7 @@
 #include "game/enemies/teki_condition.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_actions.h"
+#include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_kinds.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/enemies/yai_world.h"
@@ -21,6 +22,7 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
+#include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -84,7 +86,7 @@ public:
     bool act(BTeki& teki) override {
         const float ground = groundHeight(teki.position.x, teki.position.z);
         if (std::fabs(ground - teki.position.y) < 1.0f &&
-            (teki.velocity.y < -2.0f * ::teki::kGravity * frameTime() || teki.lastKey == 1))
+            (teki.velocity.y < -2.0f * AIConstant::gravity() * frameTime() || teki.lastKey == 1))
             teki.startEffect(kDust, teki.position);
         return TAIAdying::act(teki);
     }
@@ -268,7 +270,8 @@ private:
     void bite(BTeki& teki) {
         CollPart* mouth = part(teki, FourCharId{"slot"});
         if (mouth == nullptr) return;
-        // A Budlet caught at one place is not caught again at the next.
+        // A Budlet caught at one place is not caught again at the next: a second swallow would
+        // start its swallowed state over, which lets it go from the mouth.
         std::vector<Creature*> caught;
         for (int n = 0; CollPart* place = mouth->childAt(n); ++n) {
             for (Creature* budl : livingBudl()) {
@@ -375,7 +378,10 @@ public:
                 teki.startEffect(15, teki.position);
                 const Vector3f surface{teki.position.x, groundHeight(teki.position.x, teki.position.z),
                                        teki.position.z};
-                for (int id : {14, 13, 12}) teki.startEffect(id, surface);
+                for (int id : {14, 13, 12}) {
+                    if (zen::particleGenerator* ring = teki.startEffect(id, surface))
+                        ring->generatorCallBack = &ringsOnce;
+                }
                 teki.playSound(167);
             }
         }
@@ -388,6 +394,7 @@ public:
         teki.velocity = teki.targetVelocity;
         return true;
     }
+    rippleEffect ringsOnce;  // the water rings of the take-off play their cycle once
 };
 
 class TAIAflyingMotionKabekuiC final : public TAIAreserveMotion {

@@ -212,10 +212,17 @@ public:
     BreathEffect gust;
 };
 
+// Where the last breath started: kept once for every mar (one is seen dying at a time), by the
+// strategy they share.
+struct DyingBreath {
+    float startFrame = 0.0f;
+    float startRate[2] = {0.0f, 0.0f};
+};
+
 // Falls, its last breath fading from the mouth over the rest of the motion.
 class TAIAdyingMar final : public TAIAdying {
 public:
-    using TAIAdying::TAIAdying;
+    TAIAdyingMar(int next, int motion, DyingBreath& shared) : TAIAdying(next, motion), shared(shared) {}
     void start(BTeki& teki) override {
         TAIAdying::start(teki);
         teki.effects[kBreathSlot] = teki.effects[kBreathSlot + 1] = nullptr;
@@ -235,28 +242,26 @@ public:
             const int frames = teki.animator.current != nullptr && teki.animator.current->data != nullptr
                                    ? teki.animator.current->data->numFrames
                                    : 0;
-            const float left = float(frames) - startFrame;
-            const float fade = left > 0.0f ? 1.0f - (teki.animator.counter - startFrame) / left : 0.0f;
+            const float left = float(frames) - shared.startFrame;
+            const float fade = left > 0.0f ? 1.0f - (teki.animator.counter - shared.startFrame) / left : 0.0f;
             for (int i = 0; i < 2; ++i) {
                 breath[i]->emitDirection = a;
-                breath[i]->rate = startRate[i] * fade;
+                breath[i]->rate = shared.startRate[i] * fade;
             }
         } else if (teki.lastKey == 1) {
             for (int i = 0; i < 2; ++i) {
                 if (zen::particleGenerator* g = teki.startEffect(179 + i, mouth->centre, kBreathSlot + i)) {
                     g->emitDirection = a;
-                    startRate[i] = g->rate;
+                    shared.startRate[i] = g->rate;
                 }
             }
-            startFrame = teki.animator.counter;
+            shared.startFrame = teki.animator.counter;
         }
         return false;
     }
 
 private:
-    // One breath's start, shared by every mar (only one is seen dying at a time).
-    float startRate[2] = {0.0f, 0.0f};
-    float startFrame = 0.0f;
+    DyingBreath& shared;
 };
 
 class TAIAtakeOff : public TAIAreserveMotion {
@@ -435,8 +440,9 @@ public:
     }
     bool interact(BTeki& teki, TekiInteractionKey& key) override { return yaiTankInteract(teki, key); }
 
-    TAIAdyingMar dyingGround{-1, 0};
-    TAIAdyingMar dyingAir{-1, 12};
+    DyingBreath dyingBreath;  // before the dying actions, which hold it
+    TAIAdyingMar dyingGround{-1, 0, dyingBreath};
+    TAIAdyingMar dyingAir{-1, 12, dyingBreath};
     TAIAstop stop{-1};
     TAIAinitMar init{3};
     TAIAdeadCheck deadCheckAir{1};

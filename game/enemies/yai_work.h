@@ -9,6 +9,9 @@
 class BTeki;
 class Creature;
 class EffectAttackReaction;
+namespace zen {
+class particleGenerator;
+}
 
 // An attack that hurts what it touches for a while: a cylinder from the origin along the moving
 // front (fire), or a cone toward it (breath).
@@ -28,6 +31,9 @@ struct EffectAttackEvent {
     const EffectAttackReaction* reaction = nullptr;
     bool moving = false;
     int generatorSlot = -1;  // the owner's effect slot of a generator the volume ends with it
+    // Effects the attack started on its way (the gust's splash at a wall), finished with it.
+    zen::particleGenerator* generatorA = nullptr;
+    zen::particleGenerator* generatorB = nullptr;
 };
 
 struct TekiYaiWork {

@@ -126,6 +126,13 @@ void particleGenerator::finish() {
     if (manager != nullptr) releaseAll();
 }
 
+void particleGenerator::setScaleEnds(float birth, float death) {
+    scaleBirth = birth;
+    scaleDeath = death;
+    scaleInSlope = scaleInEnd == 0.0f ? 1.0f : (1.0f - scaleBirth) / scaleInEnd;
+    scaleOutSlope = scaleOutStart == 1.0f ? 1.0f : (1.0f - scaleDeath) / (1.0f - scaleOutStart);
+}
+
 void particleGenerator::init(const std::uint8_t* record) {
     RecordReader in{record};
     flags = in.u32();
@@ -205,8 +212,7 @@ void particleGenerator::init(const std::uint8_t* record) {
     }
     if (flags & pcr::kVortex) vortexAxis = isZero(vortexAxis) ? randomUnit(*this) : normalised(vortexAxis);
     if (flags & pcr::kColumn) columnAxis = isZero(columnAxis) ? randomUnit(*this) : normalised(columnAxis);
-    scaleInSlope = scaleInEnd == 0.0f ? 1.0f : (1.0f - scaleBirth) / scaleInEnd;
-    scaleOutSlope = scaleOutStart == 1.0f ? 1.0f : (1.0f - scaleDeath) / (1.0f - scaleOutStart);
+    setScaleEnds(scaleBirth, scaleDeath);
     alphaInSlope = alphaInEnd == 0.0f ? 1.0f : 1.0f / alphaInEnd;
     alphaOutSlope = alphaOutStart == 1.0f ? 1.0f : 1.0f / (1.0f - alphaOutStart);
 }

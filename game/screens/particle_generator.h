@@ -238,6 +238,8 @@ public:
     void init(const std::uint8_t* record);
     // Sets the finishing state and gives all particles and children back at once.
     void finish();
+    // The particles' scale at birth and at death, with the slopes of their growth and shrinking.
+    void setScaleEnds(float birth, float death);
     void draw(Graphics& gfx);
 
     // Manager steps (particle_manager.cpp calls them in its update).

@@ -8,7 +8,9 @@
 #include <new>
 #include <optional>
 
+#include "game/audio/object_se_events.h"
 #include "game/audio/se_system.h"
+#include "game/audio/se_table.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
 #include "game/enemies/teki_kinds_first.h"
@@ -19,6 +21,7 @@
 #include "game/enemies/yai_actions.h"
 #include "game/enemies/yai_attack.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/screens/pcr_definition.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
@@ -30,8 +33,11 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/matrix4f.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/world/world_hooks.h"
 #include "tests/enemies/draw_only_effects.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/world/item_effects_test.h"
 
@@ -681,6 +687,184 @@ TEST_F(TekiEffectsTest, TheMarsGustEndsWithItsCone) {
     EXPECT_LT(steps, 1000);
     EXPECT_TRUE(gust->finishing());
     EXPECT_EQ(mar->effect(0), nullptr);
+}
+
+// A wall across z = 60, facing the origin, standing from y -50 to 150 over x -100 to 100, in a
+// grid that lists it in every cell.
+Shape* wallModel() {
+    ambrel::test::SampleModel m = ambrel::test::sampleModel();
+    m.vertices = {{-100, -50, 60}, {100, -50, 60}, {100, 150, 60}, {-100, 150, 60}};
+    m.collTris = {ambrel::test::ModCollTri::through(m.vertices, 0, 1, 2),
+                  ambrel::test::ModCollTri::through(m.vertices, 0, 2, 3)};
+    m.withGrid = true;
+    m.grid.min = {-128.0f, -50.0f, 0.0f};
+    m.grid.max = {128.0f, 150.0f, 128.0f};
+    m.grid.cellsX = 4;
+    m.grid.cellsZ = 2;
+    m.grid.groups = {ambrel::test::ModGridGroup{{0, 1}, {}}};
+    m.grid.cells.assign(8, 0);
+    return ambrel::test::readModel(m.build());
+}
+
+// The mar's gust blown at a wall stops its front short of it, where a splash and its spray fly
+// back off the wall (each pulled by its own factor); blown in the open it runs on toward its range.
+TEST_F(TekiEffectsTest, TheMarsGustStopsAtAWallWithItsSplash) {
+    startStage({16});
+    MapMgr walled{wallModel()};
+    for (const bool wall : {true, false}) {
+        SCOPED_TRACE(wall);
+        mapMgr = wall ? &walled : nullptr;
+        BTeki* mar = born(16);
+        ASSERT_NE(mar, nullptr);
+        mar->faceDirection = 0.0f;  // toward the wall
+        startMarBreath(*mar, Vector3f{0.0f, 50.0f, 0.0f}, 0.5f);
+        EffectAttackEvent& gust = mar->yai.attack;
+        for (int step = 0; step < 8; ++step) coneStep(gust);
+        EXPECT_TRUE(gust.active);
+        EXPECT_EQ(gust.pointVelocity.z == 0.0f, wall);
+        if (wall) {
+            EXPECT_LT(gust.point.z, 60.0f);
+            const struct {
+                zen::particleGenerator* g;
+                float pull;
+            } splashes[] = {{gust.generatorA, -0.032f}, {gust.generatorB, -0.005f}};
+            for (const auto& splash : splashes) {
+                ASSERT_TRUE(bound(splash.g, *mar));
+                EXPECT_NE(splash.g->flags & zen::pcr::kAttractor, 0u);
+                EXPECT_FLOAT_EQ(splash.g->attractor2Strength, splash.pull);
+                EXPECT_LT(splash.g->attractor2.z, 0.0f) << "back off the wall";
+            }
+            zen::particleGenerator* splash = gust.generatorA;
+            while (gust.active) coneStep(gust);
+            EXPECT_TRUE(splash->finishing()) << "ended with the gust";
+        } else {
+            EXPECT_GT(gust.point.z, 60.0f);
+            EXPECT_EQ(gust.generatorA, nullptr);
+        }
+        mar->kill(false);
+    }
+    mapMgr = nullptr;
+}
+
+// The tank's flame and the hibaA's jet, aimed at a wall aslant, stop where they meet it, their front
+// turned along it (a unit velocity); in the open they run on past where the wall would stand.
+TEST_F(TekiEffectsTest, TheFlamesOfTheTankAndTheHibaAStopAtAWall) {
+    constexpr int kTank = 15, kHibaA = 23;
+    startStage({kTank, kHibaA});
+    MapMgr walled{wallModel()};
+    const Vector3f mouth{0.0f, 50.0f, 0.0f};
+    constexpr float kAslant = 0.3f;  // radians off the wall's normal
+    for (const int kind : {kTank, kHibaA}) {
+        for (const bool wall : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << TekiMgr::getKindName(kind) << (wall ? " walled" : " open"));
+            mapMgr = wall ? &walled : nullptr;
+            BTeki* teki = born(kind);
+            ASSERT_NE(teki, nullptr);
+            teki->faceDirection = kAslant;
+            if (kind == kTank)
+                startTankFlame(*teki, mouth);
+            else
+                startHibaAJet(*teki, mouth, Vector3f{std::sin(kAslant), 0.0f, std::cos(kAslant)}, 3.0f);
+            EffectAttackEvent& flame = teki->yai.attack;
+            for (int step = 0; step < 8; ++step) cylinderStep(flame);
+            EXPECT_EQ(flame.point.z < 60.0f, wall) << flame.point.z;
+            if (wall) {
+                EXPECT_FALSE(flame.moving);
+                EXPECT_NEAR(flame.pointVelocity.length(), 1.0f, 1e-5f);
+            }
+            teki->kill(false);
+        }
+    }
+    mapMgr = nullptr;
+}
+
+// The frame at which the dying breath started is kept once for every mar: the breath of one that
+// started dying earlier fades from the frame at which the last one's breath started.
+TEST_F(TekiEffectsTest, TheDyingBreathFadesFromTheLastMarsStart) {
+    constexpr int kMar = 16, kDyingGround = 0, kDyingAir = 1, kGroundMotion = 0, kAirMotion = 12;
+    constexpr float kLaterStart = 5.0f;
+    startStage({kMar});
+    auto* mars = static_cast<YaiStrategy*>(mgr_->getStrategy(kMar));
+    TaiAction* dyingGround = mars->states[kDyingGround]->actions[0];
+    TaiAction* dyingAir = mars->states[kDyingAir]->actions[0];
+    BTeki* first = born(kMar);
+    BTeki* last = born(kMar);
+    ASSERT_TRUE(first != nullptr && last != nullptr);
+    yai::startMotion(*first, kAirMotion);
+    yai::startMotion(*last, kGroundMotion);
+    ASSERT_TRUE(first->motionAnimated() && last->motionAnimated());
+    ASSERT_GT(first->animator.current->data->numFrames, kLaterStart + 1.0f);
+    first->lastKey = last->lastKey = 1;
+    EXPECT_FALSE(dyingAir->act(*first));
+    zen::particleGenerator* breath = first->effect(1);
+    ASSERT_TRUE(bound(breath, *first));
+    const float startRate = breath->rate;
+    ASSERT_GT(startRate, 0.0f);
+    last->animator.counter = kLaterStart;
+    EXPECT_FALSE(dyingGround->act(*last));
+    first->lastKey = -1;
+    first->animator.counter = kLaterStart;
+    EXPECT_FALSE(dyingAir->act(*first));
+    EXPECT_FLOAT_EQ(breath->rate, startRate) << "no fade yet at the frame the last breath started";
+    first->kill(false);
+    last->kill(false);
+}
+
+// The water rings of a kabekui taking off from water play their cycle once: each of the three ends
+// at the last frame of its cycle.
+TEST_F(TekiEffectsTest, TheKabekuisTakeOffRingsFromWaterPlayTheirCycleOnce) {
+    constexpr int kKabekuiC = 20, kTakeOffState = 8, kTakeOffAction = 2, kTakeOffMotion = 12;
+    startStage({kKabekuiC});
+    BTeki* kabekui = born(kKabekuiC);
+    ASSERT_NE(kabekui, nullptr);
+    CollTriangle water;
+    water.mapCode = int(5u << 29);
+    kabekui->groundTriangle = &water;
+    TaiAction* takeOff =
+        static_cast<YaiStrategy*>(mgr_->getStrategy(kKabekuiC))->states[kTakeOffState]->actions[kTakeOffAction];
+    takeOff->start(*kabekui);
+    yai::startMotion(*kabekui, kTakeOffMotion);
+    kabekui->lastKey = 1;
+    EXPECT_FALSE(takeOff->act(*kabekui));
+    std::vector<zen::particleGenerator*> rings;
+    zen::zenList& active = effects_->drawOnlyMgr.active;
+    for (zen::zenList* n = active.next; n != &active; n = n->next) {
+        auto* g = static_cast<zen::particleGenerator*>(n);
+        if (g->owner == kabekui && g->generatorCallBack != nullptr) rings.push_back(g);
+    }
+    ASSERT_EQ(rings.size(), 3u);
+    for (zen::particleGenerator* ring : rings) {
+        ring->ageFrames = std::int16_t(ring->cycleLength - 2);
+        ring->generatorCallBack->invoke(ring);
+        EXPECT_FALSE(ring->finishing());
+        ring->ageFrames = std::int16_t(ring->cycleLength - 1);
+        ring->generatorCallBack->invoke(ring);
+        EXPECT_TRUE(ring->finishing());
+    }
+    kabekui->kill(false);
+}
+
+// The gust's sound plays while its generator runs and stops in the step that ends it.
+TEST_F(TekiEffectsTest, TheMarsGustSoundStopsWithItsGenerator) {
+    startStage({16});
+    BTeki* mar = born(16);
+    ASSERT_NE(mar, nullptr);
+    const SeEntry* row = findSeEntry(BreathEffect::kSound);
+    ASSERT_NE(row, nullptr);
+    SeContext sound;
+    sound.handle = 0;
+    sound.eventType = BTeki::kSoundEventType;
+    mar->seContext = &sound;
+    std::uint16_t& playing = vaudio::seEvents()[0].record.slots[0].sound;
+    playing = std::uint16_t(row->soundId + vaudio::kEventTypeBase[BTeki::kSoundEventType]);
+    const std::uint16_t gustSound = playing;
+    startMarBreath(*mar, mar->position, 0.5f);
+    coneStep(mar->yai.attack);
+    EXPECT_EQ(playing, gustSound);
+    while (mar->yai.attack.active) coneStep(mar->yai.attack);
+    EXPECT_EQ(playing, 0);
+    mar->seContext = nullptr;
+    sound.handle = -1;
 }
 
 // The shell's snap, the kinoko's spore burst, the frog's press, the egg's hatching, the mar's gust

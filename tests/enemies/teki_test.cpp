@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/enemies/b_teki.h"
@@ -486,6 +487,33 @@ TEST_F(TekiTest, AFallenCaptainTargetIsHandedToTheCaptainInSight) {
     EXPECT_EQ(teki->references[BTeki::kTarget].get(), fallen);
     teki->references[BTeki::kTarget].reset();
     naviMgr = nullptr;
+}
+
+// The frog's jump and the napkid's fall go by the creature AI constants' gravity too: the jump
+// rises to the kind's flight height under it.
+TEST_F(TekiTest, TheFrogsJumpAndTheNapkidsFallGoByTheAIConstantsGravity) {
+    constexpr int kFrog = 0, kNapkid = 11, kNapkidFalling = 16, kFallAction = 2;
+    constexpr float kGravity = 120.0f;
+    AIConstant constants;
+    constants.parms.p00.value = kGravity;
+    AIConstant* saved = AIConstant::instance;
+    AIConstant::instance = &constants;
+    mgr_->usingType[kNapkid] = 1;
+    mgr_->startStage();
+    BTeki* frog = born(kFrog);
+    BTeki* napkid = born(kNapkid);
+    ASSERT_TRUE(frog != nullptr && napkid != nullptr);
+    frog->position = Vector3f{};
+    frog->targetPosition = Vector3f{10.0f, 0.0f, 0.0f};
+    TaiOtimotiJumpingAction jump(-1);
+    jump.start(*frog);
+    auto* napkids = static_cast<TaiStrategy*>(mgr_->getStrategy(kNapkid));
+    napkids->states[kNapkidFalling]->actions[kFallAction]->start(*napkid);
+    AIConstant::instance = saved;
+    EXPECT_FLOAT_EQ(frog->parabolaAcceleration.y, -kGravity);
+    EXPECT_FLOAT_EQ(frog->parabolaVelocity.y,
+                    std::sqrt(2.0f * kGravity * frog->getParameterF(TekiParameters::kFlightHeight)));
+    EXPECT_FLOAT_EQ(napkid->parabolaAcceleration.y, -kGravity);
 }
 
 // The ballistic step falls at the creature AI constants' gravity, not at their default.

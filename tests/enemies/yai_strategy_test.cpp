@@ -822,11 +822,27 @@ TEST_F(YaiLifeTest, ATankStruckDownAsItBreathesFireDies) {
     EXPECT_NE(teki->deathState, BTeki::kLiving) << "still dying after " << steps << " steps";
 }
 
-// The kabekui's bite: each place in its mouth catches a Budl of its own there (one caught at a place
-// is not caught again at the next); in a step with none caught the captain at the mouth is bitten,
-// only while the kabekui reaches him.
+// State 8, which no transition enters, is built: its transformation plays motion 13, and then the
+// dororo throws off what clings to it and leaves play.
+TEST_F(YaiLifeTest, TheDororosTransformationEndsItsLife) {
+    constexpr int kDororo = 22, kTransformation = 8, kTransformationMotion = 13;
+    BTeki* teki = bornAloneIn("dororo", kDororo, kTransformation);
+    ASSERT_NE(teki, nullptr);
+    bool played = false;
+    for (int step = 0; step < 300 && teki->deathState == BTeki::kLiving; ++step) {
+        teki->update();
+        played = played || yai::currentMotion(*teki) == kTransformationMotion;
+    }
+    finishQuietly();
+    EXPECT_TRUE(played);
+    EXPECT_NE(teki->deathState, BTeki::kLiving);
+}
+
+// The kabekui's bite: each place in its mouth catches the first Budl within its reach that no
+// earlier place caught in the step (caught twice, a Budl would slip out of the mouth); in a step
+// with none caught the captain at the mouth is bitten, only while the kabekui reaches him.
 TEST_F(YaiLifeTest, TheKabekuiBitesABudlAtEachPlaceOfItsMouthElseACaptainItReaches) {
-    constexpr int kKabekuiB = 19, kBite = 6, kBiteAction = 2, kBiteMotion = 10;
+    constexpr int kKabekuiB = 19, kBite = 6, kBiteAction = 2, kBiteMotion = 10, kBudlBiteSize = 54;
     BTeki* teki = bornAloneIn("kabekuiB", kKabekuiB, kBite);
     ASSERT_NE(teki, nullptr);
     ASSERT_NE(captain_, nullptr);
@@ -839,23 +855,41 @@ TEST_F(YaiLifeTest, TheKabekuiBitesABudlAtEachPlaceOfItsMouthElseACaptainItReach
         teki->lastKey = 1;  // the mouth opens
         EXPECT_FALSE(bite->act(*teki));
     };
-    budlMgr = new BudlMgr(nullptr, 2);
-    Budl* budls[2] = {budlMgr->birthBudl(), budlMgr->birthBudl()};
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_NE(budls[i], nullptr);
-        budls[i]->health = 10.0f;
-        budls[i]->position = mouth->childAt(i)->centre;
-    }
+    CollPart* places[2] = {mouth->childAt(0), mouth->childAt(1)};
+    const Vector3f apart = places[1]->centre - places[0]->centre;
+    const float reach = yai::paramF(*teki, kBudlBiteSize);
+    ASSERT_GT(apart.length(), 0.0f);
+    ASSERT_LT(apart.length(), reach) << "a Budl between the places lies in reach of them all";
+    const Vector3f along = apart * (0.9f * reach / apart.length());
+    const Vector3f far{5000.0f, 0.0f, 5000.0f};
+    const struct {
+        const char* what;
+        Vector3f at[2];
+        CollPart* caughtAt[2];
+        int held;
+    } cases[] = {
+        {"one beside each place", {places[0]->centre - along, places[1]->centre + along}, {places[0], places[1]}, 1},
+        {"one in reach of every place", {places[0]->centre + apart * 0.5f, far}, {places[0], nullptr}, 0},
+    };
     captain_->position = mouth->centre;
-    const float captainLife = captain_->health;
-    biteOnce();
-    EXPECT_EQ(budls[0]->swallowPart, mouth->childAt(0));
-    EXPECT_EQ(budls[1]->swallowPart, mouth->childAt(1));
-    EXPECT_EQ(teki->references[BTeki::kHeld].get(), budls[1]);
-    EXPECT_FLOAT_EQ(captain_->health, captainLife) << "a Budl was caught in the step";
-    teki->references[BTeki::kHeld].set(nullptr);
-    delete budlMgr;
-    budlMgr = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        budlMgr = new BudlMgr(nullptr, 2);
+        Budl* budls[2] = {budlMgr->birthBudl(), budlMgr->birthBudl()};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(budls[i], nullptr);
+            budls[i]->health = 10.0f;
+            budls[i]->position = c.at[i];
+        }
+        const float captainLife = captain_->health;
+        biteOnce();
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(budls[i]->swallowPart, c.caughtAt[i]) << i;
+        EXPECT_EQ(teki->references[BTeki::kHeld].get(), budls[c.held]);
+        EXPECT_FLOAT_EQ(captain_->health, captainLife) << "a Budl was caught in the step";
+        teki->references[BTeki::kHeld].set(nullptr);
+        delete budlMgr;
+        budlMgr = nullptr;
+    }
 
     TekiParameters& parameters = *mgr_->parameters[kKabekuiB];
     const float attackRange = parameters.params.getF(TP::kAttackRange);

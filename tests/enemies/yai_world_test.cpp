@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/enemies/b_teki.h"
@@ -18,6 +21,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/enemies/way_point_chain.h"
 #include "tests/support/test_system.h"
+#include "tests/sysBrisel/stream_fixtures.h"
 
 namespace {
 
@@ -227,6 +231,33 @@ TEST_F(YaiWorldTest, TheDororoTakesAWayPointOnceItsBodyReachesThePointsCircle) {
     teki.doAI();
     EXPECT_EQ(yai::work(teki).wayPointIndex, 1);
     EXPECT_FLOAT_EQ(teki.targetPosition.x, points[1].position.x);
+}
+
+// With no way point of the group switched on (or an index off the route) the dororo has no way to
+// walk: it stays where it is, and an index off the route names the enemy in the log.
+TEST_F(YaiWorldTest, ADororoWithoutAnOpenWayPointStaysWhereItIs) {
+    ambrel::test::WayPointChain chain(0.0f, -60.0f);
+    for (WayPoint& point : chain.points) point.enabled = 0;
+    ItemMgr items;
+    itemMgr = &items;
+    items.birth(ItemMgr::kGoal)->position = chain.points[2].position;
+    BTeki& teki = born(kDororo, Vector3f{30.0f, 0.0f, 0.0f});
+    teki.startAI(0);
+    for (int step = 0; step < 300 && teki.tekiState != 3; ++step) teki.doAI();
+    ASSERT_EQ(teki.tekiState, 3);
+    for (int i = 0; i < 5; ++i) teki.doAI();
+    EXPECT_EQ(teki.routeWayPointCount, 0);
+    EXPECT_FLOAT_EQ(teki.targetPosition.x, teki.position.x);
+    EXPECT_FLOAT_EQ(teki.targetPosition.z, teki.position.z);
+
+    chain.points[0].enabled = chain.points[1].enabled = 1;
+    yai::work(teki).wayPointIndex = -1;
+    ambrel::test::CapturedLog log;
+    static_cast<YaiStrategy*>(mgr_->getStrategy(kDororo))->states[3]->act(teki);
+    char line[64];
+    std::snprintf(line, sizeof line, "!getRouteWayPoint:%08x:-1,%d\n",
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&teki)), kDororo);
+    EXPECT_NE(log.take().find(line), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2699,6 +2699,20 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
     }
 }
 
+// The lone dororo on a ground where no way point of its route group is switched on finds no way
+// to walk: the day runs on with it where it was born, and the `attack-arc` party beats it there.
+TEST_F(ProgramStartTest, ADororoOnAGroundWithoutOpenWayPointsStaysAndIsBeaten) {
+    constexpr int kDororo = 22, kTicks = 470;
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    std::vector<std::string> deaths;
+    ASSERT_NO_FATAL_FAILURE(replayDeathsOnce("attack-arc", kClosedWayStageScene, kTicks, deaths));
+    const std::string dies = "[netplay-test] enemy dororo (kind " + std::to_string(kDororo) + ") dies at tick ";
+    EXPECT_TRUE(std::any_of(deaths.begin(), deaths.end(), [&](const std::string& line) {
+        return line.starts_with(dies);
+    })) << testing::PrintToString(deaths);
+}
+
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real
 // program, its first stage first, until it is whole and the way across it opens. On the bridge
 // stage the party is three of one colour and nobody else: the whole party is sent free, as one

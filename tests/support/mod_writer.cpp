@@ -427,7 +427,9 @@ std::string modRouteText(const std::vector<ModRoute>& routes) {
         out << "route {\n  name \"" << route.name << "\"\n  id " << route.id << "\n";
         for (const ModRoutePoint& p : route.points) {
             out << "  point {\n    index " << p.index << "\n    pos " << p.position.x << " " << p.position.y << " "
-                << p.position.z << "\n    width " << p.width << "\n  }\n";
+                << p.position.z << "\n    width " << p.width << "\n";
+            if (p.state != 1) out << "    state " << p.state << "\n";
+            out << "  }\n";
         }
         for (const auto& [from, to] : route.links) out << "  link { " << from << " " << to << " }\n";
         out << "}\n";

@@ -143,6 +143,7 @@ struct ModRoutePoint {
     int index = 0;
     Vector3f position{0.0f, 0.0f, 0.0f};
     float width = 20.0f;
+    int state = 1;  // 0: the point is switched off
 };
 struct ModRoute {
     std::string name;

@@ -485,8 +485,8 @@ void appendEffectAssets(std::vector<RequiredAsset>& table) {
 // The stage model: the sample's ground, widened so that every generator of the day stands on it
 // and thrown or wandering creatures land, with its collision grid and one route across it. A
 // stage's own way, a chain of further points linked in order, may join the default group apart
-// from the day's route.
-SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
+// from the day's route; the default group's points may all be switched off.
+SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}, bool defaultGroupOff = false) {
     SampleModel model = sampleModel();
     constexpr float kHalf = 800.0f, kCell = 100.0f;
     // The drawn ground reaches past the walkable square, so that a camera looking out over its
@@ -536,6 +536,8 @@ SampleModel dayGround(const std::vector<std::pair<float, float>>& ownWay = {}) {
         pellets.points.push_back(ModRoutePoint{id, {ownWay[i].first, 0.0f, ownWay[i].second}, 10.0f});
         if (i > 0) pellets.links.insert(pellets.links.end(), {{id - 1, id}, {id, id - 1}});
     }
+    if (defaultGroupOff)
+        for (ModRoutePoint& point : pellets.points) point.state = 0;
     model.text =
         modRouteText({ModRoute{"main",
                                "main",
@@ -637,6 +639,8 @@ Bytes chal0StageScene() {
 // away from the party waiting between the arc and the start.
 constexpr GenVector kArcStageOnion{450.0f, 0.0f, 20.0f};
 Bytes arcMapModel() { return dayGround({{330.0f, 20.0f}, {kArcStageOnion[0], kArcStageOnion[2]}}).build(); }
+// The arc's ground with no way point of the default group switched on: no route can be made there.
+Bytes closedWayMapModel() { return dayGround({{330.0f, 20.0f}, {kArcStageOnion[0], kArcStageOnion[2]}}, true).build(); }
 
 // The hazards stage's ground: the day's, crossed from north to south by a river (ground of the
 // water attribute) where the captain's throws from the start come down.
@@ -735,6 +739,7 @@ constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 Bytes arcStageScene() { return textBytes(stageSceneText({kArcStageMap, kDayStageDayMultiply})); }
+Bytes closedWayStageScene() { return textBytes(stageSceneText({kClosedWayStageMap, kDayStageDayMultiply})); }
 Bytes ledgeStageScene() { return textBytes(stageSceneText({kLedgeStageMap, kDayStageDayMultiply})); }
 Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
 
@@ -2052,6 +2057,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-dororo.ini", F::StageScene, arcStageScene},
         {P::Day, "dataDir/stages/lone-dororo/default.gen", F::Generator, loneKindStageDefaults<22, 280, true>},
         {P::Day, "dataDir/stages/lone-dororo/0.gen", F::Generator, partyStageDaily},
+        // The lone dororo again, on a ground whose way points are all switched off.
+        {P::Day, "dataDir/stages/lone-dororo-closed.ini", F::StageScene, closedWayStageScene},
+        {P::Day, "dataDir/courses/closed-way/closed-way.mod", F::Model, closedWayMapModel},
+        {P::Day, "dataDir/stages/lone-dororo-closed/default.gen", F::Generator, loneKindStageDefaults<22, 280, true>},
+        {P::Day, "dataDir/stages/lone-dororo-closed/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-hibaA.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-hibaA/default.gen", F::Generator, loneKindStageDefaults<23>},
         {P::Day, "dataDir/stages/lone-hibaA/0.gen", F::Generator, partyStageDaily},

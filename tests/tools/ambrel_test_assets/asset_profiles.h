@@ -138,6 +138,9 @@ constexpr const char* kPebblesStageScene = "stages/pebbles.ini";
 constexpr const char* kWhistleStageScene = "stages/whistle.ini";
 constexpr const char* kArcStageScene = "stages/arc.ini";  // the second family's arc alone
 constexpr const char* kArcStageMap = "courses/arc/arc.mod";
+// The lone dororo on the arc's ground with every way point of its default group switched off.
+constexpr const char* kClosedWayStageScene = "stages/lone-dororo-closed.ini";
+constexpr const char* kClosedWayStageMap = "courses/closed-way/closed-way.mod";
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
 // The carry stage's red Onion found by the start and a fixed all-red party, with no pellet and no
 // ship: nothing is carried home, so no first-delivery scene opens while the captain works its window.
