@@ -17,6 +17,9 @@ bool removeFile(const std::string& path);
 bool removeTree(const std::string& path);
 // Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> listDirectory(const std::string& path);
+// The same, but nullopt when the folder cannot be opened or its listing fails part-way, for
+// callers that must tell an empty folder from one they could not read.
+std::optional<std::vector<std::string>> readDirectory(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
 // Whole-file read; nullopt when the file cannot be opened or read.

@@ -39,29 +39,33 @@ const std::array<HdJointPair, 21> grumpetJointMap = {
      {"kamu3_1", 16},  {"kamu4_1", 16},  {"kamu5_1", 16}}};
 
 namespace {
-constexpr HdModelKind budlet(std::int32_t fileBind) { return {fileBind, 1, budletJointMap, 12}; }
-constexpr HdModelKind unmapped() { return {1, 1, {}, 0}; }
+constexpr HdModelKind budlet(const char* folder, const char* file, std::int32_t fileBind) {
+    return {folder, file, fileBind, 1, budletJointMap, 12};
+}
+constexpr HdModelKind unmapped(const char* file) { return {"BudletHD", file, 1, 1, {}, 0}; }
 }  // namespace
 
-const std::array<HdModelKind, kHdModelKindCount> hdModelKinds = {{budlet(0),
-                                                                  budlet(1),
-                                                                  budlet(0),
-                                                                  budlet(1),
-                                                                  budlet(1),
-                                                                  budlet(1),
-                                                                  unmapped(),
-                                                                  unmapped(),
-                                                                  unmapped(),
-                                                                  {0, 1, grumpetDwarfJointMap, 17},
-                                                                  {0, 1, grumpetJointMap, 29},
-                                                                  budlet(1),
-                                                                  budlet(1),
-                                                                  budlet(1),
-                                                                  budlet(1)}};
+const std::array<HdModelKind, kHdModelKindCount> hdModelKinds = {
+    {budlet("VellickHD", "vellick_hd.ahm", 0),
+     budlet("Duffo", "duffo.ahm", 1),
+     budlet("DuffoHD", "duffo_hd.ahm", 0),
+     budlet("BudletHD", "budl_blue.ahm", 1),
+     budlet("BudletHD", "budl_red.ahm", 1),
+     budlet("BudletHD", "budl_yellow.ahm", 1),
+     unmapped("happa_leaf.ahm"),
+     unmapped("happa_bud.ahm"),
+     unmapped("happa_flower.ahm"),
+     {"GrumpetHD", "grumpet_dwarf.ahm", 0, 1, grumpetDwarfJointMap, 17},
+     {"GrumpetHD", "grumpet.ahm", 0, 1, grumpetJointMap, 29},
+     budlet("Budlet2", "president.ahm", 1),
+     budlet("Budlet2", "budl_white.ahm", 1),
+     budlet("Budlet2", "budl_purple.ahm", 1),
+     budlet("Budlet2", "sprigling.ahm", 1)}};
 
 const std::array<std::int32_t, kHdModelKindCount> hdModelGroups = {0, 1, 2, 3, 3, 3, 3, 3, 3, 5, 4, -1, -1, -1, -1};
 
-const HdModelKind characterModelKind = budlet(1);
+// An installed character's model lies in its own folder, named by its listing, not by this row.
+const HdModelKind characterModelKind = budlet("", "", 1);
 
 const std::array<float, 16> hdIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

@@ -16,6 +16,8 @@ struct HdJointPair {
 };
 
 struct HdModelKind {
+    const char* folder;                // under "Load/Models"
+    const char* file;                  // the model's file name
     std::int32_t useFileBindMatrices;  // 1: the model's own bone matrices; 0: the game joint's inverse bind
     std::int32_t cullMode;
     std::span<const HdJointPair> jointMap;  // empty: none; searched in order, the first equal name wins

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "game/content/hd_model_kinds.h"
 #include "game/content/model_zip_kinds.h"
 #include "game/content/texture_pack_install.h"
 #include "game/content/zip_source.h"
@@ -99,22 +100,13 @@ std::array<ModelFile, kModelFileCount>& modelFiles() {
     return table;
 }
 
+static_assert(kModelFileCount == kHdModelKindCount, "one model file per kind");
+
 std::array<ModelFile, kModelFileCount> defaultModelFiles() {
-    return {{{"VellickHD", "vellick_hd.ahm"},
-             {"Duffo", "duffo.ahm"},
-             {"DuffoHD", "duffo_hd.ahm"},
-             {"BudletHD", "budl_blue.ahm"},
-             {"BudletHD", "budl_red.ahm"},
-             {"BudletHD", "budl_yellow.ahm"},
-             {"BudletHD", "happa_leaf.ahm"},
-             {"BudletHD", "happa_bud.ahm"},
-             {"BudletHD", "happa_flower.ahm"},
-             {"GrumpetHD", "grumpet_dwarf.ahm"},
-             {"GrumpetHD", "grumpet.ahm"},
-             {"Budlet2", "president.ahm"},
-             {"Budlet2", "budl_white.ahm"},
-             {"Budlet2", "budl_purple.ahm"},
-             {"Budlet2", "sprigling.ahm"}}};
+    // The kind table's folders and files; a test may point the live table elsewhere.
+    std::array<ModelFile, kModelFileCount> table;
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = {hdModelKinds[i].folder, hdModelKinds[i].file};
+    return table;
 }
 
 const char* kindLabel(int kind) { return kind >= 0 && kind < kKindCount ? kLabels[kind] : nullptr; }

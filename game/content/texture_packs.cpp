@@ -23,7 +23,7 @@ struct DetailCache {
     bool valid = false;
     std::string folder;
     std::uint32_t generation = 0;
-    std::vector<PackInfo> packs;
+    std::vector<PackEntry> packs;
 };
 DetailCache gDetailCache;
 
@@ -67,9 +67,12 @@ std::string displayName(const std::string& id, const std::string& packPath) {
 }
 
 // Adds the sizes of the plain files below `path` to `total`; false at the first link, junction,
-// other entry or error, with what was counted before it kept.
+// other entry or error (a folder that cannot be listed among them), with what was counted before
+// it kept.
 bool addTreeSize(const std::string& path, std::uint64_t& total) {
-    for (const std::string& name : platform::listDirectory(path)) {
+    const auto names = platform::readDirectory(path);
+    if (!names) return false;
+    for (const std::string& name : *names) {
         const std::string child = platform::joinPath(path, name);
         switch (platform::entryKindNoFollow(child)) {
             case platform::EntryKind::File: {
@@ -94,11 +97,11 @@ int catalogueRank(const std::string& id) {
     return 2;
 }
 
-PackInfo placeholder(const std::string& folder, const char* id, const char* name) {
-    PackInfo info;
-    info.id = id;
-    info.name = name;
-    info.path = platform::absolutePath(platform::joinPath(folder, id));
+PackEntry placeholder(const std::string& folder, const char* id, const char* name) {
+    PackEntry info;
+    info.name = id;
+    info.label = name;
+    info.folder = platform::absolutePath(platform::joinPath(folder, id));
     info.installed = false;
     return info;
 }
@@ -121,39 +124,39 @@ bool isGameIdFolder(std::string_view name) {
                        [&](std::string_view n) { return equalsIgnoreCase(n, name); });
 }
 
-std::vector<PackInfo> scanPacks(const std::string& folder, bool withSizes) {
-    std::vector<PackInfo> packs;
+std::vector<PackEntry> scanPacks(const std::string& folder, bool withSizes) {
+    std::vector<PackEntry> packs;
     if (!platform::isLinkFreeDirectory(folder)) return packs;
     for (const std::string& id : platform::listDirectory(folder)) {
         if (!isVariant(id) && !isGameIdFolder(id)) continue;
         const std::string packPath = platform::joinPath(folder, id);
         // The entry itself must be a folder: a link to one is no pack.
         if (platform::entryKindNoFollow(packPath) != platform::EntryKind::Directory) continue;
-        PackInfo info;
-        info.id = id;
-        info.name = displayName(id, packPath);
-        info.path = platform::absolutePath(packPath);
-        if (withSizes) info.sizeKnown = addTreeSize(packPath, info.size);
+        PackEntry info;
+        info.name = id;
+        info.label = displayName(id, packPath);
+        info.folder = platform::absolutePath(packPath);
+        if (withSizes) info.fullyScanned = addTreeSize(packPath, info.totalBytes);
         packs.push_back(std::move(info));
     }
     std::sort(packs.begin(), packs.end(), packLess);
     return packs;
 }
 
-bool packLess(const PackInfo& a, const PackInfo& b) {
-    const int ra = catalogueRank(a.id), rb = catalogueRank(b.id);
-    return ra != rb ? ra < rb : a.id < b.id;  // std::string compares its bytes as unsigned values
+bool packLess(const PackEntry& a, const PackEntry& b) {
+    const int ra = catalogueRank(a.name), rb = catalogueRank(b.name);
+    return ra != rb ? ra < rb : a.name < b.name;  // std::string compares its bytes as unsigned values
 }
 
 std::vector<std::string> listPacks() {
     std::vector<std::string> ids;
-    for (PackInfo& pack : scanPacks(kTextureFolder, false)) ids.push_back(std::move(pack.id));
+    for (PackEntry& pack : scanPacks(kTextureFolder, false)) ids.push_back(std::move(pack.name));
     return ids;
 }
 
 std::string findPack(const std::string& folder, const std::string& name) {
-    for (PackInfo& pack : scanPacks(folder, false)) {
-        if (equalsIgnoreCase(pack.id, name)) return std::move(pack.id);
+    for (PackEntry& pack : scanPacks(folder, false)) {
+        if (equalsIgnoreCase(pack.name, name)) return std::move(pack.name);
     }
     return {};
 }
@@ -165,18 +168,19 @@ std::string packDetails(const std::string& folder, const std::string& name) {
         gDetailCache.generation = gGeneration.load();
         gDetailCache.valid = true;
     }
-    for (const PackInfo& pack : gDetailCache.packs) {
-        if (pack.id != name) continue;
-        return pack.name + " (" + (pack.sizeKnown ? sizeText(pack.size) : std::string("size unavailable")) + ")";
+    for (const PackEntry& pack : gDetailCache.packs) {
+        if (pack.name != name) continue;
+        return pack.label + " (" + (pack.fullyScanned ? sizeText(pack.totalBytes) : std::string("size unavailable")) +
+               ")";
     }
     return name;
 }
 
-std::vector<PackInfo> detailList(const std::string& folder) {
-    std::vector<PackInfo> packs = scanPacks(folder, true);
-    std::vector<PackInfo> list;
+std::vector<PackEntry> detailList(const std::string& folder) {
+    std::vector<PackEntry> packs = scanPacks(folder, true);
+    std::vector<PackEntry> list;
     const auto takeVariant = [&](const char* id, const char* name) {
-        const auto it = std::find_if(packs.begin(), packs.end(), [&](const PackInfo& p) { return p.id == id; });
+        const auto it = std::find_if(packs.begin(), packs.end(), [&](const PackEntry& p) { return p.name == id; });
         if (it == packs.end()) {
             list.push_back(placeholder(folder, id, name));
         } else {
@@ -186,7 +190,7 @@ std::vector<PackInfo> detailList(const std::string& folder) {
     };
     takeVariant(kVariant1080, "HD 1080p");
     takeVariant(kVariant4k, "HD 4K");
-    for (PackInfo& pack : packs) list.push_back(std::move(pack));
+    for (PackEntry& pack : packs) list.push_back(std::move(pack));
     return list;
 }
 

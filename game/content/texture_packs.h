@@ -13,15 +13,14 @@ inline constexpr const char* kTextureFolder = "Load/Textures";  // relative to t
 inline constexpr const char* kVariant1080 = "hd-1080p";
 inline constexpr const char* kVariant4k = "hd-4k";
 
-struct PackInfo {
-    std::string id;    // the folder's name
-    std::string name;  // what the settings pages call it
-    std::string path;  // absolute
-    std::uint64_t size = 0;
-    bool sizeKnown = false;  // the size walk met only plain files and folders
-    bool installed = true;   // false only for the placeholder of a variant that is not there
+struct PackEntry {
+    std::string name;    // the folder's name under the texture folder
+    std::string label;   // what the settings pages call it
+    std::string folder;  // absolute
+    std::uint64_t totalBytes = 0;
+    bool fullyScanned = false;  // the size walk went through the whole tree and met only plain files and folders
+    bool installed = true;      // false only for the placeholder of a variant that is not there
 };
-using PackEntry = PackInfo;
 
 // What the catalogue asks of the settings around it. The shell installs it; an empty entry stands
 // for: byte counts as "<n> B", no pack configured, and nothing saved.
@@ -43,10 +42,11 @@ bool isGameIdFolder(std::string_view name);
 // The packs inside `folder`, "hd-1080p" and "hd-4k" first, then by name. withSizes walks each
 // pack's files; a link, junction or anything but plain files and folders leaves its size unknown.
 // A folder that is not link-free gives no packs.
-// A size walk that stops early keeps the bytes it counted, with sizeKnown false.
-std::vector<PackInfo> scanPacks(const std::string& folder, bool withSizes);
+// A size walk that stops early (a link, a special file, a folder that cannot be listed, any error)
+// keeps the bytes it counted, with fullyScanned false.
+std::vector<PackEntry> scanPacks(const std::string& folder, bool withSizes);
 // The catalogue order: "hd-1080p", "hd-4k", then the other ids in ascending byte order.
-bool packLess(const PackInfo& a, const PackInfo& b);
+bool packLess(const PackEntry& a, const PackEntry& b);
 // The ids of the packs in the texture folder, in catalogue order.
 std::vector<std::string> listPacks();
 // The id of the first pack whose id equals `name` ignoring ASCII case; empty when none.
@@ -57,7 +57,7 @@ std::string findPack(const std::string& folder, const std::string& name);
 std::string packDetails(const std::string& folder, const std::string& name);
 // The catalogue with sizes: the "hd-1080p" entry, the "hd-4k" entry (placeholders when they are
 // not installed), then every other pack.
-std::vector<PackInfo> detailList(const std::string& folder);
+std::vector<PackEntry> detailList(const std::string& folder);
 inline std::vector<PackEntry> packVariants(const std::string& folder) { return detailList(folder); }
 
 // Moves on after a pack was installed or deleted, so that cached catalogues are rebuilt; 1 at

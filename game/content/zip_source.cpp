@@ -1,6 +1,7 @@
 #include "game/content/zip_source.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace ambrel::hdmodels {
@@ -13,16 +14,17 @@ constexpr const char* kNotReadable = "Not a readable .zip file.";
 constexpr ambrel::ZipLimits kPackageLimits{std::numeric_limits<std::uint64_t>::max(), kMaxZipEntrySize,
                                            std::numeric_limits<std::uint64_t>::max(), 0xFFFF};
 
-std::string openFailure(ambrel::ZipFault fault) {
+// Why a directory that reads was still refused, where that is worth telling; "" otherwise.
+std::string openReason(ambrel::ZipFault fault) {
     switch (fault) {
         case ambrel::ZipFault::zip64:
-            return "Not a readable .zip file: zip64 archives are not supported.";
+            return "zip64 archives are not supported.";
         case ambrel::ZipFault::overlap:
-            return "Not a readable .zip file: its entries overlap.";
+            return "its entries overlap.";
         case ambrel::ZipFault::tooBig:
-            return "Not a readable .zip file: an entry is larger than 512 MiB.";
+            return "an entry is larger than 512 MiB.";
         default:
-            return kNotReadable;
+            return "";
     }
 }
 
@@ -32,6 +34,7 @@ bool ZipSource::open(const std::string& path) {
     path_ = path;
     entries_.clear();
     failure_ = kNotReadable;
+    reason_.clear();
     file_.input.close();
     if (!file_.input.open(path)) return false;
     const auto size = file_.input.size();
@@ -40,7 +43,8 @@ bool ZipSource::open(const std::string& path) {
     std::vector<ambrel::ZipRecord> records;
     const ambrel::ZipFault fault = ambrel::readZipDirectory(file_, kPackageLimits, records);
     if (fault != ambrel::ZipFault::none) {
-        failure_ = openFailure(fault);
+        reason_ = openReason(fault);
+        if (!reason_.empty()) std::fprintf(stderr, "[content] %s: %s\n", path.c_str(), reason_.c_str());
         return false;
     }
     for (ambrel::ZipRecord& record : records) {

@@ -31,9 +31,11 @@ public:
     // False when the file cannot be opened or its end record or directory is defective; then
     // failure() says why.
     bool open(const std::string& path);
-    // "Not a readable .zip file.", or with the reason when one is worth telling (zip64,
-    // overlapping entries, an entry above the size limit).
+    // "Not a readable .zip file.": the text the user and the launcher read. The reason, when one is
+    // worth telling (zip64, overlapping entries, an entry above the size limit), is reason(); open()
+    // logs it on a line of its own.
     const std::string& failure() const { return failure_; }
+    const std::string& reason() const { return reason_; }
     const std::vector<ZipEntry>& entries() const { return entries_; }
     // The entry's bytes; throws Error with "Corrupt zip entry <name>.", "Truncated zip entry
     // <name>.", "Could not inflate <name>.", "Unsupported zip compression for <name>." or
@@ -58,6 +60,7 @@ private:
     const ZipEntry* find(const std::string& name) const;
     std::string path_;
     std::string failure_;
+    std::string reason_;
     File file_;
     std::vector<ZipEntry> entries_;
 };

@@ -130,10 +130,7 @@ float BTeki::sizeFactor() const {
     return personality->getF(TekiPersonality::kSize) * getParameterF(TekiParameters::kScale);
 }
 
-float BTeki::maxLife() const {
-    const float life = getParameterF(TekiParameters::kLife);
-    return ambrel::runmodes::isHard() ? life * kHardLifeScale : life;
-}
+float BTeki::maxLife() const { return ambrel::runmodes::hardScale133(getParameterF(TekiParameters::kLife)); }
 
 float BTeki::getMobility() {
     const float weight = getParameterF(TekiParameters::kWeight);

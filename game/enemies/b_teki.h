@@ -65,7 +65,6 @@ public:
     static constexpr int kSoundKeyType = 7;   // plays the value's table sound
     static constexpr int kEffectKeyType = 8;  // the strategy's effect of the value
     static constexpr int kObjectKind = 55;
-    static constexpr float kHardLifeScale = 1.33f;
     static constexpr float kNoDirection = -1000.0f;
     static constexpr int kSoundEventType = 1;         // the enemies' and creatures' battle sounds
     static constexpr float kLifeGaugeSize = 5000.0f;  // over the camera's near distance

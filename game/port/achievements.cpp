@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,6 +180,23 @@ void unlock(int id) {
     std::fflush(stdout);
     if (toasts.ids.empty()) toasts.frontShownAt = ticksNow();
     toasts.ids.push_back(id);
+}
+
+void unlockForPart(std::uint32_t partId) {
+    if (partId == 0) return;  // the entries that are about no part
+    for (std::size_t id = 0; id < table.size(); ++id) {
+        if (table[id].partId != partId) continue;
+        unlock(static_cast<int>(id));
+        return;
+    }
+}
+
+void reportChallengeScore(int course, int score) {
+    // The Impact Site, The Forest of Hope, The Forest Navel, The Distant Spring, The Final Trial.
+    static constexpr std::int32_t kThresholds[] = {200, 400, 300, 450, 200};
+    constexpr int kFirstChallenge = 39;
+    if (course < 0 || course >= static_cast<int>(std::size(kThresholds))) return;
+    if (score >= kThresholds[course]) unlock(kFirstChallenge + course);
 }
 
 const char* refusalReason() {

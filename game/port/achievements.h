@@ -30,6 +30,12 @@ bool isUnlocked(int id);
 // raises the "achievements are off" notice); rewrites the file, logs the title and queues its
 // toast. Ids outside 0..43 are ignored.
 void unlock(int id);
+// Unlocks the achievement of the ship part with this four-character id (first character highest);
+// nothing when no achievement is about that part.
+void unlockForPart(std::uint32_t partId);
+// A challenge-mode result: for courses 0..4 unlocks achievement 39 + course when the score reaches
+// the course's threshold; nothing for any other course.
+void reportChallengeScore(int course, int score);
 
 // What the run modes above this layer tell the eligibility check; an empty entry answers false.
 struct Eligibility {

@@ -8,6 +8,7 @@ bool gHard = false;
 
 bool isHard() { return gHard; }
 void setHard(bool on) { gHard = on; }
+float hardScale133(float value) { return gHard ? value * 1.33f : value; }
 float hardScale150(float value) { return gHard ? value * 1.5f : value; }
 
 }  // namespace ambrel::runmodes

@@ -145,17 +145,17 @@ void texpackActivate(const std::string& name, Outcome& run) {
     keepCurrent(run);
 }
 
-const texpack::PackInfo* packWithId(const std::vector<texpack::PackInfo>& packs, const std::string& id) {
-    const auto it = std::find_if(packs.begin(), packs.end(), [&](const texpack::PackInfo& p) { return p.id == id; });
+const texpack::PackEntry* packWithId(const std::vector<texpack::PackEntry>& packs, const std::string& id) {
+    const auto it = std::find_if(packs.begin(), packs.end(), [&](const texpack::PackEntry& p) { return p.name == id; });
     return it == packs.end() ? nullptr : &*it;
 }
 
 void texpackDelete(const std::string& name, Outcome& run) {
     const std::string folder = texpack::kTextureFolder;
     const std::string packFolder = platform::joinPath(folder, name);
-    const std::vector<texpack::PackInfo> before = texpack::scanPacks(folder, true);
-    const texpack::PackInfo* known = packWithId(before, name);
-    const std::string label = known ? known->name : name;
+    const std::vector<texpack::PackEntry> before = texpack::scanPacks(folder, true);
+    const texpack::PackEntry* known = packWithId(before, name);
+    const std::string label = known ? known->label : name;
 
     // Only the folder names the texture loader uses, in a texture folder reached through no link,
     // holding nothing but plain files and folders.
@@ -165,9 +165,9 @@ void texpackDelete(const std::string& name, Outcome& run) {
         run.refuse(kUnsafePack);
         return;
     }
-    const std::vector<texpack::PackInfo> packs = texpack::scanPacks(folder, true);
-    const texpack::PackInfo* pack = packWithId(packs, name);
-    if (!pack || !pack->sizeKnown) {
+    const std::vector<texpack::PackEntry> packs = texpack::scanPacks(folder, true);
+    const texpack::PackEntry* pack = packWithId(packs, name);
+    if (!pack || !pack->fullyScanned) {
         run.refuse(kUnsafePack);
         return;
     }
@@ -177,7 +177,7 @@ void texpackDelete(const std::string& name, Outcome& run) {
     }
     texpack::advanceCatalogueGeneration();
     const bool wasActive = s::current.texturePackEnabled && s::current.texturePack == name;
-    run.message = "Deleted " + label + " (" + formatByteSize(pack->size) + " freed). " +
+    run.message = "Deleted " + label + " (" + formatByteSize(pack->totalBytes) + " freed). " +
                   (wasActive ? "Switched to Off. " : "") + "From " + platform::absolutePath(packFolder);
     if (s::current.texturePack == name) {
         s::current.texturePack.clear();

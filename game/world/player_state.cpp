@@ -250,9 +250,7 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
         return;
     }
     // The achievement and the speedrun split count only a part that is really registered.
-    for (int a = 0; a < ambrel::achievements::kCount; ++a) {
-        if (ambrel::achievements::table[std::size_t(a)].partId == id.value) ambrel::achievements::unlock(a);
-    }
+    ambrel::achievements::unlockForPart(id.value);
     ambrel::speedrun::onShipPart(id.value);
 
     bool optional = false;

@@ -149,16 +149,33 @@ bool removeTree(const std::string& path) {
     return removeTreeAt(path);
 }
 
-std::vector<std::string> listDirectory(const std::string& path) {
-    std::vector<std::string> names;
+// Lists the folder into `names` (sorted); false when it cannot be opened or the listing fails
+// part-way, with the names read before the failure kept.
+static bool listInto(const std::string& path, std::vector<std::string>& names) {
     DIR* dir = ::opendir(path.c_str());
-    if (!dir) return names;
+    if (!dir) return false;
+    // readdir gives null both at the end and on an error; only errno tells them apart.
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(std::move(name));
+        errno = 0;
     }
+    const bool failed = errno != 0;
     ::closedir(dir);
     std::sort(names.begin(), names.end());
+    return !failed;
+}
+
+std::optional<std::vector<std::string>> readDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    if (!listInto(path, names)) return std::nullopt;
+    return names;
+}
+
+std::vector<std::string> listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    listInto(path, names);
     return names;
 }
 

@@ -178,21 +178,36 @@ bool removeTree(const std::string& path) {
     return !wide.empty() && removeTreeAt(wide);
 }
 
-std::vector<std::string> listDirectory(const std::string& path) {
-    std::vector<std::string> names;
+// Lists the folder into `names` (sorted); false when it cannot be opened or the listing fails
+// part-way, with the names read before the failure kept.
+static bool listInto(const std::string& path, std::vector<std::string>& names) {
     std::wstring pattern = toWide(path);
-    if (pattern.empty()) return names;
+    if (pattern.empty()) return false;
     if (!isSeparator(pattern.back())) pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
     const HANDLE find = ::FindFirstFileW(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    if (find == INVALID_HANDLE_VALUE) return false;
     do {
         const std::wstring name = entry.cFileName;
         if (name != L"." && name != L"..") names.push_back(toUtf8(name));
     } while (::FindNextFileW(find, &entry));
+    // The loop also ends on an error; only the last error tells it from the listing's end.
+    const bool failed = ::GetLastError() != ERROR_NO_MORE_FILES;
     ::FindClose(find);
     std::sort(names.begin(), names.end());
+    return !failed;
+}
+
+std::optional<std::vector<std::string>> readDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    if (!listInto(path, names)) return std::nullopt;
+    return names;
+}
+
+std::vector<std::string> listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    listInto(path, names);
     return names;
 }
 

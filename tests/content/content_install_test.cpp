@@ -185,7 +185,7 @@ TEST_F(ContentInstallTest, TexturePackInstallChecksEveryEntryAndLeavesNothingWhe
     const Case cases[] = {
         {"crc.zip", "Corrupt zip entry XQB/tex1_a.png."},
         {"longer.zip", "Could not inflate XQB/tex1_b.png."},
-        {"overlap.zip", "Not a readable .zip file: its entries overlap."},
+        {"overlap.zip", "Not a readable .zip file."},
     };
     for (const Case& c : cases) {
         for (const char* variant : {static_cast<const char*>(nullptr), "hd-1080p"}) {

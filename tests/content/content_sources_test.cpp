@@ -163,10 +163,15 @@ TEST_F(ContentSourcesTest, ZipsOfOrdinaryToolsReadByteIdenticalThroughBothPaths)
     if (platform::fileExists(madeZip("zip64.zip"))) {
         std::string failure;
         EXPECT_EQ(hdmodels::openSource(madeZip("zip64.zip"), &failure), nullptr);
-        EXPECT_EQ(failure, "Not a readable .zip file: zip64 archives are not supported.");
+        EXPECT_EQ(failure, "Not a readable .zip file.");
         char message[texpack::kMessageSize] = {};
         EXPECT_EQ(texpack::installFromZip(madeZip("zip64.zip"), message, nullptr), 0);
-        EXPECT_STREQ(message, "Not a readable .zip file: zip64 archives are not supported.");
+        EXPECT_STREQ(message, "Not a readable .zip file.");
+        // The reason is kept apart from the text the user and the launcher read.
+        hdmodels::ZipSource zip;
+        EXPECT_FALSE(zip.open(madeZip("zip64.zip")));
+        EXPECT_EQ(zip.failure(), "Not a readable .zip file.");
+        EXPECT_EQ(zip.reason(), "zip64 archives are not supported.");
     }
 }
 

@@ -98,6 +98,11 @@ TEST(HdModelKindTable, MapsAndJointCountsOfTheKinds) {
     EXPECT_EQ(hdModelKinds[7].jointCount, 0);
     EXPECT_EQ(hdModelKinds[14].jointMap.data(), budletJointMap.data());
     EXPECT_EQ(characterModelKind.jointCount, 12);
+    EXPECT_STREQ(hdModelKinds[0].folder, "VellickHD");
+    EXPECT_STREQ(hdModelKinds[0].file, "vellick_hd.ahm");
+    EXPECT_STREQ(hdModelKinds[8].file, "happa_flower.ahm");
+    EXPECT_STREQ(hdModelKinds[14].folder, "Budlet2");
+    EXPECT_STREQ(hdModelKinds[14].file, "sprigling.ahm");
     for (const HdModelKind& kind : hdModelKinds) EXPECT_EQ(kind.cullMode, 1);
     EXPECT_EQ(hdModelPath(20), "");
 }

@@ -11,6 +11,8 @@
 #include "tests/support/temp_dir_test.h"
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -38,9 +40,9 @@ protected:
         ASSERT_TRUE(platform::createDirectories(folder + "/sub"));
         writeText(folder + "/sub/" + file, contents);
     }
-    static std::vector<std::string> ids(const std::vector<PackInfo>& packs) {
+    static std::vector<std::string> ids(const std::vector<PackEntry>& packs) {
         std::vector<std::string> out;
-        for (const PackInfo& pack : packs) out.push_back(pack.id);
+        for (const PackEntry& pack : packs) out.push_back(pack.name);
         return out;
     }
 };
@@ -64,13 +66,13 @@ TEST_F(TexturePacksTest, ScanListsVariantsFirstThenGameIdsByNameAndSkipsTheRest)
     const auto packs = scanPacks(kTextureFolder, true);
     EXPECT_EQ(ids(packs), (std::vector<std::string>{"hd-1080p", "hd-4k", "all", "xqbp"}));
     ASSERT_EQ(packs.size(), 4u);
-    EXPECT_EQ(packs[0].name, "HD 1080p");
-    EXPECT_EQ(packs[1].name, "HD 4K");
-    EXPECT_EQ(packs[2].name, "Custom (all)");
-    EXPECT_EQ(packs[3].size, 5u);
-    EXPECT_TRUE(packs[3].sizeKnown);
-    EXPECT_EQ(packs[3].path, platform::absolutePath(std::string(kTextureFolder) + "/xqbp"));
-    EXPECT_FALSE(scanPacks(kTextureFolder, false)[3].sizeKnown);
+    EXPECT_EQ(packs[0].label, "HD 1080p");
+    EXPECT_EQ(packs[1].label, "HD 4K");
+    EXPECT_EQ(packs[2].label, "Custom (all)");
+    EXPECT_EQ(packs[3].totalBytes, 5u);
+    EXPECT_TRUE(packs[3].fullyScanned);
+    EXPECT_EQ(packs[3].folder, platform::absolutePath(std::string(kTextureFolder) + "/xqbp"));
+    EXPECT_FALSE(scanPacks(kTextureFolder, false)[3].fullyScanned);
     EXPECT_EQ(listPacks(), ids(packs));
     EXPECT_TRUE(scanPacks("no-such-folder", true).empty());
 }
@@ -84,9 +86,9 @@ TEST_F(TexturePacksTest, AnOlderInstallersMarkerNamesTheVariant) {
     writeText(std::string(kTextureFolder) + "/xqbj/.ambrel-pack", "something else\n4k on line two");
     const auto packs = scanPacks(kTextureFolder, false);
     ASSERT_EQ(packs.size(), 3u);
-    EXPECT_EQ(packs[0].name, "HD 1080p (legacy)");
-    EXPECT_EQ(packs[1].name, "Custom (xqbj)");
-    EXPECT_EQ(packs[2].name, "HD 4K (legacy)");
+    EXPECT_EQ(packs[0].label, "HD 1080p (legacy)");
+    EXPECT_EQ(packs[1].label, "Custom (xqbj)");
+    EXPECT_EQ(packs[2].label, "HD 4K (legacy)");
 }
 
 TEST_F(TexturePacksTest, FindingAndDescribingAPack) {
@@ -113,9 +115,9 @@ TEST_F(TexturePacksTest, DetailListHoldsBothVariantsEvenWhenMissing) {
     EXPECT_EQ(ids(list), (std::vector<std::string>{"hd-1080p", "hd-4k", "xqb"}));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_FALSE(list[0].installed);
-    EXPECT_EQ(list[0].name, "HD 1080p");
+    EXPECT_EQ(list[0].label, "HD 1080p");
     EXPECT_TRUE(list[1].installed);
-    EXPECT_EQ(list[2].size, 2u);
+    EXPECT_EQ(list[2].totalBytes, 2u);
 }
 
 // The settings as the catalogue's host sees them, kept here.
@@ -185,6 +187,34 @@ TEST_F(TexturePacksTest, AFolderReachedThroughALinkIsNeitherScannedNorChanged) {
     EXPECT_TRUE(platform::fileExists("real/.activate"));
 }
 
+// A subfolder that cannot be listed is no empty folder: the pack's size stays unknown, so it is
+// neither shown with a size nor offered for deletion. Root lists every folder, so the scan runs in
+// a child process as an ordinary user when the tests run as root.
+TEST_F(TexturePacksTest, ASubfolderThatCannotBeListedLeavesThePackNotFullyScanned) {
+    makePack("xqbp", "a.png", "12345");
+    const std::string locked = std::string(kTextureFolder) + "/xqbp/zz";  // walked after "sub"
+    ASSERT_TRUE(platform::createDirectories(locked));
+    writeText(locked + "/b.png", "1");
+    for (const std::string& folder :
+         {path(""), path("Load"), path(kTextureFolder), path("Load/Textures/xqbp"), path("Load/Textures/xqbp/sub")})
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0) << folder;
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+        const auto packs = scanPacks(kTextureFolder, true);
+        if (packs.size() != 1) ::_exit(4);
+        ::_exit(packs[0].fullyScanned ? 1 : packs[0].totalBytes == 5 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: fully scanned; 2: other bytes counted; 3: no ordinary user";
+}
+
 TEST_F(TexturePacksTest, ALinkIsNeitherAPackNorAMarker) {
     makePack("xqbp", "a.png", "1");
     makePack("xqbe", "a.png", "1");
@@ -196,8 +226,8 @@ TEST_F(TexturePacksTest, ALinkIsNeitherAPackNorAMarker) {
     const auto packs = scanPacks(kTextureFolder, false);
     EXPECT_EQ(ids(packs), (std::vector<std::string>{"xqbe", "xqbj", "xqbp"}));
     ASSERT_EQ(packs.size(), 3u);
-    EXPECT_EQ(packs[0].name, "Custom (xqbe)");
-    EXPECT_EQ(packs[1].name, "Custom (xqbj)");
+    EXPECT_EQ(packs[0].label, "Custom (xqbe)");
+    EXPECT_EQ(packs[1].label, "Custom (xqbj)");
     EXPECT_GE(catalogueGeneration(), 1u);
 }
 
@@ -215,8 +245,8 @@ TEST_F(TexturePacksTest, ByteOrderOfIdsAndASizeWalkStoppedByALink) {
     const auto packs = scanPacks(kTextureFolder, true);
     EXPECT_EQ(ids(packs), (std::vector<std::string>{"hd-4k", "XQBE7K", "all", "xqb"}));
     ASSERT_EQ(packs.size(), 4u);
-    EXPECT_FALSE(packs[1].sizeKnown);
-    EXPECT_EQ(packs[1].size, 5u);
+    EXPECT_FALSE(packs[1].fullyScanned);
+    EXPECT_EQ(packs[1].totalBytes, 5u);
     EXPECT_TRUE(packLess(packs[1], packs[2]));
     EXPECT_FALSE(packLess(packs[2], packs[1]));
     EXPECT_EQ(packDetails(kTextureFolder, "XQBE7K"), "Custom (XQBE7K) (size unavailable)");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/files.h"
@@ -30,6 +31,29 @@ TEST_F(AchievementsFileTest, LinesUnlockTheIdsTheyBeginWith) {
     for (int id = 0; id < achievements::kCount; ++id) {
         EXPECT_EQ(achievements::isUnlocked(id), id == 3 || id == 7 || id == 12) << id;
     }
+}
+
+// A part's achievement follows the table's part ids; a challenge result its course's threshold.
+TEST_F(AchievementsFileTest, PartsAndChallengeScoresUnlockTheirOwnAchievements) {
+    const auto id = [](const char* text) {
+        return std::uint32_t(std::uint8_t(text[0])) << 24 | std::uint32_t(std::uint8_t(text[1])) << 16 |
+               std::uint32_t(std::uint8_t(text[2])) << 8 | std::uint32_t(std::uint8_t(text[3]));
+    };
+    achievements::load();
+    achievements::unlockForPart(id("un04"));
+    achievements::unlockForPart(id("uf05"));
+    achievements::unlockForPart(id("zzzz"));
+    achievements::unlockForPart(0);
+    struct Score {
+        int course, score;
+    };
+    for (const Score s : {Score{0, 199}, Score{5, 1000}, Score{-1, 1000}, Score{1, 400}, Score{3, 449}, Score{4, 200}})
+        achievements::reportChallengeScore(s.course, s.score);
+    for (int a = 0; a < achievements::kCount; ++a) {
+        EXPECT_EQ(achievements::isUnlocked(a), a == 0 || a == 32 || a == 40 || a == 43) << a;
+    }
+    achievements::reportChallengeScore(0, 200);
+    EXPECT_TRUE(achievements::isUnlocked(39));
 }
 
 }  // namespace

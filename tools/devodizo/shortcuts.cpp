@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "maplib/document/text_table.h"
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/selection_ops.h"
@@ -44,11 +45,11 @@ void App::handleShortcuts() {
         if (pressed(Key::Y)) doc.redo();
         if (pressed(Key::C)) copyToClipboard(doc, clipboard, clipboardFull);
         if (pressed(Key::V)) {
-            doc.pendingLabel = "Pegar";
+            doc.pendingLabel = ambrel::tr("Pegar");
             pasteClipboard(doc, clipboard, clipboardFull);
         }
         if (pressed(Key::D)) {
-            doc.pendingLabel = "Duplicar";
+            doc.pendingLabel = ambrel::tr("Duplicar");
             duplicateSelection();
         }
     }
@@ -56,7 +57,7 @@ void App::handleShortcuts() {
     if (pressed(Key::F5)) testInGame(shift);
     if (pressed(Key::Home)) frameWholeMap();
     if (pressed(Key::Delete)) {
-        doc.pendingLabel = "Borrar";
+        doc.pendingLabel = ambrel::tr("Borrar");
         deleteSelection();
     }
     // The quick menu's own keys are its own.
@@ -74,7 +75,7 @@ void App::handleShortcuts() {
         gizmoMode = pressed(Key::W) ? 0 : pressed(Key::E) ? 1 : 2;
     }
     if (pressed(Key::Q)) {
-        doc.pendingLabel = "Girar";
+        doc.pendingLabel = ambrel::tr("Girar");
         EditContext context = editContext();
         rotateSelection(context, shift ? config.snapAngle : -config.snapAngle);
     }

@@ -149,13 +149,13 @@ Json texturePacks() {
     packs["active"] = s::current.texturePackEnabled ? s::current.texturePack : std::string();
     packs["installed"] = texpack::listPacks();
     packs["details"] = Json::array();
-    for (const texpack::PackInfo& pack : texpack::detailList(texpack::kTextureFolder)) {
+    for (const texpack::PackEntry& pack : texpack::detailList(texpack::kTextureFolder)) {
         Json detail;
-        detail["id"] = pack.id;
-        detail["name"] = pack.name;
-        detail["path"] = pack.path;
-        detail["size"] = pack.sizeKnown ? formatByteSize(pack.size) : std::string("Size unavailable");
-        detail["removable"] = pack.sizeKnown;
+        detail["id"] = pack.name;
+        detail["name"] = pack.label;
+        detail["path"] = pack.folder;
+        detail["size"] = pack.fullyScanned ? formatByteSize(pack.totalBytes) : std::string("Size unavailable");
+        detail["removable"] = pack.fullyScanned;
         detail["installed"] = pack.installed;
         packs["details"].push_back(std::move(detail));
     }

@@ -99,6 +99,7 @@ void wireGameCore() {
     dayOver.applyPointerMode = input::applyPointerMode;
     dayOver.noDayAdvance = settings::noDayAdvance;
     dayOver.unlockAchievement = achievements::unlock;
+    dayOver.reportChallengeScore = achievements::reportChallengeScore;
     dayOver.isPermadeath = runmodes::isPermadeath;
     // Only with a host debugging link (a PC has none unless a router is installed).
     dayOver.dumpCardImage = [] {

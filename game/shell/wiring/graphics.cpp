@@ -46,7 +46,8 @@ std::string activePackName() { return texpack::textureReplacement.activePack; }
 
 std::vector<gl::TexturePackFolder> scanTexturePacks(const std::string& folder) {
     std::vector<gl::TexturePackFolder> folders;
-    for (const texpack::PackInfo& pack : texpack::scanPacks(folder, false)) folders.push_back({pack.id, pack.path});
+    for (const texpack::PackEntry& pack : texpack::scanPacks(folder, false))
+        folders.push_back({pack.name, pack.folder});
     return folders;
 }
 

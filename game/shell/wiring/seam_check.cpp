@@ -648,6 +648,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "stageEndSplit", d.stageEndSplit, kRunModes);
     list.entry(dayOver, "challengeSplit", d.challengeSplit, kRunModes);
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
+    list.entry(dayOver, "reportChallengeScore", d.reportChallengeScore, kRunModes, false);
     const achievements::Eligibility& eligibility = achievements::eligibility();
     list.entry("achievements::Eligibility", "customMapRunning", eligibility.customMapRunning, kCustomMaps);
     list.entry("achievements::Eligibility", "cheatsOn", eligibility.cheatsOn, kShell);

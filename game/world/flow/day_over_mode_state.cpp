@@ -80,8 +80,6 @@ constexpr std::uint32_t kMaskNoneLost = 0xffff87ff;
 constexpr std::uint32_t kMaskSomeLost = 0xffff0fff;
 constexpr int kAchievementNormalEnding = 35;
 constexpr int kAchievementBadEnding = 33;
-constexpr int kAchievementChallengeFirst = 39;
-constexpr std::int32_t kChallengeThresholds[kChallengeCourses] = {200, 400, 300, 450, 200};
 
 enum OnePlayerSection { kCardSelect = 1, kMapSelect = 6, kExit = 11 };
 
@@ -465,7 +463,7 @@ void DayOverModeState::challengeRecord() {
     record.score = GameStat::all.total();
     const int k = record.course;
     const int s = record.score;
-    if (k >= 0 && k < kChallengeCourses && s >= kChallengeThresholds[k]) callUnlock(kAchievementChallengeFirst + k);
+    if (const auto report = dayOverHooks().reportChallengeScore) report(k, s);
     if (const auto split = dayOverHooks().challengeSplit) split(current != nullptr ? current->courseId : 0, s);
     const int saved = gsys != nullptr ? gsys->debugPrint : 0;
     if (gsys != nullptr) gsys->debugPrint = 1;

@@ -115,6 +115,7 @@ struct DayOverHooks {
     void (*stageEndSplit)(int course) = nullptr;
     void (*challengeSplit)(int course, int score) = nullptr;
     void (*unlockAchievement)(int id) = nullptr;
+    void (*reportChallengeScore)(int course, int score) = nullptr;
     // The skip-tutorial choice of a new game and its reset; the no-day-advance setting.
     void (*clearSkipTutorial)() = nullptr;
     int (*noDayAdvance)() = nullptr;

@@ -217,5 +217,38 @@ TEST_F(HistoryStatusTest, ToolNamesAndHintsFollowTheToolState) {
     EXPECT_EQ(app_.toolName(kToolPlace), "Place things");
 }
 
+// The steps the keys start carry their names in the interface's language, as the steps of the
+// view's gestures do, so the history never mixes the two languages.
+TEST_F(HistoryStatusTest, KeyStepsAreNamedInTheInterfacesLanguage) {
+    struct Case {
+        ImGuiCompat::Key key;
+        bool ctrl;
+        const char* spanish;
+        const char* english;
+    };
+    for (const Case& c :
+         {Case{ImGuiCompat::Key::Delete, false, "Borrar", "Delete"},
+          Case{ImGuiCompat::Key::Q, false, "Girar", "Rotate"}, Case{ImGuiCompat::Key::V, true, "Pegar", "Paste"},
+          Case{ImGuiCompat::Key::D, true, "Duplicar", "Duplicate"}}) {
+        for (const int spanish : {1, 0}) {
+            ambrel::setLanguageSpanish(spanish);
+            ambrel::MapDoc map;
+            map.props.emplace_back();
+            app_.doc.reset(map, "");
+            app_.doc.selection = {ElementRef{static_cast<std::uint32_t>(ElementKind::Prop), 0, 0}};
+            app_.doc.pendingLabel.clear();
+            const auto ui = [this] { app_.handleShortcuts(); };
+            frame(ui);
+            if (c.ctrl) setKeyDown(ImGuiCompat::Key::LeftCtrl, true);
+            setKeyDown(c.key, true);
+            frame(ui);
+            setKeyDown(c.key, false);
+            setKeyDown(ImGuiCompat::Key::LeftCtrl, false);
+            frame(ui);
+            EXPECT_EQ(app_.doc.pendingLabel, spanish ? c.spanish : c.english) << c.english;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace am::test

@@ -270,7 +270,7 @@ ambrel::MapDoc dewHollow() {
     camera.z = 1250;
     camera.seconds = 3;
     addTrigger(doc, areaCondition(1350, 1000, 250),
-               {camera, action("message", "¡Stiltstomper guarda la última pieza!")});
+               {camera, action("message", "¡Zancón Gris guarda la última pieza!")});
     ambrel::TriggerCondition bridge = condition("object", 1);
     bridge.index = 7;
     addTrigger(doc, bridge, {action("message", "¡Atajo abierto!")});

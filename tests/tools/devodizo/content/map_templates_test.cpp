@@ -268,7 +268,7 @@ TEST(DewHollow, NameAndTriggerTextsFollowTheInterfaceLanguage) {
     setLanguageSpanish(kept);
     EXPECT_EQ(spanish.name, "Hondonada del Rocío");
     EXPECT_EQ(english.name, "Dewdrop Hollow");
-    EXPECT_EQ(spanish.story.triggers[3].actions[1].text, "¡Stiltstomper guarda la última pieza!");
+    EXPECT_EQ(spanish.story.triggers[3].actions[1].text, "¡Zancón Gris guarda la última pieza!");
     EXPECT_EQ(english.story.triggers[3].actions[1].text, "Stiltstomper guards the last part!");
     EXPECT_EQ(english.story.triggers[7].actions[0].text, "Little daylight is left.");
 }
