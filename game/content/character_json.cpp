@@ -91,7 +91,10 @@ std::vector<CharacterInfo> readCharacterJson(const std::string& folder, bool wan
     const auto listed = paths::pathFromUtf8(folder);
     if (!listed) return found;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(*listed, ec)) {
+    // Stepped with an error code: a folder that stops being readable ends the walk with the items
+    // found so far, where the range loop's step would throw out of every listing.
+    for (fs::directory_iterator it(*listed, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
         std::error_code entryError;
         if (!entry.is_directory(entryError)) continue;  // follows links
         const auto jsonPath = paths::utf8Text(entry.path() / "character.json");

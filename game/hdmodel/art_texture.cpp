@@ -23,6 +23,9 @@ constexpr std::size_t kTileBytes = 64;  // 32 bytes of (alpha, red), 32 of (gree
 constexpr std::uint16_t kClampBoth = Texture::kClampS | Texture::kClampT;
 // A picture file is held whole before it is decoded; no art picture comes near this.
 constexpr std::size_t kMaxArtFile = std::size_t{64} << 20;
+// The texels a picture may decode to (4096 x 4096, 64 MiB of RGBA): menu art is a few hundred
+// pixels a side, and the decoded image and its tiled copy are held at once.
+constexpr std::uint64_t kMaxArtTexels = std::uint64_t{4096} * 4096;
 
 constexpr const char* kArtFolders[] = {"art/", "Load/Art/", "pc_port/touch/assets/art/",
                                        "../pc_port/touch/assets/art/"};
@@ -121,15 +124,17 @@ Entry makeEntry(const std::string& name) {
         return entry;
     }
     int width = 0, height = 0, channels = 0;
+    // The header's size first: the decoder sizes its buffers from it before it reads a pixel.
+    if (stbi_info_from_memory(png->data(), int(png->size()), &width, &height, &channels) != 0 &&
+        (width > kMaxArtSide || height > kMaxArtSide ||
+         std::uint64_t(roundUpToTile(width)) * std::uint64_t(roundUpToTile(height)) > kMaxArtTexels)) {
+        // Rounded up past 65535 the size would wrap in the texture's 16-bit fields.
+        std::printf("[Art] %s: %s\n", name.c_str(), "picture too large");
+        return entry;
+    }
     stbi_uc* rgba = stbi_load_from_memory(png->data(), int(png->size()), &width, &height, &channels, 4);
     if (rgba == nullptr) {
         std::printf("[Art] %s: %s\n", name.c_str(), stbi_failure_reason());
-        return entry;
-    }
-    // Rounded up past 65535 the size would wrap in the texture's 16-bit fields.
-    if (width > kMaxArtSide || height > kMaxArtSide) {
-        stbi_image_free(rgba);
-        std::printf("[Art] %s: %s\n", name.c_str(), "picture too large");
         return entry;
     }
     const int texWidth = roundUpToTile(width), texHeight = roundUpToTile(height);

@@ -131,6 +131,8 @@ int countZoneParts(const ZoneMaps& zoneMaps);
 
 // Zone ids name folders: 1 to 64 letters, digits, '_' and '-'.
 bool isValidZoneId(const std::string& id);
+// A picture path that stays inside the campaign folder on every host.
+bool isSafeCampaignPath(const std::string& path);
 // Equal ids up to ASCII letter case (two such zones would share one folder on Windows).
 bool sameZoneId(const std::string& a, const std::string& b);
 // The most zones, points of interest and diary entries a campaign may hold.

@@ -73,6 +73,8 @@ Campaign readDocument(const json& root) {
     for (const json& e : root.at("zones")) {
         CampaignZone zone;
         zone.id = e.at("id").get<std::string>();
+        // The id names the zone's folder, and its map is read from there before anything validates.
+        if (!isValidZoneId(zone.id)) failMap("id de zona no válido (solo letras, números, _ y -): ", zone.id);
         zone.name = text(e, "name", zone.id);
         zone.nameEn = text(e, "name_en");
         readPos(e, zone.x, zone.y);

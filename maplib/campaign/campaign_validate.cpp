@@ -19,11 +19,7 @@ constexpr std::int32_t kSimulatedPlenty = 1'000'000;
 constexpr std::int32_t kSimulatedMedal = 2;
 constexpr std::string_view kGamePicture = "game:";
 
-// A picture path that stays inside the campaign folder on every host.
-bool isSafePath(const std::string& path) {
-    return !path.empty() && path.find("..") == std::string::npos && path.front() != '/' &&
-           path.find('\\') == std::string::npos && path.find(':') == std::string::npos;
-}
+bool isSafePath(const std::string& path) { return isSafeCampaignPath(path); }
 
 bool onMap(double x, double y) { return x >= 0 && x <= 1 && y >= 0 && y <= 1; }
 
@@ -141,6 +137,11 @@ void validateCampaign(const Campaign& c, const ZoneMaps& maps, bool& coopAllowed
 }
 
 }  // namespace
+
+bool isSafeCampaignPath(const std::string& path) {
+    return !path.empty() && path.find("..") == std::string::npos && path.front() != '/' &&
+           path.find('\\') == std::string::npos && path.find(':') == std::string::npos;
+}
 
 bool isValidZoneId(const std::string& id) {
     if (id.empty() || id.size() > kMaxZoneIdLength) return false;

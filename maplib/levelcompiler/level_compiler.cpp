@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <new>
+#include <stdexcept>
+#include <string_view>
 
 #include "maplib/document/text_table.h"
 #include "maplib/gameformats/model_reader.h"
@@ -12,12 +15,14 @@
 #include "maplib/levelcompiler/route_builder.h"
 #include "maplib/levelcompiler/scene_writer.h"
 #include "maplib/levelcompiler/stage_model.h"
+#include "maplib/levelcompiler/terrain_materials.h"
 
 namespace ambrel {
 
 namespace {
 
 constexpr std::uint32_t kEndBlock = 0xFFFF;
+constexpr std::string_view kMapPrefix = "map:";
 constexpr std::uint32_t kRequiredBlocks[4] = {0x0000, 0x0020, 0x0022, 0x0030};
 
 std::string missingFile(const std::string& path) {
@@ -69,6 +74,18 @@ void appendCollision(std::vector<StageTriangle>& list, const StageMesh& mesh) {
     list.insert(list.end(), mesh.triangles.begin(), mesh.triangles.end());
 }
 
+// Every pool within the compiled model's limits, counted after building.
+bool poolsFit(const VertexPools& pools, std::size_t collision, std::uint64_t triangles) {
+    bool fits = pools.positions.size() <= kMaxCompiledPositions && triangles <= kMaxCompiledTriangles &&
+                collision <= kMaxCompiledCollisionTriangles && pools.colours.size() <= kMaxCompiledPoolEntries &&
+                pools.normals.size() <= kMaxCompiledPoolEntries;
+    for (const auto& uvs : pools.uvs) fits = fits && uvs.size() <= kMaxCompiledPoolEntries;
+    return fits;
+}
+
+bool compileTerrainMap(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
+                       std::string& error);
+
 }  // namespace
 
 std::string mapTooBigMessage() {
@@ -80,8 +97,23 @@ std::string mapTooBigMessage() {
 bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
                 std::string& error) {
     out = CompiledMap{};
-    if (!def.course.empty()) return compileCourse(def, read, modelName, out, error);
+    // The counts before building keep a map within its limits; memory can still run out on a
+    // small machine or in a reader, and that fails this map, not the program.
+    try {
+        if (!def.course.empty()) return compileCourse(def, read, modelName, out, error);
+        return compileTerrainMap(def, read, modelName, out, error);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    out = CompiledMap{};
+    error = mapTooBigMessage();
+    return false;
+}
 
+namespace {
+
+bool compileTerrainMap(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
+                       std::string& error) {
     std::vector<std::uint8_t> base;
     BlockIndex baseBlocks;
     if (!read(def.terrainSource, base) || base.size() < 8 || !indexBlocks(base, baseBlocks)) {
@@ -105,16 +137,32 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
         return false;
     }
     Model baseModel;
-    StageMaterialTables tables;
-    GridMeshes grid;
-    StageMesh border;
-    std::vector<const StageMesh*> meshes;
-    if (def.grid) {
+    bool baseParsed = false;
+    const auto parseBase = [&]() {
+        if (baseParsed) return true;
         std::string parseError;
         if (!parseModel(base.data(), base.size(), baseModel, parseError)) {
             error = def.terrainSource + ": " + parseError;
             return false;
         }
+        baseParsed = true;
+        return true;
+    };
+    // A source of the map's own folder is outside input: its blocks are copied into the stage
+    // model as they are, so a dangling reference in them would stop the game loading it.
+    if (def.terrainSource.starts_with(kMapPrefix)) {
+        if (!parseBase()) return false;
+        if (!modelReferencesInRange(baseModel)) {
+            error = def.terrainSource + ": " + danglingReferenceMessage();
+            return false;
+        }
+    }
+    StageMaterialTables tables;
+    GridMeshes grid;
+    StageMesh border;
+    std::vector<const StageMesh*> meshes;
+    if (def.grid) {
+        if (!parseBase()) return false;
         setBaseCounts(tables, baseModel);
         TerrainMaterialContext context{baseModel, def.terrainSource, {}, read, error, tables};
         std::vector<StageTerrainMaterial> materials(def.palette.size());
@@ -163,13 +211,11 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
 
     std::deque<StageMesh> propMeshes;
     if (!def.props.empty()) {
-        std::string parseError;
-        if (!def.grid && !parseModel(base.data(), base.size(), baseModel, parseError)) {
-            error = def.terrainSource + ": " + parseError;
-            return false;
-        }
+        if (!parseBase()) return false;
         setBaseCounts(tables, baseModel);
-        if (!compileProps(def, read, state, tables, propMeshes, error)) return false;
+        std::uint64_t levelTriangles = 0;
+        for (const StageMesh* mesh : meshes) levelTriangles += mesh->triangles.size();
+        if (!compileProps(def, read, levelTriangles, state, tables, propMeshes, error)) return false;
         out.propCount = def.props.size();
     }
     for (const StageMesh& m : propMeshes) meshes.push_back(&m);
@@ -197,8 +243,7 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
 
     std::uint64_t triangles = 0;
     for (const StageMesh* mesh : meshes) triangles += mesh->triangles.size();
-    if (state.pools.positions.size() > kMaxCompiledPositions || triangles > kMaxCompiledTriangles ||
-        !routeFitsLimits(state)) {
+    if (!poolsFit(state.pools, state.collision.size(), triangles) || !routeFitsLimits(state)) {
         error = mapTooBigMessage();
         return false;
     }
@@ -222,5 +267,7 @@ bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string
     out.routePointCount = points;
     return writeScene(def, read, modelName, out.scene, error);
 }
+
+}  // namespace
 
 }  // namespace ambrel

@@ -30,6 +30,12 @@ struct CompiledMap {
 // The compiled model's limits: past any of them the compile fails with the map-too-big message.
 inline constexpr std::uint64_t kMaxCompiledPositions = 250000;
 inline constexpr std::uint64_t kMaxCompiledTriangles = 300000;
+// Collision triangles: every drawn triangle may collide, and a prop's own collision list is never
+// finer than its meshes in the game's data; twice the drawn limit leaves room for both.
+inline constexpr std::uint64_t kMaxCompiledCollisionTriangles = 2 * kMaxCompiledTriangles;
+// Entries of the colour pool and of each UV pool. Each prop brings its model's whole tables, so
+// a model with large tables placed many times is bounded here (16 MB a UV pool at most).
+inline constexpr std::uint64_t kMaxCompiledPoolEntries = 2000000;
 // Cells of the route lattice and of the collision grid, and entries of the route's height buckets:
 // far above what the vertex limit lets a real map reach, low enough that huge bounds with a tiny
 // cell or step cannot ask for gigabytes.
@@ -39,6 +45,7 @@ inline constexpr std::uint64_t kMaxRouteBucketEntries = 16000000;
 
 // True when every pass succeeded; false with the message in error (out may then hold a partial
 // result). modelName is the path the game opens the stage model under; it goes into the scene.
+// Never throws: memory running out fails the compile with the map-too-big message.
 bool compileMap(const MapDef& def, const MapAssetReader& read, const std::string& modelName, CompiledMap& out,
                 std::string& error);
 

@@ -1,5 +1,6 @@
 #include "maplib/levelcompiler/placed_props.h"
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -73,6 +74,31 @@ bool propModelSound(const std::string& asset, const Model& model, std::string& e
     return true;
 }
 
+// What one placement of a model adds, counted without building anything.
+struct PropCounts {
+    std::uint64_t triangles = 0;  // of the meshes it draws
+    std::uint64_t collision = 0;  // at most; degenerate and broken triangles are dropped later
+    std::uint64_t colours = 0;
+    std::array<std::uint64_t, kStageUvSets> uvs{};
+};
+
+PropCounts countProp(const MapDef::Prop& prop, const Model& model) {
+    PropCounts counts;
+    const std::vector<std::int32_t> materials = model.meshMaterials();
+    for (std::size_t mi = 0; mi < model.meshes.size() && mi < materials.size(); ++mi) {
+        const std::int32_t m = materials[mi];
+        if (m < 0 || static_cast<std::uint64_t>(m) >= model.materials.size()) continue;
+        for (const MeshPart& part : model.meshes[mi].parts) counts.triangles += part.triangles.size();
+    }
+    // A prop that draws nothing refers to no colour or UV, so it brings none of its tables.
+    if (counts.triangles != 0) {
+        counts.colours = model.colours.size();
+        for (int s = 0; s < kStageUvSets; ++s) counts.uvs[s] = model.texCoords[s].size();
+    }
+    if (prop.collide) counts.collision = model.collisionTris.empty() ? counts.triangles : model.collisionTris.size();
+    return counts;
+}
+
 }  // namespace
 
 bool addObjectMaterials(const MapDef::Prop& prop, const Model& model, CompileState& state, StageMaterialTables& tables,
@@ -93,9 +119,11 @@ bool addObjectMaterials(const MapDef::Prop& prop, const Model& model, CompileSta
     const Mtx34 P =
         srtMatrix({prop.scale, prop.scale, prop.scale}, {prop.rotX, prop.rotY, prop.rotZ}, {prop.x, prop.y, prop.z});
     const std::vector<Mtx34> J = model.bindPose();
-    for (Colour c : model.colours) pools.colours.push_back(poolColour(c));
-    for (int s = 0; s < kStageUvSets; ++s) {
-        pools.uvs[s].insert(pools.uvs[s].end(), model.texCoords[s].begin(), model.texCoords[s].end());
+    if (countProp(prop, model).triangles != 0) {
+        for (Colour c : model.colours) pools.colours.push_back(poolColour(c));
+        for (int s = 0; s < kStageUvSets; ++s) {
+            pools.uvs[s].insert(pools.uvs[s].end(), model.texCoords[s].begin(), model.texCoords[s].end());
+        }
     }
 
     const bool ownCollision = !model.collisionTris.empty();
@@ -217,10 +245,18 @@ bool addObjectMaterials(const MapDef::Prop& prop, const Model& model, CompileSta
     return true;
 }
 
-bool compileProps(const MapDef& def, const MapAssetReader& read, CompileState& state, StageMaterialTables& tables,
-                  std::deque<StageMesh>& propMeshes, std::string& error) {
+bool compileProps(const MapDef& def, const MapAssetReader& read, std::uint64_t levelTriangles, CompileState& state,
+                  StageMaterialTables& tables, std::deque<StageMesh>& propMeshes, std::string& error) {
     std::map<std::string, Model> cache;
     std::set<std::string> checked;
+    std::vector<const Model*> models;  // one a prop; the cache's entries stay where they are
+    models.reserve(def.props.size());
+    std::uint64_t materials = tables.baseMaterials + tables.materials.size();
+    std::uint64_t triangles = levelTriangles;
+    std::uint64_t collision = state.collision.size();
+    std::uint64_t colours = state.pools.colours.size();
+    std::array<std::uint64_t, kStageUvSets> uvs{};
+    for (int s = 0; s < kStageUvSets; ++s) uvs[s] = state.pools.uvs[s].size();
     for (const MapDef::Prop& prop : def.props) {
         auto found = cache.find(prop.asset);
         if (found == cache.end()) {
@@ -262,7 +298,28 @@ bool compileProps(const MapDef& def, const MapAssetReader& read, CompileState& s
         }
         // Checked once per asset, also when it was cached first as the stage of a cut-out.
         if (checked.insert(prop.asset).second && !propModelSound(prop.asset, found->second, error)) return false;
-        if (!addObjectMaterials(prop, found->second, state, tables, propMeshes, error)) return false;
+        // The material limit in map order, as adding the props would meet it.
+        materials += found->second.materials.size();
+        if (materials > kMaxCompiledMaterials) {
+            error = tr("demasiados materiales con los objetos");
+            return false;
+        }
+        const PropCounts counts = countProp(prop, found->second);
+        triangles += counts.triangles;
+        collision += counts.collision;
+        colours += counts.colours;
+        for (int s = 0; s < kStageUvSets; ++s) uvs[s] += counts.uvs[s];
+        models.push_back(&found->second);
+    }
+    bool fits = triangles <= kMaxCompiledTriangles && collision <= kMaxCompiledCollisionTriangles &&
+                colours <= kMaxCompiledPoolEntries;
+    for (int s = 0; s < kStageUvSets; ++s) fits = fits && uvs[s] <= kMaxCompiledPoolEntries;
+    if (!fits) {
+        error = mapTooBigMessage();
+        return false;
+    }
+    for (std::size_t k = 0; k < def.props.size(); ++k) {
+        if (!addObjectMaterials(def.props[k], *models[k], state, tables, propMeshes, error)) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // Placed props: the models a map puts on its ground, copied into the compiled model with their own
 // materials, placed by position, rotation and scale, solid when they collide and walkable when
 // they are ground.
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -23,9 +24,12 @@ inline constexpr std::uint64_t kMaxCompiledMaterials = 0x7FFF;
 bool addObjectMaterials(const MapDef::Prop& prop, const Model& model, CompileState& state, StageMaterialTables& tables,
                         std::deque<StageMesh>& propMeshes, std::string& error);
 
-// Reads, parses and checks every prop's model once (cut-outs from their stage, read once too) and
-// adds the props in map order. False with the message of the first failure.
-bool compileProps(const MapDef& def, const MapAssetReader& read, CompileState& state, StageMaterialTables& tables,
-                  std::deque<StageMesh>& propMeshes, std::string& error);
+// Reads, parses and checks every prop's model once (cut-outs from their stage, read once too),
+// counts what the props will add to the pools, the meshes and the collision list, and only then,
+// when the map stays within the compiled model's limits, adds the props in map order.
+// `levelTriangles` are the triangles of the terrain's meshes. False with the message of the first
+// failure.
+bool compileProps(const MapDef& def, const MapAssetReader& read, std::uint64_t levelTriangles, CompileState& state,
+                  StageMaterialTables& tables, std::deque<StageMesh>& propMeshes, std::string& error);
 
 }  // namespace ambrel

@@ -184,7 +184,8 @@ TEST_F(LoadedCampaignTest, ACampaignWhoseZoneIdLeavesTheFolderReadsNoZoneFile) {
     ASSERT_TRUE(platform::replaceFile(path("camp/campaign.json"), writeCampaign(c)));
     CampaignEntry entry;
     ASSERT_TRUE(loadCampaignFolder(path("camp"), entry));
-    EXPECT_EQ(entry.error, "id de zona no válido (solo letras, números, _ y -): ../x");
+    // Refused by the reader itself, in the interface's language.
+    EXPECT_EQ(entry.error, tr("id de zona no válido (solo letras, números, _ y -): ") + std::string("../x"));
     EXPECT_TRUE(entry.zones.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "maplib/image/image_ops.h"
 #include "platform/files.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/png_header_writer.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel::texpack {
@@ -156,6 +157,31 @@ TEST_F(ReplacementImageTest, TheHeadersSizeIsCheckedBeforeAnyPixelIsDecoded) {
     EXPECT_EQ(readReplacementImage("big.dds", image, small), ImageRead::SizeRefused);
     EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9000, 9000}, {70000, 4}}));
     EXPECT_TRUE(image.levels.empty());
+}
+
+TEST_F(ReplacementImageTest, APngLargerThanAnyGameTextureIsRefusedBeforeDecodingWhenTheCallerTakesItsSize) {
+    // A PNG of 1 x 1 texels whose header claims another size: only the header decides.
+    ASSERT_TRUE(writePng("base.png", RgbaImage{1, 1, {1, 2, 3, 4}}));
+    const Bytes base = platform::readFile("base.png").value();
+    struct Case {
+        std::uint32_t width, height;
+        ImageRead result;  // Unusable: the decoder was reached, and found one texel of data
+    };
+    // 16384 x 16384 would be 1 GiB decoded and as much again copied into the level.
+    const Case cases[] = {{16384, 16384, ImageRead::SizeRefused},
+                          {8193, 8192, ImageRead::SizeRefused},
+                          {8192, 8192, ImageRead::Unusable},
+                          {16384, 16, ImageRead::Unusable}};
+    const HeaderSizeCheck takeAll = [](std::uint32_t, std::uint32_t) { return true; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Bytes png = test::pngClaimingSize(base, c.width, c.height);
+        ASSERT_TRUE(platform::writeFile("claim.png", png.data(), png.size()));
+        ReplacementImage image;
+        EXPECT_EQ(readReplacementImage("claim.png", image, takeAll), c.result);
+        EXPECT_EQ(readReplacementImage("claim.png", image, nullptr), c.result);
+        EXPECT_TRUE(image.levels.empty());
+    }
 }
 
 // A BC1 block of one colour: both endpoints the colour, every index 0.

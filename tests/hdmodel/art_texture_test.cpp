@@ -13,6 +13,7 @@
 #include "platform/system_info.h"
 #include "src/sysBrisel/render/texture.h"
 #include "tests/support/character_item_writer.h"
+#include "tests/support/png_header_writer.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace ambrel {
@@ -118,6 +119,28 @@ TEST_F(ArtTexture, MissingAndBadPicturesGiveNoTextureAndOneLineEach) {
               "[Art] @pics/wide.png: picture too large\n"
               "[Art] @pics/tall.png: picture too large\n"
               "[Art] missing: @pics/none.png\n");
+}
+
+TEST_F(ArtTexture, APictureWhoseHeaderClaimsTooManyTexelsIsRefusedBeforeItIsDecoded) {
+    // One texel of data under each header: a reader that decoded first would report the data.
+    writePicture("pics/small.png", 1, 1);
+    const std::vector<std::uint8_t> small = platform::readFile("pics/small.png").value();
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"@pics/wide.png", kMaxArtSide + 1, 1}, {"@pics/square.png", 4097, 4096}, {"@pics/huge.png", 16384, 16384}};
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> png = test::pngClaimingSize(small, c.width, c.height);
+        ASSERT_TRUE(platform::writeFile(c.name + 1, png.data(), png.size()));
+    }
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        const ArtImage art = artTexture(c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("[Art] ") + c.name + ": picture too large\n");
+        EXPECT_EQ(art.texture, nullptr) << c.name;
+    }
 }
 
 // An installed character's portrait is asked for by its path, which the catalogue gives.

@@ -117,6 +117,16 @@ TEST(CampaignJson, Failures) {
               tr("color desconocido: ") + std::string("pink"));
 }
 
+TEST(CampaignJson, AZoneIdThatCannotNameAFolderInsideTheCampaignIsRefusedAtReading) {
+    // The id names "zones/" + id: its map and thumbnail are read from there before any validation.
+    for (const char* id : {"../../../etc/passwd", "..", "a/b", "a\\\\b", "C:x", "", "zona 1"}) {
+        const std::string text =
+            std::string(R"({"meta": {"name": "C"}, "zones": [{"id": )") + nlohmann::json(id).dump() + "}]}";
+        EXPECT_EQ(failure(text), tr("id de zona no válido (solo letras, números, _ y -): ") + std::string(id)) << id;
+    }
+    EXPECT_EQ(read(R"({"meta": {"name": "C"}, "zones": [{"id": "Zona_1-b"}]})").zones.at(0).id, "Zona_1-b");
+}
+
 TEST(CampaignJson, WriteThenReadGivesTheSameDocument) {
     const Campaign c = fullCampaign();
     const std::string text = writeCampaign(c);

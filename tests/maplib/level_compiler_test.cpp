@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -673,6 +674,110 @@ TEST_F(LevelCompiler, SizeLimitsAreCountedBeforeBuilding) {
         const Compiled compiled = compile(def, level);
         EXPECT_EQ(compiled.error, tooBig) << c.ponds << " " << c.walls;
         EXPECT_EQ(level.reads.count("map:p.mod"), 0u) << c.ponds << " " << c.walls;
+    }
+}
+
+// One triangle, drawn with material 0 when `drawn` (else no joint draws its mesh), over a colour
+// table and a UV table of `entries` each.
+std::vector<std::uint8_t> largeTableModel(std::size_t entries, bool drawn) {
+    test::ModMesh mesh;
+    test::ModMatrixGroup group{{0}, {}};
+    std::vector<std::uint8_t> list = test::modTriangleList(mesh.attributeFlags, {0, 1, 2}, {0, 0, 0});
+    list[0] = 0x90;  // separate triangles
+    group.dispLists.push_back({0, 1, std::move(list)});
+    mesh.groups = {group};
+    test::ModJoint joint;
+    if (drawn) joint.polys = {{0, 0}};
+    test::ModWriter w;
+    w.header(0).vertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}).normals({{0, 1, 0}});
+    w.colours(std::vector<std::array<std::uint8_t, 4>>(entries, {1, 2, 3, 4}));
+    w.texCoords(0, std::vector<std::pair<float, float>>(entries, {0.5f, 0.5f}));
+    w.materials({test::ModMaterial{}});
+    w.vtxMatrices({0}).meshes({mesh}).joints({joint}).end();
+    return w.bytes();
+}
+
+TEST_F(LevelCompiler, PropsAreCountedBeforeTheyAreBuiltAndBringNoTablesForMeshesTheySkip) {
+    const std::string tooBig =
+        "el mapa es demasiado grande (más de 250000 vértices o 300000 triángulos): hazlo más pequeño, con celdas más "
+        "grandes o con menos objetos";
+    data.files["map:drawn.mod"] = largeTableModel(100000, true);
+    data.files["map:skipped.mod"] = largeTableModel(100000, false);
+    Model bare;
+    std::string error;
+    const Compiled plain = compile(newMapDef(), data);
+    ASSERT_TRUE(plain.ok) << plain.error;
+    ASSERT_TRUE(parseModel(plain.out.model.data(), plain.out.model.size(), bare, error)) << error;
+    const struct {
+        const char* asset;
+        int props;
+        bool ok;
+        std::size_t colours;  // of the compiled model, on success
+    } cases[] = {
+        {"map:drawn.mod", 19, true, bare.colours.size() + 19 * 100000},
+        // 2,100,000 colours and UVs: past the pools' limit, refused before a prop is built.
+        {"map:drawn.mod", 21, false, 0},
+        // A prop that draws nothing refers to none of its model's colours or UVs.
+        {"map:skipped.mod", 21, true, bare.colours.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asset) + " x " + std::to_string(c.props));
+        MapDef def = newMapDef();
+        for (int k = 0; k < c.props; ++k) def.props.push_back(propOf(c.asset, false));
+        const Compiled compiled = compile(def, data);
+        ASSERT_EQ(compiled.ok, c.ok) << compiled.error;
+        if (!c.ok) {
+            EXPECT_EQ(compiled.error, tooBig);
+            continue;
+        }
+        Model parsed;
+        ASSERT_TRUE(parseModel(compiled.out.model.data(), compiled.out.model.size(), parsed, error)) << error;
+        EXPECT_EQ(parsed.colours.size(), c.colours);
+        EXPECT_EQ(parsed.texCoords[0].size(), c.colours - bare.colours.size() + bare.texCoords[0].size());
+    }
+}
+
+TEST_F(LevelCompiler, MemoryRunningOutFailsTheCompileWithoutThrowing) {
+    MapDef def = newMapDef();
+    def.props = {propOf("map:rock.mod", false)};
+    const MapAssetReader exhausted = [&](const std::string& name, std::vector<std::uint8_t>& bytes) {
+        if (name == "map:rock.mod") throw std::bad_alloc();
+        return data.reader()(name, bytes);
+    };
+    CompiledMap out;
+    std::string error;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = compileMap(def, exhausted, "courses/vsarena/arena.mod", out, error));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, mapTooBigMessage());
+    EXPECT_TRUE(out.model.empty());
+}
+
+TEST_F(LevelCompiler, ATerrainSourceOfTheMapsFolderIsCheckedLikeItsProps) {
+    // Its material names a texture attribute it lacks: copied as it is, the game would stop on it.
+    test::ModWriter w;
+    w.header(0).texImages({test::ModTexImage{}}).texAttrs({test::ModTexAttr{}});
+    std::vector<test::ModMaterial> materials(25);
+    for (auto& m : materials) m.texAttr = 0;
+    materials[3].texAttr = 9;
+    w.materials(materials).end();
+    data.files["map:base.mod"] = w.bytes();
+    data.files["map:sound.mod"] = test::baseStageModel();
+    const struct {
+        const char* source;
+        const char* error;  // after the source and ": "; empty: compiles
+    } cases[] = {
+        {"map:base.mod", "el modelo nombra materiales o texturas que no tiene"},
+        {"map:sound.mod", ""},
+    };
+    for (const auto& c : cases) {
+        MapDef def = newMapDef();
+        def.terrainSource = c.source;
+        const Compiled compiled = compile(def, data);
+        EXPECT_EQ(compiled.ok, *c.error == '\0') << c.source << ": " << compiled.error;
+        if (*c.error != '\0') {
+            EXPECT_EQ(compiled.error, std::string(c.source) + ": " + c.error);
+        }
     }
 }
 

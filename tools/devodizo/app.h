@@ -574,7 +574,8 @@ public:
     // own meshes copied along into a new folder); a save in place, or "Guardar mapa" for a map
     // without a file (a test following when asked); a new map's free file under the game's maps.
     bool saveMap(const std::string& path);
-    void copyMapMeshes(const std::string& folder);
+    // False when a mesh the map has could not be copied whole into `folder`.
+    bool copyMapMeshes(const std::string& folder);
     bool saveCurrent(bool testAfter);
     void drawSaveDialog();
     std::string newMapFile(const std::string& name) const;

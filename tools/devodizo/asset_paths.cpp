@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "maplib/campaign/campaign.h"
 #include "maplib/document/asset_path.h"
 #include "maplib/gameformats/texture_decode.h"
 #include "tools/common/config.h"
@@ -67,7 +68,7 @@ unsigned int App::worldMapTexture(int& width, int& height) {
                     worldMapHeight = image.height;
                 }
             }
-        } else {
+        } else if (ambrel::isSafeCampaignPath(campaign.worldMap)) {  // never a picture outside the campaign
             int w = 0, h = 0;
             worldMapTex = loadTextureFile(key, &w, &h);
             if (worldMapTex != 0) {

@@ -65,7 +65,8 @@ void App::writeCampaignThumbnail() {
     RgbaImage picture;
     const bool loaded = campaign.worldMap == "game"
                             ? loadBtiFile(config.assetsDir + "/dataDir/screen/eng_tex/w_map.bti", picture)
-                            : loadPictureFile(campaignDir + "/" + campaign.worldMap, picture);
+                            : ambrel::isSafeCampaignPath(campaign.worldMap) &&
+                                  loadPictureFile(campaignDir + "/" + campaign.worldMap, picture);
     if (!loaded || picture.empty()) return;
     RgbaImage image = downscaleImage(picture, kThumbWidth, kThumbHeight);
     if (image.empty()) return;

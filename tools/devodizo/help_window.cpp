@@ -76,10 +76,12 @@ void App::drawHelp() {
     if (ambrel::platform::fileExists(backup)) {
         ImGui::SameLine();
         if (ImGui::Button(ambrel::tr("Recuperar copia automática"))) {
-            openMap(backup);
-            // Saving then asks for a place, and the backup stays current meanwhile.
-            doc.path.clear();
-            doc.modified = true;
+            // Saving then asks for a place, and the backup stays current meanwhile. A backup that
+            // cannot be read leaves the open map as it was.
+            if (openMap(backup)) {
+                doc.path.clear();
+                doc.modified = true;
+            }
             ImGui::CloseCurrentPopup();
         }
     }

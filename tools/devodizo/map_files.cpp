@@ -62,8 +62,10 @@ bool App::openMap(const std::string& path) {
         notify(2, ambrel::tr("Ese archivo de mapa está dañado: ") + error);
         return false;
     }
-    // The unsaved work of the map being replaced goes to the backup now, however recent the last.
-    autosave(true);
+    // The unsaved work of the map being replaced goes to the backup now, however recent the last;
+    // but not over the backup being opened, the recovered map's only copy until it is saved or
+    // backed up in its turn.
+    if (path != ambrel::platform::joinPath(configDir(), "autosave.json")) autosave(true);
     // Another map than the zone's level; one that cannot be read leaves the level and its way back.
     campaignLink.clear();
     doc.reset(opened, path);
@@ -114,12 +116,12 @@ void App::autosave(bool now) {
 bool App::saveMap() { return !doc.path.empty() && saveMap(doc.path); }
 
 bool App::saveMap(const std::string& path) {
-    if (!writeFileAtomic(path, ambrel::writeMapJson(doc.doc))) {
+    const std::string folder = parentFolder(path);
+    // The meshes first: a map file whose meshes did not all arrive would be a save that lost them.
+    if (!copyMapMeshes(folder) || !writeFileAtomic(path, ambrel::writeMapJson(doc.doc))) {
         notify(2, ambrel::tr("No se pudo guardar (¿falta permiso en la carpeta del juego?)."));
         return false;
     }
-    const std::string folder = parentFolder(path);
-    copyMapMeshes(folder);
     // The picture the game's map list shows, seen from straight above; a map that does not compile
     // keeps its old picture.
     ambrel::MapDoc compiled = docForCompile();
@@ -145,28 +147,32 @@ bool App::saveMap(const std::string& path) {
     return true;
 }
 
-void App::copyMapMeshes(const std::string& folder) {
+bool App::copyMapMeshes(const std::string& folder) {
     const std::string current = mapFolder();
-    if (current.empty() || current == folder) return;
+    if (current.empty() || current == folder) return true;
     // The map's own meshes are named relative to its folder: a copy in another folder takes them
     // along, or its props would lose their models.
     for (const ambrel::MapProp& prop : doc.doc.props) {
         if (!prop.asset.starts_with("map:")) continue;
         const std::string source = resolveAssetPath(prop.asset);
+        // A mesh the map already lacks shows as a missing model in the new folder's checks.
         if (source.empty() || !ambrel::platform::fileExists(source)) continue;
         try {
             const std::filesystem::path target = pathFromUtf8(folder) / pathFromUtf8(prop.asset.substr(4));
-            // The map's own folder spelt another way: removing the copy's target would delete the mesh.
+            // The map's own folder spelt another way: the mesh is already in place.
             std::error_code error;
             if (std::filesystem::equivalent(pathFromUtf8(source), target, error)) continue;
-            std::filesystem::create_directories(target.parent_path());
-            // Replaced by removing first: MinGW's copy refuses to overwrite.
-            std::filesystem::remove(target, error);
-            std::filesystem::copy_file(pathFromUtf8(source), target, error);
+            // Read whole (no larger than the compiler reads) and written through a replace: a mesh
+            // already at the target stays as it was until the new one is complete.
+            const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(source, kMaxAssetFileBytes);
+            if (read.status != ambrel::platform::BoundedReadStatus::ok) return false;
+            std::filesystem::create_directories(target.parent_path(), error);
+            if (!ambrel::platform::replaceFile(toUtf8(target), read.text.data(), read.text.size())) return false;
         } catch (const std::exception&) {
-            // A mesh that cannot be copied shows as a missing model in the new folder's checks.
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace am

@@ -25,6 +25,10 @@ constexpr std::uint32_t kCaps2Volume = 0x200000;
 constexpr std::uint32_t kDimensionTexture1d = 2;
 constexpr std::uint32_t kDimensionTexture3d = 4;
 constexpr std::uint32_t kMiscTextureCube = 0x4;
+// The most texels a PNG may decode to: 8192 x 8192, eight times the largest texture the game has
+// on each side (256 MiB of RGBA). The decoder holds the whole image at once, so a header above it
+// is refused before a pixel is decoded, whatever the driver could take.
+constexpr std::uint64_t kMaxPngTexels = std::uint64_t{8192} * 8192;
 
 struct DdsFormat {
     std::uint32_t internalFormat;
@@ -88,6 +92,7 @@ ImageRead readPng(const std::vector<std::uint8_t>& bytes, ReplacementImage& imag
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) || width <= 0 || height <= 0)
         return ImageRead::Unusable;
     if (acceptSize && !acceptSize(std::uint32_t(width), std::uint32_t(height))) return ImageRead::SizeRefused;
+    if (std::uint64_t(width) * std::uint64_t(height) > kMaxPngTexels) return ImageRead::SizeRefused;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
     if (pixels == nullptr) return ImageRead::Unusable;
     if (width <= 0 || height <= 0) {

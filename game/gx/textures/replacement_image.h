@@ -45,7 +45,8 @@ enum class ImageRead { Ok, Unusable, SizeRefused };
 // Reads `path` as PNG when its extension is exactly ".png", else as DDS. Ok: `image` holds at least
 // one level. Otherwise `image` is untouched. `acceptSize`, when given, sees the size that the
 // file's header states before any pixel is decoded or copied; false from it gives SizeRefused, so
-// a small file that claims a huge image costs no memory.
+// a small file that claims a huge image costs no memory. A PNG above 8192 x 8192 texels is
+// SizeRefused also when `acceptSize` takes it.
 using HeaderSizeCheck = std::function<bool(std::uint32_t width, std::uint32_t height)>;
 ImageRead readReplacementImage(const std::string& path, ReplacementImage& image, const HeaderSizeCheck& acceptSize);
 bool readReplacementImage(const std::string& path, ReplacementImage& image);

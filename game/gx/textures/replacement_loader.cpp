@@ -126,12 +126,16 @@ bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint
     // The limit is checked against the file's header, before anything is decoded.
     const auto limit = static_cast<std::uint32_t>(std::max(0, gl::capabilities().maxTextureSize));
     ReplacementImage image;
-    switch (readReplacementImage(*base, image,
-                                 [limit](std::uint32_t w, std::uint32_t h) { return w <= limit && h <= limit; })) {
+    bool aboveDriver = false;
+    switch (readReplacementImage(*base, image, [limit, &aboveDriver](std::uint32_t w, std::uint32_t h) {
+        aboveDriver = w > limit || h > limit;
+        return !aboveDriver;
+    })) {
         case ImageRead::Ok:
             break;
         case ImageRead::SizeRefused:
-            return fail(stem, "larger than GL_MAX_TEXTURE_SIZE");
+            // Within the driver's size, only the reader's own texel limit refuses.
+            return fail(stem, aboveDriver ? "larger than GL_MAX_TEXTURE_SIZE" : "larger than 8192 x 8192 texels");
         case ImageRead::Unusable:
             return fail(stem, "unreadable base image");
     }

@@ -13,6 +13,7 @@
 #include "maplib/pack/share_pack.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
+#include "tests/support/png_header_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/common/scripted_dialogs.h"
@@ -83,6 +84,29 @@ TEST_F(CampaignFiles, TheThumbnailFitsTheWorldMapWithItsPathsAndZonesClippedToIt
     app_.campaign.worldMap = "";
     EXPECT_TRUE(app_.saveCampaign());
     EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(app_.campaignDir + "/thumb.png")));
+}
+
+TEST_F(CampaignFiles, AWorldMapOutsideTheFolderOrClaimingAHugeSizeGivesNoThumbnailAndTheSaveStillCounts) {
+    // A share pack's campaign.json names the picture: neither is read nor decoded.
+    const std::vector<std::uint8_t> small = ambrel::test::pngImage(4, 4, std::vector<std::uint8_t>(64, 9));
+    ASSERT_TRUE(ambrel::platform::writeFile(path("outside.png"), small.data(), small.size()));
+    const std::vector<std::uint8_t> huge = ambrel::test::pngClaimingSize(small, 16384, 16384);
+    ASSERT_TRUE(ambrel::platform::writeFile(app_.campaignDir + "/huge.png", huge.data(), huge.size()));
+    // A whole picture one texel wider than the limit: it would decode, and is refused by its header.
+    const std::vector<std::uint8_t> wide = ambrel::test::pngImage(
+        kMaxPictureSide + 1, 1, std::vector<std::uint8_t>(std::size_t{4} * (kMaxPictureSide + 1), 9));
+    ASSERT_TRUE(ambrel::platform::writeFile(app_.campaignDir + "/wide.png", wide.data(), wide.size()));
+    for (const char* worldMap : {"../outside.png", "huge.png", "wide.png"}) {
+        SCOPED_TRACE(worldMap);
+        std::filesystem::remove(pathFromUtf8(app_.campaignDir + "/thumb.png"));
+        app_.campaign.worldMap = worldMap;
+        EXPECT_TRUE(app_.saveCampaign());
+        EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(app_.campaignDir + "/thumb.png")));
+    }
+    RgbaImage picture;
+    EXPECT_FALSE(loadPictureFile(app_.campaignDir + "/huge.png", picture));
+    EXPECT_FALSE(loadPictureFile(app_.campaignDir + "/wide.png", picture));
+    EXPECT_TRUE(loadPictureFile(path("outside.png"), picture));  // opened on purpose it is read
 }
 
 TEST_F(CampaignFiles, AZoneMapOpensAfterTheCampaignIsSavedAndAnIdLeavingItOpensNothing) {

@@ -10,6 +10,7 @@
 #include "tests/tools/common/gui_fixture.h"
 #include "tools/common/config.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/map_files.h"
 
 namespace am::test {
 namespace {
@@ -130,6 +131,34 @@ TEST_F(HelpWindowTest, TheBackupButtonAppearsWithTheBackupAndRecoveryLeavesItUns
     EXPECT_STREQ(app_.setupAssetsPath, "/juego/files");
     EXPECT_STREQ(app_.setupGamePath, "/juego/ambrel");
     EXPECT_EQ(app_.doc.doc.name, "respaldo");
+}
+
+TEST_F(HelpWindowTest, RecoveringTheBackupOverAnotherMapKeepsTheBackupUntilTheRecoveredMapIsBackedUp) {
+    ambrel::MapDoc map;
+    map.name = "respaldo";
+    app_.doc.reset(map, "");
+    app_.doc.touch();
+    app_.autosave(true);
+    const std::string backup = ambrel::platform::joinPath(configDir(), "autosave.json");
+    std::string before;
+    ASSERT_TRUE(readTextFile(backup, before));
+    // Another map with changes of its own is open when the backup is recovered.
+    map.name = "actual";
+    app_.doc.reset(map, "");
+    app_.doc.touch();
+    openHelp();
+    ASSERT_TRUE(click(kHelp, "Recuperar copia automática", help()));
+    EXPECT_EQ(app_.doc.doc.name, "respaldo");
+    std::string after;
+    ASSERT_TRUE(readTextFile(backup, after));
+    EXPECT_EQ(after, before);
+    // A backup that cannot be read recovers nothing and leaves the open map where it was.
+    app_.doc.reset(map, "mapas/actual/map.json");
+    ASSERT_TRUE(ambrel::platform::writeFile(backup, "{", 1));
+    openHelp();
+    ASSERT_TRUE(click(kHelp, "Recuperar copia automática", help()));
+    EXPECT_EQ(app_.doc.doc.name, "actual");
+    EXPECT_EQ(app_.doc.path, "mapas/actual/map.json");
 }
 
 }  // namespace

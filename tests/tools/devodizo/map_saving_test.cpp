@@ -186,6 +186,26 @@ TEST_F(MapSavingTest, AMapSavedIntoAnotherFolderTakesItsOwnMeshesAlong) {
     EXPECT_NE(app_.gpuModelFor(prop.asset), nullptr);
 }
 
+TEST_F(MapSavingTest, AMeshThatCannotBeCopiedFailsTheSaveAndLeavesTheFilesThereAsTheyWere) {
+    ambrel::MapDoc map = ambrel::starterMap();
+    ambrel::MapProp prop;
+    prop.asset = "map:meshes/tronco.mod";
+    map.props.push_back(prop);
+    openMap(map, "maps/old/map.json");
+    platform::createDirectories(path("maps/old/meshes"));
+    std::filesystem::copy_file(app_.assetFilePath("objects/pellets/white1.mod"), path("maps/old/meshes/tronco.mod"));
+    const std::string opened = app_.doc.path;
+    // The folder saved into holds an earlier save, and a folder where the mesh would go.
+    const std::string target = mapsFolder() + "/copia";
+    ASSERT_TRUE(platform::createDirectories(target + "/meshes/tronco.mod/dentro"));
+    ASSERT_TRUE(platform::writeFile(target + "/map.json", "antes", 5));
+    EXPECT_FALSE(app_.saveMap(target + "/map.json"));
+    EXPECT_EQ(lastToast(), "No se pudo guardar (¿falta permiso en la carpeta del juego?).");
+    EXPECT_EQ(platform::readFile(target + "/map.json"), (std::vector<std::uint8_t>{'a', 'n', 't', 'e', 's'}));
+    EXPECT_EQ(app_.doc.path, opened);
+    EXPECT_TRUE(platform::fileExists(path("maps/old/meshes/tronco.mod")));
+}
+
 TEST_F(MapSavingTest, ASaveInPlaceKeepsTheMapsMeshesHoweverItsPathIsSpelt) {
     ambrel::MapDoc map = ambrel::starterMap();
     ambrel::MapProp prop;

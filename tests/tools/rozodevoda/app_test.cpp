@@ -325,6 +325,40 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_EQ(app.noTint[0], 0);  // a new import's own
 }
 
+TEST_F(ModelMakerAppTest, AProjectNumberItsMemberCannotHoldStopsTheRestoringLikeABadType) {
+    writeGameFolder(path("assets"));
+    mm::App& app = start();
+    app.pendingProject = "{}";
+    app.loadModel(path("cube.obj"), true);
+    settle();
+    const std::int32_t importTris = app.targetTris;
+    // Each project holds one number out of its member's range; the members restored after it keep
+    // the import's values ("quarter" comes after "targetTris" and "scale", "charAuthor" after
+    // "textureMax", "noTint" last).
+    const char* const projects[] = {
+        R"({"targetTris": 1e300, "quarter": 3})",
+        R"({"targetTris": -1e10, "quarter": 3})",
+        R"({"targetTris": 4294967296, "quarter": 3})",
+        R"({"targetTris": 18446744073709551615, "quarter": 3})",
+        R"({"scale": 1e300, "quarter": 3})",
+        R"({"textureMax": 1e300, "charAuthor": "me"})",
+        R"({"noTint": [1e300]})",
+    };
+    for (const char* project : projects) {
+        SCOPED_TRACE(project);
+        app.pendingProject = project;
+        app.loadModel(path("cube.obj"), true);
+        settle();
+        EXPECT_EQ(app.targetTris, importTris);
+        EXPECT_FLOAT_EQ(app.placement.scale, 1.0f);
+        EXPECT_EQ(app.placement.quarter, 0);
+        EXPECT_EQ(app.textureMax, 1024);
+        EXPECT_EQ(mm::bufferText(app.charAuthor), "");
+        ASSERT_FALSE(app.noTint.empty());
+        EXPECT_EQ(app.noTint[0], 0);
+    }
+}
+
 TEST_F(ModelMakerAppTest, TheProjectFileKeepsTheMembersInKeyOrderAndAReopenReadsItBack) {
     writeGameFolder(path("assets"));
     mm::App& app = start(path("cube.obj"));
@@ -743,6 +777,36 @@ TEST_F(ModelMakerAppTest, ACharacterReopensFromItsProjectOrElseFromItsModelKeepi
     EXPECT_EQ(app.model.format, "AHM");
     EXPECT_EQ(app.charName, "Pip");
     EXPECT_EQ(app.charAuthor, "Ana");
+}
+
+TEST_F(ModelMakerAppTest, ReopeningACharacterOfAnotherTargetFromTheListEndsTheListThere) {
+    writeGameFolder(path("assets"));
+    setDisplaySize(1500, 880);
+    mm::App& app = start(path("cube.obj"));
+    settle();
+    app.charName = "Pip";
+    app.charAuthor = "Ana";
+    app.installCharacter();
+    app.setTarget(1);
+    settle();
+    app.charName = "Bud";
+    app.installCharacter();
+    ASSERT_EQ(app.installedAll.size(), 2u);
+    const am::CharacterInfo pip = app.installedAll[0];
+    ASSERT_EQ(pip.target, "captain");
+    app.showStart = false;
+    app.step = 0;
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    ASSERT_TRUE(click("##panel", "Open one you made", ui));
+    frame(ui);
+    // The captain is first: its reopening swaps the list while the Budlet's entry is still to come.
+    ASSERT_TRUE(clickScoped("##panel", {"Open one you made", pip.folder.c_str(), "Pip"}, ui));
+    EXPECT_EQ(app.target, 0);
+    EXPECT_EQ(app.editId, pip.id);
+    settle();
+    frame(ui);
+    EXPECT_EQ(app.installedAll.size(), 2u);
 }
 
 TEST_F(ModelMakerAppTest, DraggingTheLeftHandDotMirrorsItIntoTheRightHand) {

@@ -32,10 +32,15 @@ bool loadPictureFile(const std::string& path, RgbaImage& image) {
     const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxTextureFileBytes);
     if (read.status != ambrel::platform::BoundedReadStatus::ok || read.text.empty() || read.text.size() > INT_MAX)
         return false;
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(read.text.data());
+    const int size = static_cast<int>(read.text.size());
+    // The header first: the decoder sizes its buffers from the size it claims.
     int w = 0, h = 0, channels = 0;
+    if (stbi_info_from_memory(bytes, size, &w, &h, &channels) == 0 || w <= 0 || h <= 0 || w > kMaxPictureSide ||
+        h > kMaxPictureSide || std::uint64_t(w) * std::uint64_t(h) > kMaxPictureTexels)
+        return false;
     constexpr int kRgba = 4;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.text.data()),
-                                            static_cast<int>(read.text.size()), &w, &h, &channels, kRgba);
+    stbi_uc* pixels = stbi_load_from_memory(bytes, size, &w, &h, &channels, kRgba);
     if (pixels == nullptr) return false;
     image.width = w;
     image.height = h;

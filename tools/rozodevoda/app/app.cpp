@@ -482,16 +482,15 @@ void App::restoreProject() {
     // The JSON library turns a boolean into a number when asked; a project that holds one where a
     // number belongs is mistyped, and the restoring stops there like at any other wrong type.
     struct NotANumber {};
-    const auto numberOf = [](const nlohmann::json& value) -> const nlohmann::json& {
-        if (!value.is_number()) throw NotANumber{};
-        return value;
-    };
     try {
         const nlohmann::json project = nlohmann::json::parse(text);
         if (!project.is_object()) return;
-        const auto number = [&project, &numberOf](const char* key, auto fallback) {
+        const auto number = [&project](const char* key, auto fallback) {
             const auto found = project.find(key);
-            return found == project.end() ? fallback : numberOf(*found).get<decltype(fallback)>();
+            if (found == project.end()) return fallback;
+            decltype(fallback) value{};
+            if (!projectNumber(*found, value)) throw NotANumber{};
+            return value;
         };
         targetTris = number("targetTris", targetTris);
         placement.scale = number("scale", 1.0f);
@@ -515,7 +514,8 @@ void App::restoreProject() {
             // markers as they were. `at` checks each point's length, which indexing does not.
             std::array<Vec3f, kMarkerCount> points{};
             for (std::size_t k = 0; k < points.size(); ++k)
-                for (std::size_t c = 0; c < 3; ++c) points[k][c] = numberOf(markers->at(k).at(c)).get<float>();
+                for (std::size_t c = 0; c < 3; ++c)
+                    if (!projectNumber(markers->at(k).at(c), points[k][c])) throw NotANumber{};
             placement.markers.points = points;
         } else {
             placement.markers = autoPlaceMarkers(model, reference, placement);
@@ -523,7 +523,11 @@ void App::restoreProject() {
         if (const auto tint = project.find("noTint"); tint != project.end()) {
             if (!tint->is_array()) throw NotANumber{};
             std::vector<int> flags;
-            for (const nlohmann::json& flag : *tint) flags.push_back(numberOf(flag).get<int>());
+            for (const nlohmann::json& flag : *tint) {
+                std::int32_t value = 0;
+                if (!projectNumber(flag, value)) throw NotANumber{};
+                flags.push_back(value);
+            }
             for (std::size_t i = 0; i < flags.size() && i < noTint.size(); ++i) noTint[i] = flags[i] != 0 ? 1 : 0;
         }
     } catch (const nlohmann::json::exception&) {

@@ -98,6 +98,10 @@ std::string projectText(const nlohmann::json& project);
 std::string readProjectText(const std::string& file);
 // A fixed text buffer's content: up to its first zero byte.
 std::string bufferText(const std::string& text);
+// A project file's number as the member's type: false for anything but a number, and for a number
+// the type cannot hold (the JSON library would cast 1e300 into an int unchecked).
+bool projectNumber(const nlohmann::json& value, std::int32_t& out);
+bool projectNumber(const nlohmann::json& value, float& out);
 
 class App {
 public:

@@ -1,7 +1,10 @@
 // The project file: what the user set up for one character, kept so the work can be picked up
 // again. One JSON object whose keys mirror the application's members.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -36,6 +39,36 @@ std::string relativeName(const std::filesystem::path& file, const std::filesyste
 }  // namespace
 
 std::string bufferText(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+bool projectNumber(const nlohmann::json& value, std::int32_t& out) {
+    constexpr auto kLow = std::numeric_limits<std::int32_t>::min(), kHigh = std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > std::uint64_t(kHigh)) return false;
+        out = static_cast<std::int32_t>(number);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < kLow || number > kHigh) return false;
+        out = static_cast<std::int32_t>(number);
+        return true;
+    }
+    if (!value.is_number_float()) return false;
+    const double number = value.get<double>();
+    // Cut toward zero as before; the range is checked first, so the cast is defined.
+    if (!(number > double(kLow) - 1.0 && number < double(kHigh) + 1.0)) return false;
+    out = static_cast<std::int32_t>(number);
+    return true;
+}
+
+bool projectNumber(const nlohmann::json& value, float& out) {
+    if (!value.is_number()) return false;
+    const double number = value.get<double>();
+    if (!(std::fabs(number) <= double(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(number);
+    return true;
+}
 
 std::string readProjectText(const std::string& file) {
     const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(file, kProjectReadLimit);

@@ -84,7 +84,8 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
             // Only a number counts: the JSON library would read true as 1.
             const nlohmann::json project = nlohmann::json::parse(text);
             const auto stored = project.find("targetTris");
-            if (stored != project.end() && stored->is_number()) targetTris = stored->get<std::int32_t>();
+            std::int32_t stored32 = 0;
+            if (stored != project.end() && projectNumber(*stored, stored32)) targetTris = stored32;
         } catch (const nlohmann::json::exception&) {
         }
     }
@@ -137,11 +138,15 @@ void App::drawOpenMade() {
     for (const am::CharacterInfo& entry : installedAll) {
         ImGui::PushID(entry.folder.c_str());
         const std::string label = entry.name + (entry.target != "captain" ? "  (Budlet)" : "");
-        if (ImGui::Button(label.c_str(), ImVec2(-FLT_MIN, 0))) {
-            const am::CharacterInfo chosen = entry;  // the list is refreshed while reopening
-            openProject(chosen.folder, chosen, false);
-        }
+        const bool chosen = ImGui::Button(label.c_str(), ImVec2(-FLT_MIN, 0));
         ImGui::PopID();
+        if (chosen) {
+            // Reopening another target refreshes the list under this loop: it ends here, and the
+            // rest of the list is drawn again next frame.
+            const am::CharacterInfo info = entry;
+            openProject(info.folder, info, false);
+            break;
+        }
     }
     if (!hasLegacy && installedAll.empty()) drawHint(say("None installed yet.", "Todavía no hay ninguno instalado."));
     if (ImGui::Button(say("Open a .ambrelchar to edit…", "Abrir un .ambrelchar para editar…"), ImVec2(-FLT_MIN, 0))) {

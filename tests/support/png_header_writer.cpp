@@ -1,0 +1,37 @@
+#include "tests/support/png_header_writer.h"
+
+#include <cstddef>
+
+namespace ambrel::test {
+
+namespace {
+
+// The signature (8 bytes), then IHDR: length (4), type (4), width (4), height (4), 5 more bytes, CRC.
+constexpr std::size_t kIhdrType = 12;
+constexpr std::size_t kIhdrWidth = 16;
+constexpr std::size_t kIhdrDataBytes = 13;
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBe32(std::uint8_t* at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>(value >> (24 - 8 * k));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> pngClaimingSize(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+    if (png.size() < kIhdrWidth + kIhdrDataBytes + 4) return png;
+    putBe32(png.data() + kIhdrWidth, width);
+    putBe32(png.data() + kIhdrWidth + 4, height);
+    putBe32(png.data() + kIhdrWidth + kIhdrDataBytes, crc32(png.data() + kIhdrType, 4 + kIhdrDataBytes));
+    return png;
+}
+
+}  // namespace ambrel::test
