@@ -51,6 +51,9 @@ void App::rememberRecentMap(const std::string& path) {
 }
 
 bool App::openMap(const std::string& path) {
+    // Any open leaves the campaign zone's way back, also one that fails; a caller opening a zone's
+    // level sets it again afterwards.
+    campaignLink.clear();
     std::string text;
     if (!readTextFile(path, text)) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
@@ -64,8 +67,6 @@ bool App::openMap(const std::string& path) {
     }
     // The unsaved work of the map being replaced goes to the backup now, however recent the last.
     autosave(true);
-    // Another map than the zone's level; one that cannot be read leaves the level and its way back.
-    campaignLink.clear();
     doc.reset(opened, path);
     hiddenList.clear();
     lockedList.clear();
