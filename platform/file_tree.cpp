@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -93,7 +94,7 @@ bool renamePath(const std::string& from, const std::string& to) {
     return !error;
 }
 
-std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder) {
+std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder, std::vector<std::string>* partial) {
     std::error_code error;
     const fs::path root = toPath(folder);
     if (!fs::is_directory(root, error)) return std::nullopt;
@@ -106,7 +107,10 @@ std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder
         const std::u8string name = it->path().lexically_relative(root).generic_u8string();
         files.emplace_back(name.begin(), name.end());
     }
-    if (error) return std::nullopt;
+    if (error) {
+        if (partial != nullptr) *partial = std::move(files);
+        return std::nullopt;
+    }
     return files;
 }
 

@@ -22,8 +22,10 @@ bool copyTree(const std::string& from, const std::string& to);
 bool renamePath(const std::string& from, const std::string& to);
 // Every regular file below `folder` as a path relative to it with '/' between its parts, in no
 // particular order. A link counts by what it points to, and links to folders are not entered;
-// replace temporaries left by killed writers are left out. nullopt when the folder cannot be walked whole.
-std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder);
+// replace temporaries left by killed writers are left out. nullopt when the folder cannot be walked whole;
+// `partial`, when given, then receives the files found before the walk failed.
+std::optional<std::vector<std::string>> listFilesBelow(const std::string& folder,
+                                                       std::vector<std::string>* partial = nullptr);
 // The last-write time of a regular file in the file system's own ticks (only their order means
 // anything); nullopt when the path is not a regular file or its time cannot be read.
 std::optional<std::int64_t> lastWriteTicks(const std::string& path);

@@ -31,7 +31,9 @@ std::int64_t modificationTime(const std::string& path) { return platform::lastWr
 bool DirSource::scan(const std::string& folder) {
     path_ = folder;
     entries_.clear();
-    std::vector<std::string> files = platform::listFilesBelow(folder).value_or(std::vector<std::string>{});
+    // A walk that fails part way (an unreadable folder, an item that vanished) keeps what it found.
+    std::vector<std::string> files;
+    if (auto whole = platform::listFilesBelow(folder, &files)) files = std::move(*whole);
     std::sort(files.begin(), files.end());  // the walk's own order differs between hosts
     for (const std::string& relative : files)
         entries_.push_back({foldKey(relative), platform::joinPath(folder, relative)});

@@ -10,9 +10,11 @@ namespace {
 
 constexpr const char* kNotReadable = "Not a readable .zip file.";
 
-// Packages are not bounded by the share packs' limits: only one entry is held at a time.
+// Packages are not bounded by the share packs' limits: only one entry is held at a time. Their end
+// record is searched for in the last 70,022 bytes, some 4 KB more than the largest comment needs.
+constexpr std::uint64_t kPackageEndSearch = 70'022;
 constexpr ambrel::ZipLimits kPackageLimits{std::numeric_limits<std::uint64_t>::max(), kMaxZipEntrySize,
-                                           std::numeric_limits<std::uint64_t>::max(), 0xFFFF};
+                                           std::numeric_limits<std::uint64_t>::max(), 0xFFFF, kPackageEndSearch};
 
 // Why a directory that reads was still refused, where that is worth telling; "" otherwise.
 std::string openReason(ambrel::ZipFault fault) {

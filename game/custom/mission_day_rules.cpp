@@ -237,7 +237,7 @@ void beginMissionDayRules() {
     r.waveEnemiesAlive = waves;
     MissionOutcome& shown = missionOutcome();
     shown = MissionOutcome{};
-    missionTickCounts.budletLost = 0;
+    missionTickCounts.budletGained = 0;
     missionTickCounts.enemiesDefeated = 0;
     const MapDef* m = map();
     if (m == nullptr) return;
@@ -282,9 +282,8 @@ void updateMission(float dt, std::int32_t total, std::int32_t bossesAlive, const
     shown.stats.endCount = total;
     if (total > 0) r.hadBudlet = true;
     const bool inMission = !campaignZoneFlag;
-    // Counted by the deaths: a sprout out of an Onion counts in the total only once plucked, so a
-    // gained count taken from the births would fail the day at the first sprout.
-    if (inMission && missionModifiers.noLosses && missionTickCounts.budletLost > 0) {
+    // Every Budlet gained today raises the bar: fewer than the day's start plus those is a loss.
+    if (inMission && missionModifiers.noLosses && shown.stats.startCount + missionTickCounts.budletGained > total) {
         failMission(kFailBudletLost);
         return;
     }

@@ -254,9 +254,9 @@ void recordMissionPellet(std::uint32_t pelletId) {
     markFirst(map->pellets, &MapDef::Pellet::pellet, pelletId, currentMissionState.pellets);
 }
 
-void recordMissionDayCounts(std::int32_t budletLost, std::int32_t enemiesDefeated) {
+void recordMissionDayCounts(std::int32_t budletGained, std::int32_t enemiesDefeated) {
     if (!missionUndecided()) return;
-    missionTickCounts.budletLost = budletLost;
+    missionTickCounts.budletGained = budletGained;
     missionTickCounts.enemiesDefeated = enemiesDefeated;
 }
 

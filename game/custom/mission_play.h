@@ -61,8 +61,8 @@ void recordMissionEnemyDeath(int index);
 // id not yet marked is marked.
 void recordMissionPart(std::uint32_t partId);
 void recordMissionPellet(std::uint32_t pelletId);
-// The day's Budlet lost (over the three colours) and enemies defeated, while the result is open.
-void recordMissionDayCounts(std::int32_t budletLost, std::int32_t enemiesDefeated);
+// The day's Budlet gained (over the three colours) and enemies defeated, while the result is open.
+void recordMissionDayCounts(std::int32_t budletGained, std::int32_t enemiesDefeated);
 
 std::int32_t missionObjectiveTotal();
 std::int32_t missionObjectiveDone();
@@ -73,7 +73,7 @@ struct MissionTickCounts {
     std::int32_t budlet = 0;
     std::int32_t bossesAlive = 0;
     std::int32_t waveEnemiesAlive = 0;
-    std::int32_t budletLost = 0;
+    std::int32_t budletGained = 0;
     std::int32_t enemiesDefeated = 0;
 };
 extern MissionTickCounts missionTickCounts;

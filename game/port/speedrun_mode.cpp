@@ -1,6 +1,6 @@
 #include "game/port/speedrun_mode.h"
 
-#include <chrono>
+#include <SDL.h>
 
 #include "game/port/speedrun_records.h"
 #include "game/port/speedrun_timer.h"
@@ -91,10 +91,8 @@ bool takeDayEndRequest(std::uint32_t nowMs) {
     return gActive && request && nowMs - run.dayEndRequestMs <= kTriggerLifeMs;
 }
 
-std::uint32_t tickMs() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+// The short interface timings (the reset hold, the trigger windows): SDL's millisecond ticks.
+std::uint32_t tickMs() { return SDL_GetTicks(); }
 bool takeRestartRequest() {
     const bool request = gRestartRequest;
     gRestartRequest = false;

@@ -63,7 +63,8 @@ constexpr int kAreaCount = 5;
 
 const CategoryFiles& currentFiles() { return kCategoryFiles[category()]; }
 
-// Reading makes no folder; a write makes the speedrun folder when no speedrun card made it yet.
+// Reading and the records' write make no folder: the speedrun card folder makes it. The splits
+// export makes it when no speedrun card made it yet.
 std::string speedrunPath(const char* name) {
     return platform::joinPath(platform::joinPath(card::saveFolderPath(), "speedrun"), name);
 }
@@ -205,8 +206,9 @@ void writeRecords(std::int32_t day) {
     }
     gRecords.recent.insert(gRecords.recent.begin(), RecentRun{total, day, date});
     if (gRecords.recent.size() > kMaxRecentRuns) gRecords.recent.resize(kMaxRecentRuns);
-    // Written whole through a temporary: a write that fails part way keeps the old records on disk.
-    platform::replaceFile(writablePath(currentFiles().records), recordsText());
+    // Written whole through a temporary: a write that fails part way, or finds no speedrun folder,
+    // keeps the old records on disk and this update in memory.
+    platform::replaceFile(recordsPath(), recordsText());
 }
 
 void resetRecordsForTests() {

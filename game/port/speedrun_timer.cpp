@@ -1,6 +1,7 @@
 #include "game/port/speedrun_timer.h"
 
-#include <chrono>
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,12 +25,11 @@ constexpr std::uint64_t kMsPerSecond = 1000;
 constexpr const char* kAreaNames[] = {"Impact Site", "Forest of Hope", "Forest Navel", "Distant Spring", "Final Trial"};
 constexpr int kAreas = 5;
 
-// Real elapsed time, running on while the game is paused: a steady counter in nanoseconds.
-std::uint64_t counter() {
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-constexpr std::uint64_t counterFrequency() {
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::period::den / std::chrono::steady_clock::period::num);
+// Real elapsed time, running on while the game is paused: the high-resolution performance counter.
+std::uint64_t counter() { return SDL_GetPerformanceCounter(); }
+std::uint64_t counterFrequency() {
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    return frequency != 0 ? frequency : 1;
 }
 
 bool categoryKeepsPractice() {

@@ -4,8 +4,9 @@
 #include <fstream>
 
 #ifndef AMBREL_DISC_DIGEST_USA
-// The release's build supplies the digests of intact dumps; a build without them (zeros) cannot
-// check an image and says so (--skip-verify installs without the check).
+// The release's build supplies the digests of intact dumps (the CMake settings AMBREL_DISC_DIGEST_USA
+// and AMBREL_DISC_DIGEST_EUROPE); a build without them (zeros) cannot check an image and says so
+// (--skip-verify installs without the check).
 #define AMBREL_DISC_DIGEST_USA "0000000000000000000000000000000000000000000000000000000000000000"
 #endif
 #ifndef AMBREL_DISC_DIGEST_EUROPE

@@ -66,8 +66,12 @@ bool verifyDiscImage(const std::filesystem::path& image, std::string& error, con
         if (auto row = findSupportedDisc(identity)) expected = *row;
     }
     // A build made without the release's digests has nothing to compare with: say so, rather than
-    // blame the user's copy.
+    // blame the user's copy; an image that cannot be opened is reported as such first.
     if (expected.expectedDigest.find_first_not_of('0') == std::string::npos) {
+        if (!std::ifstream(image, std::ios::binary)) {
+            error = "Could not open the disc image.";
+            return false;
+        }
         error = "This launcher carries no reference digest for " + expected.displayName +
                 ", so it cannot check the image. --skip-verify installs without the check.";
         return false;

@@ -401,8 +401,8 @@ private:
     HubWindow& hub_;
 };
 
-// Paints the hub and handles the player's choices until the window closes (0) or an
-// installation asks for play (1).
+// Paints the hub and handles the player's choices until the window closes (0) or Play was asked
+// for while the install pages waited and the launcher's folder holds the game (1).
 int hubActionLoop(Context& c, HubWindow& hub) {
     // An installation that an older launcher updated only partly is finished first, once a run.
     if (c.installedHere && !c.finishChecked) {
@@ -440,7 +440,9 @@ int hubActionLoop(Context& c, HubWindow& hub) {
                 // A failure the user did not retry ends the run with its code, like one outside the hub.
                 if (exitCode != kExitOk) c.hubExitCode = exitCode;
                 if (c.hubExitCode != kExitOk) return 0;
-                if (hub.playRequested()) return 1;
+                // Play asked for on the hub while the install pages waited: only a launcher folder
+                // that holds the game plays it; otherwise the launcher ends.
+                if (hub.playRequested()) return c.validHere ? 1 : 0;
                 break;
             }
             case kHubUpdate:
@@ -474,7 +476,9 @@ int runHub(Context& c, std::unique_ptr<HubWindow> window, const FoundGames& foun
     c.ui = std::move(window);
     hub.reportCrash(crashLogSources(c.options.crashLog, found));
     hub.setInstallHandler([&c, &hub] { return hubActionLoop(c, hub); });
-    if (hubActionLoop(c, hub) == 1 && c.hubExitCode == kExitOk) playGame(c, c.game1Dir, gameProgramPath(c.game1Dir));
+    if (hubActionLoop(c, hub) == 1 && c.hubExitCode == kExitOk) {
+        playGame(c, c.launcherDir, gameProgramPath(c.launcherDir));
+    }
     return c.hubExitCode;
 }
 

@@ -296,9 +296,12 @@ bool extractZip(const fs::path& zip, const fs::path& destination, std::string& e
 }
 
 bool findLauncherIn(const fs::path& root, const std::string& launcherName, fs::path& folder) {
+    // A release unpacks into a folder or two of its own; the search goes three folders down.
+    constexpr int kDeepestFolder = 3;
     std::error_code ec;
     fs::recursive_directory_iterator it(root, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() >= kDeepestFolder) it.disable_recursion_pending();
         const std::string name = ambrel::paths::utf8Text(it->path().filename()).value_or(std::string{});
         std::error_code fileError;
         if ((name == launcherName || name == launcherName + ".real") && it->is_regular_file(fileError)) {

@@ -22,7 +22,6 @@ constexpr std::uint32_t kEndSignature = 0x06054B50u;
 constexpr std::uint64_t kLocalHeaderSize = 30;
 constexpr std::uint64_t kCentralHeaderSize = 46;
 constexpr std::uint64_t kEndRecordSize = 22;
-constexpr std::uint64_t kMaxComment = 65'535;
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kUtf8Flag = 0x0800;
 constexpr std::uint16_t kEncryptedFlag = 0x0001;
@@ -144,7 +143,7 @@ ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std:
     records.clear();
     const std::uint64_t size = archive.size();
     if (size < kEndRecordSize || size > limits.fileSize) return ZipFault::fileSize;
-    const std::uint64_t tailStart = size - std::min(size, kEndRecordSize + kMaxComment);
+    const std::uint64_t tailStart = size - std::min(size, std::max(limits.endSearch, kEndRecordSize));
     std::vector<std::uint8_t> tail(size - tailStart);
     if (!archive.readAt(tailStart, tail.data(), tail.size())) return ZipFault::damaged;
     std::size_t end = tail.size() - kEndRecordSize + 1;

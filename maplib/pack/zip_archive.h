@@ -50,6 +50,8 @@ struct ZipLimits {
     std::uint64_t entrySize;  // one file, unpacked
     std::uint64_t totalSize;  // every file together, unpacked
     std::size_t entries;
+    // Bytes at the end searched for the end record: the record and the largest comment.
+    std::uint64_t endSearch = 22 + 65'535;
 };
 
 enum class ZipFault {

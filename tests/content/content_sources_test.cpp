@@ -23,6 +23,7 @@
 #include "tests/support/zip_writer.h"
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -49,6 +50,9 @@ TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
     std::vector<std::uint8_t> tooFar = test::zipArchive({{"a.png", "x"}});
     tooFar.insert(tooFar.end(), 70001, 'c');  // the record now lies beyond the searched tail
     writeBytes("toofar.zip", tooFar);
+    std::vector<std::uint8_t> pastComment = test::zipArchive({{"a.png", "x"}});
+    pastComment.insert(pastComment.end(), 70000, 'c');  // beyond the largest comment, inside the search
+    writeBytes("pastcomment.zip", pastComment);
     // The end record's own fields, 22 bytes from the end of an archive without comment.
     const auto withEndRecord = [](std::vector<std::uint8_t> zip, std::size_t field, std::uint32_t value,
                                   std::size_t width) {
@@ -69,10 +73,10 @@ TEST_F(ContentSourcesTest, ZipOpensByItsEndRecordWithinTheReadersLimits) {
         bool opens;
         std::size_t entries;
     };
-    const Case cases[] = {{"empty.zip", true, 0},    {"short.zip", false, 0},    {"far.zip", true, 1},
-                          {"toofar.zip", false, 0},  {"claims3.zip", false, 0},  {"claims2.zip", true, 2},
-                          {"pastend.zip", false, 0}, {"shortdir.zip", false, 0}, {"namepast.zip", false, 0},
-                          {"missing.zip", false, 0}};
+    const Case cases[] = {{"empty.zip", true, 0},       {"short.zip", false, 0},   {"far.zip", true, 1},
+                          {"pastcomment.zip", true, 1}, {"toofar.zip", false, 0},  {"claims3.zip", false, 0},
+                          {"claims2.zip", true, 2},     {"pastend.zip", false, 0}, {"shortdir.zip", false, 0},
+                          {"namepast.zip", false, 0},   {"missing.zip", false, 0}};
     for (const Case& c : cases) {
         ZipSource zip;
         EXPECT_EQ(zip.open(c.zip), c.opens) << c.zip;
@@ -239,6 +243,33 @@ TEST_F(ContentSourcesTest, FolderSourcesAreAsNewAsTheirNewestModelFile) {
 #if !defined(_WIN32)
 // A link to a file is a file of the folder, found by its own name wherever it points; a link to a
 // folder is not entered.
+// A folder the walk cannot read stops it; the files it met before stay in the source. Which files
+// come before the folder is the folder listing's own order.
+TEST_F(ContentSourcesTest, AFolderSourceKeepsTheFilesFoundBeforeAnUnreadableFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
+    ASSERT_TRUE(platform::createDirectories("Pack/locked"));
+    ASSERT_TRUE(platform::writeFile("Pack/locked/hidden.dae", "h", 1));
+    for (char c = 'a'; c <= 'h'; ++c) {
+        const std::string name = std::string("Pack/") + c + ".dae";
+        ASSERT_TRUE(platform::writeFile(name, "m", 1));
+    }
+    std::vector<std::string> before;
+    for (const auto& item : std::filesystem::directory_iterator("Pack")) {
+        if (item.path().filename() == "locked") break;
+        before.push_back(item.path().filename().string());
+    }
+    ASSERT_EQ(::chmod("Pack/locked", 0), 0);
+    const auto source = hdmodels::openSource("Pack");
+    ASSERT_EQ(::chmod("Pack/locked", 0755), 0);
+    if (before.empty()) {
+        EXPECT_EQ(source, nullptr) << "nothing was found before the folder";
+        return;
+    }
+    ASSERT_NE(source, nullptr);
+    for (const std::string& name : before) EXPECT_TRUE(source->has(name)) << name;
+    EXPECT_FALSE(source->has("hidden.dae"));
+}
+
 TEST_F(ContentSourcesTest, FolderSourcesTakeLinkedFilesByTheirNameButNotLinkedFolders) {
     ASSERT_TRUE(platform::createDirectories("outside/models"));
     ASSERT_TRUE(platform::writeFile("outside/real.dae", "linked", 6));

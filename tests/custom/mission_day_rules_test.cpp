@@ -193,20 +193,32 @@ TEST_F(MissionDayRulesTest, LosingRulesFailTheMission) {
     run(1, 1.0f, 10);
     EXPECT_EQ(run(1, 1.0f, 0), "[mission] día 1: fallida: sin Budlet\n");
     EXPECT_EQ(missionResultText(false), "MISSION FAILED: NO BUDLET LEFT");
+    // No losses: the day starts with 10; a frame then reports the day's gains and the total.
     missionModifiers.noLosses = true;
-    start();
-    run(1, 1.0f, 10);
-    run(1, 1.0f, 12);  // two plucked
-    EXPECT_FALSE(missionEnded());
-    recordMissionDayCounts(1, 0);  // one died
-    run(1, 1.0f, 11);
-    EXPECT_TRUE(missionEnded());
-    EXPECT_EQ(missionResultText(true), "MISIÓN FALLIDA: HA CAÍDO UN BUDLET");
-    // A death before the first updated frame fails that frame.
-    start();
-    recordMissionDayCounts(1, 0);
-    run(1, 1.0f, 9);
-    EXPECT_TRUE(missionEnded());
+    const struct {
+        const char* what;
+        std::int32_t gained;
+        std::int32_t total;
+        bool fails;
+    } cases[] = {
+        {"two plucked, both counted as gained", 2, 12, false},
+        {"two gained and one of them died", 2, 11, true},
+        {"one died with nothing gained", 0, 9, true},
+        {"a gain raises the bar", 1, 11, false},
+        {"a gain missing from the total is a loss", 1, 10, true},
+        {"more than the gains counted", 0, 11, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        run(1, 1.0f, 10);
+        recordMissionDayCounts(c.gained, 0);
+        run(1, 1.0f, c.total);
+        EXPECT_EQ(missionEnded(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(missionResultText(true), "MISIÓN FALLIDA: HA CAÍDO UN BUDLET");
+        }
+    }
 }
 
 TEST_F(MissionDayRulesTest, AWinGivesItsMedalAndKeepsTheBestRecords) {

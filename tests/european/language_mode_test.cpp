@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/european/language_files.h"
+#include "game/port/card/save_layout.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -148,7 +149,31 @@ TEST_F(EuropeanLanguage, TheResetChoosesTheModeOfThePortLanguage) {
         EXPECT_EQ(gsys->languageMode, c.mode);
         EXPECT_EQ(gPortCode, c.portAfter) << "nl becomes en once the System object exists";
         EXPECT_EQ(gSaves, c.saves);
+        EXPECT_FALSE(prefs.changed) << "a fresh record is unchanged in any language";
     }
+}
+
+// The file select reads the card's record, then puts the language in use back through the
+// setter: after the settings overlay changed the port's language, the flags, the process-wide
+// mode, the System's mode and the port agree again.
+TEST_F(EuropeanLanguage, TheFileSelectPutsTheLanguageBackInAllThreePlaces) {
+    GamePrefs& prefs = gameflow().gamePrefs;
+    const std::uint32_t flags = prefs.hardFlags;
+    const bool changed = prefs.changed;
+    gPortCode = 2;  // fr
+    prefs.setLanguage(1);
+    std::uint8_t record[ambrel::card::kPrefsRecordSize] = {};
+    StdoutCapture quiet;
+    writePrefsRecord(record);
+    gPortCode = 1;  // the overlay picks de
+    mergePrefsRecord(record);
+    EXPECT_EQ(prefs.getLanguage(), 1);
+    EXPECT_EQ(gameLanguageMode, 1);
+    EXPECT_EQ(gsys->languageMode, 1);
+    EXPECT_EQ(gPortCode, 2) << "the port follows the mode put back";
+    EXPECT_TRUE(prefs.changed) << "the mode put back differs from the one read";
+    prefs.hardFlags = flags;
+    prefs.changed = changed;
 }
 
 TEST_F(EuropeanLanguage, ReadPreferencesTakeThePortsLanguageSilently) {

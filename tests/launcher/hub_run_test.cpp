@@ -58,7 +58,9 @@ private:
 
 // Presses the labelled buttons one after another, each once it is drawn and enabled: "Label" the
 // last one drawn (a page over the hub draws its buttons last), "Label#n" the n-th from the first,
-// "card" the first game's cover, "close@Label" closes the window once that button shows.
+// "card" the first game's cover, "card2" the second's, "close@Label" closes the window once that
+// button shows, "nohandler" takes the hub's install handler away (the hub then answers the install
+// pages' way back by itself).
 class PressScript {
 public:
     PressScript(HubWindow& hub, std::vector<std::string> steps) : hub_(hub), steps_(std::move(steps)) {}
@@ -71,10 +73,15 @@ public:
         }
         if (++frames_ < 3 || next_ >= steps_.size()) return;
         std::string label = steps_[next_];
+        if (label == "nohandler") {
+            hub_.setInstallHandler({});
+            ++next_;
+            return;
+        }
         const bool close = label.rfind("close@", 0) == 0;
         if (close) label = label.substr(6);
-        const bool card = label == "card";
-        if (card) label = "HD textures#0";
+        const bool card = label == "card" || label == "card2";
+        if (card) label = label == "card" ? "HD textures#0" : "HD textures";  // the second: the last drawn
         int nth = -1;
         if (const std::size_t hash = label.find('#'); hash != std::string::npos) {
             nth = std::stoi(label.substr(hash + 1));
@@ -241,6 +248,19 @@ TEST_F(HubRunTest, AFailedInstallClosedAtItsQuestionEndsWithOne) {
         EXPECT_EQ(played, "nothing");
         EXPECT_FALSE(fs::exists(path("D/assets")));
     }
+}
+
+// Play chosen on the hub while the install pages waited (here the second game's cover) plays the
+// launcher folder's game only when that folder holds one; this package holds none, so the launcher
+// ends with 0 and plays nothing.
+TEST_F(HubRunTest, PlayAfterLeavingTheInstallPagesNeedsAGameInTheLaunchersFolder) {
+    fs::create_directories(path("second/assets"));
+    std::ofstream(path("second/assets/.budlet2-assets")) << "";
+    std::ofstream(path("second") + "/budlet2_pc" + kSuffix) << "budlet2_pc";
+    env_.set("AMBREL_BUDLET2_DIR", path("second"));
+    const auto [code, played] = runScript("nohandler,Install#0,Cancel,card2");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(played, "nothing");
 }
 
 // The launcher's downloads carry its version in their user agent; the tools' carry "dev".

@@ -515,6 +515,12 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
     EXPECT_EQ(error,
               "This launcher carries no reference digest for Budlet USA Rev. 1, so it cannot check the image. "
               "--skip-verify installs without the check.");
+    // An image that cannot be opened says so, with the digests or without them.
+    for (const std::string& usa : {std::string(64, '0'), digest}) {
+        setExpectedDigests(usa, "");
+        EXPECT_FALSE(verifyDiscImage(path("missing.iso"), error));
+        EXPECT_EQ(error, "Could not open the disc image.");
+    }
 }
 
 // Names that are not UTF-8 come from Japanese discs (Shift-JIS) or are taken byte for byte.

@@ -154,6 +154,35 @@ protected:
     ScopedEnv env_;
 };
 
+// An unpacked release's launcher is looked for three folders down, under its name or with ".real".
+TEST_F(UpdateFlowTest, TheUnpackedLauncherIsFoundAtMostThreeFoldersDown) {
+    const struct {
+        const char* folder;
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"", "ambrel-launcher", true},
+        {"release", "ambrel-launcher.real", true},
+        {"a/b/c", "ambrel-launcher", true},
+        {"a/b/c/d", "ambrel-launcher", false},
+        {"a/b/c/d/e", "ambrel-launcher.real", false},
+        {"a", "ambrel-launcher.old", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
+        const std::filesystem::path root = path("extracted");
+        std::filesystem::remove_all(root);
+        const std::filesystem::path folder = root / c.folder;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / c.name) << "launcher";
+        std::filesystem::path found;
+        EXPECT_EQ(budlet::launcher::findLauncherIn(root, "ambrel-launcher", found), c.found);
+        if (c.found) {
+            EXPECT_TRUE(std::filesystem::equivalent(found, folder));
+        }
+    }
+}
+
 TEST_F(UpdateFlowTest, AnInstallationWithoutTheMapMakerOrTheSecondGamesProgramIsIncomplete) {
     const fs::path dir = makeInstallation("I", false);
     EXPECT_TRUE(isInstallIncomplete(dir));

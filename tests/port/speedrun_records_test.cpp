@@ -2,9 +2,9 @@
 // written by hand read back, and writes that fail part way keeping what was on disk.
 #include "game/port/speedrun_records.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 #include <utility>
@@ -34,11 +34,10 @@ constexpr const char* kHeader = "# Free Ambrel - registro del modo Speedrun";
 void finishRun(std::uint64_t totalMs, const std::vector<std::pair<const char*, std::uint64_t>>& splits) {
     clearRun();
     RunState& run = runState();
-    constexpr std::uint64_t kPerSecond =
-        std::uint64_t(std::chrono::steady_clock::period::den / std::chrono::steady_clock::period::num);
+    const std::uint64_t perSecond = SDL_GetPerformanceFrequency();  // the run clock's counter
     run.finished = true;
     run.startCounter = 0;
-    run.stopCounter = totalMs * (kPerSecond / 1000);
+    run.stopCounter = totalMs * perSecond / 1000;
     for (const auto& [name, ms] : splits) addSplit(name, ms);
 }
 
@@ -104,6 +103,7 @@ protected:
 TEST_F(SpeedrunRecordsTest, FinishedRunsBuildThePersonalBestBestSegmentsAndRecentRuns) {
     readRecords();
     EXPECT_FALSE(platform::directoryExists(path("save/speedrun"))) << "reading makes no folder";
+    ASSERT_TRUE(platform::createDirectories(path("save/speedrun")));  // as the speedrun card makes it
     finishRun(10000, {{"Impact Site 1", 4000}, {"A|B 1", 10000}});
     writeRecords(3);
     const SpeedrunRecords& r = recordsForUpdate();
@@ -204,7 +204,19 @@ TEST_F(SpeedrunRecordsTest, EachCategoryHasItsFileAndTurningTheModeOnLoadsIt) {
     EXPECT_EQ(recordsPath(), platform::joinPath(platform::joinPath(path("save"), "speedrun"), "records"));
 }
 
+// Without the speedrun folder (no speedrun card made it) the write makes none and writes nothing;
+// the finished run stays in the records in memory.
+TEST_F(SpeedrunRecordsTest, AWriteWithoutTheSpeedrunFolderMakesNoneAndKeepsTheRunInMemory) {
+    readRecords();
+    finishRun(7000, {{"Impact Site 1", 7000}});
+    writeRecords(2);
+    EXPECT_FALSE(platform::directoryExists(path("save/speedrun")));
+    EXPECT_EQ(recordsForUpdate().bestMs, 7000u);
+    EXPECT_EQ(recordsForUpdate().recent.size(), 1u);
+}
+
 TEST_F(SpeedrunRecordsTest, AWriteThatFailsPartWayKeepsTheRecordsOnDisk) {
+    ASSERT_TRUE(platform::createDirectories(path("save/speedrun")));
     readRecords();
     finishRun(20000, {{"Impact Site 1", 20000}});
     writeRecords(1);

@@ -1,5 +1,6 @@
 #include "game/port/speedrun_timer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -140,6 +141,19 @@ TEST_F(SpeedrunTimer, AGameStartArmsOrStartsTheRunAndARestartIsTakenOnceWhileOn)
     EXPECT_FALSE(takeRestartRequest()) << "a request taken while the mode is off is dropped";
     setActive(true);
     EXPECT_FALSE(takeRestartRequest());
+}
+
+// The run's times come from SDL's high-resolution performance counter, the counter the frame
+// timings and the splits timer see too.
+TEST_F(SpeedrunTimer, TheRunClockIsThePerformanceCounter) {
+    const std::uint64_t before = SDL_GetPerformanceCounter();
+    startTimer();
+    const std::uint64_t after = SDL_GetPerformanceCounter();
+    EXPECT_GE(runState().startCounter, before);
+    EXPECT_LE(runState().startCounter, after);
+    const std::uint32_t ticks = SDL_GetTicks();
+    EXPECT_LE(tickMs() - ticks, 1000u) << "the interface timings use SDL's millisecond ticks";
+    clearRun();
 }
 
 TEST_F(SpeedrunTimer, AResetHoldTriggersOnceAfterASecondAndGoesStale) {

@@ -1837,7 +1837,7 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_TRUE(printsInOrder(
             result.output, {std::string("[mission] ") + c.file + ": " + c.reason + "\n",
-                            std::string("[mission] --mission-map: the map cannot be played: ") + c.reason + "\n"}));
+                            std::string("[mission] --mission-map: el mapa no se puede jugar: ") + c.reason + "\n"}));
         EXPECT_EQ(result.output.find("vsarena"), std::string::npos) << result.output;
     }
 }
@@ -2022,12 +2022,17 @@ TEST_F(ProgramStartTest, ACampaignTestRunPlaysItsZoneWithoutWritingASlot) {
     EXPECT_FALSE(platform::directoryExists(path("user/saves"))) << "a test run saves nothing";
 
     ASSERT_TRUE(platform::createDirectories(path("plain")));
-    const auto refused = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "400", "--campaign", "plain"});
-    EXPECT_EQ(refused.exitCode, 0) << refused.output;
-    EXPECT_NE(refused.output.find("[campaign] --campaign: no se puede jugar: no hay campaign.json en plain\n"),
-              std::string::npos)
-        << refused.output;
-    EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
+    for (const char* language : {"es", "en"}) {  // the campaign's line stays Spanish in either interface
+        SCOPED_TRACE(language);
+        env_.set("AMBREL_LANGUAGE", language);
+        const auto refused =
+            run({"--netplay-deterministic", "--netplay-exit-after-ticks", "400", "--campaign", "plain"});
+        EXPECT_EQ(refused.exitCode, 0) << refused.output;
+        EXPECT_NE(refused.output.find("[campaign] --campaign: no se puede jugar: no hay campaign.json en plain\n"),
+                  std::string::npos)
+            << refused.output;
+        EXPECT_EQ(refused.output.find("entering the main game"), std::string::npos) << refused.output;
+    }
 }
 
 // Without a sound device the missing device is reported once, and the host's sound library

@@ -355,9 +355,11 @@ TEST_F(CacheDayEndTest, TheMissionsCacheImageHoldsItsGenerators) {
     EXPECT_EQ(t::GenObjectSaved::made()[0]->word, 7);
 }
 
-// A no-losses mission fails on the frame a Budlet dies, even when the day plucked more than it
-// lost; an Onion's sprout, counted as born before it is plucked, fails nothing.
+// A no-losses mission fails on the frame a Budlet dies, even when the day gained more than it
+// lost; an Onion's sprout, born and counted in the total at once, fails nothing.
 TEST_F(DayEndTest, ANoLossesMissionFailsWhenABudletDiesNotWhenOneSprouts) {
+    ItemMgr items;
+    itemMgr = &items;
     ambrel::MapDef mission;  // survived, so only the losing rules can end it
     ambrel::missionMapDef = &mission;
     ambrel::missionMapState = ambrel::kMissionLoaded;
@@ -374,14 +376,16 @@ TEST_F(DayEndTest, ANoLossesMissionFailsWhenABudletDiesNotWhenOneSprouts) {
     born(BudlMode::kFormation, BudlStateId::kNormal, 0.0f);
     born(BudlMode::kFormation, BudlStateId::kNormal, 10.0f);
     EXPECT_FALSE(frame());
-    ++GameStat::born.values[0];  // a sprout flung out of the blue Onion
+    items.birth(ItemMgr::kSprout)->colour = 0;  // a sprout flung out of the blue Onion
+    ++GameStat::born.values[0];
     EXPECT_FALSE(frame());
-    born(BudlMode::kFormation, BudlStateId::kNormal, 20.0f);  // two sprouts plucked
     Budl& doomed = born(BudlMode::kFormation, BudlStateId::kNormal, 30.0f);
+    ++GameStat::born.values[0];
     EXPECT_FALSE(frame());
     doomed.kill(false);
     EXPECT_TRUE(frame());
     EXPECT_EQ(ambrel::missionOutcome().failReason, ambrel::kFailBudletLost);
+    itemMgr = nullptr;
 
     ambrel::missionModifiers = ambrel::MissionMods{};
     ambrel::missionOutcome() = ambrel::MissionOutcome{};

@@ -173,6 +173,52 @@ TEST_F(TitleMenuTest, ScriptedPadReachesTheSectionsOfTheMenu) {
     TitleMenuScreen::languageListReachable = false;
 }
 
+int gFollows = 0;
+std::int32_t gFollowed = -1;
+
+// The language list takes the highlighted language, also when cancelled, and applies it (the
+// port's language and its settings file follow) once, when the list has closed.
+TEST_F(TitleMenuTest, TheLanguageListAppliesOnceWhenItCloses) {
+    const LanguageHooks saved = GamePrefs::languageHooks();
+    LanguageHooks hooks;
+    hooks.mask = 0xfu << 2;
+    hooks.modes = 5;
+    hooks.followMode = [](std::int32_t mode) {
+        ++gFollows;
+        gFollowed = mode;
+    };
+    GamePrefs::setLanguageHooks(hooks);
+    const bool wasInitialised = gsys->initialised;
+    gsys->initialised = true;
+    TitleMenuScreen::languageListReachable = true;
+    const struct {
+        const char* what;
+        std::uint32_t close;
+    } cases[] = {{"confirmed", kA}, {"cancelled", kB}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamePrefs& prefs = gameflow().gamePrefs;
+        prefs.storeLanguage(0);
+        TitleMenuScreen* menu = openMenu(0);
+        for (std::uint32_t word : {kUp, kUp, kA, kDown, kA}) press(*menu, word);
+        ASSERT_EQ(menu->subState, TitleMenuScreen::kTwoChoice);
+        gFollows = 0;
+        for (std::uint32_t word : {kDown, kUp, kDown}) press(*menu, word);
+        EXPECT_EQ(gFollows, 0) << "nothing is applied while the list runs";
+        press(*menu, c.close);
+        EXPECT_EQ(gFollows, 1);
+        EXPECT_EQ(gFollowed, 1);
+        EXPECT_EQ(prefs.getLanguage(), 1);
+        EXPECT_EQ(menu->state, TitleMenuScreen::kFinished);
+        EXPECT_EQ(menu->result, TitleMenuScreen::kBackToPressStart);
+        TitleMenuScreen::destroy(menu);
+        prefs.storeLanguage(0);
+    }
+    TitleMenuScreen::languageListReachable = false;
+    gsys->initialised = wasInitialised;
+    GamePrefs::setLanguageHooks(saved);
+}
+
 TEST(TitleMenuLogic, KindsOutsideTheTableStartNothing) {
     int result = 99;
     EXPECT_FALSE(TitleMenuScreen::startKind(-1, &result));

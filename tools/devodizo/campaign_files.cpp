@@ -122,8 +122,8 @@ void App::openZoneMap(int zone) {
         return;
     }
     if (campaignDirty) saveCampaign();
-    // Otherwise the editor would show another map as if it were the zone's.
-    if (!openMap(campaignDir + "/zones/" + id + "/map.json")) return;
+    // A level that cannot be opened leaves the previous document in the editor, its message shown.
+    openMap(campaignDir + "/zones/" + id + "/map.json");
     campaignLink = campaignDir;
     screen = 3;
 }

@@ -147,12 +147,12 @@ void App::drawQuitDialog() {
     ImGui::TextUnformatted(ambrel::tr("Tienes cambios sin guardar."));
     if (ImGui::Button(ambrel::tr("Guardar y salir"))) {
         ImGui::CloseCurrentPopup();
-        // A new map is named first and the editor stays; a failed save has shown its error and
-        // keeps the editor open with the changes.
-        if (doc.path.empty()) {
-            saveCurrent(false);
-        } else if (saveMap(doc.path)) {
+        // A new map is named first and the editor stays; a failed save has shown its error, is
+        // tried once more and keeps the editor open with the changes.
+        if (!doc.path.empty() && saveMap(doc.path)) {
             quitRequested = true;
+        } else {
+            saveCurrent(false);
         }
     }
     ImGui::SameLine();

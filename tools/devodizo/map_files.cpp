@@ -51,6 +51,9 @@ void App::rememberRecentMap(const std::string& path) {
 }
 
 bool App::openMap(const std::string& path) {
+    // Any open leaves the campaign zone's way back, also one that fails; a caller opening a zone's
+    // level sets it again afterwards.
+    campaignLink.clear();
     std::string text;
     if (!readTextFile(path, text)) {
         notify(2, ambrel::tr("No se puede abrir ese mapa."));
@@ -66,8 +69,6 @@ bool App::openMap(const std::string& path) {
     // but not over the backup being opened, the recovered map's only copy until it is saved or
     // backed up in its turn.
     if (path != ambrel::platform::joinPath(configDir(), "autosave.json")) autosave(true);
-    // Another map than the zone's level; one that cannot be read leaves the level and its way back.
-    campaignLink.clear();
     doc.reset(opened, path);
     hiddenList.clear();
     lockedList.clear();

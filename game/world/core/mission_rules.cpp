@@ -147,7 +147,7 @@ void updateMissionRules(MapMgr* map) {
         lists.rescue.erase(lists.rescue.begin() + static_cast<std::ptrdiff_t>(i));
     }
     // 7.
-    ambrel::recordMissionDayCounts(GameStat::lostInTheDay(), GameStat::killedEnemies);
+    ambrel::recordMissionDayCounts(GameStat::born.total(), GameStat::killedEnemies);
     ambrel::MissionWorldView view;
     view.hour = flow.timeOfDay;
     for (int c = 0; c < 3; ++c) view.budlet[c] = perColour[c];

@@ -204,8 +204,8 @@ void CardSelectSetupSection::runBoots() {
         resetAssignment();
         coop::setCaptainFirstPlayer(0);
         if (!error.empty()) {
-            std::fprintf(stderr, "[campaign] --campaign: %s%s\n", ambrel::tr("no se puede jugar: "),
-                         ambrel::tr(error.c_str()));
+            // Campaign and mission lines stay in Spanish whatever the interface's language.
+            std::fprintf(stderr, "[campaign] --campaign: no se puede jugar: %s\n", error.c_str());
             ambrel::setMissionMode(false);
             ambrel::clearCampaignLoaded();
             forcedNext = std::uint32_t(kExit) << kSubSectionShift;
@@ -224,8 +224,7 @@ void CardSelectSetupSection::runBoots() {
         const bool usable = buildError == nullptr && ambrel::missionMap() != nullptr;
         const std::string text = buildError != nullptr ? buildError : usable ? std::string() : ambrel::missionError();
         if (!text.empty()) {
-            std::fprintf(stderr, "[mission] --mission-map: %s%s\n", ambrel::tr("el mapa no se puede jugar: "),
-                         ambrel::tr(text.c_str()));
+            std::fprintf(stderr, "[mission] --mission-map: el mapa no se puede jugar: %s\n", text.c_str());
             ambrel::setMissionMode(false);
             coop::setTwoPlayers(false);
             forcedNext = std::uint32_t(kExit) << kSubSectionShift;

@@ -86,8 +86,14 @@ std::uint32_t GamePrefs::setLanguage(std::int32_t mode) {
 }
 
 void GamePrefs::reset() {
-    changed = false;
     hardFlags = kResetFlags;
+    // The start-up language comes first: choosing it may mark the record changed, and a fresh
+    // record counts as unchanged whatever language it starts in.
+    if (gLanguageHooks.chooseStartMode != nullptr) {
+        publishLanguage(0);
+        gLanguageHooks.chooseStartMode(*this);
+    }
+    changed = false;
     musicVolume = kResetVolume;
     effectVolume = kResetVolume;
     saveFileInUse = 0;
@@ -103,10 +109,6 @@ void GamePrefs::reset() {
         for (std::int32_t& extra : extras[i]) extra = 0;
     }
     for (std::int32_t& counter : cardCounters) counter = 0;
-    if (gLanguageHooks.chooseStartMode != nullptr) {
-        publishLanguage(0);
-        gLanguageHooks.chooseStartMode(*this);
-    }
 }
 
 void GamePrefs::write(Stream& stream) {
@@ -237,15 +239,18 @@ void readPrefsRecord(const std::uint8_t* record) {
 void mergePrefsRecord(const std::uint8_t* record) {
     GamePrefs& prefs = gameflow().gamePrefs;
     const std::uint32_t flags = prefs.hardFlags;
+    const std::int32_t language = prefs.getLanguage();
     const std::uint8_t music = prefs.musicVolume;
     const std::uint8_t effect = prefs.effectVolume;
     readPrefsRecord(record);
     prefs.setRumble((flags & GamePrefs::kRumbleBit) != 0);
-    const std::uint32_t kept = GamePrefs::kStereoBit | GamePrefs::languageHooks().mask;
+    const std::uint32_t kept = GamePrefs::kStereoBit;
     if (((prefs.hardFlags ^ flags) & kept) != 0 || prefs.musicVolume != music || prefs.effectVolume != effect) {
         prefs.changed = true;
     }
     prefs.hardFlags = (prefs.hardFlags & ~kept) | (flags & kept);
+    // Through the setter, so the process-wide mode, the System's and the port's follow the flags.
+    prefs.setLanguage(language);
     prefs.musicVolume = music;
     prefs.effectVolume = effect;
     vaudio::setStereo((flags & GamePrefs::kStereoBit) != 0);

@@ -23,7 +23,8 @@ struct LanguageHooks {
     std::uint32_t mask = 1u << 2;  // the bits of the flags word that hold the mode
     std::int32_t modes = 2;        // modes 0 .. modes - 1 are valid
     bool european = false;
-    // After the USA reset: chooses the start-up mode (the European form); null keeps mode 0.
+    // During the reset, before the other fields: chooses the start-up mode (the European form);
+    // null keeps mode 0.
     void (*chooseStartMode)(GamePrefs& prefs) = nullptr;
     // After a read from a stream or the card: the mode that replaces the stored one; null keeps it.
     void (*modeAfterRead)(GamePrefs& prefs) = nullptr;
@@ -107,8 +108,9 @@ public:
 // them, and read back into them (which applies the sound mode, the capped volumes and the rumble).
 void writePrefsRecord(std::uint8_t* record);
 void readPrefsRecord(const std::uint8_t* record);
-// The file select's read: the card's record, but the rumble, sound mode, language bit and volumes
-// in force stay (marking the preferences changed where the card's differ).
+// The file select's read: the card's record, but the rumble, sound mode, language and volumes in
+// force stay (marking the preferences changed where the card's differ); the language is put back
+// through setLanguage, so the port's language follows it.
 void mergePrefsRecord(const std::uint8_t* record);
 
 class PlayState : public CoreNode {

@@ -374,11 +374,12 @@ int TitleMenuScreen::update(Controller* controller) {
         rumble = selection == 0 ? 1 : 0;
         apply(gameflow().gamePrefs);
     }
-    if (subState == kTwoChoice && moved && selection >= 0 && selection != languageChoice) {
-        languageChoice = selection;
-        apply(gameflow().gamePrefs);
-    }
+    // The highlighted language is taken while the list runs, also when it is left by cancelling,
+    // but applied (and the settings file saved) only once the list has closed.
+    const bool cancelledWithoutItem = menu->cancelled != 0 && menu->cancelSelection < 0;
+    if (subState == kTwoChoice && !cancelledWithoutItem && selection >= 0) languageChoice = selection;
     if (!closed) return state;
+    if (subState == kTwoChoice) apply(gameflow().gamePrefs);
 
     const TitleMenuStep step =
         afterClose(subState, selection, menu->cancelled != 0, challengeOpen != 0, rumble, languageChoice);

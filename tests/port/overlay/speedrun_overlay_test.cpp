@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -77,9 +76,8 @@ public:
     std::vector<Text> texts;
 };
 
-std::uint64_t ticksPerSecond() {
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::period::den / std::chrono::steady_clock::period::num);
-}
+// The run clock's counter.
+std::uint64_t ticksPerSecond() { return SDL_GetPerformanceFrequency(); }
 
 class SpeedrunOverlayTest : public test::TempDirTest {
 protected:
@@ -101,8 +99,7 @@ protected:
     }
     static void startRunning() {
         runState().running = true;
-        runState().startCounter =
-            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        runState().startCounter = SDL_GetPerformanceCounter();
     }
     // A finished run of `ms`.
     static void finish(std::uint64_t ms) {

@@ -305,14 +305,20 @@ TEST_F(CampaignEditor, AWorldMapPictureIsCopiedWholeOrTheOldOneStays) {
 TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     app_.createCampaign("Mi campaña");
     settle();
-    // A level that cannot be opened leaves the campaign on screen.
+    // A level that cannot be opened goes to the editor all the same, with the previous document
+    // and the way back to the campaign.
     const std::string level = folder() + "/zones/zona_1/map.json";
     const auto text = ambrel::platform::readTextFile(level);
     ASSERT_TRUE(text.has_value());
     ASSERT_TRUE(fs::remove(pathFromUtf8(level)));
+    const std::string previous = app_.doc.path;
     ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
-    EXPECT_EQ(app_.screen, 4);
-    EXPECT_TRUE(app_.campaignLink.empty());
+    EXPECT_EQ(app_.screen, 3);
+    EXPECT_EQ(app_.campaignLink, folder());
+    EXPECT_EQ(app_.doc.path, previous);
+    ASSERT_FALSE(app_.toasts.empty());
+    EXPECT_EQ(app_.toasts.back().text, "No se puede abrir ese mapa.");
+    app_.screen = 4;
 
     ASSERT_TRUE(ambrel::platform::writeFile(level, text->data(), text->size()));
     ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));

@@ -360,6 +360,7 @@ TEST_F(TopBarTest, SaveAndQuitEndsOnlyAfterASaveAndNamesANewMapFirst) {
     const Case cases[] = {
         {"never saved", "", "Guardar y salir", false, "Guardar mapa"},
         {"saved before", "maps/a/map.json", "Guardar y salir", true, ""},
+        // The failed save is tried once more through the usual save, which fails again.
         {"unwritable", "maps/taken/map.json/map.json", "Guardar y salir", false, ""},
         {"not saved", "", "Salir sin guardar", true, ""},
         {"cancelled", "", "Cancelar", false, ""},
@@ -375,9 +376,13 @@ TEST_F(TopBarTest, SaveAndQuitEndsOnlyAfterASaveAndNamesANewMapFirst) {
         EXPECT_FALSE(app_.requestClose()) << c.name;
         steps(2);
         ASSERT_EQ(openPopup(), "Salir") << c.name;
+        app_.toasts.clear();
         ASSERT_TRUE(click("Salir", c.button, ui_)) << c.name;
         steps(3);
         EXPECT_EQ(app_.quitRequested, c.quits) << c.name;
+        const auto failures =
+            std::count_if(app_.toasts.begin(), app_.toasts.end(), [](const auto& toast) { return toast.level == 2; });
+        EXPECT_EQ(failures, std::string(c.name) == "unwritable" ? 2 : 0) << c.name;
         EXPECT_EQ(openPopup(), c.dialogAfter) << c.name;
         EXPECT_EQ(app_.hasUnsavedChanges(), !c.quits || c.file[0] == '\0') << c.name;
         if (!openPopup().empty()) {
@@ -462,7 +467,8 @@ TEST_F(TopBarTest, TheWayBackToTheCampaignStaysWithTheZonesLevelOnly) {
         const char* dialog;  // the file menu's entry
         const char* scope;   // the item's pushed id, if any
         const char* label;
-        bool kept;  // the way back is still offered
+        bool kept;       // the way back is still offered
+        bool levelKept;  // the zone's level is still the document
     };
     const std::string broken = mapFile("roto");
     platform::createDirectories(platform::parentDirectory(broken));
@@ -471,12 +477,13 @@ TEST_F(TopBarTest, TheWayBackToTheCampaignStaysWithTheZonesLevelOnly) {
     writeMap(other, "Otro");
     const std::string firstTemplate = templateList().front().id;
     const Case cases[] = {
-        {"a shape", "Nuevo...", "o", "##shape", false},
-        {"a template", "Nuevo...", firstTemplate.c_str(), "...", false},
-        {"the arena", "Nuevo...", nullptr, "Copiar la arena del juego", false},
-        {"no new map", "Nuevo...", nullptr, "Cancelar", true},
-        {"another map", "Abrir...", other.c_str(), "Otro", false},
-        {"a map that cannot be read", "Abrir...", broken.c_str(), "roto", true},
+        {"a shape", "Nuevo...", "o", "##shape", false, false},
+        {"a template", "Nuevo...", firstTemplate.c_str(), "...", false, false},
+        {"the arena", "Nuevo...", nullptr, "Copiar la arena del juego", false, false},
+        {"no new map", "Nuevo...", nullptr, "Cancelar", true, true},
+        {"another map", "Abrir...", other.c_str(), "Otro", false, false},
+        // Opening forgets the way back first, whatever the open then does.
+        {"a map that cannot be read", "Abrir...", broken.c_str(), "roto", false, true},
     };
     for (const Case& c : cases) {
         ambrel::MapDoc level;
@@ -505,7 +512,7 @@ TEST_F(TopBarTest, TheWayBackToTheCampaignStaysWithTheZonesLevelOnly) {
         EXPECT_EQ(openPopup(), "") << c.name;
         EXPECT_EQ(app_.campaignLink.empty(), !c.kept) << c.name;
         EXPECT_EQ(shown("< Campaña"), c.kept) << c.name;
-        EXPECT_EQ(app_.doc.doc.name == "Zona", c.kept) << c.name;
+        EXPECT_EQ(app_.doc.doc.name == "Zona", c.levelKept) << c.name;
     }
 }
 

@@ -33,7 +33,9 @@ TEST(KeyedChannelTest, SamplesConstantsHermiteKeysAndBadReferences) {
         {two, 30.0f, 3.0f},
         {two, -5.0f, 3.0f},  // before the first key: the last key's value
         {two, 40.0f, 3.0f},
-        {constant, 99.0f, 7.0f},   // one key is one float, even stored last
+        {constant, 99.0f, -1.0f},  // one key needs a whole key's room, stored last too
+        {{1, 4, 0}, 99.0f, 3.0f},  // a constant is its first float, whatever the time
+        {{1, 3, 1}, 99.0f, 30.0f},
         {{3, 0, 0}, 1.0f, -1.0f},  // three keys do not fit
         {{0, 0, 0}, 1.0f, -1.0f},
         {{2, -1, 0}, 1.0f, -1.0f},

@@ -145,9 +145,10 @@ float sampleKeyedChannel(const std::vector<float>& values, const ChannelRef& cha
     const std::int64_t stride = channel.tangentMode != 0 ? 4 : 3;
     if (channel.count <= 0 || channel.first < 0) return fallback;
     // Counted in 64 bits: a stored count near 2^31 must not wrap into a bound that passes. A
-    // constant (one key) is a single float, wherever it is stored.
-    const std::int64_t needed = channel.count == 1 ? 1 : stride * channel.count;
-    if (std::int64_t(channel.first) + needed > static_cast<std::int64_t>(values.size())) return fallback;
+    // constant (one key) is its first float, but it needs the room of a whole key like any other.
+    if (std::int64_t(channel.first) + stride * channel.count > static_cast<std::int64_t>(values.size())) {
+        return fallback;
+    }
     const std::size_t first = static_cast<std::size_t>(channel.first);
     if (channel.count == 1) return values[first];
     const auto at = [&](std::int32_t key, int field) {
