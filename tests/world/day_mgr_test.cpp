@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/flow/game_prms.h"
+#include "game/world/gen_object.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/stream/text_tokenizer.h"
+#include "src/sysBrisel/system/system.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/world/generator_fixtures.h"
 
 namespace {
 
@@ -155,6 +161,52 @@ TEST(DayMgr, BlendingTruncatesColoursAndMixesFog) {
     EXPECT_EQ(mgr.lights[0].colour.r, 127);
     EXPECT_EQ(mgr.lights[0].colour.g, 50);
     EXPECT_EQ(mgr.lights[1].kind, Light::kSpot);  // copied from the first setting, not blended
+}
+
+// A light that is not parallel and is attached to the captain turns with the first captain's facing
+// and moves with it; without a captain it keeps its setting's place. A parallel light follows the
+// sun whatever its attach mode. Each registered light is counted in the frame's light counter.
+TEST(DayMgr, AnAttachedLightFollowsTheFirstCaptain) {
+    ambrel::test::GeneratorWorld world;
+    ambrel::test::HeadlessGraphics gfx;
+    const struct {
+        bool captain;
+        Vector3f position;
+        Vector3f direction;
+        const char* what;
+    } cases[] = {
+        {false, {10.0f, 5.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, "no captain: the setting's place"},
+        {true, {90.0f, 25.0f, -53.0f}, {0.0f, 0.0f, -1.0f}, "turned half round and moved to the captain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        naviMgr = c.captain ? newOnGameHeap<NaviMgr>(1) : nullptr;
+        if (c.captain) {
+            Navi* navi = naviMgr->birthNavi();
+            ASSERT_NE(navi, nullptr);
+            navi->position = Vector3f{100.0f, 20.0f, -50.0f};
+            navi->faceDirection = 3.14159265f;
+        }
+        DayMgr mgr;
+        mgr.lightCount = 3;
+        for (TimeSetting& setting : mgr.settings) {
+            setting.lights[2].kind = Light::kSpot;
+            setting.lights[2].position = Vector3f{10.0f, 5.0f, 3.0f};
+            setting.lights[2].direction = Vector3f{0.0f, 0.0f, 1.0f};
+            setting.attach[0] = setting.attach[2] = DayMgr::kAttachToNavi;
+        }
+        gsys->lightCount = 0;
+        mgr.refresh(gfx, 12.0f);
+        const Light& spot = mgr.lights[2];
+        EXPECT_NEAR(spot.position.x, c.position.x, 1e-3f);
+        EXPECT_NEAR(spot.position.y, c.position.y, 1e-3f);
+        EXPECT_NEAR(spot.position.z, c.position.z, 1e-3f);
+        EXPECT_NEAR(spot.direction.x, c.direction.x, 1e-5f);
+        EXPECT_NEAR(spot.direction.z, c.direction.z, 1e-5f);
+        EXPECT_NEAR(mgr.lights[0].position.y, mgr.sunPosition.y, 1e-3f) << "the parallel light stays with the sun";
+        EXPECT_EQ(gsys->lightCount, 3);
+    }
+    naviMgr = nullptr;  // the test heap runs no destructors
 }
 
 }  // namespace

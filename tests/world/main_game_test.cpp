@@ -902,6 +902,50 @@ TEST_F(MainGameTest, TheHudCountsThePartyAsItChanges) {
     EXPECT_EQ(core->gameInfo[0]->counts.field, field - 1);
 }
 
+// The HUD's throw icon names the Budlet the captain would throw next: its colour, flower stage and
+// whether it carries a bomb rock; no such Budlet (or a dead one) shows the empty icon.
+TEST_F(MainGameTest, TheHudsThrowIconNamesTheBudletThrownNext) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    Navi* captain = naviMgr->getNavi(0);
+    ASSERT_NE(captain, nullptr);
+    std::vector<Budl*> living;
+    forEachBudl([&](Budl& budl) {
+        if (budl.isAlive()) living.push_back(&budl);
+    });
+    ASSERT_GE(living.size(), 2u);
+    Budl& next = *living[0];
+    const struct {
+        bool chosen;
+        int colour;
+        int stage;
+        bool bomb;
+        int icon;
+    } cases[] = {
+        {false, 0, 0, false, 0}, {true, 0, 0, false, 1}, {true, 1, 1, false, 8}, {true, 2, 2, false, 15},
+        {true, 0, 0, true, 4},   {true, 2, 2, true, 18}, {true, 1, 5, false, 9}, {true, 3, 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        captain->wheelBudl = c.chosen ? &next : nullptr;
+        next.colour = c.colour;
+        next.flowerStage = c.stage;
+        next.heldObject = c.bomb ? living[1] : nullptr;
+        zen::HudCounts counts;
+        core->updateGameInfo(counts, captain);
+        EXPECT_EQ(counts.icon, c.icon) << "colour " << c.colour << " stage " << c.stage << " bomb " << c.bomb;
+    }
+    next.heldObject = nullptr;
+    next.colour = 0;
+    next.flowerStage = 0;
+    captain->wheelBudl = &next;
+    next.kill(false);
+    zen::HudCounts counts;
+    core->updateGameInfo(counts, captain);
+    EXPECT_EQ(counts.icon, 0) << "a dead Budlet is thrown no more";
+    captain->wheelBudl = nullptr;
+}
+
 // With two captains the input layer learns whose captain is in charge (nobody's with one) and each
 // HUD counts its own captain's and player's Budlets.
 TEST_F(MainGameTest, TwoCaptainsTellTheInputLayerAndTheirHudsWhatIsTheirs) {

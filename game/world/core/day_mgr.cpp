@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_mgr_menus.h"
 #include "game/world/core/menu.h"
 #include "game/world/flow/game_flow.h"
@@ -198,19 +200,31 @@ void DayMgr::refresh(Graphics& gfx, float t) {
     }
 
     const int n = lightCount < Light::kMaxLights ? lightCount : Light::kMaxLights;
+    // Lights attached to the captain follow the first captain only, also with two captains; with no
+    // captain they keep their setting's world place.
+    const Navi* captain = naviMgr != nullptr && naviMgr->numNavis() > 0 ? naviMgr->getNavi(0) : nullptr;
     for (int i = 0; i < n; ++i) {
         Light& light = lights[i];
-        if (light.kind != Light::kParallel) continue;  // attached lights need the captains
-        const Vector3f away{-sunPosition.x, -sunPosition.y, -sunPosition.z};
-        light.position = i % 2 == 0 ? sunPosition : away;
-        light.direction = i % 2 == 0 ? away : sunPosition;
-        light.direction.normalise();
+        if (light.kind == Light::kParallel) {
+            const Vector3f away{-sunPosition.x, -sunPosition.y, -sunPosition.z};
+            light.position = i % 2 == 0 ? sunPosition : away;
+            light.direction = i % 2 == 0 ? away : sunPosition;
+            light.direction.normalise();
+        } else if (attach[i] == kAttachToNavi && captain != nullptr) {
+            Matrix4f facing;
+            facing.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{0.0f, captain->faceDirection, 0.0f},
+                           Vector3f{0.0f, 0.0f, 0.0f});
+            light.position.transformDirection(facing);
+            light.direction.transformDirection(facing);
+            light.position += captain->position;
+        }
     }
     for (int i = 0; i < n; ++i) {
         Light& light = lights[i];
         light.update();
         unlinkLight(gfx.rootLight, light);
         light.name = "";
+        if (gsys != nullptr) ++gsys->lightCount;
         gfx.rootLight.add(&light);
     }
     setFog(gfx);

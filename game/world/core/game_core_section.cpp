@@ -372,6 +372,16 @@ void registerGenNode(const char* name, void* object) {
     if (gameflow().genFlow != nullptr) gameflow().genFlow->addGenNode(name, object);
 }
 
+// The HUD's icon of the Budlet the captain would throw next (the colour wheel's choice): 1 + flower
+// stage, 3 more when it carries a bomb rock, 6 more per colour; 0 when there is none.
+int throwIcon(const Navi* navi) {
+    Budl* budl = navi != nullptr ? navi->wheelBudl : nullptr;
+    if (budl == nullptr || !budl->isAlive()) return 0;
+    int icon = 1 + std::clamp(budl->flowerStage, 0, 2) + (budl->heldObject != nullptr ? 3 : 0);
+    if (budl->colour >= 0 && budl->colour < GameStat::kColours) icon += 6 * budl->colour;
+    return icon;
+}
+
 Vector3f lerp(const Vector3f& a, const Vector3f& b, float w) {
     return Vector3f{a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w, a.z + (b.z - a.z) * w};
 }
@@ -775,8 +785,7 @@ zen::DrawContainer* GameCoreSection::containerScreen(int player) {
 }
 
 void GameCoreSection::updateGameInfo(zen::HudCounts& counts, const Navi* navi) const {
-    // The Budlet a captain would throw next comes with the captains' code: the icon is 0.
-    counts.icon = 0;
+    counts.icon = throwIcon(navi);
     counts.field = static_cast<std::int16_t>(GameStat::map.total());
     counts.total = static_cast<std::int16_t>(GameStat::all.total());
     // With a second captain each counts the living Budlets that follow it.
