@@ -26,6 +26,7 @@
 #include "tools/devodizo/content/stage_lists.h"
 #include "tools/devodizo/element_models.h"
 #include "tools/devodizo/icons.h"
+#include "tools/devodizo/notifications.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/slugs.h"
 
@@ -460,7 +461,7 @@ void App::drawMeshImport() {
                 notify(info.warnings.empty() ? 0 : 1, message);
                 place = {kPropKind, asset, asset};
             } else {
-                notify(2, ambrel::tr("No se pudo importar: ") + error);
+                notify(2, ambrel::tr("No se pudo importar: ") + readableParserMessage(error));
             }
         }
     }
