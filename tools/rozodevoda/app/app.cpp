@@ -259,9 +259,9 @@ bool App::chooseGameFolder() {
         setStatus(error, true);
         return false;
     }
-    config.assetsDir = accepted;
-    config.save();
-    if (!loadReference(error)) {
+    // The chosen folder is tried before any found by itself, and kept in the settings only once
+    // its reference loaded (loadReference saves it then).
+    if (!loadReference(error, accepted)) {
         setStatus(error, true);
         return false;
     }
@@ -554,10 +554,12 @@ void App::runChecks() {
     checksPending = false;
 }
 
-bool App::loadReference(std::string& error) {
+bool App::loadReference(std::string& error, const std::string& chosen) {
     referenceReady = false;
     std::string folder;
-    std::vector<std::string> candidates = {"assets"};
+    std::vector<std::string> candidates;
+    if (!chosen.empty()) candidates.push_back(chosen);
+    candidates.push_back("assets");
     if (!config.assetsDir.empty()) candidates.push_back(config.assetsDir);
     for (const std::string& candidate : candidates) {
         std::string ignored;
