@@ -36,6 +36,7 @@ float levelImportScale(const ObjInfo& info) {
 }
 
 void App::importLevel() {
+    if (!dialogsUsable()) return;
     const std::filesystem::path chosen =
         openFileDialog(ambrel::tr("Elige el nivel"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE");
     if (chosen.empty()) return;

@@ -88,7 +88,15 @@ bool App::openMap(const std::string& path) {
     return true;
 }
 
+bool App::dialogsUsable() {
+    if (nativeDialogsAvailable()) return true;
+    notify(2, ambrel::tr("No se puede mostrar el diálogo de archivos: instala zenity o kdialog (en Debian: sudo apt "
+                         "install zenity)."));
+    return false;
+}
+
 std::string App::chooseMapFile(const std::string& title, const std::string& filter) {
+    if (!dialogsUsable()) return {};
     const std::filesystem::path chosen = openFileDialog(title, filter, "*.json");
     if (chosen.empty()) return {};
     try {

@@ -433,7 +433,7 @@ void App::drawMeshImport() {
     ImGui::SetNextItemWidth(160.0f);
     ImGui::DragFloat(ambrel::tr("Escala al importar"), &view.importScale, 0.1f, 0.01f, 1000.0f, "%.2f",
                      ImGuiSliderFlags_AlwaysClamp);
-    if (ImGui::Button(ambrel::tr("Importar OBJ o DAE..."))) {
+    if (ImGui::Button(ambrel::tr("Importar OBJ o DAE...")) && dialogsUsable()) {
         const std::filesystem::path chosen =
             openFileDialog(ambrel::tr("Elige la malla"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE");
         std::string source;

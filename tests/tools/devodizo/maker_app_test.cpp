@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -497,6 +498,23 @@ TEST_F(MakerAppTest, NotificationsKeepTheLastFourAndExpireByLevel) {
     frames(1);
     ASSERT_EQ(app_.toasts.size(), 1u);
     EXPECT_EQ(app_.toasts[0].text, "m4");
+}
+
+TEST_F(MakerAppTest, WithoutADialogProgramTheFileChoicesSayWhatToInstall) {
+    am::test::ScriptedDialogs dialogs;
+    dialogs.availableAnswer = false;
+    const std::string missing =
+        "No file dialog can be shown: install zenity or kdialog (on Debian: sudo apt install zenity).";
+    const std::function<void()> choices[] = {[&] { app_.openMapDialog(); }, [&] { app_.importLevel(); },
+                                             [&] { app_.exportPack(path("campaign")); }};
+    for (const auto& choose : choices) {
+        app_.toasts.clear();
+        choose();
+        ASSERT_EQ(app_.toasts.size(), 1u);
+        EXPECT_EQ(app_.toasts[0].level, 2);
+        EXPECT_EQ(app_.toasts[0].text, missing);
+    }
+    EXPECT_TRUE(dialogs.requests().empty());
 }
 
 TEST(ReadableParserMessage, DropsTheLibrarysTagAndCutsWhatNoPersonReads) {

@@ -246,6 +246,13 @@ void App::drawBusyOverlay() {
 }
 
 bool App::chooseGameFolder() {
+    if (!am::nativeDialogsAvailable()) {
+        setStatus(say("No folder dialog can be shown: install zenity or kdialog (on Debian: sudo apt install zenity).",
+                      "No se puede mostrar el diálogo de carpetas: instala zenity o kdialog (en Debian: sudo apt "
+                      "install zenity)."),
+                  true);
+        return false;
+    }
     const std::filesystem::path chosen = am::pickFolderDialog(say("Budlet folder", "Carpeta de Budlet"), {});
     if (chosen.empty()) return false;
     std::string error;
