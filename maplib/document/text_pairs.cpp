@@ -49,6 +49,8 @@ constexpr TextPair kPairs[] = {
     {"Mi mapa", "My map"},
     {"No se puede abrir ese mapa.", "That map cannot be opened."},
     {"Ese archivo de mapa está dañado: ", "That map file is damaged: "},
+    {"No se puede mostrar el diálogo de archivos: instala zenity o kdialog (en Debian: sudo apt install zenity).",
+     "No file dialog can be shown: install zenity or kdialog (on Debian: sudo apt install zenity)."},
     {"Abierto «", "Opened «"},
     {"Mi arena", "My arena"},
     {"Copia de la arena del juego: cámbiala como quieras.", "Copy of the game's arena: change it however you like."},

@@ -83,6 +83,9 @@ public:
     void openMapDialog();
     // The file the user picks in the system's dialog ("" when none, or when UTF-8 cannot spell it).
     std::string chooseMapFile(const std::string& title, const std::string& filter);
+    // Whether the host can show its file and folder dialogs; when it cannot, says which program
+    // to install.
+    bool dialogsUsable();
     // The backup of unsaved work, at most every 120 s; `now` writes at once (another map is about
     // to replace the unsaved one).
     void autosave(bool now = false);

@@ -21,6 +21,7 @@
 #include "tools/common/imgui_compat.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/map_files.h"
+#include "tools/devodizo/notifications.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/slugs.h"
 #include "tools/devodizo/status_colours.h"
@@ -221,7 +222,8 @@ void App::openCampaign(const std::string& folder) {
     std::string error;
     ambrel::Campaign parsed;
     if (!readTextFile(folder + "/campaign.json", text) || !ambrel::readCampaign(text, parsed, error)) {
-        notify(2, std::string(ambrel::tr("No se puede abrir la campaña: ")) + error);
+        notify(2, std::string(ambrel::tr("No se puede abrir la campaña: ")) + folder +
+                      "/campaign.json: " + readableParserMessage(error));
         return;
     }
     campaign = std::move(parsed);

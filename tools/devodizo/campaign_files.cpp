@@ -142,6 +142,7 @@ bool App::copyPicture(const std::string& source, const std::string& target) {
 }
 
 bool App::pickPng(const std::string& title, const std::string& target, std::string& stored) {
+    if (!dialogsUsable()) return false;
     const std::filesystem::path chosen = openFileDialog(title, ambrel::tr("Imagen PNG"), "*.png");
     if (chosen.empty()) return false;
     std::string source;
@@ -159,6 +160,7 @@ bool App::pickPng(const std::string& title, const std::string& target, std::stri
 }
 
 void App::exportPack(const std::string& folder) {
+    if (!dialogsUsable()) return;
     const std::filesystem::path where = pickFolderDialog(ambrel::tr("Elige dónde guardar el paquete"), {});
     if (where.empty()) return;
     std::string packPath;

@@ -84,6 +84,8 @@ void App::drawSetup() {
             ambrel::tr("Usa los datos del juego que ya tienes instalado: ni el programa ni tus mapas llevan nada "
                        "de Korvane dentro."));
         languagePicker(config);
+        // What a step reported (a dialog that cannot be shown) stands on the page.
+        drawToasts();
         ImGui::Spacing();
 
         ImGuiCompat::SeparatorText(ambrel::tr("1. ¿Dónde está el juego?"));
@@ -91,7 +93,7 @@ void App::drawSetup() {
         ImGui::SetNextItemWidth(kFieldWidth);
         ImGui::InputText("##assets", setupAssetsPath, sizeof setupAssetsPath);
         ImGui::SameLine();
-        if (ImGui::Button(ambrel::tr("Buscar...##a"))) {
+        if (ImGui::Button(ambrel::tr("Buscar...##a")) && dialogsUsable()) {
             const std::string chosen =
                 dialogText(pickFolderDialog(ambrel::tr("Elige la carpeta assets del juego"), std::filesystem::path{}));
             if (!chosen.empty()) copyToField(setupAssetsPath, sizeof setupAssetsPath, chosen);
@@ -115,7 +117,7 @@ void App::drawSetup() {
         ImGui::SetNextItemWidth(kFieldWidth);
         ImGui::InputText("##game", setupGamePath, sizeof setupGamePath);
         ImGui::SameLine();
-        if (ImGui::Button(ambrel::tr("Buscar...##g"))) {
+        if (ImGui::Button(ambrel::tr("Buscar...##g")) && dialogsUsable()) {
             const std::string chosen =
                 dialogText(openFileDialog(ambrel::tr("Elige el programa del juego"), ambrel::tr("Juego"), "*"));
             if (!chosen.empty()) copyToField(setupGamePath, sizeof setupGamePath, chosen);

@@ -67,6 +67,9 @@ void App::drawWelcome() {
         noteText(ambrel::tr("Crea mapas para VS, misiones y campañas."));
         ImGui::Unindent(kTitleIndent);
         ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + kSproutHeight));
+        // What an operation reported (a start-up map that could not be opened) stands here, on the
+        // page itself, where nothing covers it.
+        drawToasts();
         ImGui::Spacing();
         if (newMapMode == 0) {
             drawHomeCards();
@@ -75,7 +78,6 @@ void App::drawWelcome() {
         }
     }
     ImGui::End();
-    drawToasts();
 }
 
 void App::drawHomeCards() {

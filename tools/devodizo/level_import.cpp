@@ -15,6 +15,7 @@
 #include "tools/common/config.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/notifications.h"
 
 namespace am {
 
@@ -35,6 +36,7 @@ float levelImportScale(const ObjInfo& info) {
 }
 
 void App::importLevel() {
+    if (!dialogsUsable()) return;
     const std::filesystem::path chosen =
         openFileDialog(ambrel::tr("Elige el nivel"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE");
     if (chosen.empty()) return;
@@ -52,7 +54,7 @@ void App::importLevel() {
     ObjInfo info;
     std::string error;
     if (!importMesh(file, 1.0f, mesh, info, error)) {
-        notify(2, failed + error);
+        notify(2, failed + readableParserMessage(error));
         return;
     }
     const float scale = levelImportScale(info);
@@ -61,7 +63,7 @@ void App::importLevel() {
     ambrel::platform::createDirectories(folder);
     std::string asset;
     if (!saveImportedMesh(file, folder, scale, asset, info, error)) {
-        notify(2, failed + error);
+        notify(2, failed + readableParserMessage(error));
         return;
     }
     newMap(0, 1.0, true);

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "tools/common/native_dialogs.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/notifications.h"
 #include "tools/devodizo/preview/preview_compile.h"
 
 namespace am {
@@ -62,7 +63,9 @@ bool App::openMap(const std::string& path) {
     ambrel::MapDoc opened;
     std::string error;
     if (!ambrel::parseMapJson(text.data(), text.size(), opened, error)) {
-        notify(2, ambrel::tr("Ese archivo de mapa está dañado: ") + error);
+        // The file, since the open may come from the command line or a list, and the reader's
+        // message as a person can read it.
+        notify(2, ambrel::tr("Ese archivo de mapa está dañado: ") + path + ": " + readableParserMessage(error));
         return false;
     }
     // The unsaved work of the map being replaced goes to the backup now, however recent the last;
@@ -88,7 +91,15 @@ bool App::openMap(const std::string& path) {
     return true;
 }
 
+bool App::dialogsUsable() {
+    if (nativeDialogsAvailable()) return true;
+    notify(2, ambrel::tr("No se puede mostrar el diálogo de archivos: instala zenity o kdialog (en Debian: sudo apt "
+                         "install zenity)."));
+    return false;
+}
+
 std::string App::chooseMapFile(const std::string& title, const std::string& filter) {
+    if (!dialogsUsable()) return {};
     const std::filesystem::path chosen = openFileDialog(title, filter, "*.json");
     if (chosen.empty()) return {};
     try {

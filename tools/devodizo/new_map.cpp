@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "maplib/document/starter_map.h"
 #include "maplib/document/terrain_grid_ops.h"
@@ -38,6 +39,51 @@ void groundAround(ambrel::MapDoc& doc, double x, double z) {
     }
 }
 
+// Ground around (x, z), then on from it towards the map's centre until the way meets standing
+// ground of the shape (`shaped`, the floor before any was added here): an element outside the
+// shape stands on a way in, not on an island that no route reaches.
+void groundTowardsShape(ambrel::MapDoc& doc, const std::vector<std::uint8_t>& shaped, double x, double z) {
+    constexpr std::uint8_t kStanding = 128;  // an interpolated floor from here up stands
+    const ambrel::TerrainGrid& t = doc.terrain;
+    groundAround(doc, x, z);
+    const double length = std::hypot(x, z);
+    const double step = doc.cell / 2.0;
+    for (double along = step; along < length; along += step) {
+        const double px = x * (1.0 - along / length), pz = z * (1.0 - along / length);
+        const long column = std::lround((px - doc.minX) / doc.cell), row = std::lround((pz - doc.minZ) / doc.cell);
+        if (column >= 0 && row >= 0 && column <= t.sizeX && row <= t.sizeZ) {
+            const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(t.sizeX + 1) +
+                            static_cast<std::size_t>(column);
+            if (at < shaped.size() && shaped[at] >= kStanding) return;
+        }
+        groundAround(doc, px, pz);
+    }
+}
+
+// The ways out between arcs of one circle keep their width when the map is made smaller: the
+// routes need a full-size gap to pass between two wall ends.
+void keepArcGaps(std::vector<ambrel::MapWall>& walls, double scale) {
+    if (!(scale < 1.0)) return;
+    std::vector<ambrel::MapWall*> arcs;
+    for (ambrel::MapWall& wall : walls) {
+        if (wall.arc) arcs.push_back(&wall);
+    }
+    std::sort(arcs.begin(), arcs.end(),
+              [](const ambrel::MapWall* a, const ambrel::MapWall* b) { return a->from < b->from; });
+    for (std::size_t i = 1; i < arcs.size(); ++i) {
+        ambrel::MapWall& before = *arcs[i - 1];
+        ambrel::MapWall& after = *arcs[i];
+        if (before.centerX != after.centerX || before.centerZ != after.centerZ || before.radius != after.radius)
+            continue;
+        const double gap = after.from - before.to;
+        if (!(gap > 0)) continue;
+        // Each end gives way by half of what the gap lacks, at most half of its own arc.
+        const double widen = (gap / scale - gap) / 2.0;
+        before.to -= std::min(widen, (before.to - before.from) / 2.0);
+        after.from += std::min(widen, (after.to - after.from) / 2.0);
+    }
+}
+
 }  // namespace
 
 void App::newMap(int shape, double scale, bool keepStarterWalls) {
@@ -61,6 +107,7 @@ void App::newMap(int shape, double scale, bool keepStarterWalls) {
             wall.centerZ *= scale;
             wall.radius *= scale;
         }
+        keepArcGaps(map.walls, scale);
         map.minX *= scale;
         map.maxX *= scale;
         map.minZ *= scale;
@@ -70,11 +117,13 @@ void App::newMap(int shape, double scale, bool keepStarterWalls) {
     }
     if (shape != 0) {
         ambrel::shapeTerrainFloor(map, shape);
-        // Nothing of the starter map, nor its other player's counterpart, stands over a hole.
+        // Nothing of the starter map, nor its other player's counterpart, stands over a hole, and
+        // each is joined to the shape's ground.
+        const std::vector<std::uint8_t> shaped = map.terrain.floor;
         for (const ElementRef& ref : listElements(map)) {
             const ElementTransform t = elementTransform(map, ref);
-            groundAround(map, t.x, t.z);
-            groundAround(map, -t.x, -t.z);
+            groundTowardsShape(map, shaped, t.x, t.z);
+            groundTowardsShape(map, shaped, -t.x, -t.z);
         }
     }
     map.name = ambrel::tr("Mi mapa");

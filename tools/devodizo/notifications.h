@@ -2,6 +2,7 @@
 // The editor's timed messages: what an operation reports to the user, also written to the log.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace am {
 
@@ -16,5 +17,10 @@ inline constexpr double kToastSeconds = 4.0;
 inline constexpr double kErrorToastSeconds = 7.0;
 // Older messages give way to newer ones beyond this many.
 inline constexpr std::size_t kMaxToasts = 4;
+
+// A reader's message as a person can read it: without the JSON library's "[json.exception...]"
+// tag, every run of characters without a space (the base64 of a cut-off file) shortened to its
+// start, and the whole no longer than a few lines.
+std::string readableParserMessage(std::string_view message);
 
 }  // namespace am

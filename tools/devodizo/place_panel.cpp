@@ -26,6 +26,7 @@
 #include "tools/devodizo/content/stage_lists.h"
 #include "tools/devodizo/element_models.h"
 #include "tools/devodizo/icons.h"
+#include "tools/devodizo/notifications.h"
 #include "tools/devodizo/panel_widgets.h"
 #include "tools/devodizo/slugs.h"
 
@@ -432,7 +433,7 @@ void App::drawMeshImport() {
     ImGui::SetNextItemWidth(160.0f);
     ImGui::DragFloat(ambrel::tr("Escala al importar"), &view.importScale, 0.1f, 0.01f, 1000.0f, "%.2f",
                      ImGuiSliderFlags_AlwaysClamp);
-    if (ImGui::Button(ambrel::tr("Importar OBJ o DAE..."))) {
+    if (ImGui::Button(ambrel::tr("Importar OBJ o DAE...")) && dialogsUsable()) {
         const std::filesystem::path chosen =
             openFileDialog(ambrel::tr("Elige la malla"), ambrel::tr("Malla OBJ o DAE"), "*.obj *.OBJ *.dae *.DAE");
         std::string source;
@@ -460,7 +461,7 @@ void App::drawMeshImport() {
                 notify(info.warnings.empty() ? 0 : 1, message);
                 place = {kPropKind, asset, asset};
             } else {
-                notify(2, ambrel::tr("No se pudo importar: ") + error);
+                notify(2, ambrel::tr("No se pudo importar: ") + readableParserMessage(error));
             }
         }
     }

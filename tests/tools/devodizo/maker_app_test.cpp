@@ -2,10 +2,13 @@
 // the set-up and the catalogue, opening, saving, undo and redo, the backup, closing, and the
 // messages, settings and texts around them.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,6 +33,7 @@
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/language_picker.h"
 #include "tools/devodizo/map_files.h"
+#include "tools/devodizo/notifications.h"
 
 namespace am::test {
 namespace {
@@ -211,6 +215,30 @@ TEST_F(MakerAppTest, StartUpMapOpensOnceTheCatalogueIsReadyAndCloseOnHomeEndsAtO
     EXPECT_EQ(messages().rfind("That map file is damaged: ", 0), 0u) << messages();
     EXPECT_TRUE(app_.requestClose());
     EXPECT_TRUE(app_.quitRequested);
+}
+
+TEST_F(MakerAppTest, ADamagedStartUpMapIsToldWholeAndReadableOnTheHomePage) {
+    Config config;
+    config.assetsDir = writeAssets();
+    ASSERT_TRUE(config.save());
+    // A map cut off inside its ground's base64: the reader's message quotes the whole run it read.
+    const std::string cut = R"({"format": 1, "mode": "vs", "terrain": {"heights": ")" + std::string(1200, 'A');
+    const std::string broken = path("cut.json");
+    ASSERT_TRUE(platform::writeFile(broken, cut.data(), cut.size()));
+    std::string error;
+    ASSERT_TRUE(app_.init(broken, error));
+    waitForCatalog();
+    frames(2);
+    ASSERT_EQ(app_.screen, 2);
+    ASSERT_EQ(app_.toasts.size(), 1u);
+    const std::string& text = app_.toasts[0].text;
+    EXPECT_EQ(text.rfind("That map file is damaged: " + broken + ": ", 0), 0u) << text;
+    EXPECT_EQ(text.find("[json.exception"), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(41, 'A')), std::string::npos) << text;
+    EXPECT_LT(text.size(), 400u) << text;
+    // On the home page itself, not in Dear ImGui's window for stray items.
+    const ImGuiWindow* stray = ImGui::FindWindowByName("Debug##Default");
+    EXPECT_TRUE(stray == nullptr || !stray->Active);
 }
 
 TEST_F(MakerAppTest, TheEditorCompilesTheOpenedMapAndEachChange) {
@@ -470,6 +498,44 @@ TEST_F(MakerAppTest, NotificationsKeepTheLastFourAndExpireByLevel) {
     frames(1);
     ASSERT_EQ(app_.toasts.size(), 1u);
     EXPECT_EQ(app_.toasts[0].text, "m4");
+}
+
+TEST_F(MakerAppTest, WithoutADialogProgramTheFileChoicesSayWhatToInstall) {
+    am::test::ScriptedDialogs dialogs;
+    dialogs.availableAnswer = false;
+    const std::string missing =
+        "No file dialog can be shown: install zenity or kdialog (on Debian: sudo apt install zenity).";
+    const std::function<void()> choices[] = {[&] { app_.openMapDialog(); }, [&] { app_.importLevel(); },
+                                             [&] { app_.exportPack(path("campaign")); }};
+    for (const auto& choose : choices) {
+        app_.toasts.clear();
+        choose();
+        ASSERT_EQ(app_.toasts.size(), 1u);
+        EXPECT_EQ(app_.toasts[0].level, 2);
+        EXPECT_EQ(app_.toasts[0].text, missing);
+    }
+    EXPECT_TRUE(dialogs.requests().empty());
+}
+
+TEST(ReadableParserMessage, DropsTheLibrarysTagAndCutsWhatNoPersonReads) {
+    const std::string run(300, 'Q');
+    // An accent across the cut goes whole or not at all.
+    const std::string accented = std::string(23, 'x') + "\xC3\xA9" + std::string(20, 'x');
+    const struct {
+        std::string raw, shown;
+    } cases[] = {
+        {"[json.exception.type_error.302] type must be string, but is number", "type must be string, but is number"},
+        {"last read: '\"" + run + "'", "last read: '\"" + std::string(22, 'Q') + "..."},
+        {accented, std::string(23, 'x') + "..."},
+        {"no json", "no json"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readableParserMessage(c.raw), c.shown) << c.raw;
+    // Many short words stop after a few lines.
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += "word ";
+    const std::string shown = readableParserMessage(words);
+    EXPECT_LE(shown.size(), 323u);
+    EXPECT_TRUE(shown.ends_with("...")) << shown;
 }
 
 TEST_F(MakerAppTest, SnapRoundsHalvesAwayFromZeroWhenOn) {

@@ -15,9 +15,12 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/content/stage_lists.h"
+#include "tools/devodizo/map_checks.h"
+#include "tools/devodizo/preview/preview_compile.h"
 
 namespace am::test {
 namespace {
@@ -93,7 +96,14 @@ TEST_F(NewMap, AScaledMapMovesEverythingTowardsTheCentreOverAFlatGroundGrid) {
     for (std::size_t i = 0; i < m.walls.size(); ++i) {
         EXPECT_DOUBLE_EQ(m.walls[i].centerX, 0.75 * starter.walls[i].centerX);
         EXPECT_DOUBLE_EQ(m.walls[i].radius, 0.75 * starter.walls[i].radius);
-        EXPECT_DOUBLE_EQ(m.walls[i].from, starter.walls[i].from);
+    }
+    // The arcs keep their outer ends; the ways out between them keep their width along the wall.
+    EXPECT_DOUBLE_EQ(m.walls.front().from, starter.walls.front().from);
+    EXPECT_DOUBLE_EQ(m.walls.back().to, starter.walls.back().to);
+    for (std::size_t i = 1; i < m.walls.size(); ++i) {
+        EXPECT_NEAR(m.walls[i].radius * (m.walls[i].from - m.walls[i - 1].to),
+                    starter.walls[i].radius * (starter.walls[i].from - starter.walls[i - 1].to), 1e-9)
+            << "the way out before arc " << i;
     }
     const ElementTransform start = elementTransform(m, ElementRef{});
     const ElementTransform before = elementTransform(starter, ElementRef{});
@@ -167,6 +177,29 @@ TEST_F(NewMap, AStageBecomesTheDocumentSeenFromPlayerOnesStartOrChangesNothing) 
     EXPECT_FLOAT_EQ(app_.camera.orthoHalfHeight, static_cast<float>(0.45 * (m.maxX - m.minX)));
     EXPECT_EQ(app_.tool, 0);
     EXPECT_EQ(app_.campaignLink, "campaigns/x");  // the chooser leaves the campaign link alone
+}
+
+// Every blank VS start of the wizard (each size, each ground shape), compiled over the map maker's
+// synthetic game data as the editor compiles it, opens with nothing to fix: the ways out of the
+// walled bases stay wide enough for a route, and no element stands on an island of its own.
+TEST_F(NewMap, EveryBlankVersusStartOfTheWizardIsReadyToPlay) {
+    ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
+                                          path("game/assets")));
+    const std::string data = path("game/assets") + "/dataDir";
+    for (const double scale : {0.75, 1.0, 1.5}) {
+        for (int shape = 0; shape < 5; ++shape) {
+            SCOPED_TRACE(testing::Message() << "size " << scale << ", shape " << shape);
+            app_.newMapMode = 1;
+            app_.newMap(shape, scale, true);
+            app_.applyNewMapMode();
+            PreviewResult compiled;
+            compiled.generation = static_cast<std::uint32_t>(app_.doc.changeCount);
+            ASSERT_TRUE(compileDoc(data, nullptr, app_.doc.doc, compiled)) << compiled.message;
+            app_.previewResult = compiled;
+            ASSERT_TRUE(app_.previewCurrent());
+            for (const MapProblem& problem : app_.checkMap()) EXPECT_FALSE(problem.error) << problem.text;
+        }
+    }
 }
 
 }  // namespace

@@ -262,6 +262,36 @@ TEST_F(ModelMakerAppTest, WithoutTheGameTheFolderDialogAsksForIt) {
     EXPECT_FALSE(findItem("##gamedir", "Quit", ui, centre));  // the dialog closed
 }
 
+// Started beside a game folder whose data the model maker cannot use (the day's, without the
+// Budlets' motions it needs), a chosen folder is taken before that one; a chosen folder that
+// passes the check but whose reference does not load is not kept in the shared settings.
+TEST_F(ModelMakerAppTest, AChosenFolderGoesBeforeTheOneFoundAndOnlyAUsableOneIsSaved) {
+    ASSERT_TRUE(ambrel::test::writeAssetProfile(AssetProfile::Day, path("assets")));
+    ASSERT_TRUE(ambrel::test::writeAssetProfile(AssetProfile::Day, path("Other/assets")));
+    writeGameFolder(path("Budlet/assets"));
+    am::test::ScriptedDialogs dialogs;
+    mm::App& app = start();
+    ASSERT_FALSE(app.referenceReady);
+    ASSERT_TRUE(app.statusIsError);
+    dialogs.answer(path("Other"));
+    dialogs.answer(path("Budlet"));
+    const auto ui = [&] { app.frame(); };
+    frame(ui);
+    setDisplaySize(800, 600);
+    ASSERT_TRUE(click("##gamedir", "Choose folder…", ui));
+    EXPECT_TRUE(app.statusIsError) << app.status;
+    EXPECT_FALSE(app.referenceReady);
+    am::Config saved;
+    saved.load();
+    EXPECT_EQ(saved.assetsDir, "") << "a folder whose reference failed was saved";
+    ASSERT_TRUE(click("##gamedir", "Choose folder…", ui));
+    EXPECT_EQ(app.status, "Game found.");
+    EXPECT_TRUE(app.referenceReady);
+    EXPECT_EQ(std::filesystem::path(app.assetsFolder), std::filesystem::path(path("Budlet/assets")));
+    saved.load();
+    EXPECT_EQ(std::filesystem::path(saved.assetsDir), std::filesystem::path(path("Budlet/assets")));
+}
+
 TEST_F(ModelMakerAppTest, TargetsChangeTheTriangleBudgetAndTheStemMaterial) {
     writeGameFolder(path("assets"));
     mm::App& app = start(path("cube.obj"));

@@ -246,6 +246,13 @@ void App::drawBusyOverlay() {
 }
 
 bool App::chooseGameFolder() {
+    if (!am::nativeDialogsAvailable()) {
+        setStatus(say("No folder dialog can be shown: install zenity or kdialog (on Debian: sudo apt install zenity).",
+                      "No se puede mostrar el diálogo de carpetas: instala zenity o kdialog (en Debian: sudo apt "
+                      "install zenity)."),
+                  true);
+        return false;
+    }
     const std::filesystem::path chosen = am::pickFolderDialog(say("Budlet folder", "Carpeta de Budlet"), {});
     if (chosen.empty()) return false;
     std::string error;
@@ -259,9 +266,9 @@ bool App::chooseGameFolder() {
         setStatus(error, true);
         return false;
     }
-    config.assetsDir = accepted;
-    config.save();
-    if (!loadReference(error)) {
+    // The chosen folder is tried before any found by itself, and kept in the settings only once
+    // its reference loaded (loadReference saves it then).
+    if (!loadReference(error, accepted)) {
         setStatus(error, true);
         return false;
     }
@@ -558,10 +565,12 @@ void App::runChecks() {
     checksPending = false;
 }
 
-bool App::loadReference(std::string& error) {
+bool App::loadReference(std::string& error, const std::string& chosen) {
     referenceReady = false;
     std::string folder;
-    std::vector<std::string> candidates = {"assets"};
+    std::vector<std::string> candidates;
+    if (!chosen.empty()) candidates.push_back(chosen);
+    candidates.push_back("assets");
     if (!config.assetsDir.empty()) candidates.push_back(config.assetsDir);
     for (const std::string& candidate : candidates) {
         std::string ignored;

@@ -136,7 +136,9 @@ public:
     void resimplify();
     void runChecks();
     void finishLoad();
-    bool loadReference(std::string& error);
+    // The game's reference from the first folder that passes the check: `chosen` (the user's
+    // choice) first, then ./assets and the saved one; saves the folder once its reference loaded.
+    bool loadReference(std::string& error, const std::string& chosen = {});
     bool loadTargetReference(std::string& error);
     // The start screen's four pictures of the targets into `cardTextures`; true when all four exist.
     bool renderTargetCards(std::string& error);
