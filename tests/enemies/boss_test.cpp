@@ -1575,6 +1575,39 @@ TEST_F(BossTest, TheSlimeTakesTheMiddleOfItsSpheresWhenDrawn) {
     EXPECT_FLOAT_EQ(slime->position.z, 8.0f);
 }
 
+// Born from its model, the slime's parts hang on their updaters: each update puts 'stk1'..'stk4'
+// on the moved spheres with their field radius, the tubes on them ('tub1'..'tub3' reaching on),
+// and 'cent' around all of them at the slime.
+TEST_F(BossTest, TheSlimesModelPartsFollowItsSpheresFromBirth) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    ASSERT_NE(slime->collInfo, nullptr);
+    CollPart* cent = slime->collInfo->getSphere(FourCharId{"cent"});
+    ASSERT_NE(cent, nullptr);
+    EXPECT_EQ(cent->updater, &slime->boundUpdater);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->charge = 1000.0f;
+    slime->flags |= Creature::kFlying;
+    slime->flags &= ~Creature::kOnGround;
+    for (int k = 0; k < Slime::kSpheres; ++k) slime->spheres[k]->position = Vector3f{30.0f * float(k), 0.0f, 0.0f};
+    slime->update();
+    const FourCharId stk[] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"}, FourCharId{"stk4"}};
+    const FourCharId tub[] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"}, FourCharId{"tub4"}};
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        SCOPED_TRACE(k);
+        CollPart* sphere = slime->collInfo->getSphere(stk[k]);
+        CollPart* tube = slime->collInfo->getSphere(tub[k]);
+        ASSERT_NE(sphere, nullptr);
+        ASSERT_NE(tube, nullptr);
+        EXPECT_FLOAT_EQ(sphere->centre.x, slime->spheres[k]->position.x);
+        EXPECT_FLOAT_EQ(sphere->radius, slime->sphereRadius(k));
+        EXPECT_FLOAT_EQ(tube->radius, sphere->radius);
+        EXPECT_EQ(tube->type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere);
+    }
+    EXPECT_FLOAT_EQ(cent->centre.x, slime->position.x);
+    EXPECT_GT(slime->getBoundingRadius(), 75.0f);
+}
+
 // On a sphere's own centre the metaball field is unbounded, so a search that meets another
 // sphere's centre counts it inside and goes on outward. Three spheres at the origin, one at
 // (50, 0, 0), charge 800: along +x the field would stop at that centre (about 50) if it counted as
