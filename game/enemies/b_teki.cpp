@@ -439,7 +439,7 @@ void BTeki::bounceCallback() {
     eventPerformed(landed);
 }
 
-void BTeki::wallCallback(CollPlane& /*wall*/, DynCollShape* /*shape*/) {
+void BTeki::wallCallback(CollTriangle& /*wall*/, DynCollShape* /*shape*/) {
     TekiEvent wall(TekiEvent::kWall, this);
     eventPerformed(wall);
 }

@@ -97,7 +97,7 @@ public:
     void startAI(int mode) override;
     void collisionCallback(CollEvent& event) override;
     void bounceCallback() override;
-    void wallCallback(CollPlane& wall, DynCollShape* shape) override;
+    void wallCallback(CollTriangle& wall, DynCollShape* shape) override;
     void update() override;
     void doAI() override;
     void updateAnimation() override { animate(); }

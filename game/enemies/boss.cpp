@@ -118,19 +118,20 @@ void Boss::preUpdate() {
 
 void Boss::lifeChanged() {
     health = life;
-    lifeGauge.targetFraction = maxLife > 0.0f ? life / maxLife : 0.0f;
+    // The gauge shows an empty bar for a life below 0.
+    lifeGauge.targetFraction = maxLife > 0.0f ? std::max(0.0f, life / maxLife) : 0.0f;
     if (lifeGauge.targetFraction < 1.0f && lifeGauge.visibility != 1.0f) lifeGauge.state = LifeGauge::kAppearing;
 }
 
 void Boss::applyPendingDamage() {
     if (pendingDamage == 0.0f) return;
     const float damage = damageScale != nullptr ? damageScale(pendingDamage) : pendingDamage;
-    life = std::max(0.0f, life - damage);
+    life -= damage;  // it may go below 0: the kinds die at 0 or less
     pendingDamage = 0.0f;
     lifeChanged();
 }
 
-bool Boss::acceptInteraction(Interaction& interaction) {
+bool Boss::stimulate(Interaction& interaction) {
     if (!interaction.receiveAny(*this)) return false;
     const bool refuses = life <= 0.0f || invincible != 0;
     switch (interaction.kind) {
@@ -183,13 +184,13 @@ bool Boss::acceptInteraction(Interaction& interaction) {
     }
 }
 
-void Boss::wallCallback(CollPlane& wall, DynCollShape* shape) {
+void Boss::hitWall(const CollPlane& plane, CollTriangle* triangle) {
     wallHit = 1;
-    wallPlane[0] = wall.normal.x;
-    wallPlane[1] = wall.normal.y;
-    wallPlane[2] = wall.normal.z;
-    wallPlane[3] = wall.d;
-    wallTriangle = shape;
+    wallPlane[0] = plane.normal.x;
+    wallPlane[1] = plane.normal.y;
+    wallPlane[2] = plane.normal.z;
+    wallPlane[3] = plane.d;
+    wallTriangle = triangle;
 }
 
 void Boss::drawGauge(Graphics& gfx) {

@@ -9,6 +9,7 @@
 #include "game/audio/se_system.h"
 #include "game/enemies/boss_prop.h"
 #include "game/screens/particle_generator.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/node/core_node.h"
 #include "src/sysBrisel/system/four_char_id.h"
 #include "src/sysBrisel/world/creature.h"
@@ -55,10 +56,16 @@ public:
     bool isTargetable() override { return targetable != 0; }
     bool isAtari() override { return atari != 0; }
     bool isAlive() override { return alive != 0; }
-    bool isImmovable() override { return true; }  // no creature collision moves a boss
+    // No creature collision moves a boss.
+    bool isFixed() { return true; }
+    bool isImmovable() override { return isFixed(); }
     bool needShadow() override { return needsShadow != 0; }
-    bool acceptInteraction(Interaction& interaction) override;
-    void wallCallback(CollPlane& wall, DynCollShape* shape) override;
+    // The common test of the interaction, then its boss receiver.
+    bool stimulate(Interaction& interaction);
+    bool acceptInteraction(Interaction& interaction) override { return stimulate(interaction); }
+    // A wall of the map: its plane and its triangle are kept for the kind.
+    void hitWall(const CollPlane& plane, CollTriangle* triangle);
+    void wallCallback(CollTriangle& wall, DynCollShape* /*shape*/) override { hitWall(wall.plane, &wall); }
     void update() override {}
     // The model placed by scale, rotation and position and posed with the kind's animation.
     void refresh(Graphics& gfx) override;
@@ -181,7 +188,7 @@ public:
     FourCharId spareId{"none"};
     std::uint8_t kindFlag = 0;
     float wallPlane[4] = {};
-    void* wallTriangle = nullptr;
+    CollTriangle* wallTriangle = nullptr;
     BossShapeObj* shapeObject = nullptr;
     ShadowCaster* shadowCaster = nullptr;
     // The King's and the Spider's drawer node (made with the pool).

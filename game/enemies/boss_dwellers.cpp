@@ -2,6 +2,7 @@
 // with its nucleus and core, and the Pom.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/audio/se_system.h"
 #include "game/enemies/boss_kinds.h"
@@ -398,8 +399,7 @@ void Snake::rise(Creature& near) {
 void Snake::behave() {
     const BossKindProp& p = prop();
     const float dt = frameTime();
-    position.x = homePosition.x;
-    position.z = homePosition.z;
+    position = homePosition;  // it never walks: held in its hole, height and all
     targetVelocity = velocity = Vector3f{};
     if (targetCreature != nullptr) targetPosition = targetCreature->position;
     if (state == kTurnCaptain || state == kTurnBudl) {
@@ -944,6 +944,13 @@ void SlimeCreature::start(const Vector3f& at) {
     flags = (flags & ~kSettledFlag) | kFlying;
 }
 
+void SlimeCreature::doKill() {
+    if (killing != 0) return;
+    killing = 1;
+    kill(false);
+    killing = 0;
+}
+
 void SlimeCreature::update() {
     position.y -= kSphereSink;  // a fixed amount per update, so that it settles onto the floor
     updateVelocity();
@@ -984,6 +991,46 @@ void Slime::initKind(BirthInfo& /*placement*/) {
     startMotion(0);
     flags |= kOnGround;
     readBodyModel();
+    bindParts();
+}
+
+void Slime::bindParts() {
+    boundUpdater.slime = this;
+    boundUpdater.radius = 0.0f;
+    if (collInfo == nullptr || !collInfo->hasParts()) return;
+    if (CollPart* bound = collInfo->getSphere(FourCharId{"cent"})) bound->updater = &boundUpdater;
+    static const FourCharId kTubeParts[kSpheres] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
+                                                    FourCharId{"tub4"}};
+    for (int k = 0; k < kSpheres; ++k) {
+        sphereUpdaters[k].slime = this;
+        sphereUpdaters[k].sphere = k;
+        CollPart* sphere = collInfo->getSphere(kSphereParts[k]);
+        if (sphere != nullptr) sphere->updater = &sphereUpdaters[k];
+        tubeUpdaters[k].part = sphere;
+        CollPart* tube = collInfo->getSphere(kTubeParts[k]);
+        if (tube != nullptr && sphere != nullptr) tube->updater = &tubeUpdaters[k];
+    }
+    // The capsules over the spheres: 'tub1'..'tub3' each reach to the part they link to.
+    if (collInfo->getSphere(kTubeParts[0]) != nullptr) makeTubes(kTubeParts[0]);
+}
+
+void Slime::BoundSphereUpdater::update(Vector3f& centre, float& size) {
+    float farthest = 0.0f;
+    for (const SlimeCreature* s : slime->spheres)
+        farthest = std::max(farthest, distance3(slime->position, s->position));
+    radius = farthest + 75.0f;
+    centre = slime->position;
+    size = radius;
+}
+
+void Slime::CollideSphereUpdater::update(Vector3f& centre, float& size) {
+    centre = slime->spheres[sphere]->position;
+    size = slime->sphereRadius(sphere);
+}
+
+void Slime::TubeSphereUpdater::update(Vector3f& centre, float& size) {
+    centre = part->centre;
+    size = part->radius;
 }
 
 void Slime::readBodyModel() {
@@ -1020,8 +1067,13 @@ void Slime::deformBody() {
             pull = Vector3f{};
             for (const Vector3f& off : sphereOffset) {
                 const Vector3f d{vertex.x - off.x, (vertex.y - off.y) * verticalFactor, vertex.z - off.z};
+                // On a smoothed sphere's centre the field is unbounded (inside); it gives no direction.
                 const float length = d.length();
-                const float w = length > 0.0f ? charge / length : 0.0f;
+                if (!(length > 0.0f)) {
+                    field = std::numeric_limits<float>::infinity();
+                    continue;
+                }
+                const float w = charge / length;
                 field += w;
                 pull += d * w;
             }
@@ -1043,7 +1095,10 @@ void Slime::deformBody() {
 void Slime::drawShape(Graphics& gfx) {
     Shape* shape = shapeObject != nullptr ? shapeObject->shape : nullptr;
     if (shape == nullptr) return;
-    if (ambrel::det::isFirstDrawPass()) deformBody();
+    if (ambrel::det::isFirstDrawPass()) {
+        smoothSpheres();
+        deformBody();
+    }
     if (charge <= 0.0f) return;
     // The positions and normals were just rewritten.
     constexpr std::uint32_t kRewrittenArrays = 3;
@@ -1052,8 +1107,12 @@ void Slime::drawShape(Graphics& gfx) {
 }
 
 void Slime::update() {
-    Creature::update();
-    moveSpheres();
+    // Its behaviour steers the spheres, they move, then the slime itself; it takes the middle of
+    // its spheres only when it is drawn.
+    doAI();
+    for (SlimeCreature* s : spheres) s->update();
+    updateVelocity();
+    moveAndCollide(frameTime());
     placeParts();
 }
 
@@ -1076,7 +1135,6 @@ void Slime::smoothSpheres() {
 }
 
 void Slime::poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) {
-    smoothSpheres();
     const int joints = std::min(shape.joints.count, kSpheres + 1);
     for (int j = 0; j < joints; ++j) {
         Matrix4f world;
@@ -1104,8 +1162,9 @@ float Slime::sphereRadius(int k) const {
             const Vector3f mid = (inside + outside) / 2.0f;
             float field = 0.0f;
             for (const SlimeCreature* s : spheres) {
+                // On a sphere's centre the field is unbounded: inside.
                 const float r = distance3(mid, s->position);
-                field += r > 0.0f ? charge / r : 0.0f;
+                field += r > 0.0f ? charge / r : std::numeric_limits<float>::infinity();
             }
             if (p.f("b21") < field) {
                 inside = mid;
@@ -1121,38 +1180,10 @@ float Slime::sphereRadius(int k) const {
 
 void Slime::placeParts() {
     if (collInfo == nullptr || !collInfo->hasParts()) return;
-    if (CollPart* bound = collInfo->getSphere(FourCharId{"cent"})) {
-        boundRadius = 0.0f;
-        for (const SlimeCreature* s : spheres) boundRadius = std::max(boundRadius, distance3(position, s->position));
-        boundRadius += 75.0f;
-        bound->centre = position;
-        bound->radius = boundRadius;
+    for (int i = 0; i < collInfo->partCount; ++i) {
+        CollPart& part = collInfo->parts[i];
+        if (part.active != 0 && part.updater != nullptr) part.updater->update(part.centre, part.radius);
     }
-    static const FourCharId kTubeParts[kSpheres] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"},
-                                                    FourCharId{"tub4"}};
-    for (int k = 0; k < kSpheres; ++k) {
-        CollPart* sphere = collInfo->getSphere(kSphereParts[k]);
-        if (sphere == nullptr) continue;
-        sphere->centre = spheres[k]->position;
-        sphere->radius = sphereRadius(k);
-        if (CollPart* tube = collInfo->getSphere(kTubeParts[k])) {
-            tube->centre = sphere->centre;
-            tube->radius = sphere->radius;
-            // The first three reach to the part they link to: a chain of capsules over the spheres.
-            if (k < kSpheres - 1 && tube->child != CollPart::kNone) tube->type = CollPart::kTubeToChild;
-        }
-    }
-}
-
-void Slime::moveSpheres() {
-    // Each sphere moves as a creature of its own; the slime sits at their middle.
-    Vector3f centre{};
-    for (SlimeCreature* s : spheres) {
-        s->update();
-        centre += s->position * (1.0f / kSpheres);
-    }
-    position = centre;
-    targetVelocity = velocity = Vector3f{};
 }
 
 float Slime::snapDamage(float distance, int& hitClass) const {
@@ -1294,7 +1325,17 @@ void Slime::startDeath() {
     contractEnds();
     relaxEnds();
     if (playerState != nullptr) playerState->resultFlags.setState(kSlimeResultFlag, ResultFlags::kSeen);
-    for (const SlimeCreature* sphere : spheres) startEffects({kSlimeFade, kSlimeFadeGlow}, sphere->position);
+    ambrel::achievements::unlock(kBlobmireAchievement);
+    // The fading glow rides on each sphere as the body shrinks.
+    if (EffectMgr* effects = EffectMgr::instance()) {
+        for (SlimeCreature* sphere : spheres) {
+            for (int id : {kSlimeFade, kSlimeFadeGlow}) {
+                if (zen::particleGenerator* g = effects->createDrawOnly(id, sphere->position)) {
+                    g->followed = &sphere->position;
+                }
+            }
+        }
+    }
     if (seContext != nullptr) seContext->stopSe(kSlimeWalk);
     playSe(*this, kSlimeDisappear);
 }
@@ -1542,7 +1583,6 @@ void Slime::behave() {
                 dropTreasure(position, kSlimeDropUpward, true);
                 startEffects({57, 56, 55}, position);
                 playSe(*this, kSlimeDead);
-                ambrel::achievements::unlock(kBlobmireAchievement);
             }
             break;
         case kDead:

@@ -536,7 +536,7 @@ void Kogane::dropForHit() {
     const Vector3f from = koganeBody(*this);
     for (int i = 0; i < kKoganeDroplets; ++i) {
         const float a = faceDirection - kDropletSpread + static_cast<float>(i) * 2.0f * kDropletSpread;
-        ItemCreature* droplet = itemMgr->birth(FallWaterItem::kObjectType);
+        ItemCreature* droplet = itemMgr->birth(MizuItem::kFallWaterType);
         if (droplet == nullptr) return;
         Vector3f at{from.x - kKoganeDropHeight * std::sin(a), from.y + kKoganeDropHeight,
                     from.z - kKoganeDropHeight * std::cos(a)};

@@ -628,10 +628,12 @@ public:
     bool ignoresCollision(Creature& other) override { return other.objType == objType; }
     void update() override;
     void refresh(Graphics& /*gfx*/) override {}
-    void doKill() override {}
+    // Its kill, called on its own: through `kill`, which calls this again, it does nothing more.
+    void doKill() override;
 
     Slime* owner;
     Vector3f target;
+    std::uint8_t killing = 0;
 };
 
 // The slime's nucleus (on which Budlet stick) and core (at which they are thrown): they ride
@@ -693,24 +695,49 @@ public:
     void startDeath();
     void snap();
     bool coreHitDue() const;
-    void moveSpheres();
     // Where the metaball field of the four spheres falls to its threshold around sphere k: the
     // nearest of four horizontal searches, less 15.
     float sphereRadius(int k) const;
-    // The collision parts follow the spheres: 'cent' around them all, 'stk1'..'stk4' on each
-    // with its metaball radius, 'tub1'..'tub4' on those, the first three as a tube chain.
+    // The collision parts follow the spheres through their updaters: 'cent' around them all,
+    // 'stk1'..'stk4' on each with its metaball radius, 'tub1'..'tub4' on those, the first three
+    // as a tube chain. `bindParts` hangs the updaters on the parts (each birth); `placeParts`
+    // asks every part that has one, in the parts' order.
+    void bindParts();
     void placeParts();
-    // Once a drawn frame: the lagging copies of the spheres the blob is built around, their
-    // offsets from the slime (lifted by b00) and the reach of the blob's surface search.
+    // Once a drawn frame, before the blob is built: the lagging copies of the spheres the blob is
+    // built around, the slime itself at the middle of its spheres, their offsets from it (lifted
+    // by b00) and the reach of the blob's surface search.
     void smoothSpheres();
-    // The smoothed spheres, and the joints on the slime (0) and on its spheres (1..4).
+    // The joints on the slime (0) and on its spheres (1..4).
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
     // Around every sphere once the parts follow them.
-    float getBoundingRadius() override { return boundRadius > 0.0f ? boundRadius : BossKind::getBoundingRadius(); }
+    float getBoundingRadius() override {
+        return boundUpdater.radius > 0.0f ? boundUpdater.radius : BossKind::getBoundingRadius();
+    }
 
+    // 'cent': at the slime, 75 beyond its farthest sphere.
+    struct BoundSphereUpdater final : CollPartUpdater {
+        void update(Vector3f& centre, float& size) override;
+        Slime* slime = nullptr;
+        float radius = 0.0f;
+    };
+    // 'stkN': at its sphere, with the sphere's metaball radius.
+    struct CollideSphereUpdater final : CollPartUpdater {
+        void update(Vector3f& centre, float& size) override;
+        Slime* slime = nullptr;
+        int sphere = 0;
+    };
+    // 'tubN': on the sphere part 'stkN'.
+    struct TubeSphereUpdater final : CollPartUpdater {
+        void update(Vector3f& centre, float& size) override;
+        CollPart* part = nullptr;
+    };
+
+    BoundSphereUpdater boundUpdater;
+    CollideSphereUpdater sphereUpdaters[kSpheres];
+    TubeSphereUpdater tubeUpdaters[kSpheres];
     Nucleus* nucleus = nullptr;
     Nucleus* core = nullptr;
-    float boundRadius = 0.0f;
     std::uint8_t leadMoving = 1;
     std::uint8_t coreHitRequest = 0;
     std::uint8_t hitDone = 0;

@@ -13,6 +13,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/system/module_log.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr int kHitSparkKinoko = 9;
 constexpr int kHitSparkBeatle = 17;
 constexpr int kSoundMushFlip = 68;
 constexpr int kSoundKabutoFlip = 95;
+const ambrel::ModuleLog kLog{"teki"};
+
+unsigned address(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
 }  // namespace
 
@@ -135,7 +139,12 @@ void BTeki::flickLower(float power, float damage) {
     if (budlMgr != nullptr) {
         for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
             Creature* budl = budlMgr->getObject(i);
-            if (budl == nullptr || !reaches(*budl)) continue;
+            if (budl == nullptr) {
+                // A hole in the manager's list: told, and the others still get theirs.
+                kLog.print("?interactBudl:%08x:creature==null\n", address(this));
+                continue;
+            }
+            if (!reaches(*budl)) continue;
             InteractFlick lower(this, power, 0.0f, InteractFlick::kOwnFacing);
             budl->acceptInteraction(lower);
         }

@@ -170,6 +170,7 @@ private:
     static bool choosePoint(BTeki& teki) {
         // Entered from the approach, which holds a target; one lost meanwhile ends the return at home.
         if (target(teki) == nullptr) {
+            kMoveLog.print("HEAVEN !!!\n");
             teki.targetPosition = home(teki);
             return true;
         }

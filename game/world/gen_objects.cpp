@@ -231,7 +231,10 @@ void GenObjectItem::readExtra(Stream& stream) {
     char itemName[kNameBytes];
     readName(stream, itemName, kNameBytes);
     kind = itemKindByName(itemName);
-    if (kind == kNoKind) kItemLog.print("ItemGenerator * %s is not item\n", itemName);
+    if (kind == kNoKind) {
+        kItemLog.print("ItemGenerator * %s is not item\n", itemName);
+        kItemLog.print("HENDANA\n");
+    }
     if (version != kV00) {
         readText(stream, text1);
         readText(stream, text2);
@@ -521,12 +524,18 @@ void GenObjectWorkObject::readExtra(Stream& stream) {
         readName(stream, kindName, kNameBytes);
         kind = workKindByName(kindName);
         // An unknown name makes a work object that births nothing rather than stopping the game.
-        if (kind < 0) kWorkLog.print("ItemGenerator * %s is not item\n", kindName);
+        if (kind < 0) {
+            kWorkLog.print("ItemGenerator * %s is not item\n", kindName);
+            kWorkLog.print("HENDANA\n");
+        }
         if (version == kV02 || version == kV03) {
             char shapeName[kNameBytes];
             readName(stream, shapeName, kNameBytes);
             shapeIndex = workShapeByName(shapeName);
-            if (shapeIndex < 0) kWorkLog.print("SHAPE NOT FOUND * %s \n", shapeName);
+            if (shapeIndex < 0) {
+                kWorkLog.print("SHAPE NOT FOUND * %s \n", shapeName);
+                kWorkLog.print("HENDANA\n");
+            }
         }
         withTarget = version == kV03 && kind == kMovingStone;
     }

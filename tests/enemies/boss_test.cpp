@@ -607,7 +607,7 @@ TEST_F(BossTest, AKoganeComesOutForABudlAndDropsWaterAsTwoDroplets) {
     std::vector<Creature*> droplets;
     for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
         Creature* item = items.getObject(i);
-        if (item != nullptr && item->objType == FallWaterItem::kObjectType) droplets.push_back(item);
+        if (item != nullptr && item->objType == MizuItem::kFallWaterType) droplets.push_back(item);
     }
     ASSERT_EQ(droplets.size(), 2u);
     for (Creature* d : droplets) {
@@ -1532,23 +1532,145 @@ TEST_F(BossTest, TheSlimeBlobFollowsItsSpheresOnASpring) {
     shape.animMatrices = savedMatrices;
 }
 
-// The Blobmire's defeat, when its dying charge runs out, unlocks its achievement.
+// The Blobmire's defeat unlocks its achievement as its death starts, before its body has shrunk
+// away; the dying body then runs out of charge and waits to be removed.
 TEST_F(BossTest, TheBlobmiresDefeatUnlocksItsAchievement) {
     ambrel::achievements::resetForTests();
     auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
     ASSERT_NE(slime, nullptr);
     gsys->frameDt = 0.05f;
-    slime->state = slime->nextState = Slime::kDying;
-    slime->stateTimer = 0.0f;
     slime->charge = 0.0f;
+    slime->startDeath();
+    EXPECT_TRUE(ambrel::achievements::isUnlocked(34));
+    ambrel::achievements::resetForTests();
+    slime->state = slime->nextState;
+    ASSERT_EQ(slime->state, Slime::kDying);
     for (int frame = 0; frame < 10 && slime->state != Slime::kDead; ++frame) {
-        EXPECT_FALSE(ambrel::achievements::isUnlocked(34)) << frame;
         slime->behave();
         slime->state = slime->nextState;
     }
     EXPECT_EQ(slime->state, Slime::kDead);
-    EXPECT_TRUE(ambrel::achievements::isUnlocked(34));
-    ambrel::achievements::resetForTests();
+    EXPECT_FALSE(ambrel::achievements::isUnlocked(34)) << "once, at the start of the death";
+}
+
+// The slime moves its spheres and then itself, and takes the middle of its spheres only when it is
+// drawn (the first pass): an update leaves it where it stood.
+TEST_F(BossTest, TheSlimeTakesTheMiddleOfItsSpheresWhenDrawn) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->flags |= Creature::kFlying;  // no floor here: nothing falls
+    slime->flags &= ~Creature::kOnGround;
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        slime->spheres[k]->position = Vector3f{40.0f * static_cast<float>(k), 0.0f, 8.0f};
+        slime->spheres[k]->flags &= ~(Creature::kOnGround | Creature::kFlying);
+    }
+    slime->update();
+    EXPECT_FLOAT_EQ(slime->position.x, 0.0f) << "no mean on update";
+    const float sphereY = slime->spheres[0]->position.y;
+    EXPECT_LT(sphereY, 0.0f) << "the spheres moved (they sink)";
+    ambrel::test::RecordingGraphics gfx;
+    slime->drawShape(gfx);
+    EXPECT_FLOAT_EQ(slime->position.x, 60.0f);
+    EXPECT_FLOAT_EQ(slime->position.z, 8.0f);
+}
+
+// Born from its model, the slime's parts hang on their updaters: each update puts 'stk1'..'stk4'
+// on the moved spheres with their field radius, the tubes on them ('tub1'..'tub3' reaching on),
+// and 'cent' around all of them at the slime.
+TEST_F(BossTest, TheSlimesModelPartsFollowItsSpheresFromBirth) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    ASSERT_NE(slime->collInfo, nullptr);
+    CollPart* cent = slime->collInfo->getSphere(FourCharId{"cent"});
+    ASSERT_NE(cent, nullptr);
+    EXPECT_EQ(cent->updater, &slime->boundUpdater);
+    gsys->frameDt = 1.0f / 30.0f;
+    slime->charge = 1000.0f;
+    slime->flags |= Creature::kFlying;
+    slime->flags &= ~Creature::kOnGround;
+    for (int k = 0; k < Slime::kSpheres; ++k) slime->spheres[k]->position = Vector3f{30.0f * float(k), 0.0f, 0.0f};
+    slime->update();
+    const FourCharId stk[] = {FourCharId{"stk1"}, FourCharId{"stk2"}, FourCharId{"stk3"}, FourCharId{"stk4"}};
+    const FourCharId tub[] = {FourCharId{"tub1"}, FourCharId{"tub2"}, FourCharId{"tub3"}, FourCharId{"tub4"}};
+    for (int k = 0; k < Slime::kSpheres; ++k) {
+        SCOPED_TRACE(k);
+        CollPart* sphere = slime->collInfo->getSphere(stk[k]);
+        CollPart* tube = slime->collInfo->getSphere(tub[k]);
+        ASSERT_NE(sphere, nullptr);
+        ASSERT_NE(tube, nullptr);
+        EXPECT_FLOAT_EQ(sphere->centre.x, slime->spheres[k]->position.x);
+        EXPECT_FLOAT_EQ(sphere->radius, slime->sphereRadius(k));
+        EXPECT_FLOAT_EQ(tube->radius, sphere->radius);
+        EXPECT_EQ(tube->type, k < 3 ? CollPart::kTubeToChild : CollPart::kSphere);
+    }
+    EXPECT_FLOAT_EQ(cent->centre.x, slime->position.x);
+    EXPECT_GT(slime->getBoundingRadius(), 75.0f);
+}
+
+// On a sphere's own centre the metaball field is unbounded, so a search that meets another
+// sphere's centre counts it inside and goes on outward. Three spheres at the origin, one at
+// (50, 0, 0), charge 800: along +x the field would stop at that centre (about 50) if it counted as
+// outside; counted inside, the nearest is along -x, where 3 q / r + q / (r + 50) meets 50 near 56.5.
+TEST_F(BossTest, TheSlimeCountsASpheresCentreInsideItsField) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    slime->charge = 800.0f;
+    for (SlimeCreature* s : slime->spheres) s->position = Vector3f{};
+    slime->spheres[1]->position = Vector3f{50.0f, 0.0f, 0.0f};
+    EXPECT_NEAR(slime->sphereRadius(0), 56.5f - 15.0f, 0.5f);
+}
+
+// A boss keeps the plane and the map's triangle of the wall it touched, and its life may fall
+// below 0 (its gauge then shows empty); it stays fixed against creature pushes.
+TEST_F(BossTest, ABossKeepsTheWallTriangleAndALifeBelowZero) {
+    manager_->countUse(3, 1);
+    writeBossData();
+    manager_->loadStage();
+    Boss* king = birth(3);
+    ASSERT_NE(king, nullptr);
+    EXPECT_TRUE(king->isFixed());
+    EXPECT_TRUE(king->isImmovable());
+    CollTriangle wall;
+    wall.plane.normal = Vector3f{1.0f, 0.0f, 0.0f};
+    wall.plane.d = 7.0f;
+    king->wallCallback(wall, nullptr);
+    EXPECT_EQ(king->wallHit, 1);
+    EXPECT_EQ(king->wallTriangle, &wall);
+    EXPECT_FLOAT_EQ(king->wallPlane[0], 1.0f);
+    EXPECT_FLOAT_EQ(king->wallPlane[3], 7.0f);
+    king->life = king->maxLife = 500.0f;
+    king->pendingDamage = 700.0f;
+    king->applyPendingDamage();
+    EXPECT_LT(king->life, 0.0f);
+    EXPECT_FLOAT_EQ(king->lifeGauge.targetFraction, 0.0f);
+}
+
+// The Snake never walks: each behaviour step holds it in its hole, its height as well.
+TEST_F(BossTest, TheSnakeIsHeldInItsHoleInAllThreeAxes) {
+    auto* snake = static_cast<Snake*>(bornAlone(1, {10.0f, 5.0f, 20.0f}));
+    ASSERT_NE(snake, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    snake->position = Vector3f{14.0f, 35.0f, 27.0f};
+    snake->behave();
+    EXPECT_FLOAT_EQ(snake->position.x, 10.0f);
+    EXPECT_FLOAT_EQ(snake->position.y, 5.0f);
+    EXPECT_FLOAT_EQ(snake->position.z, 20.0f);
+}
+
+// A sphere's own kill ends its stick and its stickers as any creature's kill does, and the kill's
+// call back into it does not go round again.
+TEST_F(BossTest, ASlimeSphereKillsItselfOnce) {
+    auto* slime = static_cast<Slime*>(bornAlone(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    SlimeCreature& sphere = *slime->spheres[0];
+    SlimeCreature& rider = *slime->spheres[1];
+    rider.startStick(&sphere);
+    ASSERT_EQ(rider.stickTarget, &sphere);
+    sphere.doKill();
+    EXPECT_EQ(rider.stickTarget, nullptr);
+    EXPECT_EQ(sphere.stickers, nullptr);
+    EXPECT_EQ(sphere.killing, 0);
 }
 
 // The Snake seeks from its head as last posed: a captain in sight of the head is found though it
@@ -1683,6 +1805,7 @@ TEST_F(BossTest, TheSlimePartsFollowItsSpheresAndTheirField) {
     for (int k = 0; k < Slime::kSpheres; ++k)
         slime->spheres[k]->position = Vector3f{30.0f * static_cast<float>(k), 0.0f, 0.0f};
     slime->position = Vector3f{45.0f, 0.0f, 0.0f};
+    slime->bindParts();
     slime->placeParts();
     EXPECT_FLOAT_EQ(parts[0].radius, 45.0f + 75.0f);
     EXPECT_FLOAT_EQ(slime->getBoundingRadius(), 120.0f);
@@ -1792,6 +1915,7 @@ TEST_F(BossTest, TheSlimeDrownsTheBudletInOneSpherePartAFrame) {
     slime->charge = 4000.0f;
     for (int k = 0; k < Slime::kSpheres; ++k)
         slime->spheres[k]->position = Vector3f{300.0f * static_cast<float>(k), 0.0f, 0.0f};
+    slime->bindParts();
     slime->placeParts();
     ASSERT_GT(parts[2].radius, 60.0f);
     budlMgr = new BudlMgr(nullptr, 4);
@@ -2514,6 +2638,23 @@ protected:
     BossMgr* manager_ = nullptr;
     std::optional<MapMgr> map_;
 };
+
+// The slime's dying glow (75 and 74) starts on each of its four spheres and rides on it.
+TEST_F(BossEffectsTest, TheSlimesDyingGlowFollowsItsSpheres) {
+    auto* slime = static_cast<Slime*>(bornAlone(2));
+    ASSERT_NE(slime, nullptr);
+    const int before = running();
+    slime->startDeath();
+    EXPECT_EQ(running(), before + 2 * Slime::kSpheres);
+    for (const SlimeCreature* sphere : slime->spheres) {
+        int riding = 0;
+        for (zen::zenList* node = effects_->drawOnlyMgr.active.next; node != &effects_->drawOnlyMgr.active;
+             node = node->next) {
+            if (static_cast<zen::particleGenerator*>(node)->followed == &sphere->position) ++riding;
+        }
+        EXPECT_EQ(riding, 2);
+    }
+}
 
 // The head's fall starts the dust of the seven segments, paused and the Snake's; each segment's
 // fall shows its own where it lands and lets it go; leaving play ends the dust still waiting.

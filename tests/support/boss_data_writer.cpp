@@ -62,6 +62,20 @@ std::string pomCollisionText() {
     return text + "}\n";
 }
 
+std::string slimeCollisionText() {
+    // 'cent' on the root holding the four sphere parts and the chain 'tub1' -> 'tub2' -> 'tub3' ->
+    // 'tub4'; the slime's updaters place them all.
+    std::string text = "collinfo 0 {\n  id cent code none type 1 radius 75 centre 0 0 0\n";
+    for (int k = 1; k <= 4; ++k) {
+        text += "collinfo 0 {\n  id stk" + std::to_string(k) + " code none type 1 radius 20 centre 0 0 0\n}\n";
+    }
+    for (int k = 1; k <= 4; ++k) {
+        text += "collinfo 0 {\n  id tub" + std::to_string(k) + " code none type 1 radius 20 centre 0 0 0\n";
+    }
+    for (int k = 0; k < 5; ++k) text += "}\n";
+    return text;
+}
+
 Bytes bossModel(const std::string& folder) {
     SampleModel model = sampleModel();
     const auto add = [&](int parent, Vector3f translation) {
@@ -94,6 +108,8 @@ Bytes bossModel(const std::string& folder) {
         add(7, {0, 3, 0});
         for (int k = 0; k < 3; ++k) add(11, {static_cast<float>(k - 1), 2, 0});
         model.text = snakeCollisionText();
+    } else if (folder == "slime") {
+        model.text = slimeCollisionText();
     } else if (folder == "pom") {
         model.text = pomCollisionText();
     } else if (folder == "king") {

@@ -13,6 +13,8 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/world/creature.h"
+#include "tests/support/module_prints.h"
+#include "tests/support/output_capture.h"
 #include "tests/world/generator_fixtures.h"
 
 namespace {
@@ -91,6 +93,25 @@ TEST_F(AIPerfCheatsTest, ShipPartsAreGivenOneByOneUpToTheThirtieth) {
     for (int i = 1; i < AIPerf::kShipPartCount + 3; ++i) AIPerf::giveNextShipPart();
     EXPECT_EQ(AIPerf::ufoLevel, AIPerf::kShipPartCount);
     EXPECT_TRUE(state_.hasUfoPart("un14"));
+}
+
+// Giving a part plays its pending part motion and clears it; when nothing is pending (the part
+// was given before) the cheat says that an "after" motion was due.
+TEST_F(AIPerfCheatsTest, AGivenShipPartPlaysThePendingPartMotion) {
+    struct Case {
+        const char* what;
+        bool logged;
+    };
+    for (const Case c : {Case{"a new part", false}, Case{"the same part again", true}}) {
+        SCOPED_TRACE(c.what);
+        AIPerf::ufoLevel = 0;
+        ambrel::test::ModulePrints prints;
+        ambrel::test::StdoutCapture out;
+        AIPerf::giveNextShipPart();
+        const std::string text = out.take();
+        EXPECT_EQ(text.find("after motion を再生すべき ?\n") != std::string::npos, c.logged) << text;
+        EXPECT_EQ(state_.lastPart, -1);
+    }
 }
 
 }  // namespace

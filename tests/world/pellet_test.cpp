@@ -45,6 +45,7 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/module_prints.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/recording_graphics.h"
@@ -155,17 +156,26 @@ TEST_F(PelletTest, APelletKeepsItsFourNearestNeighboursForItsCollisions) {
 }
 
 // A model without its base part answers the fallback radius on every query of every pellet: the
-// count is the pellet's own, and running past it stops nothing.
+// count is the pellet's own, and running past it stops nothing; the first query past it is told
+// once per pellet.
 TEST_F(PelletTest, TheBaseRadiusFallbackBelongsToEachPellet) {
     read({config("p001", 4)});
     Pellet* first = born("p001");
     Pellet* second = born("p001");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    ambrel::test::ModulePrints prints;
+    ambrel::test::StdoutCapture out;
     for (int i = 0; i < 3 * Pellet::kFallbackAnswers; ++i) {
         EXPECT_EQ(first->getBottomRadius(), Pellet::kFallbackRadius);
         EXPECT_EQ(second->getBottomRadius(), Pellet::kFallbackRadius);
     }
+    const std::string text = out.take();
+    int told = 0;
+    for (const char* line : {"okasii!\n", "who called me ?\n"}) {
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++told;
+    }
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(PelletTest, TheSaveRecordRestoresAUsablePlace) {

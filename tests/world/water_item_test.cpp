@@ -26,9 +26,8 @@ protected:
         itemMgr = nullptr;
         items_.reset();
     }
-    template <typename T>
-    T* born() {
-        auto* item = dynamic_cast<T*>(items_->birth(T::kObjectType));
+    MizuItem* born(int type) {
+        auto* item = dynamic_cast<MizuItem*>(items_->birth(type));
         EXPECT_NE(item, nullptr);
         Vector3f at{10.0f, 0.0f, 0.0f};
         if (item != nullptr) item->init(at);
@@ -36,7 +35,8 @@ protected:
     }
     MizuItem* puddle() {
         for (int i = items_->getFirst(); !items_->isDone(i); i = items_->getNext(i)) {
-            if (auto* water = dynamic_cast<MizuItem*>(items_->getObject(i))) return water;
+            auto* water = dynamic_cast<MizuItem*>(items_->getObject(i));
+            if (water != nullptr && water->objType == MizuItem::kPuddleType) return water;
         }
         return nullptr;
     }
@@ -46,15 +46,15 @@ protected:
 
 TEST_F(WaterItemTest, ALandedDropLeavesAPuddleAndGoes) {
     t::StdoutCapture out;
-    FallWaterItem* drop = born<FallWaterItem>();
+    MizuItem* drop = born(MizuItem::kFallWaterType);
     drop->startAI(0);
-    EXPECT_EQ(drop->aiState, FallWaterItem::kStart);
+    EXPECT_EQ(drop->aiState, MizuItem::kStart);
     drop->doAI();
-    EXPECT_EQ(drop->aiState, FallWaterItem::kFalling);
+    EXPECT_EQ(drop->aiState, MizuItem::kFalling);
     drop->bounceCallback();
-    EXPECT_EQ(drop->aiState, FallWaterItem::kLanded);
+    EXPECT_EQ(drop->aiState, MizuItem::kLanded);
     drop->update();
-    EXPECT_EQ(drop->aiState, FallWaterItem::kEmit);
+    EXPECT_EQ(drop->aiState, MizuItem::kEmit);
     MizuItem* water = puddle();
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->aiState, MizuItem::kAppear);
@@ -67,7 +67,7 @@ TEST_F(WaterItemTest, ALandedDropLeavesAPuddleAndGoes) {
 
 TEST_F(WaterItemTest, APuddleSplashesForACaptainAndVanishesOnceDrunk) {
     t::StdoutCapture out;
-    MizuItem* water = born<MizuItem>();
+    MizuItem* water = born(MizuItem::kPuddleType);
     water->startAI(0);
     water->update();
     ASSERT_EQ(water->aiState, MizuItem::kIdle);
@@ -86,6 +86,34 @@ TEST_F(WaterItemTest, APuddleSplashesForACaptainAndVanishesOnceDrunk) {
     EXPECT_FALSE(water->isAlive()) << "no Budlet drinks it again";
     water->update();
     EXPECT_EQ(items_->getSize(), 0) << "drunk, it goes";
+}
+
+// Both kinds move as creatures each update (a drop that has landed as well), and hold still while
+// the world is frozen: neither moves nor changes state.
+TEST_F(WaterItemTest, WaterMovesAsACreatureUnlessTheWorldIsFrozen) {
+    t::StdoutCapture out;
+    struct Case {
+        int type;
+        std::int32_t state;
+    };
+    const Case cases[] = {{MizuItem::kPuddleType, MizuItem::kAppear}, {MizuItem::kFallWaterType, MizuItem::kLanded}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        MizuItem* water = born(c.type);
+        ASSERT_NE(water, nullptr);
+        water->startAI(0);
+        water->aiState = c.state;
+        water->flags |= Creature::kFlying;
+        ItemCreature::freeze = -1;
+        water->velocity = water->targetVelocity = Vector3f{30.0f, 0.0f, 0.0f};
+        water->update();
+        EXPECT_FLOAT_EQ(water->position.x, 10.0f);
+        EXPECT_EQ(water->aiState, c.state);
+        ItemCreature::freeze = 0;
+        water->update();
+        EXPECT_GT(water->position.x, 10.0f);
+        water->kill(false);
+    }
 }
 
 }  // namespace

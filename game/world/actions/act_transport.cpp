@@ -430,6 +430,7 @@ bool ActTransport::chooseGoal(Pellet& p) {
         goal = itemMgr->findGoalItemForPlayer(colour, budl->player);
         if (goal == nullptr) {
             kLog.print("SORRY *** goal(color%d) is required !!\n", colour);
+            kLog.print("zannnen\n");
             kLog.print("[PC Port] no Onion of colour %d : the pellet is not carried\n", colour);
         }
     }

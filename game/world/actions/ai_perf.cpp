@@ -13,6 +13,7 @@
 #include "game/world/items/bridge.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/quick_distance.h"
@@ -172,10 +173,22 @@ void AIPerf::fillOnions(Menu& /*menu*/) { fillOnions(); }
 
 void AIPerf::giveNextShipPart() {
     if (ufoLevel >= kShipPartCount || playerState == nullptr) return;
+    auto* ship = itemMgr != nullptr ? dynamic_cast<UfoItem*>(itemMgr->getUfo()) : nullptr;
     const int lastLevel = playerState->shipLevel;
+    // The ship plays on from the motion of its level.
+    if (ship != nullptr) ship->startBodyMotion(lastLevel != 0 ? UfoItem::kSuck : UfoItem::kCrash, kShipMotionSpeed);
     playerState->registerUfoPart(kShipParts[ufoLevel], false);
+    const int pending = playerState->lastPart;
+    if (pending >= 0 && pending < PlayerState::kShipParts) {
+        PlayerState::UfoPart& part = playerState->parts[pending];
+        part.startMotions(part.animatorA.motionNumber, part.animatorB.motionNumber, kShipMotionSpeed);
+        playerState->lastPart = -1;
+    } else {
+        kLog.print("after motion を再生すべき ?\n");
+    }
     if (playerState->shipLevel != lastLevel) {
         kLog.print("*** START HENKA MOTION LEVEL %d (lastLevel %d)\n", int(playerState->shipLevel), lastLevel);
+        if (ship != nullptr) ship->applyLevelPose(playerState->shipLevel);
     }
     ++ufoLevel;
 }

@@ -14,7 +14,8 @@ public:
     enum StopOption : std::int32_t { kStop = 0, kNoStop = 1, kSlip = 2, kStopOptions = 3 };
     static constexpr std::int32_t kMaxOptLevel = 3;
     static constexpr std::int32_t kShipPartCount = 30;
-    static constexpr int kFillCount = 100;  // Budlets each found Onion gets from "FULLFILL BUDL"
+    static constexpr float kShipMotionSpeed = 30.0f;  // the ship and its parts play at 30 frames a second
+    static constexpr int kFillCount = 100;            // Budlets each found Onion gets from "FULLFILL BUDL"
 
     // Adds the page's items to a debug menu; each item's text follows its switch.
     static void addMenuOptions(Menu& menu);

@@ -668,11 +668,11 @@ bool Budl::isBuryPointFree(const Vector3f& point) {
     return true;
 }
 
-void Budl::wallCallback(CollPlane& wall, DynCollShape* shape) {
+void Budl::wallCallback(CollTriangle& wall, DynCollShape* shape) {
     wallShape = shape;
     Msg msg;
     msg.type = Msg::kWall;
-    msg.event = &wall;
+    msg.event = &wall.plane;
     msg.part = shape;
     sendMessage(msg);
     // A work object is touched through its moving surface.

@@ -123,7 +123,7 @@ public:
     bool hiddenByCutScene() const;
     void collisionCallback(CollEvent& event) override;
     void bounceCallback() override;
-    void wallCallback(CollPlane& wall, DynCollShape* shape) override;
+    void wallCallback(CollTriangle& wall, DynCollShape* shape) override;
     void stickStarted(Creature& target, CollPart* part) override;
     bool mayIStick() override;
     // A reference taken on a dead Budl is logged.

@@ -20,6 +20,7 @@ constexpr int kShipTarget = 3;
 constexpr std::uint32_t kPebbleFlag = 1u << 1;  // of a way point: pebbles lie on it
 constexpr std::int32_t kFarLength = 128000;     // lengths from here on are never chosen
 constexpr int kLastHandle = 199999;
+constexpr int kRouteItemLimit = 1000;  // more route items than this is broken data
 // Steps of one descent before it is given up: every step pushes, pops or drops a link, so a
 // search that goes on longer than this is walking the same points over and over.
 constexpr int kDescentSteps = 1 << 20;
@@ -175,6 +176,11 @@ int copyRoute(const PathEntry* source, int sourceCount, PathEntry* buffer, int c
     // Only the points the source route holds, and only as many as the buffer takes.
     const int limit = sourceCount < capacity ? sourceCount : capacity;
     for (int i = 0; i < limit; ++i) {
+        if (i >= kRouteItemLimit) {
+            // A route this long is broken data: no route rather than a stop.
+            kLog.print("array violation!\n");
+            return 0;
+        }
         buffer[i] = source[i];
         if (source[i].index == goal) return i + 1;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kNoTurnAngle = 0.15707964f;  // the leader is pulling from the front
 constexpr int kLandingSounds[12] = {188, 189, 194, 197, 189, 189, 189, 189, 189, 189, 189, 189};
 constexpr int kShipPartSound = 190;
+constexpr int kFulcrumType = 18;  // a rope's fulcrum
 constexpr int kTrySound = 184;
 constexpr int kFirstCarryFlag = 9;  // also the first pluck's waiting timer, which a carry makes needless
 constexpr int kCarrySound = 185;
@@ -201,7 +203,13 @@ void Pellet::startAI(int arg) {
     tugOwner = nullptr;
     goal = nullptr;
     mouthPart = nullptr;
-    if (view == nullptr) startSideMotions();
+    if (view == nullptr) {
+        startSideMotions();
+    } else if (motionFlags == 3) {
+        // A creature's view plays its own motions: the pellet's are not started.
+        kLog.print("view=%x isMotionFlag() = %s\n", unsigned(reinterpret_cast<std::uintptr_t>(view)), "true");
+        kLog.print("DAME DESU YO !\n");
+    }
     startState(view != nullptr || arg == 1 ? PelletStateId::kNormal : PelletStateId::kAppear);
     animSpeed = 0.0f;
     if (view != nullptr) view->viewSetSpeed(0.0f);
@@ -290,6 +298,10 @@ float Pellet::getBottomRadius() {
             kLog.print("pellet %s has no base part: keeps radius %.1f\n",
                        config != nullptr ? config->name.value.text : "?", static_cast<double>(kFallbackRadius));
         }
+    } else if (fallbackAnswers == kFallbackAnswers) {
+        // The query past the allowance is told once; the fallback stands, nothing stops.
+        kLog.print(isAlive() ? "okasii!\n" : "who called me ?\n");
+        ++fallbackAnswers;
     }
     return kFallbackRadius;
 }
@@ -638,6 +650,11 @@ bool Pellet::acceptInteraction(Interaction& interaction) {
         case Interaction::Swallow: {
             if (inState(PelletStateId::kSwallowed)) return false;
             auto& swallow = static_cast<InteractSwallow&>(interaction);
+            if (interaction.sender != nullptr && interaction.sender->objType == kFulcrumType) {
+                // A rope's fulcrum has no mouth: the pellet stays where it is.
+                kLog.print("stick to mouth!!\n");
+                return false;
+            }
             mouthPart = swallow.mouth;
             flags &= ~kHeldInMouth;
             if (stickTarget != nullptr) {

@@ -18,6 +18,7 @@
 #include "game/world/items/key_door.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -198,15 +199,15 @@ void Navi::bounceCallback() {
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
 }
 
-void Navi::wallCallback(CollPlane& wall, DynCollShape* shape) {
+void Navi::wallCallback(CollTriangle& wall, DynCollShape* shape) {
     const PlayerContext context(*this);
     wallFlag = true;
     wallTimer = kWallGrace;
-    wallPlane = &wall;
+    wallPlane = &wall.plane;
     wallPart = shape;
     Msg msg;
     msg.type = Msg::kWall;
-    msg.event = &wall;
+    msg.event = &wall.plane;
     msg.part = shape;
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
 }

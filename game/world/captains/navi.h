@@ -109,7 +109,7 @@ public:
     bool isAtari() override;
     // Ground, wall and collision events become messages to the current state.
     void bounceCallback() override;
-    void wallCallback(CollPlane& wall, DynCollShape* shape) override;
+    void wallCallback(CollTriangle& wall, DynCollShape* shape) override;
     void offWallEvent(void* part);
     void collisionCallback(CollEvent& event) override;
     void onKeyEvent(const BaniKeyEvent& event) override;  // the upper body's and the walking legs' keys

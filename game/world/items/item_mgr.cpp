@@ -296,8 +296,8 @@ namespace {
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(GoalItem), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem),
               sizeof(Fulcrum), sizeof(KeyItem), sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen),
-              sizeof(GrassGen), sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(FallWaterItem),
-              sizeof(BuildingItem), sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
+              sizeof(GrassGen), sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(BuildingItem),
+              sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -367,11 +367,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
         case UfoItem::kObjectType:
             item = remake<UfoItem>(item, &itemProps);
             break;
-        case MizuItem::kObjectType:
+        case MizuItem::kPuddleType:
+        case MizuItem::kFallWaterType:
             item = remake<MizuItem>(item, &itemProps);
-            break;
-        case FallWaterItem::kObjectType:
-            item = remake<FallWaterItem>(item, &itemProps);
             break;
         case FishGenerator::kObjectType:
             item = remake<FishGenerator>(item, &itemProps);
@@ -430,9 +428,9 @@ bool ItemShapeObject::init(const char* modelPath, const char* kindName, const ch
 
 ItemShapeObject* ItemMgr::shapeOf(int objectType) const {
     switch (objectType) {
-        case MizuItem::kObjectType:
+        case MizuItem::kPuddleType:
             return shapeTable[kWaterShape];
-        case FallWaterItem::kObjectType:
+        case MizuItem::kFallWaterType:
             return shapeTable[kFallWaterShape];
         case ObjectKind::Bomb:
             return shapeTable[kBombShape];

@@ -38,7 +38,7 @@ struct CollideInit : SAIAction {
 struct EmitInit : SAIAction {
     void invoke(ItemCreature& drop) override {
         kLog.print("emit init !\n");
-        ItemCreature* puddle = itemMgr != nullptr ? itemMgr->birth(MizuItem::kObjectType) : nullptr;
+        ItemCreature* puddle = itemMgr != nullptr ? itemMgr->birth(MizuItem::kPuddleType) : nullptr;
         if (puddle == nullptr) return;
         kLog.print("water born\n");
         Vector3f at = drop.position;
@@ -77,7 +77,7 @@ WaterAI& WaterAI::instance() {
 }
 
 FallWaterAI::FallWaterAI() : StateWordAI(5) {
-    using S = FallWaterItem::State;
+    using S = MizuItem::FallState;
     addState(S::kStart, 1, nullptr, nullptr);
     addState(S::kFalling, 0, nullptr, nullptr);
     addState(S::kLanded, -1, &collideInit, nullptr);
@@ -97,27 +97,30 @@ FallWaterAI& FallWaterAI::instance() {
 
 void MizuItem::startAI(int /*mode*/) {
     scale = Vector3f{1.0f, 1.0f, 1.0f};
+    // Its first motion from the start, with no key listener.
+    motion = 0;
+    motionRunning = 0;
+    if (animator.current != nullptr) animator.startMotion(BaniMotionInfo{0});
     sai = SAIData{};
-    sai.ai = &WaterAI::instance();
-    WaterAI::instance().transit(*this, kAppear);
-}
-
-void FallWaterItem::startAI(int /*mode*/) {
-    scale = Vector3f{1.0f, 1.0f, 1.0f};
-    sai = SAIData{};
-    sai.ai = &FallWaterAI::instance();
-    FallWaterAI::instance().transit(*this, kStart);
-}
-
-void FallWaterItem::update() {
-    if (aiState != kStart && aiState != kFalling) {
-        doAI();
-        return;
+    if (objType == kPuddleType) {
+        sai.ai = &WaterAI::instance();
+        WaterAI::instance().transit(*this, kAppear);
+    } else if (objType == kFallWaterType) {
+        sai.ai = &FallWaterAI::instance();
+        FallWaterAI::instance().transit(*this, kStart);
     }
-    Creature::update();  // its AI step comes with the creature's
-    if (aiState == kFalling && groundTriangle != nullptr) {
+}
+
+void MizuItem::update() {
+    if (freeze >= 0) Creature::update();  // its AI step comes with the creature's
+    if (objType == kFallWaterType && groundTriangle != nullptr) {
         SAIMsg ground;
         ground.type = SAIMsg::kGround;
         sendAIMessage(*this, ground);
     }
+}
+
+bool MizuItem::isAlive() {
+    if (objType == kFallWaterType) return false;
+    return aiState != kVanish && aiState != kGone;
 }

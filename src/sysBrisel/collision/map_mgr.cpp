@@ -533,7 +533,7 @@ void MapMgr::traceStep(TriBlock* list, TraceMoveInfo& info, float dt) {
                     creature->groundShape = block->shape;
                 }
                 if (tri.plane.normal.y > -kWallNormalY && tri.plane.normal.y < kWallNormalY) {
-                    creature->wallCallback(tri.plane, dyn);
+                    creature->wallCallback(tri, dyn);
                 }
                 creature->platform = dyn;
                 creature->lastContactPlane = &tri.plane;

@@ -158,7 +158,7 @@ void Creature::receiveMessage(Creature& /*sender*/, int /*message*/) {}
 void Creature::collisionCallback(CollEvent& /*event*/) {}
 void Creature::bounceCallback() {}
 void Creature::ledgeCallback(float /*distance*/, float /*threshold*/) {}
-void Creature::wallCallback(CollPlane& /*wall*/, DynCollShape* /*shape*/) {}
+void Creature::wallCallback(CollTriangle& /*wall*/, DynCollShape* /*shape*/) {}
 void Creature::signalCallback(int /*signal*/) {}
 void Creature::stickerAdded(Creature& /*sticker*/) {}
 void Creature::stickerRemoved(Creature& /*sticker*/) {}
@@ -264,6 +264,8 @@ void Creature::resetState() {
     stickers = stickTarget = nextSticker = nullptr;
     stickPart = nullptr;
     ropeRiders = rope = ropePrev = ropeNext = nullptr;
+    // A creature reset again (a birth's reset, then its init) holds one slot, not one per reset.
+    if (updateContext.isRegistered()) updateContext.exit();
     if (UpdateMgr::creatureMgr != nullptr) UpdateMgr::creatureMgr->enter(updateContext, objType == ObjectKind::Budl);
 }
 

@@ -150,7 +150,9 @@ public:
     virtual void collisionCallback(CollEvent& event);
     virtual void bounceCallback();
     virtual void ledgeCallback(float distance, float threshold);
-    virtual void wallCallback(CollPlane& wall, DynCollShape* shape);
+    // A wall of the map touched: its triangle (its plane is `wall.plane`) and the moving shape it
+    // belongs to (null on the map).
+    virtual void wallCallback(CollTriangle& wall, DynCollShape* shape);
     virtual void signalCallback(int signal);
     virtual void stickerAdded(Creature& sticker);
     virtual void stickerRemoved(Creature& sticker);
