@@ -88,21 +88,22 @@ void parseLine(const std::string& line) {
     unsigned long long ms = 0;
     int day = 0, rest = -1;
     if (std::sscanf(line.c_str(), "pb=%llu|%d|%n", &ms, &day, &rest) == 2 && rest >= 0) {
-        gRecords.hasBest = true;
-        gRecords.bestMs = ms;
-        gRecords.bestDays = day;
-        gRecords.bestDate = restOf(line, rest, kDateLimit);
+        gRecords.valid = true;
+        gRecords.pbMs = ms;
+        gRecords.pbDay = day;
+        gRecords.pbDate = restOf(line, rest, kDateLimit);
         return;
     }
     rest = -1;
     if (std::sscanf(line.c_str(), "split=%llu|%n", &ms, &rest) == 1 && rest >= 0) {
-        if (gRecords.splits.size() < kMaxRecordSplits) gRecords.splits.push_back({restOf(line, rest, kNameLimit), ms});
+        if (gRecords.pbSplits.size() < kMaxRecordSplits)
+            gRecords.pbSplits.push_back({restOf(line, rest, kNameLimit), ms});
         return;
     }
     rest = -1;
     if (std::sscanf(line.c_str(), "best=%llu|%n", &ms, &rest) == 1 && rest >= 0) {
-        if (gRecords.bestSegments.size() < kMaxBestSegments) {
-            gRecords.bestSegments.push_back({restOf(line, rest, kNameLimit), ms});
+        if (gRecords.best.size() < kMaxBestSegments) {
+            gRecords.best.push_back({restOf(line, rest, kNameLimit), ms});
         }
         return;
     }
@@ -132,16 +133,16 @@ std::string recordsText() {
     std::string out = "# Free Ambrel - registro del modo Speedrun";
     out += eol;
     char number[48];
-    if (gRecords.hasBest) {
-        std::snprintf(number, sizeof number, "pb=%llu|%d|", static_cast<unsigned long long>(gRecords.bestMs),
-                      gRecords.bestDays);
-        ((out += number) += gRecords.bestDate) += eol;
-        for (const Split& split : gRecords.splits) {
+    if (gRecords.valid) {
+        std::snprintf(number, sizeof number, "pb=%llu|%d|", static_cast<unsigned long long>(gRecords.pbMs),
+                      gRecords.pbDay);
+        ((out += number) += gRecords.pbDate) += eol;
+        for (const Split& split : gRecords.pbSplits) {
             std::snprintf(number, sizeof number, "split=%llu|", static_cast<unsigned long long>(split.ms));
             ((out += number) += split.name) += eol;
         }
     }
-    for (const Split& best : gRecords.bestSegments) {
+    for (const Split& best : gRecords.best) {
         std::snprintf(number, sizeof number, "best=%llu|", static_cast<unsigned long long>(best.ms));
         ((out += number) += best.name) += eol;
     }
@@ -184,25 +185,24 @@ void writeRecords(std::int32_t day) {
         const std::uint64_t segment = split.ms >= previous ? split.ms - previous : 0;
         previous = split.ms;
         bool found = false;
-        for (Split& best : gRecords.bestSegments) {
+        for (Split& best : gRecords.best) {
             if (best.name != split.name) continue;
             if (segment < best.ms) best.ms = segment;
             found = true;
             break;
         }
-        if (!found && gRecords.bestSegments.size() < kMaxBestSegments)
-            gRecords.bestSegments.push_back({split.name, segment});
+        if (!found && gRecords.best.size() < kMaxBestSegments) gRecords.best.push_back({split.name, segment});
     }
     const std::uint64_t total = elapsedMs();
     const std::string date = todayText();
-    run.newPB = !gRecords.hasBest || total < gRecords.bestMs;
+    run.newPB = !gRecords.valid || total < gRecords.pbMs;
     if (run.newPB) {
-        gRecords.hasBest = true;
-        gRecords.bestMs = total;
-        gRecords.bestDays = day;
-        gRecords.bestDate = date;
-        gRecords.splits.clear();
-        for (int i = 0; i < run.splitCount; ++i) gRecords.splits.push_back({run.splits[i].name, run.splits[i].ms});
+        gRecords.valid = true;
+        gRecords.pbMs = total;
+        gRecords.pbDay = day;
+        gRecords.pbDate = date;
+        gRecords.pbSplits.clear();
+        for (int i = 0; i < run.splitCount; ++i) gRecords.pbSplits.push_back({run.splits[i].name, run.splits[i].ms});
     }
     gRecords.recent.insert(gRecords.recent.begin(), RecentRun{total, day, date});
     if (gRecords.recent.size() > kMaxRecentRuns) gRecords.recent.resize(kMaxRecentRuns);
@@ -255,7 +255,7 @@ std::string splitsText(const std::vector<Split>& segments, const char* timerCate
         }
         out += "      </SplitTimes>\n";
         const Split* best = nullptr;
-        for (const Split& b : gRecords.bestSegments) {
+        for (const Split& b : gRecords.best) {
             if (b.name == segment.name) {
                 best = &b;
                 break;
@@ -293,9 +293,9 @@ bool exportSplits(std::string& outFileName) {
     const SpeedrunRecords& records = readRecords();
     const int current = category();
     std::vector<Split> segments;
-    if (records.hasBest) {
-        if (records.splits.empty()) return false;
-        segments = records.splits;
+    if (records.valid) {
+        if (records.pbSplits.empty()) return false;
+        segments = records.pbSplits;
     } else if (current == kFivePartsCategory) {
         for (int part = 2; part <= 5; ++part) segments.push_back({"Part " + std::to_string(part), 0});
     } else if (current == kChallengeCategory) {
@@ -312,9 +312,9 @@ bool exportSplits(std::string& outFileName) {
 
 std::uint64_t sumOfBest(const SpeedrunRecords& records) {
     std::uint64_t sum = 0, previous = 0;
-    for (const Split& split : records.splits) {
+    for (const Split& split : records.pbSplits) {
         std::uint64_t segment = split.ms - previous;
-        for (const Split& best : records.bestSegments) {
+        for (const Split& best : records.best) {
             if (best.name == split.name) {
                 segment = best.ms;
                 break;

@@ -37,13 +37,13 @@ struct RecentRun {
 };
 // Day value of a finished run: the game day a full run ended on, 0 for 5 Parts, 5 for the challenge.
 struct SpeedrunRecords {
-    bool hasBest = false;
-    std::uint64_t bestMs = 0;
-    std::int32_t bestDays = 0;
-    std::string bestDate;             // at most 15 characters
-    std::vector<Split> splits;        // of the personal best, at most 32
-    std::vector<Split> bestSegments;  // by split name, at most 48 (ms: the segment's own time)
-    std::vector<RecentRun> recent;    // newest first, at most 5
+    bool valid = false;
+    std::uint64_t pbMs = 0;
+    std::int32_t pbDay = 0;
+    std::string pbDate;             // at most 15 characters
+    std::vector<Split> pbSplits;    // of the personal best, at most 32
+    std::vector<Split> best;        // by split name, at most 48 (ms: the segment's own time)
+    std::vector<RecentRun> recent;  // newest first, at most 5
 };
 
 // The records file of the current category, under the save folder's speedrun folder.

@@ -26,18 +26,18 @@ struct CampaignProgress {
     std::map<std::string, std::int32_t> medals;
 };
 
-struct UnlockRule {
+struct CampaignUnlockCondition {
     std::string type = "parts";  // parts, part, budlet, onion, zone, visited, day, medal
     std::int32_t count = 1;
     std::string id;           // a zone id or a ship part id
     std::int32_t color = -1;  // -1: none
     bool met(const CampaignProgress& progress) const;
-    friend bool operator==(const UnlockRule&, const UnlockRule&) = default;
+    friend bool operator==(const CampaignUnlockCondition&, const CampaignUnlockCondition&) = default;
 };
 
 struct ZoneUnlock {
-    std::vector<UnlockRule> all;
-    std::vector<UnlockRule> any;
+    std::vector<CampaignUnlockCondition> all;
+    std::vector<CampaignUnlockCondition> any;
     bool met(const CampaignProgress& progress) const;
     friend bool operator==(const ZoneUnlock&, const ZoneUnlock&) = default;
 };
@@ -120,10 +120,10 @@ struct Campaign {
 
 bool readCampaign(const std::string& text, Campaign& campaign, std::string& error);
 // The file text; throws the JSON library's error on text that is not UTF-8.
-std::string writeCampaign(const Campaign& campaign);
+std::string writeCampaignJson(const Campaign& campaign);
 // Throws a runtime error with its message.
-UnlockRule parseUnlockRule(const nlohmann::json& rule);
-nlohmann::json unlockRuleToJson(const UnlockRule& rule);
+CampaignUnlockCondition parseUnlockRule(const nlohmann::json& rule);
+nlohmann::json unlockRuleToJson(const CampaignUnlockCondition& rule);
 // 0 blue, 1 red, 2 yellow; throws "color desconocido: " + name for anything else.
 std::int32_t parseColor(const std::string& name);
 

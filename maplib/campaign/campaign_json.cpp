@@ -134,8 +134,8 @@ std::int32_t parseColor(const std::string& name) {
     failMap("color desconocido: ", name);
 }
 
-UnlockRule parseUnlockRule(const json& element) {
-    UnlockRule rule;
+CampaignUnlockCondition parseUnlockRule(const json& element) {
+    CampaignUnlockCondition rule;
     rule.type = element.at("type").get<std::string>();
     bool known = false;
     for (const char* type : kRuleTypes) known = known || rule.type == type;
@@ -146,7 +146,7 @@ UnlockRule parseUnlockRule(const json& element) {
     return rule;
 }
 
-json unlockRuleToJson(const UnlockRule& rule) {
+json unlockRuleToJson(const CampaignUnlockCondition& rule) {
     json out = json::object();
     out["type"] = rule.type;
     // A count read on a rule of another type is kept too, so a document reads back as it was.
@@ -169,7 +169,7 @@ bool readCampaign(const std::string& text, Campaign& campaign, std::string& erro
     }
 }
 
-std::string writeCampaign(const Campaign& c) {
+std::string writeCampaignJson(const Campaign& c) {
     json root = json::object();
     root["format"] = kFormat;
     json meta = json::object();
@@ -218,9 +218,9 @@ std::string writeCampaign(const Campaign& c) {
         putText(zone, "music", z.music);
         if (!z.unlock.all.empty() || !z.unlock.any.empty()) {
             json unlock = json::object();
-            auto rules = [](const std::vector<UnlockRule>& list) {
+            auto rules = [](const std::vector<CampaignUnlockCondition>& list) {
                 json out = json::array();
-                for (const UnlockRule& r : list) out.push_back(unlockRuleToJson(r));
+                for (const CampaignUnlockCondition& r : list) out.push_back(unlockRuleToJson(r));
                 return out;
             };
             if (!z.unlock.all.empty()) unlock["all"] = rules(z.unlock.all);

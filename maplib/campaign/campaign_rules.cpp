@@ -21,7 +21,7 @@ std::int64_t sum(const std::array<std::int32_t, kCampaignColors>& counts) {
 
 }  // namespace
 
-bool UnlockRule::met(const CampaignProgress& p) const {
+bool CampaignUnlockCondition::met(const CampaignProgress& p) const {
     if (type == "parts") return static_cast<std::int64_t>(p.parts.size()) >= count;
     if (type == "part") return contains(p.parts, id);
     if (type == "budlet") return isColor(color) ? p.budlet[color] >= count : sum(p.budlet) >= count;
@@ -37,11 +37,11 @@ bool UnlockRule::met(const CampaignProgress& p) const {
 }
 
 bool ZoneUnlock::met(const CampaignProgress& p) const {
-    for (const UnlockRule& rule : all) {
+    for (const CampaignUnlockCondition& rule : all) {
         if (!rule.met(p)) return false;
     }
     if (any.empty()) return true;
-    return std::any_of(any.begin(), any.end(), [&p](const UnlockRule& rule) { return rule.met(p); });
+    return std::any_of(any.begin(), any.end(), [&p](const CampaignUnlockCondition& rule) { return rule.met(p); });
 }
 
 int Campaign::zoneIndex(const std::string& id) const {

@@ -36,8 +36,8 @@ bool isCatalogPart(const std::string& id) {
     return false;
 }
 
-void checkRules(const Campaign& c, const std::vector<UnlockRule>& rules) {
-    for (const UnlockRule& rule : rules) {
+void checkRules(const Campaign& c, const std::vector<CampaignUnlockCondition>& rules) {
+    for (const CampaignUnlockCondition& rule : rules) {
         if ((rule.type == "zone" || rule.type == "visited" || rule.type == "medal") && c.zoneIndex(rule.id) < 0) {
             failMap("regla con una zona que no existe: ", rule.id);
         }

@@ -161,37 +161,37 @@ ElementCaps elementCaps(std::uint32_t kind) {
         case ElementKind::VsBase:
         case ElementKind::VsRocket:
         case ElementKind::VsGate:
-            caps.yaw = caps.playerPair = true;
+            caps.canRotateY = caps.perPlayer = true;
             break;
         case ElementKind::VsBombRocks:
         case ElementKind::VsOnion:
-            caps.playerPair = true;
+            caps.perPlayer = true;
             break;
         case ElementKind::Pellet:
         case ElementKind::VsPiece:
         case ElementKind::Guard:
         case ElementKind::Pond:
-            caps.removable = caps.symmetryCopy = true;
+            caps.removable = caps.gameMirrored = true;
             break;
         case ElementKind::BigPiece:
             break;
         case ElementKind::Prop:
-            caps.yaw = caps.fullRotation = caps.uniformScale = caps.height = true;
-            caps.removable = caps.symmetryCopy = true;
+            caps.canRotateY = caps.canRotateXYZ = caps.canScale = caps.freeHeight = true;
+            caps.removable = caps.gameMirrored = true;
             break;
         case ElementKind::Wall:
         case ElementKind::Enemy:
-            caps.yaw = caps.removable = caps.symmetryCopy = true;
+            caps.canRotateY = caps.removable = caps.gameMirrored = true;
             break;
         case ElementKind::Construction:
-            caps.yaw = caps.height = caps.removable = caps.symmetryCopy = true;
+            caps.canRotateY = caps.freeHeight = caps.removable = caps.gameMirrored = true;
             break;
         case ElementKind::CourseGen:
-            caps.height = caps.removable = true;
+            caps.freeHeight = caps.removable = true;
             break;
         case ElementKind::Captain:
         case ElementKind::Ship:
-            caps.yaw = true;
+            caps.canRotateY = true;
             break;
         case ElementKind::StoryOnion:
         case ElementKind::StoryPart:
@@ -205,7 +205,7 @@ bool isStoryKind(std::uint32_t kind) {
     return kind >= static_cast<std::uint32_t>(ElementKind::Captain) && kind < kElementKindCount;
 }
 
-bool isVersusKind(std::uint32_t kind) {
+bool isVsKind(std::uint32_t kind) {
     return kind <= static_cast<std::uint32_t>(ElementKind::VsOnion) ||
            kind == static_cast<std::uint32_t>(ElementKind::VsPiece) ||
            kind == static_cast<std::uint32_t>(ElementKind::BigPiece);
@@ -329,7 +329,7 @@ void setElementTransform(MapDoc& doc, const ElementRef& ref, const ElementTransf
     if (ambrel::MapPlacement* p = playerPlacement(doc, kind, ref.index)) {
         p->x = t.x;
         p->z = t.z;
-        if (elementCaps(ref.kind).yaw) p->face = wrapDegrees(t.rotY);
+        if (elementCaps(ref.kind).canRotateY) p->face = wrapDegrees(t.rotY);
         return;
     }
     switch (kind) {

@@ -48,13 +48,13 @@ inline ElementRef makeRef(ElementKind kind, std::int32_t index, std::int32_t sub
 }
 
 struct ElementCaps {
-    bool yaw = false;
-    bool fullRotation = false;
-    bool uniformScale = false;
-    bool height = false;
+    bool canRotateY = false;
+    bool canRotateXYZ = false;
+    bool canScale = false;
+    bool freeHeight = false;
     bool removable = false;
-    bool playerPair = false;
-    bool symmetryCopy = false;
+    bool perPlayer = false;
+    bool gameMirrored = false;
 };
 
 struct ElementTransform {
@@ -65,7 +65,7 @@ struct ElementTransform {
 
 ElementCaps elementCaps(std::uint32_t kind);
 bool isStoryKind(std::uint32_t kind);
-bool isVersusKind(std::uint32_t kind);
+bool isVsKind(std::uint32_t kind);
 // Whether the reference names an element of the document.
 bool isValidRef(const ambrel::MapDoc& doc, const ElementRef& ref);
 

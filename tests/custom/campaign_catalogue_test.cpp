@@ -26,7 +26,7 @@ protected:
         TempDirTest::TearDown();
     }
     // A playable campaign of one survive zone.
-    void writeCampaign(const std::string& name) {
+    void writeCampaignJson(const std::string& name) {
         Campaign c;
         CampaignZone z;
         z.id = "z";
@@ -38,7 +38,7 @@ protected:
 TEST_F(CampaignCatalogueTest, CampaignFoldersAreListedByNameAndEverythingElseIsSkipped) {
     scanCampaigns();
     EXPECT_TRUE(campaignCatalogue().empty()) << "no user/campaigns folder";
-    for (const char* name : {"b", "a2", "a"}) writeCampaign(name);
+    for (const char* name : {"b", "a2", "a"}) writeCampaignJson(name);
     ASSERT_TRUE(platform::replaceFile(path("user/campaigns/notes.txt"), std::string_view("{}")));
     ASSERT_TRUE(platform::createDirectories(path("user/campaigns/empty")));
     ASSERT_TRUE(platform::createDirectories(path("user/campaigns/broken")));

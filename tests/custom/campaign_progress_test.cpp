@@ -55,7 +55,7 @@ protected:
         z.id = "x";
         z.unlock = x;
         a.id = "a";
-        a.unlock.all = {UnlockRule{"day", 1000, "", -1}};
+        a.unlock.all = {CampaignUnlockCondition{"day", 1000, "", -1}};
         a.name = "Arroyo";
         e.campaign.zones = {s, z, a};
         e.campaign.startZone = "s";
@@ -70,9 +70,9 @@ protected:
         CampaignZone a, b, z;
         a.id = "a";
         b.id = "b";
-        b.unlock.all = {UnlockRule{"zone", 1, "a", -1}};
+        b.unlock.all = {CampaignUnlockCondition{"zone", 1, "a", -1}};
         z.id = "c";
-        z.unlock.any = {UnlockRule{"visited", 1, "a", -1}, UnlockRule{"day", 9, "", -1}};
+        z.unlock.any = {CampaignUnlockCondition{"visited", 1, "a", -1}, CampaignUnlockCondition{"day", 9, "", -1}};
         c.zones = {a, b, z};
         c.startZone = "a";
         MapDoc first = test::customMissionMapDoc();
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(CampaignProgressTest, ZonesOpenByTheirRulesAgainstTheSlotsProgress) {
-    const UnlockRule visitedA{"visited", 1, "a", -1}, day5{"day", 5, "", -1};
+    const CampaignUnlockCondition visitedA{"visited", 1, "a", -1}, day5{"day", 5, "", -1};
     struct Case {
         const char* name;
         ZoneUnlock rules;
@@ -98,7 +98,11 @@ TEST_F(CampaignProgressTest, ZonesOpenByTheirRulesAgainstTheSlotsProgress) {
     const auto none = [](CampaignSlot&) {};
     const Case cases[] = {
         {"no rules", {}, none, true, ""},
-        {"a failing all rule", {{UnlockRule{"parts", 1, "", -1}}, {}}, none, false, "Collect 1 ship parts"},
+        {"a failing all rule",
+         {{CampaignUnlockCondition{"parts", 1, "", -1}}, {}},
+         none,
+         false,
+         "Collect 1 ship parts"},
         {"one any rule holds", {{}, {visitedA, day5}}, [](CampaignSlot& s) { s.zones["a"].visited = true; }, true, ""},
         {"no any rule holds", {{}, {visitedA, day5}}, none, false, "One of: Visit Arroyo..."},
         {"one any rule alone", {{}, {day5}}, none, false, "One of: From day 5"},
@@ -108,17 +112,17 @@ TEST_F(CampaignProgressTest, ZonesOpenByTheirRulesAgainstTheSlotsProgress) {
          true,
          ""},
         {"zone needs it completed",
-         {{UnlockRule{"zone", 1, "a", -1}}, {}},
+         {{CampaignUnlockCondition{"zone", 1, "a", -1}}, {}},
          [](CampaignSlot& s) { s.zones["a"].visited = true; },
          false,
          "Complete Arroyo"},
         {"silver medal",
-         {{UnlockRule{"medal", 1, "a", -1}}, {}},
+         {{CampaignUnlockCondition{"medal", 1, "a", -1}}, {}},
          [](CampaignSlot& s) { s.zones["a"].medal = 1; },
          true,
          ""},
         {"bronze is not silver",
-         {{UnlockRule{"medal", 1, "a", -1}}, {}},
+         {{CampaignUnlockCondition{"medal", 1, "a", -1}}, {}},
          [](CampaignSlot& s) { s.zones["a"].medal = 0; },
          false,
          "Silver medal in Arroyo"},
@@ -245,7 +249,7 @@ protected:
         CampaignZone a, b;
         a.id = "a";
         b.id = "b";
-        b.unlock.all = {UnlockRule{"zone", 1, "a", -1}};
+        b.unlock.all = {CampaignUnlockCondition{"zone", 1, "a", -1}};
         entry.campaign.zones = {a, b};
         entry.campaign.startZone = "a";
         entry.campaign.startBudlet = {0, 0, 0};

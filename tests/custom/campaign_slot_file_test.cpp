@@ -24,7 +24,7 @@ protected:
         CampaignZone river, cave, bay;
         river.id = "river";
         cave.id = "cave";
-        cave.unlock.all = {UnlockRule{"parts", 2, "", -1}};
+        cave.unlock.all = {CampaignUnlockCondition{"parts", 2, "", -1}};
         bay.id = "bay";
         entry.campaign.zones = {river, cave, bay};
         entry.campaign.startZone = "river";

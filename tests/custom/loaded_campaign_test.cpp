@@ -43,12 +43,12 @@ protected:
         a.name = "Orilla";
         b.id = "b";
         b.name = "Cueva";
-        b.unlock.any = {UnlockRule{"parts", 2, "", -1}, UnlockRule{"zone", 1, "a", -1}};
+        b.unlock.any = {CampaignUnlockCondition{"parts", 2, "", -1}, CampaignUnlockCondition{"zone", 1, "a", -1}};
         c.zones = {a, b};
         c.startZone = "a";
         const std::string folder = path("camp");
         EXPECT_TRUE(platform::createDirectories(folder));
-        EXPECT_TRUE(platform::replaceFile(folder + "/campaign.json", writeCampaign(c)));
+        EXPECT_TRUE(platform::replaceFile(folder + "/campaign.json", writeCampaignJson(c)));
         return folder;
     }
     // The folder's campaign made current in a new one-player game of slot 1.
@@ -181,7 +181,7 @@ TEST_F(LoadedCampaignTest, ACampaignWhoseZoneIdLeavesTheFolderReadsNoZoneFile) {
     z.id = "../x";
     c.zones = {z};
     ASSERT_TRUE(platform::createDirectories(path("camp")));
-    ASSERT_TRUE(platform::replaceFile(path("camp/campaign.json"), writeCampaign(c)));
+    ASSERT_TRUE(platform::replaceFile(path("camp/campaign.json"), writeCampaignJson(c)));
     CampaignEntry entry;
     ASSERT_TRUE(loadCampaignFolder(path("camp"), entry));
     // Refused by the reader itself, in the interface's language.
@@ -195,7 +195,7 @@ TEST_F(LoadedCampaignTest, EachUnlockRuleSaysWhatItAsksInEnglishAndSpanish) {
     loadedCampaign().entry.campaign.zones[0].name = "Lago";
     loadedCampaign().entry.campaign.zones[0].nameEn = "Lake";
     struct Case {
-        UnlockRule rule;
+        CampaignUnlockCondition rule;
         const char* english;
         const char* spanish;
     };

@@ -85,10 +85,10 @@ TEST(CampaignJson, ReadsZonesStartAndRules) {
     EXPECT_EQ(c.zones[0].name, "z1");
     EXPECT_EQ(c.zones[0].x, 0.5);
     ASSERT_EQ(c.zones[0].unlock.any.size(), 1u);
-    EXPECT_EQ(c.zones[0].unlock.any[0], (UnlockRule{"zone", 1, "z0", -1}));
+    EXPECT_EQ(c.zones[0].unlock.any[0], (CampaignUnlockCondition{"zone", 1, "z0", -1}));
     EXPECT_EQ(c.startOnions, (std::array<std::uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(c.startBudlet, (std::array<std::int32_t, 3>{0, 5, 0}));
-    const std::string written = writeCampaign(c);
+    const std::string written = writeCampaignJson(c);
     EXPECT_NE(written.find(R"("name": "z1")"), std::string::npos);
     EXPECT_FALSE(unlockRuleToJson(c.zones[0].unlock.any[0]).contains("count"));
 }
@@ -129,7 +129,7 @@ TEST(CampaignJson, AZoneIdThatCannotNameAFolderInsideTheCampaignIsRefusedAtReadi
 
 TEST(CampaignJson, WriteThenReadGivesTheSameDocument) {
     const Campaign c = fullCampaign();
-    const std::string text = writeCampaign(c);
+    const std::string text = writeCampaignJson(c);
     EXPECT_EQ(read(text), c);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_NE(text[text.size() - 2], '\n');
@@ -147,9 +147,9 @@ TEST(CampaignJson, WriteThenReadGivesTheSameDocument) {
     // Colours outside the three do not survive; a count read on any rule type does.
     Campaign odd = c;
     odd.zones[1].unlock.all = {{"zone", 9, "a", 7}, {"onion", 3, "", 0}, {"visited", 0, "b", -1}, {"part", 2, "p", -1}};
-    const std::vector<UnlockRule> back{
+    const std::vector<CampaignUnlockCondition> back{
         {"zone", 9, "a", -1}, {"onion", 3, "", 0}, {"visited", 0, "b", -1}, {"part", 2, "p", -1}};
-    EXPECT_EQ(read(writeCampaign(odd)).zones[1].unlock.all, back);
+    EXPECT_EQ(read(writeCampaignJson(odd)).zones[1].unlock.all, back);
 }
 
 // Every integer is checked like map.json's: a number that does not fit 32 bits fails.
@@ -189,14 +189,15 @@ TEST(CampaignJson, RuleAndColourHelpers) {
     EXPECT_THROW(parseColor("Red"), std::runtime_error);
     EXPECT_EQ(unlockRuleToJson({"day", 4, "", -1}).dump(), R"({"count":4,"type":"day"})");
     EXPECT_EQ(unlockRuleToJson({"onion", 1, "", 1}).dump(), R"({"color":"red","type":"onion"})");
-    const UnlockRule rule = parseUnlockRule(nlohmann::json::parse(R"({"type": "medal", "id": "a", "count": 2})"));
-    EXPECT_EQ(rule, (UnlockRule{"medal", 2, "a", -1}));
+    const CampaignUnlockCondition rule =
+        parseUnlockRule(nlohmann::json::parse(R"({"type": "medal", "id": "a", "count": 2})"));
+    EXPECT_EQ(rule, (CampaignUnlockCondition{"medal", 2, "a", -1}));
 }
 
 TEST(CampaignJson, WriterRefusesInvalidUtf8) {
     Campaign c;
     c.name = std::string(1, '\xff');  // assigning the literal trips a false -Wrestrict in g++ 12 -O3
-    EXPECT_THROW(writeCampaign(c), nlohmann::json::type_error);
+    EXPECT_THROW(writeCampaignJson(c), nlohmann::json::type_error);
 }
 
 }  // namespace

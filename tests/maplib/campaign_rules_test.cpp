@@ -52,7 +52,7 @@ TEST(CampaignRules, Rules) {
     p.onions = {0, 1, 0};
     p.medals["m"] = 1;
     const struct {
-        UnlockRule rule;
+        CampaignUnlockCondition rule;
         bool met;
     } cases[] = {
         {{"budlet", 15, "", -1}, true},  {{"budlet", 16, "", -1}, false},    {{"budlet", 5, "", 2}, true},
@@ -65,7 +65,7 @@ TEST(CampaignRules, Rules) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.rule.met(p), c.met) << c.rule.type << " " << c.rule.count;
     p.budlet[2] = 4;
-    EXPECT_FALSE((UnlockRule{"budlet", 15, "", -1}).met(p));
+    EXPECT_FALSE((CampaignUnlockCondition{"budlet", 15, "", -1}).met(p));
 
     EXPECT_TRUE(ZoneUnlock{}.met(p));
     EXPECT_FALSE((ZoneUnlock{{}, {{"day", 99, "", -1}}}).met(p));

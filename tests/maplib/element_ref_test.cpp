@@ -37,19 +37,19 @@ TEST(ElementRef, ValidityFollowsListsPlayersAndStoryMode) {
 
 TEST(ElementRef, CapabilitiesAndKindGroups) {
     const ElementCaps prop = elementCaps(9);
-    EXPECT_TRUE(prop.yaw && prop.fullRotation && prop.uniformScale && prop.height && prop.removable &&
-                prop.symmetryCopy);
-    EXPECT_FALSE(prop.playerPair);
+    EXPECT_TRUE(prop.canRotateY && prop.canRotateXYZ && prop.canScale && prop.freeHeight && prop.removable &&
+                prop.gameMirrored);
+    EXPECT_FALSE(prop.perPlayer);
     const ElementCaps bomb = elementCaps(3);
-    EXPECT_TRUE(bomb.playerPair);
-    EXPECT_FALSE(bomb.yaw);
+    EXPECT_TRUE(bomb.perPlayer);
+    EXPECT_FALSE(bomb.canRotateY);
     const ElementCaps none = elementCaps(19);
-    EXPECT_FALSE(none.yaw || none.removable || none.playerPair || none.height);
+    EXPECT_FALSE(none.canRotateY || none.removable || none.perPlayer || none.freeHeight);
     EXPECT_FALSE(elementCaps(7).removable);
-    EXPECT_TRUE(elementCaps(14).removable && elementCaps(14).height && !elementCaps(14).symmetryCopy);
+    EXPECT_TRUE(elementCaps(14).removable && elementCaps(14).freeHeight && !elementCaps(14).gameMirrored);
     EXPECT_TRUE(isStoryKind(15) && isStoryKind(18) && !isStoryKind(14) && !isStoryKind(19));
-    EXPECT_TRUE(isVersusKind(0) && isVersusKind(4) && isVersusKind(6) && isVersusKind(7));
-    EXPECT_FALSE(isVersusKind(5) || isVersusKind(8));
+    EXPECT_TRUE(isVsKind(0) && isVsKind(4) && isVsKind(6) && isVsKind(7));
+    EXPECT_FALSE(isVsKind(5) || isVsKind(8));
 }
 
 TEST(ElementRef, WrittenAnglesAreWrapped) {

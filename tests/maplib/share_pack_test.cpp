@@ -37,7 +37,7 @@ Bytes campaignJson(const std::vector<std::string>& zones) {
         zone.name = id;
         c.zones.push_back(zone);
     }
-    return bytes(writeCampaign(c));
+    return bytes(writeCampaignJson(c));
 }
 
 // The packs made at build time by Python's zipfile and Debian's zip, beside the test program.

@@ -107,24 +107,24 @@ TEST_F(SpeedrunRecordsTest, FinishedRunsBuildThePersonalBestBestSegmentsAndRecen
     finishRun(10000, {{"Impact Site 1", 4000}, {"A|B 1", 10000}});
     writeRecords(3);
     const SpeedrunRecords& r = recordsForUpdate();
-    ASSERT_TRUE(r.hasBest) << "a first finished run is the personal best";
-    EXPECT_EQ(r.bestMs, 10000u);
-    EXPECT_EQ(r.bestDays, 3);
+    ASSERT_TRUE(r.valid) << "a first finished run is the personal best";
+    EXPECT_EQ(r.pbMs, 10000u);
+    EXPECT_EQ(r.pbDay, 3);
     ASSERT_EQ(r.recent.size(), 1u);
 
     finishRun(10000, {{"Impact Site 1", 3000}, {"A|B 1", 10000}});
     writeRecords(4);
-    EXPECT_EQ(r.bestDays, 3) << "an equal total is no new personal best";
-    EXPECT_EQ(r.splits[0].ms, 4000u);
-    ASSERT_EQ(r.bestSegments.size(), 2u);
-    EXPECT_EQ(r.bestSegments[0].ms, 3000u) << "a faster segment improves the best segment all the same";
-    EXPECT_EQ(r.bestSegments[1].ms, 6000u);
+    EXPECT_EQ(r.pbDay, 3) << "an equal total is no new personal best";
+    EXPECT_EQ(r.pbSplits[0].ms, 4000u);
+    ASSERT_EQ(r.best.size(), 2u);
+    EXPECT_EQ(r.best[0].ms, 3000u) << "a faster segment improves the best segment all the same";
+    EXPECT_EQ(r.best[1].ms, 6000u);
 
     for (std::uint64_t total : {11000u, 12000u, 13000u, 14000u}) {
         finishRun(total, {{"Impact Site 1", 5000}});
         writeRecords(5);
     }
-    EXPECT_EQ(r.bestMs, 10000u);
+    EXPECT_EQ(r.pbMs, 10000u);
     const auto text = platform::readTextFile(recordsPath());
     ASSERT_TRUE(text);
     const std::vector<std::string> lines = linesOf(*text);
@@ -140,17 +140,17 @@ TEST_F(SpeedrunRecordsTest, FinishedRunsBuildThePersonalBestBestSegmentsAndRecen
 
     resetRecordsForTests();
     const SpeedrunRecords& back = readRecords();
-    EXPECT_TRUE(back.hasBest);
-    EXPECT_EQ(back.bestMs, 10000u);
-    ASSERT_EQ(back.splits.size(), 2u);
-    EXPECT_EQ(back.splits[1].name, "A|B 1") << "a name holding '|' survives the file";
-    EXPECT_EQ(back.bestDate, r.bestDate);
+    EXPECT_TRUE(back.valid);
+    EXPECT_EQ(back.pbMs, 10000u);
+    ASSERT_EQ(back.pbSplits.size(), 2u);
+    EXPECT_EQ(back.pbSplits[1].name, "A|B 1") << "a name holding '|' survives the file";
+    EXPECT_EQ(back.pbDate, r.pbDate);
     ASSERT_EQ(back.recent.size(), 5u);
     EXPECT_EQ(back.recent[0].days, 5);
     EXPECT_EQ(back.recent[4].days, 4) << "the first run dropped out";
 
     eraseRecords();
-    EXPECT_FALSE(readRecords().hasBest);
+    EXPECT_FALSE(readRecords().valid);
     EXPECT_FALSE(platform::fileExists(recordsPath()));
 }
 
@@ -163,7 +163,7 @@ TEST_F(SpeedrunRecordsTest, FilesWrittenByHandLoadWithinTheirLimits) {
     struct Case {
         const char* what;
         std::string text;
-        bool hasBest;
+        bool valid;
         const char* date;
         std::size_t splits, best, recent;
     };
@@ -179,10 +179,10 @@ TEST_F(SpeedrunRecordsTest, FilesWrittenByHandLoadWithinTheirLimits) {
         SCOPED_TRACE(c.what);
         writeByHand(c.text);
         const SpeedrunRecords& r = readRecords();
-        EXPECT_EQ(r.hasBest, c.hasBest);
-        EXPECT_EQ(r.bestDate, c.date);
-        EXPECT_EQ(r.splits.size(), c.splits);
-        EXPECT_EQ(r.bestSegments.size(), c.best);
+        EXPECT_EQ(r.valid, c.valid);
+        EXPECT_EQ(r.pbDate, c.date);
+        EXPECT_EQ(r.pbSplits.size(), c.splits);
+        EXPECT_EQ(r.best.size(), c.best);
         EXPECT_EQ(r.recent.size(), c.recent);
     }
 }
@@ -193,12 +193,12 @@ TEST_F(SpeedrunRecordsTest, EachCategoryHasItsFileAndTurningTheModeOnLoadsIt) {
     EXPECT_EQ(recordsPath(), platform::joinPath(platform::joinPath(path("save"), "speedrun"), "records-5-parts"));
     writeByHand("pb=500|0|2026-02-03\n");
     setActive(true);
-    EXPECT_EQ(recordsForUpdate().bestMs, 500u) << "turning the mode on reads the records";
+    EXPECT_EQ(recordsForUpdate().pbMs, 500u) << "turning the mode on reads the records";
     setActive(false);
     ASSERT_TRUE(platform::removeFile(recordsPath()));
-    EXPECT_EQ(readRecords().bestMs, 500u) << "a second read of the same category does not touch the disk";
+    EXPECT_EQ(readRecords().pbMs, 500u) << "a second read of the same category does not touch the disk";
     setCategory(3);
-    EXPECT_FALSE(readRecords().hasBest) << "another category reads its own file";
+    EXPECT_FALSE(readRecords().valid) << "another category reads its own file";
     setCategory(7);
     EXPECT_EQ(platform::parentDirectory(recordsPath()), platform::joinPath(path("save"), "speedrun"));
     EXPECT_EQ(recordsPath(), platform::joinPath(platform::joinPath(path("save"), "speedrun"), "records"));
@@ -211,7 +211,7 @@ TEST_F(SpeedrunRecordsTest, AWriteWithoutTheSpeedrunFolderMakesNoneAndKeepsTheRu
     finishRun(7000, {{"Impact Site 1", 7000}});
     writeRecords(2);
     EXPECT_FALSE(platform::directoryExists(path("save/speedrun")));
-    EXPECT_EQ(recordsForUpdate().bestMs, 7000u);
+    EXPECT_EQ(recordsForUpdate().pbMs, 7000u);
     EXPECT_EQ(recordsForUpdate().recent.size(), 1u);
 }
 
@@ -225,10 +225,10 @@ TEST_F(SpeedrunRecordsTest, AWriteThatFailsPartWayKeepsTheRecordsOnDisk) {
     finishRun(9000, {{"Impact Site 1", 9000}});
     if (!withFileSizeLimit(16, [] { writeRecords(1); }))
         GTEST_SKIP() << "the file-size limit is a POSIX resource limit";
-    EXPECT_EQ(recordsForUpdate().bestMs, 9000u) << "the update stays in memory";
+    EXPECT_EQ(recordsForUpdate().pbMs, 9000u) << "the update stays in memory";
     EXPECT_EQ(platform::readTextFile(recordsPath()), before);
     resetRecordsForTests();
-    EXPECT_EQ(readRecords().bestMs, 20000u);
+    EXPECT_EQ(readRecords().pbMs, 20000u);
 }
 
 std::string exported(const std::string& name) {

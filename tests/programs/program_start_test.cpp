@@ -1994,7 +1994,7 @@ TEST_F(ProgramStartTest, ACampaignTestRunPlaysItsZoneWithoutWritingASlot) {
     ambrel::CampaignZone a, b;
     a.id = "a";
     b.id = "b";
-    b.unlock.all = {ambrel::UnlockRule{"zone", 1, "a", -1}};  // closed, but a test run plays it
+    b.unlock.all = {ambrel::CampaignUnlockCondition{"zone", 1, "a", -1}};  // closed, but a test run plays it
     campaign.zones = {a, b};
     campaign.startZone = "a";
     ambrel::MapDoc zone = ambrel::test::customMissionMapDoc();

@@ -87,7 +87,7 @@ bool App::init(const std::string& startupMap, std::string& error) {
 
 bool App::requestClose() {
     if (screen == 3 && hasUnsavedChanges()) {
-        quitDialogRequested = true;
+        confirmCloseRequested = true;
         return false;
     }
     quitRequested = true;

@@ -207,7 +207,7 @@ public:
     void drawCampaignProperties();
     void drawZonePanel(int zone);
     // True when the list or one of its rules changed this frame.
-    bool drawUnlockRule(std::vector<ambrel::UnlockRule>& rules, const char* scope);
+    bool drawUnlockRule(std::vector<ambrel::CampaignUnlockCondition>& rules, const char* scope);
     // Reads and converts every zone's level and validates the campaign; the first problem goes to
     // campaignMissing (empty when ready).
     void checkCampaign();
@@ -514,7 +514,7 @@ public:
     bool placeHover = false;
     Vec3 placePos;
     int wallEndHit = -1;  // the straight wall's end a press grabbed: 0 first, 1 second
-    int gizmoPart = 0;    // the handle a press grabbed: 1 X arrow, 2 Z arrow, 3 ring, 4 scale
+    int gizmoDrag = 0;    // the handle a press grabbed: 1 X arrow, 2 Z arrow, 3 ring, 4 scale
     Vec3 gizmoPivot;
     float rotateStartAngle = 0.0f;  // radians
     float scaleStartDist = 1.0f;    // pixels
@@ -572,7 +572,7 @@ public:
     void drawQuitDialog();
     bool openDialogRequested = false;
     bool newDialogRequested = false;
-    bool quitDialogRequested = false;  // the window's close button with unsaved changes
+    bool confirmCloseRequested = false;  // the window's close button with unsaved changes
     // Saving (map_files.cpp, map_dialogs.cpp): the document and its picture into `path` (the map's
     // own meshes copied along into a new folder); a save in place, or "Guardar mapa" for a map
     // without a file (a test following when asked); a new map's free file under the game's maps.
@@ -642,5 +642,9 @@ std::string campaignStateText(int day, const int (&budlet)[3], const bool (&onio
 // Copies `text` into a zero-terminated buffer of `size` bytes, cut before a character that no
 // longer fits whole.
 void copyToField(char* field, std::size_t size, const std::string& text);
+
+// A combo of the map's constructions by their place in the list; `index` is the chosen one (in and
+// out); true when another was chosen.
+bool constructionPicker(const ambrel::MapDoc& map, std::int32_t& index);
 
 }  // namespace am

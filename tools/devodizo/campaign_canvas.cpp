@@ -149,7 +149,9 @@ void App::removeZone(int zone) {
     campaign.zones.erase(campaign.zones.begin() + zone);
     std::erase_if(campaign.paths, [&](const ambrel::CampaignPath& p) { return p.first == id || p.second == id; });
     // A "part" condition's id names a ship part, not a zone.
-    const auto namesZone = [&](const ambrel::UnlockRule& rule) { return rule.type != "part" && rule.id == id; };
+    const auto namesZone = [&](const ambrel::CampaignUnlockCondition& rule) {
+        return rule.type != "part" && rule.id == id;
+    };
     for (ambrel::CampaignZone& other : campaign.zones) {
         std::erase_if(other.unlock.all, namesZone);
         std::erase_if(other.unlock.any, namesZone);

@@ -47,7 +47,7 @@ bool App::saveCampaign() {
     if (campaignDir.empty()) return false;
     std::string text;
     try {
-        text = ambrel::writeCampaign(campaign);
+        text = ambrel::writeCampaignJson(campaign);
     } catch (const std::exception&) {
         text.clear();
     }

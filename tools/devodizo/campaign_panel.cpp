@@ -104,12 +104,12 @@ constexpr GamePicture kPhotos[] = {{"La miniatura del nivel", ""},     {"Impact 
 
 }  // namespace
 
-bool App::drawUnlockRule(std::vector<ambrel::UnlockRule>& rules, const char* scope) {
+bool App::drawUnlockRule(std::vector<ambrel::CampaignUnlockCondition>& rules, const char* scope) {
     bool changed = false;
     ImGui::PushID(scope);
     int removed = -1;
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        ambrel::UnlockRule& rule = rules[i];
+        ambrel::CampaignUnlockCondition& rule = rules[i];
         ImGui::PushID(static_cast<int>(i));
         int kind = 0;
         for (int k = 0; k < static_cast<int>(std::size(kRuleKinds)); ++k) {
@@ -119,7 +119,7 @@ bool App::drawUnlockRule(std::vector<ambrel::UnlockRule>& rules, const char* sco
         if (ImGui::BeginCombo("##type", ambrel::tr(kRuleKinds[kind].label))) {
             for (int k = 0; k < static_cast<int>(std::size(kRuleKinds)); ++k) {
                 if (ImGui::Selectable(ambrel::tr(kRuleKinds[k].label), k == kind) && k != kind) {
-                    rule = ambrel::UnlockRule{};
+                    rule = ambrel::CampaignUnlockCondition{};
                     rule.type = kRuleKinds[k].type;
                     if (rule.type == "onion") rule.color = 0;
                     if (rule.type == "part") rule.id = "uf01";

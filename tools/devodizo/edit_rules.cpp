@@ -61,7 +61,7 @@ bool findGround(const EditContext& context, const ElementRef& ref, const Element
                 double& outZ) {
     const ambrel::MapDoc& doc = context.edit.doc;
     const GroundQuery ground = context.ground();
-    const bool mirrored = doc.rotate180 && elementCaps(ref.kind).symmetryCopy;
+    const bool mirrored = doc.rotate180 && elementCaps(ref.kind).gameMirrored;
     const double step = std::max(25.0, doc.cell / 2);
     const double reach = std::max(doc.maxX - doc.minX, doc.maxZ - doc.minZ);
     auto fits = [&](double x, double z) {
@@ -135,7 +135,7 @@ bool createGroundUnder(EditContext& context, const ElementRef& ref) {
     ambrel::MapDoc& doc = context.edit.doc;
     const ElementTransform t = elementTransform(doc, ref);
     fillGroundAround(doc, t.x, t.z);
-    if (doc.rotate180 && elementCaps(ref.kind).symmetryCopy) fillGroundAround(doc, -t.x, -t.z);
+    if (doc.rotate180 && elementCaps(ref.kind).gameMirrored) fillGroundAround(doc, -t.x, -t.z);
     selectAlone(context.edit, ref);
     context.edit.touch();
     focusSelection(context.camera, context.edit, context.ground());

@@ -396,7 +396,7 @@ void App::drawViewportScene(int width, int height) {
     for (const ElementRef& ref : listElements(doc.doc)) {
         if (std::find(hiddenList.begin(), hiddenList.end(), ref) != hiddenList.end()) continue;
         drawElement(ref, false);
-        if (showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).symmetryCopy) drawElement(ref, true);
+        if (showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).gameMirrored) drawElement(ref, true);
     }
     if (showWater) drawWaterSurface();
     if (showCollision && !collisionTriangles.empty())
@@ -538,7 +538,7 @@ void App::drawViewOverlays(ImVec2 imagePos, ImVec2 imageSize) {
     const GroundQuery ground = editContext().ground();
     const GizmoState gizmo{
         doc, ground, camera, viewImageAspect, tool, static_cast<GizmoMode>(gizmoMode), config.localGizmo};
-    drawGizmo(list, gizmo, static_cast<GizmoHandle>(gizmoPart), boxSelecting, corner, size);
+    drawGizmo(list, gizmo, static_cast<GizmoHandle>(gizmoDrag), boxSelecting, corner, size);
     if (boxSelecting) {
         const ImVec2 lo(std::min(boxStart.x, boxEnd.x), std::min(boxStart.y, boxEnd.y));
         const ImVec2 hi(std::max(boxStart.x, boxEnd.x), std::max(boxStart.y, boxEnd.y));

@@ -43,7 +43,7 @@ constexpr float kToggleWidth = 22.0f;
 
 int groupOf(const ElementRef& ref) {
     if (isStoryKind(ref.kind)) return 8;
-    if (elementCaps(ref.kind).playerPair) return ref.index == 0 ? 0 : 1;
+    if (elementCaps(ref.kind).perPlayer) return ref.index == 0 ? 0 : 1;
     switch (static_cast<ElementKind>(ref.kind)) {
         case ElementKind::Pellet:
         case ElementKind::VsPiece:

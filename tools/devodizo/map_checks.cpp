@@ -142,7 +142,7 @@ std::vector<MapProblem> App::checkMap() const {
             addElementProblem(list, ref, ProblemFix::FindGround,
                               label + ambrel::tr(" está sobre un hueco: ponle suelo debajo o muévelo."));
         }
-        if (symmetric && elementCaps(ref.kind).symmetryCopy && !pond && !ground.hasGroundAt(-at.x, -at.z) &&
+        if (symmetric && elementCaps(ref.kind).gameMirrored && !pond && !ground.hasGroundAt(-at.x, -at.z) &&
             map.minX < at.x && at.x < map.maxX) {
             addElementProblem(list, ref, ProblemFix::FindGround,
                               std::string(ambrel::tr("La copia de «")) + label +

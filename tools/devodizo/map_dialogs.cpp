@@ -143,7 +143,7 @@ void App::drawNewMapDialog() {
 }
 
 void App::drawQuitDialog() {
-    if (!beginRequestedDialog(ambrel::tr("Salir"), quitDialogRequested)) return;
+    if (!beginRequestedDialog(ambrel::tr("Salir"), confirmCloseRequested)) return;
     ImGui::TextUnformatted(ambrel::tr("Tienes cambios sin guardar."));
     if (ImGui::Button(ambrel::tr("Guardar y salir"))) {
         ImGui::CloseCurrentPopup();

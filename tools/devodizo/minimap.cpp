@@ -178,13 +178,13 @@ void App::drawMinimap(ImVec2 position, float w, float h, bool& overMinimap) {
         const ElementCaps caps = elementCaps(ref.kind);
         float radius = 3.0f;
         ImU32 colour = elementColour(ref.kind);
-        if (caps.playerPair) {
+        if (caps.perPlayer) {
             radius = 4.0f;
             colour = ref.index == 0 ? ImGui::GetColorU32(ImVec4(0.95f, 0.30f, 0.25f, 1.0f))
                                     : ImGui::GetColorU32(ImVec4(0.25f, 0.5f, 1.0f, 1.0f));
         }
         list->AddCircleFilled(toScreen(at.x, at.z), radius, colour);
-        if (map.rotate180 && caps.symmetryCopy) list->AddCircleFilled(toScreen(-at.x, -at.z), radius, colour);
+        if (map.rotate180 && caps.gameMirrored) list->AddCircleFilled(toScreen(-at.x, -at.z), radius, colour);
     }
 
     // The camera: a ring in top view, else an arrow along the view.

@@ -161,7 +161,7 @@ std::optional<NameTag> elementNameTag(const ambrel::MapDoc& doc, const ElementRe
     static constexpr const char* kVsNames[] = {"Salida", "Cohete", "Puerta de roca", "Rocas bomba"};
     static constexpr const char* kOnionNames[] = {"Cebolla azul", "Cebolla roja", "Cebolla amarilla"};
     const auto kind = static_cast<ElementKind>(ref.kind);
-    if (elementCaps(ref.kind).playerPair) {
+    if (elementCaps(ref.kind).perPlayer) {
         NameTag tag;
         if (kind == ElementKind::VsOnion) {
             tag.text = ambrel::tr(kOnionNames[std::clamp(ref.sub, 0, 2)]);

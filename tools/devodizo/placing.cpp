@@ -25,7 +25,7 @@ constexpr std::int32_t kMediumTriangles = 5000;
 // kind that names no element is never placed (it would select a reference to nothing).
 bool documentTakes(const ambrel::MapDoc& doc, std::uint32_t kind) {
     if (kind >= kElementKindCount) return false;
-    if (isVersusKind(kind) && (doc.modes & ambrel::kModeVs) == 0) return false;
+    if (isVsKind(kind) && (doc.modes & ambrel::kModeVs) == 0) return false;
     if (isStoryKind(kind) && !doc.story.enabled) return false;
     return true;
 }

@@ -46,7 +46,7 @@ void pasteClipboard(EditDoc& edit, const ambrel::MapDoc& clipboard, bool clipboa
 
 void rotateSelection(EditContext& context, double degrees) {
     changeEach(context, [&](const ElementRef& ref, ElementTransform& t) {
-        if (!elementCaps(ref.kind).yaw) return false;
+        if (!elementCaps(ref.kind).canRotateY) return false;
         t.rotY += degrees;
         return true;
     });
@@ -54,7 +54,7 @@ void rotateSelection(EditContext& context, double degrees) {
 
 void raiseSelection(EditContext& context, double units) {
     changeEach(context, [&](const ElementRef& ref, ElementTransform& t) {
-        if (!elementCaps(ref.kind).height) return false;
+        if (!elementCaps(ref.kind).freeHeight) return false;
         t.y += units;
         return true;
     });
@@ -78,12 +78,13 @@ void dropSelectionToGround(EditContext& context) {
 
 bool selectionCanRaise(const EditDoc& edit) {
     return std::any_of(edit.selection.begin(), edit.selection.end(),
-                       [](const ElementRef& ref) { return elementCaps(ref.kind).height; });
+                       [](const ElementRef& ref) { return elementCaps(ref.kind).freeHeight; });
 }
 
 bool selectionCanRotate(const EditDoc& edit) {
     if (edit.selection.size() > 1) return true;
-    return edit.selection.size() == 1 && edit.isValid(edit.selection[0]) && elementCaps(edit.selection[0].kind).yaw;
+    return edit.selection.size() == 1 && edit.isValid(edit.selection[0]) &&
+           elementCaps(edit.selection[0].kind).canRotateY;
 }
 
 bool selectionCanDrop(const EditDoc& edit) {
@@ -97,7 +98,7 @@ bool selectionCanDrop(const EditDoc& edit) {
 bool selectionCanScale(const EditDoc& edit) {
     if (edit.selection.empty()) return false;
     return std::all_of(edit.selection.begin(), edit.selection.end(),
-                       [&](const ElementRef& ref) { return edit.isValid(ref) && elementCaps(ref.kind).uniformScale; });
+                       [&](const ElementRef& ref) { return edit.isValid(ref) && elementCaps(ref.kind).canScale; });
 }
 
 bool isHidden(const ambrel::MapDoc& doc, const std::vector<ElementRef>& hiddenList, std::int32_t previewDay,

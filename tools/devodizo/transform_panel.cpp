@@ -86,18 +86,17 @@ void App::writeTransform(const ElementRef& ref, const ElementTransform& transfor
 bool App::drawSingleTransform(const ElementRef& primary, const ElementCaps& caps) {
     ElementTransform t = elementTransform(doc.doc, primary);
     bool changed = drag2(ambrel::tr("Posición X / Z"), t.x, t.z, 1.0f, -kPositionRange, kPositionRange, "%.1f");
-    if (caps.height) {
+    if (caps.freeHeight) {
         const char* label = isKind(primary, ElementKind::Construction) ? "Altura sobre el suelo" : "Posición Y";
         changed |= drag1(ambrel::tr(label), t.y, 1.0f, kHeightMin, kHeightMax, "%.1f");
     }
-    if (caps.fullRotation) {
+    if (caps.canRotateXYZ) {
         changed |=
             drag3(ambrel::tr("Rotación X / Y / Z"), t.rotX, t.rotY, t.rotZ, 0.5f, -kAngleRange, kAngleRange, "%.1f°");
-    } else if (caps.yaw) {
+    } else if (caps.canRotateY) {
         changed |= drag1(ambrel::tr("Rotación Y"), t.rotY, 0.5f, -kAngleRange, kAngleRange, "%.1f°");
     }
-    if (caps.uniformScale)
-        changed |= drag1(ambrel::tr("Escala uniforme"), t.scale, 0.01f, kScaleMin, kScaleMax, "%.2f");
+    if (caps.canScale) changed |= drag1(ambrel::tr("Escala uniforme"), t.scale, 0.01f, kScaleMin, kScaleMax, "%.2f");
     if (changed) writeTransform(primary, t);
     return changed;
 }
@@ -145,11 +144,12 @@ bool App::drawSharedTransform(const ElementRef& primary) {
         }
         changed = true;
     };
-    shared(&ElementCaps::height, &ElementTransform::y, ambrel::tr("Posición Y"), 1.0f, kHeightMin, kHeightMax, "%.1f");
-    shared(&ElementCaps::yaw, &ElementTransform::rotY, ambrel::tr("Rotación Y"), 0.5f, -kAngleRange, kAngleRange,
+    shared(&ElementCaps::freeHeight, &ElementTransform::y, ambrel::tr("Posición Y"), 1.0f, kHeightMin, kHeightMax,
+           "%.1f");
+    shared(&ElementCaps::canRotateY, &ElementTransform::rotY, ambrel::tr("Rotación Y"), 0.5f, -kAngleRange, kAngleRange,
            "%.1f°");
-    shared(&ElementCaps::uniformScale, &ElementTransform::scale, ambrel::tr("Escala uniforme"), 0.01f, kScaleMin,
-           kScaleMax, "%.2f");
+    shared(&ElementCaps::canScale, &ElementTransform::scale, ambrel::tr("Escala uniforme"), 0.01f, kScaleMin, kScaleMax,
+           "%.2f");
     return changed;
 }
 
@@ -182,13 +182,13 @@ void App::drawSelectionProperties() {
         ElementTransform t = elementTransform(doc.doc, primary);
         t.x = transformClip.x;
         t.z = transformClip.z;
-        if (caps.height && transformClipCaps.height) t.y = transformClip.y;
-        if (caps.yaw && transformClipCaps.yaw) t.rotY = transformClip.rotY;
-        if (caps.fullRotation && transformClipCaps.fullRotation) {
+        if (caps.freeHeight && transformClipCaps.freeHeight) t.y = transformClip.y;
+        if (caps.canRotateY && transformClipCaps.canRotateY) t.rotY = transformClip.rotY;
+        if (caps.canRotateXYZ && transformClipCaps.canRotateXYZ) {
             t.rotX = transformClip.rotX;
             t.rotZ = transformClip.rotZ;
         }
-        if (caps.uniformScale && transformClipCaps.uniformScale) t.scale = transformClip.scale;
+        if (caps.canScale && transformClipCaps.canScale) t.scale = transformClip.scale;
         writeTransform(primary, t);
         changed = true;
     }
@@ -212,7 +212,7 @@ void App::drawSelectionProperties() {
         if (ImGui::Button(ambrel::tr("Girar a la derecha"), ImVec2(-1.0f, kButtonHeight)))
             rotateSelection(context, config.snapAngle);
     }
-    if (any([](const ElementRef& r) { return elementCaps(r.kind).height; })) {
+    if (any([](const ElementRef& r) { return elementCaps(r.kind).freeHeight; })) {
         const double step = ImGui::GetIO().KeyShift ? kRaiseStepShift : kRaiseStep;
         const float half = (ImGui::GetContentRegionAvail().x - spacing) * 0.5f;
         if (ImGui::Button(ambrel::tr("Subir (Re Pág)"), ImVec2(half, kButtonHeight))) raiseSelection(context, step);
@@ -237,14 +237,14 @@ void App::drawSelectionProperties() {
     ImGui::Spacing();
     ImGuiCompat::SeparatorText(ambrel::tr("Acciones"));
     if (!several) {
-        if (caps.playerPair) {
+        if (caps.perPlayer) {
             const bool first = primary.index == 0;
             ImGui::TextColored(first ? ImVec4(1.0f, 0.5f, 0.45f, 1.0f) : ImVec4(0.45f, 0.65f, 1.0f, 1.0f),
                                ambrel::tr("Es del %s."), ambrel::tr(first ? "Jugador 1" : "Jugador 2"));
             if (doc.doc.rotate180 && moveBothPlayers)
                 noteText(ambrel::tr("Al moverlo, el del otro jugador se coloca solo en el lado contrario."));
         }
-        if (caps.symmetryCopy && doc.doc.rotate180)
+        if (caps.gameMirrored && doc.doc.rotate180)
             noteText(
                 ambrel::tr("Como el mapa es espejo, el otro jugador tiene uno igual en su lado (se ve más claro)."));
     }

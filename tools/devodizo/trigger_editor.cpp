@@ -71,30 +71,6 @@ constexpr const char* kFirstText = "¡Algo ha pasado!";
 // The hint's muted colour, for the "when" and "then" lines.
 void hintLine(const char* text) { ImGui::TextColored(kStatusNeutral, "%s", text); }
 
-// Picks one of the map's constructions by its place in their list.
-bool constructionPicker(const ambrel::MapDoc& map, std::int32_t& index) {
-    const auto label = [&map](std::size_t i) {
-        return std::to_string(i + 1) + ". " +
-               elementLabel(map, makeRef(ElementKind::Construction, static_cast<std::int32_t>(i)));
-    };
-    const bool valid = index >= 0 && static_cast<std::size_t>(index) < map.objects.size();
-    const std::string shown = valid ? label(static_cast<std::size_t>(index)) : ambrel::tr("(ninguna)");
-    bool changed = false;
-    fieldWidth();
-    if (ImGui::BeginCombo(ambrel::tr("Construcción"), shown.c_str())) {
-        for (std::size_t i = 0; i < map.objects.size(); ++i) {
-            const std::string row = label(i) + "##construction" + std::to_string(i);
-            if (ImGui::Selectable(row.c_str(), valid && static_cast<std::size_t>(index) == i)) {
-                index = static_cast<std::int32_t>(i);
-                changed = true;
-            }
-        }
-        ImGui::EndCombo();
-    }
-    if (map.objects.empty()) noteText(ambrel::tr("Pon antes alguna construcción en el mapa."));
-    return changed;
-}
-
 ambrel::MapTrigger newTrigger() {
     ambrel::MapTrigger trigger;
     trigger.conditions.emplace_back();
@@ -251,6 +227,29 @@ bool actionFields(App& app, ambrel::TriggerAction& action) {
 }
 
 }  // namespace
+
+bool constructionPicker(const ambrel::MapDoc& map, std::int32_t& index) {
+    const auto label = [&map](std::size_t i) {
+        return std::to_string(i + 1) + ". " +
+               elementLabel(map, makeRef(ElementKind::Construction, static_cast<std::int32_t>(i)));
+    };
+    const bool valid = index >= 0 && static_cast<std::size_t>(index) < map.objects.size();
+    const std::string shown = valid ? label(static_cast<std::size_t>(index)) : ambrel::tr("(ninguna)");
+    bool changed = false;
+    fieldWidth();
+    if (ImGui::BeginCombo(ambrel::tr("Construcción"), shown.c_str())) {
+        for (std::size_t i = 0; i < map.objects.size(); ++i) {
+            const std::string row = label(i) + "##construction" + std::to_string(i);
+            if (ImGui::Selectable(row.c_str(), valid && static_cast<std::size_t>(index) == i)) {
+                index = static_cast<std::int32_t>(i);
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    if (map.objects.empty()) noteText(ambrel::tr("Pon antes alguna construcción en el mapa."));
+    return changed;
+}
 
 bool App::drawTriggerEditor() {
     if (!ImGui::CollapsingHeader(ambrel::tr("Disparadores"))) return false;

@@ -135,7 +135,7 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
     if (tool != kToolMove) {
         boxSelecting = false;
         selectionBeforeBox.clear();
-        gizmoPart = 0;
+        gizmoDrag = 0;
     }
 
     if (tool == kToolRamps && viewHovered) {
@@ -277,7 +277,7 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
                         const ElementTransform at = elementTransform(doc.doc, ref);
                         // The other player's copy of a symmetric map counts where it is shown.
                         const bool mirrorShown =
-                            showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).symmetryCopy;
+                            showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).gameMirrored;
                         if (inBox(at.x, at.z) || (mirrorShown && inBox(-at.x, -at.z))) chosen.push_back(ref);
                     }
                     doc.selection = std::move(chosen);
@@ -291,7 +291,7 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
             dragMoved = false;
             dragOnSelection = false;
             wallEndHit = -1;
-            gizmoPart = 0;
+            gizmoDrag = 0;
         }
     }
 
@@ -323,23 +323,23 @@ void App::pressMoveTool(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
     const GizmoState gizmo{
         doc, ground, camera, viewImageAspect, tool, static_cast<GizmoMode>(gizmoMode), config.localGizmo};
     wallEndHit = -1;
-    gizmoPart = static_cast<int>(gizmoHit(gizmo, corner, size, {mouse.x, mouse.y}));
-    if (gizmoPart == static_cast<int>(GizmoHandle::Ring)) {
+    gizmoDrag = static_cast<int>(gizmoHit(gizmo, corner, size, {mouse.x, mouse.y}));
+    if (gizmoDrag == static_cast<int>(GizmoHandle::Ring)) {
         Vec3 cut;
         if (selectionCenter(doc, ground, gizmoPivot) && cutAtHeight(ray, gizmoPivot.y, cut))
             rotateStartAngle = std::atan2(cut.z - gizmoPivot.z, cut.x - gizmoPivot.x);
         else
-            gizmoPart = 0;
-    } else if (gizmoPart == static_cast<int>(GizmoHandle::Scale)) {
+            gizmoDrag = 0;
+    } else if (gizmoDrag == static_cast<int>(GizmoHandle::Scale)) {
         ScreenPoint pivot;
         if (selectionCenter(doc, ground, gizmoPivot) &&
             worldToScreen(camera, viewImageAspect, gizmoPivot, corner, size, pivot))
             scaleStartDist = std::max(1.0f, std::hypot(mouse.x - pivot.x, mouse.y - pivot.y));
         else
-            gizmoPart = 0;
+            gizmoDrag = 0;
     }
     bool box = false;
-    if (gizmoPart == 0) {
+    if (gizmoDrag == 0) {
         // A lone straight wall: a press near one of its ends grabs that end.
         if (doc.selection.size() == 1 && doc.selection[0].kind == static_cast<std::uint32_t>(ElementKind::Wall) &&
             doc.isValid(doc.selection[0])) {
@@ -382,7 +382,7 @@ void App::pressMoveTool(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
     boxSelecting = box;
     selectionBeforeBox = doc.selection;
     const bool handle =
-        gizmoPart == static_cast<int>(GizmoHandle::Ring) || gizmoPart == static_cast<int>(GizmoHandle::Scale);
+        gizmoDrag == static_cast<int>(GizmoHandle::Ring) || gizmoDrag == static_cast<int>(GizmoHandle::Scale);
     dragOnSelection = !doc.selection.empty() &&
                       (handle || (gizmoMode == 0 && ground.rayToGround(ray.origin, ray.direction, dragGroundStart)));
     dragStartItems.clear();
@@ -409,7 +409,7 @@ void App::dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
         setElementTransform(doc.doc, ref, moved);
         applyCounterpart(context, ref);
     };
-    if (gizmoPart == static_cast<int>(GizmoHandle::Ring)) {
+    if (gizmoDrag == static_cast<int>(GizmoHandle::Ring)) {
         Vec3 cut;
         if (!cutAtHeight(ray, gizmoPivot.y, cut)) return;
         double delta =
@@ -421,7 +421,7 @@ void App::dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
         for (const DragItem& item : dragStartItems) {
             if (!doc.isValid(item.ref)) continue;
             ElementTransform moved = item.start;
-            if (elementCaps(item.ref.kind).yaw) moved.rotY = item.start.rotY + delta;
+            if (elementCaps(item.ref.kind).canRotateY) moved.rotY = item.start.rotY + delta;
             if (many) {
                 const double ox = item.start.x - gizmoPivot.x;
                 const double oz = item.start.z - gizmoPivot.z;
@@ -431,7 +431,7 @@ void App::dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
             }
             write(item.ref, moved);
         }
-    } else if (gizmoPart == static_cast<int>(GizmoHandle::Scale)) {
+    } else if (gizmoDrag == static_cast<int>(GizmoHandle::Scale)) {
         ScreenPoint pivot;
         if (!worldToScreen(camera, viewImageAspect, gizmoPivot, {imagePos.x, imagePos.y}, {imageSize.x, imageSize.y},
                            pivot))
@@ -446,7 +446,7 @@ void App::dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
         for (const DragItem& item : dragStartItems) {
             if (!doc.isValid(item.ref)) continue;
             ElementTransform moved = item.start;
-            if (elementCaps(item.ref.kind).uniformScale)
+            if (elementCaps(item.ref.kind).canScale)
                 moved.scale = std::clamp(item.start.scale * factor, kMinElementScale, kMaxElementScale);
             if (many) {
                 moved.x = gizmoPivot.x + (item.start.x - gizmoPivot.x) * factor;
@@ -469,9 +469,9 @@ void App::dragSelection(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize) {
             double ox = hit.x - dragGroundStart.x;
             double oz = hit.z - dragGroundStart.z;
             bool snapEach = config.snap;
-            if (gizmoPart == static_cast<int>(GizmoHandle::ArrowX) ||
-                gizmoPart == static_cast<int>(GizmoHandle::ArrowZ)) {
-                const Vec3 axis = gizmoAxis(doc, config.localGizmo, static_cast<GizmoHandle>(gizmoPart));
+            if (gizmoDrag == static_cast<int>(GizmoHandle::ArrowX) ||
+                gizmoDrag == static_cast<int>(GizmoHandle::ArrowZ)) {
+                const Vec3 axis = gizmoAxis(doc, config.localGizmo, static_cast<GizmoHandle>(gizmoDrag));
                 double along = ox * axis.x + oz * axis.z;
                 // Along a turned element's own axis the step is taken along the arrow, not on the grid.
                 if (config.localGizmo && config.snap && config.snapStep > 0) {

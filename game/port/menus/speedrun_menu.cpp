@@ -271,25 +271,25 @@ void drawBestTimes(int cx, int cy, std::uint32_t now) {
     const speedrun::SpeedrunRecords& r = speedrun::readRecords();
     const bool dateOnly = category() >= 2;
     constexpr ui::Rgba kShadow{214, 224, 245, 89};
-    if (r.hasBest) {
-        formatRunTime(r.bestMs, time, sizeof time);
+    if (r.valid) {
+        formatRunTime(r.pbMs, time, sizeof time);
         ui::drawTextWithShadow(cx - 264, cy - 130, "Personal Best", kGold, kGold, 14, 21);
         ui::drawTextWithShadow(cx + 264 - ui::textWidth(time, 14), cy - 130, time, kGold, kGold, 14, 21);
         if (dateOnly) {
-            std::snprintf(text, sizeof text, "%s", r.bestDate.c_str());
+            std::snprintf(text, sizeof text, "%s", r.pbDate.c_str());
         } else {
-            std::snprintf(text, sizeof text, "%d days   %s", r.bestDays, r.bestDate.c_str());
+            std::snprintf(text, sizeof text, "%d days   %s", r.pbDay, r.pbDate.c_str());
         }
         ui::drawText(cx - 264, cy - 106, text, kHintColour, 10, 15);
         formatRunTime(speedrun::sumOfBest(r), time, sizeof time);
         std::snprintf(text, sizeof text, "Sum of Best  %s", time);
         ui::drawText(cx + 264 - ui::textWidth(text, 10), cy - 106, text, kHintColour, 10, 15);
         constexpr int kShownSplits = 18, kColumnSplits = 9;
-        for (int j = 0; j < int(r.splits.size()) && j < kShownSplits; ++j) {
+        for (int j = 0; j < int(r.pbSplits.size()) && j < kShownSplits; ++j) {
             const int x = cx - 264 + 264 * (j / kColumnSplits), y = cy - 80 + 19 * (j % kColumnSplits);
-            formatRunTime(r.splits[j].ms, time, sizeof time);
-            ui::drawText(x, y + 4, r.splits[j].name.c_str(), kShadow, 9, 14);
-            ui::drawText(x, y, r.splits[j].name.c_str(), kLineColour, 9, 14);
+            formatRunTime(r.pbSplits[j].ms, time, sizeof time);
+            ui::drawText(x, y + 4, r.pbSplits[j].name.c_str(), kShadow, 9, 14);
+            ui::drawText(x, y, r.pbSplits[j].name.c_str(), kLineColour, 9, 14);
             ui::drawText(x + 250 - ui::textWidth(time, 9), y, time, kLineColour, 9, 14);
         }
         ui::drawText(cx - 264, cy + 96, "Recent Runs", kGold, 11, 16);
@@ -314,8 +314,8 @@ void drawBestTimes(int cx, int cy, std::uint32_t now) {
         ui::drawHintLine(cx, cy + 180, gMenu.status, kGold, kHintWidth);
     } else {
         ui::drawHintLine(cx, cy + 180,
-                         r.hasBest ? "B: back    X: erase records    Y / E: export to LiveSplit"
-                                   : "B: back    Y / E: export to LiveSplit",
+                         r.valid ? "B: back    X: erase records    Y / E: export to LiveSplit"
+                                 : "B: back    Y / E: export to LiveSplit",
                          kHintColour, kHintWidth);
     }
 }
@@ -363,7 +363,7 @@ void speedrunStep(const MenuSignals& in, std::uint32_t now) {
                 } else {
                     setStatus("Nothing to export: finish a run first", now);
                 }
-            } else if (in.erase && speedrun::readRecords().hasBest) {
+            } else if (in.erase && speedrun::readRecords().valid) {
                 gMenu.screen = SpeedrunScreen::EraseConfirm;
             } else if (in.confirm || in.back) {
                 gMenu.screen = SpeedrunScreen::Main;

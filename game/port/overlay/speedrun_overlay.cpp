@@ -60,13 +60,13 @@ int pixelWidth(const std::string& s, float gw, bool atLeastOne) {
 }
 
 const Split* personalBestSplit(const SpeedrunRecords& records, const char* name) {
-    for (const Split& s : records.splits) {
+    for (const Split& s : records.pbSplits) {
         if (s.name == name) return &s;
     }
     return nullptr;
 }
 const Split* bestSegment(const SpeedrunRecords& records, const std::string& name) {
-    for (const Split& s : records.bestSegments) {
+    for (const Split& s : records.best) {
         if (s.name == name) return &s;
     }
     return nullptr;
@@ -115,10 +115,10 @@ void drawPractice(float y, float& next, const RunState& run, const SpeedrunRecor
     if (!run.finished || run.splitCount < 1) return;
     const std::uint64_t t = run.splits[0].ms;
     const std::string shown = overlayTimeText(t);
-    if (records.hasBest && day > 0 && records.splits.size() >= static_cast<std::size_t>(day)) {
-        const Split& pb = records.splits[static_cast<std::size_t>(day - 1)];
+    if (records.valid && day > 0 && records.pbSplits.size() >= static_cast<std::size_t>(day)) {
+        const Split& pb = records.pbSplits[static_cast<std::size_t>(day - 1)];
         const std::int64_t pbSegment =
-            signedMs(pb.ms) - (day > 1 ? signedMs(records.splits[static_cast<std::size_t>(day - 2)].ms) : 0);
+            signedMs(pb.ms) - (day > 1 ? signedMs(records.pbSplits[static_cast<std::size_t>(day - 2)].ms) : 0);
         const Split* best = bestSegment(records, pb.name);
         const Rgba colour = best != nullptr && t < best->ms ? kGold : signedMs(t) < pbSegment ? kGreen : kRed;
         statusLine(next, shown + "  PB " + formatDelta(signedMs(t) - pbSegment), colour);
@@ -389,7 +389,7 @@ void drawShownOverlay(const OverlayFrame& frame) {
             } else if (run.newPB) {
                 statusLine(y, "New Personal Best!", kGold);
             } else {
-                statusLine(y, "PB " + formatDelta(signedMs(runMs) - signedMs(records.bestMs)), kRed);
+                statusLine(y, "PB " + formatDelta(signedMs(runMs) - signedMs(records.pbMs)), kRed);
             }
             base = next;
         }

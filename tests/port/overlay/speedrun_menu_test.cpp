@@ -139,10 +139,10 @@ TEST_F(SpeedrunMenuTest, PracticeIsNotAvailableForFivePartsAndEraseNeedsRecords)
     EXPECT_EQ(speedrunMenu().screen, SpeedrunScreen::BestTimes);
     press({"export"});
     EXPECT_STREQ(speedrunMenu().status, "Nothing to export: finish a run first");
-    speedrun::recordsForUpdate().hasBest = true;
+    speedrun::recordsForUpdate().valid = true;
     press({"erase", "confirm"});
     EXPECT_EQ(speedrunMenu().screen, SpeedrunScreen::BestTimes);
-    EXPECT_FALSE(speedrun::readRecords().hasBest);
+    EXPECT_FALSE(speedrun::readRecords().valid);
 }
 
 TEST(SpeedrunTextTest, TimesNamesAndSumOfBest) {
@@ -157,8 +157,8 @@ TEST(SpeedrunTextTest, TimesNamesAndSumOfBest) {
     EXPECT_STREQ(gamepadInputName(21), "Unknown");
     EXPECT_STREQ(speedrunCategoryName(7), "All Parts");
     speedrun::SpeedrunRecords r;
-    r.splits = {{"Day 1", 1000}, {"Day 2", 2500}, {"Day 3", 4000}};
-    r.bestSegments = {{"Day 2", 900}};
+    r.pbSplits = {{"Day 1", 1000}, {"Day 2", 2500}, {"Day 3", 4000}};
+    r.best = {{"Day 2", 900}};
     EXPECT_EQ(speedrun::sumOfBest(r), 1000u + 900u + 1500u);
 }
 

@@ -166,10 +166,10 @@ TEST_F(SpeedrunOverlayTest, AnIdleRunAndAWaitingChallengeShowNothingAndAWaitingF
 // a segment under the best segment of its name: gold.
 TEST_F(SpeedrunOverlayTest, SplitsShowTheirTimesAndDifferencesRightAlignedInTheirColours) {
     SpeedrunRecords& r = records();
-    r.hasBest = true;
-    r.bestMs = 200000;
-    r.splits = {{"Forest 1", 10000}, {"Forest 2", 81300}, {"Forest 3", 90000}};
-    r.bestSegments = {{"Forest 2", 8000}, {"Forest 3", 80000}};
+    r.valid = true;
+    r.pbMs = 200000;
+    r.pbSplits = {{"Forest 1", 10000}, {"Forest 2", 81300}, {"Forest 3", 90000}};
+    r.best = {{"Forest 2", 8000}, {"Forest 3", 80000}};
     startRunning();
     addSplits({{"Forest 1", 11250}, {"Forest 2", 20000}, {"Forest 3", 95000}});
     frame_.settings.on = true;
@@ -249,8 +249,8 @@ TEST_F(SpeedrunOverlayTest, TheLatestSplitsFillTheListAndTheHiddenClockHidesPane
 
 TEST_F(SpeedrunOverlayTest, AFinishedRunSaysHowItEndedAboveItsSplits) {
     SpeedrunRecords& r = records();
-    r.hasBest = true;
-    r.bestMs = 59900;
+    r.valid = true;
+    r.pbMs = 59900;
     const struct {
         bool overLimit, newPB;
         const char* line;
@@ -291,24 +291,24 @@ TEST_F(SpeedrunOverlayTest, APracticeDayComparesItsTimeWithTheBestRunsSegment) {
     EXPECT_EQ(noBest->colour, kText);
 
     SpeedrunRecords& r = records();
-    r.hasBest = true;
-    r.splits = {{"Impact Site 1", 100000}, {"Forest of Hope 1", 131000}};
+    r.valid = true;
+    r.pbSplits = {{"Impact Site 1", 100000}, {"Forest of Hope 1", 131000}};
     const struct {
-        std::vector<Split> bestSegments;
+        std::vector<Split> best;
         const char* line;
         ui::Rgba colour;
     } cases[] = {{{}, "0:30.000  PB -1.0", kGreen},
                  {{{"Forest of Hope 1", 30500}}, "0:30.000  PB -1.0", kGold},
                  {{{"Forest of Hope 1", 29000}}, "0:30.000  PB -1.0", kGreen}};
     for (const auto& c : cases) {
-        r.bestSegments = c.bestSegments;
+        r.best = c.best;
         const Recorder drawn = draw();
         const Text* line = drawn.find(c.line);
         ASSERT_NE(line, nullptr) << c.line;
         EXPECT_EQ(line->colour, c.colour);
     }
-    r.splits[1].ms = 129000;
-    r.bestSegments.clear();
+    r.pbSplits[1].ms = 129000;
+    r.best.clear();
     const Recorder behind = draw();
     ASSERT_NE(behind.find("0:30.000  PB +1.0"), nullptr);
     EXPECT_EQ(behind.find("0:30.000  PB +1.0")->colour, kRed);

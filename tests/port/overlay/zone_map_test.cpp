@@ -37,7 +37,7 @@ protected:
             return z;
         };
         c.entry.campaign.zones = {zone("a", 0.2, 0.5), zone("b", 0.8, 0.5), zone("c", 0.5, 0.2)};
-        c.entry.campaign.zones[2].unlock.all.push_back(UnlockRule{"parts", 3, "", -1});
+        c.entry.campaign.zones[2].unlock.all.push_back(CampaignUnlockCondition{"parts", 3, "", -1});
         c.entry.campaign.startZone = "a";
         c.slot.day = 2;
         c.slot.zones["a"] = {true, true, false, -1, 0, ""};

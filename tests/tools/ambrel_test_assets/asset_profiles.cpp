@@ -2367,7 +2367,7 @@ bool writeListedMissionMap(const std::string& folder, const std::string& id, std
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,
                          const std::vector<ambrel::MapDoc>& zoneMaps) {
     if (!platform::createDirectories(folder) ||
-        !platform::replaceFile(platform::joinPath(folder, "campaign.json"), ambrel::writeCampaign(campaign))) {
+        !platform::replaceFile(platform::joinPath(folder, "campaign.json"), ambrel::writeCampaignJson(campaign))) {
         return false;
     }
     for (std::size_t i = 0; i < zoneMaps.size() && i < campaign.zones.size(); ++i) {
@@ -2385,7 +2385,7 @@ bool writeListedCampaign(const std::string& folder, const std::string& id, std::
     ambrel::CampaignZone meadow, cave;
     meadow.id = "meadow";
     cave.id = "cave";
-    cave.unlock.all = {ambrel::UnlockRule{"zone", 1, "meadow", -1}};
+    cave.unlock.all = {ambrel::CampaignUnlockCondition{"zone", 1, "meadow", -1}};
     campaign.zones = {meadow, cave};
     campaign.startZone = "meadow";
     ambrel::MapDoc zone = customMissionMapDoc();

@@ -242,7 +242,7 @@ TEST_F(CampaignEditor, CampaignFoldersAreNamedFromTheNameAndNeverReused) {
 TEST_F(CampaignEditor, ARuleOfAnotherKindStartsAfreshAndTheStartZoneShowsNoRules) {
     app_.createCampaign("Mi campaña");
     app_.addZone();
-    ambrel::UnlockRule medal;
+    ambrel::CampaignUnlockCondition medal;
     medal.type = "medal";
     medal.count = 2;
     medal.id = "zona_9";
@@ -254,7 +254,7 @@ TEST_F(CampaignEditor, ARuleOfAnotherKindStartsAfreshAndTheStartZoneShowsNoRules
     const std::string panel = child("##campaign", "##camppanel");
     const struct {
         const char* kind;
-        ambrel::UnlockRule rule;
+        ambrel::CampaignUnlockCondition rule;
     } cases[] = {{"Zona completada", {"zone", 1, "zona_1", -1}},
                  {"Una pieza concreta", {"part", 1, "uf01", -1}},
                  {"Tener una cebolla", {"onion", 1, "", 0}},

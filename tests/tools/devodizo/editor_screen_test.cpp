@@ -198,14 +198,14 @@ TEST_F(EditorScreenTest, TheRingTurnsInStepsOfTheSnapAngleAsOneStep) {
     const ImVec2 p = onScreen({200.0f, 55.0f, 100.0f});
     const std::size_t before = app_.doc.undoLabels.size();
     press(ImVec2(p.x + 58.0f, p.y));
-    EXPECT_EQ(app_.gizmoPart, 3);
+    EXPECT_EQ(app_.gizmoDrag, 3);
     dragTo(ImVec2(p.x + 30.0f, p.y + 50.0f));
     dragTo(ImVec2(p.x, p.y + 58.0f));
     release();
     const double turned = app_.doc.doc.props[0].rot[1];
     EXPECT_NE(turned, 0.0);
     EXPECT_DOUBLE_EQ(std::remainder(turned, 15.0), 0.0) << turned;
-    EXPECT_EQ(app_.gizmoPart, 0);
+    EXPECT_EQ(app_.gizmoDrag, 0);
     ASSERT_EQ(app_.doc.undoLabels.size(), before + 1);
     EXPECT_EQ(app_.doc.undoLabels.back(), "Girar");
 }
@@ -224,7 +224,7 @@ TEST_F(EditorScreenTest, TheScaleHandleSnapsItsFactorWithinItsLimits) {
         app_.config.snap = true;
         const ImVec2 p = onScreen({-200.0f, 55.0f, 0.0f});
         press(ImVec2(p.x + 40.0f, p.y - 40.0f));
-        EXPECT_EQ(app_.gizmoPart, 4) << c.reach;
+        EXPECT_EQ(app_.gizmoDrag, 4) << c.reach;
         dragTo(ImVec2(p.x + c.reach, p.y - c.reach));
         release();
         EXPECT_NEAR(app_.doc.doc.props[0].scale, c.scale, 1e-9) << c.reach;
@@ -334,7 +334,7 @@ TEST_F(EditorScreenTest, SeveralThingsTurnTogetherAboutTheirCentre) {
     step();
     const ImVec2 p = onScreen({200.0f, 55.0f, 0.0f});
     press(ImVec2(p.x, p.y + 58.0f));
-    ASSERT_EQ(app_.gizmoPart, 3);
+    ASSERT_EQ(app_.gizmoDrag, 3);
     dragTo(ImVec2(p.x + 41.0f, p.y + 41.0f));
     release();
     const auto& a = app_.doc.doc.props[0];
@@ -353,7 +353,7 @@ TEST_F(EditorScreenTest, AnArrowMovesTheSelectionAlongItsAxisOnly) {
     const ImVec2 p = onScreen({200.0f, 55.0f, 100.0f});
     const ImVec2 end = onScreen({200.0f + 240.0f, 55.0f, 100.0f});  // the arm is 0.16 of the distance
     press(ImVec2((p.x + end.x) / 2.0f, (p.y + end.y) / 2.0f));
-    ASSERT_EQ(app_.gizmoPart, 1);
+    ASSERT_EQ(app_.gizmoDrag, 1);
     // The pointer moves as the ground under the prop would move 100 along x and 150 along z.
     const ImVec2 from = onScreen({200.0f, 0.0f, 100.0f});
     const ImVec2 to = onScreen({300.0f, 0.0f, 250.0f});

@@ -190,10 +190,10 @@ TEST_F(MakerAppTest, SetUpOpenEditSaveAndClose) {
     edit();
     frames(1);
     EXPECT_FALSE(app_.requestClose());
-    EXPECT_TRUE(app_.quitDialogRequested);
+    EXPECT_TRUE(app_.confirmCloseRequested);
     EXPECT_FALSE(app_.quitRequested);
     frames(2);
-    EXPECT_FALSE(app_.quitDialogRequested) << "taken by the dialog";
+    EXPECT_FALSE(app_.confirmCloseRequested) << "taken by the dialog";
     ASSERT_TRUE(click("Quit", "Cancel", ui_));
     frames(1);
     EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
