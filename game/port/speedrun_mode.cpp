@@ -14,6 +14,7 @@ bool gRestartRequest = false;
 // The reset action's hold: when it began (0 while not held), whether a hold may trigger, and a
 // completed hold with its time.
 std::uint32_t gHoldStart = 0;
+bool gHolding = false;  // a hold is timed from gHoldStart; SDL's ticks may well be 0 then
 bool gHoldArmed = true;
 bool gResetTrigger = false;
 std::uint32_t gResetTriggerTime = 0;
@@ -51,10 +52,13 @@ bool isChallengeCategory() { return gActive && category() == kLastCategory; }
 void updateResetHold(bool held, std::uint32_t nowMs) {
     if (!held) {
         gHoldArmed = true;
-        gHoldStart = 0;
+        gHolding = false;
         return;
     }
-    if (gHoldStart == 0) gHoldStart = nowMs != 0 ? nowMs : 1;
+    if (!gHolding) {
+        gHolding = true;
+        gHoldStart = nowMs;
+    }
     if (gHoldArmed && nowMs - gHoldStart > kHoldMs) {
         gResetTrigger = true;
         gResetTriggerTime = nowMs;
@@ -63,7 +67,7 @@ void updateResetHold(bool held, std::uint32_t nowMs) {
 }
 
 std::int64_t resetHoldMs(std::uint32_t nowMs) {
-    if (gHoldStart == 0 || !gHoldArmed) return -1;
+    if (!gHolding || !gHoldArmed) return -1;
     return static_cast<std::int64_t>(nowMs - gHoldStart);
 }
 
