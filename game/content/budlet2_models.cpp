@@ -15,7 +15,7 @@
 #include "game/content/importers/j3d_texture.h"
 #include "game/content/importers/rarc_archive.h"
 #include "game/content/importers/yaz0.h"
-#include "maplib/pack/crc32.h"
+#include "platform/crc32.h"
 #include "platform/files.h"
 
 namespace ambrel {

@@ -8,6 +8,7 @@
 
 #include "game/content/budlet2_models.h"
 #include "platform/files.h"
+#include "platform/png_header.h"
 #include "platform/stb_png_reader.h"
 #include "platform/system_info.h"
 #include "src/sysBrisel/render/texture.h"
@@ -121,6 +122,11 @@ Entry makeEntry(const std::string& name) {
     const std::optional<Bytes> png = findPicture(name);
     if (!png) {
         std::printf("[Art] missing: %s\n", name.c_str());
+        return entry;
+    }
+    // stb does not check the header's CRC: a damaged header would give the wrong size or kind.
+    if (platform::checkPngHeader(png->data(), png->size()) == platform::PngHeader::damaged) {
+        std::printf("[Art] %s: %s\n", name.c_str(), "Corrupt PNG");
         return entry;
     }
     int width = 0, height = 0, channels = 0;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/png_header.h"
 #include "platform/stb_png_reader.h"
 #include "platform/system_info.h"
 #include "tools/common/download.h"
@@ -37,6 +38,9 @@ fs::path imageCacheFolder() { return am::nativeDataFolder() / "art"; }
 bool isShowablePicture(const std::vector<std::uint8_t>& bytes) {
     int w = 0, h = 0, channels = 0;
     if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return false;
+    // stb does not check the header's CRC: a damaged header would give the wrong size or kind.
+    if (ambrel::platform::checkPngHeader(bytes.data(), bytes.size()) != ambrel::platform::PngHeader::intact)
+        return false;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
     return w > 0 && h > 0 && static_cast<long long>(w) * h <= kMaxPixels;
 }

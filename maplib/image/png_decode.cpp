@@ -1,36 +1,19 @@
 #include "maplib/image/png_decode.h"
 
 #include <climits>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 
-#include "maplib/pack/crc32.h"
 #include "platform/files.h"
+#include "platform/png_header.h"
 #include "platform/stb_png_reader.h"
 
 namespace {
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kChunkHeader = 8;  // length and type
-constexpr std::size_t kHeaderDataSize = 13;
-constexpr std::size_t kCrcSize = 4;
 // A texture file is read whole only up to this size; a device or a pipe is never read.
 constexpr std::size_t kMaxPngFileBytes = std::size_t(256) << 20;
 
-std::uint32_t readBigEndian(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
 }  // namespace
-
-bool pngHeaderIntact(const std::uint8_t* bytes, std::size_t length) {
-    if (length < sizeof kPngSignature || std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0) return true;
-    const std::size_t chunk = sizeof kPngSignature;
-    if (length < chunk + kChunkHeader + kHeaderDataSize + kCrcSize) return false;
-    const std::uint8_t* header = bytes + chunk;
-    if (readBigEndian(header) != kHeaderDataSize || std::memcmp(header + 4, "IHDR", 4) != 0) return false;
-    const std::uint8_t* crc = header + kChunkHeader + kHeaderDataSize;
-    return ambrel::crc32(header + 4, 4 + kHeaderDataSize) == readBigEndian(crc);
-}
 
 bool decodePngFile(const std::string& path, RgbaImage& image) {
     const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxPngFileBytes);
@@ -38,7 +21,8 @@ bool decodePngFile(const std::string& path, RgbaImage& image) {
         read.text.size() > static_cast<std::size_t>(INT_MAX))
         return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.text.data());
-    if (!pngHeaderIntact(bytes, read.text.size())) return false;
+    // stb does not check the header's CRC.
+    if (ambrel::platform::checkPngHeader(bytes, read.text.size()) != ambrel::platform::PngHeader::intact) return false;
     int width = 0;
     int height = 0;
     int channels = 0;

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "maplib/document/text_table.h"
-#include "maplib/pack/crc32.h"
 #include "maplib/pack/inflate.h"
+#include "platform/crc32.h"
 #include "platform/files.h"
 
 namespace ambrel {

@@ -11,6 +11,7 @@
 
 #include "tests/content/importer_test_text.h"
 #include "tests/content/memory_source.h"
+#include "tests/support/png_header_writer.h"
 #include "tests/support/png_writer.h"
 
 namespace ambrel::dae {
@@ -159,15 +160,16 @@ TEST(ColladaReaderTest, JointNodesBonesAndTextures) {
     test::MemorySource pack;
     pack.add("t/rgb.png", test::pngImageRgb(2, 1, {10, 20, 30, 40, 50, 60}));
     pack.add("notes.txt", "not an image");
+    pack.add("crc.png", test::pngWithBadHeaderCrc(test::pngImageRgb(2, 1, {10, 20, 30, 40, 50, 60})));
     const AhmTexture texture = decodeTexture(pack, "rgb.png");
     EXPECT_EQ(texture.width, 2u);
     EXPECT_EQ(texture.height, 1u);
     EXPECT_EQ(texture.rgba, (std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
     EXPECT_EQ(failure([&] { decodeTexture(pack, "notes.txt"); }), "Could not decode notes.txt.");
+    EXPECT_EQ(failure([&] { decodeTexture(pack, "crc.png"); }), "Could not decode crc.png.");
     EXPECT_EQ(failure([&] { decodeTexture(pack, "gone.png"); }), "The archive is missing gone.png.");
     // Only the header of an image too large for any model file is read.
-    std::vector<std::uint8_t> huge = test::pngImage(1, 1, {1, 2, 3, 4});
-    for (const std::size_t at : {16u, 20u}) huge[at + 2] = 0x20;  // 8193 x 8193 claimed in the header
+    const std::vector<std::uint8_t> huge = test::pngClaimingSize(test::pngImage(1, 1, {1, 2, 3, 4}), 8193, 8193);
     pack.add("huge.png", huge);
     EXPECT_EQ(failure([&] { decodeTexture(pack, "huge.png"); }), "huge.png is larger than an HD model texture can be.");
 }

@@ -138,13 +138,7 @@ TEST_F(ReplacementImageTest, BgraTexelsComeOutAsRgbaAndOnlyALowerCasePngExtensio
 TEST_F(ReplacementImageTest, TheHeadersSizeIsCheckedBeforeAnyPixelIsDecoded) {
     // A tiny PNG whose header claims 9000 x 9000: the decoder would size its buffers (324 MB) from that.
     ASSERT_TRUE(writePng("big.png", RgbaImage{1, 1, {1, 2, 3, 4}}));
-    Bytes png = platform::readFile("big.png").value();
-    for (int at : {16, 20}) {
-        png[at] = 0;
-        png[at + 1] = 0;
-        png[at + 2] = 0x23;
-        png[at + 3] = 0x28;
-    }
+    const Bytes png = test::pngClaimingSize(platform::readFile("big.png").value(), 9000, 9000);
     ASSERT_TRUE(platform::writeFile("big.png", png.data(), png.size()));
     ASSERT_TRUE(test::writeDds("big.dds", {70000, 4, 1, "DXT1", 0, Bytes(8)}));
     std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
@@ -182,6 +176,15 @@ TEST_F(ReplacementImageTest, APngLargerThanAnyGameTextureIsRefusedBeforeDecoding
         EXPECT_EQ(readReplacementImage("claim.png", image, nullptr), c.result);
         EXPECT_TRUE(image.levels.empty());
     }
+}
+
+TEST_F(ReplacementImageTest, APngWhoseHeaderFailsItsCrcIsUnusable) {
+    ASSERT_TRUE(writePng("base.png", RgbaImage{1, 1, {1, 2, 3, 4}}));
+    const Bytes png = test::pngWithBadHeaderCrc(platform::readFile("base.png").value());
+    ASSERT_TRUE(platform::writeFile("bad.png", png.data(), png.size()));
+    ReplacementImage image;
+    EXPECT_EQ(readReplacementImage("bad.png", image, nullptr), ImageRead::Unusable);
+    EXPECT_TRUE(image.levels.empty());
 }
 
 // A BC1 block of one colour: both endpoints the colour, every index 0.

@@ -27,6 +27,7 @@
 #include "tests/gx/gx_gl_test.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/output_capture.h"
+#include "tests/support/png_header_writer.h"
 
 namespace ambrel::gx::test {
 namespace {
@@ -351,8 +352,8 @@ TEST_F(ReplacementLoadTest, ABaseAboveTheLimitOrUnreadableIsRefusedOncePerTextur
     index.files["tex1_wide"] = {writePng("tex1_wide.png", 16384, 16, 5)};
     // 9000 x 9000 in the header of a tiny file: refused before the decoder allocates for it.
     writePng("tex1_claims.png", 1, 1, 5);
-    Bytes png = platform::readFile(platform::joinPath(dir_, "tex1_claims.png")).value();
-    for (int at : {16, 20}) png[static_cast<std::size_t>(at + 2)] = 0x23, png[static_cast<std::size_t>(at + 3)] = 0x28;
+    const Bytes png = ambrel::test::pngClaimingSize(
+        platform::readFile(platform::joinPath(dir_, "tex1_claims.png")).value(), 9000, 9000);
     ASSERT_TRUE(platform::writeFile(platform::joinPath(dir_, "tex1_claims.png"), png.data(), png.size()));
     index.files["tex1_claims"] = {platform::joinPath(dir_, "tex1_claims.png")};
     index.files["tex1_dxt2"] = {writeDds("tex1_dxt2.dds", {4, 4, 1, "DXT2", 0, Bytes(16)})};

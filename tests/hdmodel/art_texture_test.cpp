@@ -100,12 +100,15 @@ TEST_F(ArtTexture, MissingAndBadPicturesGiveNoTextureAndOneLineEach) {
     writePicture("Load/Art/coop_sporelet.png", 4, 4);  // only a path after "@" is looked at
     fs::create_directories("pics");
     std::ofstream("pics/broken.png") << "not a picture";
+    writePicture("pics/crc.png", 4, 4);
+    const std::vector<std::uint8_t> crc = test::pngWithBadHeaderCrc(platform::readFile("pics/crc.png").value());
+    ASSERT_TRUE(platform::writeFile("pics/crc.png", crc.data(), crc.size()));
     writePicture("pics/wide.png", kMaxArtSide + 1, 1);
     writePicture("pics/tall.png", 1, kMaxArtSide + 1);
     testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i) {
-        for (const char* name : {"coop_president", "@coop_sporelet", "@pics/broken.png", "@pics/wide.png",
-                                 "@pics/tall.png", "@pics/none.png"}) {
+        for (const char* name : {"coop_president", "@coop_sporelet", "@pics/broken.png", "@pics/crc.png",
+                                 "@pics/wide.png", "@pics/tall.png", "@pics/none.png"}) {
             const ArtImage art = artTexture(name);
             EXPECT_EQ(art.texture, nullptr) << name;
             EXPECT_EQ(art.width, 0) << name;
@@ -116,6 +119,7 @@ TEST_F(ArtTexture, MissingAndBadPicturesGiveNoTextureAndOneLineEach) {
               "[Art] missing: coop_president\n"
               "[Art] missing: @coop_sporelet\n"
               "[Art] @pics/broken.png: unknown image type\n"
+              "[Art] @pics/crc.png: Corrupt PNG\n"
               "[Art] @pics/wide.png: picture too large\n"
               "[Art] @pics/tall.png: picture too large\n"
               "[Art] missing: @pics/none.png\n");

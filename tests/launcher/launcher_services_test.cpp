@@ -25,6 +25,8 @@
 #include "platform/system_info.h"
 #include "platform/threads.h"
 #include "tests/support/loopback/loopback_servers.h"
+#include "tests/support/png_header_writer.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tools/common/download.h"
 
@@ -510,6 +512,17 @@ TEST_F(LauncherServicesTest, PicturesComeFromTheFirstSourceThatServesOneAndStayC
     image = fetch({{"http://127.0.0.1:1/b.png", "b.png", false}});
     EXPECT_TRUE(image->failed.load());
     EXPECT_FALSE(fs::exists(cache / "b.png"));
+}
+
+TEST(RemotePictures, APngWhoseHeaderFailsItsCrcIsNotShown) {
+    const std::vector<std::uint8_t> good = ambrel::test::pngImage(2, 1, std::vector<std::uint8_t>(8, 9));
+    const std::vector<std::uint8_t> damaged = ambrel::test::pngWithBadHeaderCrc(good);
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(isShowablePicture(good));
+    EXPECT_TRUE(decodePicture(good, rgba, width, height));
+    EXPECT_FALSE(isShowablePicture(damaged));
+    EXPECT_FALSE(decodePicture(damaged, rgba, width, height));
 }
 
 TEST(CoverSources, FollowTheDiscRegion) {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "maplib/document/text_table.h"
-#include "maplib/pack/crc32.h"
+#include "platform/crc32.h"
 #include "platform/files.h"
 #include "tests/support/deflate_writer.h"
 #include "tests/support/temp_dir_test.h"

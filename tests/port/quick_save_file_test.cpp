@@ -12,7 +12,7 @@
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/quicksave/save_record.h"
 #include "game/port/quicksave/sha256.h"
-#include "maplib/pack/crc32.h"
+#include "platform/crc32.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/temp_dir_test.h"

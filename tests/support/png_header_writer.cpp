@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/crc32.h"
+
 namespace ambrel::test {
 
 namespace {
@@ -10,15 +12,6 @@ namespace {
 constexpr std::size_t kIhdrType = 12;
 constexpr std::size_t kIhdrWidth = 16;
 constexpr std::size_t kIhdrDataBytes = 13;
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 void putBe32(std::uint8_t* at, std::uint32_t value) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>(value >> (24 - 8 * k));
@@ -31,6 +24,11 @@ std::vector<std::uint8_t> pngClaimingSize(std::vector<std::uint8_t> png, std::ui
     putBe32(png.data() + kIhdrWidth, width);
     putBe32(png.data() + kIhdrWidth + 4, height);
     putBe32(png.data() + kIhdrWidth + kIhdrDataBytes, crc32(png.data() + kIhdrType, 4 + kIhdrDataBytes));
+    return png;
+}
+
+std::vector<std::uint8_t> pngWithBadHeaderCrc(std::vector<std::uint8_t> png) {
+    if (png.size() >= kIhdrWidth + kIhdrDataBytes + 4) png[kIhdrWidth + kIhdrDataBytes] ^= 0x01;
     return png;
 }
 

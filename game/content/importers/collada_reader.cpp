@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/png_header.h"
 #include "platform/stb_png_reader.h"
 
 namespace ambrel::dae {
@@ -183,8 +184,10 @@ void collectJointNames(const XmlElement& element, std::map<std::string, std::str
 AhmTexture decodeTexture(const hdmodels::Source& source, const std::string& name) {
     const std::vector<std::uint8_t> bytes = source.read(name);
     int width = 0, height = 0, channels = 0;
+    // stb does not check the header's CRC: a damaged header would give the wrong size or kind.
     const bool readable =
         bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
+        platform::checkPngHeader(bytes.data(), bytes.size()) == platform::PngHeader::intact &&
         stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels);
     if (!readable) hdmodels::throwError("Could not decode " + name + ".");
     // The image's header is checked before its texels are held: no model file could carry more.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/files.h"
+#include "platform/png_header.h"
 #include "platform/stb_png_reader.h"
 
 namespace ambrel::texpack {
@@ -87,6 +88,8 @@ bool hasPngExtension(const std::string& path) {
 ImageRead readPng(const std::vector<std::uint8_t>& bytes, ReplacementImage& image, const HeaderSizeCheck& acceptSize) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return ImageRead::Unusable;
     const int length = static_cast<int>(bytes.size());
+    // stb does not check the header's CRC: a damaged header would give the wrong size or kind.
+    if (platform::checkPngHeader(bytes.data(), bytes.size()) != platform::PngHeader::intact) return ImageRead::Unusable;
     int width = 0, height = 0, channels = 0;
     // The header's size first: the decoder sizes its buffers from it before it reads a pixel.
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) || width <= 0 || height <= 0)

@@ -7,7 +7,7 @@
 
 #include "game/port/quicksave/quick_save_files.h"
 #include "game/port/state_hash.h"
-#include "maplib/pack/crc32.h"
+#include "platform/crc32.h"
 #include "src/sysBrisel/console/dvd.h"
 
 namespace ambrel::quicksave {

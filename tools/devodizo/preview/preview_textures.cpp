@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/png_header.h"
 #include "tools/devodizo/preview/gl_functions.h"
 
 // The JPEG reader beside the PNG one: pictures users drop into a map come in both.
@@ -34,6 +35,8 @@ bool loadPictureFile(const std::string& path, RgbaImage& image) {
         return false;
     const auto* bytes = reinterpret_cast<const stbi_uc*>(read.text.data());
     const int size = static_cast<int>(read.text.size());
+    // stb does not check a PNG header's CRC; a JPEG has none.
+    if (ambrel::platform::checkPngHeader(bytes, read.text.size()) == ambrel::platform::PngHeader::damaged) return false;
     // The header first: the decoder sizes its buffers from the size it claims.
     int w = 0, h = 0, channels = 0;
     if (stbi_info_from_memory(bytes, size, &w, &h, &channels) == 0 || w <= 0 || h <= 0 || w > kMaxPictureSide ||
@@ -55,6 +58,7 @@ unsigned int loadTextureFile(const std::string& path, int* width, int* height) {
         return 0;
     const auto* bytes = reinterpret_cast<const stbi_uc*>(read.text.data());
     const int size = static_cast<int>(read.text.size());
+    if (ambrel::platform::checkPngHeader(bytes, read.text.size()) == ambrel::platform::PngHeader::damaged) return 0;
     // The header first: a picture the driver cannot hold is refused before it is decoded.
     int w = 0, h = 0, channels = 0;
     if (stbi_info_from_memory(bytes, size, &w, &h, &channels) == 0) return 0;

@@ -6,8 +6,8 @@
 
 #include "game/shell/paths/path_text.h"
 #include "maplib/image/image_ops.h"
-#include "maplib/image/png_decode.h"
 #include "platform/files.h"
+#include "platform/png_header.h"
 #include "tools/rozodevoda/import/maker_language.h"
 
 #define STBI_ONLY_JPEG
@@ -25,7 +25,8 @@ constexpr std::size_t kMaxTextureFileBytes = std::size_t(256) << 20;
 RgbaImage decodeTextureImage(const std::uint8_t* bytes, std::size_t length) {
     RgbaImage image;
     if (length == 0 || bytes == nullptr || length > static_cast<std::size_t>(INT_MAX)) return image;
-    if (!pngHeaderIntact(bytes, length)) return image;
+    // stb does not check a PNG header's CRC; the other formats have none.
+    if (ambrel::platform::checkPngHeader(bytes, length) == ambrel::platform::PngHeader::damaged) return image;
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4);
     if (pixels == nullptr) return image;

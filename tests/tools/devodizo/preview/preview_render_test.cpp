@@ -12,6 +12,7 @@
 #include "maplib/gameformats/texture_decode.h"
 #include "platform/files.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/png_header_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/devodizo/preview/preview_render_fixture.h"
@@ -240,6 +241,14 @@ TEST_F(PreviewTextureFiles, PicturesLoadWithTheirSizeAndOversizedOnesAreRefused)
     const std::string broken = folder_->dir() + "/broken.png";
     ASSERT_TRUE(ambrel::platform::writeFile(broken, "not a picture", 13));
     EXPECT_EQ(loadTextureFile(broken, &width, &height), 0u);
+    // A header whose CRC fails cannot be trusted for the size or the kind of the picture.
+    const std::string damaged = writePng("crc.png", 2, 2);
+    const std::vector<std::uint8_t> bytes =
+        ambrel::test::pngWithBadHeaderCrc(ambrel::platform::readFile(damaged).value());
+    ASSERT_TRUE(ambrel::platform::writeFile(damaged, bytes.data(), bytes.size()));
+    EXPECT_EQ(loadTextureFile(damaged, &width, &height), 0u);
+    RgbaImage picture;
+    EXPECT_FALSE(loadPictureFile(damaged, picture));
     EXPECT_EQ(loadTextureFile(folder_->dir() + "/missing.png", &width, &height), 0u);
     EXPECT_EQ(height, -1);
     EXPECT_EQ(uploadImageTexture(RgbaImage{}, true), 0u);

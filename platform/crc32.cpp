@@ -1,4 +1,4 @@
-#include "maplib/pack/crc32.h"
+#include "platform/crc32.h"
 
 #include <array>
 
