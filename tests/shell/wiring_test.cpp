@@ -182,15 +182,15 @@ TEST(QuickSaveWiringTest, AVersusArenaIsNamedByTheLoadedMapsText) {
     };
     for (const Chosen& chosen : {Chosen{"", "ring"}, Chosen{"no/such/map.json", ""}}) {
         SCOPED_TRACE(chosen.id);
-        map.path = chosen.path;
-        map.mapId = chosen.id;
-        map.state = vs::kVsMapLoaded;
-        map.text = "{\"format\": 1, \"mode\": \"vs\"}";
+        map.vsMapPath = chosen.path;
+        map.vsMapId = chosen.id;
+        map.vsMapState = vs::kVsMapLoaded;
+        map.vsMapText = "{\"format\": 1, \"mode\": \"vs\"}";
         ASSERT_NE(quicksave::daySources().modeInfo, nullptr);
         const quicksave::ModeInfo mode = quicksave::daySources().modeInfo();
         char expected[17];
         std::snprintf(expected, sizeof expected, "%016llx",
-                      static_cast<unsigned long long>(quicksave::textHash(map.text)));
+                      static_cast<unsigned long long>(quicksave::textHash(map.vsMapText)));
         EXPECT_EQ(mode.vs, 1);
         EXPECT_EQ(mode.arena, expected);
     }
