@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/vs_map_selection.h"
 #include "game/gx/frame/scene_target.h"
@@ -29,6 +30,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
 #include "game/world/player_state.h"
+#include "platform/files.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -133,6 +135,23 @@ TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
     EXPECT_EQ(report.find("window::Hooks.stopAudio"), std::string::npos) << report;
     EXPECT_EQ(report.find("view::PointerInput"), std::string::npos) << "filled by the fixture's wiring";
     window::setHooks(saved);
+}
+
+// The mission list's record of a map is its records file's: how often it was won, not only whether.
+TEST(MissionsWiringTest, TheMissionListsRecordIsTheMapsBestResults) {
+    TempFolder folder;  // the user folder below it
+    ASSERT_TRUE(platform::createDirectories("user/saves/maps/trial"));
+    ASSERT_TRUE(
+        platform::replaceFile("user/saves/maps/trial/solo-records.txt", "wins=3\nmedal=1\nbudlet=40\ndays=2\n"));
+    shell::wireMissions();
+    MissionEntry trial;
+    trial.id = "trial";
+    const MissionRecord r = missionRecord(trial, 1);
+    EXPECT_EQ(r.wins, 3);
+    EXPECT_EQ(r.medal, 1);
+    EXPECT_EQ(r.budlet, 40);
+    EXPECT_EQ(r.days, 2);
+    EXPECT_EQ(missionRecord(trial, 2).wins, 0) << "no co-op records";
 }
 
 }  // namespace
