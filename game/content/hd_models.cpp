@@ -140,7 +140,7 @@ int installModelZip(const std::string& zipPath, int kind, char* message) {
                       kindShortNames[static_cast<std::size_t>(found)], kindShortNames[static_cast<std::size_t>(kind)]);
         return report(message, text, 0);
     }
-    const ModelZipKind& row = zipKinds()[static_cast<std::size_t>(found)];
+    const ModelZipKind& row = modelBuilders()[static_cast<std::size_t>(found)];
     const std::string folder = platform::joinPath(kModelFolder, row.folder);
     texpack::installProgress() = 0;
     const std::string error = build(row, *source, folder);
@@ -153,8 +153,8 @@ int installModelZip(const std::string& zipPath, int kind, char* message) {
     return report(message, text, static_cast<int>(row.files.size()));
 }
 
-void convertModels(const Source& source, const std::string& modelsFolder) {
-    for (const ModelZipKind& kind : zipKinds()) {
+void convertSource(const Source& source, const std::string& modelsFolder) {
+    for (const ModelZipKind& kind : modelBuilders()) {
         if (!source.has(kind.signature)) continue;
         const std::string folder = platform::joinPath(modelsFolder, kind.folder);
         if (upToDate(kind, folder, source.newestTime())) continue;
@@ -171,12 +171,12 @@ void loadModelZip() {
         if (platform::fileExists(path) && isZipName(name)) {
             ZipSource zip;
             if (zip.open(path))
-                convertModels(zip, kModelFolder);
+                convertSource(zip, kModelFolder);
             else
                 std::printf("[HD Models] %s: not a readable zip\n", name.c_str());
         } else if (platform::directoryExists(path)) {
             DirSource folder;
-            if (folder.scan(path)) convertModels(folder, kModelFolder);
+            if (folder.scan(path)) convertSource(folder, kModelFolder);
         }
     }
     std::fflush(stdout);

@@ -43,7 +43,7 @@ int identifyModelZip(const std::string& path);
 int installModelZip(const std::string& zipPath, int kind, char* message);
 // Converts every kind whose signature the source has and whose model files in modelsFolder are
 // missing or older than the source. Logs its work.
-void convertModels(const Source& source, const std::string& modelsFolder);
+void convertSource(const Source& source, const std::string& modelsFolder);
 // Converts the packages (zips and folders) lying directly inside kModelFolder. Logs its work.
 void loadModelZip();
 

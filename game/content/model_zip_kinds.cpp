@@ -4,7 +4,7 @@
 
 namespace ambrel::hdmodels {
 
-const std::array<ModelZipKind, 6>& zipKinds() {
+const std::array<ModelZipKind, 6>& modelBuilders() {
     static const std::array<ModelZipKind, 6> kinds = {{
         {"playerE.dae", "VellickHD", {"vellick_hd.ahm"}, dae::buildVellickHd},
         {"tarpo_565.png", "Duffo", {"duffo.ahm"}, dae::buildDuffo},
@@ -25,16 +25,16 @@ const std::array<const char*, 6> kindShortNames = {"Vellick", "Duffo",   "Duffo 
                                                    "Budlet",  "Grumpet", "Dwarf Grumpet"};
 
 int modelZipKind(const Source& source) {
-    for (std::size_t i = 0; i < zipKinds().size(); ++i) {
-        if (source.has(zipKinds()[i].signature)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < modelBuilders().size(); ++i) {
+        if (source.has(modelBuilders()[i].signature)) return static_cast<int>(i);
     }
     return -1;
 }
 
 std::vector<std::string> kindFiles(int kind) {
     std::vector<std::string> files;
-    if (kind < 0 || kind >= static_cast<int>(zipKinds().size())) return files;
-    const ModelZipKind& row = zipKinds()[static_cast<std::size_t>(kind)];
+    if (kind < 0 || kind >= static_cast<int>(modelBuilders().size())) return files;
+    const ModelZipKind& row = modelBuilders()[static_cast<std::size_t>(kind)];
     for (const char* file : row.files) files.push_back(std::string(row.folder) + "/" + file);
     return files;
 }

@@ -20,7 +20,7 @@ struct ModelZipKind {
     ModelBuilder build;
 };
 
-const std::array<ModelZipKind, 6>& zipKinds();
+const std::array<ModelZipKind, 6>& modelBuilders();
 // "Vellick HD", "Duffo", … for the installed message; "Vellick", "Duffo", … for the wrong-kind one.
 extern const std::array<const char*, 6> kindDisplayNames;
 extern const std::array<const char*, 6> kindShortNames;

@@ -31,31 +31,32 @@ MapDef* missionSideMap() { return const_cast<MapDef*>(missionMap()); }
 // The versus map of the selection, loaded once per selection.
 MapDef* loadedVsMap() {
     vs::VsMapSelection& s = vs::vsMapSelection;
-    if (s.state == vs::kVsMapLoaded) return &s.def;
-    if (s.state == vs::kVsMapFailed) return nullptr;
-    s.error.clear();
-    s.text.clear();
-    s.def = MapDef{};
+    if (s.vsMapState == vs::kVsMapLoaded) return &s.vsMapDef;
+    if (s.vsMapState == vs::kVsMapFailed) return nullptr;
+    s.vsMapError.clear();
+    s.vsMapText.clear();
+    s.vsMapDef = MapDef{};
     bool ok = false;
     std::string shown;
-    if (!s.path.empty() || !s.mapId.empty()) {
-        shown = !s.path.empty() ? s.path : s.mapId;
-        ok = loadMapFile(!s.path.empty() ? s.path : mapPathForId(s.mapId), s.def, s.error, &s.text);
-        if (ok && (s.def.modes & kMapModeVersus) == 0) {
-            s.error = "este mapa no es para VS";
+    if (!s.vsMapPath.empty() || !s.vsMapId.empty()) {
+        shown = !s.vsMapPath.empty() ? s.vsMapPath : s.vsMapId;
+        ok = loadMapFile(!s.vsMapPath.empty() ? s.vsMapPath : mapPathForId(s.vsMapId), s.vsMapDef, s.vsMapError,
+                         &s.vsMapText);
+        if (ok && (s.vsMapDef.modes & kMapModeVersus) == 0) {
+            s.vsMapError = "este mapa no es para VS";
             ok = false;
         }
     } else {
         shown = "arena de serie";
-        ok = loadBuiltinArena(s.def, s.error, &s.text);
+        ok = loadBuiltinArena(s.vsMapDef, s.vsMapError, &s.vsMapText);
     }
     if (ok) {
-        s.state = vs::kVsMapLoaded;
-        return &s.def;
+        s.vsMapState = vs::kVsMapLoaded;
+        return &s.vsMapDef;
     }
-    s.text.clear();
-    std::fprintf(stderr, "[VS map] %s: %s\n", shown.c_str(), tr(s.error.c_str()));
-    s.state = vs::kVsMapFailed;
+    s.vsMapText.clear();
+    std::fprintf(stderr, "[VS map] %s: %s\n", shown.c_str(), tr(s.vsMapError.c_str()));
+    s.vsMapState = vs::kVsMapFailed;
     return nullptr;
 }
 
@@ -85,7 +86,7 @@ bool readDataFile(const std::string& name, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::int64_t mapGeneration() {
-    return missionSide() ? std::int64_t(missionCounter) * 2 + 1 : std::int64_t(vs::vsMapSelection.counter) * 2;
+    return missionSide() ? std::int64_t(missionCounter) * 2 + 1 : std::int64_t(vs::vsMapSelection.vsMapCounter) * 2;
 }
 
 MapDef* currentVsMap() { return missionSide() ? missionSideMap() : loadedVsMap(); }
@@ -105,25 +106,25 @@ bool buildArena() {
     ArenaStore& a = arenaStore;
     const MapDef* def = currentVsMap();
     if (def == nullptr) {
-        a.error = missionSide() ? missionError() : vs::vsMapSelection.error;
+        a.arenaError = missionSide() ? missionError() : vs::vsMapSelection.vsMapError;
         return false;
     }
     CompiledMap out;
     // The compiler reads its base stage and models through the data folder: the slot's own names
     // are not served meanwhile, so a map naming them cannot start a compile inside itself.
     a.compiling = true;
-    const bool ok = compileMap(*def, readMapAsset, kArenaModelName, out, a.error);
+    const bool ok = compileMap(*def, readMapAsset, kArenaModelName, out, a.arenaError);
     a.compiling = false;
     if (!ok) {
-        std::fprintf(stderr, "[VS arena] %s\n", a.error.c_str());
+        std::fprintf(stderr, "[VS arena] %s\n", a.arenaError.c_str());
         return false;
     }
-    a.model.swap(out.model);
-    a.scene.swap(out.scene);
-    a.defaultGen.swap(out.defaultGen);
-    a.plantsGen.swap(out.plantsGen);
+    a.arenaModel.swap(out.model);
+    a.arenaScene.swap(out.scene);
+    a.arenaDefaultGen.swap(out.defaultGen);
+    a.arenaPlantsGen.swap(out.plantsGen);
     std::fprintf(stderr, "[VS arena] built %s: %zu bytes, %zu verts, %zu coll tris, %zu route points, %zu props\n",
-                 kArenaModelName, a.model.size(), out.vertexCount, out.collisionTriangleCount, out.routePointCount,
+                 kArenaModelName, a.arenaModel.size(), out.vertexCount, out.collisionTriangleCount, out.routePointCount,
                  out.propCount);
     return true;
 }
@@ -131,23 +132,23 @@ bool buildArena() {
 bool ensureArenaBuilt() {
     ArenaStore& a = arenaStore;
     const std::int64_t g = mapGeneration();
-    if (g != a.generation) {
-        a.model.clear();
-        a.scene.clear();
-        a.defaultGen.clear();
-        a.plantsGen.clear();
-        a.generation = g;
+    if (g != a.arenaGeneration) {
+        a.arenaModel.clear();
+        a.arenaScene.clear();
+        a.arenaDefaultGen.clear();
+        a.arenaPlantsGen.clear();
+        a.arenaGeneration = g;
         return buildArena();
     }
-    return !a.model.empty() || buildArena();
+    return !a.arenaModel.empty() || buildArena();
 }
 
 const char* arenaBuildError() {
     static std::string text;
     if (ensureArenaBuilt()) return nullptr;
-    arenaStore.model.clear();
-    arenaStore.scene.clear();
-    text = arenaStore.error;
+    arenaStore.arenaModel.clear();
+    arenaStore.arenaScene.clear();
+    text = arenaStore.arenaError;
     return text.c_str();
 }
 

@@ -19,13 +19,13 @@ inline constexpr const char* kArenaPlantsGenName = "stages/vsarena/plants.gen";
 
 // The compiled files of the slot; an empty model means not built.
 struct ArenaStore {
-    std::vector<std::uint8_t> model;
-    std::vector<std::uint8_t> scene;
-    std::vector<std::uint8_t> defaultGen;
-    std::vector<std::uint8_t> plantsGen;
-    std::int64_t generation = -1;  // the map generation they were built for; -1 before any
-    std::string error;             // of the last failed compile
-    bool compiling = false;        // a compile is running: the slot's names are not virtual
+    std::vector<std::uint8_t> arenaModel;
+    std::vector<std::uint8_t> arenaScene;
+    std::vector<std::uint8_t> arenaDefaultGen;
+    std::vector<std::uint8_t> arenaPlantsGen;
+    std::int64_t arenaGeneration = -1;  // the map generation they were built for; -1 before any
+    std::string arenaError;             // of the last failed compile
+    bool compiling = false;             // a compile is running: the slot's names are not virtual
 };
 extern ArenaStore arenaStore;
 
@@ -41,7 +41,7 @@ MapDef& currentMapDef();
 // The level compiler's file reader: "map:" names from the current map's folder, all others game
 // data paths through System::openFile.
 bool readMapAsset(const std::string& name, std::vector<std::uint8_t>& out);
-// Compiles the current map into the store; false with the reason in arenaStore.error.
+// Compiles the current map into the store; false with the reason in arenaStore.arenaError.
 bool buildArena();
 // Compiles when the generation changed or the last compile failed; false when a compile was
 // needed and failed.

@@ -41,13 +41,13 @@ void scanMapFolder(const std::string& folder, bool isVsFolder) {
         e.inVsFolder = isVsFolder;
         MapDef def;
         if (loadMapFile(e.path, def, e.error, nullptr)) {
-            e.displayName = def.name;
+            e.name = def.name;
             e.author = def.author;
             e.modes = def.modes;
         } else {
-            e.displayName = name;
+            e.name = name;
         }
-        if (platform::fileExists(dir + "/thumb.png")) e.picture = dir + "/thumb.png";
+        if (platform::fileExists(dir + "/thumb.png")) e.thumb = dir + "/thumb.png";
         gMaps.push_back(std::move(e));
     }
 }
@@ -76,7 +76,7 @@ const std::vector<VsMapChoice>& vsMapList(bool refresh) {
     gVsMaps.push_back(std::move(arena));
     for (const MapEntry& e : scanMaps(refresh)) {
         if ((e.modes & kMapModeVersus) != 0 || (e.modes == 0 && e.inVsFolder)) {
-            gVsMaps.push_back(VsMapChoice{e.id, e.displayName, e.author, e.picture, e.error});
+            gVsMaps.push_back(VsMapChoice{e.id, e.name, e.author, e.thumb, e.error});
         }
     }
     return gVsMaps;

@@ -28,11 +28,11 @@ enum MapObjective : std::int32_t {
 
 // A map of the catalogue.
 struct MapEntry {
-    std::string id;           // the map's folder name
-    std::string path;         // its map.json
-    std::string displayName;  // the map's name; the id when it does not load
+    std::string id;    // the map's folder name
+    std::string path;  // its map.json
+    std::string name;  // the map's name; the id when it does not load
     std::string author;
-    std::string picture;      // thumb.png of the folder, empty when there is none
+    std::string thumb;        // thumb.png of the folder, empty when there is none
     std::int32_t modes = 0;   // 0: the map did not load
     bool inVsFolder = false;  // found under user/maps/vs
     std::string error;

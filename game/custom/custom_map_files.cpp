@@ -12,21 +12,15 @@ RamStream* openVirtualStageFile(const char* path) {
     if (path == nullptr || arenaStore.compiling) return nullptr;
     ArenaStore& a = arenaStore;
     const char* const names[4] = {kArenaModelName, kArenaSceneName, kArenaDefaultGenName, kArenaPlantsGenName};
-    std::vector<std::uint8_t>* const buffers[4] = {&a.model, &a.scene, &a.defaultGen, &a.plantsGen};
+    std::vector<std::uint8_t>* const buffers[4] = {&a.arenaModel, &a.arenaScene, &a.arenaDefaultGen, &a.arenaPlantsGen};
     int which = 0;
     while (which < 4 && std::strcmp(path, names[which]) != 0) ++which;
     if (which == 4) return nullptr;
     if (!ensureArenaBuilt() || buffers[which]->empty()) return nullptr;
-    // A view of the buffer, not a copy: it stays readable until a later compile replaces it. No
-    // caller of System::openFile releases its stream (the disc's is shared as well), so each name
-    // has one stream of its own, set back to the start at every opening.
-    static RamStream streams[4] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
-    streams[which] = RamStream(buffers[which]->data(), int(buffers[which]->size()));
-    return &streams[which];
+    // A view of the buffer, not a copy: it stays readable until a later compile replaces it.
+    return new RamStream(buffers[which]->data(), int(buffers[which]->size()));
 }
 
-void installVirtualStageFiles() {
-    gsys->setVirtualFileSource([](const char* path) -> Stream* { return openVirtualStageFile(path); });
-}
+void installVirtualStageFiles() { gsys->setVirtualFileSource(&openVirtualStageFile); }
 
 }  // namespace ambrel

@@ -172,7 +172,7 @@ std::string zoneOwnPicture(int zone) {
     return "zones/" + gLoaded.entry.campaign.zones[static_cast<std::size_t>(zone)].id + "/thumb.png";
 }
 
-std::string unlockRuleText(const CampaignUnlockCondition& rule, bool spanish) {
+std::string campaignRuleText(const CampaignUnlockCondition& rule, bool spanish) {
     constexpr std::size_t kLine = 160;  // the line's buffer, at most 159 characters
     // Room for the character the line's end would split, which is then left out whole.
     constexpr std::size_t kLongestCharacter = 4;
@@ -223,10 +223,10 @@ std::string campaignUnlockText(int zone, bool es) {
     if (p != nullptr && p->unlocked) return "";
     const ZoneUnlock& u = zones[static_cast<std::size_t>(zone)].unlock;
     for (const CampaignUnlockCondition& r : u.all) {
-        if (!r.met(gLoaded.progress)) return unlockRuleText(r, es);
+        if (!r.met(gLoaded.progress)) return campaignRuleText(r, es);
     }
     if (u.any.empty()) return "";
-    return (es ? "Una de: " : "One of: ") + unlockRuleText(u.any.front(), es) + (u.any.size() > 1 ? "..." : "");
+    return (es ? "Una de: " : "One of: ") + campaignRuleText(u.any.front(), es) + (u.any.size() > 1 ? "..." : "");
 }
 
 const char* medalName(int medal, bool es) {

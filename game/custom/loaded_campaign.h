@@ -52,7 +52,7 @@ bool zoneHasGoal(int zone);
 // The zone's own picture (thumb.png of its folder) relative to the campaign folder, or empty.
 std::string zoneOwnPicture(int zone);
 // The line that tells what one unlock rule asks, in English or Spanish.
-std::string unlockRuleText(const CampaignUnlockCondition& rule, bool spanish);
+std::string campaignRuleText(const CampaignUnlockCondition& rule, bool spanish);
 // "Bronze", "Silver", "Gold" (es "Bronce", "Plata", "Oro"); empty for any other medal.
 const char* medalName(int medal, bool spanish);
 // The display name: the English one when not es and it is not empty, else the name.

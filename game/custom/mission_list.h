@@ -13,7 +13,7 @@ namespace ambrel {
 
 // A mission's best record for a player count.
 struct MissionRecord {
-    bool done = false;
+    std::int32_t wins = 0;    // above 0: done
     std::int32_t medal = -1;  // 0 bronze, 1 silver, 2 gold, other: done without a medal
     std::int32_t budlet = 0;
     std::int32_t days = 0;

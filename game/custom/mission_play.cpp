@@ -16,8 +16,8 @@ MissionTickCounts missionTickCounts;
 
 namespace {
 
-bool gMissionActive = false;
-bool gMissionMode = false;
+bool missionActiveFlag = false;
+bool missionModeFlag = false;
 
 constexpr int kColours = 3;
 constexpr int kMaxShipLevel = 5;
@@ -63,12 +63,12 @@ void markFirst(const std::vector<Entry>& entries, Id Entry::*idField, std::uint3
 
 }  // namespace
 
-bool missionMode() { return gMissionMode; }
-void setMissionMode(bool on) { gMissionMode = on; }
-void beginMissionPlay() { gMissionActive = gMissionMode; }
-bool missionActive() { return gMissionActive; }
-void setMissionActive(bool on) { gMissionActive = on; }
-void endMissionPlay() { gMissionActive = false; }
+bool missionMode() { return missionModeFlag; }
+void setMissionMode(bool on) { missionModeFlag = on; }
+void beginMissionPlay() { missionActiveFlag = missionModeFlag; }
+bool missionActive() { return missionActiveFlag; }
+void setMissionActive(bool on) { missionActiveFlag = on; }
+void endMissionPlay() { missionActiveFlag = false; }
 bool campaignZoneActive() { return campaignZoneFlag; }
 
 const MapDef* loadedMissionMap() { return missionMapState == kMissionLoaded ? missionMapDef : nullptr; }

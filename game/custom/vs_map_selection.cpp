@@ -7,23 +7,23 @@ VsMapSelection vsMapSelection;
 namespace {
 
 void chooseAgain() {
-    vsMapSelection.state = kVsMapToLoad;
-    ++vsMapSelection.counter;
+    vsMapSelection.vsMapState = kVsMapToLoad;
+    ++vsMapSelection.vsMapCounter;
 }
 
 }  // namespace
 
 void selectVsMapDocument(const std::string& path) {
-    vsMapSelection.path = path;
-    vsMapSelection.mapId.clear();
+    vsMapSelection.vsMapPath = path;
+    vsMapSelection.vsMapId.clear();
     chooseAgain();
 }
 
 void selectVsMapId(const std::string& id) {
     VsMapSelection& s = vsMapSelection;
-    if (id == s.mapId && s.path.empty() && s.state == kVsMapLoaded) return;
-    s.mapId = id;
-    s.path.clear();
+    if (id == s.vsMapId && s.vsMapPath.empty() && s.vsMapState == kVsMapLoaded) return;
+    s.vsMapId = id;
+    s.vsMapPath.clear();
     chooseAgain();
 }
 

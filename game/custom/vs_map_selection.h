@@ -13,13 +13,13 @@ namespace ambrel::vs {
 enum VsMapState : std::int32_t { kVsMapToLoad = 0, kVsMapLoaded = 1, kVsMapFailed = -1 };
 
 struct VsMapSelection {
-    std::string path;           // a map.json given with --vs-map; empty when none
-    std::string mapId;          // the catalogue id chosen in the menu; empty: the built-in arena
-    std::uint32_t counter = 0;  // advanced on every choice, so that the map is loaded anew
-    std::int32_t state = kVsMapToLoad;
-    MapDef def;         // the loaded map
-    std::string error;  // of the last load; empty when none
-    std::string text;   // the loaded map's map.json text; empty after a failure
+    std::string vsMapPath;           // a map.json given with --vs-map; empty when none
+    std::string vsMapId;             // the catalogue id chosen in the menu; empty: the built-in arena
+    std::uint32_t vsMapCounter = 0;  // advanced on every choice, so that the map is loaded anew
+    std::int32_t vsMapState = kVsMapToLoad;
+    MapDef vsMapDef;         // the loaded map
+    std::string vsMapError;  // of the last load; empty when none
+    std::string vsMapText;   // the loaded map's map.json text; empty after a failure
 };
 extern VsMapSelection vsMapSelection;
 

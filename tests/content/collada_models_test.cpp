@@ -83,7 +83,7 @@ class ColladaModelsTest : public test::TempDirTest {};
 TEST_F(ColladaModelsTest, CaptainsGetBodyHeadAndGlassPartsOnTheStandardBones) {
     const test::MemorySource pack(test::captainPack("playerE"));
     testing::internal::CaptureStdout();
-    hdmodels::zipKinds()[0].build(pack, "out");
+    hdmodels::modelBuilders()[0].build(pack, "out");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[HD Models] wrote " + platform::joinPath("out", "vellick_hd.ahm") + ": 9 vertices, 3 parts (v2)\n");
     const AhmModel model = readBack("out/vellick_hd.ahm");
@@ -130,7 +130,7 @@ TEST_F(ColladaModelsTest, PackagesThatCannotBeReadWriteNothing) {
     };
     for (const Case& c : cases) {
         const test::MemorySource pack(c.files);
-        EXPECT_EQ(failure([&] { hdmodels::zipKinds()[2].build(pack, "out"); }), c.message) << c.what;
+        EXPECT_EQ(failure([&] { hdmodels::modelBuilders()[2].build(pack, "out"); }), c.message) << c.what;
         EXPECT_FALSE(platform::directoryExists("out") && platform::fileExists("out/duffo_hd.ahm")) << c.what;
     }
 }
@@ -138,7 +138,7 @@ TEST_F(ColladaModelsTest, PackagesThatCannotBeReadWriteNothing) {
 TEST_F(ColladaModelsTest, BudletsAreWrittenColourByColourThenLeafBudAndFlower) {
     const test::MemorySource pack(budletPack());
     testing::internal::CaptureStdout();
-    hdmodels::zipKinds()[3].build(pack, "out");
+    hdmodels::modelBuilders()[3].build(pack, "out");
     testing::internal::GetCapturedStdout();
     const AhmModel red = readBack("out/budl_red.ahm");
     EXPECT_EQ(red.version, 1u);
@@ -164,7 +164,7 @@ TEST_F(ColladaModelsTest, BudletsAreWrittenColourByColourThenLeafBudAndFlower) {
     std::vector<test::ZipEntry> files = budletPack();
     std::erase_if(files, [](const test::ZipEntry& e) { return e.name == "bud.dae"; });
     const test::MemorySource broken(files);
-    EXPECT_EQ(failure([&] { hdmodels::zipKinds()[3].build(broken, "again"); }), "The archive is missing bud.dae.");
+    EXPECT_EQ(failure([&] { hdmodels::modelBuilders()[3].build(broken, "again"); }), "The archive is missing bud.dae.");
     for (const char* name : {"budl_red", "budl_yellow", "budl_blue", "happa_leaf"})
         EXPECT_TRUE(platform::fileExists(std::string("again/") + name + ".ahm")) << name;
     EXPECT_FALSE(platform::fileExists("again/happa_bud.ahm"));
@@ -180,7 +180,7 @@ TEST_F(ColladaModelsTest, TheDwarfGrumpetSortsItsPartsByMaterialAndIsMovedIntoPl
                                    {"grumlet_tex.png", uniformPng(2, 2, 90)},
                                    {"moyou_tex.png", uniformPng(3, 1, 30)}});
     testing::internal::CaptureStdout();
-    hdmodels::zipKinds()[5].build(pack, "GrumpetHD");
+    hdmodels::modelBuilders()[5].build(pack, "GrumpetHD");
     testing::internal::GetCapturedStdout();
     const AhmModel model = readBack("GrumpetHD/grumpet_dwarf.ahm");
     ASSERT_EQ(model.parts.size(), 4u);
@@ -229,7 +229,7 @@ TEST_F(ColladaModelsTest, TheGrumpetPairsGeometriesWithControllerNodes) {
                                    {"red grumpet/face.0.png", uniformPng(2, 2, 1)},
                                    {"red grumpet/circle.0.png", uniformPng(1, 2, 2)}});
     testing::internal::CaptureStdout();
-    hdmodels::zipKinds()[4].build(pack, "GrumpetHD");
+    hdmodels::modelBuilders()[4].build(pack, "GrumpetHD");
     testing::internal::GetCapturedStdout();
     const AhmModel model = readBack("GrumpetHD/grumpet.ahm");
     ASSERT_EQ(model.parts.size(), 3u);
@@ -275,7 +275,7 @@ TEST_F(ColladaModelsTest, DuffoSortsByTextureSplitsTheHeadAndResamplesTheBody) {
     test::MemorySource pack({{"velko3.dae", test::colladaText(d)}, {"helkan_8ia.png", uniformPng(2, 1, 7)}});
     pack.add("tarpo_565.png", tarpoPng);
     testing::internal::CaptureStdout();
-    hdmodels::zipKinds()[1].build(pack, "Duffo");
+    hdmodels::modelBuilders()[1].build(pack, "Duffo");
     testing::internal::GetCapturedStdout();
     const AhmModel model = readBack("Duffo/duffo.ahm");
     ASSERT_EQ(model.parts.size(), 4u);

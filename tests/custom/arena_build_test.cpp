@@ -69,10 +69,10 @@ TEST_F(ArenaBuildTest, AVersusMapIsCompiledOnceAndServedUnderTheSlotsExactNames)
     vs::selectVsMapDocument(writeMap("arena", test::customArenaMapDoc()));
     test::StderrCapture log;
     ASSERT_EQ(arenaBuildError(), nullptr);
-    RamStream* model = openVirtualStageFile(kArenaModelName);
+    std::unique_ptr<RamStream> model(openVirtualStageFile(kArenaModelName));
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->getPending(), int(arenaStore.model.size()));
-    EXPECT_EQ(model->buffer, arenaStore.model.data()) << "a view of the compiled model, not a copy";
+    EXPECT_EQ(model->getPending(), int(arenaStore.arenaModel.size()));
+    EXPECT_EQ(model->buffer, arenaStore.arenaModel.data()) << "a view of the compiled model, not a copy";
     EXPECT_TRUE(opens(kArenaSceneName));
     // A map built from terrain has no generator files; the disc has none either.
     EXPECT_FALSE(opens(kArenaDefaultGenName));
@@ -81,6 +81,13 @@ TEST_F(ArenaBuildTest, AVersusMapIsCompiledOnceAndServedUnderTheSlotsExactNames)
                               "dataDir/stages/vsarena.ini", "stages/vsarena/0.gen"}) {
         EXPECT_EQ(openVirtualStageFile(other), nullptr) << other;
     }
+    // Each opening is a stream of its own, which its caller frees.
+    model->setPosition(4);
+    std::unique_ptr<RamStream> again(openVirtualStageFile(kArenaModelName));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again.get(), model.get());
+    EXPECT_EQ(again->getPosition(), 0);
+    EXPECT_EQ(model->getPosition(), 4) << "opening the name again leaves the first stream alone";
     EXPECT_TRUE(opens(kArenaModelName));
     const std::string out = log.take();
     EXPECT_EQ(count(out, kBuilt), 1) << out;
@@ -98,7 +105,7 @@ TEST_F(ArenaBuildTest, WithNoMapChosenTheCarriedArenaCompilesOnTheDaysData) {
     const std::string out = log.take();
     EXPECT_EQ(count(out, kBuilt), 1) << out;
     EXPECT_EQ(std::string(currentMapDef().name), kBuiltinArenaName);
-    EXPECT_NE(openVirtualStageFile(kArenaModelName), nullptr);
+    EXPECT_NE(std::unique_ptr<RamStream>(openVirtualStageFile(kArenaModelName)), nullptr);
 }
 
 TEST_F(ArenaBuildTest, AMissionBetweenTwoVersusGamesMakesTheVersusMapCompileAgain) {
@@ -232,22 +239,22 @@ TEST_F(ArenaBuildTest, PlacementsStandOnTheCurrentMapsTerrain) {
 
 TEST_F(ArenaBuildTest, TheMenuChoosesAnIdAgainOnlyWhenItIsNewOrFailed) {
     vs::selectVsMapId("lost");
-    const std::uint32_t first = vs::vsMapSelection.counter;
+    const std::uint32_t first = vs::vsMapSelection.vsMapCounter;
     test::StderrCapture log;
     EXPECT_EQ(currentVsMap(), nullptr);
     vs::selectVsMapId("lost");
-    EXPECT_EQ(vs::vsMapSelection.counter, first + 1) << "a failed map is tried again";
+    EXPECT_EQ(vs::vsMapSelection.vsMapCounter, first + 1) << "a failed map is tried again";
     EXPECT_EQ(currentVsMap(), nullptr);
     const std::string out = log.take();
     EXPECT_EQ(count(out, "[VS map] lost: no se encuentra user/maps/lost/map.json\n"), 2) << out;
     writeMap("user/maps/vs/ring", test::customArenaMapDoc());
     vs::selectVsMapId("ring");
     ASSERT_NE(currentVsMap(), nullptr);
-    EXPECT_NE(vs::vsMapSelection.text, "");
-    const std::uint32_t loaded = vs::vsMapSelection.counter;
+    EXPECT_NE(vs::vsMapSelection.vsMapText, "");
+    const std::uint32_t loaded = vs::vsMapSelection.vsMapCounter;
     vs::selectVsMapId("ring");
-    EXPECT_EQ(vs::vsMapSelection.counter, loaded);
-    EXPECT_EQ(vs::vsMapSelection.state, vs::kVsMapLoaded);
+    EXPECT_EQ(vs::vsMapSelection.vsMapCounter, loaded);
+    EXPECT_EQ(vs::vsMapSelection.vsMapState, vs::kVsMapLoaded);
 }
 
 }  // namespace

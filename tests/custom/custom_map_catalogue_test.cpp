@@ -64,10 +64,10 @@ TEST_F(CustomMapCatalogueTest, MapsAreSortedByIdAndTheVersusFolderKeepsASharedId
     EXPECT_EQ(maps[1].id, "a");
     EXPECT_EQ(maps[2].id, "b");
     EXPECT_TRUE(maps[2].inVsFolder);
-    EXPECT_EQ(maps[2].displayName, "Arena");
+    EXPECT_EQ(maps[2].name, "Arena");
     EXPECT_EQ(maps[3].id, "z");
     EXPECT_EQ(maps[3].modes, 0);
-    EXPECT_EQ(maps[3].displayName, "z");
+    EXPECT_EQ(maps[3].name, "z");
     EXPECT_EQ(maps[3].error, "not valid JSON text: " + path("user/maps/z/map.json"));
     EXPECT_EQ(mapPathForId("b"), path("user/maps/vs/b/map.json"));
     EXPECT_EQ(mapPathForId("a"), path("user/maps/a/map.json"));

@@ -23,12 +23,12 @@ protected:
 };
 
 TEST_F(CustomRequestsTest, ANewVsMapDocumentClearsTheChosenIdAndMovesTheCounter) {
-    vs::vsMapSelection.mapId = "builtin";
+    vs::vsMapSelection.vsMapId = "builtin";
     vs::selectVsMapDocument("first.json");
     vs::selectVsMapDocument("second.json");
-    EXPECT_EQ(vs::vsMapSelection.path, "second.json");
-    EXPECT_EQ(vs::vsMapSelection.mapId, "");
-    EXPECT_EQ(vs::vsMapSelection.counter, 2u);
+    EXPECT_EQ(vs::vsMapSelection.vsMapPath, "second.json");
+    EXPECT_EQ(vs::vsMapSelection.vsMapId, "");
+    EXPECT_EQ(vs::vsMapSelection.vsMapCounter, 2u);
 }
 
 TEST_F(CustomRequestsTest, AMissionStartsWithOneOrTwoPlayers) {

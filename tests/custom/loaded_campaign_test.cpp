@@ -214,17 +214,17 @@ TEST_F(LoadedCampaignTest, EachUnlockRuleSaysWhatItAsksInEnglishAndSpanish) {
         {{"Zone", 1, "a", -1}, "Zone", "Zone"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unlockRuleText(c.rule, false), c.english) << c.rule.type;
-        EXPECT_EQ(unlockRuleText(c.rule, true), c.spanish) << c.rule.type;
+        EXPECT_EQ(campaignRuleText(c.rule, false), c.english) << c.rule.type;
+        EXPECT_EQ(campaignRuleText(c.rule, true), c.spanish) << c.rule.type;
     }
     const std::string longType(300, 'x');
-    EXPECT_EQ(unlockRuleText({longType, 1, "", -1}, false).size(), 159u) << "one line of at most 159 characters";
+    EXPECT_EQ(campaignRuleText({longType, 1, "", -1}, false).size(), 159u) << "one line of at most 159 characters";
     // A part named by a share pack, of two-byte characters: the line ends before the one it would split.
     std::string accents;
     for (int i = 0; i < 100; ++i) accents += "\u00e9";
     std::string whole = "Collect the part x";
     for (int i = 0; i < 70; ++i) whole += "\u00e9";
-    EXPECT_EQ(unlockRuleText({"part", 1, "x" + accents, -1}, false), whole);
+    EXPECT_EQ(campaignRuleText({"part", 1, "x" + accents, -1}, false), whole);
 }
 
 }  // namespace

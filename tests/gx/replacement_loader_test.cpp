@@ -177,9 +177,9 @@ TEST_F(ReplacementUploadTest, APacksImageReplacesTheTextureWithAFullChainAndEver
     initTextureObject(replaced, texels.data(), kSide, kSide, kFormatRGB565, kWrapRepeat, kWrapRepeat, false);
     initTextureObject(missing, other.data(), kSide, kSide, kFormatRGB565, kWrapRepeat, kWrapRepeat, false);
     initTextureObject(failing, broken.data(), kSide, kSide, kFormatRGB565, kWrapRepeat, kWrapRepeat, false);
-    EXPECT_EQ(index.replaced, 1u);
-    EXPECT_EQ(index.notInPack, 1u);
-    EXPECT_EQ(index.failed, 1u);
+    EXPECT_EQ(index.replacedCount, 1u);
+    EXPECT_EQ(index.notInPackCount, 1u);
+    EXPECT_EQ(index.failedCount, 1u);
     EXPECT_NE(out.take().find(": no base .dds/.png\n"), std::string::npos);
 
     // The pack's 16 x 16 image with its 4 generated levels stands in for the game's 8 x 8 texels.
@@ -209,7 +209,7 @@ TEST_F(ReplacementUploadTest, APacksImageReplacesTheTextureWithAFullChainAndEver
     // the same texture gets the whole level range back.
     index.active = false;
     EXPECT_FALSE(texpack::loadReplacement(nameOf(other, kSide), &levels, &bytes));
-    EXPECT_EQ(index.notInPack, 1u);
+    EXPECT_EQ(index.notInPackCount, 1u);
     const GLuint name = gl::textureNameOf(replaced);
     initTextureObject(replaced, texels.data(), kSide, kSide, kFormatRGB565, kWrapClamp, kWrapRepeat, false);
     ASSERT_EQ(gl::textureNameOf(replaced), name);
@@ -265,7 +265,7 @@ TEST_F(ReplacementLoadTest, APngGetsItsWholeChainAndADdsBaseWinsWithThePacksMipF
     EXPECT_EQ(bytes, 349524u);
 
     // DXT5 base, its level 1 from a file, x_mip3 past the gap never taken: 9 levels compressed.
-    gl::capabilities().s3tc = true;
+    gl::capabilities().gpuHasS3tc = true;
     const auto level1 = ambrel::test::ddsLevels(128, 128, 16, 1, 0x00);
     index.files["tex1_bc3"] = {
         writeDds("tex1_bc3_mip3.dds", {32, 32, 1, "DXT5", 0, ambrel::test::ddsLevels(32, 32, 16, 1, 0)}),
@@ -295,8 +295,8 @@ TEST_F(ReplacementLoadTest, APngGetsItsWholeChainAndADdsBaseWinsWithThePacksMipF
     Bytes top(256 * 256 * 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, top.data());
     EXPECT_EQ(Bytes(top.begin(), top.begin() + 4), (Bytes{255, 255, 255, 255}));
-    EXPECT_EQ(index.replaced, 2u);
-    EXPECT_EQ(index.failed, 0u);
+    EXPECT_EQ(index.replacedCount, 2u);
+    EXPECT_EQ(index.failedCount, 0u);
 }
 
 // With GL output suppressed every call is still made, and each is counted: the error drain, the
@@ -317,9 +317,9 @@ TEST_F(ReplacementLoadTest, CallsMadeWhileGlIsSuppressedAreCounted) {
 }
 
 TEST_F(ReplacementLoadTest, WithoutTheBlockFormatsTheBaseIsDecodedAndAveragedInItsColourSpace) {
-    gl::capabilities().s3tc = false;
-    gl::capabilities().srgbS3tc = false;
-    gl::capabilities().bptc = false;
+    gl::capabilities().gpuHasS3tc = false;
+    gl::capabilities().gpuHasS3tcSrgb = false;
+    gl::capabilities().gpuHasBptc = false;
     // 2 x 1: texel 0 black (index 1), texel 1 white (index 0).
     const Bytes blackWhite = {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
     const struct {
@@ -367,7 +367,7 @@ TEST_F(ReplacementLoadTest, ABaseAboveTheLimitOrUnreadableIsRefusedOncePerTextur
     }
     EXPECT_EQ(levels, 0);
     EXPECT_EQ(bytes, 0u);
-    EXPECT_EQ(index.failed, 8u);
+    EXPECT_EQ(index.failedCount, 8u);
     EXPECT_EQ(out.take(),
               "[PC TexPack] tex1_wide: larger than GL_MAX_TEXTURE_SIZE\n"
               "[PC TexPack] tex1_claims: larger than GL_MAX_TEXTURE_SIZE\n"

@@ -41,8 +41,8 @@ bool fakeIsGameIdFolder(std::string_view name) {
 
 constexpr GlCapabilities withTextureFormats(bool bptc, bool s3tc) {
     GlCapabilities caps;
-    caps.bptc = bptc;
-    caps.s3tc = s3tc;
+    caps.gpuHasBptc = bptc;
+    caps.gpuHasS3tc = s3tc;
     return caps;
 }
 constexpr GlCapabilities kFullGpu = withTextureFormats(true, true);

@@ -62,12 +62,12 @@ protected:
 };
 
 TEST_F(GameplayOptionsTest, VsMapSelectsTheDocumentAndRequestsTheMatch) {
-    vs::vsMapSelection.mapId = "builtin";
-    const std::uint32_t counter = vs::vsMapSelection.counter;
+    vs::vsMapSelection.vsMapId = "builtin";
+    const std::uint32_t counter = vs::vsMapSelection.vsMapCounter;
     scan({"--vs-map", "arena.json"});
-    EXPECT_EQ(vs::vsMapSelection.path, "arena.json");
-    EXPECT_EQ(vs::vsMapSelection.mapId, "");
-    EXPECT_EQ(vs::vsMapSelection.counter, counter + 1);
+    EXPECT_EQ(vs::vsMapSelection.vsMapPath, "arena.json");
+    EXPECT_EQ(vs::vsMapSelection.vsMapId, "");
+    EXPECT_EQ(vs::vsMapSelection.vsMapCounter, counter + 1);
     EXPECT_TRUE(vs::vsMapRequested());
 }
 
@@ -123,7 +123,7 @@ TEST_F(GameplayOptionsTest, CampaignTakesTheLastZoneAndStateFromAnywhere) {
 TEST_F(GameplayOptionsTest, AValueIsSteppedOverAndNotReadAsAnOption) {
     // The map document is named like an option: it is the value, not a second request.
     scan({"--vs-map", "--texture-pack"});
-    EXPECT_EQ(vs::vsMapSelection.path, "--texture-pack");
+    EXPECT_EQ(vs::vsMapSelection.vsMapPath, "--texture-pack");
     EXPECT_FALSE(texpack::textureReplacement.replacementOn);
     resetRequests();
     scan({"--zone", "--coop-direct", "--texture-pack"});

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/vs_map_selection.h"
 #include "game/gx/frame/scene_target.h"
@@ -29,6 +30,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/navi.h"
 #include "game/world/player_state.h"
+#include "platform/files.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -135,6 +137,23 @@ TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
     window::setHooks(saved);
 }
 
+// The mission list's record of a map is its records file's: how often it was won, not only whether.
+TEST(MissionsWiringTest, TheMissionListsRecordIsTheMapsBestResults) {
+    TempFolder folder;  // the user folder below it
+    ASSERT_TRUE(platform::createDirectories("user/saves/maps/trial"));
+    ASSERT_TRUE(
+        platform::replaceFile("user/saves/maps/trial/solo-records.txt", "wins=3\nmedal=1\nbudlet=40\ndays=2\n"));
+    shell::wireMissions();
+    MissionEntry trial;
+    trial.id = "trial";
+    const MissionRecord r = missionRecord(trial, 1);
+    EXPECT_EQ(r.wins, 3);
+    EXPECT_EQ(r.medal, 1);
+    EXPECT_EQ(r.budlet, 40);
+    EXPECT_EQ(r.days, 2);
+    EXPECT_EQ(missionRecord(trial, 2).wins, 0) << "no co-op records";
+}
+
 }  // namespace
 }  // namespace ambrel::test
 
@@ -182,15 +201,15 @@ TEST(QuickSaveWiringTest, AVersusArenaIsNamedByTheLoadedMapsText) {
     };
     for (const Chosen& chosen : {Chosen{"", "ring"}, Chosen{"no/such/map.json", ""}}) {
         SCOPED_TRACE(chosen.id);
-        map.path = chosen.path;
-        map.mapId = chosen.id;
-        map.state = vs::kVsMapLoaded;
-        map.text = "{\"format\": 1, \"mode\": \"vs\"}";
+        map.vsMapPath = chosen.path;
+        map.vsMapId = chosen.id;
+        map.vsMapState = vs::kVsMapLoaded;
+        map.vsMapText = "{\"format\": 1, \"mode\": \"vs\"}";
         ASSERT_NE(quicksave::daySources().modeInfo, nullptr);
         const quicksave::ModeInfo mode = quicksave::daySources().modeInfo();
         char expected[17];
         std::snprintf(expected, sizeof expected, "%016llx",
-                      static_cast<unsigned long long>(quicksave::textHash(map.text)));
+                      static_cast<unsigned long long>(quicksave::textHash(map.vsMapText)));
         EXPECT_EQ(mode.vs, 1);
         EXPECT_EQ(mode.arena, expected);
     }

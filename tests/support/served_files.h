@@ -2,7 +2,6 @@
 // Files a test serves from memory through the System's virtual file source.
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,23 +31,23 @@ public:
     }
 
 private:
-    static Stream* open(const char* path) {
+    // The new stream is the System's, as every served one.
+    static RamStream* open(const char* path) {
         ServedFiles& self = *instance_;
         const auto it = self.files_.find(path);
         if (it == self.files_.end()) return nullptr;
         ++self.opens_[path];
         self.buffers_.push_back(it->second);
         std::vector<std::uint8_t>& bytes = self.buffers_.back();
-        self.streams_.push_back(std::make_unique<RamStream>(bytes.data(), static_cast<int>(bytes.size())));
-        self.streams_.back()->name = it->first.c_str();
-        return self.streams_.back().get();
+        auto* stream = new RamStream(bytes.data(), static_cast<int>(bytes.size()));
+        stream->name = it->first.c_str();
+        return stream;
     }
 
     static inline ServedFiles* instance_ = nullptr;
     std::map<std::string, std::vector<std::uint8_t>> files_;
     std::map<std::string, int> opens_;
     std::vector<std::vector<std::uint8_t>> buffers_;  // kept apart from the served ones
-    std::vector<std::unique_ptr<RamStream>> streams_;
 };
 
 }  // namespace ambrel::test

@@ -37,11 +37,13 @@ using ::testing::HasSubstr;
 
 std::vector<std::string> gAsked;
 std::uint8_t gArenaFile[4] = {'v', 's', 'a', 'r'};
-RamStream gArenaStream(gArenaFile, sizeof gArenaFile);
+RamStream* gServed = nullptr;  // the last stream handed out; the System frees it
 
-Stream* serveArena(const char* path) {
+RamStream* serveArena(const char* path) {
     gAsked.emplace_back(path);
-    return std::strcmp(path, "stages/vsarena.ini") == 0 ? &gArenaStream : nullptr;
+    if (std::strcmp(path, "stages/vsarena.ini") != 0) return nullptr;
+    gServed = new RamStream(gArenaFile, sizeof gArenaFile);
+    return gServed;
 }
 
 class OpenFileSeam : public ambrel::test::SystemTest {
@@ -75,14 +77,27 @@ TEST_F(OpenFileSeam, OnlyPrefixedPathsAreOfferedToTheCustomMapCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.withPrefix ? " with prefix" : " without"));
         gAsked.clear();
+        gServed = nullptr;
         const int opened = gsys->openedFileCount;
         Stream* stream = gsys->openFile(c.path, c.withPrefix, false);
-        EXPECT_EQ(stream == &gArenaStream, c.served);
+        EXPECT_EQ(stream != nullptr && stream == gServed, c.served);
         EXPECT_EQ(gAsked == std::vector<std::string>{c.path}, c.asked);
         EXPECT_EQ(gsys->openedFileCount, opened + (c.served ? 0 : 1));
         EXPECT_EQ(stream != nullptr && !c.served, c.fromDisc);
         if (stream != nullptr && !c.served) stream->close();
     }
+}
+
+// Callers never free what openFile gives: a served stream is the System's until the next opening.
+TEST_F(OpenFileSeam, EveryOpeningServesAFreshStreamAndTheSystemFreesTheOneBefore) {
+    Stream* first = gsys->openFile("stages/vsarena.ini", true, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->readByte(), 'v');
+    first->close();
+    Stream* second = gsys->openFile("stages/vsarena.ini", true, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getPending(), int(sizeof gArenaFile)) << "a new stream starts at the beginning";
+    second->close();
 }
 
 // ---- archives ----

@@ -307,18 +307,18 @@ static void startTexturePacks() {
         buildTexturePackIndex(capabilities());  // reports the packs as off
         return;
     }
-    capabilities().bptc =
+    capabilities().gpuHasBptc =
         hasExtension("GL_ARB_texture_compression_bptc") || hasExtension("GL_EXT_texture_compression_bptc");
-    capabilities().s3tc =
+    capabilities().gpuHasS3tc =
         hasExtension("GL_EXT_texture_compression_s3tc") || hasExtension("GL_NV_texture_compression_s3tc");
-    capabilities().srgbS3tc = capabilities().s3tc && (hasExtension("GL_EXT_texture_sRGB") ||
-                                                      hasExtension("GL_EXT_texture_compression_s3tc_srgb"));
+    capabilities().gpuHasS3tcSrgb = capabilities().gpuHasS3tc && (hasExtension("GL_EXT_texture_sRGB") ||
+                                                                  hasExtension("GL_EXT_texture_compression_s3tc_srgb"));
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0) capabilities().maxTextureSize = maxSize;
     std::printf("[PC TexPack] driver: BPTC %s, S3TC %s, max texture %d\n",
-                capabilities().bptc ? "yes" : "no (CPU decode)", capabilities().s3tc ? "yes" : "no (CPU decode)",
-                capabilities().maxTextureSize);
+                capabilities().gpuHasBptc ? "yes" : "no (CPU decode)",
+                capabilities().gpuHasS3tc ? "yes" : "no (CPU decode)", capabilities().maxTextureSize);
     buildTexturePackIndex(capabilities());
 }
 

@@ -13,9 +13,9 @@ struct GlCapabilities {
     bool anisotropyAvailable = false;
     float maxAnisotropy = 1.0f;
     // Determined only while texture packs are on.
-    bool bptc = false;
-    bool s3tc = false;
-    bool srgbS3tc = false;
+    bool gpuHasBptc = false;
+    bool gpuHasS3tc = false;
+    bool gpuHasS3tcSrgb = false;
     int maxTextureSize = 8192;
     bool timerQueriesReady = false;
     bool programBinaryCache = false;

@@ -21,7 +21,7 @@ struct ReplacementIndex {
     std::string pack;     // the configured pack the renderer tried; empty for every pack folder
     // Uploads counted by the texture-pack loader: replaced by a pack file, not in the pack, and
     // pack files that could not be decoded.
-    std::size_t replaced = 0, notInPack = 0, failed = 0;
+    std::size_t replacedCount = 0, notInPackCount = 0, failedCount = 0;
 
     std::size_t baseNames() const { return files.size(); }
 };

@@ -36,7 +36,7 @@ std::uint32_t half(std::uint32_t side) { return std::max<std::uint32_t>(1, side 
 
 bool fail(const std::string& stem, const char* message) {
     warnOnce(stem, message);
-    ++replacementIndex().failed;
+    ++replacementIndex().failedCount;
     return false;
 }
 
@@ -58,14 +58,14 @@ bool driverTakes(std::uint32_t internalFormat) {
         case kGlBc1:
         case kGlBc2:
         case kGlBc3:
-            return caps.s3tc;
+            return caps.gpuHasS3tc;
         case kGlBc1Srgb:
         case kGlBc2Srgb:
         case kGlBc3Srgb:
-            return caps.srgbS3tc;
+            return caps.gpuHasS3tcSrgb;
         case kGlBc7:
         case kGlBc7Srgb:
-            return caps.bptc;
+            return caps.gpuHasBptc;
         default:
             return false;
     }
@@ -112,7 +112,7 @@ bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint
     if (!index.active) return false;
     const auto found = index.files.find(stem);
     if (found == index.files.end()) {
-        ++index.notInPack;
+        ++index.notInPackCount;
         return false;
     }
     const std::vector<std::string>& paths = found->second;
@@ -232,10 +232,10 @@ bool loadReplacement(const std::string& stem, std::int32_t* outLevels, std::uint
         std::snprintf(message, sizeof message, "GL upload error 0x%04X; texture left as-is",
                       static_cast<unsigned>(error));
         warnOnce(stem, message);
-        ++index.failed;
+        ++index.failedCount;
         return true;
     }
-    ++index.replaced;
+    ++index.replacedCount;
     *outLevels = uploaded;
     *outBytes = bytes;
     return true;

@@ -156,7 +156,7 @@ void buildTexturePackIndex(const GlCapabilities& caps) {
     const std::string packPart = activePack.empty() ? std::string() : ", pack " + activePack;
     std::printf("[PC TexPack] %zu folder(s)%s, %zu base names indexed\n", roots.size(), packPart.c_str(), names);
     if (names > 0 && !activePack.empty()) std::printf("[PC TexPack] active pack: %s\n", activePack.c_str());
-    if (!caps.bptc && !caps.s3tc) {
+    if (!caps.gpuHasBptc && !caps.gpuHasS3tc) {
         std::printf(
             "[PC TexPack] WARNING: no BC7/S3TC on this GPU; compressed DDS will be decoded on the CPU (RGBA8, 4x the "
             "VRAM)\n");
@@ -169,9 +169,9 @@ void buildTexturePackIndex(const GlCapabilities& caps) {
     if (names < kCompletePackMinimum) {
         std::printf("[PC TexPack] WARNING: only %zu textures indexed; is this a complete pack?\n", names);
     }
-    const char* suffix = index.ddsFiles == 0      ? ""
-                         : caps.bptc && caps.s3tc ? ", DDS on GPU"
-                                                  : ", DDS decoded on CPU (no BC7 on GPU)";
+    const char* suffix = index.ddsFiles == 0                  ? ""
+                         : caps.gpuHasBptc && caps.gpuHasS3tc ? ", DDS on GPU"
+                                                              : ", DDS decoded on CPU (no BC7 on GPU)";
     setStatus("%zu textures indexed (%zu dds, %zu png)%s", names, index.ddsFiles, index.pngFiles, suffix);
 }
 
@@ -186,9 +186,9 @@ RendererStatus rendererStatus() {
     status.failed = index.tried && !index.active;
     status.pack = index.pack;
     status.loader = gl::texturePackStatus();
-    status.replaced = index.replaced;
-    status.notInPack = index.notInPack;
-    status.failedTextures = index.failed;
+    status.replaced = index.replacedCount;
+    status.notInPack = index.notInPackCount;
+    status.failedTextures = index.failedCount;
     return status;
 }
 

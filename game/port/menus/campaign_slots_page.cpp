@@ -38,7 +38,7 @@ bool emptySlot(int slot) {
 
 void disarm() {
     gState.eraseArmed = -1;
-    gState.status.clear();
+    gState.packErrorText.clear();
 }
 
 void copySlot(const CampaignEntry& campaign) {
@@ -123,11 +123,11 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
     if (confirm && campaign != nullptr) {
         if (gState.summaries[gState.slot].hasSave) {
             if (campaign->startSlot(gState.slot, 0, MissionMods{})) {
-                gState.status.clear();
+                gState.packErrorText.clear();
                 gState.result = 1;
                 gState.open = false;
             } else {
-                gState.status = kSlotError;
+                gState.packErrorText = kSlotError;
             }
             return;
         }
@@ -136,11 +136,11 @@ void campaignSlotsInput(bool up, bool down, bool sideways, bool confirm, bool ba
             gState.campaignStart = true;
             gState.modifierRow = 0;
             gState.modifiers = MissionMods{};
-            gState.status.clear();
+            gState.packErrorText.clear();
             return;
         }
         // An unreadable slot file is never started over.
-        gState.status = spanishText() ? "No se puede leer esta ranura." : "This slot's file can't be read.";
+        gState.packErrorText = spanishText() ? "No se puede leer esta ranura." : "This slot's file can't be read.";
         return;
     }
     if (back) {
@@ -190,9 +190,9 @@ void drawCampaignSlotsPage(int cx, int cy, int ww, int x0, int x1) {
                          kRed, 12, 18);
         }
     }
-    if (!gState.status.empty()) {
+    if (!gState.packErrorText.empty()) {
         char fitted[160];
-        fitText(gState.status.c_str(), fitted, sizeof fitted, ww - 60, 10);
+        fitText(gState.packErrorText.c_str(), fitted, sizeof fitted, ww - 60, 10);
         drawMenuText(x1, cy + 160, fitted, kRed, 10, 15);
     }
     ui::drawHintLine(cx, cy + 188,

@@ -65,7 +65,7 @@ void openModifiersForMission() {
     s.campaignStart = false;
     s.modifierRow = 0;
     s.modifiers = MissionMods{};
-    s.status.clear();
+    s.packErrorText.clear();
 }
 
 const char* campaignName(const CampaignEntry& c) {
@@ -117,27 +117,27 @@ const MapDef* previewOf(const MissionEntry& m) {
 void drawDetails(Graphics& gfx, int cy, int xd, int cw) {
     CustomMapsState& s = st();
     const int n = customMapsEntryCount();
-    const int sel = std::clamp(s.selection, 0, n - 1);
+    const int sel = std::clamp(s.missionMenuCursor, 0, n - 1);
     const bool isCampaign = sel < campaignCount();
     const CampaignEntry* c = isCampaign ? &s.campaigns[static_cast<std::size_t>(sel)] : nullptr;
     const MissionEntry* m = isCampaign ? nullptr : missionAt(sel);
     if (c == nullptr && m == nullptr) return;
     drawMenuBox(gfx, xd + 20, cy - 174, cw + 8, 300);
-    const std::string& picture = c != nullptr ? c->thumbPath : m->picture;
+    const std::string& picture = c != nullptr ? c->thumbPath : m->thumb;
     const int drawn = picture.empty() ? 0 : ui::drawArtPicture(picture.c_str(), xd + 34, cy - 164, cw - 16);
     const int b = drawn > 0 ? cy - 68 : cy - 174;
     const int x = xd + 34, width = cw - 20;
     char line[kRowBytes], out[kRowBytes];
-    fitted(c != nullptr ? campaignName(*c) : m->displayName.c_str(), width, 14, out);
+    fitted(c != nullptr ? campaignName(*c) : m->name.c_str(), width, 14, out);
     drawMenuText(x, b + 12, out, kYellow, 14, 21);
     const std::string& author = c != nullptr ? c->campaign.author : m->author;
     std::snprintf(line, sizeof line, "%s %s", pick("By", "De"), author.empty() ? "?" : author.c_str());
     fitted(line, width, 10, out);
     drawMenuText(x, b + 40, out, kLight, 10, 15);
     const std::string& error = c != nullptr ? c->error : m->error;
-    if (!s.status.empty() || !error.empty()) {
+    if (!s.packErrorText.empty() || !error.empty()) {
         drawMenuText(x, b + 70, pick("Can't be played:", "No se puede jugar:"), kRed, 10, 15);
-        fitted(!s.status.empty() ? s.status.c_str() : error.c_str(), width, 10, out);
+        fitted(!s.packErrorText.empty() ? s.packErrorText.c_str() : error.c_str(), width, 10, out);
         drawMenuText(x, b + 90, out, kLight, 10, 15);
         return;
     }
@@ -170,7 +170,7 @@ void drawDetails(Graphics& gfx, int cy, int xd, int cw) {
     const int index = sel - campaignCount();
     const std::vector<MissionRecord>& records = missionMenuRecords();
     const MissionRecord r = index < int(records.size()) ? records[static_cast<std::size_t>(index)] : MissionRecord{};
-    if (r.done) {
+    if (r.wins > 0) {
         const char* medal = medalName(r.medal, es());
         std::snprintf(line, sizeof line, pick("Best: %s%s%d Budlet, %d day(s)", "Récord: %s%s%d Budlet, %d día(s)"),
                       medal, medal[0] != '\0' ? ", " : "", r.budlet, r.days);
@@ -198,7 +198,7 @@ void drawListPage(Graphics& gfx, int cx, int cy, int ww, int x0, int x1, int cw)
         drawMenuText(x0 + 34, cy - 92, pick("Missions: user/maps/<name>/", "Misiones: user/maps/<nombre>/"), kMuted, 10,
                      15);
     } else {
-        const int first = customMapsFirstRow(n, s.selection);
+        const int first = customMapsFirstRow(n, s.missionMenuCursor);
         for (int i = first; i <= first + kVisibleRows - 1 && i < n; ++i) {
             const int y = cy - 138 + kRowStep * (i - first);
             const bool isCampaign = i < campaignCount();
@@ -211,21 +211,21 @@ void drawListPage(Graphics& gfx, int cx, int cy, int ww, int x0, int x1, int cw)
                 const MissionEntry* m = missionAt(i);
                 const int index = i - campaignCount();
                 const std::vector<MissionRecord>& records = missionMenuRecords();
-                const bool done = index < int(records.size()) && records[static_cast<std::size_t>(index)].done;
+                const bool done = index < int(records.size()) && records[static_cast<std::size_t>(index)].wins > 0;
                 if (done) {
-                    std::snprintf(line, sizeof line, "%s  [%s]", m->displayName.c_str(),
+                    std::snprintf(line, sizeof line, "%s  [%s]", m->name.c_str(),
                                   recordMedal(records[static_cast<std::size_t>(index)].medal));
                 } else {
-                    std::snprintf(line, sizeof line, "%s", m->displayName.c_str());
+                    std::snprintf(line, sizeof line, "%s", m->name.c_str());
                 }
                 error = &m->error;
             }
             fitted(line, cw - 20, 11, out);
-            const ui::Rgba colour = !error->empty()    ? kRed
-                                    : i == s.selection ? kHighlight
-                                    : isCampaign       ? kCampaignRow
-                                                       : kRow;
-            if (i == s.selection) marker(x0, y);
+            const ui::Rgba colour = !error->empty()            ? kRed
+                                    : i == s.missionMenuCursor ? kHighlight
+                                    : isCampaign               ? kCampaignRow
+                                                               : kRow;
+            if (i == s.missionMenuCursor) marker(x0, y);
             drawMenuText(x0 + 34, y, out, colour, 11, 17);
         }
         drawDetails(gfx, cy, xd, cw);
@@ -241,12 +241,12 @@ void drawListPage(Graphics& gfx, int cx, int cy, int ww, int x0, int x1, int cw)
             if (chosen && ui::textLayerOpen()) ui::drawSpinner(xd + 26, cy + 74 + 30 * i);
         }
     }
-    if (!s.notice.empty()) {
+    if (!s.packInstalledText.empty()) {
         char notice[160];
-        fitText(s.notice.c_str(), notice, sizeof notice, ww - 60, 10);
+        fitText(s.packInstalledText.c_str(), notice, sizeof notice, ww - 60, 10);
         drawMenuText(x1, cy + 142, notice, kGreen, 10, 15);
     }
-    if (n == 0 && !s.status.empty()) drawMenuText(x1, cy + 162, s.status.c_str(), kRed, 10, 15);
+    if (n == 0 && !s.packErrorText.empty()) drawMenuText(x1, cy + 162, s.packErrorText.c_str(), kRed, 10, 15);
     ui::drawHintLine(cx, cy + 188,
                      pick("Up/Down: choose   Left/Right: players   A: play   Y / I: import   B: back",
                           "Arriba/Abajo: elegir   Izq/Der: jugadores   A: jugar   Y / I: importar   B: salir"),
@@ -295,7 +295,7 @@ void drawModifiersPage(int cx, int cy, int ww, int x0, int x1) {
                      ? pick("Normal game.", "Partida normal.")
                      : pick("With modifiers, records are kept apart.", "Con modificadores, los récords van aparte."),
                  kMuted, 10, 15);
-    if (!s.status.empty()) drawMenuText(x1, cy + 160, s.status.c_str(), kRed, 10, 15);
+    if (!s.packErrorText.empty()) drawMenuText(x1, cy + 160, s.packErrorText.c_str(), kRed, 10, 15);
     ui::drawHintLine(cx, cy + 188,
                      pick("Up/Down: option   Left/Right: change   A: start   B: back",
                           "Arriba/Abajo: opción   Izq/Der: cambiar   A: empezar   B: atrás"),
@@ -311,11 +311,11 @@ void confirmMission(const MissionEntry& m) {
         requestMission(m.id, "", false, players);
     }
     if (missionMap() == nullptr) {
-        s.status = missionError();
+        s.packErrorText = missionError();
         return;
     }
     if (const char* error = arenaBuildError()) {
-        s.status = error;
+        s.packErrorText = error;
         return;
     }
     const MenuHooks& h = menuHooks();
@@ -345,20 +345,20 @@ void openImportedPacks() {
     s.result = -1;
     s.page = kPageList;
     clearCampaignLoaded();
-    s.status.clear();
-    s.notice.clear();
+    s.packErrorText.clear();
+    s.packInstalledText.clear();
     std::string installed, failed;
     setLanguageSpanish(es() ? 1 : 0);
     importWaitingPacks(installed, failed);
-    if (!installed.empty()) s.notice = pick("Installed: ", "Instalado: ") + installed;
-    if (!failed.empty()) s.status = pick("Couldn't install: ", "No se pudo instalar: ") + failed;
+    if (!installed.empty()) s.packInstalledText = pick("Installed: ", "Instalado: ") + installed;
+    if (!failed.empty()) s.packErrorText = pick("Couldn't install: ", "No se pudo instalar: ") + failed;
     rebuildLists(true);
-    s.selection = 0;
+    s.missionMenuCursor = 0;
     const MenuHooks& h = menuHooks();
     const std::string wanted = h.missionMapSetting != nullptr ? *h.missionMapSetting() : std::string();
     const std::vector<MissionEntry>& list = missionMenuList();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!wanted.empty() && list[i].id == wanted) s.selection = campaignCount() + int(i);
+        if (!wanted.empty() && list[i].id == wanted) s.missionMenuCursor = campaignCount() + int(i);
     }
     s.savedDay = 0;
     resetMenuInput();
@@ -366,11 +366,11 @@ void openImportedPacks() {
 
 void rebuildCustomMapsLists(bool rescan) { rebuildLists(rescan); }
 void clearCustomMapsLines() {
-    st().notice.clear();
-    st().status.clear();
+    st().packInstalledText.clear();
+    st().packErrorText.clear();
 }
-void setCustomMapsNotice(const std::string& text) { st().notice = text; }
-void setCustomMapsStatus(const std::string& text) { st().status = text; }
+void setCustomMapsNotice(const std::string& text) { st().packInstalledText = text; }
+void setCustomMapsStatus(const std::string& text) { st().packErrorText = text; }
 
 bool importSharePackInLanguage(const std::string& path, std::string& message) {
     // The pack reader's messages are Spanish, given in English unless es is chosen.
@@ -401,46 +401,46 @@ void customMapsListInput(const MenuSignals& in) {
         const MenuHooks& h = menuHooks();
         const bool opened = h.openFilePicker != nullptr && h.openFilePicker(kSharePackPicker, "Import a .ambrelpack",
                                                                             "Ambrel pack", "*.ambrelpack *.zip") != 0;
-        if (!opened) s.status = "A file picker is already open.";
+        if (!opened) s.packErrorText = "A file picker is already open.";
         return;
     }
     if (sideways) {
-        const MissionEntry* before = missionAt(s.selection);
+        const MissionEntry* before = missionAt(s.missionMenuCursor);
         const std::string id = before != nullptr ? before->id : std::string();
         const bool wasEmpty = customMapsEntryCount() == 0;
         missionMenuPlayers = missionMenuPlayers == 2 ? 1 : 2;
         rebuildLists(false);
-        s.status.clear();
+        s.packErrorText.clear();
         if (before != nullptr) {
-            s.selection = 0;
+            s.missionMenuCursor = 0;
             const std::vector<MissionEntry>& list = missionMenuList();
             for (std::size_t i = 0; i < list.size(); ++i) {
-                if (list[i].id == id) s.selection = campaignCount() + int(i);
+                if (list[i].id == id) s.missionMenuCursor = campaignCount() + int(i);
             }
         } else if (wasEmpty) {
-            s.selection = 0;
+            s.missionMenuCursor = 0;
         }
     }
     const int n = customMapsEntryCount();
     if (n > 0) {
         if (in.down && !in.up) {
-            s.selection = (s.selection + 1) % n;
-            s.status.clear();
+            s.missionMenuCursor = (s.missionMenuCursor + 1) % n;
+            s.packErrorText.clear();
         } else if (in.up) {
-            s.selection = (s.selection + n - 1) % n;
-            s.status.clear();
+            s.missionMenuCursor = (s.missionMenuCursor + n - 1) % n;
+            s.packErrorText.clear();
         }
     }
     if (in.confirm && n > 0) {
-        const int sel = std::clamp(s.selection, 0, n - 1);
+        const int sel = std::clamp(s.missionMenuCursor, 0, n - 1);
         if (sel < campaignCount()) {
             const CampaignEntry& c = s.campaigns[static_cast<std::size_t>(sel)];
             if (!c.error.empty()) {
-                s.status = c.error;
+                s.packErrorText = c.error;
                 return;
             }
             openCampaignSlots(sel);
-            s.status.clear();
+            s.packErrorText.clear();
             return;
         }
         if (const MissionEntry* m = missionAt(sel)) {

@@ -33,16 +33,18 @@ struct CustomMapsState {
     bool open = false;
     std::int32_t result = -1;  // -1 open, 1 started, 0 backed out
     std::int32_t page = kPageList;
-    std::int32_t selection = 0;  // the highlighted list entry: campaigns first, then missions
-    std::int32_t campaign = 0;   // the campaign whose slots are shown
+    std::int32_t missionMenuCursor = 0;  // the highlighted row: campaigns first, then missions
+    std::int32_t campaign = 0;           // the campaign whose slots are shown
     std::int32_t slot = 0;
     std::int32_t newGamePlayers = 1;
     std::int32_t eraseArmed = -1;
     std::int32_t modifierRow = 0;
     bool campaignStart = false;
     MissionMods modifiers;
-    std::string status;
-    std::string notice;
+    // The menu's two status lines: the error line (failed imports and every other refusal) and
+    // the imports' success line.
+    std::string packErrorText;
+    std::string packInstalledText;
     std::array<CampaignSlotSummary, kCampaignSlots> summaries{};
     std::vector<CampaignEntry> campaigns;  // the campaign list, sorted by folder name
     std::int32_t savedDay = 0;             // above 0: the saved-game prompt is up for that day

@@ -31,7 +31,7 @@ void startGame(CustomMapsState& s) {
             s.result = 1;
             s.open = false;
         } else {
-            s.status = kSlotError;
+            s.packErrorText = kSlotError;
         }
         return;
     }
@@ -45,7 +45,7 @@ void startGame(CustomMapsState& s) {
 
 bool beginMissionDay(bool resume) {
     if (startMissionDay == nullptr) {
-        customMapsState().status = kNoMissionStart;
+        customMapsState().packErrorText = kNoMissionStart;
         return false;
     }
     startMissionDay(resume);

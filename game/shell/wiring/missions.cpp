@@ -27,7 +27,7 @@ std::int32_t savedDay() {
 // A mission's best results as the mission list shows them, for the active modifiers.
 MissionRecord bestRecord(const MissionEntry& mission, int players) {
     const MissionRecords r = readMissionRecords(mission.id, players);
-    return MissionRecord{r.wins > 0, r.medal, r.budlet, r.days};
+    return MissionRecord{r.wins, r.medal, r.budlet, r.days};
 }
 
 }  // namespace

@@ -71,10 +71,10 @@ void wireQuickSave() {
         // A versus match names its arena by the hash of the loaded map's text, the text the day was
         // built from (a file changed on disk since, or a catalogue id, would name another arena).
         if (mode.vs != 0) {
-            if (vs::vsMapSelection.state == vs::kVsMapToLoad) currentVsMap();
+            if (vs::vsMapSelection.vsMapState == vs::kVsMapToLoad) currentVsMap();
             char hash[17];
             std::snprintf(hash, sizeof hash, "%016llx",
-                          static_cast<unsigned long long>(quicksave::textHash(vs::vsMapSelection.text)));
+                          static_cast<unsigned long long>(quicksave::textHash(vs::vsMapSelection.vsMapText)));
             mode.arena = hash;
         }
         mode.skip = settings::skipTutorialFlag() ? 1 : 0;

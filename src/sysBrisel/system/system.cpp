@@ -8,6 +8,7 @@
 #include "src/sysBrisel/stream/buffered_input_stream.h"
 #include "src/sysBrisel/stream/dvd_stream.h"
 #include "src/sysBrisel/stream/log_stream.h"
+#include "src/sysBrisel/stream/stream.h"
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
@@ -51,9 +52,17 @@ int StdSystem::waitAramTransfer() { return 0; }
 void StdSystem::aramFetchTexture(CacheTexture*) {}
 void StdSystem::loadArchive(const char*, const char*) {}
 
+System::~System() { delete servedStream; }
+
 Stream* System::openFile(const char* path, bool withPrefix, bool) {
+    // Its caller has closed the stream served before: callers never free what they open here.
+    delete servedStream;
+    servedStream = nullptr;
     if (withPrefix && virtualFileSource != nullptr) {
-        if (Stream* served = virtualFileSource(path)) return served;
+        if (RamStream* served = virtualFileSource(path)) {
+            servedStream = served;
+            return served;
+        }
     }
 
     char fullPath[kPathBufferSize];

@@ -10,6 +10,7 @@
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/node/core_node.h"
 
+class RamStream;
 class Stream;
 class Graphics;
 class BGXGraphics;
@@ -184,8 +185,9 @@ public:
     static constexpr std::uint32_t kArchiveRegionBase = 0x800000;  // the upper half of auxiliary memory
     static constexpr std::uint32_t kArchiveRegionSize = 0x800000;
 
-    // A stream for a path the custom-map code serves from memory, or null.
-    using VirtualFileSource = Stream* (*)(const char* path);
+    // A new stream for a path the custom-map code serves from memory, or null. The stream becomes
+    // the System's: it is freed at the next openFile, since only one opened file is read at a time.
+    using VirtualFileSource = RamStream* (*)(const char* path);
 
     constexpr System() {
         transfersInUse.prev = transfersInUse.next = &transfersInUse;
@@ -193,6 +195,7 @@ public:
     }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
+    ~System();
 
     void resetFrame() override;
     // Returns the one shared file stream at the start of the file (or a stream of the custom-map
@@ -303,6 +306,7 @@ public:
 
     SystemHooks hooks;
     VirtualFileSource virtualFileSource = nullptr;
+    RamStream* servedStream = nullptr;  // the last stream the source gave, until the next openFile
 
     // Shape loading: the shape being read and the text after the last "?" of its name.
     Shape* currentShape = nullptr;

@@ -146,7 +146,7 @@ TEST_F(CampaignSlotsPageTest, AnUnreadableSlotIsNeverOverwrittenOrStartedOver) {
     campaignSlotsInput(true, false, false, false, false, false, false);
     confirm();
     EXPECT_EQ(customMapsState().page, kPageCampaignSlots);
-    EXPECT_FALSE(customMapsState().status.empty());
+    EXPECT_FALSE(customMapsState().packErrorText.empty());
     EXPECT_EQ(*platform::readTextFile(slotPath(0)), tooLarge);
 }
 

@@ -108,18 +108,18 @@ TEST_F(CustomMapsMenuTest, MissionsAreListedForThePlayersAndTheHighlightFollowsA
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"alpha", "beta", "gamma"}))
         << "a map that fails to load is listed; one of user/maps/vs is not";
     EXPECT_FALSE(missionMenuList()[2].error.empty());
-    EXPECT_EQ(s.selection, 1) << "the mission last chosen is highlighted";
+    EXPECT_EQ(s.missionMenuCursor, 1) << "the mission last chosen is highlighted";
 
     press(right());
     EXPECT_EQ(missionMenuPlayers, 2);
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"alpha", "gamma"}));
-    EXPECT_EQ(s.selection, 0) << "beta has no co-op: the highlight goes to the top";
+    EXPECT_EQ(s.missionMenuCursor, 0) << "beta has no co-op: the highlight goes to the top";
     press(down());
-    EXPECT_EQ(s.selection, 1);
+    EXPECT_EQ(s.missionMenuCursor, 1);
     press(right());
-    EXPECT_EQ(s.selection, 2) << "gamma is in both lists and stays highlighted";
+    EXPECT_EQ(s.missionMenuCursor, 2) << "gamma is in both lists and stays highlighted";
     press(down());
-    EXPECT_EQ(s.selection, 0) << "down wraps";
+    EXPECT_EQ(s.missionMenuCursor, 0) << "down wraps";
     press(back());
     EXPECT_FALSE(s.open);
     EXPECT_EQ(customMapsResult(), 0);
@@ -139,27 +139,27 @@ TEST_F(CustomMapsMenuTest, ConfirmingAMissionLoadsItOnceAndOpensItsModifiersOrSa
     EXPECT_EQ(missionCounter, generation) << "the same loaded mission is not requested again";
 
     s.page = kPageList;
-    s.selection = 2;
+    s.missionMenuCursor = 2;
     press(confirm());
     EXPECT_EQ(s.page, kPageList);
-    EXPECT_EQ(s.status, missionError()) << "the broken map's load error";
-    EXPECT_FALSE(s.status.empty());
+    EXPECT_EQ(s.packErrorText, missionError()) << "the broken map's load error";
+    EXPECT_FALSE(s.packErrorText.empty());
 
-    s.selection = 1;
+    s.missionMenuCursor = 1;
     {
         test::StderrCapture quiet;
         press(confirm());
     }
-    EXPECT_EQ(s.status, "missing stages/none.ini (in assets/dataDir)");
+    EXPECT_EQ(s.packErrorText, "missing stages/none.ini (in assets/dataDir)");
 
     gSavedDay = 3;
-    s.selection = 0;
+    s.missionMenuCursor = 0;
     press(confirm());
     EXPECT_EQ(s.savedDay, 3);
     EXPECT_EQ(s.page, kPageList);
     press(down());
     EXPECT_EQ(s.savedChoice, 1);
-    EXPECT_EQ(s.selection, 0) << "the prompt takes the directions";
+    EXPECT_EQ(s.missionMenuCursor, 0) << "the prompt takes the directions";
     press(confirm());
     EXPECT_EQ(s.savedDay, 0);
     EXPECT_EQ(s.page, kPageModifiers) << "Start over";
@@ -181,16 +181,16 @@ TEST_F(CustomMapsMenuTest, WithoutAMissionStartContinueAndStartAreRefused) {
     press(confirm());
     ASSERT_EQ(s.savedDay, 3);
     press(confirm());  // Continue
-    EXPECT_EQ(s.status, "This game cannot start a mission day yet.");
+    EXPECT_EQ(s.packErrorText, "This game cannot start a mission day yet.");
     EXPECT_EQ(customMapsResult(), -1);
     EXPECT_TRUE(s.open);
 
-    s.status.clear();
+    s.packErrorText.clear();
     gSavedDay = 0;
     press(confirm());
     ASSERT_EQ(s.page, kPageModifiers);
     modifiersPageInput(false, false, false, false, true, false);
-    EXPECT_EQ(s.status, "This game cannot start a mission day yet.");
+    EXPECT_EQ(s.packErrorText, "This game cannot start a mission day yet.");
     EXPECT_TRUE(s.open);
     EXPECT_EQ(s.page, kPageModifiers);
 }
@@ -212,8 +212,8 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
         openImportedPacks();
     }
     const CustomMapsState& s = customMapsState();
-    EXPECT_EQ(s.notice, "Installed: a");
-    EXPECT_EQ(s.status, "Couldn't install: b.ambrelpack: the pack has neither campaign.json nor map.json");
+    EXPECT_EQ(s.packInstalledText, "Installed: a");
+    EXPECT_EQ(s.packErrorText, "Couldn't install: b.ambrelpack: the pack has neither campaign.json nor map.json");
     EXPECT_TRUE(platform::fileExists(path("user/import/a.zip.imported")));
     EXPECT_TRUE(platform::fileExists(path("user/import/b.ambrelpack.failed")));
     EXPECT_TRUE(platform::fileExists(path("user/import/c.txt")));
@@ -223,11 +223,11 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"a", "alpha", "beta", "gamma"})) << "the new map is listed";
 
     openImportedPacks();
-    EXPECT_TRUE(customMapsState().notice.empty()) << "nothing is taken twice";
-    EXPECT_TRUE(customMapsState().status.empty());
+    EXPECT_TRUE(customMapsState().packInstalledText.empty()) << "nothing is taken twice";
+    EXPECT_TRUE(customMapsState().packErrorText.empty());
 
     press(MenuSignals{.importKey = true});
-    EXPECT_EQ(customMapsState().status, "A file picker is already open.") << "no picker in this program";
+    EXPECT_EQ(customMapsState().packErrorText, "A file picker is already open.") << "no picker in this program";
 }
 
 TEST_F(CustomMapsMenuTest, ASecondPackOfAnInstalledNameInstallsOnce) {
@@ -238,11 +238,11 @@ TEST_F(CustomMapsMenuTest, ASecondPackOfAnInstalledNameInstallsOnce) {
     for (const char* folder : {"maps", "maps_2"}) {
         ASSERT_TRUE(exportPack(path("src/maps"), path("user/import/maps.zip"), error)) << error;
         openImportedPacks();
-        EXPECT_EQ(customMapsState().notice, std::string("Installed: ") + folder);
+        EXPECT_EQ(customMapsState().packInstalledText, std::string("Installed: ") + folder);
         EXPECT_FALSE(platform::fileExists(path("user/import/maps.zip"))) << "marked over the older marker";
         EXPECT_TRUE(platform::fileExists(path("user/import/maps.zip.imported")));
         openImportedPacks();
-        EXPECT_EQ(customMapsState().notice, "") << "installed once";
+        EXPECT_EQ(customMapsState().packInstalledText, "") << "installed once";
     }
     EXPECT_FALSE(platform::directoryExists(path("user/maps/maps_3")));
 }

@@ -102,7 +102,7 @@ TEST_F(VsOptionsMenuTest, AMapThatFailsToBuildKeepsTheMenuOpenOnTheMapRow) {
     EXPECT_TRUE(vsOptionsMenu().message.empty());
     press({"confirm"});
     EXPECT_EQ(vsOptionsResult(), 1);
-    EXPECT_EQ(vs::vsMapSelection.mapId, "ok");
+    EXPECT_EQ(vs::vsMapSelection.vsMapId, "ok");
     EXPECT_EQ(gSaves, 1);
 }
 
