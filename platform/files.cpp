@@ -78,6 +78,18 @@ void removeReplaceLeftovers(const std::string& folder) {
     }
 }
 
+std::optional<std::vector<std::string>> readDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    if (!host::listInto(path, names)) return std::nullopt;
+    return names;
+}
+
+std::vector<std::string> listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    host::listInto(path, names);
+    return names;
+}
+
 namespace host {
 void sweepLeftoversOnce(const std::string& path) {
     static std::mutex lock;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -19,6 +20,10 @@ std::size_t writeSome(std::intptr_t native, const void* data, std::size_t length
 // Reads a regular file (links followed) into `data`, stopping after `limit` bytes; anything that
 // is not a regular file is left unread.
 BoundedReadStatus readRegularUpTo(const std::string& path, std::size_t limit, std::string& data);
+
+// Lists the folder's entry names into `names` (sorted); false when it cannot be opened or its
+// listing fails part-way, with the names read before the failure kept.
+bool listInto(const std::string& path, std::vector<std::string>& names);
 
 // The id of this process, and whether a process of that id runs now (one of another user counts).
 std::uint64_t currentProcessId();

@@ -149,9 +149,7 @@ bool removeTree(const std::string& path) {
     return removeTreeAt(path);
 }
 
-// Lists the folder into `names` (sorted); false when it cannot be opened or the listing fails
-// part-way, with the names read before the failure kept.
-static bool listInto(const std::string& path, std::vector<std::string>& names) {
+bool host::listInto(const std::string& path, std::vector<std::string>& names) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return false;
     // readdir gives null both at the end and on an error; only errno tells them apart.
@@ -165,18 +163,6 @@ static bool listInto(const std::string& path, std::vector<std::string>& names) {
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return !failed;
-}
-
-std::optional<std::vector<std::string>> readDirectory(const std::string& path) {
-    std::vector<std::string> names;
-    if (!listInto(path, names)) return std::nullopt;
-    return names;
-}
-
-std::vector<std::string> listDirectory(const std::string& path) {
-    std::vector<std::string> names;
-    listInto(path, names);
-    return names;
 }
 
 std::optional<std::uint64_t> fileSize(const std::string& path) {

@@ -178,9 +178,7 @@ bool removeTree(const std::string& path) {
     return !wide.empty() && removeTreeAt(wide);
 }
 
-// Lists the folder into `names` (sorted); false when it cannot be opened or the listing fails
-// part-way, with the names read before the failure kept.
-static bool listInto(const std::string& path, std::vector<std::string>& names) {
+bool host::listInto(const std::string& path, std::vector<std::string>& names) {
     std::wstring pattern = toWide(path);
     if (pattern.empty()) return false;
     if (!isSeparator(pattern.back())) pattern += L'\\';
@@ -197,18 +195,6 @@ static bool listInto(const std::string& path, std::vector<std::string>& names) {
     ::FindClose(find);
     std::sort(names.begin(), names.end());
     return !failed;
-}
-
-std::optional<std::vector<std::string>> readDirectory(const std::string& path) {
-    std::vector<std::string> names;
-    if (!listInto(path, names)) return std::nullopt;
-    return names;
-}
-
-std::vector<std::string> listDirectory(const std::string& path) {
-    std::vector<std::string> names;
-    listInto(path, names);
-    return names;
 }
 
 std::optional<std::uint64_t> fileSize(const std::string& path) {
