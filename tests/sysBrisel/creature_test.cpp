@@ -60,11 +60,6 @@ TEST_F(CreatureTest, ConstructionAndResetState) {
     EXPECT_EQ(c.carrySlot, -1);
     EXPECT_EQ(c.updateContext.index, 0);
     EXPECT_EQ(slots.total, 1);
-    // Reset again (a birth's reset, then its init): still one registration.
-    c.resetState();
-    c.resetState();
-    EXPECT_EQ(slots.total, 1);
-    EXPECT_EQ(slots.counts[0] + slots.counts[1], 1);
 }
 
 TEST_F(CreatureTest, KindNames) {

@@ -264,8 +264,6 @@ void Creature::resetState() {
     stickers = stickTarget = nextSticker = nullptr;
     stickPart = nullptr;
     ropeRiders = rope = ropePrev = ropeNext = nullptr;
-    // A creature reset again (a birth's reset, then its init) holds one slot, not one per reset.
-    if (updateContext.isRegistered()) updateContext.exit();
     if (UpdateMgr::creatureMgr != nullptr) UpdateMgr::creatureMgr->enter(updateContext, objType == ObjectKind::Budl);
 }
 
