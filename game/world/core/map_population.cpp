@@ -72,12 +72,10 @@ void setAllDemoFlags() {
 }
 
 // A Budlet born at (x, z) of the colour, owned by the player, joining the leader.
-void bornAround(MapMgr* map, Navi* leader, float x, float z, int colour, int owner) {
+void bornAround(MapMgr* map, float x, float z, int colour, int owner) {
     if (budlMgr == nullptr) return;
     auto* budl = static_cast<Budl*>(budlMgr->birth());
     if (budl == nullptr) return;
-    // A pooled Budlet keeps nothing of its last life.
-    budl->resetForBirth(leader);
     budl->position = Vector3f{x, ground(map, x, z), z};
     budl->setColour(colour);
     budl->player = owner;
@@ -264,7 +262,7 @@ void setupVersusArena(MapMgr* map) {
                     float x = 0.0f;
                     float z = 0.0f;
                     versusBudletPlace(leader->position.x, leader->position.z, colour, row, x, z);
-                    bornAround(map, leader, x, z, colour, player);
+                    bornAround(map, x, z, colour, player);
                 }
             }
         }
@@ -333,7 +331,7 @@ void setupMissionMap(MapMgr* map) {
             float x = 0.0f;
             float z = 0.0f;
             missionBudletPlace(leader->position.x, leader->position.z, c, i, x, z);
-            bornAround(map, leader, x, z, c, ambrel::coop::isTwoCaptainMode() ? leader->playerIndex : 0);
+            bornAround(map, x, z, c, ambrel::coop::isTwoCaptainMode() ? leader->playerIndex : 0);
         }
     }
     // 5-7.
