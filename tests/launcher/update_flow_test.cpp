@@ -172,7 +172,8 @@ TEST_F(UpdateFlowTest, TheUnpackedLauncherIsFoundAtMostThreeFoldersDown) {
         SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
         const std::filesystem::path root = path("extracted");
         std::filesystem::remove_all(root);
-        const std::filesystem::path folder = root / c.folder;
+        // Not root / "": a folder named with a trailing separator does not stat on Windows.
+        const std::filesystem::path folder = *c.folder != 0 ? root / c.folder : root;
         std::filesystem::create_directories(folder);
         std::ofstream(folder / c.name) << "launcher";
         std::filesystem::path found;
