@@ -170,8 +170,12 @@ protected:
               "AMBREL_GAME_DIR", "AMBREL_PORTABLE", "AMBREL_LAUNCHER", "BUDLET_EXECUTABLE_PATH"}) {
             env_.set(name, std::nullopt);
         }
-        // No network: the covers and the release check fail at once.
+        // No network: the covers, the backgrounds and the release check fail at once. Left to their
+        // real addresses, the hub's picture fetches would still be out on the network when the run
+        // ends, and its outcome would hang on the machine's network.
         env_.set("AMBREL_RELEASE_URL", "http://127.0.0.1:1/release");
+        env_.set("AMBREL_COVER_BASE", "http://127.0.0.1:1/");
+        env_.set("AMBREL_THUMBNAIL_BASE", "http://127.0.0.1:1/");
         const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
         env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
         ASSERT_TRUE(writeBytes(path("synth.iso"), firstGameDiscImage(AssetProfile::Day)));
