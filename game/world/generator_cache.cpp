@@ -20,7 +20,8 @@ void sortByOffset(CachePointer* order, int count) {
 }
 
 const ambrel::ModuleLog kLog{"GeneratorCache"};
-const ambrel::ModuleLog kGenLog{"generator"};
+// A creature's cache record is the creature's own: its lines go under its module.
+const ambrel::ModuleLog kCreatureLog{"Creature"};
 constexpr int kBannerLines = 10;
 constexpr float kKilobyte = 1024.0f;
 constexpr int kShipPartStateBytes = 25;  // position and the standard pellet's byte and three floats
@@ -36,7 +37,7 @@ int positionOf(Stream& stream) {
 
 // What Creature::save writes: the position when asked, then the creature's own state.
 void saveCreatureState(Stream& stream, Creature& creature, bool withPosition) {
-    kGenLog.print("* saving creature %s\n", ObjectKind::getName(creature.objType));
+    kCreatureLog.print("* saving creature %s\n", ObjectKind::getName(creature.objType));
     const int start = positionOf(stream);
     if (withPosition) {
         stream.writeFloat(creature.position.x);
@@ -44,15 +45,15 @@ void saveCreatureState(Stream& stream, Creature& creature, bool withPosition) {
         stream.writeFloat(creature.position.z);
     }
     creature.doSave(stream);
-    kGenLog.print("******** done : %d\n", positionOf(stream) - start);
+    kCreatureLog.print("******** done : %d\n", positionOf(stream) - start);
 }
 
 void loadCreatureState(Stream& stream, Creature& creature, bool withPosition) {
-    kGenLog.print("* loading creature %s\n", ObjectKind::getName(creature.objType));
+    kCreatureLog.print("* loading creature %s\n", ObjectKind::getName(creature.objType));
     const int start = positionOf(stream);
     if (withPosition) creature.position.read(stream);
     creature.doLoad(stream);
-    kGenLog.print("******** done : %d\n", positionOf(stream) - start);
+    kCreatureLog.print("******** done : %d\n", positionOf(stream) - start);
 }
 
 double kilobytes(int bytes) { return static_cast<double>(static_cast<float>(bytes) / kKilobyte); }

@@ -200,8 +200,8 @@ TEST_F(GeneratorCacheTest, ADaySavedIsRestoredWithItsGeneratorsAndCreatures) {
     EXPECT_EQ(cache_->aliveCount(), 0);  // consumed
 }
 
-// Each creature record's log ends with the bytes it wrote or read: with its position three floats
-// and the creature's word, without it the word alone.
+// Each creature record's log, the creature's own lines, ends with the bytes it wrote or read: with
+// its position three floats and the creature's word, without it the word alone.
 TEST_F(GeneratorCacheTest, ACreatureRecordsLogLineCountsItsBytes) {
     generator(Generator::kSaveToCache | Generator::kSaveCreature | Generator::kSavePosition, Generator::kNoDayLimit, 1);
     generator(Generator::kSaveToCache | Generator::kSaveCreature, 9, 2);
@@ -223,9 +223,11 @@ TEST_F(GeneratorCacheTest, ACreatureRecordsLogLineCountsItsBytes) {
         for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("******** done : 16\n"), 2) << text;  // saved and loaded with the position
-    EXPECT_EQ(count("******** done : 4\n"), 2) << text;
+    EXPECT_EQ(count("Creature: ******** done : 16\n"), 2) << text;  // saved and loaded with the position
+    EXPECT_EQ(count("Creature: ******** done : 4\n"), 2) << text;
     EXPECT_EQ(count("******** done : 0\n"), 0) << text;
+    EXPECT_EQ(count("Creature: * saving creature "), 2) << text;
+    EXPECT_EQ(count("Creature: * loading creature "), 2) << text;
 }
 
 TEST_F(GeneratorCacheTest, ACreatureThatIsNotBornStillHasItsRecordSteppedOver) {

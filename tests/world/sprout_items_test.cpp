@@ -43,6 +43,7 @@
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"
+#include "tests/support/module_prints.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/recording_graphics.h"
@@ -267,6 +268,36 @@ TEST_F(SproutItemsTest, APickedUpKeyIsToldToTheCaptainsListenersAndHeard) {
     EXPECT_EQ(listener.heard[0].value, FourCharId{"key1"}.value);
     EXPECT_NE(text.find("navi: key->generator->id = 6b657931"), std::string::npos) << text;
     EXPECT_EQ(sounds, 1);
+}
+
+// A key is a plain creature to the world: an interaction an item would take (a flick, a strike)
+// is refused and said so, and its touches reach no item AI.
+TEST_F(SproutItemsTest, AKeyRefusesEveryInteractionAsAPlainCreature) {
+    auto* key = dynamic_cast<KeyItem*>(items_->birth(KeyItem::kObjectType));
+    ASSERT_NE(key, nullptr);
+    Vector3f at{10.0f, 0.0f, 0.0f};
+    key->init(at);
+    key->startAI(0);
+    InteractFlick flick(captain_, 100.0f, 0.0f, InteractFlick::kOwnFacing);
+    InteractAttack strike(captain_, 10.0f, nullptr, 0);
+    for (Interaction* interaction : std::initializer_list<Interaction*>{&flick, &strike}) {
+        t::StdoutCapture out;
+        std::string text;
+        {
+            t::ModulePrints prints;
+            EXPECT_FALSE(key->acceptInteraction(*interaction));
+        }
+        text = out.take();
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "objType=key creature %p got interaction %p", static_cast<void*>(key),
+                      static_cast<void*>(interaction));
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+    }
+    CollEvent touched(captain_, nullptr);
+    key->collisionCallback(touched);
+    key->bounceCallback();
+    EXPECT_EQ(key->state, KeyItem::kShown);
+    EXPECT_TRUE(key->isVisible());
 }
 
 // A key is hidden until started, then spins and sparkles; the captain touching it picks it up

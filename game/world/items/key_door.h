@@ -10,6 +10,9 @@ namespace zen {
 class particleGenerator;
 }  // namespace zen
 
+// The item manager pools every kind in one record type, so a key is born as an item; to the
+// rest of the world it is a plain creature all the same: it takes no interaction, and it has no
+// item AI for its touches and landings to reach.
 class KeyItem : public ItemCreature {
 public:
     static constexpr int kObjectType = 3;  // "key"
@@ -26,6 +29,9 @@ public:
     void update() override;
     // Collected: the sparkle goes with it.
     void doKill() override;
+    bool acceptInteraction(Interaction& interaction) override { return Creature::acceptInteraction(interaction); }
+    void collisionCallback(CollEvent& event) override { Creature::collisionCallback(event); }
+    void bounceCallback() override { Creature::bounceCallback(); }
     // Bobs and rocks with its spin: 12 + 5 sin 2t above its place, tilted 0.12 sin 2t, turned
     // 0.35 sin t further (t its facing).
     void refresh(Graphics& gfx) override;
