@@ -76,7 +76,7 @@ constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a fram
 // The Spider's effects, rumbles and camera vibrations.
 constexpr int kLandRumble = 5, kLandShake = 2, kShakeStartRumble = 3;
 constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 14, kFootShake = 3;
-constexpr int kLegFlash = 190, kLegBreakJoint = 189, kLegBreakRumble = 5;
+constexpr int kLegBreakJoint = 189, kLegBreakRumble = 5;
 constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
 constexpr float kLegFlashChance = 0.2f;
 constexpr int kHalfDeadSmoke = 184, kPerishDust = 192, kPerishBurst = 191, kLegSpark = 183;
@@ -1661,11 +1661,9 @@ void Spider::landFoot(int leg) {
 }
 
 void Spider::flashLegJoint() {
-    // One of the twelve leg joints: hip, knee and foot of each leg.
+    // One of the twelve leg joints: the hip, knee or foot part of a leg's collision chain.
     const int n = static_cast<int>(random01() * 11.99999f);
-    const int leg = n / 3;
-    const Vector3f& at = n % 3 == 0 ? legHip[leg] : (n % 3 == 1 ? legKnee[leg] : legFoot[leg]);
-    startEffects({kLegFlash}, at);
+    enemy_support::startPartChainEffects(*this, kLegPart[n / 3], n % 3 == 0, n % 3 == 1, n % 3 == 2);
     if (seContext != nullptr) seContext->playSe(kLegFlashSound);
 }
 

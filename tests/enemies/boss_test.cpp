@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -2740,6 +2741,24 @@ TEST_F(BossEffectsTest, TheSpidersLegEffectsRunAlongTheThreeSegmentsOfEachLegsCh
         EXPECT_EQ(running(), before + c.generators);
         EXPECT_EQ(thirdSegmentsLit(), litBefore + c.thirdSegment);
     }
+    // A dying flash stands on the hip, knee or foot part of a chain.
+    std::set<const zen::particleGenerator*> running;
+    for (zen::zenList* node = effects_->drawOnlyMgr.active.next; node != &effects_->drawOnlyMgr.active;
+         node = node->next)
+        running.insert(static_cast<zen::particleGenerator*>(node));
+    spider->flashLegJoint();
+    const zen::particleGenerator* flash = nullptr;
+    for (zen::zenList* node = effects_->drawOnlyMgr.active.next; node != &effects_->drawOnlyMgr.active;
+         node = node->next) {
+        if (running.count(static_cast<zen::particleGenerator*>(node)) == 0)
+            flash = static_cast<zen::particleGenerator*>(node);
+    }
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(std::fmod(flash->position.x, 10.0f), 0.0f);
+    EXPECT_GE(flash->position.x, 10.0f);
+    EXPECT_TRUE(flash->position.y == 0.0f || flash->position.y == 10.0f || flash->position.y == 20.0f)
+        << flash->position.y;
+    EXPECT_EQ(flash->position.z, 0.0f);
 }
 
 // A foot of the King coming down in a walk is a stomp (its effect and sound); a planted foot that
