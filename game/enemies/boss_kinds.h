@@ -348,7 +348,7 @@ public:
         const Vector3f* a = nullptr;
         const Vector3f* b = nullptr;
     };
-    static constexpr int kLegSegments = 2;  // hip to knee, knee to foot
+    static constexpr int kLegSegments = 3;  // along its collision chain: hip, knee, foot, the foot's tip
     // The legs bent to reach their feet (a model with the leg joints only).
     void poseJoints(Shape& shape, const Matrix4f& view, const Matrix4f& inverseView) override;
 

@@ -7,6 +7,7 @@
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
+#include "game/enemies/enemy_support.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
@@ -75,12 +76,25 @@ constexpr float kBodyStep = 6.0f;  // the most the Spider's body moves in a fram
 // The Spider's effects, rumbles and camera vibrations.
 constexpr int kLandRumble = 5, kLandShake = 2, kShakeStartRumble = 3;
 constexpr int kFootDust = 224, kFootSplash = 67, kFootSpray = 85, kFootRumble = 14, kFootShake = 3;
-constexpr int kLegFlash = 190, kLegBreakDust = 186, kLegBreakBurst = 185, kLegBreakJoint = 189, kLegBreakRumble = 5;
+constexpr int kLegBreakJoint = 189, kLegBreakRumble = 5;
 constexpr int kLegFlashSound = 45, kLegBreakSound = 44;
 constexpr float kLegFlashChance = 0.2f;
 constexpr int kHalfDeadSmoke = 184, kPerishDust = 192, kPerishBurst = 191, kLegSpark = 183;
 constexpr int kLiftDust = 181, kLiftDrops = 182;
 constexpr float kFootRippleScale = 3.0f;
+// The collision part at the top of each leg's chain: the leg effects name the legs by these.
+constexpr FourCharId kLegPart[Spider::kLegs] = {FourCharId{"leg3"}, FourCharId{"leg4"}, FourCharId{"leg2"},
+                                                FourCharId{"leg1"}};
+
+// The parts along a leg's chain, from its top down through the first children; the number found
+// (up to one more than the leg's segments).
+int legChain(Spider& spider, int leg, CollPart* (&chain)[Spider::kLegSegments + 1]) {
+    CollPart* part =
+        spider.collInfo != nullptr && spider.collInfo->hasParts() ? spider.collInfo->getSphere(kLegPart[leg]) : nullptr;
+    int found = 0;
+    for (; part != nullptr && found <= Spider::kLegSegments; part = part->childAt(0)) chain[found++] = part;
+    return found;
+}
 
 int childCount(CollInfo* info, FourCharId id) {
     if (info == nullptr) return -1;
@@ -1647,26 +1661,15 @@ void Spider::landFoot(int leg) {
 }
 
 void Spider::flashLegJoint() {
-    // One of the twelve leg joints: hip, knee and foot of each leg.
+    // One of the twelve leg joints: the hip, knee or foot part of a leg's collision chain.
     const int n = static_cast<int>(random01() * 11.99999f);
-    const int leg = n / 3;
-    const Vector3f& at = n % 3 == 0 ? legHip[leg] : (n % 3 == 1 ? legKnee[leg] : legFoot[leg]);
-    startEffects({kLegFlash}, at);
+    enemy_support::startPartChainEffects(*this, kLegPart[n / 3], n % 3 == 0, n % 3 == 1, n % 3 == 2);
     if (seContext != nullptr) seContext->playSe(kLegFlashSound);
 }
 
 void Spider::breakLegs() {
-    for (int leg = 0; leg < kLegs; ++leg) {
-        const Vector3f* joints[3] = {&legHip[leg], &legKnee[leg], &legFoot[leg]};
-        for (int k = 0; k < 2; ++k) {
-            const Vector3f& upper = *joints[k];
-            const Vector3f& lower = *joints[k + 1];
-            Vector3f along = lower - upper;
-            if (along.length() > 0.0f) along = along * (1.0f / along.length());
-            startEffects({kLegBreakDust, kLegBreakBurst}, (upper + lower) * 0.5f, &along);
-            startEffects({kLegBreakJoint}, upper);
-        }
-    }
+    // Each leg breaks along the segments of its collision chain.
+    for (FourCharId leg : kLegPart) enemy_support::startLegSegmentEffects(*this, leg);
     CollPart* body = collInfo != nullptr ? collInfo->getSphere(FourCharId{"tama"}) : nullptr;
     startEffects({kLegBreakJoint}, body != nullptr ? body->centre : position);
     rumbleAndShake(kLegBreakRumble, -1, position);
@@ -1703,23 +1706,25 @@ void Spider::startPerish() {
     EffectMgr* effects = EffectMgr::instance();
     if (effects == nullptr) return;
     for (int leg = 0; leg < kLegs; ++leg) {
-        const Vector3f* joints[3] = {&legHip[leg], &legKnee[leg], &legFoot[leg]};
-        for (int k = 0; k < kLegSegments; ++k) {
+        CollPart* chain[kLegSegments + 1] = {};
+        const int parts = legChain(*this, leg, chain);
+        for (int k = 0; k + 1 < parts; ++k) {
             SegmentPerish& fx = perishFx[leg * kLegSegments + k];
             fx.spider = this;
-            fx.a = joints[k];
-            fx.b = joints[k + 1];
+            fx.a = &chain[k]->centre;
+            fx.b = &chain[k + 1]->centre;
             for (int id : {kPerishDust, kPerishBurst}) effects->createDrawOnly(id, (*fx.a + *fx.b) * 0.5f, &fx);
         }
     }
 }
 
 void Spider::legSparks(int leg) {
-    const Vector3f* joints[3] = {&legHip[leg], &legKnee[leg], &legFoot[leg]};
-    for (int k = 0; k < kLegSegments; ++k) {
-        Vector3f along = *joints[k + 1] - *joints[k];
+    CollPart* chain[kLegSegments + 1] = {};
+    const int parts = legChain(*this, leg, chain);
+    for (int k = 0; k + 1 < parts; ++k) {
+        Vector3f along = chain[k + 1]->centre - chain[k]->centre;
         along.normalise();
-        startEffects({kLegSpark}, (*joints[k] + *joints[k + 1]) * 0.5f, &along);
+        startEffects({kLegSpark}, (chain[k]->centre + chain[k + 1]->centre) * 0.5f, &along);
     }
 }
 

@@ -31,10 +31,8 @@ float columnLength(const Matrix4f& m, int c) {
     return std::sqrt(m.m[0][c] * m.m[0][c] + m.m[1][c] * m.m[1][c] + m.m[2][c] * m.m[2][c]);
 }
 
-// The part after this one in its chain, or null.
-CollPart* nextInChain(CollPart& part) {
-    return part.owner != nullptr && part.next != CollPart::kNone ? part.owner->getPart(part.next) : nullptr;
-}
+// The part after this one in its chain (its first child, as the tubes link them), or null.
+CollPart* nextInChain(CollPart& part) { return part.childAt(0); }
 
 CollPart* bossPart(Boss& boss, FourCharId id) {
     return boss.collInfo != nullptr && boss.collInfo->hasParts() ? boss.collInfo->getSphere(id) : nullptr;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -2690,6 +2692,73 @@ TEST_F(BossEffectsTest, AHitKoganeSparksAheadAndToEitherSide) {
     kogane->goHit();
     EXPECT_EQ(running(), before + 3);
     EXPECT_EQ(kogane->nextState, 4);
+}
+
+// Each of the Spider's legs breaks, perishes and sparks along the three segments of its collision
+// chain (hip, knee, foot, the foot's tip), down through the first children.
+TEST_F(BossEffectsTest, TheSpidersLegEffectsRunAlongTheThreeSegmentsOfEachLegsChain) {
+    auto* spider = static_cast<Spider*>(bornAlone(0));
+    ASSERT_NE(spider, nullptr);
+    // Leg n's chain part k stands at (10n, 10k, 0): the third segment's middle is at y 25.
+    for (int leg = 1; leg <= Spider::kLegs; ++leg) {
+        for (int k = 0; k < 4; ++k) {
+            char id[5] = {};
+            if (k == 0) {
+                std::snprintf(id, sizeof id, "leg%d", leg);
+            } else {
+                std::snprintf(id, sizeof id, "lg%d%c", leg, "abcd"[k]);
+            }
+            CollPart* part = spider->collInfo->getSphere(FourCharId{id});
+            ASSERT_NE(part, nullptr) << id;
+            part->centre = Vector3f{10.0f * static_cast<float>(leg), 10.0f * static_cast<float>(k), 0.0f};
+        }
+    }
+    spider->animFinished = 1;  // the perish runs while the dying motion does
+    const auto thirdSegmentsLit = [&] {
+        int lit = 0;
+        for (zen::zenList* node = effects_->drawOnlyMgr.active.next; node != &effects_->drawOnlyMgr.active;
+             node = node->next) {
+            if (static_cast<zen::particleGenerator*>(node)->position.y == 25.0f) ++lit;
+        }
+        return lit;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        int generators;    // started
+        int thirdSegment;  // of them at a third segment's middle
+    } kCases[] = {
+        // 186 and 185 at each segment's middle, 189 at its top; 189 at the body.
+        {"the break", [&] { spider->breakLegs(); }, Spider::kLegs * 3 * 3 + 1, Spider::kLegs * 2},
+        {"the perish", [&] { spider->startPerish(); }, Spider::kLegs * 3 * 2, Spider::kLegs * 2},
+        {"the sparks of 'leg3'", [&] { spider->legSparks(0); }, 3, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int before = running();
+        const int litBefore = thirdSegmentsLit();
+        c.start();
+        EXPECT_EQ(running(), before + c.generators);
+        EXPECT_EQ(thirdSegmentsLit(), litBefore + c.thirdSegment);
+    }
+    // A dying flash stands on the hip, knee or foot part of a chain.
+    std::set<const zen::particleGenerator*> running;
+    for (zen::zenList* node = effects_->drawOnlyMgr.active.next; node != &effects_->drawOnlyMgr.active;
+         node = node->next)
+        running.insert(static_cast<zen::particleGenerator*>(node));
+    spider->flashLegJoint();
+    const zen::particleGenerator* flash = nullptr;
+    for (zen::zenList* node = effects_->drawOnlyMgr.active.next; node != &effects_->drawOnlyMgr.active;
+         node = node->next) {
+        if (running.count(static_cast<zen::particleGenerator*>(node)) == 0)
+            flash = static_cast<zen::particleGenerator*>(node);
+    }
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(std::fmod(flash->position.x, 10.0f), 0.0f);
+    EXPECT_GE(flash->position.x, 10.0f);
+    EXPECT_TRUE(flash->position.y == 0.0f || flash->position.y == 10.0f || flash->position.y == 20.0f)
+        << flash->position.y;
+    EXPECT_EQ(flash->position.z, 0.0f);
 }
 
 // A foot of the King coming down in a walk is a stomp (its effect and sound); a planted foot that
