@@ -49,7 +49,7 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
     const platform::BoundedRead file = platform::readRegularFile(folder + "/campaign.json", kMaxCampaignBytes);
     if (file.status != platform::BoundedReadStatus::ok) return false;
     if (platform::fileExists(folder + "/thumb.png")) entry.thumbPath = folder + "/thumb.png";
-    if (!readCampaign(file.text, entry.campaign, entry.error)) {
+    if (!parseCampaign(file.text, entry.campaign, entry.error)) {
         // Listed under its folder's name, with the parser's reason.
         entry.campaign = Campaign{};
         entry.campaign.name = entry.id;

@@ -89,7 +89,7 @@ const std::string& builtinArenaText() {
 
 bool loadBuiltinArena(MapDef& out, std::string& error, std::string* rawText) {
     if (const std::optional<std::string> text = platform::readTextFile(kInstalledArena)) {
-        if (parseMapDef(*text, out, error)) {
+        if (buildMapDef(*text, out, error)) {
             std::fprintf(stderr, "[VS map] %s: \"%s\"\n", kInstalledArena, out.name.c_str());
             if (rawText != nullptr) *rawText = *text;
             return true;
@@ -99,7 +99,7 @@ bool loadBuiltinArena(MapDef& out, std::string& error, std::string* rawText) {
     if (rawText != nullptr) *rawText = builtinArenaText();
     out = MapDef{};
     error.clear();
-    return parseMapDef(builtinArenaText(), out, error);
+    return buildMapDef(builtinArenaText(), out, error);
 }
 
 std::string mapPathForId(const std::string& id) {

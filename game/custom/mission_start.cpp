@@ -48,7 +48,7 @@ const MapDef* missionMap() {
         path = mapPathForId(missionId);
     }
     if (error.empty() && loadMapFile(path, map, error, &raw)) {
-        map.checkMode(missionPlayers() == 2 ? kMapModeCoop : kMapModeSolo, error);
+        checkMapForMode(map, missionPlayers() == 2 ? kMapModeCoop : kMapModeSolo, error);
     }
     missionMapFingerprint = mapFingerprint(raw);
     if (!error.empty()) {

@@ -108,7 +108,7 @@ bool writeObjectDetails(std::FILE* out, AuditCounts& counts, GenObject& object) 
 }  // namespace
 
 void writeSpoiler() {
-    const card::RunRules& header = runHeader();
+    const RunHeader& header = runHeader();
     if (!header.randomizer || (header.randomizerFlags & kSpoilerFlag) == 0) return;
     std::FILE* file = std::fopen("randomizer_spoiler.txt", "w");
     if (file == nullptr) return;

@@ -83,7 +83,7 @@ bool near(const Generator& g, const PartLocation& row) {
 }
 
 void shuffleEnemy(Generator& g, GenObjectTeki& teki, int stage, const char* fileName, int index, int day) {
-    const card::RunRules& header = runHeader();
+    const RunHeader& header = runHeader();
     const std::uint32_t flags = header.randomizerFlags;
     const int kind = teki.kind;
     if (kind < 0 || kind >= kEnemyKinds || (enemyTable[kind].flags & (kExcluded | kPieceOfAnother)) != 0) return;

@@ -8,7 +8,7 @@ namespace ambrel {
 
 namespace {
 
-constexpr GameFlow::Language kFiles[kLanguageModes] = {
+constexpr GameFlow::LanguageFiles kFiles[kLanguageModes] = {
     {"archives/blo__eng.dir", "dataDir/archives/blo__eng.arc", "screen/eng_tex/screen.bun", "screen/eng_blo/",
      "screen/eng_tex/"},
     {"archives/blo__fre.dir", "dataDir/archives/blo__fre.arc", "screen/fre_tex/screen.bun", "screen/fre_blo/",
@@ -39,8 +39,8 @@ constexpr const char* kPicturePaths[kLanguageModes][kPictures] = {
 }  // namespace
 
 void setUpLanguageFiles(GameFlow& flow) {
-    for (int mode = 0; mode < kLanguageModes; ++mode) flow.languageTable[mode] = kFiles[mode];
-    flow.languageIndex = 0;
+    for (int mode = 0; mode < kLanguageModes; ++mode) flow.languageFiles[mode] = kFiles[mode];
+    flow.loadedLanguage = 0;
     gsys->screenLayoutFolder = "screen/sys_blo/";
     gsys->textureFolder = "screen/eng_tex/";
 }

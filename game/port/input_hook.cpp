@@ -189,12 +189,8 @@ void applyFrame(const std::uint8_t* frame, int version, std::span<PadRecord, kPl
     }
 }
 
-void captureYaw() {
-    if (hook.capture != nullptr) hook.capture();
-}
-
 void takeLiveInput() {
-    captureYaw();
+    captureCameraYaw();
     for (std::size_t p = 0; p < kPlayerCount; ++p) {
         const float steps = std::round(hook.turn[p]);
         hook.slots[p].turnSteps = static_cast<std::int16_t>(steps);
@@ -215,7 +211,7 @@ void takeLiveInput() {
 
 // After a replayed frame or cleared pads: the live inputs gathered since the last tick are consumed.
 void discardLiveInput() {
-    captureYaw();
+    captureCameraYaw();
     for (float& accumulator : hook.turn) accumulator -= std::round(accumulator);
     if (hook.provider == nullptr) return;
     ExtendedControls scratch{};
@@ -389,6 +385,9 @@ bool debugExtEnabled() {
 
 void setExtendedControlsProvider(ExtendedControlsProvider provider) { hook.provider = provider; }
 void setCameraYawCapture(CameraYawCapture capture) { hook.capture = capture; }
+void captureCameraYaw() {
+    if (hook.capture != nullptr) hook.capture();
+}
 ExtendedControlsProvider extendedControlsProvider() { return hook.provider; }
 CameraYawCapture cameraYawCapture() { return hook.capture; }
 void setTickSink(TickSink sink) { hook.sink = sink; }

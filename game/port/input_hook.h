@@ -71,6 +71,8 @@ ExtendedControlsProvider extendedControlsProvider();
 using CameraYawCapture = void (*)();
 void setCameraYawCapture(CameraYawCapture capture);
 CameraYawCapture cameraYawCapture();
+// Runs the installed capture (the hook does, every tick); nothing when none is installed.
+void captureCameraYaw();
 
 // Quick save's side: a sink that receives every tick as a version-4 frame, and a replay of
 // version-4 frames from memory (the frames stay owned by the caller until the replay stops).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/port/card/run_rules.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/hard_mode.h"
 
@@ -10,6 +11,12 @@ namespace ambrel::runmodes {
 namespace {
 bool gPermadeath = false;
 bool gHard = false;
+
+constexpr int kSlots = 3;
+std::uint8_t gSlotPermadeath[kSlots] = {};
+std::uint8_t gSlotHard[kSlots] = {};
+
+bool inRange(int slot) { return slot >= 0 && slot < kSlots; }
 }  // namespace
 
 void setNextRunPermadeath(bool on) { gPermadeath = on; }
@@ -31,5 +38,23 @@ void startRunHard() {
 }
 
 bool isPermadeath() { return card::cardCheck().runRules.permadeath; }
+
+void setSlotPermadeath(int slot, bool value) {
+    if (inRange(slot)) gSlotPermadeath[slot] = value ? 1 : 0;
+}
+
+void setSlotHard(int slot, bool value) {
+    if (inRange(slot)) gSlotHard[slot] = value ? 1 : 0;
+}
+
+bool slotIsPermadeath(int slot) { return inRange(slot) && gSlotPermadeath[slot] != 0; }
+bool slotIsHard(int slot) { return inRange(slot) && gSlotHard[slot] != 0; }
+
+void clearSlotFlags() {
+    for (int slot = 0; slot < kSlots; ++slot) gSlotPermadeath[slot] = gSlotHard[slot] = 0;
+}
+
+bool readSlotPermadeath(const std::uint8_t* copy) { return card::readRunRules(copy).permadeath; }
+bool readSlotHard(const std::uint8_t* copy) { return card::readRunRules(copy).hardMode; }
 
 }  // namespace ambrel::runmodes

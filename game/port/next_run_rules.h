@@ -4,6 +4,8 @@
 // permadeath flag is the running game's saved rules record (the card state), the current hard flag
 // hard mode's own. Main thread only.
 
+#include <cstdint>
+
 namespace ambrel::runmodes {
 
 void setNextRunPermadeath(bool on);
@@ -17,5 +19,16 @@ void startRunPermadeath();
 void startRunHard();
 // The current run's permadeath flag.
 bool isPermadeath();
+
+// The file slots' flags (slots 0..2) as the card scan found them, for the file-select screens.
+// Slots outside 0..2 are ignored and read false.
+void setSlotPermadeath(int slot, bool value);
+void setSlotHard(int slot, bool value);
+bool slotIsPermadeath(int slot);
+bool slotIsHard(int slot);
+void clearSlotFlags();
+// The permadeath or hard field of a play-state copy's rules block; false without the block.
+bool readSlotPermadeath(const std::uint8_t* copy);
+bool readSlotHard(const std::uint8_t* copy);
 
 }  // namespace ambrel::runmodes

@@ -27,7 +27,7 @@ void clearRandomizer(card::RunRules& header) {
 
 bool isActive() { return live().randomizer; }
 
-card::RunRules& runHeader() { return live(); }
+RunHeader& runHeader() { return live(); }
 
 void clearRun() {
     clearRandomizer(live());

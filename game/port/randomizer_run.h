@@ -15,8 +15,10 @@ inline constexpr int kSeedTextSize = 20;  // "XXXX-XXXX-XXXX-XXXX" and the termi
 
 // The live header's enabled flag.
 bool isActive();
+// The run header is the saved rules record: its randomizer fields are the header's.
+using RunHeader = card::RunRules;
 // The live header: the randomizer fields of the file being played (the saves store it).
-card::RunRules& runHeader();
+RunHeader& runHeader();
 // The live header cleared (the title menu, when an entry is chosen).
 void clearRun();
 // A new file starts: a randomizer run from the next-run seed and flags when it was chosen, else a

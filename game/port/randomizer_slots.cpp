@@ -23,7 +23,7 @@ std::uint8_t slotHasRandomizer(int slot) { return validSlot(slot) ? gMarks[slot]
 
 std::uint64_t slotSeed(int slot) { return validSlot(slot) ? gSeeds[slot] : 0; }
 
-void clearSlotRecords() {
+void clearSlotInfo() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         gMarks[slot] = 0;
         gSeeds[slot] = 0;

@@ -19,7 +19,7 @@ constexpr int kSlotCount = 3;
 std::uint8_t slotHasRandomizer(int slot);
 std::uint64_t slotSeed(int slot);
 // Every mark and seed becomes 0.
-void clearSlotRecords();
+void clearSlotInfo();
 
 }  // namespace randomizer
 }  // namespace ambrel

@@ -18,6 +18,7 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/menu_texture.h"
+#include "game/port/next_run_rules.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_screen.h"
@@ -137,7 +138,8 @@ void PcPermadeathBadge::label(bool permadeath, bool hard, bool randomizer, std::
 void PcPermadeathBadge::drawSelf(int x, int y, const Matrix4f& matrix) {
     const ambrel::card::RunRules rules = ambrel::card::slotRunRules(slot);
     char text[kTextBytes];
-    label(rules.permadeath, rules.hardMode, rules.randomizer, rules.seed, text);
+    label(ambrel::runmodes::slotIsPermadeath(slot), ambrel::runmodes::slotIsHard(slot), rules.randomizer, rules.seed,
+          text);
     if (text[0] == '\0') return;
     Q2DPicture::drawSelf(x, y, matrix);
     q2d::Rgba top = kBadgeWhite, bottom = kBadgeGradient;
@@ -277,7 +279,7 @@ void uxScrFileSelectMgr::loadSlotInfo() {
         for (int w = 0; w < kInfoWords; ++w) info[slot][w] = words[w];
         dayCount[slot] = 0;
         // Speedruns and permadeath files cannot go back to an earlier day.
-        if (s.flag == kStateValid && !ambrel::runModeQueries.speedrun() && !card::slotRunRules(slot).permadeath) {
+        if (s.flag == kStateValid && !ambrel::runModeQueries.speedrun() && !ambrel::runmodes::slotIsPermadeath(slot)) {
             dayCount[slot] = card::listSlotDays(slot, days[slot]);
         }
     }

@@ -132,8 +132,8 @@ PlugBudlApp::PlugBudlApp() {
     flow.nextSectionType = kLogoSection;
     flow.nextSubSection = 0;
     flow.section = nullptr;
-    flow.languageIndex = 0;
-    flow.languageTable[0] = flow.languageTable[1] = GameFlow::kEnglish;
+    flow.loadedLanguage = 0;
+    flow.languageFiles[0] = flow.languageFiles[1] = GameFlow::kEnglish;
     gsys->screenLayoutFolder = "screen/sys_blo/";
     gsys->textureFolder = "screen/otona_tex/";
     if (const auto setUp = GamePrefs::languageHooks().setUpLanguageFiles) setUp(flow);
@@ -195,7 +195,7 @@ PlugBudlApp::PlugBudlApp() {
 
     void* language = gsys->alloc(kLanguageHeapBytes);
     gsys->makeHeap(kLanguageHeap, "language", language, kLanguageHeapBytes, Heap::Stack);
-    flow.loadLanguage();
+    flow.loadLanguageResources();
 
     const Heap& current = gsys->heaps[gsys->currentHeap];
     kAppLog.print("*--------------- <%s> after all system setup %.2fk free \n", current.name,

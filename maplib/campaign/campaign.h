@@ -119,6 +119,10 @@ struct Campaign {
 };
 
 bool readCampaign(const std::string& text, Campaign& campaign, std::string& error);
+// readCampaign under the name the game's campaign list uses.
+inline bool parseCampaign(const std::string& text, Campaign& campaign, std::string& error) {
+    return readCampaign(text, campaign, error);
+}
 // The file text; throws the JSON library's error on text that is not UTF-8.
 std::string writeCampaignJson(const Campaign& campaign);
 // Throws a runtime error with its message.

@@ -200,4 +200,24 @@ struct MapDef {
     bool checkMode(std::int32_t mode, std::string& message) const;
 };
 
+// The element records under the names the game's readers use.
+using MapMarker = MapDef::Placement;
+using StoryOnionDef = MapDef::Onion;
+using StoryPartDef = MapDef::Part;
+using PelletDef = MapDef::Pellet;
+using PieceDef = MapDef::Piece;
+using EnemyDef = MapDef::Enemy;
+using ConstructionDef = MapDef::Construction;
+using WallDef = MapDef::Wall;
+using PondDef = MapDef::Pond;
+using PropDef = MapDef::Prop;
+using PaletteDef = MapDef::Material;
+using RouteLinkDef = MapDef::Link;
+using TriggerDef = MapDef::Trigger;
+
+// Whether the map can be played in the mode (bit 2 solo, 4 co-op); on false the message says why.
+inline bool checkMapForMode(const MapDef& def, std::int32_t mode, std::string& message) {
+    return def.checkMode(mode, message);
+}
+
 }  // namespace ambrel

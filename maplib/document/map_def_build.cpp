@@ -71,14 +71,14 @@ bool hoursAccepted(double s, double e) {
     return s >= kFirstStartHour && s <= kLastStartHour && (e == 0 || (endOk && e >= s + kMinDaylight));
 }
 
-MapDef::Material material(const TerrainMaterial& m, bool palette) {
+PaletteDef material(const TerrainMaterial& m, bool palette) {
     std::uint32_t word = static_cast<std::uint32_t>(m.attribute) << kAttributeShift;
     if (palette) word |= kPaletteMaterialBit;
-    return MapDef::Material{m.source, m.index, word, f32(m.uvScale)};
+    return PaletteDef{m.source, m.index, word, f32(m.uvScale)};
 }
 
-MapDef::Placement placement(const MapPlacement& p) {
-    return MapDef::Placement{f32(p.x), f32(p.z), radians(p.face), convertReaction(p.reaction)};
+MapMarker placement(const MapPlacement& p) {
+    return MapMarker{f32(p.x), f32(p.z), radians(p.face), convertReaction(p.reaction)};
 }
 
 // A construction index of a trigger: inside the document's list, doubled when every construction
@@ -130,7 +130,7 @@ void convertTerrain(const MapDoc& doc, MapDef& def) {
 }
 
 void convertWalls(const MapDoc& doc, MapDef& def) {
-    const auto add = [&](const MapDef::Wall& w) {
+    const auto add = [&](const WallDef& w) {
         def.walls.push_back(w);
         if (doc.rotate180) def.walls.push_back({-w.ax, -w.az, -w.bx, -w.bz, w.thickness, w.height});
     };
@@ -155,8 +155,8 @@ void convertWalls(const MapDoc& doc, MapDef& def) {
 void convertWorld(const MapDoc& doc, MapDef& def) {
     const bool mirror = doc.rotate180;
     for (const MapPond& p : doc.ponds) {
-        const MapDef::Pond pond{f32(p.centerX), f32(p.centerZ), f32(p.radiusX), f32(p.radiusZ),
-                                f32(p.island),  f32(p.depth),   f32(p.surface)};
+        const PondDef pond{f32(p.centerX), f32(p.centerZ), f32(p.radiusX), f32(p.radiusZ),
+                           f32(p.island),  f32(p.depth),   f32(p.surface)};
         def.ponds.push_back(pond);
         if (mirror) {
             def.ponds.push_back(pond);
@@ -165,8 +165,8 @@ void convertWorld(const MapDoc& doc, MapDef& def) {
         }
     }
     for (const MapProp& p : doc.props) {
-        const MapDef::Prop prop{p.asset,           f32(p.pos[0]),     f32(p.pos[1]), f32(p.pos[2]), radians(p.rot[0]),
-                                radians(p.rot[1]), radians(p.rot[2]), f32(p.scale),  p.collide,     p.ground};
+        const PropDef prop{p.asset,           f32(p.pos[0]),     f32(p.pos[1]), f32(p.pos[2]), radians(p.rot[0]),
+                           radians(p.rot[1]), radians(p.rot[2]), f32(p.scale),  p.collide,     p.ground};
         def.props.push_back(prop);
         if (mirror) {
             def.props.push_back(prop);
@@ -178,9 +178,9 @@ void convertWorld(const MapDoc& doc, MapDef& def) {
     def.routeStep = f32(doc.routeStep);
     def.routeMargin = f32(doc.routeMargin);
     for (const double x : doc.barrierX) def.barrierX.push_back(f32(x));
-    for (const MapPoint& p : doc.passes) def.passes.push_back(MapDef::Placement{f32(p.x), f32(p.z), 0, {}});
+    for (const MapPoint& p : doc.passes) def.passes.push_back(MapMarker{f32(p.x), f32(p.z), 0, {}});
     for (const RouteLink& l : doc.links) {
-        const MapDef::Link link{f32(l.a[0]), f32(l.a[1]), f32(l.a[2]), f32(l.b[0]), f32(l.b[1]), f32(l.b[2])};
+        const RouteLinkDef link{f32(l.a[0]), f32(l.a[1]), f32(l.a[2]), f32(l.b[0]), f32(l.b[1]), f32(l.b[2])};
         def.links.push_back(link);
         if (mirror) def.links.push_back({-link.ax, link.ay, -link.az, -link.bx, link.by, -link.bz});
     }
@@ -207,17 +207,17 @@ void convertVersus(const MapDoc& doc, MapDef& def) {
         def.vsBombPiles[p] = placement(doc.bombPiles[p]);
         for (int c = 0; c < kColorCount; ++c) {
             const VsOnion& onion = doc.vsOnions[p * kColorCount + c];
-            def.vsOnions[p][c] = MapDef::Placement{f32(onion.x), f32(onion.z), 0, {}};
+            def.vsOnions[p][c] = MapMarker{f32(onion.x), f32(onion.z), 0, {}};
         }
     }
     for (const MapPellet& p : doc.pellets) {
-        const MapDef::Pellet pellet{f32(p.x), f32(p.z), parsePelletId(p.id)};
+        const PelletDef pellet{f32(p.x), f32(p.z), parsePelletId(p.id)};
         def.pellets.push_back(pellet);
         if (mirror) def.pellets.push_back({-pellet.x, -pellet.z, pellet.pellet});
     }
     for (const VsPiece& p : doc.pieces) {
         if (p.kind < 0 || p.kind > kMaxPieceKind) failMap("tipo de pieza desconocido");
-        const MapDef::Piece piece{f32(p.x), f32(p.z), p.kind, p.part.empty() ? 0 : shipPartCode(p.part)};
+        const PieceDef piece{f32(p.x), f32(p.z), p.kind, p.part.empty() ? 0 : shipPartCode(p.part)};
         def.pieces.push_back(piece);
         if (mirror) def.pieces.push_back({-piece.x, -piece.z, piece.kind, piece.part});
     }
@@ -227,9 +227,9 @@ void convertVersus(const MapDoc& doc, MapDef& def) {
         if (e.respawn == "always") respawn = kRespawnAlways;
         if (e.respawn == "never") respawn = kRespawnNever;
         if (e.respawn == "days") respawn = e.respawnDays;
-        const MapDef::Enemy enemy{f32(e.x),      f32(e.z),     radians(e.face),
-                                  row.enemyType, row.bossType, convertReaction(e.reaction),
-                                  respawn,       e.fromDay,    e.untilDay};
+        const EnemyDef enemy{f32(e.x),      f32(e.z),     radians(e.face),
+                             row.enemyType, row.bossType, convertReaction(e.reaction),
+                             respawn,       e.fromDay,    e.untilDay};
         def.enemies.push_back(enemy);
         if (mirror) {
             def.enemies.push_back(enemy);
@@ -243,14 +243,14 @@ void convertVersus(const MapDoc& doc, MapDef& def) {
         const auto row =
             std::find_if(kinds.begin(), kinds.end(), [&](const ConstructionInfo& k) { return c.kind == k.id; });
         if (row == kinds.end()) failMap("construcción desconocida: ", c.kind);
-        const MapDef::Construction construction{static_cast<std::int32_t>(row - kinds.begin()),
-                                                f32(c.x),
-                                                f32(c.z),
-                                                radians(c.face),
-                                                f32(c.push),
-                                                std::clamp(c.work, kMinWork, kMaxWork),
-                                                f32(c.y),
-                                                convertReaction(c.reaction)};
+        const ConstructionDef construction{static_cast<std::int32_t>(row - kinds.begin()),
+                                           f32(c.x),
+                                           f32(c.z),
+                                           radians(c.face),
+                                           f32(c.push),
+                                           std::clamp(c.work, kMinWork, kMaxWork),
+                                           f32(c.y),
+                                           convertReaction(c.reaction)};
         def.constructions.push_back(construction);
         if (mirror) {
             def.constructions.push_back(construction);
@@ -259,9 +259,9 @@ void convertVersus(const MapDoc& doc, MapDef& def) {
             def.constructions.back().face = turned(c.face);
         }
     }
-    def.bigPiece = MapDef::Placement{f32(doc.bigPieceX), f32(doc.bigPieceZ), 0, {}};
+    def.bigPiece = MapMarker{f32(doc.bigPieceX), f32(doc.bigPieceZ), 0, {}};
     for (const MapGuard& g : doc.guards) {
-        const MapDef::Placement guard{f32(g.x), f32(g.z), 0, convertReaction(g.reaction)};
+        const MapMarker guard{f32(g.x), f32(g.z), 0, convertReaction(g.reaction)};
         def.guards.push_back(guard);
         if (mirror) def.guards.push_back({-guard.x, -guard.z, turned(0), guard.reaction});
     }
@@ -289,7 +289,7 @@ void convertStory(const MapDoc& doc, MapDef& def) {
     def.timeLimit = s.timeLimit;
     def.timeLimitEnd = s.timeLimitEnd == "endday" ? kTimeLimitEndsDay : kTimeLimitLoses;
     for (const MapTrigger& t : s.triggers) {
-        MapDef::Trigger trigger;
+        TriggerDef trigger;
         for (const TriggerCondition& c : t.conditions) {
             MapDef::Condition condition{
                 parseTriggerCondition(c.type), c.count, c.color, c.index, f32(c.x), f32(c.z), f32(c.radius)};

@@ -19,6 +19,15 @@ bool buildMapDef(const MapDoc& doc, MapDef& def, std::string& error, int check);
 bool parseMapDef(const char* text, std::size_t length, MapDef& def, std::string& error);
 bool parseMapDef(const std::string& text, MapDef& def, std::string& error);
 
+// The two under the names the map maker's preview and the game's map reader use: the document
+// conversion, and the text read (an overload of the conversion's name).
+inline bool makeMapDef(const MapDoc& doc, MapDef& def, std::string& error, int check) {
+    return buildMapDef(doc, def, error, check);
+}
+inline bool buildMapDef(const std::string& text, MapDef& def, std::string& error) {
+    return parseMapDef(text, def, error);
+}
+
 // The largest map.json the loader reads: room for a large terrain grid.
 inline constexpr std::size_t kMaxMapFileBytes = std::size_t{64} << 20;
 

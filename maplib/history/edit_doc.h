@@ -41,6 +41,8 @@ struct EditDoc {
     bool isValid(const ElementRef& ref) const;
     // Deletes the valid, removable elements named; sorts the list in place.
     void deleteElements(std::vector<ElementRef>& refs);
+    // deleteElements under the name the editing rules use.
+    void removeElements(std::vector<ElementRef>& refs) { deleteElements(refs); }
 
 private:
     bool step(std::vector<ambrel::MapDoc>& from, std::vector<std::string>& fromLabels, std::vector<ambrel::MapDoc>& to,

@@ -156,8 +156,8 @@ bool heightOn(const RouteGround& g, std::uint32_t t, float x, float z, float& h)
 }
 
 const std::vector<std::uint32_t>* bucketAt(const RouteGround& g, float x, float z) {
-    const auto it = g.buckets.find({bucketOf(x), bucketOf(z)});
-    return it == g.buckets.end() ? nullptr : &it->second;
+    const auto it = g.routeBuckets.find({bucketOf(x), bucketOf(z)});
+    return it == g.routeBuckets.end() ? nullptr : &it->second;
 }
 
 float distance(Vec3 a, Vec3 b) {
@@ -260,7 +260,7 @@ std::string buildRoute(const CompileState& state, std::size_t& pointCount) {
         const std::int32_t bz1 = bucketOf(std::max({p0.z, p1.z, p2.z}));
         for (std::int64_t cx = bx0; cx <= bx1; ++cx) {
             for (std::int64_t cz = bz0; cz <= bz1; ++cz) {
-                ground.buckets[{static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cz)}].push_back(
+                ground.routeBuckets[{static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cz)}].push_back(
                     static_cast<std::uint32_t>(t));
             }
         }

@@ -20,7 +20,7 @@ struct RouteGround {
     const std::vector<Vec3>& positions;
     const std::vector<StageTriangle>& triangles;
     std::vector<Vec3> normals;  // face normal per triangle
-    RouteBuckets buckets;
+    RouteBuckets routeBuckets;
 };
 
 // The heights at which a way point may stand at (x, z), highest first.

@@ -49,7 +49,7 @@ void appendQuoted(std::wstring& line, const std::wstring& arg) {
 }
 
 // The program name is read by different rules (no escapes), and file names hold no quotes.
-std::wstring commandLine(const std::string& program, const std::vector<std::string>& args) {
+std::wstring buildCommandLine(const std::string& program, const std::vector<std::string>& args) {
     std::wstring line = L"\"" + toWide(program) + L"\"";
     for (const auto& arg : args) {
         line += L' ';
@@ -64,7 +64,7 @@ bool create(const std::string& program, const std::vector<std::string>& args, co
         ::SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    std::wstring line = commandLine(program, args);
+    std::wstring line = buildCommandLine(program, args);
     const std::wstring dir = toWide(workingDirectory);
     return ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, flags, nullptr,
                             dir.empty() ? nullptr : dir.c_str(), &startup, &info) != 0;

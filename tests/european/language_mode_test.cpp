@@ -200,16 +200,16 @@ TEST_F(EuropeanLanguage, ReadPreferencesTakeThePortsLanguageSilently) {
 TEST_F(EuropeanLanguage, TheFiveLanguagesHaveTheirFilesAndLoadingPictures) {
     GameFlow& flow = gameflow();
     setUpLanguageFiles(flow);
-    EXPECT_EQ(flow.languageIndex, 0);
+    EXPECT_EQ(flow.loadedLanguage, 0);
     EXPECT_STREQ(gsys->screenLayoutFolder, "screen/sys_blo/");
     EXPECT_STREQ(gsys->textureFolder, "screen/eng_tex/");
-    const GameFlow::Language& german = flow.languageTable[2];
+    const GameFlow::LanguageFiles& german = flow.languageFiles[2];
     EXPECT_STREQ(german.archiveIndex, "archives/blo__ger.dir");
-    EXPECT_STREQ(german.archive, "dataDir/archives/blo__ger.arc");
-    EXPECT_STREQ(german.bundle, "screen/ger_tex/screen.bun");
-    EXPECT_STREQ(german.screenFolder, "screen/ger_blo/");
-    EXPECT_STREQ(german.textureFolder, "screen/ger_tex/");
-    EXPECT_STREQ(flow.languageTable[4].archiveIndex, "archives/blo__ita.dir");
+    EXPECT_STREQ(german.archiveData, "dataDir/archives/blo__ger.arc");
+    EXPECT_STREQ(german.screenBundle, "screen/ger_tex/screen.bun");
+    EXPECT_STREQ(german.layoutDir, "screen/ger_blo/");
+    EXPECT_STREQ(german.textureDir, "screen/ger_tex/");
+    EXPECT_STREQ(flow.languageFiles[4].archiveIndex, "archives/blo__ita.dir");
 
     GamePrefs& prefs = flow.gamePrefs;
     const std::uint32_t flags = prefs.hardFlags;
@@ -221,7 +221,7 @@ TEST_F(EuropeanLanguage, TheFiveLanguagesHaveTheirFilesAndLoadingPictures) {
     StdoutCapture quiet;
     EXPECT_STREQ(loadingPicture(4), "intro/eng_tex/map4.bti");
     prefs.hardFlags = flags;
-    for (GameFlow::Language& language : flow.languageTable) language = GameFlow::kEnglish;
+    for (GameFlow::LanguageFiles& language : flow.languageFiles) language = GameFlow::kEnglish;
 }
 
 }  // namespace

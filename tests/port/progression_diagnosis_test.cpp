@@ -188,6 +188,20 @@ TEST(ProgressionDiagnosis, EqualSignaturesKeepTheFirstInSortedOrder) {
     EXPECT_EQ(std::string(actionName(Defer)), "Defer");
 }
 
+TEST(ProgressionDiagnosis, AFindingCarriesItsRuleDispositionAndSignature) {
+    ProgressionFacts f = consistent();
+    f.slotId = 0xABCDEF;
+    FindingList findings(f);
+    findings.add(29, Diagnose, kNotRepaired, 6, -1, 0, "the Randomizer rules or seeded layout do not match");
+    ASSERT_EQ(findings.actions().size(), 1u);
+    const RepairAction& finding = findings.actions()[0];
+    EXPECT_EQ(finding.rule(), 29);
+    EXPECT_EQ(finding.disposition(), kNotRepaired);
+    EXPECT_EQ(finding.part, -1);
+    EXPECT_EQ(finding.description(), "the Randomizer rules or seeded layout do not match");
+    EXPECT_EQ(finding.signature, "v1/0000000000abcdef/Diagnose/-1/00000000/0/6");
+}
+
 TEST(ProgressionDiagnosis, SpeedrunWithOnlyAHiddenRedCountIsReportedOnce) {
     ProgressionFacts f = consistent();
     f.colours[kRed].displayed = 0;

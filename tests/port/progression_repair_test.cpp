@@ -69,7 +69,7 @@ TEST_F(ProgressionRepair, RefusedActionsComeBackDeferredAndAppliedOnesAreNotRetr
     const RepairResult result = runRepair(facts, executor);
     ASSERT_EQ(result.applied.size(), 1u);
     EXPECT_EQ(result.applied[0].type, SetCurrParts);
-    EXPECT_EQ(result.facts.currParts, 2) << "the copy sees the change";
+    EXPECT_EQ(result.snapshot().currParts, 2) << "the copy sees the change";
     ASSERT_EQ(result.deferred.size(), 1u);
     EXPECT_EQ(result.deferred[0].type, SetBooted);
     EXPECT_EQ(result.deferred[0].mode, kApply) << "kept as offered";

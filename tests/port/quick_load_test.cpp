@@ -109,7 +109,7 @@ protected:
         load.restoreControl = [](int mode, bool, bool, const float(&)[4]) { gGame.controlMode = mode; };
         load.exitProgram = [](int code) { throw Stopped{code}; };
         setLoadHooks(load);
-        det::setTickSink(&recordTick);
+        det::setTickSink(&det::quickSaveSink);
     }
     void TearDown() override {
         stopReplay();

@@ -8,6 +8,7 @@
 #include "game/port/card/card_service.h"
 #include "game/port/card/game_state.h"
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/next_run_rules.h"
 #include "game/port/progression/day_images.h"
 #include "game/port/progression/repair_state.h"
 #include "game/screens/card_worker.h"
@@ -159,6 +160,7 @@ TEST_F(SaveRequests, CopyCarriesDayAndRulesThenEraseClears) {
     EXPECT_EQ(table[2].day, 8);
     EXPECT_EQ(table[2].flag, kPlaySaved);
     EXPECT_TRUE(slotRunRules(2).permadeath);
+    EXPECT_TRUE(ambrel::runmodes::slotIsPermadeath(2));
     EXPECT_NE(table[0].copy, saveCounters().spareCopy - 1);  // never the slot's only good copy
 
     eraseSlot(table[2]);
@@ -167,6 +169,7 @@ TEST_F(SaveRequests, CopyCarriesDayAndRulesThenEraseClears) {
     loadBestSave(table);
     EXPECT_EQ(table[2].flag, kPlayFresh);
     EXPECT_FALSE(slotRunRules(2).permadeath);
+    EXPECT_FALSE(ambrel::runmodes::slotIsPermadeath(2)) << "the scan clears the flags before it fills them";
     EXPECT_FALSE(platform::directoryExists(saveslot::dayFolder(2)));
     EXPECT_EQ(table[0].day, 8);
 }
@@ -208,6 +211,8 @@ TEST_F(SaveRequests, DaySaveWritesTheRunningGameIntoTheChosenSlot) {
     EXPECT_EQ(table[1].day, 9);
     EXPECT_EQ(readBigU32(playCopy(table[1].copy) + 16), 0x1fu);
     EXPECT_TRUE(slotRunRules(1).hardMode);
+    EXPECT_TRUE(ambrel::runmodes::slotIsHard(1));
+    EXPECT_FALSE(ambrel::runmodes::slotIsPermadeath(1));
     EXPECT_TRUE(saveslot::readDayImage(1, 9));
 }
 

@@ -13,7 +13,7 @@ inline constexpr std::uint64_t kWorkedSeed = 0x0123456789ABCDEFull;
 class RandomizerRunScope {
 public:
     explicit RandomizerRunScope(std::uint32_t flags) : saved_(randomizer::runHeader()) {
-        card::RunRules& header = randomizer::runHeader();
+        randomizer::RunHeader& header = randomizer::runHeader();
         header.randomizer = true;
         header.seed = kWorkedSeed;
         header.algorithmVersion = randomizer::kAlgorithmVersion;

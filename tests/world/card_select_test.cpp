@@ -179,7 +179,7 @@ protected:
         runmodes::setNextRunHard(false);
         runmodes::setHard(false);
         randomizer::setEnabledForNewRun(false);
-        randomizer::clearSlotRecords();
+        randomizer::clearSlotInfo();
         card::cardCheck().runRules = {};
         playerState = nullptr;
     }

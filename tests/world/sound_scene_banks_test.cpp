@@ -115,7 +115,7 @@ TEST_F(SoundSceneBanksTest, TheGameBankIsSelectedOnceItsSceneIsLeft) {
 }
 
 TEST(SlotRunModeRecordsTest, MarksAndSeedsPerSlot) {
-    randomizer::clearSlotRecords();
+    randomizer::clearSlotInfo();
     setSlotRunModeInfo(0, 1, 0xABCD000000000001ull);
     setSlotRunModeInfo(1, 0, 0x1234);  // no mark: no seed
     setSlotRunModeInfo(3, 1, 99);      // not a slot
@@ -126,7 +126,7 @@ TEST(SlotRunModeRecordsTest, MarksAndSeedsPerSlot) {
     EXPECT_EQ(randomizer::slotSeed(1), 0u);
     EXPECT_EQ(randomizer::slotHasRandomizer(3), 0);
     EXPECT_EQ(randomizer::slotSeed(3), 0u);
-    randomizer::clearSlotRecords();
+    randomizer::clearSlotInfo();
     EXPECT_EQ(randomizer::slotSeed(0), 0u);
 }
 

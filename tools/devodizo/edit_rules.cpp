@@ -99,7 +99,7 @@ void deleteSelection(EditContext& context) {
         return;
     }
     clearHiddenAndLocked(context.hiddenList, context.lockedList);
-    edit.deleteElements(removable);
+    edit.removeElements(removable);
     edit.selection.clear();
     edit.touch();
 }

@@ -292,7 +292,7 @@ void App::drawPlacePanel() {
             "solo guarda de dónde).");
         std::vector<PlaceCard> cards;
         for (const CutoutPiece& piece : cutoutCatalog())
-            cards.push_back({{kPropKind, cutoutAssetId(piece), piece.id}, ambrel::tr(piece.label)});
+            cards.push_back({{kPropKind, cutoutId(piece), piece.id}, ambrel::tr(piece.label)});
         drawPlaceGrid("officialpieces", cards);
     }
     if (!config.pieces.empty() && section("Mis piezas (recortes de escenarios)", Icon::Dots, false)) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "game/port/next_run_rules.h"
 #include "game/port/randomizer_slots.h"
 
 namespace ambrel::card {
@@ -114,7 +115,8 @@ const RunRules& slotRunRules(int slot) {
 void loadBestSave(SaveSlotSummary (&table)[kSummaryCount]) {
     for (SaveSlotSummary& summary : table) summary = SaveSlotSummary{};
     for (RunRules& rules : g_slotRules) rules = RunRules{};
-    randomizer::clearSlotRecords();
+    runmodes::clearSlotFlags();
+    randomizer::clearSlotInfo();
     SaveCounters& counters = saveCounters();
     std::int32_t maximum = -1;
     for (int k = 0; k < kPlayCopies; ++k) {
@@ -151,6 +153,8 @@ void loadBestSave(SaveSlotSummary (&table)[kSummaryCount]) {
         summary.checksum = blockChecksum(copy, kPlayWords);
         if (slot < kFileSlots) {
             g_slotRules[slot] = readRunRules(copy);
+            runmodes::setSlotPermadeath(slot, runmodes::readSlotPermadeath(copy));
+            runmodes::setSlotHard(slot, runmodes::readSlotHard(copy));
             setSlotRunModeInfo(slot, g_slotRules[slot].randomizer ? 1 : 0, g_slotRules[slot].seed);
         }
     }

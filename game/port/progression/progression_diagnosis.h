@@ -59,6 +59,11 @@ struct RepairAction {
     std::int32_t amount = 0;
     std::string signature;
     std::string text;
+    // A finding's other names, as the repair run calls them: the rule that found it, what is done
+    // with it and its explanation.
+    std::int32_t rule() const { return scenario; }
+    std::uint8_t disposition() const { return mode; }
+    const std::string& description() const { return text; }
 };
 
 const char* actionName(std::uint8_t type);
@@ -82,6 +87,8 @@ private:
     const ProgressionFacts& facts_;
     std::vector<RepairAction> actions_;
 };
+// The findings of one diagnosis, as the repair run names the recorder.
+using FindingList = ActionRecorder;
 
 std::vector<RepairAction> diagnose(const ProgressionFacts& facts);
 // The diagnosis's last step: a stable sort by type, value, part, amount, mode, scenario and reason;

@@ -24,6 +24,8 @@ struct RepairResult {
     std::vector<RepairAction> remaining;
     int passes = 0;
     bool converged = false;
+    // The copy of the input snapshot, with every applied action mirrored.
+    const ProgressionSnapshot& snapshot() const { return facts; }
     // Logs the result and adds its applied actions to the repair state's applied list.
     void report(const char* name) const;
 };

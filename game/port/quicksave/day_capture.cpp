@@ -214,3 +214,7 @@ bool saveRequested() { return gSaveRequested; }
 void clearSaveRequest() { gSaveRequested = false; }
 
 }  // namespace ambrel::quicksave
+
+namespace ambrel::det {
+void quickSaveSink(std::span<const std::uint8_t> frame) { quicksave::recordTick(frame); }
+}  // namespace ambrel::det

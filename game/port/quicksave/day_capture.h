@@ -84,3 +84,8 @@ void clearSaveRequest();  // dropped while a replay runs
 void save();
 
 }  // namespace ambrel::quicksave
+
+namespace ambrel::det {
+// The input hook's tick sink while Quick Save is on: the day recorder's recordTick.
+void quickSaveSink(std::span<const std::uint8_t> frame);
+}  // namespace ambrel::det

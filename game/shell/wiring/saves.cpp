@@ -55,7 +55,7 @@ void restoreControlState(int mode, bool firstPerson1, bool firstPerson2, const f
 }
 
 void wireQuickSave() {
-    det::setTickSink(&quicksave::recordTick);
+    det::setTickSink(&det::quickSaveSink);
     // A quick save is loaded only under the sim-affecting settings it was made with.
     quicksave::setQuickSaveHooks({settings::simcfg});
     // The day's start as the story holds it. The captains' colour wheel and the input layer's

@@ -240,17 +240,18 @@ Texture* GameFlow::loadBanner(const char* fileName) {
     return texture;
 }
 
-void GameFlow::loadLanguage() {
+void GameFlow::loadLanguageResources() {
     using namespace ambrel::flow;
     if (gsys->rootBlockCache != nullptr) freeCacheBlocks(*gsys->rootBlockCache);
     const int previous = gsys->currentHeap;
     gsys->selectHeap(kLanguageHeap);
     gsys->resetHeapSide(kLanguageHeap, StdSystem::kBottomUpSide);
-    const Language& language = languageTable[languageIndex >= 0 && languageIndex < kLanguages ? languageIndex : 0];
+    const LanguageFiles& language =
+        languageFiles[loadedLanguage >= 0 && loadedLanguage < kLanguages ? loadedLanguage : 0];
     gsys->clearArchiveState();
-    gsys->loadArchive(language.archiveIndex, language.archive);
-    gsys->loadBundle(language.bundle, true);
-    gsys->screenLayoutFolder = language.screenFolder;
-    gsys->textureFolder = language.textureFolder;
+    gsys->loadArchive(language.archiveIndex, language.archiveData);
+    gsys->loadBundle(language.screenBundle, true);
+    gsys->screenLayoutFolder = language.layoutDir;
+    gsys->textureFolder = language.textureDir;
     gsys->selectHeap(previous);
 }

@@ -58,15 +58,15 @@ public:
 
 class GameFlow : public Node {
 public:
-    struct Language {
+    struct LanguageFiles {
         const char* archiveIndex;
-        const char* archive;
-        const char* bundle;
-        const char* screenFolder;
-        const char* textureFolder;
+        const char* archiveData;
+        const char* screenBundle;
+        const char* layoutDir;
+        const char* textureDir;
     };
-    static constexpr Language kEnglish = {"archives/blo_eng.dir", "dataDir/archives/blo_eng.arc",
-                                          "screen/eng_tex/screen.bun", "screen/eng_blo/", "screen/eng_tex/"};
+    static constexpr LanguageFiles kEnglish = {"archives/blo_eng.dir", "dataDir/archives/blo_eng.arc",
+                                               "screen/eng_tex/screen.bun", "screen/eng_blo/", "screen/eng_tex/"};
 
     // How a section type is built: its class name and the function that makes it on the current
     // heap (none until the section exists in this program).
@@ -88,8 +88,8 @@ public:
     int checkSectionChange();
     // Resets heap 3 and loads a banner into it.
     Texture* loadBanner(const char* fileName);
-    // Loads the language resources of languageIndex.
-    void loadLanguage();
+    // Loads the language resources of loadedLanguage.
+    void loadLanguageResources();
     // Sets the clock to `hour` (hours and a fraction): the whole hour, the minute and the time of day
     // from the seconds per game hour, and the lighting hour.
     void setClockTime(float hour);
@@ -114,8 +114,8 @@ public:
     std::int32_t nextSubSection = 0;
     Section* section = nullptr;
     static constexpr int kLanguages = 5;  // the European disc's; the USA one fills two
-    Language languageTable[kLanguages] = {kEnglish, kEnglish, kEnglish, kEnglish, kEnglish};
-    std::int32_t languageIndex = 0;
+    LanguageFiles languageFiles[kLanguages] = {kEnglish, kEnglish, kEnglish, kEnglish, kEnglish};
+    std::int32_t loadedLanguage = 0;
     std::int32_t nextAttractMovie = 0;
     std::int32_t movieToPlay = 0;
     std::int32_t challengeMode = 0;

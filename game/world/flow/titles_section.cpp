@@ -268,9 +268,9 @@ void TitlesSection::init() {
 
     gsys->beginLoadingScreen(&flow.loadIdler, 1, flow.logoBanner != 0 ? 0 : kLoadingDelayFrames);
     const int language = prefs.getLanguage();
-    if (language != flow.languageIndex) {
-        flow.languageIndex = language;
-        flow.loadLanguage();
+    if (language != flow.loadedLanguage) {
+        flow.loadedLanguage = language;
+        flow.loadLanguageResources();
     }
     flow.movieToPlay = 0;
     flow.challengeMode = 0;
@@ -489,11 +489,11 @@ void TitleSetupSection::finishMenu() {
         gsys->debugPrint = saved;
     }
     TitleMenuScreen::storePrefs(flow.gamePrefs);
-    if (language == flow.languageIndex) {
+    if (language == flow.loadedLanguage) {
         backToPressStart();
     } else {
         // The logo and the titles are built again in the other language.
-        flow.languageIndex = -1;
+        flow.loadedLanguage = -1;
         leaveFor(kLogoSection);
     }
 }

@@ -92,7 +92,7 @@ struct PaletteEntry {
     std::int32_t attribute;
 };
 
-constexpr PaletteEntry kDewPalette[] = {
+constexpr PaletteEntry dewPalette[] = {
     {"courses/stage1/forest.mod", 0, 2},      {"courses/practice/practice.mod", 14, 2},
     {"courses/stage3/yakusima.mod", 15, 2},   {"courses/laststage/garden.mod", 28, 2},
     {"courses/laststage/garden.mod", 32, 0},  {"courses/stage2/cave.mod", 73, 0},
@@ -175,9 +175,9 @@ ambrel::MapDoc dewHollow() {
     t.water = expandRuns(decodePieces(waterPieces));
     const std::vector<std::uint8_t> materialMap = expandRuns(decodePieces(dewMaterialRuns));
     std::vector<std::uint8_t> mask(kVertices);
-    for (std::size_t k = 0; k < std::size(kDewPalette); ++k) {
+    for (std::size_t k = 0; k < std::size(dewPalette); ++k) {
         t.palette.push_back(
-            ambrel::TerrainMaterial{kDewPalette[k].source, kDewPalette[k].index, kDewPalette[k].attribute, 0});
+            ambrel::TerrainMaterial{dewPalette[k].source, dewPalette[k].index, dewPalette[k].attribute, 0});
         for (std::size_t v = 0; v < kVertices; ++v) mask[v] = materialMap[v] == k ? 255 : 0;
         t.layers.push_back(smoothMask(mask));
     }

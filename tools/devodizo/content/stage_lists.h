@@ -29,5 +29,7 @@ std::span<const CutoutPiece> cutoutCatalog();
 const CutoutPiece* findCutout(const std::string& id);
 // The asset id a placed piece carries: its box of the stage model, objects only.
 std::string cutoutAssetId(const CutoutPiece& piece);
+// cutoutAssetId under the name the place panel uses.
+inline std::string cutoutId(const CutoutPiece& piece) { return cutoutAssetId(piece); }
 
 }  // namespace am

@@ -58,12 +58,12 @@ bool compileDoc(const std::string& dataDir, FileCache* cache, const ambrel::MapD
     out.playable = false;
     out.message.clear();
     ambrel::MapDef def;
-    if (!ambrel::buildMapDef(doc, def, out.message, 0)) return false;
+    if (!ambrel::makeMapDef(doc, def, out.message, 0)) return false;
     {
         // The mode checks only decide `playable`: a map that fails them still compiles.
         ambrel::MapDef scratch;
         std::string checkMessage;
-        out.playable = ambrel::buildMapDef(doc, scratch, checkMessage, 1);
+        out.playable = ambrel::makeMapDef(doc, scratch, checkMessage, 1);
         if (!out.playable) out.message = checkMessage;
     }
     ambrel::CompiledMap full;

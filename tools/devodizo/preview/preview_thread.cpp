@@ -25,8 +25,8 @@ void Preview::start(const std::string& dataDir) {
 void Preview::request(const ambrel::MapDoc& doc, std::uint32_t generation) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        pendingDoc_ = doc;
-        pendingGeneration_ = generation;
+        pendingDoc = doc;
+        pendingGeneration = generation;
         pending_ = true;
     }
     wake_.notify_all();
@@ -60,10 +60,10 @@ void Preview::run() {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return quit_ || pending_; });
             if (quit_) return;
-            doc = pendingDoc_;
+            doc = pendingDoc;
             pending_ = false;
             running_ = true;
-            result.generation = pendingGeneration_;
+            result.generation = pendingGeneration;
             dataDir = dataDir_;
         }
         // Files cached from another data folder are not this one's.

@@ -42,8 +42,8 @@ private:
     bool pending_ = false;
     bool ready_ = false;
     bool running_ = false;
-    ambrel::MapDoc pendingDoc_;
-    std::uint32_t pendingGeneration_ = 0;
+    ambrel::MapDoc pendingDoc;
+    std::uint32_t pendingGeneration = 0;
     PreviewResult result_;
     // The compile thread's alone, with the folder its files came from.
     FileCache cache_;
