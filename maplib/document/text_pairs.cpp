@@ -421,7 +421,7 @@ constexpr TextPair kPairs[] = {
     {"W: mover · Flechas X/Z: restringir eje · Q/E: girar · Supr: borrar", "W: move · X/Z arrows: restrict axis · Q/E: rotate · Del: delete"},
     {"W: mover · E: aro de giro · Q: giro por pasos · Supr: borrar", "W: move · E: rotation ring · Q: rotate in steps · Del: delete"},
     {"W: mover · E: girar · R: escalar · Q: giro por pasos · Supr: borrar", "W: move · E: rotate · R: scale · Q: rotate in steps · Del: delete"},
-    {"Haz clic en el mapa para poner lo elegido a la izquierda.", "Click on the map to place what is chosen on the left."},
+    {"Haz clic en el mapa para poner lo elegido en el catálogo.", "Click on the map to place what is chosen in the catalogue."},
     {"Pinta con el ratón para hacer huecos.", "Paint with the mouse to make holes."},
     {"Pinta con el ratón para añadir suelo (Mayús: hacer huecos).", "Paint with the mouse to add ground (Shift: make holes)."},
     {"Pinta con el ratón para subir o bajar el terreno (Mayús: al revés).", "Paint with the mouse to raise or lower the terrain (Shift: the other way)."},

@@ -41,6 +41,8 @@ namespace am {
 
 // The side panel's child that holds the current tool's options.
 inline constexpr const char* kToolOptionsChild = "##tool";
+// The window in which the splitter beside the side panel is drawn.
+inline constexpr const char* kSplitterWindow = "##side_splitter";
 
 struct StageRef;
 struct EditorLayout;

@@ -143,6 +143,21 @@ bool shapeButton(App&, const char* id, int shape, const char* label, float size)
     return clicked;
 }
 
+float cardNameSize(const ImFont& font, float size, const std::string& name, float wrapWidth) {
+    // Below this share of the panel's size a name no longer reads; a longer word is broken there.
+    constexpr float kSmallestShare = 0.7f;
+    float widest = 0.0f;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find(' ', start), name.size());
+        widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0.0f, name.data() + start, name.data() + end).x);
+        start = end + 1;
+    }
+    if (widest <= wrapWidth) return size;
+    // A pixel to spare: the wrap sums the glyphs' advances, which do not scale exactly.
+    return std::max(size * (wrapWidth - 1.0f) / widest, kSmallestShare * size);
+}
+
 bool catalogCard(App&, unsigned int texture, const std::string& name, bool selected, float width, bool favourite) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float f = ImGui::GetFontSize();
@@ -179,8 +194,9 @@ bool catalogCard(App&, unsigned int texture, const std::string& name, bool selec
     }
     if (favourite) list->AddText(ImVec2(t1.x - f - 2, t0.y + 2), IM_COL32(255, 215, 80, 255), "*");
     const ImVec4 clip(p.x + 4, t1.y, p.x + w - 4, p.y + size.y - 3);
-    list->AddText(ImGui::GetFont(), f, ImVec2(p.x + 6, t1.y + 4),
-                  selected ? IM_COL32(236, 244, 196, 255) : IM_COL32(205, 210, 195, 255), name.c_str(), nullptr, w - 12,
+    const float wrap = w - 12;
+    list->AddText(ImGui::GetFont(), cardNameSize(*ImGui::GetFont(), f, name, wrap), ImVec2(p.x + 6, t1.y + 4),
+                  selected ? IM_COL32(236, 244, 196, 255) : IM_COL32(205, 210, 195, 255), name.c_str(), nullptr, wrap,
                   &clip);
     return clicked;
 }

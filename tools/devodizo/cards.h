@@ -5,6 +5,8 @@
 // true on the frame it is clicked and changes nothing itself.
 #include <string>
 
+struct ImFont;
+
 namespace am {
 
 class App;
@@ -21,6 +23,9 @@ inline constexpr GroundShapeName kGroundShapes[5] = {
 bool shapeButton(App& app, const char* id, int shape, const char* label, float size);
 // A thumbnail (texture 0: the name's initial), a star for a favourite and the name.
 bool catalogCard(App& app, unsigned int texture, const std::string& name, bool selected, float width, bool favourite);
+// The size at which a card draws `name` wrapped at `wrapWidth`: `size`, or smaller so that its
+// widest word fits and the wrap breaks only between words (never below 0.7 of `size`).
+float cardNameSize(const ImFont& font, float size, const std::string& name, float wrapWidth);
 // The first character of the name upper-cased as one whole UTF-8 character ("?" for none).
 std::string cardInitial(const std::string& name);
 

@@ -1,6 +1,7 @@
 // The editor screen: its regions laid out each frame, the ground of the map's
 // course, the side panel's splitter, one history step per gesture and the backup.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,10 @@ void App::drawSidePanelSplitter(const EditorLayout& layout) {
     const float top = layout.sidePanel.min.y;
     const float bottom = top + layout.sidePanel.size.y;
     const bool over = overSplitter(layout);
-    if (over && splitterState == 0 && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) splitterState = 2;
+    // A press on a popup or dialog that lies over the line is theirs.
+    const bool popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (over && !popupOpen && splitterState == 0 && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false))
+        splitterState = 2;
     const bool dragging = splitterState == 2;
     if (dragging) {
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
@@ -90,7 +94,21 @@ void App::drawSidePanelSplitter(const EditorLayout& layout) {
     const ImU32 colour = dragging ? IM_COL32(215, 222, 98, 255)
                          : over   ? IM_COL32(171, 196, 76, 255)
                                   : IM_COL32(94, 117, 49, 190);
-    ImDrawList* list = ImGui::GetForegroundDrawList();
+    // Drawn in a window of its own that lies over the view and the panel but, while a popup or
+    // dialog is open, under it.
+    constexpr float kHalfWidth = 5.0f;  // the grip's half width and a pixel
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::SetNextWindowPos(ImVec2(x - kHalfWidth, top));
+    ImGui::SetNextWindowSize(ImVec2(2.0f * kHalfWidth, bottom - top));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+    ImGui::Begin(kSplitterWindow, nullptr, kFlags);
+    ImGui::PopStyleVar(3);
+    if (!popupOpen) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddLine(ImVec2(x, top), ImVec2(x, bottom), colour, dragging || over ? 3.0f : 2.0f);
     const float m = top + layout.sidePanel.size.y / 2.0f;
     list->AddRectFilled(ImVec2(x - 4.0f, m - 24.0f), ImVec2(x + 4.0f, m + 24.0f), colour, 4.0f);
@@ -98,6 +116,7 @@ void App::drawSidePanelSplitter(const EditorLayout& layout) {
         const float y = m + 7.0f * static_cast<float>(i);
         list->AddLine(ImVec2(x - 2.0f, y), ImVec2(x + 2.0f, y), IM_COL32(26, 45, 20, 230), 1.0f);
     }
+    ImGui::End();
 }
 
 void App::commitGesture() {

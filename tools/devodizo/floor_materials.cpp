@@ -147,7 +147,8 @@ void App::drawFloorPalette() {
 }
 
 void App::drawFloorPicker() {
-    static constexpr const char* kTitle = "Elige un suelo";
+    // The popup is known by its shown title; the language does not change while it is open.
+    const char* const kTitle = ambrel::tr("Elige un suelo");
     if (pickerOpen) {
         ImGui::OpenPopup(kTitle);
         pickerOpen = false;

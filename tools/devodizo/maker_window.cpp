@@ -206,6 +206,21 @@ void closeToolWindow(ToolWindow& window) {
     window = ToolWindow{};
 }
 
+void pollToolEvents(KeyEventQueue& keys, const std::function<void(const SDL_Event&)>& handle) {
+    const KeyEventQueue::Deliver deliver = [](const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            applyKeyEvent(event);
+        else
+            ImGui_ImplSDL2_ProcessEvent(&event);
+    };
+    keys.startFrame(deliver);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        keys.offer(event, deliver);
+        handle(event);
+    }
+}
+
 int runMapMaker(const std::vector<std::string>& args) {
     ToolLook look;
     look.applyStyle = applyMakerStyle;
@@ -243,16 +258,15 @@ int runMapMaker(const std::vector<std::string>& args) {
             app.frame();
             ImGui::EndFrame();
         }
+        KeyEventQueue keys;
         while (exitCode == 0 && !app.quitRequested) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                ImGui_ImplSDL2_ProcessEvent(&event);
+            pollToolEvents(keys, [&](const SDL_Event& event) {
                 if (event.type == SDL_QUIT ||
                     (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                      event.window.windowID == windowId)) {
                     app.requestClose();
                 }
-            }
+            });
             if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) {
                 SDL_Delay(kMinimisedSleepMs);
                 continue;

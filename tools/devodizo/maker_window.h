@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-struct SDL_Window;
+#include "tools/devodizo/key_event_queue.h"
 
 namespace am {
 
@@ -36,6 +37,9 @@ bool openToolWindow(const char* title, int width, int height, const char* glFail
                     ToolWindow& out);
 // Dear ImGui's backends and context, the GL context, the window and SDL, in that order.
 void closeToolWindow(ToolWindow& window);
+// The events before a frame: the key events `keys` held back by the last frame, then SDL's own,
+// each given to Dear ImGui (keys through `keys`); every one of SDL's also goes to `handle`.
+void pollToolEvents(KeyEventQueue& keys, const std::function<void(const SDL_Event&)>& handle);
 
 // The program: the first argument after the program's own path is a map.json to open once the
 // game data is ready. Exit code 0 after a close or a screenshot, 1 when the start fails.

@@ -233,9 +233,10 @@ void App::drawPlacePanel() {
                 view.pelletNumber = kNumbers[i];
         }
         const std::string id = pelletId(view.pelletColour, view.pelletNumber);
+        // One format for the whole label, so that each language orders its own words.
         char label[96];
-        std::snprintf(label, sizeof label, "%s %s %s %d", ambrel::tr("Pastilla"),
-                      ambrel::tr(kColours[view.pelletColour]), ambrel::tr("de"), view.pelletNumber);
+        std::snprintf(label, sizeof label, ambrel::tr("Pastilla %s de %d"), ambrel::tr(kColours[view.pelletColour]),
+                      view.pelletNumber);
         if (toggleButton(label, place.kind == kPelletKind && place.id == id, ImVec2(-1.0f, 32.0f)))
             place = {kPelletKind, "", id};
         hint("Al llevarla a la cebolla de su color salen Budlet nuevos (tantos como su número).");

@@ -53,7 +53,8 @@ std::string App::toolHint() const {
             hint = "W: mover · E: girar · R: escalar · Q: giro por pasos · Supr: borrar";
             break;
         case kToolPlace:
-            hint = "Haz clic en el mapa para poner lo elegido a la izquierda.";
+            // The catalogue stands on the right or below the view, never on its left.
+            hint = "Haz clic en el mapa para poner lo elegido en el catálogo.";
             break;
         case kToolGround:
             hint = holeMode ? "Pinta con el ratón para hacer huecos."

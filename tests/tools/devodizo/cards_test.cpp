@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <utility>
@@ -80,6 +81,37 @@ TEST_F(Cards, AShapeLabelWiderThanItsButtonStartsAtItsLeftEdge) {
     const auto [narrowLeft, narrow] = group("a");
     EXPECT_FLOAT_EQ(narrow.Min.x, narrowLeft);
     EXPECT_FLOAT_EQ(narrow.GetWidth(), 40.0f);
+}
+
+// Where the wrap of a card's name breaks its first line.
+std::string firstLine(const ImFont& font, float size, const std::string& name, float wrapWidth) {
+    const char* end =
+        font.CalcWordWrapPositionA(size / font.FontSize, name.data(), name.data() + name.size(), wrapWidth);
+    return std::string(name.data(), end);
+}
+
+TEST_F(Cards, ALongNameIsMadeSmallerUntilItsWordsAreWholeOnTheirLines) {
+    const ImFont& font = *ImGui::GetIO().Fonts->Fonts[0];
+    const float f = font.FontSize;
+    const float word = font.CalcTextSizeA(f, FLT_MAX, 0.0f, "Extraordinary").x;
+    const struct {
+        const char* name;
+        float wrap;
+        const char* line;  // the first line as drawn, without the space it breaks at
+        bool smaller;
+    } cases[] = {
+        {"Extraordinary Bolt", 0.85f * word, "Extraordinary", true},
+        {"Extraordinary Bolt", word + 2.0f, "Extraordinary", false},
+        {"Bolt", 0.85f * word, "Bolt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float size = cardNameSize(font, f, c.name, c.wrap);
+        EXPECT_EQ(size < f, c.smaller);
+        EXPECT_EQ(firstLine(font, size, c.name, c.wrap), c.line);
+    }
+    // At the panel's own size the narrow card breaks inside the word.
+    EXPECT_LT(firstLine(font, f, "Extraordinary Bolt", 0.85f * word).size(), std::string("Extraordinary").size());
 }
 
 TEST_F(Cards, AModeCardIsOneButtonAndAnUnknownCodeDrawsAsACampaign) {

@@ -2,6 +2,7 @@
 // splitter, one history step per gesture, and the Move tool's handles in the 3D view (which works
 // without GL: the view then shows its background only).
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <string>
@@ -143,6 +144,33 @@ TEST_F(EditorScreenTest, TheSplitterWidensThePanelBySavedDragsAndADoubleClickRes
     EXPECT_FLOAT_EQ(app_.config.sidePanelWidth, 360.0f);
     ASSERT_TRUE(saved.load());
     EXPECT_FLOAT_EQ(saved.sidePanelWidth, 360.0f);
+}
+
+// Where a window's draw list stands in the frame's drawing order; -1 when it is not drawn.
+int drawOrder(const char* window) {
+    const ImGuiWindow* found = ImGui::FindWindowByName(window);
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; found != nullptr && data != nullptr && i < data->CmdListsCount; ++i)
+        if (data->CmdLists[i] == found->DrawList) return i;
+    return -1;
+}
+
+TEST_F(EditorScreenTest, TheSplitterIsDrawnOverThePanelButUnderTheGroundPicker) {
+    open(ambrel::MapDoc());
+    ASSERT_GE(drawOrder(kSplitterWindow), 0);
+    EXPECT_GT(drawOrder(kSplitterWindow), drawOrder("##side"));
+    app_.pickerTarget = -1;
+    app_.pickerOpen = true;
+    step();
+    step();
+    ASSERT_GE(drawOrder("Elige un suelo"), 0);
+    EXPECT_LT(drawOrder(kSplitterWindow), drawOrder("Elige un suelo"));
+    // Nothing of it on top of everything.
+    EXPECT_EQ(ImGui::GetForegroundDrawList()->VtxBuffer.Size, 0);
+    // A press on the dialog over the line does not drag the splitter.
+    press(ImVec2(1600.0f - 360.0f, 450.0f));
+    EXPECT_EQ(app_.splitterState, 0);
+    release();
 }
 
 TEST_F(EditorScreenTest, TheTutorialsAnchorsAreTheViewAndTheSidePanel) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "maplib/document/starter_map.h"
+#include "maplib/document/text_table.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/toolbar.h"
@@ -148,6 +149,17 @@ TEST_F(FloorPickerTest, TheBorderButtonShowsItsLookAndPicksAnotherForTheBorder) 
     const ImGuiWindow* picker = ImGui::FindWindowByName("Elige un suelo");
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->Active || picker->WasActive);
+}
+
+TEST_F(FloorPickerTest, ThePickerIsTitledInTheInterfacesLanguage) {
+    ambrel::setLanguageSpanish(0);
+    app_.pickerTarget = -1;
+    app_.pickerOpen = true;
+    steps(2);
+    const ImGuiWindow* picker = ImGui::FindWindowByName("Choose a ground");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->Active);
+    EXPECT_EQ(ImGui::FindWindowByName("Elige un suelo"), nullptr);
 }
 
 }  // namespace

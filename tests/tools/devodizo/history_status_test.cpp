@@ -215,6 +215,9 @@ TEST_F(HistoryStatusTest, ToolNamesAndHintsFollowTheToolState) {
     }
     ambrel::setLanguageSpanish(0);
     EXPECT_EQ(app_.toolName(kToolPlace), "Place things");
+    // The catalogue stands on the right of the view or below it.
+    app_.tool = kToolPlace;
+    EXPECT_EQ(app_.toolHint(), "Click on the map to place what is chosen in the catalogue.");
 }
 
 // The steps the keys start carry their names in the interface's language, as the steps of the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "maplib/document/starter_map.h"
+#include "maplib/document/text_table.h"
 #include "platform/files.h"
 #include "tests/tools/common/scripted_dialogs.h"
 #include "tests/tools/devodizo/editor_panels_fixture.h"
@@ -88,6 +89,19 @@ TEST_F(PlacePanelTest, ThePelletButtonsComposeTheColourAndNumber) {
     EXPECT_EQ(app_.place.kind, kPellet);
     EXPECT_EQ(app_.place.model, "");
     EXPECT_EQ(app_.place.id, "py20");
+}
+
+TEST_F(PlacePanelTest, ThePelletButtonReadsInTheInterfacesOneLanguage) {
+    open(ambrel::starterMap());
+    ambrel::setLanguageSpanish(0);
+    app_.focusToolTab = true;  // the tab is known by its name, now another
+    steps(2);
+    ASSERT_TRUE(openSection("Ship parts"));
+    ASSERT_TRUE(openSection("Pellets"));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "Yellow", ui_));
+    ASSERT_TRUE(click(toolOptionsWindow().c_str(), "5", ui_));
+    EXPECT_TRUE(click(toolOptionsWindow().c_str(), "Yellow pellet of 5", ui_));
+    EXPECT_EQ(app_.place.id, "py05");
 }
 
 TEST_F(PlacePanelTest, TheDecorationSearchFoldsAccentsAndACardCarriesItsAssetToTheRecents) {

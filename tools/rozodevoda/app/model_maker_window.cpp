@@ -146,10 +146,9 @@ int runModelMaker(const std::vector<std::string>& args) {
             newFrame(app);
             ImGui::EndFrame();
         }
+        am::KeyEventQueue keys;
         while (exitCode == 0 && !app.quitRequested) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                ImGui_ImplSDL2_ProcessEvent(&event);
+            am::pollToolEvents(keys, [&](const SDL_Event& event) {
                 if (event.type == SDL_QUIT ||
                     (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                      event.window.windowID == windowId)) {
@@ -158,7 +157,7 @@ int runModelMaker(const std::vector<std::string>& args) {
                     app.openDropped(event.drop.file);
                     SDL_free(event.drop.file);
                 }
-            }
+            });
             if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) {
                 SDL_Delay(kMinimisedSleepMs);
                 continue;
