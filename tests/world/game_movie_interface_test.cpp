@@ -32,6 +32,7 @@
 #include "tests/support/big_font_writer.h"
 #include "tests/support/screen_layouts.h"
 #include "tests/support/test_system.h"
+#include "tests/world/item_effects_test.h"
 #include "tests/world/main_game_fixture.h"
 
 namespace {
@@ -428,6 +429,38 @@ TEST_F(MovieInterface, RadarMenuOfEachPlayer) {
     iface.message(17, 0);
     iface.update();
     EXPECT_NE(mainGame().menuWindows[0], nullptr);
+}
+
+// The captain's antenna lights over the day's effect manager.
+class CinematicCaptainLights : public ambrel::test::ItemEffectsTest {};
+
+// A cut scene that hides the captain pauses its two antenna lights; the end of the cut scene
+// lights them again, and the spare third light stays paused as the daily reset left it.
+TEST_F(CinematicCaptainLights, TheEndOfAHidingCutSceneLightsTheAntennaAgain) {
+    NaviMgr navis(1);
+    naviMgr = &navis;
+    Navi* navi = navis.birthNavi();
+    ASSERT_NE(navi, nullptr);
+    navi->reset();
+    Controller pad{1};
+    Camera camera;
+    GameCoreSection core{GameCoreSection::Unbuilt{}, &pad, nullptr, camera};
+    core.startMovie(0, true);
+    const auto paused = [navi](int anchor) {
+        const zen::particleGenerator* effect = navi->effectAnchors[anchor].effect;
+        return effect != nullptr && (effect->state & zen::GeneratorParams::kPaused) != 0;
+    };
+    for (int anchor = 0; anchor < 3; ++anchor) {
+        ASSERT_NE(navi->effectAnchors[anchor].effect, nullptr) << anchor;
+        EXPECT_TRUE(paused(anchor)) << anchor;
+    }
+    GameMovieInterface iface{nullptr};
+    iface.message(8, 3);
+    iface.update();
+    EXPECT_FALSE(paused(0));
+    EXPECT_FALSE(paused(1));
+    EXPECT_TRUE(paused(2));
+    naviMgr = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
@@ -293,6 +294,26 @@ TEST_F(ScreenTestSections, TheMapSelectShowsTheWorldMapOrTheCourseSelect) {
     ASSERT_NE(challenge.courseSelect, nullptr);
     EXPECT_EQ(challenge.courseSelect->state, zen::DrawCMcourseSelect::kTitleEntering);
     flow.challengeMode = 0;
+}
+
+// The world map's start line prints even while log output is off, which stays off; the challenge
+// mode's course select prints none.
+TEST_F(ScreenTestSections, TheMapSelectPrintsTheWorldMapsStartWithLogOutputOff) {
+    GameFlow& flow = gameflow();
+    flow.mainGameStage[0] = 2;
+    flow.mainGameStage[1] = 1;
+    for (const int challenge : {0, 1}) {
+        SCOPED_TRACE(challenge);
+        flow.challengeMode = challenge;
+        gsys->debugPrint = 0;
+        StdoutCapture out;
+        MapSelectSection::create();
+        const std::string text = out.take();
+        EXPECT_EQ(text.find("MapSelect: opening map window with 1 : 2") != std::string::npos, challenge == 0) << text;
+        EXPECT_EQ(gsys->debugPrint, 0);
+    }
+    flow.challengeMode = 0;
+    flow.mainGameStage[0] = flow.mainGameStage[1] = -1;
 }
 
 // The animation viewer as the section flow builds it over the day data: it holds the Budl and an

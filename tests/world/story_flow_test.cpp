@@ -26,6 +26,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator_cache.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/headless_graphics.h"
@@ -601,6 +602,47 @@ TEST_F(IntroSectionTest, TheIntroLeavesForTheFirstDayOnlyOnceFadedIn) {
     }
     EXPECT_NE(dynamic_cast<QuittingModeState*>(intro->mode), nullptr) << "no scene plays: the intro quits";
     intro->draw(gfx);
+    EXPECT_EQ(gsys->sectionChangeRequested, 1);
+    EXPECT_EQ(gameflow().nextSubSection, kMainGame);
+}
+
+// The intro paints its fade from black over the scenes, and a stage banner that is still up fades
+// out before the first day is asked for.
+TEST_F(IntroSectionTest, TheIntroFadesInFromBlackAndWaitsForTheBannerToFadeOut) {
+    struct Recording : HeadlessGraphics {
+        void fillRect(const RectArea&) override { veils.push_back(primaryColour); }
+        void drawTexturedRect(const RectArea&, const RectArea&, const Vector3f*) override { ++banners; }
+        std::vector<Colour> veils;
+        int banners = 0;
+    } gfx;
+    gfx.screenWidth = 320;
+    gfx.screenHeight = 240;
+    IntroGameSetupSection* intro = IntroGameSetupSection::create();
+    gsys->frameDt = 0.5f;  // the fade-in takes four frames, the banner five
+    gsys->sectionChangeRequested = 0;
+    gameflow().nextSubSection = kIntro;
+    Texture banner;
+    banner.width = 64;
+    banner.height = 32;
+    gameflow().bannerTexture = &banner;
+    gameflow().bannerAlpha = 2.5f;
+    const std::uint8_t veilAlphas[] = {191, 127, 63};
+    for (int frame = 0; frame < 4; ++frame) {
+        gfx.veils.clear();
+        intro->draw(gfx);
+        if (frame < 3) {
+            ASSERT_EQ(gfx.veils.size(), 1u) << frame;
+            EXPECT_EQ(gfx.veils[0].a, veilAlphas[frame]) << frame;
+            EXPECT_EQ(gfx.veils[0].r + gfx.veils[0].g + gfx.veils[0].b, 0) << frame;
+        } else {
+            EXPECT_TRUE(gfx.veils.empty()) << "faded in";
+        }
+        EXPECT_EQ(gfx.banners, frame + 1);
+        EXPECT_EQ(gsys->sectionChangeRequested, 0) << frame;
+    }
+    intro->draw(gfx);  // the banner's last frame: gone, and the first day is asked for
+    EXPECT_EQ(gfx.banners, 4);
+    EXPECT_EQ(gameflow().bannerTexture, nullptr);
     EXPECT_EQ(gsys->sectionChangeRequested, 1);
     EXPECT_EQ(gameflow().nextSubSection, kMainGame);
 }

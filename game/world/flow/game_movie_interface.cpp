@@ -10,6 +10,7 @@
 #include "game/screens/game_over_screen.h"
 #include "game/screens/menu_window.h"
 #include "game/screens/movie_player.h"
+#include "game/screens/particle_generator.h"
 #include "game/screens/ux_scr_message_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -24,6 +25,7 @@
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/stage_info.h"
+#include "game/world/items/game_effects.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -262,6 +264,22 @@ void GameMovieInterface::reportLoss(int value) {
 // The cinematic types after which the game camera looks the way the cinematic's camera did.
 namespace {
 bool keepsCinematicDirection(int type) { return type == 4 || type == 5 || type == 6 || type == 16; }
+
+// A cut scene that hides the captains pauses their two antenna lights; they shine again when it
+// ends (the spare third light stays paused, as the daily reset leaves it).
+void resumeCaptainEffects() {
+    if (naviMgr == nullptr) return;
+    constexpr int kResumedEffects = 2;
+    for (int i = naviMgr->getFirst(); !naviMgr->isDone(i); i = naviMgr->getNext(i)) {
+        auto* navi = static_cast<Navi*>(naviMgr->getObject(i));
+        if (navi == nullptr) continue;
+        for (int e = 0; e < kResumedEffects; ++e) {
+            zen::particleGenerator*& effect = navi->effectAnchors[e].effect;
+            forgetFreedEffect(effect, navi);
+            if (effect != nullptr) effect->state &= ~zen::GeneratorParams::kPaused;
+        }
+    }
+}
 }  // namespace
 
 void GameMovieInterface::endOfCinematic(int type) {
@@ -273,6 +291,7 @@ void GameMovieInterface::endOfCinematic(int type) {
     log.print("+ movie done\n");
     log.print("+ reset BudlMgr update/refresh flags\n");
     if (budlMgr != nullptr) budlMgr->updateFlags |= BudlMgr::kResumeFlags;
+    resumeCaptainEffects();
     // The captain manager's pending cinematic is over whichever way the camera goes back.
     if (naviMgr != nullptr) naviMgr->pendingCinematic = nullptr;
     if (core == nullptr) return;

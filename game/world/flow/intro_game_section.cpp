@@ -8,9 +8,12 @@
 #include "game/world/core/day_mgr.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/new_budl_game_setup_section.h"
 #include "game/world/flow/one_player_section.h"
 #include "game/world/flow/sound_scene_banks.h"
+#include "game/world/flow/titles_section.h"
 #include "src/sysBrisel/console/controller.h"
+#include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/mem_stat.h"
@@ -28,6 +31,8 @@ constexpr int kSecondOpeningScene = 2;
 constexpr std::uint32_t kAllActors = 0xffffffffu;  // every optional actor of the scenes
 constexpr int kIntroMovieHeapBytes = 0x500000;     // the opening scenes' 5 MB
 constexpr int kMovieHeapFlags = 0x100;
+constexpr int kScreenWidth = 640;  // the fade covers the 640 x 480 screen of the game sections
+constexpr int kScreenHeight = 480;
 }  // namespace
 
 IntroModeBase* IntroModeState::update(std::int32_t& result) {
@@ -111,17 +116,35 @@ void IntroGameSetupSection::draw(Graphics& gfx) {
     gfx.setLighting(true);
     if (movies != nullptr) movies->drawCinematics(gfx);
     if (EffectMgr* effects = EffectMgr::instance()) {
-        const GameFlow& flow = gameflow();
+        const GameFlow& running = gameflow();
         // Effects are state: only the first draw pass of a tick moves them.
-        if (flow.pauseMenuOpen == 0 && flow.paused == 0 && ambrel::det::isFirstDrawPass()) effects->update();
+        if (running.pauseMenuOpen == 0 && running.paused == 0 && ambrel::det::isFirstDrawPass()) effects->update();
         effects->draw(gfx);
     }
-    // The fade is state: only the first draw pass of a tick moves it.
-    if (ambrel::det::isFirstDrawPass()) {
+    // The game section's frame over the scenes: the fade from black and the stage banner's fade-out.
+    // Both are state: only the first draw pass of a tick moves them.
+    GameFlow& flow = gameflow();
+    const bool firstPass = ambrel::det::isFirstDrawPass();
+    if (firstPass) {
         fade += gsys->frameDt * kFadeInRate;
         if (fade > 1.0f) fade = 1.0f;
     }
-    if (fade >= 1.0f && gameflow().bannerTexture == nullptr && mode != nullptr) mode->hook();
+    const RectArea screen{0, 0, kScreenWidth, kScreenHeight};
+    if (auto* bgx = dynamic_cast<BGXGraphics*>(&gfx)) bgx->setOrthogonal(screen);
+    drawSectionFade(gfx, fade);
+    if (flow.bannerTexture != nullptr && flow.bannerAlpha > 0.0f) {
+        if (firstPass) {
+            flow.bannerAlpha -= gsys->frameDt;
+            if (flow.bannerAlpha < 0.0f) flow.bannerAlpha = 0.0f;
+        }
+        if (flow.bannerAlpha > 0.0f) {
+            drawBanner(gfx, false, flow.bannerTexture, flow.bannerAlpha);
+        } else {
+            flow.bannerTexture = nullptr;
+        }
+    }
+    const bool bannerLeft = flow.bannerTexture != nullptr && flow.bannerAlpha > 0.0f;
+    if (fade >= 1.0f && !bannerLeft && mode != nullptr) mode->hook();
     if (!ambrel::det::isFirstDrawPass()) return;
     if (firstFrame) {
         firstFrame = false;

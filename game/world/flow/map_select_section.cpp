@@ -297,7 +297,13 @@ Node* MapSelectSection::create() {
     gsys->beginLoadingScreen(nullptr, 1, kLoadingDelayFrames);
     auto* setup = ambrel::heapObject<MapSelectSetupSection>();
     if (flow.challengeMode != 0) flow.day = 1;
-    kLog.print("opening map window with %d : %d\n", flow.mainGameStage[1], flow.mainGameStage[0]);
+    if (flow.challengeMode == 0 && !zoneMapMode()) {
+        // The world map's start prints even while log output is off.
+        const int savedLogOutput = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        kLog.print("opening map window with %d : %d\n", flow.mainGameStage[1], flow.mainGameStage[0]);
+        gsys->debugPrint = savedLogOutput;
+    }
     fadeTo(1.0f);
     node->add(setup);
     gsys->endLoadingScreen();

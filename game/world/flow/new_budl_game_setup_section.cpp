@@ -120,6 +120,13 @@ BaseGameSection::BaseGameSection() : Node("") {
     firstController = ambrel::heapObject<Controller>(1);
 }
 
+void drawSectionFade(Graphics& gfx, float level) {
+    if (level >= 1.0f) return;
+    const std::uint8_t alpha = level < 0.0f ? kOpaque : static_cast<std::uint8_t>((1.0f - level) * kOpaque);
+    gfx.setPrimaryColour(Colour{0, 0, 0, alpha}, true);
+    gfx.fillRect(RectArea{0, 0, kFullScreenWidth, kFullScreenHeight});
+}
+
 void BaseGameSection::draw(Graphics& gfx) {
     const RectArea screen{0, 0, kFullScreenWidth, kFullScreenHeight};
     if (auto* bgx = dynamic_cast<BGXGraphics*>(&gfx)) bgx->setOrthogonal(screen);
@@ -132,12 +139,7 @@ void BaseGameSection::draw(Graphics& gfx) {
             fadeLevel = fadeLevel - step < fadeTarget ? fadeTarget : fadeLevel - step;
         }
     }
-    if (fadeLevel < 1.0f) {
-        const std::uint8_t alpha = fadeLevel < 0.0f ? kOpaque : static_cast<std::uint8_t>((1.0f - fadeLevel) * kOpaque);
-        const Colour black{0, 0, 0, alpha};
-        gfx.setPrimaryColour(black, true);
-        gfx.fillRect(screen);
-    }
+    drawSectionFade(gfx, fadeLevel);
     GameFlow& flow = gameflow();
     if (flow.bannerTexture != nullptr && flow.bannerAlpha > 0.0f) {
         if (firstPass) {

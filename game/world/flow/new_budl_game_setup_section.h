@@ -22,6 +22,10 @@ class MapMgr;
 class Menu;
 class ModeState;
 
+// The veil of a game section's fade over the whole screen, in the orthographic set-up the caller
+// made: black, opaque at level 0 (or below), gone from level 1 on.
+void drawSectionFade(Graphics& gfx, float level);
+
 // The base of the main game's and the intro's setup nodes: the first controller, the screen fade
 // and the mode-state slots; its draw paints the fade and the stage banner.
 class BaseGameSection : public Node {
