@@ -1055,14 +1055,11 @@ GenRecord dayPebbles() {
 }
 
 // The day file, in the older header without a start angle: a random number of free Budlets and a
-// few in the first captain's formation, all red: this is a new game's first day, and a new game
-// has only the red Onion, so Budlets of another colour would be a progression to repair. Then the
-// yellow Onion (labelled 'next': born while the colour is still to be found; the red one stands
-// on the default file), the ship, a buried sprout, a seed and a rope hanging from a fulcrum.
+// few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
+// while the colour is still to be found; the red one stands on the default file), the
+// ship, a buried sprout, a seed and a rope hanging from a fulcrum.
 Bytes dayGenerators() {
     GenFileDesc file = partyDailyFile();
-    file.generators[0].object = genBudl(1, 1);
-    file.generators[1].object = genBudl(2, 1);
     GenRecord yellow =
         generatorAt("yellow container", {-20.0f, 0.0f, 60.0f}, genItem("goal", {2, 0, 0, 3}), genOneType());
     yellow.label = "next";
