@@ -20,7 +20,38 @@ constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 
 MapDef gMissionMap;
 
+struct RefusedStart {
+    std::string line;
+    const char* lines[1] = {};
+    bool shown = false;
+    bool timed = false;
+    std::uint32_t startedAt = 0;
+};
+RefusedStart gRefusedStart;
+
 }  // namespace
+
+void noteMapStartRefused(const std::string& line) {
+    gRefusedStart.line = line;
+    gRefusedStart.shown = true;
+    gRefusedStart.timed = false;
+}
+
+bool mapStartRefusedNotice(std::uint32_t now, std::uint32_t& startedAt, const char* const*& lines, int& count) {
+    RefusedStart& r = gRefusedStart;
+    if (!r.shown) return false;
+    if (!r.timed) {
+        r.startedAt = now;
+        r.timed = true;
+    }
+    r.lines[0] = r.line.c_str();
+    startedAt = r.startedAt;
+    lines = r.lines;
+    count = 1;
+    return true;
+}
+
+void clearMapStartRefusedNotice() { gRefusedStart.shown = false; }
 
 std::uint64_t mapFingerprint(const std::string& text) {
     std::uint64_t hash = kFingerprintBasis;

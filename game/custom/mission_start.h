@@ -25,4 +25,11 @@ void clearMissionState();
 // A campaign zone takes the zone's saved text instead and always counts from day 1.
 void startMissionDay(bool loadSaved);
 
+// A refused start of the command line's map, in words: the game goes back to the title, where a
+// person who only sees the screen must still learn why no day began. Kept until its notice ends.
+void noteMapStartRefused(const std::string& line);
+// While the notice is up: its start (the `now` of the first call after the note) and its line.
+bool mapStartRefusedNotice(std::uint32_t now, std::uint32_t& startedAt, const char* const*& lines, int& count);
+void clearMapStartRefusedNotice();
+
 }  // namespace ambrel

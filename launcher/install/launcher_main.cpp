@@ -196,7 +196,12 @@ Step installAttempt(Context& c, int& exitCode) {
             exitCode = kExitFailure;
             return Step::Done;
         }
-        o.rom = askDiscImagePath();
+        // An image given with --rom is taken: only the folder is asked.
+        if (o.rom.empty()) {
+            o.rom = askDiscImagePath();
+        } else {
+            announceTextInstaller();
+        }
         if (o.rom.empty()) {
             std::fputs("No disc image was chosen.\n", stderr);
             exitCode = kExitFailure;

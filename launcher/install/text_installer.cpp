@@ -23,8 +23,10 @@ std::string promptLine(const std::string& prompt, std::istream& in) {
 
 std::string promptLine(const std::string& prompt) { return promptLine(prompt, std::cin); }
 
+void announceTextInstaller() { std::fputs("Text-mode installer (no Zenity or KDialog).\n", stdout); }
+
 fs::path askDiscImagePath() {
-    std::fputs("Instalador en modo texto (sin Zenity/KDialog).\n", stdout);
+    announceTextInstaller();
     const std::string answer = promptLine("Path to your Budlet disc image (.iso/.gcm): ");
     return ambrel::paths::pathFromUtf8(answer).value_or(fs::path{});
 }

@@ -12,6 +12,9 @@ class InstallerUi;
 
 std::string promptLine(const std::string& prompt, std::istream& in);
 std::string promptLine(const std::string& prompt);
+// The text installer's first line, in the launcher's one language, English.
+void announceTextInstaller();
+// The first line, then the disc image's question.
 std::filesystem::path askDiscImagePath();
 // The folder typed, or the native data folder for an empty answer.
 std::filesystem::path askInstallFolder();

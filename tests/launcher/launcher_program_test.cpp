@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -307,38 +308,58 @@ TEST_F(LauncherProgramTest, CompressedImagesGoThroughTheConverterAndAFailedOneIs
 }
 
 #ifndef _WIN32
+// In a terminal without dialogs the text installer asks what the command line left open: the
+// image without --rom, the folder without --install-dir (an image given with --rom is not asked
+// for again). Its first line is in the launcher's language.
 TEST_F(LauncherProgramTest, InATerminalWithoutDialogsATypedImagePathInstalls) {
     writeImage("synth.iso", firstGameDiscImage(AssetProfile::Day));
     const fs::path launcher = makePackage(path("package"));
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir(dir().c_str()) != 0) _exit(126);
-        execl(launcher.c_str(), launcher.c_str(), "--install-dir", "D", "--skip-verify", "--extract-only", nullptr);
-        _exit(127);
-    }
-    std::string output;
-    bool answered = false;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(n));
-        if (!answered && output.find("(.iso/.gcm): ") != std::string::npos) {
-            const std::string answer = "  synth.iso \n";
-            ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-            answered = true;
+    const struct {
+        const char* option;
+        const char* value;
+        const char* question;  // the end of the one question asked
+        const char* answer;
+        const char* notAsked;
+    } cases[] = {{"--install-dir", "D", "(.iso/.gcm): ", "  synth.iso \n", "Install folder ["},
+                 {"--rom", "synth.iso", "]: ", "D\n", "(.iso/.gcm): "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        fs::remove_all(path("D"));
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(dir().c_str()) != 0) _exit(126);
+            execl(launcher.c_str(), launcher.c_str(), c.option, c.value, "--skip-verify", "--extract-only", nullptr);
+            _exit(127);
         }
+        std::string output;
+        bool answered = false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output.append(buffer, static_cast<std::size_t>(n));
+            if (output.find(c.notAsked) != std::string::npos) {
+                kill(child, SIGKILL);  // a question that must not come would wait for ever
+                break;
+            }
+            if (!answered && output.find(c.question) != std::string::npos) {
+                const std::string answer = c.answer;
+                ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+                answered = true;
+            }
+        }
+        close(master);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        EXPECT_NE(output.find("Text-mode installer (no Zenity or KDialog)."), std::string::npos) << output;
+        EXPECT_EQ(output.find(c.notAsked), std::string::npos) << output;
+        EXPECT_NE(output.find("Installed in: \"D\""), std::string::npos) << output;
+        EXPECT_EQ(fileText(path("D/assets/.budlet-assets")), "XQBE7K revision=1\n");
     }
-    close(master);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_NE(output.find("Instalador en modo texto (sin Zenity/KDialog)."), std::string::npos) << output;
-    EXPECT_NE(output.find("Installed in: \"D\""), std::string::npos) << output;
-    EXPECT_EQ(fileText(path("D/assets/.budlet-assets")), "XQBE7K revision=1\n");
 }
 #endif
 

@@ -1842,6 +1842,32 @@ TEST_F(ProgramStartTest, MissionMapThatCannotBeReadIsReportedByName) {
     }
 }
 
+// A versus map given to --mission-map is refused, and the title the game goes back to says why on
+// the screen, not only in the log: the notice's title colour stands in the top-left corner.
+TEST_F(ProgramStartTest, AVersusMapGivenAsAMissionShowsWhyOnTheTitle) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);  // the notice's text at its full size
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map",
+                             "assets/maps/vs-arena/map.json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("[mission] --mission-map: el mapa no se puede jugar: "), std::string::npos)
+        << result.output;
+    constexpr std::uint8_t kNoticeTitle[3] = {255, 229, 120};
+    constexpr int kTitlePixels = 100;  // "--mission-map" in the console font at 480 high
+    int most = 0;
+    std::string shown;
+    for (const std::string& name : dumpedFrameNames(path("frames"))) {
+        const RgbaImage frame = dumpedFrame(path("frames"), name);
+        const int found = pixelsNear(frame, kNoticeTitle, 0.0f, 0.0f, 0.5f, 0.2f);
+        if (found > most) most = found, shown = name;
+    }
+    EXPECT_GE(most, kTitlePixels);
+    if (!shown.empty()) keepScreenshot(dumpedFrame(path("frames"), shown), "mission_map_refused.png");
+}
+
 // A mission map from the command line starts its first day with its day count (in Spanish, the
 // missions' own language), is won by its trigger and keeps neither a saved day nor records; a map
 // that cannot be found starts none.

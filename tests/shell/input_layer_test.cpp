@@ -103,6 +103,23 @@ TEST_F(InputTest, MenuKeysTurnDirectionsIntoFullPadAndStick) {
     EXPECT_EQ(pads_[0].buttons, input::kPadLeft | input::kPadB);
 }
 
+// A key pressed and released between two polls (a quick tap at a low frame rate) reaches the
+// next frame's pad record once, and the frame after has it no more.
+TEST_F(InputTest, AKeyTappedBetweenTwoPollsPressesItsButtonForOneFrame) {
+    struct Case {
+        SDL_Scancode key;
+        std::uint16_t button;
+    };
+    for (const Case c : {Case{SDL_SCANCODE_DOWN, input::kPadDown}, Case{SDL_SCANCODE_RETURN, input::kPadA},
+                         Case{SDL_SCANCODE_BACKSPACE, input::kPadB}}) {
+        pushKey(c.key);  // down and up again before the poll: SDL's key state shows it released
+        poll();
+        EXPECT_EQ(pads_[0].buttons & c.button, c.button) << c.key;
+        poll();
+        EXPECT_EQ(pads_[0].buttons & c.button, 0) << c.key;
+    }
+}
+
 TEST_F(InputTest, ControllerCountsAsInUseOnlyBeyondHalfDeflection) {
     const SDL_JoystickID id = attachPad();
     poll();

@@ -156,6 +156,11 @@ void drawRefusedSaveNotice() {
     drawTimedNotice("Settings not saved", gHooks.refusedSaveNotice, gHooks.clearRefusedSaveNotice);
 }
 
+// The refused map start, under its option's name, on the title the game went back to.
+void drawMapStartRefusedNotice() {
+    drawTimedNotice("--mission-map", gHooks.mapStartRefusedNotice, gHooks.clearMapStartRefusedNotice);
+}
+
 void drawAchievementToast() {
     BGXGraphics* r = renderer();
     if (r == nullptr) return;
@@ -422,6 +427,7 @@ void drawAndHandle() {
     if (h.drawQuickLoadProgress != nullptr) h.drawQuickLoadProgress();
     drawRepairNotice();
     drawRefusedSaveNotice();
+    drawMapStartRefusedNotice();
     if (h.drawSettingsPanel != nullptr) h.drawSettingsPanel();
     drawOptionsFrame();
 

@@ -40,6 +40,9 @@ struct FrameHooks {
     // Program shell: a settings save refused (the file read at start is kept), as the repair notice.
     bool (*refusedSaveNotice)(std::uint32_t& startedAt, const char* const*& lines, int& count) = nullptr;
     void (*clearRefusedSaveNotice)() = nullptr;
+    // Missions: the command line's map start was refused, as the repair notice.
+    bool (*mapStartRefusedNotice)(std::uint32_t& startedAt, const char* const*& lines, int& count) = nullptr;
+    void (*clearMapStartRefusedNotice)() = nullptr;
     // The settings panel: open, and its draw.
     bool (*settingsPanelOpen)() = nullptr;
     void (*drawSettingsPanel)() = nullptr;

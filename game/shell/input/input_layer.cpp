@@ -175,10 +175,13 @@ const std::uint8_t* keyboard(int& count) {
     return SDL_GetKeyboardState(&count);
 }
 
+// Held now, or pressed since the last snapshot: a tap released before this poll still presses its
+// button for one frame, or a quick tap at a low frame rate would be lost.
 bool keyDown(int scancode) {
     int count = 0;
     const std::uint8_t* keys = keyboard(count);
-    return keys != nullptr && scancode > 0 && scancode < count && keys[scancode] != 0;
+    if (keys != nullptr && scancode > 0 && scancode < count && keys[scancode] != 0) return true;
+    return scancode > 0 && scancode < SDL_NUM_SCANCODES && state().pressEvents[static_cast<std::size_t>(scancode)] != 0;
 }
 
 bool keyPressed(int scancode) {

@@ -9,6 +9,7 @@
 #include "game/content/character_catalogue.h"
 #include "game/content/hd_models.h"
 #include "game/custom/loaded_campaign.h"
+#include "game/custom/mission_start.h"
 #include "game/hdmodel/art_texture.h"
 #include "game/hdmodel/character_preview.h"
 #include "game/hdmodel/hd_rig.h"
@@ -289,6 +290,10 @@ void wireOverlay() {
     frame.clearRepairNotice = pc::progression::clearRepairNotice;
     frame.refusedSaveNotice = settings::refusedSaveNotice;
     frame.clearRefusedSaveNotice = settings::clearRefusedSaveNotice;
+    frame.mapStartRefusedNotice = [](std::uint32_t& startedAt, const char* const*& lines, int& count) {
+        return ambrel::mapStartRefusedNotice(SDL_GetTicks(), startedAt, lines, count);
+    };
+    frame.clearMapStartRefusedNotice = ambrel::clearMapStartRefusedNotice;
     overlay::setFrameHooks(frame);
     overlay::setControllerGuide([] {
         overlay::buildControllerGuide();

@@ -265,6 +265,8 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "clearRepairNotice", f.clearRepairNotice, kSaves, false);
     list.entry(frame, "refusedSaveNotice", f.refusedSaveNotice, kShell, false);
     list.entry(frame, "clearRefusedSaveNotice", f.clearRefusedSaveNotice, kShell, false);
+    list.entry(frame, "mapStartRefusedNotice", f.mapStartRefusedNotice, kMissions, false);
+    list.entry(frame, "clearMapStartRefusedNotice", f.clearMapStartRefusedNotice, kMissions, false);
     list.entry(frame, "settingsPanelOpen", f.settingsPanelOpen, kOverlay, false);
     list.entry(frame, "drawSettingsPanel", f.drawSettingsPanel, kOverlay, false);
     list.entry(frame, "keepFocusVisible", f.keepFocusVisible, kOverlay, false);

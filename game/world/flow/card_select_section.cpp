@@ -225,6 +225,7 @@ void CardSelectSetupSection::runBoots() {
         const std::string text = buildError != nullptr ? buildError : usable ? std::string() : ambrel::missionError();
         if (!text.empty()) {
             std::fprintf(stderr, "[mission] --mission-map: el mapa no se puede jugar: %s\n", text.c_str());
+            ambrel::noteMapStartRefused(std::string(ambrel::tr("el mapa no se puede jugar: ")) + text);
             ambrel::setMissionMode(false);
             coop::setTwoPlayers(false);
             forcedNext = std::uint32_t(kExit) << kSubSectionShift;
