@@ -39,24 +39,6 @@ constexpr int kActionSpawn = 2;
 constexpr int kActionSpawnAt = 3;
 constexpr int kActionCamera = 9;
 
-// The map's constructions by object type: each is done by its own test.
-enum class Construction { WorkObject, Key, Gate, Sluice };
-constexpr int kKeyItem = 3;
-constexpr int kGateItem = 5;
-
-Construction constructionOf(const Creature& object) {
-    if (object.objType == WorkObject::kObjectType) return Construction::WorkObject;
-    if (object.objType == kKeyItem) return Construction::Key;
-    if (object.objType == kGateItem) return Construction::Gate;
-    return Construction::Sluice;
-}
-
-// Built (a work object), taken (a key), opened (a gate) or broken (a sluice).
-bool constructionDone(Creature& object) {
-    static constexpr std::uint32_t kTest[] = {kWatchWorkObject, kWatchHidden, kWatchStateWord, kWatchBuilding};
-    return watchFires(SpawnWatch{&object, SpawnSpec{}, kTest[static_cast<int>(constructionOf(object))], 0});
-}
-
 float rescueDistance() {
     return DemoParms::current != nullptr ? DemoParms::current->approachDistance.value : kDefaultRescueDistance;
 }
@@ -136,9 +118,9 @@ void updateMissionRules(MapMgr* map) {
         }
         lists.bannerFocus = false;
     }
-    // 5. Constructions done.
+    // 5. Constructions done (their tests come with the items' and work objects' code).
     for (const MapIndexed& c : lists.constructions) {
-        if (c.object != nullptr && constructionDone(*c.object)) ambrel::markObjectDone(c.index);
+        if (c.object != nullptr && !c.object->isVisible()) ambrel::markObjectDone(c.index);
     }
     // 6. Rescues.
     const float reach = rescueDistance();
@@ -235,16 +217,11 @@ void updateMissionRules(MapMgr* map) {
         if (e.object != nullptr && !e.object->isAlive()) ambrel::recordMissionEnemyDeath(e.index);
     }
     writeCacheImage(stageList().current != nullptr ? stageList().current->courseId : 0);
-    // A work object and a sluice still standing keep their state; a key taken, a gate opened and a
-    // sluice broken are gone the next day.
     for (const MapIndexed& c : lists.constructions) {
         if (c.object == nullptr) continue;
-        const Construction kind = constructionOf(*c.object);
-        if (kind == Construction::WorkObject) {
-            ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
-        } else if (constructionDone(*c.object)) {
+        if (!c.object->isVisible()) {
             ambrel::setMissionObjectDone(c.index);
-        } else if (kind == Construction::Sluice) {
+        } else {
             ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
         }
     }

@@ -236,8 +236,6 @@ bool workObjectFinished(Creature& object) {
 }
 
 std::int32_t itemStateWord(Creature& object) {
-    // A door or gate keeps its state of its own: 1 gone, 3 sinking.
-    if (const auto* door = dynamic_cast<const DoorItem*>(&object)) return door->state;
     const auto* item = dynamic_cast<const ItemCreature*>(&object);
     return item != nullptr ? item->aiState : -1;
 }
