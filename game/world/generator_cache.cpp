@@ -277,10 +277,7 @@ void GeneratorCache::saveShipPart(FourCharId id, Creature& pellet) {
     stage(Section::ShipPart, "[PC Generator] Generator cache has no free space; ship part was not saved\n",
           "[PC Generator] Generator cache is full; refusing to write a partial ship-part record\n", [&](Stream& out) {
               out.writeInt(static_cast<int>(id.value));
-              out.writeFloat(pellet.position.x);
-              out.writeFloat(pellet.position.y);
-              out.writeFloat(pellet.position.z);
-              pellet.doSave(out);
+              saveCreatureState(out, pellet, true);
           });
 }
 

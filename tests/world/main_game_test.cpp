@@ -46,6 +46,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/core/key_config.h"
 #include "game/world/core/menu.h"
+#include "game/world/core/spawn_watch.h"
 #include "game/world/core/stage_init.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/flow/app_heaps.h"
@@ -1479,6 +1480,63 @@ TEST_F(MainGameTest, TheDayEndSwitchesTheOnionsBeamsOffAndEndsTheRipples) {
     }
     for (const ItemCreature* onion : onions) EXPECT_EQ(onion->spotActive, 0) << onion->colour;
     EXPECT_FALSE(navi.rippleEffect->running());
+}
+
+// A Budlet that holds a bomb at the day end lets go of it both ways, and only the sprouts, Onions,
+// fulcrums, ropes and the ship stay among the items, also on a day that never saw the sunset.
+TEST_F(MainGameTest, TheDayEndLetsGoOfHeldBombsAndClearsTheItems) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(itemMgr, nullptr);
+    ASSERT_NE(budlMgr, nullptr);
+    Budl* holder = nullptr;
+    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i) && holder == nullptr; i = budlMgr->getNext(i)) {
+        holder = static_cast<Budl*>(budlMgr->getObject(i));
+    }
+    ASSERT_NE(holder, nullptr);
+    holder->mode = BudlMode::kFormation;  // a Budlet in formation stays through the night
+    ItemCreature* bomb = nullptr;
+    {
+        StdoutCapture out;
+        bomb = itemMgr->birth(ObjectKind::Bomb);
+        ASSERT_NE(bomb, nullptr);
+        InteractGrab grab(holder);
+        ASSERT_TRUE(bomb->acceptInteraction(grab));
+        core->cleanupDayEnd();
+    }
+    EXPECT_EQ(holder->heldObject, nullptr);
+    EXPECT_EQ(holder->holding.get(), nullptr);
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        const Creature* item = itemMgr->getObject(i);
+        const bool stays = (item->objType >= ItemMgr::kSprout && item->objType <= ObjectKind::Rope) ||
+                           item->objType == ObjectKind::Ufo;
+        EXPECT_TRUE(stays) << "item of type " << item->objType << " is still in play";
+    }
+}
+
+// The ship parts lying in the field at the day end wait in the course's cache for the next visit;
+// a part the player already has is not kept.
+TEST_F(MainGameTest, TheDayEndKeepsTheShipPartsLyingInTheField) {
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(GeneratorCache::instance, nullptr);
+    ASSERT_NE(stageList().current, nullptr);
+    const FourCharId lying{"ust1"};
+    const FourCharId collected{"ust3"};
+    {
+        StdoutCapture out;
+        for (const FourCharId id : {lying, collected})
+            ASSERT_NE(newPelletAt(id.value, Vector3f{20.0f, 0.0f, 20.0f}), nullptr);
+        PlayerState::UfoPart* had = playerState->findPartRecord(collected);
+        ASSERT_NE(had, nullptr);
+        had->state = 2;
+        core->cleanupDayEnd();
+    }
+    const int course = stageList().current->courseId;
+    EXPECT_TRUE(GeneratorCache::instance->holdsShipPart(course, lying));
+    EXPECT_FALSE(GeneratorCache::instance->holdsShipPart(course, collected));
 }
 
 // Game over waits for the first Budlet of the game, and for a captain out of the states that hold it.

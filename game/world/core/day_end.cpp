@@ -7,6 +7,7 @@
 #include "game/audio/se_system.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/day_end_gathering.h"
@@ -22,6 +23,7 @@
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
 #include "game/world/player_state.h"
@@ -113,13 +115,35 @@ void setResultOn(int flag) {
     if (playerState != nullptr) playerState->resultFlags.setOn(flag);
 }
 
+// The ship parts still lying in the field wait there for the next visit; a part the player already
+// has is counted but not kept.
+int saveShipParts(GeneratorCache& cache) {
+    int counted = 0;
+    if (pelletMgr == nullptr) return counted;
+    for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+        auto* pellet = static_cast<Pellet*>(pelletMgr->getObject(i));
+        if (pellet == nullptr || pellet->config == nullptr || pellet->config->kind.value != PelletMgr::kShipPartType) {
+            continue;
+        }
+        ++counted;
+        const FourCharId id = pellet->config->id;
+        if (playerState != nullptr && playerState->isPartCollected(id)) {
+            kCacheLog.print("Not caching already-collected UFO part %c%c%c%c\n", id.at(0), id.at(1), id.at(2),
+                            id.at(3));
+            continue;
+        }
+        cache.saveShipPart(id, *pellet);
+    }
+    return counted;
+}
+
 // Step 1 of the clean-up: the generators marked for the cache, their last-born creatures, then
-// the ship parts lying in the field (the carrying code's pellets; none exist in this program yet).
+// the ship parts lying in the field.
 void saveStage(GeneratorCache& cache, int course) {
     kLog.print("STEP (1) : Save Generators\n");
     cache.beginSave(course);
-    const int shipParts = 0;
     const GeneratorCache::Offered saved = cache.saveMarkedGenerators();
+    const int shipParts = saveShipParts(cache);
     kLog.print("****************** SAVED %d GENERATORS *****************\n", saved.generators);
     kLog.print("****************** SAVED %d CREATURES *****************\n", saved.creatures);
     kLog.print("****************** SAVED %d UFOPARTS *****************\n", shipParts);
@@ -161,7 +185,10 @@ void removeOutside(bool budletsToo) {
                 removeBudl(budl);
                 return;
             }
-            if (budl.heldObject != nullptr) {
+            if (Creature* held = budl.heldObject) {
+                // Both links go: the bomb forgets its holder and the holder its bomb.
+                InteractRelease letGo(&budl, 1.0f);
+                held->acceptInteraction(letGo);
                 budl.heldObject = nullptr;
                 kLog.print("BOMB KILL!\n");
             }
@@ -180,6 +207,8 @@ void removeOutside(bool budletsToo) {
     for (ObjectMgr* manager : {dayTekiMgr, dayBossMgr, static_cast<ObjectMgr*>(pelletMgr)}) {
         if (manager != nullptr) manager->killAll();
     }
+    // A day ended by a cut scene never ran the sunset, which clears the items too.
+    if (itemMgr != nullptr) itemMgr->killForSunset();
     // Every effect goes; the found Onions' light beams and the sprouts left in the ground light
     // up again.
     if (EffectMgr* effects = EffectMgr::instance()) effects->killAll();
@@ -420,15 +449,13 @@ void GameCoreSection::cleanupDayEnd() {
     kLog.print("STEP(3) : clear tekiMgr/bossMgr pointer\n");
     dayTekiMgr = nullptr;
     dayBossMgr = nullptr;
-    if (!challenge && player != nullptr) {
-        player->update();
-        player->resultFlags.dump();
-    }
+    if (!challenge && player != nullptr) player->update();
     forEachNavi([](Navi& navi) {
         if (navi.stateId == Navi::kStateDown) return;
         kLog.print("************ NAVI => DEMO_INF STATE \n");
         navi.transit(kNaviDemoInf);
     });
+    if (!challenge && player != nullptr) player->resultFlags.dump();
 
     // Step 14.
     recordSprouts(challenge);
