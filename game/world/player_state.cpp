@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "game/port/achievements.h"
@@ -386,6 +387,13 @@ bool PlayerState::isPartCollected(FourCharId id) const {
 }
 
 bool PlayerState::hasRadar() const { return (shipEffectBits & kRadarBit) != 0; }
+
+int PlayerState::capabilityPartCount() const {
+    int count = 0;
+    for (const std::uint8_t bit : {kRadarBit, kLeftHornBit, kRightHornBit})
+        count += (shipEffectBits & bit) != 0 ? 1 : 0;
+    return count;
+}
 
 bool PlayerState::hasUfoPart(FourCharId id) const {
     if (isPartCollected(id)) return true;

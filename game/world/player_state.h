@@ -117,6 +117,9 @@ public:
     bool hasUfoPart(FourCharId id) const;
     // The radar part is collected: the radar map shows the day.
     bool hasRadar() const;
+    // How many of the three parts that give the ship a capability (radar, left and right horn)
+    // are collected: the day's landing movie sounds differently with all three.
+    int capabilityPartCount() const;
     int getCurrParts() const { return partsCollected; }
     // Whether a course may be chosen: every course up to 5 with BUDLET_UNLOCK_ALL, the first
     // four with the unlock-zones setting (which opens them for good), else the course's bit of

@@ -1253,86 +1253,21 @@ TEST_F(ProgramStartTest, AudioSelfTestPassesOnTheSyntheticSoundData) {
 }
 
 // A deterministic run lists, before its main loop, every seam still empty with the subsystem that
-// fills it; each of them waits for a subsystem that is not built yet, and the seams whose owners
-// exist are filled.
+// fills it: every seam is filled, also with Quick Save on (its load walk has seams of its own).
 TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();
-    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] Starting game application...\n", "[PC Wiring] ",
-                                              " seams empty\n", "[PC Port] Starting System::run main loop...\n"}));
-    std::vector<std::string> empty;
-    for (const std::string& line : lines(result.output)) {
-        if (line.rfind("[PC Wiring]   ", 0) == 0) empty.push_back(line);
-    }
-    ASSERT_FALSE(empty.empty()) << result.output;
-    for (const std::string& line : empty) {
-        EXPECT_NE(line.find(", not built yet"), std::string::npos) << line;
-        EXPECT_EQ(line.find("MISSING"), std::string::npos) << line;
-    }
-    const auto listed = [&](const std::string& seam) {
-        return std::any_of(empty.begin(), empty.end(), [&](const std::string& line) {
-            return line.find("   " + seam + ": ") != std::string::npos;
-        });
-    };
-    for (const char* seam : {"input::Services.drawableSize",
-                             "input::Services.showGyroBias",
-                             "input::Services.setupMenuWantsClicks",
-                             "AppHooks.gpuTimerBeginFrame",
-                             "AppHooks.gpuTimerEndFrame",
-                             "AppHooks.recordFrameStats",
-                             "AppHooks.invalidateStateCache",
-                             "AppHooks.armViewRestore",
-                             "AppHooks.applyViewRestore",
-                             "AppHooks.vsEndOfTick",
-                             "SystemHooks.stopSoundSequences",
-                             "zen::RadarWorld.zoomInput",
-                             "ui::shipPartIndex",
-                             "WorldHooks.dropHeldBomb",
-                             "GeneratorHooks.enemyKindName",
-                             "vaudio::SystemSoundHooks (system sounds of the menus and the HUD)",
-                             "gx::context().fileSelectHeartbeat (the file select's pixel probes)",
-                             "overlay::FrameHooks.idleCounts",
-                             "det::setCameraYawCapture",
-                             "GameCoreHooks.sumFollowers",
-                             "GameCoreHooks.turnCaptainAim",
-                             "input::Services.quickLoadState",
-                             "input::Services.pumpAudio",
-                             "input::Services.overlayOpen",
-                             "input::Services.overlayUpdate",
-                             "overlay::FrameHooks.drawSettingsPanel",
-                             "overlay::FrameHooks.drawMissionOverlay",
-                             "WorldHooks.updateSound",
-                             "WorldHooks.playSound",
-                             "vaudio::SceneAudioOps.loadWaveScene",
-                             "MainLoopHooks.audioFrame",
-                             "MainLoopHooks.reportAudioStats",
-                             "gl::PerfHooks.tickStatsEnabled",
-                             "gl::PerfHooks.pushSample",
-                             "BGXGraphics::hooks.present",
-                             "overlay::RowActions.startGyroCalibration",
-                             "view::PointerInput.pendingClick",
-                             "vs::MatchHost.applicationExists",
-                             "gl::LogHooks.writeLog",
-                             "overlay::FrameHooks.swapBuffers",
-                             "overlay::FrameHooks.pumpEvents",
-                             "overlay::FrameHooks.primaryKey",
-                             "HdModelHooks.disabledGroups",
-                             "speedrun::FrameHost.drawOverlay",
-                             "speedrun::OverlayInputHost.firstController",
-                             "menu::MenuHooks.secondGameData",
-                             "menu::MenuHooks.scanCharacters",
-                             "menu::MenuHooks.customCharacterCount",
-                             "BudlModelHooks.selectedBudletModel",
-                             "ui::artTexture",
-                             "zen::ScreenGameQueries.artTexture",
-                             "zen::ScreenGameQueries.customCharacterArt",
-                             "BudlModelHooks.drawHdModel",
-                             "BudlModelHooks.drawCustomModel",
-                             "HdModelHooks.uploadTextures",
-                             "NaviHooks.drawHdCaptain"}) {
-        EXPECT_FALSE(listed(seam)) << seam;
+    for (const char* quickSave : {"0", "1"}) {
+        SCOPED_TRACE(quickSave);
+        env_.set("BUDLET_QUICKSAVE", quickSave);
+        const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] Starting game application...\n", "[PC Wiring] 0 of ",
+                                                  " seams empty\n", "[PC Port] Starting System::run main loop...\n"}))
+            << result.output;
+        for (const std::string& line : lines(result.output)) {
+            EXPECT_NE(line.rfind("[PC Wiring]   ", 0), 0u) << line;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "game/custom/mission_list.h"
@@ -28,6 +29,7 @@
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
@@ -181,6 +183,37 @@ TEST(QuickSaveWiringTest, TheTurnAccumulatorsAreSavedAndRestored) {
     quicksave::loadHooks().restoreControl(0, false, false, kept);
     for (int player = 0; player < 4; ++player) EXPECT_EQ(det::turnAccumulator(player), kept[player]) << player;
     for (int player = 0; player < 4; ++player) det::setTurnAccumulator(player, 0.0f);
+    det::setTickSink(nullptr);
+    quicksave::setDaySources({});
+    quicksave::setLoadHooks({});
+    quicksave::setQuickSaveHooks({});
+}
+
+// A quick save carries both colour-wheel slots over to the load, which sets them back as saved.
+TEST(QuickSaveWiringTest, TheColourWheelIsCarriedOverToTheLoad) {
+    shell::wireQuickSave();
+    const ColourWheelSlot saved[2] = {ColourWheel::slots[0], ColourWheel::slots[1]};
+    ColourWheel::slots[0] = {2, 1, 0, true};
+    ColourWheel::slots[1] = {-1, 3, -1, false};
+    std::uint32_t words[quicksave::kCarriedWords] = {};
+    ASSERT_NE(quicksave::daySources().carriedWords, nullptr);
+    quicksave::daySources().carriedWords(words);
+    const std::uint32_t none = std::uint32_t(-1);
+    const std::uint32_t expected[] = {2, none, 1, 3, 1, 0, 0, none};
+    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(words[i], expected[i]) << i;
+    ColourWheel::slots[0] = {};
+    ColourWheel::slots[1] = {};
+    ASSERT_NE(quicksave::loadHooks().applyCarried, nullptr);
+    quicksave::loadHooks().applyCarried(words);
+    EXPECT_EQ(ColourWheel::slots[0].colour, 2);
+    EXPECT_EQ(ColourWheel::slots[0].kind, 1);
+    EXPECT_TRUE(ColourWheel::slots[0].saved);
+    EXPECT_EQ(ColourWheel::slots[0].savedColour, 0);
+    EXPECT_EQ(ColourWheel::slots[1].colour, -1);
+    EXPECT_EQ(ColourWheel::slots[1].kind, 3);
+    EXPECT_FALSE(ColourWheel::slots[1].saved);
+    ColourWheel::slots[0] = saved[0];
+    ColourWheel::slots[1] = saved[1];
     det::setTickSink(nullptr);
     quicksave::setDaySources({});
     quicksave::setLoadHooks({});

@@ -2,11 +2,13 @@
 // courses that open, the diary flags, the achievements, and what a duplicate changes (nothing).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "game/port/achievements.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_prefs.h"
+#include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/system.h"
@@ -182,6 +184,41 @@ TEST_F(ShipPartsTest, CoursesOpenByTheMaskAndColoursShowByTheirBit) {
     EXPECT_EQ(player_.getCurrParts(), 0);
     player_.registerUfoPart(partId(0), false);
     EXPECT_EQ(player_.getCurrParts(), 1);
+}
+
+// A movie's sound start reads how many of the three capability parts (radar, both horns) are
+// collected, and whether the ship-part movie asked for last brings the next power level.
+TEST_F(ShipPartsTest, TheMovieSoundReadsTheCapabilityPartsAndTheShipPartMovieType) {
+    const zen::MovieHooks hooks = ambrel::flow::movieGameHooks();
+    ASSERT_NE(hooks.shipPartFlags, nullptr);
+    ASSERT_NE(hooks.soundVariant, nullptr);
+    PlayerState* const saved = playerState;
+    playerState = &player_;
+    player_.clearPartRecords();
+    const FourCharId parts[] = {FourCharId{"uf02"}, FourCharId{"uf10"}, FourCharId{"uf01"}, FourCharId{"uf11"}};
+    const int counts[] = {0, 1, 2, 3};
+    t::StdoutCapture out;
+    EXPECT_EQ(hooks.shipPartFlags(), 0);
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        player_.addPartRecord(parts[i], FourCharId{"mdl0"}, nullptr);
+        player_.registerUfoPart(parts[i], false);
+        EXPECT_EQ(hooks.shipPartFlags(), counts[i]) << i;
+    }
+    playerState = saved;
+
+    struct Case {
+        int movie;
+        int type;
+        bool variant;
+    };
+    const Case cases[] = {{79, 2, true},  {21, 2, true},  {24, 2, true},  {79, 0, false},
+                          {22, 0, false}, {25, 2, false}, {20, 2, false}, {40, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        gameflow().shipPartMovieType = c.type;
+        EXPECT_EQ(hooks.soundVariant(c.movie), c.variant);
+    }
+    gameflow().shipPartMovieType = 0;
 }
 
 }  // namespace

@@ -402,11 +402,6 @@ namespace {
 
 class DrawPass : public ambrel::test::MainGameFixture {};
 
-struct Save {
-    static inline bool exists = false;
-    static inline int draws = 0;
-};
-
 class Counting2dState final : public ModeState {
 public:
     Counting2dState() : ModeState(nullptr) {}
@@ -488,22 +483,13 @@ TEST_F(DrawPass, TheSceneIsMarkedDrawnOnlyWithTheSettingsOverlayClosed) {
     ambrel::setMainGameHooks(saved);
 }
 
-TEST_F(DrawPass, TheSaveScreenIsDrawnWhileItExistsAndAForcedModeTakesOver) {
-    DayOverHooks& hooks = dayOverHooks();
-    const DayOverHooks saved = hooks;
-    hooks.saveScreenExists = [] { return Save::exists; };
-    hooks.saveScreenDraw = [](Graphics&) { ++Save::draws; };
+TEST_F(DrawPass, AForcedModeTakesOverAtTheDraw) {
     Counting2dState forced;
     RecordingGraphics gfx;
-    section.draw(gfx);
-    EXPECT_EQ(Save::draws, 0);
-    Save::exists = true;
     section.forcedMode = &forced;
     section.draw(gfx);
-    EXPECT_EQ(Save::draws, 1);
     EXPECT_EQ(section.modeState, &forced);
     EXPECT_EQ(section.forcedMode, nullptr);
-    hooks = saved;
     section.modeState = nullptr;
 }
 

@@ -101,15 +101,8 @@ void wireGameCore() {
     dayOver.unlockAchievement = achievements::unlock;
     dayOver.reportChallengeScore = achievements::reportChallengeScore;
     dayOver.isPermadeath = runmodes::isPermadeath;
-    // Only with a host debugging link (a PC has none unless a router is installed).
-    dayOver.dumpCardImage = [] {
-        const auto* app = dynamic_cast<const BaseApp*>(gApplication);
-        if (app == nullptr || app->commandStream == nullptr) return;
-        app->commandStream->write(card::cardImage(), static_cast<int>(card::kSaveFileSize));
-        app->commandStream->flush();
-    };
     dayOver.clearSkipTutorial = settings::clearSkipTutorial;
-    // The slot and the spare copy the save screen chose (the state refuses a spare outside 1..4).
+    // The slot and the spare copy in use (the state refuses a spare outside 1..4).
     dayOver.saveDay = [] {
         const GamePrefs& prefs = gameflow().gamePrefs;
         return card::saveDay(prefs.saveSlot, prefs.spareFile);

@@ -32,6 +32,7 @@
 #include "game/shell/settings/sim_settings.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
+#include "game/world/captains/colour_wheel.h"
 #include "game/world/core/quick_save_view_sources.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/one_player_section.h"
@@ -42,6 +43,8 @@
 #include "platform/files.h"
 
 namespace ambrel::shell {
+
+static_assert(quicksave::kCarriedWords == ColourWheel::kRecordWords, "the carried block is the colour wheel's record");
 
 // The control state a quick load hands back to the player when its replay has caught up.
 void restoreControlState(int mode, bool firstPerson1, bool firstPerson2, const float (&aim)[4]) {
@@ -58,8 +61,7 @@ void wireQuickSave() {
     det::setTickSink(&det::quickSaveSink);
     // A quick save is loaded only under the sim-affecting settings it was made with.
     quicksave::setQuickSaveHooks({settings::simcfg});
-    // The day's start as the story holds it. The captains' colour wheel and the input layer's
-    // control block come with their owners; their blocks hold zeros until then.
+    // The day's start as the story holds it, with the captains' colour wheel carried over.
     quicksave::DaySources day;
     day.modeInfo = [] {
         quicksave::ModeInfo mode;
@@ -85,6 +87,11 @@ void wireQuickSave() {
     day.cardFile = [] { return gameflow().gamePrefs.saveFileInUse != 0 ? std::int32_t(playState().fileIndex) : -1; };
     day.clockWords = flow::dayClockWords;
     day.tutorialFlag = [] { return std::uint8_t(playerState != nullptr ? playerState->tutorialMode : 0); };
+    day.carriedWords = [](std::uint32_t(&words)[quicksave::kCarriedWords]) {
+        std::int32_t wheel[ColourWheel::kRecordWords];
+        ColourWheel::saveState(wheel);
+        for (int i = 0; i < ColourWheel::kRecordWords; ++i) words[i] = std::uint32_t(wheel[i]);
+    };
     day.precisionBlock = flow::dayPrecisionBlock;
     day.day = [] { return std::uint32_t(gameflow().day); };
     day.stage = [] { return std::uint32_t(stageList().current != nullptr ? stageList().current->index : 0); };
@@ -114,6 +121,11 @@ void wireQuickSave() {
     };
     load.enterSavedDay = flow::enterSavedDay;
     load.writeClock = flow::writeDayClockWords;
+    load.applyCarried = [](const std::uint32_t(&words)[quicksave::kCarriedWords]) {
+        std::int32_t wheel[ColourWheel::kRecordWords];
+        for (int i = 0; i < ColourWheel::kRecordWords; ++i) wheel[i] = std::int32_t(words[i]);
+        ColourWheel::restoreState(wheel);
+    };
     load.applyPrecision = flow::applyPrecisionBlock;
     load.restoreView = restoreGameCoreQuickSaveView;
     load.restoreControl = restoreControlState;

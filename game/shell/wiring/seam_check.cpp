@@ -391,8 +391,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(movieSeam, "clearMovieFlags", movies.clearMovieFlags, kSectionFlow);
     list.entry(movieSeam, "setPaused", movies.setPaused, kSectionFlow);
     // The item cut-scene handler, the ship and the captain's day-end move are in least form until
-    // the items' and captains' own code lands; the movie variant and the three ship-part flags of
-    // the movie sound wait for the items' ship-part code.
+    // the items' and captains' own code lands.
     list.entry(movieSeam, "itemEvent", movies.itemEvent, kItems, false);
     list.entry(movieSeam, "itemSkipping", movies.itemSkipping, kItems, false);
     list.entry(movieSeam, "itemCreatureStep", movies.itemCreatureStep, kItems, false);
@@ -402,8 +401,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(movieSeam, "drawShip", movies.drawShip, kItems, false);
     list.entry(movieSeam, "stopShipJets", movies.stopShipJets, kItems, false);
     list.entry(movieSeam, "dayNumber", movies.dayNumber, kSectionFlow);
-    list.entry(movieSeam, "soundVariant", movies.soundVariant, kItems, false);
-    list.entry(movieSeam, "shipPartFlags", movies.shipPartFlags, kItems, false);
+    list.entry(movieSeam, "soundVariant", movies.soundVariant, kItems);
+    list.entry(movieSeam, "shipPartFlags", movies.shipPartFlags, kItems);
     list.entry(movieSeam, "effectsKilled", movies.effectsKilled, kItems);
 
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
@@ -639,9 +638,6 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "erasePermadeathSlot", d.erasePermadeathSlot, kSaves);
     list.entry(dayOver, "buildAccountScreen", d.buildAccountScreen, kMenuScreens);
     list.entry(dayOver, "resultText", d.resultText, kMenuScreens);
-    list.entry(dayOver, "saveScreenExists", d.saveScreenExists, kMenuScreens, false);
-    list.entry(dayOver, "saveScreenUpdate", d.saveScreenUpdate, kMenuScreens, false);
-    list.entry(dayOver, "saveScreenDraw", d.saveScreenDraw, kMenuScreens, false);
     list.entry(dayOver, "buildChallengeResult", d.buildChallengeResult, kScreens2d);
     list.entry(dayOver, "buildFinalResult", d.buildFinalResult, kScreens2d);
     list.entry(dayOver, "isPermadeath", d.isPermadeath, kRunModes, false);
@@ -655,7 +651,6 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("achievements::Eligibility", "customMapRunning", eligibility.customMapRunning, kCustomMaps);
     list.entry("achievements::Eligibility", "cheatsOn", eligibility.cheatsOn, kShell);
     list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
-    list.entry(dayOver, "dumpCardImage", d.dumpCardImage, kSectionFlow, false);
     list.entry(core, "unlockZones", g.unlockZones, kShell);
     list.entry(core, "lockSimSettings", g.lockSimSettings, kShell);
     list.entry(core, "applyPointerMode", g.applyPointerMode, kShell);
@@ -732,7 +727,7 @@ void listRunModeSeams(SeamList& list) {
         list.entry(load, "setSkipFlag", l.setSkipFlag, kSectionFlow);
         list.entry(load, "enterSavedDay", l.enterSavedDay, kSectionFlow);
         list.entry(load, "writeClock", l.writeClock, kSectionFlow);
-        list.entry(load, "applyCarried", l.applyCarried, kCaptains, false);
+        list.entry(load, "applyCarried", l.applyCarried, kCaptains);
         list.entry(load, "applyPrecision", l.applyPrecision, kSectionFlow);
         list.entry(load, "restoreView", l.restoreView, kGameCore);
         list.entry(load, "restoreControl", l.restoreControl, kShell);

@@ -195,6 +195,7 @@ void shipPartMovies(Pellet& pellet) {
         const int info = pellet.config != nullptr ? PelletMgr::getUfoPartIndex(pellet.config->id) : -1;
         const int type = collected + 1 == partsForNextLevel(player.shipLevel) ? 2 : 0;
         kLog.print("suicomi movie :- type = %d : info = %d\n", type, info);
+        gameflow().shipPartMovieType = type;
         requestMovie(kShipPartMovie, info, pellet);
     } else {
         player.demoFlags.setFlag(kPartMovieFlag, pellet.goal);

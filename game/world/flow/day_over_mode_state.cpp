@@ -42,9 +42,8 @@ constexpr int kPageListEntries = 16;
 constexpr int kResultTexts = 256;
 constexpr int kChallengeCourses = 5;
 constexpr int kFinalResultClosed = 6;
-constexpr int kAccountFinished = 6;                 // account-screen answers above this end it
-constexpr int kAccountToCardSelect = 8;             // the player asked for the card select
-constexpr std::uint32_t kDumpCardButton = 0x10000;  // Z on player 1's first controller
+constexpr int kAccountFinished = 6;      // account-screen answers above this end it
+constexpr int kAccountToCardSelect = 8;  // the player asked for the card select
 constexpr int kSkipAtOnce = 2;
 constexpr int kLoadingDim = 1;
 constexpr int kLoadingDelay = 120;
@@ -482,7 +481,6 @@ void DayOverModeState::challengeRecord() {
 ModeState* DayOverModeState::screens() {
     MainGameRecords& records = mainGame();
     Controller* controller = section->firstController;
-    const DayOverHooks& hooks = dayOverHooks();
     if (pendingQuit) return quit();
     // 1.
     if (records.gameOverScreen != nullptr) records.gameOverScreen->update(controller);
@@ -492,7 +490,6 @@ ModeState* DayOverModeState::screens() {
         return quit();
     }
     // 3.
-    bool toSave = false;
     if (records.accountScreen != nullptr) {
         const int a = records.accountScreen->update(controller);
         if (a > kAccountFinished) {
@@ -508,15 +505,13 @@ ModeState* DayOverModeState::screens() {
                 BcamCameraManager::secondCameraMgr = nullptr;
                 clearHeaps();
             });
-            if (hooks.saveScreenExists == nullptr || !hooks.saveScreenExists()) {
-                section->nextOnePlayerSection = a == kAccountToCardSelect ? kCardSelect : kMapSelect;
-                return quit();
-            }
-            toSave = true;
+            // The day's save is the account screen's own dialogue: nothing is left to save here.
+            section->nextOnePlayerSection = a == kAccountToCardSelect ? kCardSelect : kMapSelect;
+            return quit();
         }
     }
     // 4.
-    if (!toSave && records.finalResult != nullptr) {
+    if (records.finalResult != nullptr) {
         const int mode = records.finalResult->update(controller);
         if (mode == kFinalResultClosed) {
             records.finalResult = nullptr;
@@ -526,28 +521,6 @@ ModeState* DayOverModeState::screens() {
                 section->nextOnePlayerSection = kExit;
                 return quit();
             }
-        }
-    }
-    // 5.
-    if (hooks.saveScreenExists != nullptr && hooks.saveScreenExists() && hooks.saveScreenUpdate != nullptr) {
-        std::int32_t fileIndex = 0;
-        std::int32_t slot = 0;
-        const int b = hooks.saveScreenUpdate(controller, fileIndex, slot);
-        if (b >= 1) {
-            if (b == 1 || b == 5) return quit();
-            GamePrefs& prefs = flow().gamePrefs;
-            prefs.saveSlot = static_cast<std::uint8_t>(slot);
-            prefs.spareFile = static_cast<std::uint8_t>(fileIndex + 1);
-            kLog.print("using save game file %d with %d as the spare\n", prefs.currentFile, prefs.spareFile);
-            const int saved = gsys != nullptr ? gsys->debugPrint : 0;
-            if (gsys != nullptr) gsys->debugPrint = 1;
-            kLog.print("doing save now!!\n");
-            saveDay();
-            if (controller != nullptr && (controller->buttons & kDumpCardButton) != 0 && hooks.dumpCardImage) {
-                hooks.dumpCardImage();
-            }
-            if (gsys != nullptr) gsys->debugPrint = saved;
-            return quit();
         }
     }
     return this;

@@ -170,6 +170,9 @@ public:
     std::int32_t videoSkipLock = 0;
     // The index of the ship part collected last (-1 none; the ship parts' code sets it).
     std::int32_t lastShipPartIndex = -1;
+    // The type of the ship-part movie asked for last: 2 when its part brings the ship's next power
+    // level, else 0. The movie's sound start plays that movie's own sound only for type 2.
+    std::int32_t shipPartMovieType = 0;
     // The ship's message window: the part it shows (-1 none) and the part mode.
     std::int16_t messagePartIndex = -1;
     std::int32_t messagePartMode = 0;

@@ -221,7 +221,6 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
     if (openMenuPtr != nullptr) openMenuPtr->draw(gfx, 1.0f);
     if (openMenuPtr == nullptr || cinematicPlaying()) {
         const MainGameRecords& records = mainGame();
-        const DayOverHooks& dayOver = dayOverHooks();
         auto drawScreen = [&](DayOverScreen* screen) {
             if (screen == nullptr) return;
             orthographic(gfx);
@@ -229,10 +228,6 @@ void NewBudlGameSetupSection::draw(Graphics& gfx) {
         };
         drawScreen(records.challengeResult);
         drawScreen(records.accountScreen);
-        if (dayOver.saveScreenExists != nullptr && dayOver.saveScreenExists() && dayOver.saveScreenDraw != nullptr) {
-            orthographic(gfx);
-            dayOver.saveScreenDraw(gfx);
-        }
         drawScreen(records.finalResult);
     }
 

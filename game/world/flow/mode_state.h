@@ -96,12 +96,6 @@ struct DayOverHooks {
     DayOverScreen* (*buildChallengeResult)(const ChallengeRecord& record) = nullptr;
     // The final-result screen of the endings; its update answers its mode (6 closed).
     DayOverScreen* (*buildFinalResult)() = nullptr;
-    // The save screen, when the account screen made one: below 1 running, 1 or 5 cancelled,
-    // otherwise save into the chosen file {file index, slot}.
-    int (*saveScreenUpdate)(Controller* controller, std::int32_t& fileIndex, std::int32_t& slot) = nullptr;
-    bool (*saveScreenExists)() = nullptr;
-    // Draws the save screen among the day-end screens, while it exists.
-    void (*saveScreenDraw)(Graphics& gfx) = nullptr;
     // Saves the play state into the spare file; false when it was refused.
     bool (*saveDay)() = nullptr;
     // Reads the card's newest valid copy of every file before a save outside the save screen.
@@ -123,8 +117,6 @@ struct DayOverHooks {
     bool (*erasePermadeathSlot)(int slot) = nullptr;
     // The pointer-driven menus on or off.
     void (*applyPointerMode)(bool on) = nullptr;
-    // Hands the whole card image to the debug command stream.
-    void (*dumpCardImage)() = nullptr;
 };
 DayOverHooks& dayOverHooks();
 

@@ -9,12 +9,15 @@
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/player_state.h"
 
 namespace ambrel::flow {
 
 namespace {
 
 constexpr int kCutSceneWait = Navi::kStartingState;  // the captains' wait while a cut scene plays
+constexpr int kShipPartMovie = 79;                   // a ship part sucked into the ship
+constexpr int kShipPartStageMovies = 21;             // its forms on the later stages, 21..24
 
 void message(int code, int value) {
     if (GameInterface* game = gameflow().gameInterface) game->message(code, value);
@@ -45,6 +48,14 @@ bool goalItemPose(int colour, Vector3f& position, Vector3f& rotation) {
     return true;
 }
 
+// The ship-part movie and its per-stage forms have a variant sound for the part that brings the
+// next power level; every other movie reads no variant.
+bool shipPartMovieVariant(int movie) {
+    const bool shipPartMovie =
+        movie == kShipPartMovie || (movie >= kShipPartStageMovies && movie < kShipPartStageMovies + 4);
+    return shipPartMovie && gameflow().shipPartMovieType != 0;
+}
+
 }  // namespace
 
 zen::MovieHooks movieGameHooks() {
@@ -65,6 +76,8 @@ zen::MovieHooks movieGameHooks() {
     hooks.captainActor = captainActor;
     hooks.drawShip = drawShip;
     hooks.stopShipJets = stopShipJets;
+    hooks.soundVariant = shipPartMovieVariant;
+    hooks.shipPartFlags = [] { return playerState != nullptr ? playerState->capabilityPartCount() : 0; };
     hooks.dayNumber = [] { return gameflow().day; };
     hooks.effectsKilled = [] { BudlHeadItem::restartLights(); };
     return hooks;
