@@ -152,6 +152,12 @@ struct HubWindow::Impl {
     void close();
 };
 
+HubWindowPlace fitHubWindow(const HubWindowPlace& usable) {
+    const int width = std::min(static_cast<int>(kDesignWidth), usable.width);
+    const int height = std::min(static_cast<int>(kDesignHeight), usable.height);
+    return {usable.x + (usable.width - width) / 2, usable.y + (usable.height - height) / 2, width, height};
+}
+
 // --- opening and closing ---------------------------------------------------------------------------------
 
 HubWindow::HubWindow() : impl_(std::make_unique<Impl>()) {}
@@ -199,7 +205,26 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
         m.videoStarted = false;
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(m.window, 800, 600);
+    // Fitted to the screen it opened on: a smaller screen gets the whole of its usable area, and the
+    // layout (never scaled below its design size) takes what room there is.
+    HubWindowPlace usable = hub->screenArea();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m.window, &top, &left, &bottom, &right) == 0) {
+        usable = {usable.x + left, usable.y + top, usable.width - left - right, usable.height - top - bottom};
+    }
+    if (usable.width > 0 && usable.height > 0) {
+        const HubWindowPlace fit = fitHubWindow(usable);
+        SDL_SetWindowMinimumSize(m.window, std::min(800, fit.width), std::min(600, fit.height));
+        const HubWindowPlace now = hub->place();
+        const bool inside = now.x >= usable.x && now.y >= usable.y && now.x + now.width <= usable.x + usable.width &&
+                            now.y + now.height <= usable.y + usable.height;
+        if (!inside) {
+            SDL_SetWindowSize(m.window, fit.width, fit.height);
+            SDL_SetWindowPosition(m.window, fit.x, fit.y);
+        }
+    } else {
+        SDL_SetWindowMinimumSize(m.window, 800, 600);
+    }
     setWindowIcon(m.window);
     m.glContext = SDL_GL_CreateContext(m.window);
     if (!m.glContext) {
@@ -517,6 +542,21 @@ std::vector<std::uint8_t> HubWindow::paintAndCapture(int& width, int& height) {
     width = m.capturedWidth;
     height = m.capturedHeight;
     return std::move(m.captured);
+}
+
+HubWindowPlace HubWindow::place() const {
+    HubWindowPlace p;
+    if (!impl_->window) return p;
+    SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
+    SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+    return p;
+}
+
+HubWindowPlace HubWindow::screenArea() const {
+    SDL_Rect area{};
+    const int display = impl_->window ? SDL_GetWindowDisplayIndex(impl_->window) : -1;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return {};
+    return {area.x, area.y, area.w, area.h};
 }
 
 // --- the frame --------------------------------------------------------------------------------------------

@@ -38,6 +38,14 @@ struct HubButton {
     bool disabled = false;
 };
 
+// A window's place on the screen, in points.
+struct HubWindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Where the hub opens in a screen's usable area (less the window's borders): at its design size,
+// centred, when that fits; otherwise shrunk to the area, so no part of it lies off the screen.
+HubWindowPlace fitHubWindow(const HubWindowPlace& usable);
+
 class HubWindow : public InstallerUi {
 public:
     HubWindow();
@@ -91,6 +99,9 @@ public:
     // Paints one frame and returns its pixels (RGBA, bottom row first) with the drawable's size.
     std::vector<std::uint8_t> paintAndCapture(int& width, int& height);
     void requestClose();
+    // The window's place, and the usable area of the screen it is on.
+    HubWindowPlace place() const;
+    HubWindowPlace screenArea() const;
 
     struct Impl;
 

@@ -614,8 +614,9 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
     int width = 0;
     int height = 0;
     const std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
-    ASSERT_EQ(width, 1180);
-    ASSERT_EQ(height, 780);
+    const HubWindowPlace place = hub_->place();
+    ASSERT_EQ(width, place.width);
+    ASSERT_EQ(height, place.height);
     const auto near = [&](int x, int yFromTop, int r, int g, int b) {
         const std::size_t at = (static_cast<std::size_t>(height - 1 - yFromTop) * width + x) * 4;
         const int got[3] = {pixels[at], pixels[at + 1], pixels[at + 2]};
@@ -644,6 +645,49 @@ TEST_F(HubWindowTest, NothingInstalledShowsTwoInstallButtonsOverTheBackground) {
     EXPECT_EQ(actionGame(action), 1);
 }
 
+// The hub opens at its design size, centred, where the screen has room, else it fills the usable
+// area: the test display (1024 x 768) is smaller than the design size.
+TEST(HubWindowFit, TheWindowIsTheDesignSizeWhereItFitsElseTheScreensUsableArea) {
+    const struct {
+        HubWindowPlace usable, want;
+    } cases[] = {
+        {{0, 0, 1280, 720}, {50, 0, 1180, 720}},
+        {{1920, 30, 2560, 1410}, {2610, 345, 1180, 780}},
+        {{0, 0, 1180, 780}, {0, 0, 1180, 780}},
+        {{100, 0, 640, 480}, {100, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        const HubWindowPlace got = fitHubWindow(c.usable);
+        EXPECT_EQ(std::tie(got.x, got.y, got.width, got.height),
+                  std::tie(c.want.x, c.want.y, c.want.width, c.want.height))
+            << c.usable.width << " x " << c.usable.height;
+    }
+}
+
+TEST_F(HubWindowTest, OnASmallScreenTheWindowFitsItsUsableArea) {
+    const HubWindowPlace screen = hub_->screenArea();
+    const HubWindowPlace place = hub_->place();
+    ASSERT_GT(screen.width, 0);
+    ASSERT_LT(screen.width, 1180) << "the test display has room for the design size";
+    EXPECT_GE(place.x, screen.x);
+    EXPECT_GE(place.y, screen.y);
+    EXPECT_LE(place.x + place.width, screen.x + screen.width);
+    EXPECT_LE(place.y + place.height, screen.y + screen.height);
+    EXPECT_EQ(place.width, screen.width);
+    // Both games' Install buttons stay on the screen.
+    int width = 0, height = 0;
+    hub_->paintAndCapture(width, height);
+    int installs = 0;
+    for (const HubButton& b : hub_->lastButtons()) {
+        if (b.label != "Install") continue;
+        ++installs;
+        EXPECT_GE(b.x, 0);
+        EXPECT_LE(b.x + b.width, static_cast<float>(place.width));
+        EXPECT_LE(b.y + b.height, static_cast<float>(place.height));
+    }
+    EXPECT_EQ(installs, 2);
+}
+
 // A hovered card grows past its edge and glows; clicking a card whose game is missing only says how
 // to install it.
 TEST_F(HubWindowTest, AHoveredCardGrowsAndAMissingGameOnlyShowsTheInstallHint) {
@@ -654,7 +698,10 @@ TEST_F(HubWindowTest, AHoveredCardGrowsAndAMissingGameOnlyShowsTheInstallHint) {
     }
     ASSERT_GT(install.width, 0);
     const float cx = install.x + install.width / 2;
-    // The card sits above its title and buttons; at 1180 x 780 it is about 224 wide and 314 high.
+    // The card sits above its title and buttons: 0.19 of the window wide (224 at 1180) and 1.4 times
+    // as high (314), in whatever size the window fitted its screen with.
+    const float cardWidth = std::clamp(0.19f * static_cast<float>(hub_->place().width), 190.0f, 280.0f);
+    const float cardHeight = 1.4f * cardWidth;
     const float cardY = install.y - 200;
     const auto colourAt = [&](int x, int yFromTop) {
         int width = 0, height = 0;
@@ -663,7 +710,7 @@ TEST_F(HubWindowTest, AHoveredCardGrowsAndAMissingGameOnlyShowsTheInstallHint) {
         return std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};
     };
     // Just outside the card's left edge: the background until the card grows over it.
-    const int outside = static_cast<int>(cx - 224.0f / 2 - 5);
+    const int outside = static_cast<int>(cx - cardWidth / 2 - 5);
     const std::array<int, 3> before = colourAt(outside, static_cast<int>(cardY));
     hub_->hoverAt(cx, cardY);
     for (int i = 0; i < 40; ++i) {
@@ -674,12 +721,12 @@ TEST_F(HubWindowTest, AHoveredCardGrowsAndAMissingGameOnlyShowsTheInstallHint) {
     EXPECT_GT(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]) + std::abs(after[2] - before[2]), 60)
         << before[0] << "," << before[1] << "," << before[2] << " -> " << after[0] << "," << after[1] << ","
         << after[2];
-    // A sun turns 10 points inside the grown card's top-left corner: the card is 313.9 high, its
-    // title and Install button 22 + 38 below it.
-    const float cardTop = install.y - 38 - 22 - 313.9f;
-    const float cy = cardTop + 313.9f / 2;
+    // A sun turns 10 points inside the grown card's top-left corner: its title and Install button
+    // lie 22 + 38 below the card.
+    const float cardTop = install.y - 38 - 22 - cardHeight;
+    const float cy = cardTop + cardHeight / 2;
     const std::array<int, 3> sun =
-        colourAt(static_cast<int>(cx - 224.2f / 2 * 1.08f + 10), static_cast<int>(cy - 313.9f / 2 * 1.08f + 10));
+        colourAt(static_cast<int>(cx - cardWidth / 2 * 1.08f + 10), static_cast<int>(cy - cardHeight / 2 * 1.08f + 10));
     for (const int channel : sun) EXPECT_GT(channel, 225) << sun[0] << "," << sun[1] << "," << sun[2];
 
     hub_->pressAt(cx, cardY);
