@@ -668,12 +668,12 @@ TEST_F(HubWindowTest, OnASmallScreenTheWindowFitsItsUsableArea) {
     const HubWindowPlace screen = hub_->screenArea();
     const HubWindowPlace place = hub_->place();
     ASSERT_GT(screen.width, 0);
-    ASSERT_LT(screen.width, 1180) << "the test display has room for the design size";
+    ASSERT_TRUE(screen.width < 1180 || screen.height < 780) << "the test display has room for the design size";
     EXPECT_GE(place.x, screen.x);
     EXPECT_GE(place.y, screen.y);
     EXPECT_LE(place.x + place.width, screen.x + screen.width);
     EXPECT_LE(place.y + place.height, screen.y + screen.height);
-    EXPECT_EQ(place.width, screen.width);
+    EXPECT_EQ(place.width, std::min(screen.width, 1180));
     // Both games' Install buttons stay on the screen.
     int width = 0, height = 0;
     hub_->paintAndCapture(width, height);
