@@ -69,9 +69,8 @@ TEST(CharacterIds, FoldAccentsAndEndInTheChecksum) {
     EXPECT_EQ(am::characterId("", {}), "character-0000");
     EXPECT_EQ(am::characterId(std::string(40, 'A'), {}), std::string(32, 'a') + "-0000");
     EXPECT_TRUE(am::isValidCharacterId(am::characterId("Any Name", {1, 2, 3})));
-    for (const char* name : {"a//b", "dir/", "..a"}) EXPECT_TRUE(am::isSafeRelativeName(name)) << name;
-    for (const char* name : {"../x", "a/./b", "/x", "a\\b", "c:x", ""})
-        EXPECT_FALSE(am::isSafeRelativeName(name)) << name;
+    for (const char* name : {"a//b", "dir/", "..a"}) EXPECT_TRUE(am::isSafePackPath(name)) << name;
+    for (const char* name : {"../x", "a/./b", "/x", "a\\b", "c:x", ""}) EXPECT_FALSE(am::isSafePackPath(name)) << name;
     std::string error;
     EXPECT_TRUE(am::checkModelFile(modelHeader(), error));
     am::Bytes cut = modelHeader();
@@ -85,7 +84,7 @@ TEST(CharacterIds, FoldAccentsAndEndInTheChecksum) {
 class CharacterPackTest : public TempDirTest {};
 
 TEST_F(CharacterPackTest, APackRoundTripsInstallsListsAndRemoves) {
-    am::CharPack pack;
+    am::CharacterPack pack;
     pack.info.id = "Bad Id";
     pack.info.name = "Zed";
     pack.info.target = "budlet_all";
@@ -96,7 +95,7 @@ TEST_F(CharacterPackTest, APackRoundTripsInstallsListsAndRemoves) {
     std::string error;
     ASSERT_TRUE(am::writeCharPack(path("zed.ambrelchar"), pack, error)) << error;
 
-    am::CharPack back;
+    am::CharacterPack back;
     ASSERT_TRUE(am::readCharPack(path("zed.ambrelchar"), back, error)) << error;
     EXPECT_EQ(back.info.name, "Zed");
     EXPECT_EQ(back.info.id, am::characterId("Zed", pack.model));
@@ -121,7 +120,7 @@ TEST_F(CharacterPackTest, APackRoundTripsInstallsListsAndRemoves) {
 }
 
 TEST_F(CharacterPackTest, DamagedAndForeignFilesAreRefused) {
-    am::CharPack pack;
+    am::CharacterPack pack;
     pack.model = modelHeader();
     std::string error;
     ASSERT_TRUE(am::writeCharPack(path("c.ambrelchar"), pack, error)) << error;
@@ -130,7 +129,7 @@ TEST_F(CharacterPackTest, DamagedAndForeignFilesAreRefused) {
     const std::string record = am::writeCharacterInfo(pack.info);
     bytes[30 + 14 + record.size() + 30 + 9] ^= 0x01;
     ASSERT_TRUE(platform::writeFile(path("c.ambrelchar"), bytes.data(), bytes.size()));
-    am::CharPack back;
+    am::CharacterPack back;
     EXPECT_FALSE(am::readCharPack(path("c.ambrelchar"), back, error));
     EXPECT_EQ(error, "damaged character pack (model.ahm)");
     ASSERT_TRUE(platform::replaceFile(path("x.ambrelchar"), std::string(30, 'x')));
@@ -221,7 +220,7 @@ TEST_F(CharacterPackTest, PacksOfOtherToolsReadFromATopFolderAndDeflate) {
            {"mychar/notes.txt", {'?'}, 12},
            {"old/project/a.json", {'{', '}'}, 0},
            {"myproject/a", {'x'}, 0}});
-    am::CharPack pack;
+    am::CharacterPack pack;
     std::string error;
     ASSERT_TRUE(am::readCharPack(path("other.ambrelchar"), pack, error)) << error;
     EXPECT_EQ(pack.info.id, "mine");

@@ -37,7 +37,7 @@ void put32(Bytes& b, std::uint32_t v) {
 
 }  // namespace
 
-bool writeCharPack(const std::string& path, const CharPack& pack, std::string& error) {
+bool writeCharPack(const std::string& path, const CharacterPack& pack, std::string& error) {
     if (!checkModelFile(pack.model, error)) return false;
     const std::string record = writeCharacterInfo(pack.info, &error);
     if (record.empty()) return false;
@@ -47,7 +47,7 @@ bool writeCharPack(const std::string& path, const CharPack& pack, std::string& e
     entries.emplace_back("model.ahm", &pack.model);
     if (!pack.portrait.empty()) entries.emplace_back("portrait.png", &pack.portrait);
     for (const PackFile& file : pack.project) {
-        if (isSafeRelativeName(file.name)) entries.emplace_back("project/" + file.name, &file.bytes);
+        if (isSafePackPath(file.name)) entries.emplace_back("project/" + file.name, &file.bytes);
     }
     std::uint64_t total = 0;
     for (const auto& [name, data] : entries) total += kLocalHeader + kCentralHeader + 2 * name.size() + data->size();
@@ -103,7 +103,7 @@ bool writeCharPack(const std::string& path, const CharPack& pack, std::string& e
     return writeFileAtomic(*target, archive, error);
 }
 
-bool readCharPack(const std::string& path, CharPack& pack, std::string& error) {
+bool readCharPack(const std::string& path, CharacterPack& pack, std::string& error) {
     const auto read = ambrel::platform::readRegularFile(path, kMaxPackFile);
     if (read.status != ambrel::platform::BoundedReadStatus::ok) {
         error = "cannot read " + path;
@@ -123,7 +123,7 @@ bool readCharPack(const std::string& path, CharPack& pack, std::string& error) {
         error = kDamaged;
         return false;
     }
-    pack = CharPack{};
+    pack = CharacterPack{};
     std::string record;
     for (const ambrel::ZipRecord& entry : records) {
         if (entry.folder()) continue;
@@ -133,7 +133,7 @@ bool readCharPack(const std::string& path, CharPack& pack, std::string& error) {
         const std::size_t marker = name.rfind("project/");
         if (marker != std::string::npos && (marker == 0 || name[marker - 1] == '/')) {
             projectName = name.substr(marker + 8);
-            if (projectName.empty() || projectName.back() == '/' || !isSafeRelativeName(projectName)) continue;
+            if (projectName.empty() || projectName.back() == '/' || !isSafePackPath(projectName)) continue;
             isProject = true;
         }
         const std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);

@@ -14,14 +14,16 @@ struct PackFile {
     Bytes bytes;
 };
 
-struct CharPack {
+struct CharacterPack {
     CharacterInfo info;
     Bytes model;
     Bytes portrait;
     std::vector<PackFile> project;
 };
+// The launcher's and the game's tests still name it so.
+using CharPack = CharacterPack;
 
-bool writeCharPack(const std::string& path, const CharPack& pack, std::string& error);
-bool readCharPack(const std::string& path, CharPack& pack, std::string& error);
+bool writeCharPack(const std::string& path, const CharacterPack& pack, std::string& error);
+bool readCharPack(const std::string& path, CharacterPack& pack, std::string& error);
 
 }  // namespace am

@@ -96,7 +96,7 @@ bool checkModelFile(const Bytes& bytes, std::string& error) {
     return true;
 }
 
-bool isSafeRelativeName(const std::string& name) {
+bool isSafePackPath(const std::string& name) {
     if (name.empty() || name.size() > kMaxRelativeName || name[0] == '/') return false;
     if (name.find('\\') != std::string::npos || name.find(':') != std::string::npos) return false;
     std::size_t start = 0;

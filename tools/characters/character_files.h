@@ -15,7 +15,7 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size);
 bool isValidCharacterId(const std::string& id);
 std::string characterId(const std::string& name, const Bytes& bytes);
 bool checkModelFile(const Bytes& bytes, std::string& error);
-bool isSafeRelativeName(const std::string& name);
+bool isSafePackPath(const std::string& name);
 bool writeFileAtomic(const std::filesystem::path& target, const Bytes& bytes, std::string& error);
 
 }  // namespace am

@@ -21,8 +21,8 @@ std::string toText(const fs::path& path) { return ambrel::paths::utf8Text(path).
 std::string charactersDir(const std::string& gameFolder) { return toText(toPath(gameFolder) / "Load" / "Characters"); }
 std::string budletModelsDir(const std::string& gameFolder) { return toText(toPath(gameFolder) / "Load" / "Budlet"); }
 
-bool installCharacter(const std::string& gameFolder, const CharPack& pack, std::string& installedFolder,
-                      std::string& error) {
+bool writeInstalledCharacter(const std::string& gameFolder, const CharacterPack& pack, std::string& installedFolder,
+                             std::string& error) {
     if (!checkModelFile(pack.model, error)) return false;
     CharacterInfo info = pack.info;
     if (!isValidCharacterId(info.id)) info.id = characterId(info.name, pack.model);
@@ -44,7 +44,7 @@ bool installCharacter(const std::string& gameFolder, const CharPack& pack, std::
     }
     fs::remove_all(folder / "project", ec);
     for (const PackFile& file : pack.project) {
-        if (!isSafeRelativeName(file.name)) continue;
+        if (!isSafePackPath(file.name)) continue;
         const auto relative = ambrel::paths::pathFromUtf8(file.name);
         if (!relative) continue;  // not valid text: left out like an unsafe name
         const fs::path target = folder / "project" / *relative;
@@ -58,10 +58,10 @@ bool installCharacter(const std::string& gameFolder, const CharPack& pack, std::
 
 bool installFromPack(const std::string& gameFolder, const std::string& packFile, CharacterInfo& info,
                      std::string& error) {
-    CharPack pack;
+    CharacterPack pack;
     if (!readCharPack(packFile, pack, error)) return false;
     std::string folder;
-    if (!installCharacter(gameFolder, pack, folder, error)) return false;
+    if (!writeInstalledCharacter(gameFolder, pack, folder, error)) return false;
     info = pack.info;
     info.folder = folder;
     return true;

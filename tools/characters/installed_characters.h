@@ -10,8 +10,13 @@ namespace am {
 
 std::string charactersDir(const std::string& gameFolder);
 std::string budletModelsDir(const std::string& gameFolder);
-bool installCharacter(const std::string& gameFolder, const CharPack& pack, std::string& installedFolder,
-                      std::string& error);
+bool writeInstalledCharacter(const std::string& gameFolder, const CharacterPack& pack, std::string& installedFolder,
+                             std::string& error);
+// The game's start tests install their captain by this name.
+inline bool installCharacter(const std::string& gameFolder, const CharacterPack& pack, std::string& installedFolder,
+                             std::string& error) {
+    return writeInstalledCharacter(gameFolder, pack, installedFolder, error);
+}
 bool installFromPack(const std::string& gameFolder, const std::string& packFile, CharacterInfo& info,
                      std::string& error);
 std::vector<CharacterInfo> listInstalled(const std::string& folder, bool budletModels);

@@ -102,7 +102,7 @@ public:
     void choosePlaceItem(const PlaceItem& item);
     bool isFavorite(const std::string& model) const;
     // Whether the decoration list shows the model under decorFilter.
-    bool passesDecorFilter(const std::string& model) const;
+    bool passesDecorFilters(const std::string& model) const;
     // Edits not yet saved, committed to the history or still pending in a gesture.
     bool hasUnsavedChanges() const { return doc.modified || doc.pending; }
     // Writes the document to its path; false (and a message) when it could not be written.
@@ -115,6 +115,24 @@ public:
     void duplicateSelection();
     void focusSelection();
     void frameWholeMap();
+    // The same operations under the names the view, place and campaign panels use for them.
+    void frameMap() { frameWholeMap(); }
+    void notePlaced(const PlaceItem& item) { rememberPlacement(item); }
+    std::vector<PlaceItem> placeRecentList() const { return recentPlacements(); }
+    bool isFavourite(const std::string& model) const { return isFavorite(model); }
+    void drawProblemPins(ImVec2 viewPos, ImVec2 viewSize, bool& hovered) {
+        drawProblemMarkers(viewPos, viewSize, hovered);
+    }
+    void newBlankMap(int shape, double scale, bool vsMap) { newMap(shape, scale, vsMap); }
+    bool drawStageBaseChooser() { return drawStageChooser(); }
+    void drawGroundGrid() { drawWorldGrid(); }
+    void drawElementLabels(ImVec2 viewPos, ImVec2 viewSize) { drawElementNames(viewPos, viewSize); }
+    bool pickCampaignImage(const std::string& title, const std::string& target, std::string& stored) {
+        return pickPng(title, target, stored);
+    }
+    void drawToolbox(ImVec2 position, ImVec2 size) { drawToolbar(position, size); }
+    bool buildRamp(const float low[3], const float high[3]) { return applyRamp(low, high); }
+    void scatterDecoration(float x, float y, float z) { decorateAt(x, y, z); }
 
     void drawWelcome();
     // The home screen's pages: the mode cards and the opening of a map, then, once a mode is
@@ -188,7 +206,7 @@ public:
     void writeCampaignThumbnail();
     // Opens a zone's level in the map editor, remembering the campaign to return to; a level that
     // cannot be opened leaves the campaign on screen.
-    void openZoneMap(int zone);
+    void editZoneLevel(int zone);
     // Back from a zone's level: saves it when changed, then opens its campaign; a failed save stays.
     void returnToCampaign();
     bool pickPng(const std::string& title, const std::string& target, std::string& stored);
@@ -258,8 +276,8 @@ public:
     void decorateAt(float x, float y, float z);
     // The decorate brush's random generator: the next value in 0..1.
     double decorRandomStep();
-    // Applies the stroke of `strokePoints` as `strokeKind`; with too few points nothing happens.
-    void applyStroke();
+    // Applies the stroke of `strokePoints` as `strokeMode`; with too few points nothing happens.
+    void finishStroke();
     void strokeTerrain(int kind);
     // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
     // the drag has started, sets its payload.
@@ -270,7 +288,7 @@ public:
 
     // The scene list of the side panel; selecting, hiding and locking enter no history.
     void drawHierarchy();
-    bool isHidden(const ElementRef& ref) const;
+    bool isHiddenElement(const ElementRef& ref) const;
     bool isLocked(const ElementRef& ref) const;
     // In or out of the list; an element that is then hidden or locked leaves the selection.
     void toggleHidden(const ElementRef& ref);
@@ -298,7 +316,7 @@ public:
 
     Config config;
     PreviewShader previewShader;
-    OrbitCamera camera;
+    ViewCamera camera;
     int screen = 0;
     // The home screen's choices: the new map's mode (0 none yet, 1 VS, 2 solo, 4 co-op, 8 campaign)
     // and its size (0 small, 1 medium, 2 large), kept between visits.
@@ -326,9 +344,9 @@ public:
     ambrel::MapDoc docForCompile() const;
     std::int32_t lastCompileCounter = -1;
     double lastCompileTime = 0;
-    std::shared_ptr<GpuModel> stageModel;
+    std::shared_ptr<GpuModel> previewGpu;
     // The compiled water, three corners a triangle, drawn translucent over the stage.
-    std::vector<Vec3> waterTriangles;
+    std::vector<Vec3> waterTris;
     void drawWaterSurface();
     // The 3D view (editor_view.cpp): its window in the rectangle the editor gives it, the scene
     // in its off-screen image, the element models cached by asset path for the whole run (a failed
@@ -419,7 +437,7 @@ public:
     std::vector<Toast> toasts;
     // Read by the status bar: the last save in seconds of the program clock (-1 before the first
     // of this run).
-    double savedAt = -1;
+    double lastSaveTime = -1;
     // The world-map picture of the source `worldMapKey`, and its size.
     std::string worldMapKey;
     unsigned int worldMapTex = 0;
@@ -450,7 +468,7 @@ public:
     int pickerTarget = -1;
     std::string pickerSource;
     PlaceItem place;  // what the Place tool puts down
-    int sculptMode = 0;
+    int sculptOp = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard
     float brushSize = 150;
@@ -479,7 +497,7 @@ public:
     bool decorWarned = false;  // the too-much-decoration warning of the current streak was shown
     std::uint32_t decorRandom = 12345;
     std::vector<Vec3> strokePoints;
-    int strokeKind = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
+    int strokeMode = 0;  // 0 path, 1 river, 2 causeway, 3 ground area, 4 hole, 5 join routes, 6 no routes
     float strokeWidth = 120;
     float strokeDepth = 40;
     // What the tutorial overlay points at.

@@ -67,14 +67,14 @@ Mat4 mat4Inverse(const Mat4& m) {
     return inv;
 }
 
-Vec3 cameraEye(const OrbitCamera& camera) {
+Vec3 cameraEye(const ViewCamera& camera) {
     if (camera.topView) return cameraTarget(camera) + Vec3{0.0f, kTopViewHeight, 0.0f};
     const float flat = std::cos(camera.pitch);
     return cameraTarget(camera) +
            camera.distance * Vec3{std::sin(camera.yaw) * flat, std::sin(camera.pitch), std::cos(camera.yaw) * flat};
 }
 
-Mat4 lookAt(const OrbitCamera& camera) {
+Mat4 lookAt(const ViewCamera& camera) {
     const Vec3 eye = cameraEye(camera);
     // Top view keeps -z up on screen, so +x points right.
     const Vec3 up = camera.topView ? Vec3{0.0f, 0.0f, -1.0f} : Vec3{0.0f, 1.0f, 0.0f};

@@ -19,7 +19,7 @@ inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec3 normalize(Vec3 a);
 
-struct OrbitCamera {
+struct ViewCamera {
     std::array<float, 3> target{0.0f, 0.0f, 0.0f};  // the point looked at
     float yaw = -0.6f;                              // radians; 0 puts the eye on the +z side of the target
     float pitch = 0.75f;
@@ -29,15 +29,15 @@ struct OrbitCamera {
     float fovY = 0.8f;
 };
 
-inline Vec3 cameraTarget(const OrbitCamera& camera) { return {camera.target[0], camera.target[1], camera.target[2]}; }
-inline void setCameraTarget(OrbitCamera& camera, Vec3 p) { camera.target = {p.x, p.y, p.z}; }
+inline Vec3 cameraTarget(const ViewCamera& camera) { return {camera.target[0], camera.target[1], camera.target[2]}; }
+inline void setCameraTarget(ViewCamera& camera, Vec3 p) { camera.target = {p.x, p.y, p.z}; }
 
 Mat4 mat4Identity();
 Mat4 mat4Mul(const Mat4& a, const Mat4& b);
 // The identity when the matrix is singular.
 Mat4 mat4Inverse(const Mat4& m);
 // The orbit eye, or 10000 units straight above the target in top view.
-Vec3 cameraEye(const OrbitCamera& camera);
-Mat4 lookAt(const OrbitCamera& camera);
+Vec3 cameraEye(const ViewCamera& camera);
+Mat4 lookAt(const ViewCamera& camera);
 
 }  // namespace am

@@ -113,7 +113,7 @@ void App::writeCampaignThumbnail() {
     writePng(campaignDir + "/thumb.png", image);
 }
 
-void App::openZoneMap(int zone) {
+void App::editZoneLevel(int zone) {
     if (zone < 0 || zone >= static_cast<int>(campaign.zones.size())) return;
     const std::string& id = campaign.zones[static_cast<std::size_t>(zone)].id;
     // The id names a folder of the campaign: one that could lead out of it opens nothing.

@@ -238,14 +238,14 @@ void App::drawZonePanel(int index) {
 
     ImGuiCompat::SeparatorText(ambrel::tr("Se abre cuando..."));
     if (index == campaign.startZoneIndex()) {
-        noteText(ambrel::tr("Es la zona de salida: está abierta desde el principio."));
+        hintText(ambrel::tr("Es la zona de salida: está abierta desde el principio."));
     } else {
         ImGui::TextColored(kStatusNeutral, "%s", ambrel::tr("Se cumplen todas estas:"));
         changed |= drawUnlockRule(zone.unlock.all, "all");
         ImGui::TextColored(kStatusNeutral, "%s", ambrel::tr("Y además, alguna de estas (opcional):"));
         changed |= drawUnlockRule(zone.unlock.any, "any");
         if (zone.unlock.all.empty() && zone.unlock.any.empty()) {
-            noteText(ambrel::tr("Sin reglas: abierta desde el principio."));
+            hintText(ambrel::tr("Sin reglas: abierta desde el principio."));
         }
     }
     ImGui::Separator();
@@ -257,7 +257,7 @@ void App::drawZonePanel(int index) {
     // The buttons below may change the zone list: nothing of `zone` is read after them.
     const ImVec2 full(-1.0f, kFullButtonHeight);
     if (ImGui::Button(ambrel::tr("Editar el nivel de esta zona"), full)) {
-        openZoneMap(index);
+        editZoneLevel(index);
         return;
     }
     if (ImGui::Button(ambrel::tr("Probar desde esta zona"), full)) testCampaignZone(index);
@@ -275,14 +275,14 @@ void App::drawZonePanel(int index) {
         }
         setControlWidth();
         ImGui::SliderInt(ambrel::tr("Piezas ya recogidas"), &testParts, 0, 30);
-        noteText(
+        hintText(
             ambrel::tr("Las piezas son las primeras de las zonas, en orden. Sirve para probar reglas sin jugar todo."));
     }
     const bool linking = linkSourceZone == index;
     if (ImGui::Button(ambrel::tr(linking ? "Unir: haz clic en otra zona..." : "Unir con otra zona (camino)"), full)) {
         linkSourceZone = linking ? -1 : index;
     }
-    noteText(ambrel::tr("Unir dos zonas que ya lo están quita el camino."));
+    hintText(ambrel::tr("Unir dos zonas que ya lo están quita el camino."));
     if (ImGui::Button(ambrel::tr("Quitar de la campaña"), ImVec2(-1.0f, 0.0f))) removeZone(index);
 }
 
@@ -306,7 +306,7 @@ void App::drawCampaignProperties() {
             changed = true;
         }
         ImGui::TextUnformatted(ambrel::tr("Imagen del mapa:"));
-        if (toggleButton(ambrel::tr("La del juego"), campaign.worldMap == "game", ImVec2(150.0f, 0.0f))) {
+        if (accentButton(ambrel::tr("La del juego"), campaign.worldMap == "game", ImVec2(150.0f, 0.0f))) {
             campaign.worldMap = "game";
             changed = true;
         }
@@ -368,7 +368,7 @@ void App::drawCampaignProperties() {
         }
     }
     if (ImGui::CollapsingHeader(ambrel::tr("Diario"))) {
-        noteText(
+        hintText(
             ambrel::tr("Al acabar el día se enseña la primera entrada sin leer de ese día (o de cualquiera) y de "
                        "esa zona (o de cualquiera)."));
         int removed = -1;
@@ -399,7 +399,7 @@ void App::drawCampaignProperties() {
         }
     }
     if (ImGui::CollapsingHeader(ambrel::tr("Puntos de interés"))) {
-        noteText(ambrel::tr(
+        hintText(ambrel::tr(
             "Marcas en el mapa de zonas que solo enseñan un texto (pistas, historia). Se mueven arrastrándolas."));
         int removed = -1;
         for (std::size_t i = 0; i < campaign.pois.size(); ++i) {

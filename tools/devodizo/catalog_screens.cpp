@@ -80,7 +80,7 @@ void App::drawSetup() {
         ImGui::TextWrapped("%s",
                            ambrel::tr("¡Bienvenido! Con este programa puedes crear tus propios mapas para el modo "
                                       "VS de Free Ambrel."));
-        noteText(
+        hintText(
             ambrel::tr("Usa los datos del juego que ya tienes instalado: ni el programa ni tus mapas llevan nada "
                        "de Korvane dentro."));
         languagePicker(config);
@@ -89,7 +89,7 @@ void App::drawSetup() {
         ImGui::Spacing();
 
         ImGuiCompat::SeparatorText(ambrel::tr("1. ¿Dónde está el juego?"));
-        noteText(ambrel::tr("Elige la carpeta «assets» del juego (la crea el launcher al instalarlo)."));
+        hintText(ambrel::tr("Elige la carpeta «assets» del juego (la crea el launcher al instalarlo)."));
         ImGui::SetNextItemWidth(kFieldWidth);
         ImGui::InputText("##assets", setupAssetsPath, sizeof setupAssetsPath);
         ImGui::SameLine();
@@ -113,7 +113,7 @@ void App::drawSetup() {
 
         ImGui::Spacing();
         ImGuiCompat::SeparatorText(ambrel::tr("2. El programa del juego (para probar tus mapas)"));
-        noteText(ambrel::tr("Normalmente se encuentra solo. Sin él puedes crear y guardar mapas, pero no probarlos."));
+        hintText(ambrel::tr("Normalmente se encuentra solo. Sin él puedes crear y guardar mapas, pero no probarlos."));
         ImGui::SetNextItemWidth(kFieldWidth);
         ImGui::InputText("##game", setupGamePath, sizeof setupGamePath);
         ImGui::SameLine();
@@ -167,7 +167,7 @@ void App::drawPreparing() {
                 fraction = static_cast<float>(done) / static_cast<float>(total);
             }
             ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f), overlay);
-            noteText(ambrel::tr("Solo tarda la primera vez."));
+            hintText(ambrel::tr("Solo tarda la primera vez."));
         }
     }
     ImGui::End();

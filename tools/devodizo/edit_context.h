@@ -20,7 +20,7 @@ struct EditContext {
     EditDoc& edit;
     std::vector<ElementRef>& hiddenList;
     std::vector<ElementRef>& lockedList;
-    OrbitCamera& camera;
+    ViewCamera& camera;
     const GroundGrid& stageHeightGrid;
     const GroundGrid& propHeightGrid;
     bool moveBothPlayers = true;

@@ -54,8 +54,8 @@ void App::updatePreview() {
     if (preview.takeResult(result)) {
         // Without the shader (no GL entry points) there is no view to draw the stage in.
         if (result.built) {
-            if (previewShader.program != 0) stageModel = makeGpuModel(previewShader, result.viewModel);
-            waterTriangles = waterSurfaceOf(result.viewModel);
+            if (previewShader.program != 0) previewGpu = makeGpuModel(previewShader, result.viewModel);
+            waterTris = waterSurfaceOf(result.viewModel);
             collisionTriangles = collisionOf(result.fullModel);
         }
         previewResult = std::move(result);
@@ -72,7 +72,7 @@ void App::updatePreview() {
 }
 
 void App::drawWaterSurface() {
-    if (!waterTriangles.empty()) previewShader.drawTriangles(waterTriangles, kWaterTint, false);
+    if (!waterTris.empty()) previewShader.drawTriangles(waterTris, kWaterTint, false);
 }
 
 }  // namespace am

@@ -318,7 +318,7 @@ void App::drawToolPreviews() {
         // The points taken so far, joined in order (closed round an area), each in a small box.
         std::vector<Vec3> lines;
         const std::size_t n = strokePoints.size();
-        const bool closed = strokeKind == 3 || strokeKind == 4 || strokeKind == 6;
+        const bool closed = strokeMode == 3 || strokeMode == 4 || strokeMode == 6;
         const std::size_t segments = closed && n > 2 ? n : n - 1;
         for (std::size_t i = 0; i < segments; ++i) {
             const Vec3 a = strokePoints[i];
@@ -392,7 +392,7 @@ void App::drawViewportScene(int width, int height) {
     const Mat4 view = lookAt(camera);
     const Mat4 projection = projectionMatrix(camera, aspect);
     previewShader.beginFrame(viewTarget, view.data(), projection.data(), kClear);
-    if (stageModel != nullptr) previewShader.drawModel(stageModel->meshes, mat4Identity().data(), kWhiteTint);
+    if (previewGpu != nullptr) previewShader.drawModel(previewGpu->meshes, mat4Identity().data(), kWhiteTint);
     for (const ElementRef& ref : listElements(doc.doc)) {
         if (std::find(hiddenList.begin(), hiddenList.end(), ref) != hiddenList.end()) continue;
         drawElement(ref, false);

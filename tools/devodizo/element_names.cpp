@@ -24,7 +24,7 @@ void App::drawElementNames(ImVec2 viewPos, ImVec2 viewSize) {
     const GroundQuery ground(doc.doc, stageHeightGrid, propHeightGrid);
     const float aspect = viewSize.y > 0.0f ? viewSize.x / viewSize.y : viewAspect();
     for (const ElementRef& ref : listElements(doc.doc)) {
-        if (isHidden(ref)) continue;
+        if (isHiddenElement(ref)) continue;
         const std::optional<NameTag> tag = elementNameTag(doc.doc, ref);
         if (!tag) continue;
         const ElementTransform at = elementTransform(doc.doc, ref);

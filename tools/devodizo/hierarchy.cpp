@@ -95,13 +95,13 @@ bool sameType(const ambrel::MapDoc& doc, const ElementRef& a, const ElementRef& 
 
 }  // namespace
 
-bool App::isHidden(const ElementRef& ref) const { return am::isHidden(doc.doc, hiddenList, previewDay, ref); }
+bool App::isHiddenElement(const ElementRef& ref) const { return am::isHidden(doc.doc, hiddenList, previewDay, ref); }
 
 bool App::isLocked(const ElementRef& ref) const { return am::isLocked(lockedList, ref); }
 
 void App::toggleHidden(const ElementRef& ref) {
     if (std::erase(hiddenList, ref) == 0) hiddenList.push_back(ref);
-    if (isHidden(ref)) deselect(doc, ref);
+    if (isHiddenElement(ref)) deselect(doc, ref);
 }
 
 void App::toggleLocked(const ElementRef& ref) {
@@ -149,7 +149,7 @@ void App::drawHierarchy() {
 void App::drawHierarchyRow(const ElementRef& ref, int rowId) {
     ImGui::PushID(rowId);
     const bool selected = doc.isSelected(ref);
-    const bool hidden = isHidden(ref);
+    const bool hidden = isHiddenElement(ref);
     const bool locked = isLocked(ref);
     ImGui::BeginDisabled(hidden || locked);
     const std::string label = elementLabel(doc.doc, ref);
@@ -164,7 +164,7 @@ void App::drawHierarchyRow(const ElementRef& ref, int rowId) {
         if (ImGui::MenuItem(ambrel::tr("Seleccionar todos los del mismo tipo"))) {
             doc.selection.clear();
             for (const ElementRef& other : listElements(doc.doc)) {
-                if (sameType(doc.doc, ref, other) && !isHidden(other) && !isLocked(other))
+                if (sameType(doc.doc, ref, other) && !isHiddenElement(other) && !isLocked(other))
                     doc.selection.push_back(other);
             }
             tool = kToolMove;

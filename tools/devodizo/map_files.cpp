@@ -151,7 +151,7 @@ bool App::saveMap(const std::string& path) {
     doc.committed = doc.doc;
     doc.path = path;
     doc.modified = false;
-    savedAt = clockSeconds();
+    lastSaveTime = clockSeconds();
     config.lastMap = path;
     rememberRecentMap(path);
     config.save();

@@ -173,7 +173,7 @@ void App::drawMinimap(ImVec2 position, float w, float h, bool& overMinimap) {
 
     // The elements as dots.
     for (const ElementRef& ref : listElements(map)) {
-        if (!drawnOnMinimap(ref.kind) || isHidden(ref)) continue;
+        if (!drawnOnMinimap(ref.kind) || isHiddenElement(ref)) continue;
         const ElementTransform at = elementTransform(map, ref);
         const ElementCaps caps = elementCaps(ref.kind);
         float radius = 3.0f;

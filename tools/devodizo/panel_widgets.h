@@ -9,6 +9,11 @@ namespace am {
 
 void noteText(const char* text);
 bool toggleButton(const char* label, bool on, const ImVec2& size = ImVec2(0.0f, 0.0f));
+// The catalogue's and the campaign's panels call the same two widgets by these names.
+inline void hintText(const char* text) { noteText(text); }
+inline bool accentButton(const char* label, bool on, const ImVec2& size = ImVec2(0.0f, 0.0f)) {
+    return toggleButton(label, on, size);
+}
 // A slider over a document's 64-bit value through a 32-bit copy, written back only on a change.
 bool sliderDouble(const char* label, double& value, float minimum, float maximum, const char* format);
 void budgetBar(const char* label, double used, double limit);

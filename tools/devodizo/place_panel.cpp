@@ -70,7 +70,7 @@ PlaceView& placeView() {
 }
 
 void sectionTitle(const char* spanish) { ImGuiCompat::SeparatorText(ambrel::tr(spanish)); }
-void hint(const char* spanish) { noteText(ambrel::tr(spanish)); }
+void hint(const char* spanish) { hintText(ambrel::tr(spanish)); }
 bool section(const char* spanish, Icon icon, bool open) {
     return iconHeader(ambrel::tr(spanish), icon, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
 }
@@ -204,7 +204,7 @@ void App::drawPlacePanel() {
                                                [colour](const ambrel::StoryOnion& o) { return o.color == colour; });
                 const std::string label = std::to_string(colour);
                 ImGui::BeginDisabled(taken);
-                if (toggleButton(ambrel::tr(kOnions[colour]), place.kind == kStoryOnionKind && place.id == label,
+                if (accentButton(ambrel::tr(kOnions[colour]), place.kind == kStoryOnionKind && place.id == label,
                                  ImVec2(90.0f, 32.0f)))
                     place = {kStoryOnionKind, "", label};
                 ImGui::EndDisabled();
@@ -223,13 +223,13 @@ void App::drawPlacePanel() {
         static constexpr int kNumbers[4] = {1, 5, 10, 20};
         for (int colour = 0; colour < 3; ++colour) {
             if (colour > 0) ImGui::SameLine();
-            if (toggleButton(ambrel::tr(kColours[colour]), view.pelletColour == colour, ImVec2(80.0f, 0.0f)))
+            if (accentButton(ambrel::tr(kColours[colour]), view.pelletColour == colour, ImVec2(80.0f, 0.0f)))
                 view.pelletColour = colour;
         }
         for (int i = 0; i < 4; ++i) {
             if (i > 0) ImGui::SameLine();
             const std::string label = std::to_string(kNumbers[i]);
-            if (toggleButton(label.c_str(), view.pelletNumber == kNumbers[i], ImVec2(58.0f, 0.0f)))
+            if (accentButton(label.c_str(), view.pelletNumber == kNumbers[i], ImVec2(58.0f, 0.0f)))
                 view.pelletNumber = kNumbers[i];
         }
         const std::string id = pelletId(view.pelletColour, view.pelletNumber);
@@ -237,7 +237,7 @@ void App::drawPlacePanel() {
         char label[96];
         std::snprintf(label, sizeof label, ambrel::tr("Pastilla %s de %d"), ambrel::tr(kColours[view.pelletColour]),
                       view.pelletNumber);
-        if (toggleButton(label, place.kind == kPelletKind && place.id == id, ImVec2(-1.0f, 32.0f)))
+        if (accentButton(label, place.kind == kPelletKind && place.id == id, ImVec2(-1.0f, 32.0f)))
             place = {kPelletKind, "", id};
         hint("Al llevarla a la cebolla de su color salen Budlet nuevos (tantos como su número).");
     }
@@ -335,7 +335,7 @@ void App::drawPlacePanel() {
         if (!search.empty() &&
             foldAccents(name + " " + decoration.asset + " " + group).find(search) == std::string::npos)
             continue;
-        if (!passesDecorFilter(decoration.asset)) continue;
+        if (!passesDecorFilters(decoration.asset)) continue;
         if (lastGroup == nullptr || std::string(lastGroup) != decoration.group) {
             if (column != 0) ImGui::NewLine();
             column = 0;
@@ -371,7 +371,7 @@ void App::drawPlacePanel() {
                 continue;
             if (!search.empty() && foldAccents(entry.path + " " + entry.category).find(search) == std::string::npos)
                 continue;
-            if (!passesDecorFilter(entry.path)) continue;
+            if (!passesDecorFilters(entry.path)) continue;
             const char* warning = modelWarning(entry);
             char tip[512];
             std::snprintf(tip, sizeof tip, "%s\n%s: %d\n%s: %d\n%s: %.0f × %.0f × %.0f%s%s", entry.path.c_str(),
@@ -399,12 +399,12 @@ void App::drawDecorFilters() {
     static constexpr float kTabWidths[3] = {72.0f, 88.0f, 88.0f};
     for (int tab = 0; tab < 3; ++tab) {
         if (tab > 0) ImGui::SameLine();
-        if (toggleButton(ambrel::tr(kTabs[tab]), decorFilter.tab == tab, ImVec2(kTabWidths[tab], 0.0f)))
+        if (accentButton(ambrel::tr(kTabs[tab]), decorFilter.tab == tab, ImVec2(kTabWidths[tab], 0.0f)))
             decorFilter.tab = tab;
     }
-    if (toggleButton(ambrel::tr("Cuadrícula"), !view.list, ImVec2(100.0f, 0.0f))) view.list = false;
+    if (accentButton(ambrel::tr("Cuadrícula"), !view.list, ImVec2(100.0f, 0.0f))) view.list = false;
     ImGui::SameLine();
-    if (toggleButton(ambrel::tr("Lista"), view.list, ImVec2(80.0f, 0.0f))) view.list = true;
+    if (accentButton(ambrel::tr("Lista"), view.list, ImVec2(80.0f, 0.0f))) view.list = true;
     static constexpr const char* kCategories[4] = {"Todas las categorías", "Plantas", "Objetos", "Otros"};
     static constexpr const char* kCosts[3] = {"Cualquier coste", "Ligero", "Medio"};
     auto combo = [](const char* id, int& value, const char* const* names, int count) {

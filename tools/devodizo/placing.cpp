@@ -172,7 +172,7 @@ void App::choosePlaceItem(const PlaceItem& item) {
 
 bool App::isFavorite(const std::string& model) const { return contains(config.favorites, model); }
 
-bool App::passesDecorFilter(const std::string& model) const {
+bool App::passesDecorFilters(const std::string& model) const {
     if (decorFilter.tab == 1 && !isFavorite(model)) return false;
     if (decorFilter.tab == 2 && !contains(config.recents, model)) return false;
     const auto found = std::find_if(assetIndex.entries.begin(), assetIndex.entries.end(),

@@ -105,7 +105,7 @@ void App::drawStatusBar(float x, float y, float w, float h) {
         separator();
     }
 
-    const SaveState state = saveState(!doc.path.empty(), doc.modified, savedAt, clockSeconds());
+    const SaveState state = saveState(!doc.path.empty(), doc.modified, lastSaveTime, clockSeconds());
     rightText(state.text.c_str(), state.colour);
 
     if (!doc.selection.empty()) {

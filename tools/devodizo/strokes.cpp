@@ -53,8 +53,8 @@ bool insideOutline(const std::vector<Vec3>& outline, double vx, double vz) {
 
 }  // namespace
 
-void App::applyStroke() {
-    const int kind = strokeKind;
+void App::finishStroke() {
+    const int kind = strokeMode;
     if (kind < 0 || kind > 6 || strokePoints.size() < static_cast<std::size_t>(strokePointsNeeded(kind))) return;
     // A point that is no number would spread into every height or route it reached.
     const bool finite = std::all_of(strokePoints.begin(), strokePoints.end(), [](const Vec3& p) {

@@ -37,16 +37,16 @@ void App::drawStrokesPanel() {
     const int kinds = static_cast<int>(std::size(kStrokeKinds));
     for (int kind = 0; kind < kinds; ++kind) {
         if (kind % 2 == 1) ImGui::SameLine();
-        if (toggleButton(ambrel::tr(kStrokeKinds[kind].label), strokeKind == kind, ImVec2(130.0f, 30.0f)))
-            strokeKind = kind;
+        if (toggleButton(ambrel::tr(kStrokeKinds[kind].label), strokeMode == kind, ImVec2(130.0f, 30.0f)))
+            strokeMode = kind;
     }
-    if (strokeKind >= 0 && strokeKind < kinds) noteText(ambrel::tr(kStrokeKinds[strokeKind].hint));
-    if (strokeKind >= 0 && strokeKind <= 2)
+    if (strokeMode >= 0 && strokeMode < kinds) noteText(ambrel::tr(kStrokeKinds[strokeMode].hint));
+    if (strokeMode >= 0 && strokeMode <= 2)
         ImGui::SliderFloat(ambrel::tr("Anchura"), &strokeWidth, 30.0f, 600.0f, "%.0f");
-    if (strokeKind == 1) ImGui::SliderFloat(ambrel::tr("Hondura"), &strokeDepth, 10.0f, 200.0f, "%.0f");
-    if (strokeKind == 2) ImGui::SliderFloat(ambrel::tr("Altura"), &strokeDepth, 10.0f, 300.0f, "%.0f");
-    if (strokeKind >= 0 && strokeKind <= 3) drawFloorPalette();
-    if (strokeKind == 5 || strokeKind == 6) {
+    if (strokeMode == 1) ImGui::SliderFloat(ambrel::tr("Hondura"), &strokeDepth, 10.0f, 200.0f, "%.0f");
+    if (strokeMode == 2) ImGui::SliderFloat(ambrel::tr("Altura"), &strokeDepth, 10.0f, 300.0f, "%.0f");
+    if (strokeMode >= 0 && strokeMode <= 3) drawFloorPalette();
+    if (strokeMode == 5 || strokeMode == 6) {
         showRoutes = true;
         ambrel::MapDoc& routes = doc.doc;
         bool removed = false;
@@ -76,8 +76,8 @@ void App::drawStrokesPanel() {
         if (removed) doc.touch();
     }
     ImGui::Text(ambrel::tr("Puntos: %d"), static_cast<int>(strokePoints.size()));
-    ImGui::BeginDisabled(strokePoints.size() < static_cast<std::size_t>(strokePointsNeeded(strokeKind)));
-    if (ImGui::Button(ambrel::tr("Aplicar"), ImVec2(130.0f, 30.0f))) applyStroke();
+    ImGui::BeginDisabled(strokePoints.size() < static_cast<std::size_t>(strokePointsNeeded(strokeMode)));
+    if (ImGui::Button(ambrel::tr("Aplicar"), ImVec2(130.0f, 30.0f))) finishStroke();
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button(ambrel::tr("Borrar puntos"), ImVec2(130.0f, 30.0f))) strokePoints.clear();

@@ -152,7 +152,7 @@ void App::applyBrush(float x, float y, float z, float dt) {
                 });
                 break;
             case kToolRelief: {
-                const int m = sculptMode;
+                const int m = sculptOp;
                 if (m >= 5 && m <= 7 && pressApplied) break;
                 const std::vector<std::int16_t> before = t.heights;
                 const std::size_t stride = static_cast<std::size_t>(t.sizeX) + 1;

@@ -91,9 +91,9 @@ void App::drawSculptOptions() {
         "Un clic: una meseta plana con laderas (la fuerza es su altura).",
     };
     section("Montañas y hoyos");
-    for (int mode = 0; mode < 8; ++mode) chip(kModes[mode], sculptMode, mode, kChip, mode % 2 == 1);
-    if (sculptMode >= 0 && sculptMode < 8) noteText(ambrel::tr(kHints[sculptMode]));
-    if (sculptMode == 0 || sculptMode == 1) noteText(ambrel::tr("Con Mayús hace lo contrario."));
+    for (int mode = 0; mode < 8; ++mode) chip(kModes[mode], sculptOp, mode, kChip, mode % 2 == 1);
+    if (sculptOp >= 0 && sculptOp < 8) noteText(ambrel::tr(kHints[sculptOp]));
+    if (sculptOp == 0 || sculptOp == 1) noteText(ambrel::tr("Con Mayús hace lo contrario."));
     drawBrushOptions();
     ImGui::SliderFloat(ambrel::tr("Fuerza"), &sculptStrength, 20.0f, 600.0f, "%.0f");
     colouredText(kWarning, ambrel::tr("Las zonas rojas son tan empinadas"));

@@ -114,7 +114,7 @@ void App::drawToolRow(const ScreenRect& rect) {
             drawBrushStrip();
             break;
         case kToolRelief:
-            rowCombo("##heightop", sculptMode, kSculptOps, static_cast<int>(std::size(kSculptOps)), 140.0f);
+            rowCombo("##heightop", sculptOp, kSculptOps, static_cast<int>(std::size(kSculptOps)), 140.0f);
             toolRowSlider("##strength", &sculptStrength, 20.0f, 600.0f, ambrel::tr("Fuerza %.0f"), nullptr, 120.0f);
             drawBrushStrip();
             break;
@@ -191,13 +191,13 @@ void App::drawToolRow(const ScreenRect& rect) {
             drawBrushStrip();
             break;
         case kToolStrokes:
-            rowCombo("##tracemode", strokeKind, kStrokeModes, static_cast<int>(std::size(kStrokeModes)), 150.0f);
-            if (strokeKind >= 0 && strokeKind <= 2)
+            rowCombo("##tracemode", strokeMode, kStrokeModes, static_cast<int>(std::size(kStrokeModes)), 150.0f);
+            if (strokeMode >= 0 && strokeMode <= 2)
                 toolRowSlider("##tracew", &strokeWidth, 30.0f, 600.0f, ambrel::tr("Anchura %.0f"), nullptr, 130.0f);
             toolRowSeparator();
             if (rowButton(ambrel::tr("Aplicar (Intro)"),
-                          strokePoints.size() >= static_cast<std::size_t>(strokePointsNeeded(strokeKind))))
-                applyStroke();
+                          strokePoints.size() >= static_cast<std::size_t>(strokePointsNeeded(strokeMode))))
+                finishStroke();
             if (rowButton(ambrel::tr("Borrar puntos"))) strokePoints.clear();
             break;
         default: {

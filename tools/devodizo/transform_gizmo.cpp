@@ -25,7 +25,7 @@ constexpr float kFar = 1e9f;
 float distance(ScreenPoint a, ScreenPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
-float gizmoArmLength(const OrbitCamera& camera) {
+float gizmoArmLength(const ViewCamera& camera) {
     constexpr float kShare = 0.16f;
     constexpr float kMinimum = 90.0f;
     return std::max(kShare * (camera.topView ? camera.orthoHalfHeight : camera.distance), kMinimum);

@@ -18,7 +18,7 @@ enum class GizmoMode : std::int32_t { Move = 0, Turn = 1, Scale = 2 };
 struct GizmoState {
     const EditDoc& edit;
     const GroundQuery& ground;
-    const OrbitCamera& camera;
+    const ViewCamera& camera;
     float viewAspect = 1.0f;
     std::int32_t tool = 0;  // the handles belong to tool 0, "Mover y girar"
     GizmoMode gizmoMode = GizmoMode::Move;
@@ -26,9 +26,12 @@ struct GizmoState {
 };
 
 // World length of the arrows, never below 90.
-float gizmoArmLength(const OrbitCamera& camera);
+float gizmoArmLength(const ViewCamera& camera);
 // Average x and z of the selected elements that exist, 55 above the ground there.
 bool selectionCenter(const EditDoc& edit, const GroundQuery& ground, Vec3& out);
+inline bool selectionCentre(const EditDoc& edit, const GroundQuery& ground, Vec3& out) {
+    return selectionCenter(edit, ground, out);
+}
 // Horizontal unit direction of handle 1 (X) or 2 (Z).
 Vec3 gizmoAxis(const EditDoc& edit, bool localGizmo, GizmoHandle axis);
 GizmoHandle gizmoHit(const GizmoState& state, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse);

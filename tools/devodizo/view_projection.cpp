@@ -34,7 +34,7 @@ double interpolateCell(double u, double v, int i, int j, At at) {
 
 }  // namespace
 
-Mat4 projectionMatrix(const OrbitCamera& camera, float aspect) {
+Mat4 projectionMatrix(const ViewCamera& camera, float aspect) {
     Mat4 p{};
     if (camera.topView) {
         const float halfH = camera.orthoHalfHeight;
@@ -55,7 +55,7 @@ Mat4 projectionMatrix(const OrbitCamera& camera, float aspect) {
     return p;
 }
 
-bool worldToScreen(const OrbitCamera& camera, float aspect, Vec3 world, ScreenPoint corner, ScreenPoint size,
+bool worldToScreen(const ViewCamera& camera, float aspect, Vec3 world, ScreenPoint corner, ScreenPoint size,
                    ScreenPoint& out) {
     const Mat4 m = mat4Mul(projectionMatrix(camera, aspect), lookAt(camera));
     const float qx = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
@@ -128,7 +128,7 @@ Vec3 unproject(const Mat4& inverse, float x, float y, float z) {
 
 }  // namespace
 
-ViewRay viewRay(const OrbitCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size) {
+ViewRay viewRay(const ViewCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size) {
     const float nx = (pointer.x - corner.x) / size.x * 2.0f - 1.0f;
     const float ny = 1.0f - (pointer.y - corner.y) / size.y * 2.0f;
     const Mat4 inverse = mat4Inverse(mat4Mul(projectionMatrix(camera, aspect), lookAt(camera)));
@@ -158,7 +158,7 @@ bool GroundQuery::rayToGround(Vec3 origin, Vec3 direction, Vec3& out) const {
     return doc_.minX <= p.x && p.x <= doc_.maxX && doc_.minZ <= p.z && p.z <= doc_.maxZ;
 }
 
-void steerCamera(OrbitCamera& camera, const CameraInput& input) {
+void steerCamera(ViewCamera& camera, const CameraInput& input) {
     constexpr float kZoomPerNotch = 0.88f;
     constexpr float kOrbitPerPixel = 0.006f;
     constexpr float kMinPitch = 0.08f;
@@ -201,7 +201,7 @@ void steerCamera(OrbitCamera& camera, const CameraInput& input) {
     }
 }
 
-void frameWholeMap(OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect) {
+void frameWholeMap(ViewCamera& camera, const ambrel::MapDoc& doc, float aspect) {
     constexpr double kFrameMargin = 0.55;  // a little more than half the larger extent
     const double width = doc.maxX - doc.minX;
     const double depth = doc.maxZ - doc.minZ;
@@ -211,7 +211,7 @@ void frameWholeMap(OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect)
     camera.orthoHalfHeight = static_cast<float>(kFrameMargin * std::max(depth, width / aspect));
 }
 
-void focusSelection(OrbitCamera& camera, const EditDoc& edit, const GroundQuery& ground) {
+void focusSelection(ViewCamera& camera, const EditDoc& edit, const GroundQuery& ground) {
     constexpr float kFocusDistance = 700.0f;
     constexpr float kFocusHalfHeight = 500.0f;
     if (edit.selection.empty() || !edit.isValid(edit.selection.back())) return;
@@ -233,7 +233,7 @@ const std::array<ViewGizmoAxis, 5>& viewGizmoAxes() {
     return axes;
 }
 
-ViewGizmoLayout viewGizmoLayout(const OrbitCamera& camera, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse) {
+ViewGizmoLayout viewGizmoLayout(const ViewCamera& camera, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse) {
     constexpr float kInset = 62.0f;
     constexpr float kDiscReach = 52.0f;
     constexpr float kArm = 38.0f;
@@ -277,7 +277,7 @@ ViewGizmoLayout viewGizmoLayout(const OrbitCamera& camera, ScreenPoint corner, S
     return layout;
 }
 
-void viewGizmoClick(OrbitCamera& camera, const ViewGizmoLayout& layout, const ambrel::MapDoc& doc, float aspect) {
+void viewGizmoClick(ViewCamera& camera, const ViewGizmoLayout& layout, const ambrel::MapDoc& doc, float aspect) {
     constexpr float kSidePitch = 0.5f;
     if (layout.centreHovered) {
         camera.topView = !camera.topView;
@@ -308,7 +308,7 @@ void viewGizmoClick(OrbitCamera& camera, const ViewGizmoLayout& layout, const am
     }
 }
 
-void drawViewGizmo(ImDrawList* list, OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect, ScreenPoint corner,
+void drawViewGizmo(ImDrawList* list, ViewCamera& camera, const ambrel::MapDoc& doc, float aspect, ScreenPoint corner,
                    ScreenPoint size, bool& overGizmo) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const ViewGizmoLayout layout = viewGizmoLayout(camera, corner, size, {mouse.x, mouse.y});
@@ -348,7 +348,7 @@ void drawViewGizmo(ImDrawList* list, OrbitCamera& camera, const ambrel::MapDoc& 
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) viewGizmoClick(camera, layout, doc, aspect);
 }
 
-void drawWorldLabel(ImDrawList* list, const OrbitCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
+void drawWorldLabel(ImDrawList* list, const ViewCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
                     float x, float height, float z, const char* text, ImU32 outline) {
     constexpr float kLift = 28.0f;  // the tag floats above the marked point
     ScreenPoint p;

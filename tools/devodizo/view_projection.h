@@ -20,9 +20,9 @@ struct ScreenPoint {
 };
 
 // Perspective from fovY in the orbit, orthographic from orthoHalfHeight in top view.
-Mat4 projectionMatrix(const OrbitCamera& camera, float aspect);
+Mat4 projectionMatrix(const ViewCamera& camera, float aspect);
 // False when the point is not in front of the camera.
-bool worldToScreen(const OrbitCamera& camera, float aspect, Vec3 world, ScreenPoint corner, ScreenPoint size,
+bool worldToScreen(const ViewCamera& camera, float aspect, Vec3 world, ScreenPoint corner, ScreenPoint size,
                    ScreenPoint& out);
 
 // The pointer's ray into the world, from the near plane; a unit direction unless it has no length.
@@ -31,7 +31,7 @@ struct ViewRay {
     Vec3 direction;
 };
 // Through the view image at corner with size, the pointer at `pointer`.
-ViewRay viewRay(const OrbitCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size);
+ViewRay viewRay(const ViewCamera& camera, float aspect, ScreenPoint pointer, ScreenPoint corner, ScreenPoint size);
 
 // The ground of one document; the grids are the stage's ground and the ground props'.
 class GroundQuery {
@@ -67,11 +67,11 @@ struct CameraInput {
     float seconds = 0.0f;                                                           // the frame's time
 };
 // Zoom by 12 % a notch, orbit, pan with the ground under the pointer following it, and fly.
-void steerCamera(OrbitCamera& camera, const CameraInput& input);
+void steerCamera(ViewCamera& camera, const CameraInput& input);
 
-void frameWholeMap(OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect);
+void frameWholeMap(ViewCamera& camera, const ambrel::MapDoc& doc, float aspect);
 // Looks at the last selected element from close by; nothing for an empty selection.
-void focusSelection(OrbitCamera& camera, const EditDoc& edit, const GroundQuery& ground);
+void focusSelection(ViewCamera& camera, const EditDoc& edit, const GroundQuery& ground);
 
 // The orientation gizmo in the view's top-right corner.
 enum class GizmoView : std::int32_t { Top = 0, SideX = 1, SideMinusX = 2, SideZ = 3, SideMinusZ = 4 };
@@ -98,15 +98,15 @@ struct ViewGizmoLayout {
     // Whether the mouse is anywhere over the gizmo, so the view starts no drag there.
     bool blocksView() const { return overDisc || overFrameButton; }
 };
-ViewGizmoLayout viewGizmoLayout(const OrbitCamera& camera, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse);
+ViewGizmoLayout viewGizmoLayout(const ViewCamera& camera, ScreenPoint corner, ScreenPoint size, ScreenPoint mouse);
 // What a left click does at that layout.
-void viewGizmoClick(OrbitCamera& camera, const ViewGizmoLayout& layout, const ambrel::MapDoc& doc, float aspect);
+void viewGizmoClick(ViewCamera& camera, const ViewGizmoLayout& layout, const ambrel::MapDoc& doc, float aspect);
 // Draws the gizmo at the mouse, shows its tooltips and takes its clicks; sets (never clears)
 // overGizmo while the mouse is over it.
-void drawViewGizmo(ImDrawList* list, OrbitCamera& camera, const ambrel::MapDoc& doc, float aspect, ScreenPoint corner,
+void drawViewGizmo(ImDrawList* list, ViewCamera& camera, const ambrel::MapDoc& doc, float aspect, ScreenPoint corner,
                    ScreenPoint size, bool& overGizmo);
 // A text tag 28 units above (x, height, z); nothing when that point is not in view.
-void drawWorldLabel(ImDrawList* list, const OrbitCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
+void drawWorldLabel(ImDrawList* list, const ViewCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
                     float x, float height, float z, const char* text, ImU32 outline);
 
 }  // namespace am

@@ -63,7 +63,7 @@ bool App::pickElement(const ViewRay& ray, ElementRef& out, float& distance, int 
     const GroundQuery ground = editContext().ground();
     std::vector<PickCandidate> hits;
     for (const ElementRef& ref : listElements(doc.doc)) {
-        if (isHidden(ref) || isLocked(ref) || (config.ignoreDecorSelection && isDecoration(ref.kind))) continue;
+        if (isHiddenElement(ref) || isLocked(ref) || (config.ignoreDecorSelection && isDecoration(ref.kind))) continue;
         const auto kind = static_cast<ElementKind>(ref.kind);
         float best = -1.0f;
         const auto keep = [&best](float t) {
@@ -180,12 +180,12 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
             const auto flip = [invert](bool& mode) {
                 if (invert) mode = !mode;
             };
-            const int savedSculpt = sculptMode;
+            const int savedSculpt = sculptOp;
             flip(decorErase);
             flip(holeMode);
             flip(waterErase);
             flip(zoneRaise);
-            if (invert && tool == kToolRelief && (sculptMode == 0 || sculptMode == 1)) sculptMode = 1 - sculptMode;
+            if (invert && tool == kToolRelief && (sculptOp == 0 || sculptOp == 1)) sculptOp = 1 - sculptOp;
             if (!brushActive) {
                 const auto base = static_cast<float>(ground.groundHeight(hit.x, hit.z));
                 targetLevel = tool == kToolZone ? base + (zoneRaise ? zoneAmount : -zoneAmount) : base;
@@ -197,7 +197,7 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
             flip(holeMode);
             flip(waterErase);
             flip(zoneRaise);
-            sculptMode = savedSculpt;
+            sculptOp = savedSculpt;
         } else {
             brushActive = false;
             if (!leftDown) pressApplied = false;
@@ -221,7 +221,7 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
         if (live && onGround && leftClick) strokePoints.push_back(hit);
         if (!io.WantTextInput) {
             if (ImGuiCompat::IsKeyPressed(Key::Backspace, true) && !strokePoints.empty()) strokePoints.pop_back();
-            if (ImGuiCompat::IsKeyPressed(Key::Enter, true)) applyStroke();
+            if (ImGuiCompat::IsKeyPressed(Key::Enter, true)) finishStroke();
         }
     }
 
@@ -271,7 +271,8 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
                                screen.x >= lo.x && screen.x <= hi.x && screen.y >= lo.y && screen.y <= hi.y;
                     };
                     for (const ElementRef& ref : listElements(doc.doc)) {
-                        if (isHidden(ref) || isLocked(ref) || (config.ignoreDecorSelection && isDecoration(ref.kind)) ||
+                        if (isHiddenElement(ref) || isLocked(ref) ||
+                            (config.ignoreDecorSelection && isDecoration(ref.kind)) ||
                             std::find(chosen.begin(), chosen.end(), ref) != chosen.end())
                             continue;
                         const ElementTransform at = elementTransform(doc.doc, ref);

@@ -113,12 +113,12 @@ TEST_F(CampaignFiles, AZoneMapOpensAfterTheCampaignIsSavedAndAnIdLeavingItOpensN
     app_.campaign.zones = {zone("../x", 0.5, 0.5), zone("bosque", 0.5, 0.5)};
     app_.campaignDirty = true;
     app_.screen = 4;
-    app_.openZoneMap(0);
+    app_.editZoneLevel(0);
     EXPECT_EQ(app_.screen, 4);
     EXPECT_TRUE(app_.campaignDirty);
     ASSERT_EQ(app_.toasts.size(), 1u);
     EXPECT_EQ(app_.toasts[0].text, "That map cannot be opened.");
-    app_.openZoneMap(2);  // no such zone
+    app_.editZoneLevel(2);  // no such zone
     EXPECT_EQ(app_.toasts.size(), 1u);
 
     // Its level opens, so the map editor shows it.
@@ -126,7 +126,7 @@ TEST_F(CampaignFiles, AZoneMapOpensAfterTheCampaignIsSavedAndAnIdLeavingItOpensN
     const std::string level = ambrel::writeMapJson(blank);
     std::filesystem::create_directories(pathFromUtf8(app_.campaignDir + "/zones/bosque"));
     ASSERT_TRUE(ambrel::platform::writeFile(app_.campaignDir + "/zones/bosque/map.json", level.data(), level.size()));
-    app_.openZoneMap(1);
+    app_.editZoneLevel(1);
     EXPECT_FALSE(app_.campaignDirty);
     EXPECT_TRUE(std::filesystem::exists(pathFromUtf8(app_.campaignDir + "/campaign.json")));
     EXPECT_EQ(app_.campaignLink, app_.campaignDir);

@@ -23,7 +23,7 @@ TEST_F(PreviewRender, TheWaterSurfaceIsDrawnUnlitAndTranslucentOverWhatIsBehind)
     shader_.beginFrame(target_, kIdentity, kIdentity, kBlack);
     app.drawWaterSurface();  // nothing compiled yet: nothing drawn
     EXPECT_TRUE(nearColor(centre(), {0, 0, 0, 255}, 0)) << centre();
-    app.waterTriangles = screen(0.5f);
+    app.waterTris = screen(0.5f);
     app.previewShader.beginFrame(target_, kIdentity, kIdentity, kBlack);
     app.drawWaterSurface();
     app.previewShader.endFrame();

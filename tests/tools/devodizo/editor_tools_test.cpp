@@ -358,7 +358,7 @@ TEST_F(EditorToolsTest, ToolRowShowsEachToolsControls) {
     open(map);
     const struct {
         int tool;
-        int strokeKind;
+        int strokeMode;
         const char* shown;
         const char* hidden;
     } cases[] = {
@@ -370,7 +370,7 @@ TEST_F(EditorToolsTest, ToolRowShowsEachToolsControls) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         app_.tool = c.tool;
-        app_.strokeKind = c.strokeKind;
+        app_.strokeMode = c.strokeMode;
         app_.paintMaterial = 7;
         frame(ui_);
         ImVec2 at;
@@ -503,7 +503,7 @@ TEST_F(EditorToolsTest, StrokesPanelListsRouteHintsAndRemovesThemAsOneStep) {
     for (std::size_t i = 0; i < 3; ++i) map.links[i].a[0] = double(i);
     open(map);
     app_.tool = kToolStrokes;
-    app_.strokeKind = 5;
+    app_.strokeMode = 5;
     frame(ui_);
     frame(ui_);
     EXPECT_TRUE(app_.showRoutes);
@@ -513,7 +513,7 @@ TEST_F(EditorToolsTest, StrokesPanelListsRouteHintsAndRemovesThemAsOneStep) {
     EXPECT_EQ(app_.doc.doc.links[0].a[0], 1.0);
     EXPECT_EQ(app_.doc.undoStack.size(), 1u);
     // Leaving the mode keeps the layer on.
-    app_.strokeKind = 0;
+    app_.strokeMode = 0;
     frame(ui_);
     EXPECT_TRUE(app_.showRoutes);
 }

@@ -86,7 +86,7 @@ TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStays
     map.name = "Vista";
     map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
     openCompiled(map);
-    ASSERT_NE(app_.stageModel, nullptr);
+    ASSERT_NE(app_.previewGpu, nullptr);
 
     // The framed map's ground lies across the middle of the image, over a transparent background.
     const int width = app_.viewTarget.width;
@@ -325,7 +325,7 @@ TEST_F(EditorViewTest, PressesInTheViewPlaceThingsPickThemAndDrawWalls) {
     click(centre);
     ASSERT_EQ(app_.doc.selection.size(), 1u);
     EXPECT_EQ(app_.doc.selection[0].kind, 9u);
-    EXPECT_TRUE(nearest.kind == 9u || app_.isHidden(nearest));
+    EXPECT_TRUE(nearest.kind == 9u || app_.isHiddenElement(nearest));
 
     // A wall drag builds a straight wall and selects it; a drag shorter than 30 builds none.
     app_.tool = kToolWalls;
@@ -507,8 +507,8 @@ TEST_F(EditorViewTest, TheWaterAndRouteLayersShowOnlyWhileOn) {
     const auto maxX = static_cast<float>(map.maxX);
     const auto minZ = static_cast<float>(map.minZ);
     const auto maxZ = static_cast<float>(map.maxZ);
-    app_.waterTriangles = {{minX, 5, minZ}, {maxX, 5, minZ}, {maxX, 5, maxZ},
-                           {minX, 5, minZ}, {maxX, 5, maxZ}, {minX, 5, maxZ}};
+    app_.waterTris = {{minX, 5, minZ}, {maxX, 5, minZ}, {maxX, 5, maxZ},
+                      {minX, 5, minZ}, {maxX, 5, maxZ}, {minX, 5, maxZ}};
     app_.showWater = false;
     app_.showRoutes = false;
     step();

@@ -158,7 +158,7 @@ TEST_F(HierarchyTest, DoubleClickFocusesUnlessCtrlTookTheElementOut) {
     EXPECT_FLOAT_EQ(app_.camera.target[0], static_cast<float>(app_.doc.doc.bases[1].x));
 
     // Ctrl: the first click adds the element, the double click takes it out again.
-    app_.camera = OrbitCamera();
+    app_.camera = ViewCamera();
     app_.doc.selection.clear();
     for (int i = 0; i < 30; ++i) frame(drawn());  // past the double-click time
     setKeyDown(Key::LeftCtrl, true);
@@ -166,7 +166,7 @@ TEST_F(HierarchyTest, DoubleClickFocusesUnlessCtrlTookTheElementOut) {
     ASSERT_TRUE(clickAt(start2));
     setKeyDown(Key::LeftCtrl, false);
     EXPECT_TRUE(app_.doc.selection.empty());
-    EXPECT_FLOAT_EQ(app_.camera.distance, OrbitCamera().distance);
+    EXPECT_FLOAT_EQ(app_.camera.distance, ViewCamera().distance);
 }
 
 TEST_F(HierarchyTest, HidingOrLockingTakesTheElementOutAndGreysItsRow) {

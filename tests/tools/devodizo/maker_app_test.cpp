@@ -269,9 +269,9 @@ TEST_F(MakerAppTest, TheEditorCompilesTheOpenedMapAndEachChange) {
     EXPECT_GT(app_.previewResult.vertexCount, 0u);
     EXPECT_EQ(app_.docForCompile().folder, path("maps/claro"));
     // The pond's surface, raised by 1 over the compiled water.
-    ASSERT_FALSE(app_.waterTriangles.empty());
-    EXPECT_EQ(app_.waterTriangles.size() % 3, 0u);
-    for (const Vec3& p : app_.waterTriangles) EXPECT_FLOAT_EQ(p.y, -4.0f + 1.0f);
+    ASSERT_FALSE(app_.waterTris.empty());
+    EXPECT_EQ(app_.waterTris.size() % 3, 0u);
+    for (const Vec3& p : app_.waterTris) EXPECT_FLOAT_EQ(p.y, -4.0f + 1.0f);
 
     // A change is handed over once 0.16 s have passed since the last request, not before.
     now_ += 1000;

@@ -222,18 +222,18 @@ TEST_F(PlacingTest, DecorationFilterReadsTheIndexOrThePath) {
     };
     for (const Case& c : cases) {
         app_.decorFilter = c.filter;
-        EXPECT_EQ(app_.passesDecorFilter(light.path), c.light) << &c - cases;
-        EXPECT_EQ(app_.passesDecorFilter(heavy.path), c.heavy) << &c - cases;
-        EXPECT_EQ(app_.passesDecorFilter(missing), c.missing) << &c - cases;
+        EXPECT_EQ(app_.passesDecorFilters(light.path), c.light) << &c - cases;
+        EXPECT_EQ(app_.passesDecorFilters(heavy.path), c.heavy) << &c - cases;
+        EXPECT_EQ(app_.passesDecorFilters(missing), c.missing) << &c - cases;
     }
     app_.config.favorites = {heavy.path};
     app_.config.recents = {light.path};
     app_.decorFilter = {1, 0, 0, false};
-    EXPECT_TRUE(app_.passesDecorFilter(heavy.path));
-    EXPECT_FALSE(app_.passesDecorFilter(light.path));
+    EXPECT_TRUE(app_.passesDecorFilters(heavy.path));
+    EXPECT_FALSE(app_.passesDecorFilters(light.path));
     app_.decorFilter = {2, 0, 0, false};
-    EXPECT_TRUE(app_.passesDecorFilter(light.path));
-    EXPECT_FALSE(app_.passesDecorFilter(heavy.path));
+    EXPECT_TRUE(app_.passesDecorFilters(light.path));
+    EXPECT_FALSE(app_.passesDecorFilters(heavy.path));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
 TEST_F(BrushTest, HillWithAHardEdgeRaisesTheWholeDiscByTheStrength) {
     open(false);
     app_.tool = kToolRelief;
-    app_.sculptMode = 5;
+    app_.sculptOp = 5;
     app_.brushEdge = 1;
     app_.brushSize = 120;
     app_.sculptStrength = 150;
@@ -89,7 +89,7 @@ TEST_F(BrushTest, HillWithAHardEdgeRaisesTheWholeDiscByTheStrength) {
     EXPECT_EQ(height(0, 0), 150);
     // The crater sinks its centre by the strength.
     app_.pressApplied = false;
-    app_.sculptMode = 6;
+    app_.sculptOp = 6;
     app_.applyBrush(0, 0, 0, 0.016f);
     EXPECT_EQ(height(0, 0), 0);
 }
@@ -111,7 +111,7 @@ TEST_F(BrushTest, HeightsStayWithinTheGroundBounds) {
         SCOPED_TRACE(c.mode);
         open(false);
         app_.tool = kToolRelief;
-        app_.sculptMode = c.mode;
+        app_.sculptOp = c.mode;
         app_.sculptStrength = c.strength;
         app_.targetLevel = 0;
         for (int press = 0; press < 10; ++press) app_.applyBrush(0, 0, 0, c.dt);
@@ -131,7 +131,7 @@ TEST_F(BrushTest, SymmetricMapsMirrorEveryStrokeNoiseIncluded) {
         SCOPED_TRACE(c.tool * 10 + c.mode);
         open(true);
         app_.tool = c.tool;
-        app_.sculptMode = c.mode;
+        app_.sculptOp = c.mode;
         app_.holeMode = true;
         app_.targetLevel = 80;
         app_.applyBrush(230, 70, 90, 0.5f);
@@ -151,7 +151,7 @@ TEST_F(BrushTest, SymmetricMapsMirrorEveryStrokeNoiseIncluded) {
     // Near the origin both brushes reach the same vertices: they are raised twice.
     open(true);
     app_.tool = kToolRelief;
-    app_.sculptMode = 0;
+    app_.sculptOp = 0;
     app_.brushEdge = 1;
     app_.applyBrush(0, 0, 0, 0.1f);
     EXPECT_EQ(height(0, 0), 30);
@@ -178,7 +178,7 @@ TEST_F(BrushTest, SoftHolesLeavePartialRimsThatGroundFillsAgain) {
 TEST_F(BrushTest, BrushesReachOverTheEdgeAndIgnoreWhatTheyCannotUse) {
     open(false);
     app_.tool = kToolRelief;
-    app_.sculptMode = 5;
+    app_.sculptOp = 5;
     app_.brushEdge = 1;
     // Centred outside the bounds, it still raises the vertices it reaches.
     app_.applyBrush(-560, 0, 0, 0.016f);
@@ -430,9 +430,9 @@ TEST_F(DecorateTest, ErasingTakesThePropsUnderTheBrushAndTheirMirrors) {
 class StrokeTest : public BrushTest {
 protected:
     void stroke(int kind, std::vector<Vec3> points) {
-        app_.strokeKind = kind;
+        app_.strokeMode = kind;
         app_.strokePoints = std::move(points);
-        app_.applyStroke();
+        app_.finishStroke();
     }
 };
 

@@ -25,8 +25,8 @@ mm::CheckResult twoTriangles() {
     part.texture.height = 4;
     part.texture.pixels.assign(64, 200);
     part.flags = mm::kPartDoubleSided;
-    checks.parts.push_back(part);
-    checks.messages.push_back({1, "a warning does not block"});
+    checks.checkItems.push_back(part);
+    checks.checkNotes.push_back({1, "a warning does not block"});
     return checks;
 }
 
@@ -105,7 +105,7 @@ TEST(AhmBuildTest, AnErrorOrNoPartsRefusesAndKeepsTheOldBytes) {
     mm::FitResult fit;
     mm::RefModel reference;
     mm::CheckResult withError = twoTriangles();
-    withError.messages.push_back({2, "too many triangles"});
+    withError.checkNotes.push_back({2, "too many triangles"});
     mm::CheckResult empty;
     for (const mm::CheckResult* checks : {&withError, &empty}) {
         std::vector<std::uint8_t> bytes = {7, 7};

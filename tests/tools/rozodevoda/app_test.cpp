@@ -86,8 +86,8 @@ TEST(ModelMakerLayoutTest, TheWorkflowBarSaysWhetherTheModelIsReady) {
     };
     for (const auto& c : cases) {
         mm::CheckResult checks;
-        checks.parts.resize(c.parts);
-        checks.messages = c.messages;
+        checks.checkItems.resize(c.parts);
+        checks.checkNotes = c.messages;
         EXPECT_EQ(mm::readiness(c.pending, checks), c.expected) << c.text;
         EXPECT_STREQ(mm::readinessText(c.expected), c.text);
     }
@@ -224,7 +224,7 @@ TEST_F(ModelMakerAppTest, ASkinnedFigureDroppedOnTheWindowLoadsReadyToPublish) {
     ASSERT_TRUE(app.modelLoaded) << app.status;
     EXPECT_TRUE(app.model.hasSkeleton);
     for (int i = 0; i < 3; ++i) frame([&] { app.frame(); });  // the fit, then the checks in an idle frame
-    for (const mm::CheckMsg& note : app.checks.messages) EXPECT_NE(note.severity, 2) << note.text;
+    for (const mm::CheckMsg& note : app.checks.checkNotes) EXPECT_NE(note.severity, 2) << note.text;
     EXPECT_STREQ(mm::readinessText(mm::readiness(app.checksPending, app.checks)), "Ready to publish");
 }
 
@@ -542,7 +542,7 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     settle();
     app.charName = "";
     app.charAuthor = "Ana";
-    am::CharPack pack;
+    am::CharacterPack pack;
     std::string error;
     ASSERT_TRUE(app.buildCharacter(pack, error)) << error;
     EXPECT_EQ(pack.info.name, "Custom");
@@ -555,7 +555,7 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     EXPECT_EQ(pack.project.front().name, "source/cube.obj");
     EXPECT_EQ(pack.project.back().name, "project.json");
     // The same name and author give the same id, another author another; an edited character keeps its own.
-    am::CharPack again;
+    am::CharacterPack again;
     ASSERT_TRUE(app.buildCharacter(again, error));
     EXPECT_EQ(again.info.id, pack.info.id);
     app.charAuthor = "Bea";
@@ -586,7 +586,7 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     const std::string file = am::toUtf8(am::pathFromUtf8(path("out")) / (pack.info.id + ".ambrelchar"));
     EXPECT_EQ(app.status, "Exported: " + file + " (install it from the launcher: Characters button).");
     EXPECT_FALSE(app.statusIsError);
-    am::CharPack read;
+    am::CharacterPack read;
     ASSERT_TRUE(am::readCharPack(file, read, error)) << error;
     EXPECT_EQ(read.info.name, "Custom");
     EXPECT_EQ(read.model, pack.model);
@@ -598,7 +598,7 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
 
     // A model with errors exports nothing.
     app.checksPending = false;
-    app.checks.messages.push_back({2, "too big"});
+    app.checks.checkNotes.push_back({2, "too big"});
     app.exportPack();
     EXPECT_EQ(app.status, "Could not export: the model has errors (in red)");
     EXPECT_TRUE(app.statusIsError);
@@ -922,7 +922,7 @@ TEST_F(ModelMakerAppTest, WhileTheMouseIsHeldARefitWaitsForItsInterval) {
         EXPECT_EQ(app.lastRefitTime != fitTime, c.refits);
         // The refit's checks wait for the button to come up.
         EXPECT_EQ(app.checksPending, c.refits && c.mouseDown);
-        EXPECT_EQ(app.checks.messages.empty(), !c.refits || c.mouseDown);
+        EXPECT_EQ(app.checks.checkNotes.empty(), !c.refits || c.mouseDown);
     }
 }
 
@@ -1275,7 +1275,7 @@ TEST_F(ModelMakerViewTest, ACaptainIsMadeFromAGltfFigureAndExportedAsAPack) {
     app.step = 4;
     for (int i = 0; i < 3; ++i) frame(ui);  // the refit, then the checks in an idle frame
     EXPECT_FALSE(app.checksPending);
-    for (const mm::CheckMsg& note : app.checks.messages) EXPECT_NE(note.severity, 2) << note.text;
+    for (const mm::CheckMsg& note : app.checks.checkNotes) EXPECT_NE(note.severity, 2) << note.text;
     app.step = 5;
     app.charName = "Pip";
     app.charAuthor = "Ana";
@@ -1288,7 +1288,7 @@ TEST_F(ModelMakerViewTest, ACaptainIsMadeFromAGltfFigureAndExportedAsAPack) {
     const std::string suffix = " (install it from the launcher: Characters button).";
     ASSERT_GT(app.status.size(), suffix.size());
     const std::string file = app.status.substr(10, app.status.size() - 10 - suffix.size());
-    am::CharPack pack;
+    am::CharacterPack pack;
     std::string error;
     ASSERT_TRUE(am::readCharPack(file, pack, error)) << error;
     EXPECT_EQ(pack.info.name, "Pip");

@@ -44,21 +44,21 @@ TEST_F(ModelCheckTest, TwoPlainTrianglesMakeOnePartWithAColourTextureAndArePerfe
     model.materials[0].baseColor = {1.0f, 0.5f, 0.0f, 1.0f};
     addTriangles(2);
     const mm::CheckResult r = check();
-    ASSERT_EQ(r.parts.size(), 1u);
-    EXPECT_EQ(r.parts[0].verts.size(), 6u);
-    EXPECT_EQ(r.parts[0].flags, 0);
-    ASSERT_EQ(r.parts[0].texture.width, 4);
-    ASSERT_EQ(r.parts[0].texture.height, 4);
+    ASSERT_EQ(r.checkItems.size(), 1u);
+    EXPECT_EQ(r.checkItems[0].verts.size(), 6u);
+    EXPECT_EQ(r.checkItems[0].flags, 0);
+    ASSERT_EQ(r.checkItems[0].texture.width, 4);
+    ASSERT_EQ(r.checkItems[0].texture.height, 4);
     for (std::size_t i = 0; i < 64; i += 4) {
-        EXPECT_EQ(std::vector<std::uint8_t>(r.parts[0].texture.pixels.begin() + std::ptrdiff_t(i),
-                                            r.parts[0].texture.pixels.begin() + std::ptrdiff_t(i) + 4),
+        EXPECT_EQ(std::vector<std::uint8_t>(r.checkItems[0].texture.pixels.begin() + std::ptrdiff_t(i),
+                                            r.checkItems[0].texture.pixels.begin() + std::ptrdiff_t(i) + 4),
                   (std::vector<std::uint8_t>{255, 128, 0, 255}));
     }
-    ASSERT_GE(r.messages.size(), 2u);
-    EXPECT_EQ(r.messages[0].text, "2 triangles: perfect.");
-    EXPECT_EQ(r.messages[0].severity, 0);
-    EXPECT_EQ(r.messages[1].text.rfind("Automatic weights", 0), 0u);
-    EXPECT_EQ(r.messages.size(), 2u);
+    ASSERT_GE(r.checkNotes.size(), 2u);
+    EXPECT_EQ(r.checkNotes[0].text, "2 triangles: perfect.");
+    EXPECT_EQ(r.checkNotes[0].severity, 0);
+    EXPECT_EQ(r.checkNotes[1].text.rfind("Automatic weights", 0), 0u);
+    EXPECT_EQ(r.checkNotes.size(), 2u);
 }
 
 TEST_F(ModelCheckTest, BudletTriangleCountsGiveTheirSeverity) {
@@ -79,9 +79,9 @@ TEST_F(ModelCheckTest, BudletTriangleCountsGiveTheirSeverity) {
         fit.triMaterial.clear();
         addTriangles(c.triangles);
         const mm::CheckResult r = check();
-        ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages[0].text, c.text);
-        EXPECT_EQ(r.messages[0].severity, c.severity);
+        ASSERT_FALSE(r.checkNotes.empty());
+        EXPECT_EQ(r.checkNotes[0].text, c.text);
+        EXPECT_EQ(r.checkNotes[0].severity, c.severity);
     }
 }
 
@@ -94,8 +94,8 @@ TEST_F(ModelCheckTest, NineMaterialsPackTheTwoSmallestIntoOneSharedTexture) {
     model.materials[0].doubleSided = true;
     settings.noTint = {0, 1};
     const mm::CheckResult r = check();
-    ASSERT_EQ(r.parts.size(), 8u);
-    const mm::GamePart& shared = r.parts.back();
+    ASSERT_EQ(r.checkItems.size(), 8u);
+    const mm::GamePart& shared = r.checkItems.back();
     EXPECT_EQ(shared.verts.size(), 6u);
     EXPECT_EQ(shared.flags, mm::kPartDoubleSided | mm::kPartNoTint);
     EXPECT_EQ(shared.texture.width, 2 * 512);
@@ -103,9 +103,9 @@ TEST_F(ModelCheckTest, NineMaterialsPackTheTwoSmallestIntoOneSharedTexture) {
     // The second packed material's corner (1, 0) lands at the right edge of the second cell.
     EXPECT_FLOAT_EQ(shared.verts[4].uv[0], (512.0f + 0.5f + 511.0f) / 1024.0f);
     EXPECT_EQ(shared.texture.pixels[4 * 512], 32);  // the second cell shows 1/8 red
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages[0].text, "2 small materials share one texture (the game takes 8 parts).");
-    EXPECT_EQ(r.messages[1].text, "16 triangles: perfect.");
+    ASSERT_FALSE(r.checkNotes.empty());
+    EXPECT_EQ(r.checkNotes[0].text, "2 small materials share one texture (the game takes 8 parts).");
+    EXPECT_EQ(r.checkNotes[1].text, "16 triangles: perfect.");
 }
 
 TEST_F(ModelCheckTest, VertexColoursBakeIntoAPaletteAndMaskAlphaCutsAtTheCutoff) {
@@ -122,13 +122,13 @@ TEST_F(ModelCheckTest, VertexColoursBakeIntoAPaletteAndMaskAlphaCutsAtTheCutoff)
     model.materials[1].texture = RgbaImage{2, 1, {10, 20, 30, 127, 10, 20, 30, 126}};
     addTriangles(1, 1);
     const mm::CheckResult r = check();
-    ASSERT_EQ(r.parts.size(), 2u);
-    EXPECT_EQ(r.parts[0].texture.width, 5);
-    EXPECT_FLOAT_EQ(r.parts[0].verts[3 * 17].uv[0], 0.1f);
-    EXPECT_FLOAT_EQ(r.parts[0].verts[3 * 16].uv[0], 0.3f);
-    EXPECT_FLOAT_EQ(r.parts[0].verts[3 * 16].uv[1], 0.7f);
-    EXPECT_EQ(r.parts[0].texture.pixels[4 * 16], 128);
-    EXPECT_EQ(r.parts[1].texture.pixels, (std::vector<std::uint8_t>{10, 20, 30, 255, 10, 20, 30, 0}));
+    ASSERT_EQ(r.checkItems.size(), 2u);
+    EXPECT_EQ(r.checkItems[0].texture.width, 5);
+    EXPECT_FLOAT_EQ(r.checkItems[0].verts[3 * 17].uv[0], 0.1f);
+    EXPECT_FLOAT_EQ(r.checkItems[0].verts[3 * 16].uv[0], 0.3f);
+    EXPECT_FLOAT_EQ(r.checkItems[0].verts[3 * 16].uv[1], 0.7f);
+    EXPECT_EQ(r.checkItems[0].texture.pixels[4 * 16], 128);
+    EXPECT_EQ(r.checkItems[1].texture.pixels, (std::vector<std::uint8_t>{10, 20, 30, 255, 10, 20, 30, 0}));
 }
 
 TEST_F(ModelCheckTest, PoseErrorsSizeAndImportNotesFollowTheCount) {
@@ -142,7 +142,7 @@ TEST_F(ModelCheckTest, PoseErrorsSizeAndImportNotesFollowTheCount) {
     addTriangles(20001);
     const mm::CheckResult r = check();
     std::vector<std::pair<std::int32_t, std::string>> got;
-    for (const mm::CheckMsg& m : r.messages) got.emplace_back(m.severity, m.text);
+    for (const mm::CheckMsg& m : r.checkNotes) got.emplace_back(m.severity, m.text);
     const std::vector<std::pair<std::int32_t, std::string>> want = {
         {1, "20001 triangles: fine on PC; under 20,000 is best on Android."},
         {1, "Only part of the skeleton is recognised; try \"Automatic weights\" if something moves oddly."},
@@ -159,10 +159,10 @@ TEST_F(ModelCheckTest, PoseErrorsSizeAndImportNotesFollowTheCount) {
 TEST_F(ModelCheckTest, NoTrianglesIsTheOnlyError) {
     fit.verts.resize(2);
     const mm::CheckResult r = check();
-    EXPECT_TRUE(r.parts.empty());
-    ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].severity, 2);
-    EXPECT_EQ(r.messages[0].text, "No model loaded.");
+    EXPECT_TRUE(r.checkItems.empty());
+    ASSERT_EQ(r.checkNotes.size(), 1u);
+    EXPECT_EQ(r.checkNotes[0].severity, 2);
+    EXPECT_EQ(r.checkNotes[0].text, "No model loaded.");
 }
 
 }  // namespace

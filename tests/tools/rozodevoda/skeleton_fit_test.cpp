@@ -107,7 +107,7 @@ TEST(PlacementTest, ThePlacedModelStandsOnTheReferenceFloorAsTallAsItsBody) {
     EXPECT_NEAR(mm::transformPoint(mm::placementMatrix(model, ref, settings), {10.0f, 4.8f, -4.0f})[1],
                 0.5f + 12.0f * 0.05f, kTol);
     // A built model is in game space already: only its scale and offsets apply.
-    settings.sourceIsAhm = true;
+    settings.fromAhm = true;
     settings.scale = 2.0f;
     settings.offsetZ = 1.0f;
     const Vec3f p = mm::transformPoint(mm::placementMatrix(model, ref, settings), {1.0f, 1.0f, 1.0f});

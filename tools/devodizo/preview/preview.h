@@ -62,6 +62,10 @@ struct PreviewShader {
 bool createPreviewShader(PreviewShader& shader, std::string& error);
 // One compiled stage, or 0 with the driver's log.
 unsigned int compileShaderStage(unsigned int type, const char* source, std::string& error);
+// The model maker's preview compiles its stages by this name.
+inline unsigned int compileShader(unsigned int type, const char* source, std::string& error) {
+    return compileShaderStage(type, source, error);
+}
 // A vertex array over a new static buffer of the vertices (its name into `buffer`).
 unsigned int buildVertexArray(const PreviewShader& shader, const std::vector<PreviewVertex>& vertices,
                               unsigned int& buffer);

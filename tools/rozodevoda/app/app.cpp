@@ -447,7 +447,7 @@ void App::finishLoad() {
     placement = Placement{};
     placement.useSkeleton = model.hasSkeleton;
     placement.budletTarget = target != kTargetCaptain;
-    placement.sourceIsAhm = model.format == "AHM";
+    placement.fromAhm = model.format == "AHM";
     noTint.assign(model.materials.size(), 0);
     ensureStemMaterial();
     uploadModelTextures();
@@ -462,7 +462,7 @@ void App::finishLoad() {
         } else {
             setStatus(say("Picking up your model from last time.", "Seguimos con tu modelo de la última vez."), false);
         }
-    } else if (placement.sourceIsAhm) {
+    } else if (placement.fromAhm) {
         placement.straightenArms = false;
         placement.addStem = false;
         placement.markers = autoPlaceMarkers(model, reference, placement);

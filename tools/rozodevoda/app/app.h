@@ -171,13 +171,13 @@ public:
     bool renderPortrait(std::vector<std::uint8_t>& out);
     // One build into `pack` (false with the reason when the model has errors) and its export as
     // a .ambrelchar file in a folder the user picks, reported in the status line.
-    bool buildCharacter(am::CharPack& pack, std::string& error);
+    bool buildCharacter(am::CharacterPack& pack, std::string& error);
     void exportPack();
     // The installed lists, installing the built character (a Budlet model then selected by the
     // game), selecting a just-installed Budlet model, and installing a pack made elsewhere.
     void refreshInstalled();
     void installCharacter();
-    void installBudletModel(const am::CharPack& pack);
+    void installBudletModel(const am::CharacterPack& pack);
     void installPack(const std::string& path);
     // The sixth step's panel, and removing one listed installed character.
     void drawPublish();

@@ -22,7 +22,7 @@ constexpr TargetNames kTargetNames[] = {{"captain", "vellick"},
 
 }  // namespace
 
-bool App::buildCharacter(am::CharPack& pack, std::string& error) {
+bool App::buildCharacter(am::CharacterPack& pack, std::string& error) {
     if (checksPending) runChecks();
     if (!buildAhm(checks, fit, reference, pack.model, error)) return false;
     pack.info = am::CharacterInfo{};
@@ -45,7 +45,7 @@ bool App::buildCharacter(am::CharPack& pack, std::string& error) {
 }
 
 void App::exportPack() {
-    am::CharPack pack;
+    am::CharacterPack pack;
     std::string error;
     if (!buildCharacter(pack, error)) {
         setStatus(say("Could not export: ", "No se pudo exportar: ") + error, true);

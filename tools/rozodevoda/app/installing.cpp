@@ -39,10 +39,10 @@ void App::refreshInstalled() {
 }
 
 void App::installCharacter() {
-    am::CharPack pack;
+    am::CharacterPack pack;
     std::string error;
     std::string folder;
-    if (!buildCharacter(pack, error) || !am::installCharacter(config.gameFolder(), pack, folder, error)) {
+    if (!buildCharacter(pack, error) || !am::writeInstalledCharacter(config.gameFolder(), pack, folder, error)) {
         setStatus(say("Could not install: ", "No se pudo instalar: ") + error, true);
         return;
     }
@@ -56,7 +56,7 @@ void App::installCharacter() {
               false);
 }
 
-void App::installBudletModel(const am::CharPack& pack) {
+void App::installBudletModel(const am::CharacterPack& pack) {
     const std::filesystem::path gameFolder = am::pathFromUtf8(config.gameFolder());
     std::filesystem::path program = am::pathFromUtf8(config.gameExe);
     if (!isFile(program)) program = am::pathFromUtf8(am::findGameExe());

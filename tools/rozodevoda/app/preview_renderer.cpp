@@ -123,9 +123,9 @@ void GpuMesh::release() {
 
 bool createPreviewShader(PreviewRenderer& renderer, std::string& error) {
     const am::GlFunctions& g = am::gl();
-    const unsigned int vertex = am::compileShaderStage(GL_VERTEX_SHADER, kVertexSource, error);
+    const unsigned int vertex = am::compileShader(GL_VERTEX_SHADER, kVertexSource, error);
     if (vertex == 0) return false;
-    const unsigned int fragment = am::compileShaderStage(GL_FRAGMENT_SHADER, kFragmentSource, error);
+    const unsigned int fragment = am::compileShader(GL_FRAGMENT_SHADER, kFragmentSource, error);
     if (fragment == 0) {
         g.glDeleteShader(vertex);
         return false;

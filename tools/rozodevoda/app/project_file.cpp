@@ -143,11 +143,11 @@ void App::collectProjectFiles(std::vector<am::PackFile>& files) const {
     for (const std::string& path : sources) {
         const std::filesystem::path file = am::pathFromUtf8(path);
         std::string relative = relativeName(file, base);
-        if (relative.empty() || relative.rfind("..", 0) == 0 || !am::isSafeRelativeName(relative))
+        if (relative.empty() || relative.rfind("..", 0) == 0 || !am::isSafePackPath(relative))
             relative = am::toUtf8(file.filename());
         const std::string name = "source/" + relative;
         if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
-        if (!am::isSafeRelativeName(name)) continue;
+        if (!am::isSafePackPath(name)) continue;
         // Never read past the budget: a file that would exceed it ends the list.
         const ambrel::platform::BoundedRead read =
             ambrel::platform::readRegularFile(path, static_cast<std::size_t>(kProjectFilesBudget - total));

@@ -69,8 +69,8 @@ void App::drawPublish() {
             ImGui::EndCombo();
         }
         bool errors = false;
-        for (const CheckMsg& note : checks.messages) errors = errors || note.severity == 2;
-        ImGui::BeginDisabled(checksPending || errors || checks.parts.empty() || busy.load());
+        for (const CheckMsg& note : checks.checkNotes) errors = errors || note.severity == 2;
+        ImGui::BeginDisabled(checksPending || errors || checks.checkItems.empty() || busy.load());
         const char* install = replacing ? (captain ? say("Replace that character", "Reemplazar ese personaje")
                                                    : say("Replace and use now", "Reemplazar y usar ya"))
                                         : (captain ? say("Install as a new character", "Instalar como personaje nuevo")

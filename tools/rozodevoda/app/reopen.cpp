@@ -90,7 +90,7 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
         }
     }
     const std::filesystem::path sourceFile = projectDir / am::pathFromUtf8(source);
-    if (!source.empty() && am::isSafeRelativeName(source) && isRegularFile(sourceFile)) {
+    if (!source.empty() && am::isSafePackPath(source) && isRegularFile(sourceFile)) {
         pendingProject = text;
         loadModel(am::toUtf8(sourceFile), true);
     } else {
@@ -102,7 +102,7 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
 }
 
 void App::openPack(const std::string& path) {
-    am::CharPack pack;
+    am::CharacterPack pack;
     std::string error;
     if (!am::readCharPack(path, pack, error)) {
         setStatus(say("Could not open: ", "No se pudo abrir: ") + error, true);
@@ -115,7 +115,7 @@ void App::openPack(const std::string& path) {
     std::filesystem::create_directories(folder, ignored);
     writeBytes(folder / "model.ahm", pack.model);
     for (const am::PackFile& file : pack.project) {
-        if (!am::isSafeRelativeName(file.name)) continue;
+        if (!am::isSafePackPath(file.name)) continue;
         writeBytes(folder / "project" / am::pathFromUtf8(file.name), file.bytes);
     }
     openProject(am::toUtf8(folder), pack.info, false);

@@ -308,7 +308,7 @@ void App::drawValidationStep() {
     drawHint(say("These checks detect problems before the character is installed.",
                  "Estos controles detectan problemas antes de instalar el personaje."));
     if (checksPending) drawHint(say("Checking…", "Comprobando…"));
-    for (const CheckMsg& note : checks.messages) {
+    for (const CheckMsg& note : checks.checkNotes) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const ImU32 colour = note.severity == 0 ? kCheckGood : note.severity == 1 ? kCheckWarning : kCheckError;
         ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 7, at.y + ImGui::GetTextLineHeight() / 2 + 1), 6,

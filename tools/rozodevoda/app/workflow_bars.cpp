@@ -37,9 +37,9 @@ ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.
 
 Readiness readiness(bool checksPending, const CheckResult& checks) {
     if (checksPending) return Readiness::Analysing;
-    const bool errors = std::any_of(checks.messages.begin(), checks.messages.end(),
+    const bool errors = std::any_of(checks.checkNotes.begin(), checks.checkNotes.end(),
                                     [](const CheckMsg& message) { return message.severity == 2; });
-    return !checks.parts.empty() && !errors ? Readiness::Ready : Readiness::NeedsAttention;
+    return !checks.checkItems.empty() && !errors ? Readiness::Ready : Readiness::NeedsAttention;
 }
 
 const char* readinessText(Readiness state) {

@@ -56,8 +56,8 @@ int ahmBoneOfJoint(int joint) {
 
 bool buildAhm(const CheckResult& checks, const FitResult& fit, const RefModel& reference,
               std::vector<std::uint8_t>& out, std::string& error) {
-    bool refused = checks.parts.empty();
-    for (const CheckMsg& message : checks.messages) refused = refused || message.severity == 2;
+    bool refused = checks.checkItems.empty();
+    for (const CheckMsg& message : checks.checkNotes) refused = refused || message.severity == 2;
     if (refused) {
         error = say("the model has errors (in red)", "el modelo tiene errores (en rojo)");
         return false;
@@ -68,8 +68,8 @@ bool buildAhm(const CheckResult& checks, const FitResult& fit, const RefModel& r
         bones.push_back({*gameJointName(joint), inverseBind(reference.jointMatrices[joint], fit.jointPos[joint])});
     }
     std::vector<ambrel::AhmPart> parts;
-    parts.reserve(checks.parts.size());
-    for (const GamePart& source : checks.parts) {
+    parts.reserve(checks.checkItems.size());
+    for (const GamePart& source : checks.checkItems) {
         ambrel::AhmPart part;
         part.flags = static_cast<std::uint32_t>(source.flags);
         part.texture.width = static_cast<std::uint32_t>(std::max(source.texture.width, 0));

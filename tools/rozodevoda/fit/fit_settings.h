@@ -19,7 +19,7 @@ struct FitSettings {
     bool symmetry = true;
     bool markersCustom = false;
     bool budletTarget = false;
-    bool sourceIsAhm = false;  // the model is a re-imported built model, already in game space
+    bool fromAhm = false;  // the model is a re-imported built model, already in game space
     bool addStem = true;
     std::int32_t stemMaterial = -1;  // the appended "stem (Budlet)" material, -1 when none
     MarkerSet markers;

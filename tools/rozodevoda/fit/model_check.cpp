@@ -98,7 +98,7 @@ CheckResult checkModel(const ImpModel& model, const FitResult& fit, const RefMod
                        const CheckSettings& settings) {
     CheckResult result;
     const auto message = [&](std::int32_t severity, std::string text) {
-        result.messages.push_back({severity, std::move(text)});
+        result.checkNotes.push_back({severity, std::move(text)});
     };
     const std::size_t n = fit.verts.size() / 3;
     if (fit.verts.size() < 3) {
@@ -169,11 +169,11 @@ CheckResult checkModel(const ImpModel& model, const FitResult& fit, const RefMod
         const Group& g = groups[gi];
         const std::int32_t flags = flagsOf(g) | (g.repeats ? kPartRepeats : 0);
         for (std::size_t i = 0; i < g.tris.size(); ++i) {
-            if (i % kPartTriangleLimit == 0) result.parts.push_back({{}, g.texture, flags});
+            if (i % kPartTriangleLimit == 0) result.checkItems.push_back({{}, g.texture, flags});
             for (std::size_t k = 0; k < 3; ++k) {
                 ImpVertex v = fit.verts[3 * g.tris[i] + k];
                 if (!g.paletteUv.empty()) v.uv = g.paletteUv[i];
-                result.parts.back().verts.push_back(v);
+                result.checkItems.back().verts.push_back(v);
             }
         }
     }
@@ -206,7 +206,7 @@ CheckResult checkModel(const ImpModel& model, const FitResult& fit, const RefMod
             const double x0 = static_cast<double>((k % cols) * cell), y0 = static_cast<double>((k / cols) * cell);
             for (std::size_t i = 0; i < g.tris.size(); ++i) {
                 if (inPart == kPartTriangleLimit) {
-                    result.parts.push_back({{}, shared, flags});
+                    result.checkItems.push_back({{}, shared, flags});
                     inPart = 0;
                 }
                 ++inPart;
@@ -230,7 +230,7 @@ CheckResult checkModel(const ImpModel& model, const FitResult& fit, const RefMod
                     v.uv[0] = static_cast<float>((x0 + 0.5 + std::clamp(v.uv[0] - fu, 0.0, 1.0) * span) / shared.width);
                     v.uv[1] =
                         static_cast<float>((y0 + 0.5 + std::clamp(v.uv[1] - fv, 0.0, 1.0) * span) / shared.height);
-                    result.parts.back().verts.push_back(v);
+                    result.checkItems.back().verts.push_back(v);
                 }
             }
         }
@@ -242,7 +242,7 @@ CheckResult checkModel(const ImpModel& model, const FitResult& fit, const RefMod
                            " materiales pequeños van juntos en una textura (el juego admite 8 piezas)."));
     }
     const std::string count = std::to_string(n);
-    if (result.parts.size() > kMaxGameParts) {
+    if (result.checkItems.size() > kMaxGameParts) {
         message(2,
                 say("Too many triangles: the game takes about 170,000. Simplify the model (Blender: Decimate).",
                     "Demasiados triángulos: el juego admite unos 170.000. Simplifica el modelo (Blender: Decimate)."));

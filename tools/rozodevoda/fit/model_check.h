@@ -30,8 +30,8 @@ struct GamePart {
 };
 
 struct CheckResult {
-    std::vector<GamePart> parts;
-    std::vector<CheckMsg> messages;
+    std::vector<GamePart> checkItems;
+    std::vector<CheckMsg> checkNotes;
 };
 
 struct CheckSettings {

@@ -140,7 +140,7 @@ ambrel::Mtx34 orientationMatrix(bool facing, std::int32_t quarter, bool lyingDow
 
 ambrel::Mtx34 placementMatrix(const ImpModel& model, const RefModel& reference, const FitSettings& settings) {
     const float scale = std::max(kMinScale, settings.scale);
-    if (settings.sourceIsAhm)
+    if (settings.fromAhm)
         return ambrel::mulMtx(translationMatrix({0.0f, settings.offsetY, settings.offsetZ}), uniformScale(scale));
     const ambrel::Mtx34 o = orientationMatrix(model.vrm0, settings.quarter, settings.lyingDown);
     const Placed oriented = placePoints(model, o);
@@ -160,7 +160,7 @@ void autoOrient(const ImpModel& model, const RefModel& reference, FitSettings& s
     settings.offsetY = 0.0f;
     settings.offsetZ = 0.0f;
     settings.markersCustom = false;
-    if (!settings.sourceIsAhm && model.hasSkeleton) {
+    if (!settings.fromAhm && model.hasSkeleton) {
         const std::vector<BoneTarget> targets = mapBones(model, orientationMatrix(model.vrm0, 0, false));
         const ImpBone* head = nullptr;
         const ImpBone* pelvis = nullptr;
@@ -183,7 +183,7 @@ void autoOrient(const ImpModel& model, const RefModel& reference, FitSettings& s
             ++counted;
         }
         if (counted > 0 && sum < 0.0f) settings.quarter = 2;
-    } else if (!settings.sourceIsAhm && !model.verts.empty()) {
+    } else if (!settings.fromAhm && !model.verts.empty()) {
         const Placed stored = placePoints(model, ambrel::Mtx34::identity());
         if (stored.hi[2] - stored.lo[2] > kLyingSpan * (stored.hi[1] - stored.lo[1])) settings.lyingDown = true;
     }

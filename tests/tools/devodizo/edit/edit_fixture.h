@@ -56,7 +56,7 @@ protected:
     EditDoc edit;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
-    OrbitCamera camera;
+    ViewCamera camera;
     GroundGrid stage;
     GroundGrid props;
     bool moveBothPlayers = true;

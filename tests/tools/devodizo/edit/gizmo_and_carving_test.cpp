@@ -32,10 +32,10 @@ protected:
 };
 
 TEST_F(TransformGizmoTest, ArmsCentreAndLocalAxes) {
-    OrbitCamera near;
+    ViewCamera near;
     near.distance = 400.0f;
     EXPECT_FLOAT_EQ(gizmoArmLength(near), 90.0f);
-    EXPECT_FLOAT_EQ(gizmoArmLength(OrbitCamera{}), 512.0f);
+    EXPECT_FLOAT_EQ(gizmoArmLength(ViewCamera{}), 512.0f);
     near.topView = true;
     EXPECT_FLOAT_EQ(gizmoArmLength(near), 288.0f);  // from the half height in top view
 
@@ -101,7 +101,7 @@ TEST_F(TransformGizmoTest, PicksArrowsRingAndScaleHandle) {
     EXPECT_EQ(gizmoHit(state(ground), kCorner, kSize, mid(side, zSide)), GizmoHandle::ArrowZ);
 
     // The ring and the scale handle.
-    camera = OrbitCamera{};
+    camera = ViewCamera{};
     mode = GizmoMode::Turn;
     EXPECT_EQ(gizmoHit(state(ground), kCorner, kSize, {p.x + 58.0f, p.y}), GizmoHandle::Ring);
     EXPECT_EQ(gizmoHit(state(ground), kCorner, kSize, {p.x + 70.0f, p.y}), GizmoHandle::None);

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(GizmoDrawingTest, ViewGizmoTakesTheClickOfAnAxisAndHoldsTheView) {
-    OrbitCamera camera;
+    ViewCamera camera;
     const ambrel::MapDoc doc;
     bool over = false;
     auto draw = [&](ImDrawList* list) { drawViewGizmo(list, camera, doc, kAspect, kCorner, kSize, over); };
@@ -61,7 +61,7 @@ TEST_F(GizmoDrawingTest, TransformHandlesAreDrawnWherePickedAndNotDuringABoxSele
     edit.selection = {addElement(edit.doc, 9, 0.0, 0.0, "objects/rock.mod")};
     const GroundGrid none;
     const GroundQuery ground(edit.doc, none, none);
-    OrbitCamera camera;
+    ViewCamera camera;
     camera.topView = true;
     camera.orthoHalfHeight = 300.0f;  // arms of 90 units at 0.4 pixels a unit: 36 pixels
     GizmoState state{edit, ground, camera, kAspect, 0, GizmoMode::Move, false};
@@ -94,7 +94,7 @@ TEST_F(GizmoDrawingTest, TransformHandlesAreDrawnWherePickedAndNotDuringABoxSele
 }
 
 TEST_F(GizmoDrawingTest, WorldLabelsOnlyForPointsInView) {
-    OrbitCamera camera;
+    ViewCamera camera;
     const Vec3 behind = cameraEye(camera) + (cameraEye(camera) - cameraTarget(camera));
     auto label = [&](Vec3 at) {
         return drawn([&](ImDrawList* list) {

@@ -40,7 +40,7 @@ TEST(ViewMathsTest, SnapEyeAndHeightsKeepTheirValues) {
         EXPECT_DOUBLE_EQ(snapPosition(c.value, c.on, c.step), c.expected) << c.value << " on " << c.on;
     }
 
-    const Vec3 eye = cameraEye(OrbitCamera{});
+    const Vec3 eye = cameraEye(ViewCamera{});
     EXPECT_NEAR(eye.x, -1322.0f, 1.0f);
     EXPECT_NEAR(eye.y, 2181.0f, 1.0f);
     EXPECT_NEAR(eye.z, 1932.0f, 1.0f);
@@ -54,7 +54,7 @@ TEST(ViewMathsTest, SnapEyeAndHeightsKeepTheirValues) {
 
 TEST(ViewMathsTest, LookAtMapsTheEyeToTheOriginAndTheTargetAhead) {
     for (const bool top : {false, true}) {
-        OrbitCamera camera;
+        ViewCamera camera;
         camera.target = {100.0f, 20.0f, -50.0f};
         camera.topView = top;
         const Mat4 view = lookAt(camera);
@@ -70,9 +70,9 @@ TEST(ViewMathsTest, LookAtMapsTheEyeToTheOriginAndTheTargetAhead) {
 }
 
 TEST(ViewMathsTest, TopViewIgnoresDistanceAndYawAndKeepsMinusZUp) {
-    OrbitCamera a;
+    ViewCamera a;
     a.topView = true;
-    OrbitCamera b = a;
+    ViewCamera b = a;
     b.distance = 50.0f;
     b.yaw = 2.0f;
     const Vec3 eye = cameraEye(b);
@@ -87,7 +87,7 @@ TEST(ViewMathsTest, TopViewIgnoresDistanceAndYawAndKeepsMinusZUp) {
 }
 
 TEST(ViewMathsTest, TheViewRayStartsOnTheNearPlaceAndPointsThroughThePointer) {
-    OrbitCamera camera;
+    ViewCamera camera;
     camera.target = {100.0f, 0.0f, -50.0f};
     // The image's centre looks straight at the target.
     const ViewRay centre = viewRay(camera, 2.0f, {400, 300}, {0, 100}, {800, 400});
@@ -107,56 +107,56 @@ TEST(ViewMathsTest, TheCameraZoomsOrbitsPansAndFliesWithinItsLimits) {
         const char* name;
         bool topView;
         CameraInput input;
-        OrbitCamera expected;  // only the fields this case changes differ from the default
+        ViewCamera expected;  // only the fields this case changes differ from the default
     };
     const auto with = [](auto change) {
-        OrbitCamera camera;
+        ViewCamera camera;
         change(camera);
         return camera;
     };
-    const OrbitCamera start;
+    const ViewCamera start;
     const float k = start.distance * 0.0016f;
     const float c = std::cos(start.yaw);
     const float s = std::sin(start.yaw);
     const Case cases[] = {
-        {"zoom in two notches", false, {.live = true, .wheel = 2.0f}, with([](OrbitCamera& o) {
+        {"zoom in two notches", false, {.live = true, .wheel = 2.0f}, with([](ViewCamera& o) {
              o.distance = 3200.0f * 0.88f * 0.88f;
          })},
-        {"zoom stops at 80", false, {.live = true, .wheel = 100.0f}, with([](OrbitCamera& o) { o.distance = 80.0f; })},
-        {"top view zoom stops at 100", true, {.live = true, .wheel = 100.0f}, with([](OrbitCamera& o) {
+        {"zoom stops at 80", false, {.live = true, .wheel = 100.0f}, with([](ViewCamera& o) { o.distance = 80.0f; })},
+        {"top view zoom stops at 100", true, {.live = true, .wheel = 100.0f}, with([](ViewCamera& o) {
              o.orthoHalfHeight = 100.0f;
          })},
         {"no zoom while not live", false, {.hovered = true, .wheel = 2.0f}, start},
         {"orbit, pitch clamped",
          false,
          {.hovered = true, .orbitDrag = true, .dx = 10, .dy = 1000},
-         with([](OrbitCamera& o) {
+         with([](ViewCamera& o) {
              o.yaw = -0.6f - 0.06f;
              o.pitch = 1.55f;
          })},
         {"no orbit off the view", false, {.orbitDrag = true, .dx = 10, .dy = 10}, start},
-        {"pan", false, {.hovered = true, .panDrag = true, .dx = 10, .dy = 5}, with([&](OrbitCamera& o) {
+        {"pan", false, {.hovered = true, .panDrag = true, .dx = 10, .dy = 5}, with([&](ViewCamera& o) {
              o.target[0] = -k * (10 * c + 5 * s);
              o.target[2] = -k * (-10 * s + 5 * c);
          })},
         {"top view pans with the right button",
          true,
          {.hovered = true, .orbitDrag = true, .dx = 10, .dy = 5, .imageHeight = 400},
-         with([](OrbitCamera& o) {
+         with([](ViewCamera& o) {
              o.target[0] = -2.0f * 1800.0f / 400.0f * 10.0f;
              o.target[2] = -2.0f * 1800.0f / 400.0f * 5.0f;
          })},
         {"fly forward and right, fast",
          false,
          {.hovered = true, .flying = true, .forward = true, .right = true, .fast = true, .seconds = 0.5f},
-         with([&](OrbitCamera& o) {
+         with([&](ViewCamera& o) {
              const float speed = 3200.0f * 3.0f * 0.5f;
              o.target[0] = speed * (-s + c);
              o.target[2] = speed * (-c - s);
          })},
     };
     for (const Case& t : cases) {
-        OrbitCamera camera;
+        ViewCamera camera;
         camera.topView = t.topView;
         steerCamera(camera, t.input);
         EXPECT_NEAR(camera.distance, t.expected.distance, 0.01f) << t.name;
@@ -182,7 +182,7 @@ TEST(ViewMathsTest, InverseAndProductOfSpecialMatrices) {
     back[14] = -5.0f;
     expectMatrixNear(mat4Inverse(move), back, 1e-6f);
 
-    const Mat4 view = lookAt(OrbitCamera{});
+    const Mat4 view = lookAt(ViewCamera{});
     expectMatrixNear(mat4Mul(mat4Identity(), view), view, 0.0f);
     expectMatrixNear(mat4Mul(view, mat4Identity()), view, 0.0f);
     // Not the element-wise or transposed product: composing two translations adds them.
@@ -199,7 +199,7 @@ TEST(ViewMathsTest, InverseAndProductOfSpecialMatrices) {
 }
 
 TEST(ViewMathsTest, WorldToScreenPutsTheTargetMidViewAndRefusesPointsBehind) {
-    const OrbitCamera camera;
+    const ViewCamera camera;
     const ScreenPoint corner{10.0f, 20.0f};
     const ScreenPoint size{800.0f, 450.0f};
     ScreenPoint p;
@@ -213,7 +213,7 @@ TEST(ViewMathsTest, WorldToScreenPutsTheTargetMidViewAndRefusesPointsBehind) {
     ScreenPoint high;
     ASSERT_TRUE(worldToScreen(camera, 16.0f / 9.0f, {0.0f, 100.0f, 0.0f}, corner, size, high));
     EXPECT_LT(high.y, 245.0f);
-    OrbitCamera top;
+    ViewCamera top;
     top.topView = true;
     ASSERT_TRUE(worldToScreen(top, 1.0f, {900.0f, 0.0f, -900.0f}, {0, 0}, {100, 100}, p));
     EXPECT_NEAR(p.x, 75.0f, 0.01f);
@@ -282,7 +282,7 @@ TEST(ViewMathsTest, RayToGroundFindsTheSlopeAndMissesParallelOrUpwardRays) {
 
 TEST(ViewMathsTest, FramingTheMapAndFocusingTheSelection) {
     ambrel::MapDoc doc;  // 3200 x 1800
-    OrbitCamera camera;
+    ViewCamera camera;
     camera.yaw = 0.3f;
     frameWholeMap(camera, doc, 16.0f / 9.0f);
     EXPECT_FLOAT_EQ(camera.distance, 3200.0f);
@@ -308,7 +308,7 @@ TEST(ViewMathsTest, ViewGizmoPicksAxesTheCentreAndTheFrameButton) {
     const ScreenPoint corner{0.0f, 0.0f};
     const ScreenPoint size{800.0f, 600.0f};
     const ambrel::MapDoc doc;
-    const OrbitCamera start;
+    const ViewCamera start;
     const ViewGizmoLayout away = viewGizmoLayout(start, corner, size, {0.0f, 0.0f});
     EXPECT_FLOAT_EQ(away.centre.x, 738.0f);
     EXPECT_FLOAT_EQ(away.centre.y, 62.0f);
@@ -324,7 +324,7 @@ TEST(ViewMathsTest, ViewGizmoPicksAxesTheCentreAndTheFrameButton) {
     };
     for (const Case& c : {Case{3, false, 3.14159f, 0.5f}, Case{0, false, 1.5708f, 0.5f}, Case{1, false, -1.5708f, 0.5f},
                           Case{4, true, start.yaw, start.pitch}, Case{-1, true, start.yaw, start.pitch}}) {
-        OrbitCamera camera = start;
+        ViewCamera camera = start;
         const ScreenPoint mouse = c.axis >= 0 ? away.ends[c.axis] : away.centre;
         const ViewGizmoLayout layout = viewGizmoLayout(camera, corner, size, mouse);
         EXPECT_TRUE(layout.blocksView());
@@ -335,7 +335,7 @@ TEST(ViewMathsTest, ViewGizmoPicksAxesTheCentreAndTheFrameButton) {
         EXPECT_FLOAT_EQ(camera.pitch, c.pitch) << c.axis;
     }
 
-    OrbitCamera camera = start;
+    ViewCamera camera = start;
     camera.topView = true;
     const ViewGizmoLayout centre =
         viewGizmoLayout(camera, corner, size, viewGizmoLayout(camera, corner, size, {}).centre);
