@@ -26,7 +26,7 @@ void BM_ReliefBrush(benchmark::State& state) {
     am::App app;
     app.doc.reset(largestGrid(false), "");
     app.tool = am::kToolRelief;
-    app.sculptMode = 0;
+    app.sculptOp = 0;
     for (auto _ : state) {
         app.applyBrush(1200.0f, 0.0f, -800.0f, 0.016f);
         benchmark::DoNotOptimize(app.doc.doc.terrain.heights.data());
@@ -40,14 +40,14 @@ void BM_RiverOnSymmetricMap(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         app.doc.reset(map, "");
-        app.strokeKind = 1;
+        app.strokeMode = 1;
         app.strokePoints.clear();
         for (int k = 0; k < 50; ++k) {
             const float x = -9000.0f + 360.0f * static_cast<float>(k);
             app.strokePoints.push_back({x, 0.0f, 3000.0f * std::sin(static_cast<float>(k) * 0.3f)});
         }
         state.ResumeTiming();
-        app.applyStroke();
+        app.finishStroke();
         benchmark::DoNotOptimize(app.doc.doc.terrain.water.data());
     }
 }
