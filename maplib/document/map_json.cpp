@@ -148,13 +148,20 @@ void readMapJson(const Json& root, MapDoc& doc) {
     readStory(root, doc);
 }
 
-bool parseMapJson(const char* text, std::size_t length, MapDoc& doc, std::string& error) {
+bool parseMapJson(const char* text, std::size_t length, MapDoc& doc, std::string& error, std::string* field) {
+    if (field != nullptr) field->clear();
+    Json root;
     try {
         MapDoc read;
-        const Json root = mapjson::parseDocument(text, length, mapjson::kMapJsonLimits);
+        root = mapjson::parseDocument(text, length, mapjson::kMapJsonLimits);
         readMapJson(root, read);
         doc = std::move(read);
         return true;
+    } catch (const mapjson::WrongTypeError& failure) {
+        // The library's message stays as it is; where the value stands goes beside it.
+        error = failure.what();
+        if (field != nullptr) *field = mapjson::pointerTo(root, failure.value());
+        return false;
     } catch (const std::exception& failure) {
         error = failure.what();
         return false;

@@ -11,8 +11,9 @@ namespace ambrel {
 
 // Reads the whole text into a fresh document; on success the caller's document is replaced,
 // on failure it stays untouched and error holds the message (translated map messages, or the
-// JSON library's own).
-bool parseMapJson(const char* text, std::size_t length, MapDoc& doc, std::string& error);
+// JSON library's own). When field is given it receives, for a value of the wrong kind, where the
+// value stands in the file as a JSON pointer ("/meta/name"), and is emptied otherwise.
+bool parseMapJson(const char* text, std::size_t length, MapDoc& doc, std::string& error, std::string* field = nullptr);
 
 // Fills doc from a parsed value; throws on the first failure, leaving doc partly filled.
 void readMapJson(const nlohmann::json& root, MapDoc& doc);

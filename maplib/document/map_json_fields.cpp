@@ -16,6 +16,31 @@ constexpr int kTypeMismatch = 302;
 constexpr int kValueOnNonObject = 306;
 constexpr int kNumberOverflow = 406;
 
+[[noreturn]] void failWrongType(int id, const std::string& message, const Json& value) {
+    throw WrongTypeError(Json::type_error::create(id, message, &value), value);
+}
+
+bool findPointer(const Json& node, const Json* value, std::string& path) {
+    if (&node == value) return true;
+    const std::size_t length = path.size();
+    if (node.is_object()) {
+        for (const auto& [key, child] : node.items()) {
+            // A pointer writes '~' and '/' of a key as "~0" and "~1".
+            path += '/';
+            for (const char c : key) path += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+            if (findPointer(child, value, path)) return true;
+            path.resize(length);
+        }
+    } else if (node.is_array()) {
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            path += '/' + std::to_string(i);
+            if (findPointer(node[i], value, path)) return true;
+            path.resize(length);
+        }
+    }
+    return false;
+}
+
 [[noreturn]] void failOverflow(const Json& value) {
     throw Json::out_of_range::create(kNumberOverflow, "number overflow: " + value.dump() + " does not fit 32 bits",
                                      &value);
@@ -99,8 +124,7 @@ Json parseDocument(const char* text, std::size_t length, const DocumentLimits& l
 
 double toNumber(const Json& value) {
     if (!value.is_number()) {
-        throw Json::type_error::create(kTypeMismatch, std::string("type must be number, but is ") + value.type_name(),
-                                       &value);
+        failWrongType(kTypeMismatch, std::string("type must be number, but is ") + value.type_name(), value);
     }
     return value.get<double>();
 }
@@ -133,19 +157,32 @@ std::int32_t toInt(const Json& value) {
             return static_cast<std::int32_t>(v);
         }
         default:
-            throw Json::type_error::create(kTypeMismatch,
-                                           std::string("type must be number, but is ") + value.type_name(), &value);
+            failWrongType(kTypeMismatch, std::string("type must be number, but is ") + value.type_name(), value);
     }
 }
 
-std::string toText(const Json& value) { return value.get<std::string>(); }
+std::string toText(const Json& value) {
+    if (!value.is_string()) {
+        failWrongType(kTypeMismatch, std::string("type must be string, but is ") + value.type_name(), value);
+    }
+    return value.get<std::string>();
+}
 
-bool toBool(const Json& value) { return value.get<bool>(); }
+bool toBool(const Json& value) {
+    if (!value.is_boolean()) {
+        failWrongType(kTypeMismatch, std::string("type must be boolean, but is ") + value.type_name(), value);
+    }
+    return value.get<bool>();
+}
+
+std::string pointerTo(const Json& root, const Json* value) {
+    std::string path;
+    return value != nullptr && findPointer(root, value, path) ? path : std::string();
+}
 
 const Json* optionalMember(const Json& object, const char* key) {
     if (!object.is_object()) {
-        throw Json::type_error::create(kValueOnNonObject, std::string("cannot use value() with ") + object.type_name(),
-                                       &object);
+        failWrongType(kValueOnNonObject, std::string("cannot use value() with ") + object.type_name(), object);
     }
     const auto found = object.find(key);
     return found == object.end() ? nullptr : &*found;

@@ -32,6 +32,21 @@ inline constexpr DocumentLimits kCampaignJsonLimits{4u << 20, 500'000, "4 MiB"};
 Json parseDocument(const char* text, std::size_t length, const DocumentLimits& limits,
                    std::size_t* valuesRead = nullptr);
 
+// A value of the wrong kind, or an optional key looked up in a value that is no object: the
+// library's own type error and message, and the value it was about, so that the reader of a whole
+// document can say where in it the value stands.
+class WrongTypeError : public Json::type_error {
+public:
+    WrongTypeError(const Json::type_error& error, const Json& value) : Json::type_error(error), value_(&value) {}
+    const Json* value() const { return value_; }
+
+private:
+    const Json* value_;
+};
+// The JSON pointer of a value inside a document ("/meta/name", "/walls/0/b"); empty when the value
+// is not in it or is the document itself.
+std::string pointerTo(const Json& root, const Json* value);
+
 double toNumber(const Json& value);
 std::int32_t toInt(const Json& value);  // a fraction is cut toward zero; true and false are 1 and 0
 std::string toText(const Json& value);

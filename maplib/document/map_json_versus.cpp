@@ -258,10 +258,12 @@ void readVersus(const Json& root, const ReadContext& context, MapDoc& doc) {
         failMap("falta la sección \"vs\"");
     }
 
+    // Read in place, not from a copy, so that a failure can say where in the file it stands.
+    static const Json kNoEntities = Json::object();
     if (context.format == kFormatVersusOnly) {
-        readEntities(has(root, "vs") ? root.at("vs") : Json::object(), doc);
+        readEntities(has(root, "vs") ? root.at("vs") : kNoEntities, doc);
     } else {
-        readEntities(has(root, "entities") ? root.at("entities") : Json::object(), doc);
+        readEntities(has(root, "entities") ? root.at("entities") : kNoEntities, doc);
     }
 }
 

@@ -177,6 +177,34 @@ std::string mutated(const Mutation& mutation) {
     return file.dump();
 }
 
+TEST(MapJson, AValueOfTheWrongKindIsToldWithWhereItStands) {
+    const std::vector<Mutation> table = {
+        {"/format", {{"/format", "\"2\""}}, "[json.exception.type_error.302] type must be number, but is string"},
+        {"/meta/name", {{"/meta/name", "5"}}, "[json.exception.type_error.302] type must be string, but is number"},
+        {"/routes/auto",
+         {{"/routes/auto", "1"}},
+         "[json.exception.type_error.302] type must be boolean, but is number"},
+        {"/story/triggers/0/wave",
+         {{"/story/triggers/0/wave", "1"}},
+         "[json.exception.type_error.302] type must be boolean, but is number"},
+        {"/entities/guards/0",
+         {{"/entities/guards/0", "\"ruzidi\""}},
+         "[json.exception.type_error.306] cannot use value() with string"},
+        // Failures that are not about a value's kind name no field.
+        {"", {{"/walls/0/b", nullptr}}, "[json.exception.out_of_range.403] key 'b' not found"},
+        {"", {{"/symmetry", "\"mirror\""}}, "unknown symmetry: mirror"},
+    };
+    for (const Mutation& mutation : table) {
+        const std::string text = mutated(mutation);
+        MapDoc doc;
+        std::string error;
+        std::string field = "stale";
+        EXPECT_FALSE(parseMapJson(text.data(), text.size(), doc, error, &field)) << mutation.name;
+        EXPECT_EQ(error, mutation.message) << mutation.name;
+        EXPECT_EQ(field, mutation.name);
+    }
+}
+
 TEST(MapJson, MutationsGiveTheirExactMessages) {
     const std::vector<Mutation> table = {
         {"format3", {{"/format", "3"}}, "unsupported format version"},

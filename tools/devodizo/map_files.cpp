@@ -62,10 +62,12 @@ bool App::openMap(const std::string& path) {
     }
     ambrel::MapDoc opened;
     std::string error;
-    if (!ambrel::parseMapJson(text.data(), text.size(), opened, error)) {
-        // The file, since the open may come from the command line or a list, and the reader's
-        // message as a person can read it.
-        notify(2, ambrel::tr("Ese archivo de mapa está dañado: ") + path + ": " + readableParserMessage(error));
+    std::string field;
+    if (!ambrel::parseMapJson(text.data(), text.size(), opened, error, &field)) {
+        // The file, since the open may come from the command line or a list, where in it the value
+        // of the wrong kind stands, and the reader's message as a person can read it.
+        if (!field.empty()) field += ": ";
+        notify(2, ambrel::tr("Ese archivo de mapa está dañado: ") + path + ": " + field + readableParserMessage(error));
         return false;
     }
     // The unsaved work of the map being replaced goes to the backup now, however recent the last;

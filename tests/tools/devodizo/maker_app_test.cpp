@@ -332,11 +332,14 @@ TEST_F(MakerAppTest, OpeningFramesTheMapAndRefusesWhatIsNoMap) {
     const struct {
         const char* name;
         std::string text;
-        const char* message;
+        std::string message;
     } refused[] = {
         {"missing.json", "", "That map cannot be opened."},
         {"text.json", "no json", "That map file is damaged: "},
         {"array.json", "[1, 2]", "That map file is damaged: "},
+        // A value of the wrong kind is told with where it stands in the file.
+        {"kind.json", R"({"format": 1, "mode": "vs", "meta": {"name": 5}})",
+         "That map file is damaged: " + path("kind.json") + ": /meta/name: type must be string, but is number"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
