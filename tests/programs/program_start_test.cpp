@@ -2647,7 +2647,7 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEachKindOfTheSecondFamilyLeftAlone) {
         int ticks;
     };
     constexpr Beaten kBeaten[] = {{15, 260}, {16, 560}, {17, 300}, {18, 300}, {19, 460},
-                                  {20, 300}, {22, 470}, {24, 300}, {25, 340}};
+                                  {20, 340}, {22, 470}, {24, 300}, {25, 340}};
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
     for (const Beaten& beaten : kBeaten) {

@@ -379,7 +379,7 @@ const std::vector<PadScript>& table() {
         s.push_back({"rock",
                      "day",
                      {"--coop-direct"},
-                     joined({opening, {{20}, {50, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
+                     joined({opening, {{20}, {45, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
         // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
         // circle's edge and past; a re-centre brings it back (also pointing the formation at it);

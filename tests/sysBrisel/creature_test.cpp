@@ -109,6 +109,25 @@ TEST_F(CreatureTest, RegistersInLeastLoadedSlotBelowLimit) {
     }
 }
 
+// A birth resets a creature more than once (a Budl's birth reset, then its state reset, then its
+// init): each reset takes the least-loaded slot again, and the creature is counted in one slot.
+TEST_F(CreatureTest, ResettingAgainLeavesTheEarlierSlot) {
+    UpdateMgr slots(3);
+    slots.counts[0] = 2;
+    UpdateMgr::creatureMgr = &slots;
+    RecordingCreature creature;
+    creature.objType = 0;
+    for (int reset = 0; reset < 3; ++reset) creature.resetState();
+    EXPECT_EQ(slots.total, 1);
+    EXPECT_EQ(slots.counts[0] + slots.counts[1] + slots.counts[2], 3);
+    EXPECT_EQ(slots.budlCounts[0] + slots.budlCounts[1] + slots.budlCounts[2], 1);
+    ASSERT_EQ(creature.updateContext.index, 1);
+    EXPECT_EQ(slots.counts[1], 1);
+    creature.kill(false);
+    EXPECT_EQ(slots.total, 0);
+    EXPECT_EQ(slots.counts[0] + slots.counts[1] + slots.counts[2], 2);
+}
+
 TEST_F(CreatureTest, UpdateRunsAnimationAIAndVelocityInOrderAndSkipsThem) {
     RecordingCreature holder;
     const struct {

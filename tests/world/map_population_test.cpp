@@ -281,6 +281,46 @@ TEST_F(PopulationTest, AnOnionACaptainFindsAppears) {
     itemMgr = nullptr;
 }
 
+// A mission's starting Budlets come from the pool born anew for the leader: nothing of a pooled
+// Budl's last life stays (its carrying slot, its life), and each joins the leader's formation.
+TEST_F(PopulationTest, AMissionsStartingBudletsAreBornForTheirLeader) {
+    ItemMgr items;
+    itemMgr = &items;
+    Camera camera;
+    GameCoreSection core{GameCoreSection::Unbuilt{}, nullptr, nullptr, camera};
+    Navi navi{nullptr, 0};
+    core.firstNavi = &navi;
+    GameCoreSection::current = &core;
+    for (int i = 0; i < budlMgr->getMax(); ++i) {
+        auto* pooled = static_cast<Budl*>(budlMgr->objects[i]);
+        pooled->carrySlot = 3;
+        pooled->health = 0.0f;
+    }
+    ambrel::MapDef mission;
+    mission.storyOnions = {ambrel::MapDef::Onion{0.0f, 0.0f, 1, false}};
+    mission.startBudlet = {0, 3, 0};
+    playMission(mission);
+    {
+        ambrel::test::StdoutCapture quiet;
+        setupMissionMap(nullptr);
+    }
+    int born = 0;
+    for (int i = budlMgr->getFirst(); !budlMgr->isDone(i); i = budlMgr->getNext(i)) {
+        const auto* budl = static_cast<const Budl*>(budlMgr->getObject(i));
+        ++born;
+        EXPECT_EQ(budl->leader, &navi) << i;
+        EXPECT_EQ(budl->carrySlot, -1) << i;
+        EXPECT_GT(budl->health, 0.0f) << i;
+        EXPECT_EQ(budl->colour, 1) << i;
+        EXPECT_EQ(budl->mode, Budl::kFormation) << i;
+        EXPECT_EQ(budl->topAction, Budl::kFormationAction) << i;
+    }
+    EXPECT_EQ(born, 3);
+    missionLists().rescue.clear();
+    GameCoreSection::current = nullptr;
+    itemMgr = nullptr;
+}
+
 // In a versus arena each player's three Onions are made in their colours and owned by the player,
 // as is each player's rocket; a player left with nothing gets the reinforcements in their own
 // Onions only.

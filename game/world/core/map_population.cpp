@@ -71,17 +71,18 @@ void setAllDemoFlags() {
     for (int i = 0; i < kDemoFlagsSet; ++i) playerState->demoFlags.setFlagOnly(i);
 }
 
-// A Budlet born at (x, z) of the colour, owned by the player, joining the leader.
-void bornAround(MapMgr* map, float x, float z, int colour, int owner) {
+// A Budlet born at (x, z) of the colour, owned by the player, joining the leader's formation.
+void bornAround(MapMgr* map, float x, float z, int colour, int owner, Navi* leader) {
     if (budlMgr == nullptr) return;
-    auto* budl = static_cast<Budl*>(budlMgr->birth());
+    Budl* budl = budlMgr->birthBudl();
     if (budl == nullptr) return;
+    // A pooled Budl keeps nothing of its last life: its stick, its slots, its leader.
+    budl->resetForBirth(leader);
     budl->position = Vector3f{x, ground(map, x, z), z};
     budl->setColour(colour);
     budl->player = owner;
-    budl->mode = BudlMode::kFormation;
-    budl->stateId = BudlStateId::kNormal;
     ++GameStat::work.values[colour];
+    budl->startFormation(leader);
 }
 
 Creature* newPelletAt(MapMgr* map, std::uint32_t id, float x, float z) {
@@ -262,7 +263,7 @@ void setupVersusArena(MapMgr* map) {
                     float x = 0.0f;
                     float z = 0.0f;
                     versusBudletPlace(leader->position.x, leader->position.z, colour, row, x, z);
-                    bornAround(map, x, z, colour, player);
+                    bornAround(map, x, z, colour, player, leader);
                 }
             }
         }
@@ -331,7 +332,7 @@ void setupMissionMap(MapMgr* map) {
             float x = 0.0f;
             float z = 0.0f;
             missionBudletPlace(leader->position.x, leader->position.z, c, i, x, z);
-            bornAround(map, x, z, c, ambrel::coop::isTwoCaptainMode() ? leader->playerIndex : 0);
+            bornAround(map, x, z, c, ambrel::coop::isTwoCaptainMode() ? leader->playerIndex : 0, leader);
         }
     }
     // 5-7.

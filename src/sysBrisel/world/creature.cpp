@@ -264,7 +264,12 @@ void Creature::resetState() {
     stickers = stickTarget = nextSticker = nullptr;
     stickPart = nullptr;
     ropeRiders = rope = ropePrev = ropeNext = nullptr;
-    if (UpdateMgr::creatureMgr != nullptr) UpdateMgr::creatureMgr->enter(updateContext, objType == ObjectKind::Budl);
+    if (UpdateMgr* slots = UpdateMgr::creatureMgr) {
+        // A birth resets more than once; each reset takes the least-loaded slot afresh, so the
+        // slot taken before is left first and the creature is counted once.
+        if (updateContext.mgr == slots && updateContext.isRegistered()) updateContext.exit();
+        slots->enter(updateContext, objType == ObjectKind::Budl);
+    }
 }
 
 void Creature::init(Vector3f& startPosition) {

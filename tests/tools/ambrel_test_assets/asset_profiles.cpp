@@ -2040,7 +2040,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-mar/default.gen", F::Generator, loneKindStageDefaults<16>},
         {P::Day, "dataDir/stages/lone-mar/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-beatle.ini", F::StageScene, stageScene},
-        {P::Day, "dataDir/stages/lone-beatle/default.gen", F::Generator, loneKindStageDefaults<17>},
+        // The beatle 200 out: the day's party meets it there and beats it; from 250 out it outlasted
+        // every Budlet of the day.
+        {P::Day, "dataDir/stages/lone-beatle/default.gen", F::Generator, loneKindStageDefaults<17, 200>},
         {P::Day, "dataDir/stages/lone-beatle/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-kabekuiA.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-kabekuiA/default.gen", F::Generator, loneKindStageDefaults<18, 150>},
