@@ -21,6 +21,7 @@
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -31,6 +32,7 @@
 #include "game/world/generator.h"
 #include "game/world/items/goal_ai.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/shell/scoped_env.h"
@@ -102,6 +104,9 @@ protected:
         ambrel::missionMapDef = nullptr;
         ambrel::missionMapState = ambrel::kMissionToLoad;
         ambrel::currentMissionState = ambrel::MissionState{};
+        // A test's mission day may have decided its result (an end hour with no Budlet fails it):
+        // the day is over with the test, as a new mission day starts with no result.
+        ambrel::missionOutcome() = ambrel::MissionOutcome{};
         ambrel::setMissionActive(false);
         bombPiles().clear();
         spawnWatches().clear();
@@ -324,6 +329,38 @@ TEST_F(PopulationTest, VersusOnionsAndRocketsBelongToTheirPlayers) {
     itemMgr = nullptr;
 }
 
+// The versus state hash covers who owns each Onion, rocket and sprout, and no other item.
+TEST_F(PopulationTest, TheVersusHashCoversTheOwnersOfOnionsRocketsAndSprouts) {
+    ambrel::test::StdoutCapture quiet;
+    ItemMgr items;
+    itemMgr = &items;
+    NaviMgr navis(1);
+    NaviMgr* savedNavis = naviMgr;
+    naviMgr = &navis;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(ambrel::coop::commitMode());
+    const struct {
+        int objType;
+        bool hashed;
+    } cases[] = {{ItemMgr::kGoal, true}, {ObjectKind::Ufo, true}, {ItemMgr::kSprout, true}, {ObjectKind::Bomb, false}};
+    for (const auto& c : cases) {
+        ItemCreature* item = items.birth(c.objType);
+        ASSERT_NE(item, nullptr) << c.objType;
+        item->player = 0;
+        const std::uint64_t before = versusStateHash();
+        item->player = 1;
+        EXPECT_EQ(versusStateHash() != before, c.hashed) << c.objType;
+        item->player = 0;
+        EXPECT_EQ(versusStateHash(), before) << c.objType;
+    }
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::setSecondCaptainPending(false);
+    ambrel::coop::clearCommitted();
+    naviMgr = savedNavis;
+    itemMgr = nullptr;
+}
+
 // A mission map's needs before its resources load: its story parts' and pellets' ids, the guards'
 // kind, each enemy's kind and boss, each construction's work-object shape or sluice, and what every
 // spawn will make.
@@ -486,14 +523,101 @@ TEST_F(PopulationTest, SpawnWatchesOfBuildingsAndStateWordsFireFromTheItems) {
     EXPECT_FALSE(watchFires(building));
     gate->health = 0.0f;
     EXPECT_TRUE(watchFires(building));
-    ItemCreature* door = items.birth(5);
+    auto* door = static_cast<DoorItem*>(items.birth(DoorItem::kGateType));
     const SpawnWatch state{door, SpawnSpec{}, kWatchStateWord, 0};
     for (const auto& [word, fires] : {std::pair{0, false}, {1, true}, {2, false}, {3, true}}) {
-        door->aiState = word;
+        door->state = word;
         EXPECT_EQ(watchFires(state), fires) << word;
     }
     EXPECT_FALSE(buildingDestroyed(*door)) << "not a gate";
     spawnWatchQueries() = saved;
+}
+
+// A map's sluices (kinds 5-7) and the versus gates take their strength with no damage yet: a Budlet
+// must break that many stages, and a sluice given no health is destroyed once it has.
+TEST_F(PopulationTest, AMapsSluicesAndTheVersusGatesTakeTheirStrength) {
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    map.constructions.resize(3);
+    for (int i = 0; i < 3; ++i) map.constructions[static_cast<std::size_t>(i)].kind = 5 + i;
+    {
+        ambrel::test::StdoutCapture quiet;
+        setupVersusArena(nullptr);
+    }
+    const struct {
+        int objType;
+        int strength;
+        int count;  // the map's sluice, and for 24 the two versus gates as well
+    } cases[] = {{22, 3, 1}, {23, 3, 1}, {24, 2, 3}};
+    for (const auto& c : cases) {
+        int found = 0;
+        for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+            auto* sluice = static_cast<ItemCreature*>(items.getObject(i));
+            if (sluice == nullptr || sluice->objType != c.objType) continue;
+            ++found;
+            EXPECT_EQ(sluice->stageCount, c.strength) << c.objType;
+            EXPECT_EQ(sluice->currStage, 0) << c.objType;
+            EXPECT_FALSE(buildingDestroyed(*sluice)) << c.objType;
+            sluice->currStage = c.strength;
+            EXPECT_TRUE(buildingDestroyed(*sluice)) << c.objType;
+        }
+        EXPECT_EQ(found, c.count) << c.objType;
+    }
+    missionLists().constructions.clear();
+    itemMgr = nullptr;
+}
+
+// From the mission's end hour on, each construction is recorded by its own test: an opened gate
+// and a broken sluice are gone, a sluice still standing keeps its state, a closed gate and a key
+// still lying keep nothing.
+TEST_F(PopulationTest, AMissionsConstructionsAreRecordedByTheirOwnTests) {
+    const SpawnWatchQueries saved = spawnWatchQueries();
+    spawnWatchQueries() = SpawnWatchQueries{buildingDestroyed, workObjectFinished, itemStateWord};
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::MapDef mission;
+    playMission(mission);
+    const struct {
+        int objType;
+        int word;  // a gate's or key's state
+        float health;
+        bool gone;
+        bool state;
+    } cases[] = {
+        {DoorItem::kGateType, DoorItem::kGone, 0.0f, true, false},     // a gate opened
+        {DoorItem::kGateType, DoorItem::kClosed, 0.0f, false, false},  // a gate still closed
+        {22, 0, 0.0f, true, false},                                    // a sluice broken
+        {22, 0, 10.0f, false, true},                                   // a sluice still standing
+        {KeyItem::kObjectType, KeyItem::kShown, 0.0f, false, false},   // a key still lying
+    };
+    constexpr int kCases = static_cast<int>(std::size(cases));
+    ambrel::currentMissionState.objects.assign(kCases, 0);
+    ambrel::currentMissionState.objectStates.assign(kCases, std::string{});
+    MissionLists& lists = missionLists();
+    lists.constructions.clear();
+    for (int i = 0; i < kCases; ++i) {
+        ItemCreature* object = items.birth(cases[i].objType);
+        ASSERT_NE(object, nullptr) << i;
+        if (auto* gate = dynamic_cast<DoorItem*>(object)) gate->state = cases[i].word;
+        if (auto* key = dynamic_cast<KeyItem*>(object)) key->state = cases[i].word;
+        object->maxHealth = 10.0f;
+        object->health = cases[i].health;
+        lists.constructions.push_back(MapIndexed{i, object});
+    }
+    gameflow().timeOfDay = 24.0f;  // past any end hour
+    {
+        ambrel::test::StdoutCapture quiet;
+        updateMissionRules(nullptr);
+    }
+    gameflow().timeOfDay = 0.0f;
+    for (int i = 0; i < kCases; ++i) {
+        EXPECT_EQ(ambrel::missionObjectDone(i), cases[i].gone) << i;
+        EXPECT_EQ(!ambrel::missionObjectState(i).empty(), cases[i].state) << i;
+    }
+    lists.constructions.clear();
+    spawnWatchQueries() = saved;
+    itemMgr = nullptr;
 }
 
 }  // namespace

@@ -54,11 +54,16 @@ constexpr float kPileStartSeconds = 10.0f;
 constexpr int kWorkObjectKinds = 5;                                  // 0-4
 constexpr int kWorkShapeOfKind[kWorkObjectKinds] = {0, 4, 1, 2, 3};  // the work-object shape a kind needs
 constexpr int kSluiceKinds = 3;                                      // kinds 5-7
-constexpr int kLastSavedKind = 7;                                    // kinds 0-7 take their saved state
+constexpr int kSluiceKindCount = kSluiceKinds;
+constexpr int kLastSavedKind = 7;  // kinds 0-7 take their saved state
 constexpr int kWatchByKind[] = {kWatchWorkObject, kWatchWorkObject, kWatchWorkObject, kWatchWorkObject,
                                 kWatchWorkObject, kWatchBuilding,   kWatchBuilding,   kWatchBuilding,
                                 kWatchHidden,     kWatchStateWord};
 constexpr int kItemByKind[] = {22, 23, 24, 3, 5};  // kinds 5-9: sluices, key, gate
+// A sluice's strength, the stages its damage must break: kinds 5 and 6, then kind 7 and the versus
+// gates (bomb sluices).
+constexpr int kSluiceStrength[kSluiceKindCount] = {3, 3, 2};
+constexpr int kBombSluiceStrength = 2;
 constexpr int kBombPileKind = 10;
 constexpr int kFoundBitsShift = 3;
 
@@ -96,6 +101,19 @@ Creature* newItemAt(MapMgr* map, int objectType, float x, float z, float facing)
     item->rotation.y = facing;
     item->startAI(0);
     return item;
+}
+
+// A sluice of the object type with its strength and no damage yet, started.
+Creature* newSluiceAt(MapMgr* map, int objectType, int strength, float x, float z, float facing) {
+    if (itemMgr == nullptr) return nullptr;
+    ItemCreature* sluice = itemMgr->birth(objectType);
+    if (sluice == nullptr) return nullptr;
+    sluice->stageCount = strength;
+    sluice->currStage = 0;
+    sluice->position = Vector3f{x, ground(map, x, z), z};
+    sluice->rotation.y = facing;
+    sluice->startAI(0);
+    return sluice;
 }
 
 // An Onion of the colour with its player (-1 shared), started with its counts empty: its start
@@ -283,7 +301,7 @@ void setupVersusArena(MapMgr* map) {
     // 7. The gates and bomb generators.
     for (int player = 0; player < 2; ++player) {
         const ambrel::MapDef::Placement& gate = m.vsGates[player];
-        if (Creature* item = newItemAt(map, kSluiceBombItem, gate.x, gate.z, gate.face)) {
+        if (Creature* item = newSluiceAt(map, kSluiceBombItem, kBombSluiceStrength, gate.x, gate.z, gate.face)) {
             if (gate.reaction.kind != 0) watchForSpawn(item, ambrel::spawnSpecOf(gate.reaction), kWatchBuilding);
         }
         newItemAt(map, kBombGenItem, m.vsBombPiles[player].x, m.vsBombPiles[player].z, 0.0f);
@@ -396,9 +414,13 @@ void createMapObjects(MapMgr* map) {
         }
         if (c.kind < 0 || c.kind > kBombPileKind) continue;
         // Work objects come with the work-object code; the items by their object type.
-        Creature* object = c.kind >= kWorkObjectKinds
-                               ? newItemAt(map, kItemByKind[c.kind - kWorkObjectKinds], c.x, c.z, c.face)
-                               : nullptr;
+        const int item = c.kind - kWorkObjectKinds;
+        Creature* object = nullptr;
+        if (item >= kSluiceKinds) {
+            object = newItemAt(map, kItemByKind[item], c.x, c.z, c.face);
+        } else if (item >= 0) {
+            object = newSluiceAt(map, kItemByKind[item], kSluiceStrength[item], c.x, c.z, c.face);
+        }
         if (object == nullptr) continue;
         object->position.y += c.y;
         if (mission && c.kind <= kLastSavedKind) applyMissionObjectState(*object, i);

@@ -33,11 +33,30 @@ namespace {
 constexpr float kDefaultRescueDistance = 150.0f;  // 'p00' of the demo parameters
 constexpr float kFocusRangeSq = 360000.0f;        // 600 units
 constexpr int kOnionFoundSound = 16;
+constexpr float kShelterReachSq = 62500.0f;  // 250 units from a ship or an Onion
 constexpr int kFoundBitsShift = 3;
 // The map's trigger actions the world carries out.
 constexpr int kActionSpawn = 2;
 constexpr int kActionSpawnAt = 3;
 constexpr int kActionCamera = 9;
+
+// The map's constructions by object type: each is done by its own test.
+enum class Construction { WorkObject, Key, Gate, Sluice };
+constexpr int kKeyItem = 3;
+constexpr int kGateItem = 5;
+
+Construction constructionOf(const Creature& object) {
+    if (object.objType == WorkObject::kObjectType) return Construction::WorkObject;
+    if (object.objType == kKeyItem) return Construction::Key;
+    if (object.objType == kGateItem) return Construction::Gate;
+    return Construction::Sluice;
+}
+
+// Built (a work object), taken (a key), opened (a gate) or broken (a sluice).
+bool constructionDone(Creature& object) {
+    static constexpr std::uint32_t kTest[] = {kWatchWorkObject, kWatchHidden, kWatchStateWord, kWatchBuilding};
+    return watchFires(SpawnWatch{&object, SpawnSpec{}, kTest[static_cast<int>(constructionOf(object))], 0});
+}
 
 float rescueDistance() {
     return DemoParms::current != nullptr ? DemoParms::current->approachDistance.value : kDefaultRescueDistance;
@@ -118,9 +137,9 @@ void updateMissionRules(MapMgr* map) {
         }
         lists.bannerFocus = false;
     }
-    // 5. Constructions done (their tests come with the items' and work objects' code).
+    // 5. Constructions done.
     for (const MapIndexed& c : lists.constructions) {
-        if (c.object != nullptr && !c.object->isVisible()) ambrel::markObjectDone(c.index);
+        if (c.object != nullptr && constructionDone(*c.object)) ambrel::markObjectDone(c.index);
     }
     // 6. Rescues.
     const float reach = rescueDistance();
@@ -217,11 +236,16 @@ void updateMissionRules(MapMgr* map) {
         if (e.object != nullptr && !e.object->isAlive()) ambrel::recordMissionEnemyDeath(e.index);
     }
     writeCacheImage(stageList().current != nullptr ? stageList().current->courseId : 0);
+    // A work object and a sluice still standing keep their state; a key taken, a gate opened and a
+    // sluice broken are gone the next day.
     for (const MapIndexed& c : lists.constructions) {
         if (c.object == nullptr) continue;
-        if (!c.object->isVisible()) {
+        const Construction kind = constructionOf(*c.object);
+        if (kind == Construction::WorkObject) {
+            ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
+        } else if (constructionDone(*c.object)) {
             ambrel::setMissionObjectDone(c.index);
-        } else {
+        } else if (kind == Construction::Sluice) {
             ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
         }
     }
@@ -230,11 +254,26 @@ void updateMissionRules(MapMgr* map) {
     for (int c = 0; c < 3; ++c) {
         for (int s = 0; s < 3; ++s) counts[c * 3 + s] = GameStat::containerStages[c][s];
     }
+    // The ships and Onions a Budlet out of formation is safe near.
+    std::vector<const Creature*> shelters;
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            const Creature* item = itemMgr->getObject(i);
+            if (item != nullptr && (item->objType == ObjectKind::Ufo || item->objType == ItemMgr::kGoal)) {
+                shelters.push_back(item);
+            }
+        }
+    }
+    const auto sheltered = [&shelters](const Budl& b) {
+        for (const Creature* at : shelters) {
+            if (distanceSq(b.position, at->position) < kShelterReachSq) return true;
+        }
+        return false;
+    };
     forEachBudl([&](Budl& b) {
         if (!b.isAlive() || b.colour < 0 || b.colour > 2) return;
         const int stage = b.flowerStage >= 0 && b.flowerStage < 3 ? b.flowerStage : 0;
-        // In formation, or within 250 units of the ship or an Onion (the items' code places them).
-        if (b.mode == BudlMode::kFormation) {
+        if (b.mode == BudlMode::kFormation || sheltered(b)) {
             ++counts[b.colour * 3 + stage];
         } else {
             ++strays;

@@ -347,7 +347,17 @@ std::uint64_t versusStateHash() {
             h.u32(static_cast<std::uint32_t>(b.player));
             h.byte(b.rocketAttack);
         });
-        // The items (Onions, the ship and sprouts with their players) join with the items' code.
+        // Who owns each Onion, rocket and sprout: a peer that gave one to the other player differs.
+        if (itemMgr != nullptr) {
+            for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+                const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
+                if (item == nullptr) continue;
+                if (item->objType == ItemMgr::kGoal || item->objType == ObjectKind::Ufo ||
+                    item->objType == ItemMgr::kSprout) {
+                    h.u32(static_cast<std::uint32_t>(item->player));
+                }
+            }
+        }
     }
     return h.h;
 }
