@@ -22,6 +22,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -34,6 +35,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"
@@ -329,6 +331,63 @@ TEST_F(PopulationTest, VersusOnionsAndRocketsBelongToTheirPlayers) {
     itemMgr = nullptr;
 }
 
+// A free Budlet within 200 units of the other player's rocket attacks it: it is marked, turns to
+// face the rocket and stops. One held where it is (its hold byte set) is left as it was.
+TEST_F(PopulationTest, ABudletAttackingTheRocketFacesItUnlessItIsHeld) {
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(ambrel::coop::commitMode());
+    {
+        ambrel::test::StdoutCapture quiet;
+        setupVersusArena(nullptr);
+    }
+    const ItemCreature* rocket = items.findUfoForPlayer(1);
+    ASSERT_NE(rocket, nullptr);
+    const struct {
+        float dx, dz;
+        std::uint32_t held;
+        std::uint8_t attacks;
+    } cases[] = {{120.0f, 0.0f, 0, 1}, {0.0f, -150.0f, 0, 1}, {100.0f, 0.0f, 1, 0}, {250.0f, 0.0f, 0, 0}};
+    std::vector<Budl*> budls;
+    for (const auto& c : cases) {
+        Budl* b = budlMgr->birthBudl();
+        ASSERT_NE(b, nullptr);
+        b->player = 0;
+        b->health = 1.0f;
+        b->mode = BudlMode::kFree;
+        b->stateId = BudlStateId::kNormal;
+        b->position = rocket->position + Vector3f{c.dx, 0.0f, c.dz};
+        b->velocity = Vector3f{5.0f, 0.0f, 5.0f};
+        b->faceDirection = 0.5f;
+        b->suspended = c.held;
+        budls.push_back(b);
+    }
+    const ambrel::vs::Rules savedRules = ambrel::vs::rules();
+    ambrel::vs::rules().rocketWin = true;
+    ambrel::vs::setClockOverride(0.0);
+    ASSERT_TRUE(ambrel::vs::isCountdownRunning());
+    ambrel::vs::setClockOverride(20.0);  // the start countdown is over
+    ASSERT_FALSE(ambrel::vs::isCountdownRunning());
+    updateVersusRules(nullptr);
+    ambrel::vs::setClockOverride(-1.0);
+    ambrel::vs::rules() = savedRules;
+    for (std::size_t i = 0; i < budls.size(); ++i) {
+        const Budl& b = *budls[i];
+        EXPECT_EQ(b.rocketAttack, cases[i].attacks) << i;
+        if (cases[i].attacks == 0) continue;
+        const float facing = ambrel::maths::wrapTurn(std::atan2(-cases[i].dx, -cases[i].dz));
+        EXPECT_NEAR(b.faceDirection, facing, 1e-5f) << i;
+        EXPECT_EQ(b.velocity.x, 0.0f) << i;
+    }
+    EXPECT_EQ(budls[2]->faceDirection, 0.5f) << "the held Budlet is not turned";
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::setSecondCaptainPending(false);
+    ambrel::coop::clearCommitted();
+    itemMgr = nullptr;
+}
+
 // The versus state hash covers who owns each Onion, rocket and sprout, and no other item.
 TEST_F(PopulationTest, TheVersusHashCoversTheOwnersOfOnionsRocketsAndSprouts) {
     ambrel::test::StdoutCapture quiet;
@@ -565,6 +624,80 @@ TEST_F(PopulationTest, AMapsSluicesAndTheVersusGatesTakeTheirStrength) {
         EXPECT_EQ(found, c.count) << c.objType;
     }
     missionLists().constructions.clear();
+    itemMgr = nullptr;
+}
+
+// A mission's trigger actions on the world: finishing a construction breaks a sluice, the camera
+// focus finds an item as well, and a spawn at a map enemy that is not made today is at its place.
+TEST_F(PopulationTest, AMissionsTriggersFinishAConstructionFocusOnAnItemAndSpawnAtAnEnemy) {
+    static std::vector<Vector3f> spawnedAt;
+    spawnedAt.clear();
+    const GameCoreHooks savedCore = gameCoreHooks();
+    gameCoreHooks().spawnEnemy = [](int, const Vector3f& at, float) -> Creature* {
+        spawnedAt.push_back(at);
+        return nullptr;
+    };
+    ItemMgr items;
+    itemMgr = &items;
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    ambrel::MapDef mission;
+    mission.triggers.resize(3);
+    ambrel::MapDef::Action finish;
+    finish.type = 4;
+    finish.index = 0;
+    ambrel::MapDef::Action focus;
+    focus.type = 9;
+    focus.x = 400.0f;
+    focus.seconds = 2;
+    ambrel::MapDef::Action spawn;
+    spawn.type = 3;
+    spawn.index = 1;  // no construction: map enemy 1
+    spawn.reaction = ambrel::MapDef::Reaction{kSpawnEnemy, 0, 9, -1, 1, 0.0f};
+    mission.triggers[0].actions = {finish};
+    mission.triggers[1].actions = {focus};
+    mission.triggers[2].actions = {spawn};
+    playMission(mission);
+    ambrel::currentMissionState.triggers.assign(3, 0);
+    ambrel::currentMissionState.triggerCounts.assign(3, 0);
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    map.constructions.resize(1);
+    map.constructions[0].kind = 5;
+    ambrel::MapDef::Enemy enemy;
+    enemy.x = -70.0f;
+    enemy.z = 30.0f;
+    map.enemies = {ambrel::MapDef::Enemy{}, enemy};
+    ambrel::beginMissionDayRules();
+    {
+        ambrel::test::StdoutCapture quiet;
+        createMapObjects(nullptr);
+    }
+    ASSERT_EQ(missionLists().constructions.size(), 1u);
+    ASSERT_TRUE(missionLists().enemies.empty()) << "the map enemy could not be made";
+    spawnedAt.clear();
+    auto* sluice = static_cast<ItemCreature*>(missionLists().constructions[0].object);
+    ItemCreature* bomb = items.birth(ObjectKind::Bomb);
+    ASSERT_NE(bomb, nullptr);
+    bomb->position = Vector3f{420.0f, 0.0f, 0.0f};
+    bomb->health = 1.0f;
+    {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::test::StderrCapture log;
+        updateMissionRules(nullptr);
+    }
+    EXPECT_EQ(sluice->currStage, sluice->stageCount);
+    EXPECT_EQ(sluice->health, 0.0f);
+    EXPECT_TRUE(buildingDestroyed(*sluice)) << "finished: broken";
+    EXPECT_EQ(cameras.lookAtTarget, bomb) << "the item is the nearest within 600 units";
+    ASSERT_EQ(spawnedAt.size(), 1u);
+    EXPECT_EQ(spawnedAt[0].x, -70.0f);
+    EXPECT_EQ(spawnedAt[0].z, 30.0f);
+    missionLists().constructions.clear();
+    missionLists().bannerFocus = false;
+    ambrel::startTriggerCamera(0.0f);
+    BcamCameraManager::gameCameraMgr = nullptr;
+    gameCoreHooks() = savedCore;
     itemMgr = nullptr;
 }
 
