@@ -30,8 +30,10 @@
 #include "game/world/core/spawn_watch.h"
 #include "game/world/core/versus_rules.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/items/goal_ai.h"
+#include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "game/world/player_state.h"
@@ -751,6 +753,90 @@ TEST_F(PopulationTest, AMissionsConstructionsAreRecordedByTheirOwnTests) {
     lists.constructions.clear();
     spawnWatchQueries() = saved;
     itemMgr = nullptr;
+}
+
+// Kinds 0-4 are work objects on their shapes: placed, facing and scaled as the entry says, with a
+// generator's default work, watched with kind 2; the rock's path runs the entry's length along
+// its facing, and in a mission a rock saved at its goal starts there.
+TEST_F(PopulationTest, AMapsBridgesSlopesAndHinderRockAreWorkObjectsOnTheirShapes) {
+    workObjectMgr = newOnGameHeap<WorkObjectMgr>();
+    const struct {
+        int kind;
+        int shape;
+        int objectKind;
+        float x, z, face, y, push;
+        int work;
+    } cases[] = {
+        {0, 0, 0, 10.0f, 20.0f, 0.5f, 0.0f, 300.0f, 1},
+        {1, 4, 0, -30.0f, 5.0f, -1.0f, 12.0f, 300.0f, 2},
+        {2, 1, 0, 40.0f, -60.0f, 2.0f, 0.0f, 300.0f, 4},
+        {3, 2, 0, 0.0f, 0.0f, 3.0f, 7.0f, 300.0f, 9},
+        {4, 3, WorkObject::kMovingStone, 100.0f, 50.0f, 1.5707964f, 0.0f, 250.0f, 2},
+    };
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    for (const auto& c : cases) {
+        ambrel::MapDef::Construction entry;
+        entry.kind = c.kind;
+        entry.x = c.x;
+        entry.z = c.z;
+        entry.face = c.face;
+        entry.y = c.y;
+        entry.push = c.push;
+        entry.work = c.work;
+        entry.reaction.kind = kSpawnPellet;
+        map.constructions.push_back(entry);
+    }
+    {
+        ambrel::test::StdoutCapture quiet;
+        createMapObjects(nullptr);
+    }
+    constexpr std::size_t kCases = std::size(cases);
+    ASSERT_EQ(missionLists().constructions.size(), kCases);
+    ASSERT_EQ(spawnWatches().size(), kCases);
+    for (std::size_t i = 0; i < kCases; ++i) {
+        const auto& c = cases[i];
+        auto* object = dynamic_cast<WorkObject*>(missionLists().constructions[i].object);
+        ASSERT_NE(object, nullptr) << c.kind;
+        EXPECT_EQ(object->kind, c.objectKind) << c.kind;
+        EXPECT_EQ(object->shapeIndex, c.shape) << c.kind;
+        EXPECT_EQ(object->position.x, c.x) << c.kind;
+        EXPECT_EQ(object->position.y, c.y) << c.kind;
+        EXPECT_EQ(object->position.z, c.z) << c.kind;
+        EXPECT_NEAR(object->faceDirection, c.face, 1e-5f) << c.kind;
+        EXPECT_EQ(object->scale.x, static_cast<float>(c.work)) << c.kind;
+        EXPECT_EQ(object->scale.z, static_cast<float>(c.work)) << c.kind;
+        EXPECT_EQ(object->maxHealth, GenObjectWorkObject::defaultHealth()) << c.kind;
+        EXPECT_EQ(spawnWatches()[i].object, object) << c.kind;
+        EXPECT_EQ(spawnWatches()[i].kind, kWatchWorkObject) << c.kind;
+    }
+    auto* rock = static_cast<HinderRock*>(missionLists().constructions[4].object);
+    EXPECT_NEAR(rock->goal.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(rock->goal.z, 50.0f, 1e-3f);
+    EXPECT_EQ(rock->pushersNeeded, GenObjectWorkObject::kDefaultPushers);
+    EXPECT_EQ(rock->speedFactor, GenObjectWorkObject::kDefaultSpeed);
+    EXPECT_EQ(rock->state, HinderRock::kWaiting);
+
+    // In a mission the rock takes its saved state: it was pushed to its goal.
+    const std::vector<ambrel::MapDef::Construction> entries = map.constructions;
+    ambrel::MapDef mission;
+    playMission(mission);
+    ambrel::currentMapDef().constructions = entries;
+    ambrel::currentMissionState.objects.assign(kCases, 0);
+    ambrel::currentMissionState.objectStates.assign(kCases, std::string{});
+    ambrel::currentMissionState.objectStates[4] = "02";
+    spawnWatches().clear();
+    {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::test::StderrCapture log;
+        createMapObjects(nullptr);
+    }
+    ASSERT_EQ(missionLists().constructions.size(), kCases);
+    rock = static_cast<HinderRock*>(missionLists().constructions[4].object);
+    EXPECT_EQ(rock->state, HinderRock::kAtGoal);
+    EXPECT_NEAR(rock->position.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(rock->position.z, 50.0f, 1e-3f);
+    missionLists().constructions.clear();
+    workObjectMgr = nullptr;
 }
 
 }  // namespace
