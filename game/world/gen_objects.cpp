@@ -546,6 +546,7 @@ void GenObjectWorkObject::readExtra(Stream& stream) {
                        static_cast<double>(goal.z));
     }
 }
+float GenObjectWorkObject::defaultHealth() { return dayHealth(kDefaultHealthPerHour, kDefaultHealthExtra); }
 void GenObjectWorkObject::updateUseList(Generator& /*generator*/, int /*count*/) {
     if (shapeIndex == -1 || workObjectMgr == nullptr) return;
     workObjectMgr->addUseList(shapeIndex);

@@ -119,10 +119,18 @@ public:
     void writeCompact(Stream& stream) override;
     void readCompact(Stream& stream) override;
 
-    Parm<int> p00{this, "p00", 0};
-    Parm<int> p01{this, "p01", 0};
-    Parm<int> p02{this, "p02", 10};
-    Parm<float> p03{this, "p03", 30.0f};
+    // The work a file that gives none leaves: health int(hours per day) x p00 + p01, a moving
+    // stone's pushers needed (p02) and speed (p03). A custom map's work objects take them too.
+    static constexpr int kDefaultHealthPerHour = 0;
+    static constexpr int kDefaultHealthExtra = 0;
+    static constexpr int kDefaultPushers = 10;
+    static constexpr float kDefaultSpeed = 30.0f;
+    static float defaultHealth();
+
+    Parm<int> p00{this, "p00", kDefaultHealthPerHour};
+    Parm<int> p01{this, "p01", kDefaultHealthExtra};
+    Parm<int> p02{this, "p02", kDefaultPushers};
+    Parm<float> p03{this, "p03", kDefaultSpeed};
     std::int32_t kind = 0;
     std::int32_t shapeIndex = 0;
     Vector3f goal;  // a moving stone's destination

@@ -1839,6 +1839,43 @@ TEST_F(ProgramStartTest, AMissionMapFromTheCommandLineStartsItsFirstDayWithoutAS
     EXPECT_EQ(missing.output.find("entering the main game"), std::string::npos) << missing.output;
 }
 
+// A mission map's bridge and push rock are made at the day's start: a trigger two seconds in
+// finishes the rock, and the rock at its goal wins the day.
+TEST_F(ProgramStartTest, AMissionMapsBridgeAndPushRockAreMadeAtTheDaysStart) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("AMBREL_LANGUAGE", "es");
+    ambrel::MapDoc doc = ambrel::test::customMissionMapDoc();
+    ambrel::MapConstruction bridge;
+    bridge.x = -200;
+    ambrel::MapConstruction rock;
+    rock.kind = "push_rock";
+    rock.z = -200;
+    doc.objects = {bridge, rock};
+    ambrel::MapTrigger push;  // the rock pushed home two seconds into the day
+    push.conditions.resize(1);
+    push.conditions[0].type = "time";
+    push.conditions[0].count = 2;
+    push.actions.resize(1);
+    push.actions[0].type = "break";
+    push.actions[0].index = 1;
+    ambrel::MapTrigger win;  // won once the rock is at its goal
+    win.conditions.resize(1);
+    win.conditions[0].type = "object";
+    win.conditions[0].index = 1;
+    win.actions.resize(1);
+    win.actions[0].type = "win";
+    doc.story.triggers = {push, win};
+    const std::string trial = ambrel::writeMapJson(doc);
+    ASSERT_TRUE(platform::writeFile(path("trial.json"), trial.data(), trial.size()));
+    const auto played =
+        run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600", "--mission-map", "trial.json"});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_TRUE(printsInOrder(
+        played.output, {"System: Opened file dataDir/objects/hinderrock/cube10.mod", "[mission] día 1: cumplida\n"}))
+        << played.output;
+}
+
 // A mission chosen in the custom maps menu by the replayed pad (in Spanish, the missions' own
 // language): its first day starts, its trigger wins it with its records kept, and its result
 // goes back to the title.

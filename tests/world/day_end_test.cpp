@@ -394,6 +394,37 @@ TEST_F(DayEndTest, ANoLossesMissionFailsWhenABudletDiesNotWhenOneSprouts) {
     ambrel::missionMapDef = nullptr;
 }
 
+// From the mission's end hour on, a Budlet out of formation within 250 units of an Onion or the ship
+// counts as safe; one farther off is a stray.
+TEST_F(DayEndTest, AMissionsBudletsNearAnOnionAreSafeAtTheEndHour) {
+    ItemMgr items;
+    itemMgr = &items;
+    items.birth(ItemMgr::kGoal)->position = Vector3f{0.0f, 0.0f, 0.0f};
+    ambrel::MapDef mission;
+    ambrel::missionMapDef = &mission;
+    ambrel::missionMapState = ambrel::kMissionLoaded;
+    ambrel::setMissionActive(true);
+    ambrel::beginMissionDayRules();
+    born(BudlMode::kFree, BudlStateId::kNormal, 200.0f);       // near the Onion
+    born(BudlMode::kFree, BudlStateId::kNormal, 300.0f);       // out of reach
+    born(BudlMode::kFormation, BudlStateId::kNormal, 900.0f);  // with its captain
+    gameflow().timeOfDay = 24.0f;                              // past any end hour
+    {
+        t::StdoutCapture quiet;
+        t::StderrCapture log;
+        updateMissionRules(nullptr);
+    }
+    gameflow().timeOfDay = 0.0f;
+    EXPECT_EQ(ambrel::missionOutcome().stats.lostAtSunset, 1);
+    EXPECT_EQ(ambrel::missionOutcome().stats.safe[2], 2) << "the blue Budlets kept";
+    itemMgr = nullptr;
+
+    ambrel::missionOutcome() = ambrel::MissionOutcome{};
+    ambrel::setMissionActive(false);
+    ambrel::missionMapState = ambrel::kMissionToLoad;
+    ambrel::missionMapDef = nullptr;
+}
+
 // A stage above the story courses saves nothing outside challenge mode; its enemy managers are
 // still no longer published (the night scenes reset the heap they live on).
 TEST_F(DayEndTest, StagesBeyondTheStoryCoursesAreNotSaved) {

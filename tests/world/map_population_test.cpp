@@ -21,6 +21,8 @@
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi.h"
+#include "game/world/captains/navi_mgr.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/core/game_stat.h"
@@ -28,10 +30,14 @@
 #include "game/world/core/spawn_watch.h"
 #include "game/world/core/versus_rules.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/items/goal_ai.h"
+#include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/key_door.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"
@@ -102,6 +108,9 @@ protected:
         ambrel::missionMapDef = nullptr;
         ambrel::missionMapState = ambrel::kMissionToLoad;
         ambrel::currentMissionState = ambrel::MissionState{};
+        // A test's mission day may have decided its result (an end hour with no Budlet fails it):
+        // the day is over with the test, as a new mission day starts with no result.
+        ambrel::missionOutcome() = ambrel::MissionOutcome{};
         ambrel::setMissionActive(false);
         bombPiles().clear();
         spawnWatches().clear();
@@ -364,6 +373,95 @@ TEST_F(PopulationTest, VersusOnionsAndRocketsBelongToTheirPlayers) {
     itemMgr = nullptr;
 }
 
+// A free Budlet within 200 units of the other player's rocket attacks it: it is marked, turns to
+// face the rocket and stops. One held where it is (its hold byte set) is left as it was.
+TEST_F(PopulationTest, ABudletAttackingTheRocketFacesItUnlessItIsHeld) {
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(ambrel::coop::commitMode());
+    {
+        ambrel::test::StdoutCapture quiet;
+        setupVersusArena(nullptr);
+    }
+    const ItemCreature* rocket = items.findUfoForPlayer(1);
+    ASSERT_NE(rocket, nullptr);
+    const struct {
+        float dx, dz;
+        std::uint32_t held;
+        std::uint8_t attacks;
+    } cases[] = {{120.0f, 0.0f, 0, 1}, {0.0f, -150.0f, 0, 1}, {100.0f, 0.0f, 1, 0}, {250.0f, 0.0f, 0, 0}};
+    std::vector<Budl*> budls;
+    for (const auto& c : cases) {
+        Budl* b = budlMgr->birthBudl();
+        ASSERT_NE(b, nullptr);
+        b->player = 0;
+        b->health = 1.0f;
+        b->mode = BudlMode::kFree;
+        b->stateId = BudlStateId::kNormal;
+        b->position = rocket->position + Vector3f{c.dx, 0.0f, c.dz};
+        b->velocity = Vector3f{5.0f, 0.0f, 5.0f};
+        b->faceDirection = 0.5f;
+        b->suspended = c.held;
+        budls.push_back(b);
+    }
+    const ambrel::vs::Rules savedRules = ambrel::vs::rules();
+    ambrel::vs::rules().rocketWin = true;
+    ambrel::vs::setClockOverride(0.0);
+    ASSERT_TRUE(ambrel::vs::isCountdownRunning());
+    ambrel::vs::setClockOverride(20.0);  // the start countdown is over
+    ASSERT_FALSE(ambrel::vs::isCountdownRunning());
+    updateVersusRules(nullptr);
+    ambrel::vs::setClockOverride(-1.0);
+    ambrel::vs::rules() = savedRules;
+    for (std::size_t i = 0; i < budls.size(); ++i) {
+        const Budl& b = *budls[i];
+        EXPECT_EQ(b.rocketAttack, cases[i].attacks) << i;
+        if (cases[i].attacks == 0) continue;
+        const float facing = ambrel::maths::wrapTurn(std::atan2(-cases[i].dx, -cases[i].dz));
+        EXPECT_NEAR(b.faceDirection, facing, 1e-5f) << i;
+        EXPECT_EQ(b.velocity.x, 0.0f) << i;
+    }
+    EXPECT_EQ(budls[2]->faceDirection, 0.5f) << "the held Budlet is not turned";
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::setSecondCaptainPending(false);
+    ambrel::coop::clearCommitted();
+    itemMgr = nullptr;
+}
+
+// The versus state hash covers who owns each Onion, rocket and sprout, and no other item.
+TEST_F(PopulationTest, TheVersusHashCoversTheOwnersOfOnionsRocketsAndSprouts) {
+    ambrel::test::StdoutCapture quiet;
+    ItemMgr items;
+    itemMgr = &items;
+    NaviMgr navis(1);
+    NaviMgr* savedNavis = naviMgr;
+    naviMgr = &navis;
+    ambrel::coop::setTwoPlayers(true);
+    ambrel::coop::setSecondCaptainPending(true);
+    ASSERT_TRUE(ambrel::coop::commitMode());
+    const struct {
+        int objType;
+        bool hashed;
+    } cases[] = {{ItemMgr::kGoal, true}, {ObjectKind::Ufo, true}, {ItemMgr::kSprout, true}, {ObjectKind::Bomb, false}};
+    for (const auto& c : cases) {
+        ItemCreature* item = items.birth(c.objType);
+        ASSERT_NE(item, nullptr) << c.objType;
+        item->player = 0;
+        const std::uint64_t before = versusStateHash();
+        item->player = 1;
+        EXPECT_EQ(versusStateHash() != before, c.hashed) << c.objType;
+        item->player = 0;
+        EXPECT_EQ(versusStateHash(), before) << c.objType;
+    }
+    ambrel::coop::setTwoPlayers(false);
+    ambrel::coop::setSecondCaptainPending(false);
+    ambrel::coop::clearCommitted();
+    naviMgr = savedNavis;
+    itemMgr = nullptr;
+}
+
 // A mission map's needs before its resources load: its story parts' and pellets' ids, the guards'
 // kind, each enemy's kind and boss, each construction's work-object shape or sluice, and what every
 // spawn will make.
@@ -526,14 +624,259 @@ TEST_F(PopulationTest, SpawnWatchesOfBuildingsAndStateWordsFireFromTheItems) {
     EXPECT_FALSE(watchFires(building));
     gate->health = 0.0f;
     EXPECT_TRUE(watchFires(building));
-    ItemCreature* door = items.birth(5);
+    auto* door = static_cast<DoorItem*>(items.birth(DoorItem::kGateType));
     const SpawnWatch state{door, SpawnSpec{}, kWatchStateWord, 0};
     for (const auto& [word, fires] : {std::pair{0, false}, {1, true}, {2, false}, {3, true}}) {
-        door->aiState = word;
+        door->state = word;
         EXPECT_EQ(watchFires(state), fires) << word;
     }
     EXPECT_FALSE(buildingDestroyed(*door)) << "not a gate";
     spawnWatchQueries() = saved;
+}
+
+// A map's sluices (kinds 5-7) and the versus gates take their strength with no damage yet: a Budlet
+// must break that many stages, and a sluice given no health is destroyed once it has.
+TEST_F(PopulationTest, AMapsSluicesAndTheVersusGatesTakeTheirStrength) {
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    map.constructions.resize(3);
+    for (int i = 0; i < 3; ++i) map.constructions[static_cast<std::size_t>(i)].kind = 5 + i;
+    {
+        ambrel::test::StdoutCapture quiet;
+        setupVersusArena(nullptr);
+    }
+    const struct {
+        int objType;
+        int strength;
+        int count;  // the map's sluice, and for 24 the two versus gates as well
+    } cases[] = {{22, 3, 1}, {23, 3, 1}, {24, 2, 3}};
+    for (const auto& c : cases) {
+        int found = 0;
+        for (int i = items.getFirst(); !items.isDone(i); i = items.getNext(i)) {
+            auto* sluice = static_cast<ItemCreature*>(items.getObject(i));
+            if (sluice == nullptr || sluice->objType != c.objType) continue;
+            ++found;
+            EXPECT_EQ(sluice->stageCount, c.strength) << c.objType;
+            EXPECT_EQ(sluice->currStage, 0) << c.objType;
+            EXPECT_FALSE(buildingDestroyed(*sluice)) << c.objType;
+            sluice->currStage = c.strength;
+            EXPECT_TRUE(buildingDestroyed(*sluice)) << c.objType;
+        }
+        EXPECT_EQ(found, c.count) << c.objType;
+    }
+    missionLists().constructions.clear();
+    itemMgr = nullptr;
+}
+
+// A mission's trigger actions on the world: finishing a construction breaks a sluice, the camera
+// focus finds an item as well, and a spawn at a map enemy that is not made today is at its place.
+TEST_F(PopulationTest, AMissionsTriggersFinishAConstructionFocusOnAnItemAndSpawnAtAnEnemy) {
+    static std::vector<Vector3f> spawnedAt;
+    spawnedAt.clear();
+    const GameCoreHooks savedCore = gameCoreHooks();
+    gameCoreHooks().spawnEnemy = [](int, const Vector3f& at, float) -> Creature* {
+        spawnedAt.push_back(at);
+        return nullptr;
+    };
+    ItemMgr items;
+    itemMgr = &items;
+    Camera camera;
+    BcamCameraManager cameras(&camera, nullptr);
+    BcamCameraManager::gameCameraMgr = &cameras;
+    ambrel::MapDef mission;
+    mission.triggers.resize(3);
+    ambrel::MapDef::Action finish;
+    finish.type = 4;
+    finish.index = 0;
+    ambrel::MapDef::Action focus;
+    focus.type = 9;
+    focus.x = 400.0f;
+    focus.seconds = 2;
+    ambrel::MapDef::Action spawn;
+    spawn.type = 3;
+    spawn.index = 1;  // no construction: map enemy 1
+    spawn.reaction = ambrel::MapDef::Reaction{kSpawnEnemy, 0, 9, -1, 1, 0.0f};
+    mission.triggers[0].actions = {finish};
+    mission.triggers[1].actions = {focus};
+    mission.triggers[2].actions = {spawn};
+    playMission(mission);
+    ambrel::currentMissionState.triggers.assign(3, 0);
+    ambrel::currentMissionState.triggerCounts.assign(3, 0);
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    map.constructions.resize(1);
+    map.constructions[0].kind = 5;
+    ambrel::MapDef::Enemy enemy;
+    enemy.x = -70.0f;
+    enemy.z = 30.0f;
+    map.enemies = {ambrel::MapDef::Enemy{}, enemy};
+    ambrel::beginMissionDayRules();
+    {
+        ambrel::test::StdoutCapture quiet;
+        createMapObjects(nullptr);
+    }
+    ASSERT_EQ(missionLists().constructions.size(), 1u);
+    ASSERT_TRUE(missionLists().enemies.empty()) << "the map enemy could not be made";
+    spawnedAt.clear();
+    auto* sluice = static_cast<ItemCreature*>(missionLists().constructions[0].object);
+    ItemCreature* bomb = items.birth(ObjectKind::Bomb);
+    ASSERT_NE(bomb, nullptr);
+    bomb->position = Vector3f{420.0f, 0.0f, 0.0f};
+    bomb->health = 1.0f;
+    {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::test::StderrCapture log;
+        updateMissionRules(nullptr);
+    }
+    EXPECT_EQ(sluice->currStage, sluice->stageCount);
+    EXPECT_EQ(sluice->health, 0.0f);
+    EXPECT_TRUE(buildingDestroyed(*sluice)) << "finished: broken";
+    EXPECT_EQ(cameras.lookAtTarget, bomb) << "the item is the nearest within 600 units";
+    ASSERT_EQ(spawnedAt.size(), 1u);
+    EXPECT_EQ(spawnedAt[0].x, -70.0f);
+    EXPECT_EQ(spawnedAt[0].z, 30.0f);
+    missionLists().constructions.clear();
+    missionLists().bannerFocus = false;
+    ambrel::startTriggerCamera(0.0f);
+    BcamCameraManager::gameCameraMgr = nullptr;
+    gameCoreHooks() = savedCore;
+    itemMgr = nullptr;
+}
+
+// From the mission's end hour on, each construction is recorded by its own test: an opened gate
+// and a broken sluice are gone, a sluice still standing keeps its state, a closed gate and a key
+// still lying keep nothing.
+TEST_F(PopulationTest, AMissionsConstructionsAreRecordedByTheirOwnTests) {
+    const SpawnWatchQueries saved = spawnWatchQueries();
+    spawnWatchQueries() = SpawnWatchQueries{buildingDestroyed, workObjectFinished, itemStateWord};
+    ItemMgr items;
+    itemMgr = &items;
+    ambrel::MapDef mission;
+    playMission(mission);
+    const struct {
+        int objType;
+        int word;  // a gate's or key's state
+        float health;
+        bool gone;
+        bool state;
+    } cases[] = {
+        {DoorItem::kGateType, DoorItem::kGone, 0.0f, true, false},     // a gate opened
+        {DoorItem::kGateType, DoorItem::kClosed, 0.0f, false, false},  // a gate still closed
+        {22, 0, 0.0f, true, false},                                    // a sluice broken
+        {22, 0, 10.0f, false, true},                                   // a sluice still standing
+        {KeyItem::kObjectType, KeyItem::kShown, 0.0f, false, false},   // a key still lying
+    };
+    constexpr int kCases = static_cast<int>(std::size(cases));
+    ambrel::currentMissionState.objects.assign(kCases, 0);
+    ambrel::currentMissionState.objectStates.assign(kCases, std::string{});
+    MissionLists& lists = missionLists();
+    lists.constructions.clear();
+    for (int i = 0; i < kCases; ++i) {
+        ItemCreature* object = items.birth(cases[i].objType);
+        ASSERT_NE(object, nullptr) << i;
+        if (auto* gate = dynamic_cast<DoorItem*>(object)) gate->state = cases[i].word;
+        if (auto* key = dynamic_cast<KeyItem*>(object)) key->state = cases[i].word;
+        object->maxHealth = 10.0f;
+        object->health = cases[i].health;
+        lists.constructions.push_back(MapIndexed{i, object});
+    }
+    gameflow().timeOfDay = 24.0f;  // past any end hour
+    {
+        ambrel::test::StdoutCapture quiet;
+        updateMissionRules(nullptr);
+    }
+    gameflow().timeOfDay = 0.0f;
+    for (int i = 0; i < kCases; ++i) {
+        EXPECT_EQ(ambrel::missionObjectDone(i), cases[i].gone) << i;
+        EXPECT_EQ(!ambrel::missionObjectState(i).empty(), cases[i].state) << i;
+    }
+    lists.constructions.clear();
+    spawnWatchQueries() = saved;
+    itemMgr = nullptr;
+}
+
+// Kinds 0-4 are work objects on their shapes: placed, facing and scaled as the entry says, with a
+// generator's default work, watched with kind 2; the rock's path runs the entry's length along
+// its facing, and in a mission a rock saved at its goal starts there.
+TEST_F(PopulationTest, AMapsBridgesSlopesAndHinderRockAreWorkObjectsOnTheirShapes) {
+    workObjectMgr = newOnGameHeap<WorkObjectMgr>();
+    const struct {
+        int kind;
+        int shape;
+        int objectKind;
+        float x, z, face, y, push;
+        int work;
+    } cases[] = {
+        {0, 0, 0, 10.0f, 20.0f, 0.5f, 0.0f, 300.0f, 1},
+        {1, 4, 0, -30.0f, 5.0f, -1.0f, 12.0f, 300.0f, 2},
+        {2, 1, 0, 40.0f, -60.0f, 2.0f, 0.0f, 300.0f, 4},
+        {3, 2, 0, 0.0f, 0.0f, 3.0f, 7.0f, 300.0f, 9},
+        {4, 3, WorkObject::kMovingStone, 100.0f, 50.0f, 1.5707964f, 0.0f, 250.0f, 2},
+    };
+    ambrel::MapDef& map = ambrel::currentMapDef();
+    for (const auto& c : cases) {
+        ambrel::MapDef::Construction entry;
+        entry.kind = c.kind;
+        entry.x = c.x;
+        entry.z = c.z;
+        entry.face = c.face;
+        entry.y = c.y;
+        entry.push = c.push;
+        entry.work = c.work;
+        entry.reaction.kind = kSpawnPellet;
+        map.constructions.push_back(entry);
+    }
+    {
+        ambrel::test::StdoutCapture quiet;
+        createMapObjects(nullptr);
+    }
+    constexpr std::size_t kCases = std::size(cases);
+    ASSERT_EQ(missionLists().constructions.size(), kCases);
+    ASSERT_EQ(spawnWatches().size(), kCases);
+    for (std::size_t i = 0; i < kCases; ++i) {
+        const auto& c = cases[i];
+        auto* object = dynamic_cast<WorkObject*>(missionLists().constructions[i].object);
+        ASSERT_NE(object, nullptr) << c.kind;
+        EXPECT_EQ(object->kind, c.objectKind) << c.kind;
+        EXPECT_EQ(object->shapeIndex, c.shape) << c.kind;
+        EXPECT_EQ(object->position.x, c.x) << c.kind;
+        EXPECT_EQ(object->position.y, c.y) << c.kind;
+        EXPECT_EQ(object->position.z, c.z) << c.kind;
+        EXPECT_NEAR(object->faceDirection, c.face, 1e-5f) << c.kind;
+        EXPECT_EQ(object->scale.x, static_cast<float>(c.work)) << c.kind;
+        EXPECT_EQ(object->scale.z, static_cast<float>(c.work)) << c.kind;
+        EXPECT_EQ(object->maxHealth, GenObjectWorkObject::defaultHealth()) << c.kind;
+        EXPECT_EQ(spawnWatches()[i].object, object) << c.kind;
+        EXPECT_EQ(spawnWatches()[i].kind, kWatchWorkObject) << c.kind;
+    }
+    auto* rock = static_cast<HinderRock*>(missionLists().constructions[4].object);
+    EXPECT_NEAR(rock->goal.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(rock->goal.z, 50.0f, 1e-3f);
+    EXPECT_EQ(rock->pushersNeeded, GenObjectWorkObject::kDefaultPushers);
+    EXPECT_EQ(rock->speedFactor, GenObjectWorkObject::kDefaultSpeed);
+    EXPECT_EQ(rock->state, HinderRock::kWaiting);
+
+    // In a mission the rock takes its saved state: it was pushed to its goal.
+    const std::vector<ambrel::MapDef::Construction> entries = map.constructions;
+    ambrel::MapDef mission;
+    playMission(mission);
+    ambrel::currentMapDef().constructions = entries;
+    ambrel::currentMissionState.objects.assign(kCases, 0);
+    ambrel::currentMissionState.objectStates.assign(kCases, std::string{});
+    ambrel::currentMissionState.objectStates[4] = "02";
+    spawnWatches().clear();
+    {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::test::StderrCapture log;
+        createMapObjects(nullptr);
+    }
+    ASSERT_EQ(missionLists().constructions.size(), kCases);
+    rock = static_cast<HinderRock*>(missionLists().constructions[4].object);
+    EXPECT_EQ(rock->state, HinderRock::kAtGoal);
+    EXPECT_NEAR(rock->position.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(rock->position.z, 50.0f, 1e-3f);
+    missionLists().constructions.clear();
+    workObjectMgr = nullptr;
 }
 
 }  // namespace

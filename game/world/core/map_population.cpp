@@ -1,5 +1,6 @@
 #include "game/world/core/map_population.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/custom/map_def.h"
@@ -18,8 +19,10 @@
 #include "game/world/core/spawn_watch.h"
 #include "game/world/core/state_hex.h"
 #include "game/world/core/versus_rules.h"
+#include "game/world/gen_objects.h"
 #include "game/world/generator.h"
 #include "game/world/items/item_mgr.h"
+#include "game/world/items/work_object.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -53,12 +56,18 @@ constexpr int kBombGenItem = 13;
 constexpr float kPileStartSeconds = 10.0f;
 constexpr int kWorkObjectKinds = 5;                                  // 0-4
 constexpr int kWorkShapeOfKind[kWorkObjectKinds] = {0, 4, 1, 2, 3};  // the work-object shape a kind needs
+constexpr int kHinderRockKind = 4;                                   // the one work-object kind that is a moving stone
 constexpr int kSluiceKinds = 3;                                      // kinds 5-7
-constexpr int kLastSavedKind = 7;                                    // kinds 0-7 take their saved state
+constexpr int kSluiceKindCount = kSluiceKinds;
+constexpr int kLastSavedKind = 7;  // kinds 0-7 take their saved state
 constexpr int kWatchByKind[] = {kWatchWorkObject, kWatchWorkObject, kWatchWorkObject, kWatchWorkObject,
                                 kWatchWorkObject, kWatchBuilding,   kWatchBuilding,   kWatchBuilding,
                                 kWatchHidden,     kWatchStateWord};
 constexpr int kItemByKind[] = {22, 23, 24, 3, 5};  // kinds 5-9: sluices, key, gate
+// A sluice's strength, the stages its damage must break: kinds 5 and 6, then kind 7 and the versus
+// gates (bomb sluices).
+constexpr int kSluiceStrength[kSluiceKindCount] = {3, 3, 2};
+constexpr int kBombSluiceStrength = 2;
 constexpr int kBombPileKind = 10;
 constexpr int kFoundBitsShift = 3;
 
@@ -97,6 +106,47 @@ Creature* newItemAt(MapMgr* map, int objectType, float x, float z, float facing)
     item->rotation.y = facing;
     item->startAI(0);
     return item;
+}
+
+// A bridge or slope (kinds 0-3) or the hinder rock (kind 4) on its shape, placed and facing as
+// the entry says, scaled by its size. The map gives no work amounts, so it takes the work a
+// generator's work object has when its file gives none. The rock's path runs from its place the
+// entry's length along its facing.
+Creature* newWorkObjectAt(MapMgr* map, const ambrel::MapDef::Construction& c) {
+    if (workObjectMgr == nullptr) return nullptr;
+    const bool rock = c.kind == kHinderRockKind;
+    WorkObject* object = workObjectMgr->birth(rock ? WorkObject::kMovingStone : 0, kWorkShapeOfKind[c.kind]);
+    if (object == nullptr) return nullptr;
+    // Raised before its start: a bridge places its surface and its way points there.
+    Vector3f at{c.x, ground(map, c.x, c.z) + c.y, c.z};
+    object->init(at);
+    object->rotation = Vector3f{0.0f, c.face, 0.0f};
+    object->faceDirection = c.face;
+    const float size = static_cast<float>(c.work);
+    object->scale = Vector3f{size, size, size};
+    if (rock) {
+        const float gx = c.x + std::sin(c.face) * c.push;
+        const float gz = c.z + std::cos(c.face) * c.push;
+        object->target = Vector3f{gx, ground(map, gx, gz), gz};
+        object->moveSetting = GenObjectWorkObject::kDefaultPushers;
+        object->moveSpeed = GenObjectWorkObject::kDefaultSpeed;
+    }
+    object->health = object->maxHealth = GenObjectWorkObject::defaultHealth();
+    object->startAI(0);
+    return object;
+}
+
+// A sluice of the object type with its strength and no damage yet, started.
+Creature* newSluiceAt(MapMgr* map, int objectType, int strength, float x, float z, float facing) {
+    if (itemMgr == nullptr) return nullptr;
+    ItemCreature* sluice = itemMgr->birth(objectType);
+    if (sluice == nullptr) return nullptr;
+    sluice->stageCount = strength;
+    sluice->currStage = 0;
+    sluice->position = Vector3f{x, ground(map, x, z), z};
+    sluice->rotation.y = facing;
+    sluice->startAI(0);
+    return sluice;
 }
 
 // An Onion of the colour with its player (-1 shared), started with its counts empty: its start
@@ -284,7 +334,7 @@ void setupVersusArena(MapMgr* map) {
     // 7. The gates and bomb generators.
     for (int player = 0; player < 2; ++player) {
         const ambrel::MapDef::Placement& gate = m.vsGates[player];
-        if (Creature* item = newItemAt(map, kSluiceBombItem, gate.x, gate.z, gate.face)) {
+        if (Creature* item = newSluiceAt(map, kSluiceBombItem, kBombSluiceStrength, gate.x, gate.z, gate.face)) {
             if (gate.reaction.kind != 0) watchForSpawn(item, ambrel::spawnSpecOf(gate.reaction), kWatchBuilding);
         }
         newItemAt(map, kBombGenItem, m.vsBombPiles[player].x, m.vsBombPiles[player].z, 0.0f);
@@ -396,12 +446,17 @@ void createMapObjects(MapMgr* map) {
             continue;
         }
         if (c.kind < 0 || c.kind > kBombPileKind) continue;
-        // Work objects come with the work-object code; the items by their object type.
-        Creature* object = c.kind >= kWorkObjectKinds
-                               ? newItemAt(map, kItemByKind[c.kind - kWorkObjectKinds], c.x, c.z, c.face)
-                               : nullptr;
+        const int item = c.kind - kWorkObjectKinds;
+        Creature* object = nullptr;
+        if (item < 0) {
+            object = newWorkObjectAt(map, c);
+        } else if (item >= kSluiceKinds) {
+            object = newItemAt(map, kItemByKind[item], c.x, c.z, c.face);
+        } else {
+            object = newSluiceAt(map, kItemByKind[item], kSluiceStrength[item], c.x, c.z, c.face);
+        }
         if (object == nullptr) continue;
-        object->position.y += c.y;
+        if (item >= 0) object->position.y += c.y;
         if (mission && c.kind <= kLastSavedKind) applyMissionObjectState(*object, i);
         lists.constructions.push_back(MapIndexed{i, object});
         if (c.reaction.kind != 0) {

@@ -10,6 +10,7 @@
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
 #include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/cache_snapshot.h"
@@ -23,9 +24,12 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/bridge.h"
 #include "game/world/items/goal_item.h"
+#include "game/world/items/hinder_rock.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -33,11 +37,32 @@ namespace {
 constexpr float kDefaultRescueDistance = 150.0f;  // 'p00' of the demo parameters
 constexpr float kFocusRangeSq = 360000.0f;        // 600 units
 constexpr int kOnionFoundSound = 16;
+constexpr float kShelterReachSq = 62500.0f;  // 250 units from a ship or an Onion
 constexpr int kFoundBitsShift = 3;
-// The map's trigger actions the world carries out.
-constexpr int kActionSpawn = 2;
+// The map's trigger actions the world carries out; any other with a spawn spawns at its point.
 constexpr int kActionSpawnAt = 3;
+constexpr int kActionFinish = 4;
 constexpr int kActionCamera = 9;
+constexpr int kFinishedRecordBytes = 256;
+constexpr int kFirstSluice = 22, kLastSluice = 24;
+
+// The map's constructions by object type: each is done by its own test.
+enum class Construction { WorkObject, Key, Gate, Sluice };
+constexpr int kKeyItem = 3;
+constexpr int kGateItem = 5;
+
+Construction constructionOf(const Creature& object) {
+    if (object.objType == WorkObject::kObjectType) return Construction::WorkObject;
+    if (object.objType == kKeyItem) return Construction::Key;
+    if (object.objType == kGateItem) return Construction::Gate;
+    return Construction::Sluice;
+}
+
+// Built (a work object), taken (a key), opened (a gate) or broken (a sluice).
+bool constructionDone(Creature& object) {
+    static constexpr std::uint32_t kTest[] = {kWatchWorkObject, kWatchHidden, kWatchStateWord, kWatchBuilding};
+    return watchFires(SpawnWatch{&object, SpawnSpec{}, kTest[static_cast<int>(constructionOf(object))], 0});
+}
 
 float rescueDistance() {
     return DemoParms::current != nullptr ? DemoParms::current->approachDistance.value : kDefaultRescueDistance;
@@ -47,6 +72,56 @@ float distanceSq(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
     return dx * dx + dz * dz;
+}
+
+// The construction loads a record in its own save form that marks it finished: every stage of a
+// bridge built, a rock at its goal, a sluice broken (no health, its damage at its strength).
+void finishConstruction(Creature& object) {
+    std::uint8_t record[kFinishedRecordBytes] = {};
+    CheckedWriteRamStream out(record, kFinishedRecordBytes);
+    if (auto* bridge = dynamic_cast<Bridge*>(&object)) {
+        for (int i = 0; i < bridge->stageCount; ++i) out.writeFloat(bridge->maxHealth);  // its work per stage
+    } else if (dynamic_cast<HinderRock*>(&object) != nullptr) {
+        out.writeByte(HinderRock::kAtGoal);
+    } else if (object.objType >= kFirstSluice && object.objType <= kLastSluice) {
+        const auto& sluice = static_cast<const ItemCreature&>(object);
+        out.writeFloat(0.0f);
+        out.writeFloat(sluice.maxHealth);
+        out.writeInt(sluice.stageCount);
+        out.writeInt(sluice.stageCount);
+        out.writeInt(sluice.aiState);
+    } else {
+        return;
+    }
+    CheckedRamStream in(record, kFinishedRecordBytes);
+    object.doLoad(in);
+}
+
+// The nearest living creature to `at` closer than the focus range, of the constructions, the
+// mission enemies, the items and the pellets.
+Creature* nearestToFocus(const MissionLists& lists, const Vector3f& at) {
+    Creature* nearest = nullptr;
+    float best = kFocusRangeSq;
+    const auto consider = [&](Creature* c) {
+        if (c == nullptr || !c->isAlive()) return;
+        const float d = distanceSq(c->position, at);
+        if (d < best) {
+            best = d;
+            nearest = c;
+        }
+    };
+    for (const auto* list : {&lists.constructions, &lists.enemies}) {
+        for (const MapIndexed& entry : *list) consider(entry.object);
+    }
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) consider(itemMgr->getObject(i));
+    }
+    if (pelletMgr != nullptr) {
+        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
+            consider(pelletMgr->getObject(i));
+        }
+    }
+    return nearest;
 }
 
 Navi* captain(int index) {
@@ -118,9 +193,9 @@ void updateMissionRules(MapMgr* map) {
         }
         lists.bannerFocus = false;
     }
-    // 5. Constructions done (their tests come with the items' and work objects' code).
+    // 5. Constructions done.
     for (const MapIndexed& c : lists.constructions) {
-        if (c.object != nullptr && !c.object->isVisible()) ambrel::markObjectDone(c.index);
+        if (c.object != nullptr && constructionDone(*c.object)) ambrel::markObjectDone(c.index);
     }
     // 6. Rescues.
     const float reach = rescueDistance();
@@ -171,20 +246,16 @@ void updateMissionRules(MapMgr* map) {
             mission->triggers[static_cast<std::size_t>(trigger)].actions;
         if (index < 0 || static_cast<std::size_t>(index) >= actions.size()) continue;
         const ambrel::MapDef::Action& action = actions[static_cast<std::size_t>(index)];
-        if (action.type == kActionCamera) {
-            Creature* nearest = nullptr;
-            float best = kFocusRangeSq;
-            const Vector3f at{action.x, 0.0f, action.z};
-            for (const auto* list : {&lists.constructions, &lists.enemies}) {
-                for (const MapIndexed& entry : *list) {
-                    if (entry.object == nullptr || !entry.object->isAlive()) continue;
-                    const float d = distanceSq(entry.object->position, at);
-                    if (d < best) {
-                        best = d;
-                        nearest = entry.object;
-                    }
-                }
+        if (action.type == kActionFinish) {
+            Creature* target = nullptr;
+            for (const MapIndexed& c : lists.constructions) {
+                if (c.index == action.index && c.object != nullptr) target = c.object;
             }
+            if (target != nullptr) finishConstruction(*target);
+            continue;
+        }
+        if (action.type == kActionCamera) {
+            Creature* nearest = nearestToFocus(lists, Vector3f{action.x, 0.0f, action.z});
             if (nearest == nullptr) continue;
             for (int i = 0; i < 2; ++i) {
                 if (BcamCameraManager* camera = cameraManager(i)) camera->lookAtTarget = nearest;
@@ -193,14 +264,21 @@ void updateMissionRules(MapMgr* map) {
             ambrel::startTriggerCamera(static_cast<float>(action.seconds));
             continue;
         }
-        // Breaking an object comes with the constructions' code.
-        if (action.type != kActionSpawn && action.type != kActionSpawnAt) continue;
         const SpawnSpec spec = ambrel::spawnSpecOf(action.reaction);
         if (spec.type == kSpawnNothing) continue;
         Vector3f at{action.x, 0.0f, action.z};
         if (action.type == kActionSpawnAt) {
+            // At the target construction where it stands, else at the map enemy's place.
+            const MapIndexed* built = nullptr;
             for (const MapIndexed& c : lists.constructions) {
-                if (c.index == action.index && c.object != nullptr) at = c.object->position;
+                if (c.index == action.index && c.object != nullptr) built = &c;
+            }
+            const ambrel::MapDef& placed = ambrel::currentMapDef();
+            if (built != nullptr) {
+                at = built->object->position;
+            } else if (action.index >= 0 && action.index < ambrel::mapDefEnemyCount()) {
+                const auto& enemy = placed.enemies[static_cast<std::size_t>(action.index)];
+                at = Vector3f{enemy.x, 0.0f, enemy.z};
             }
         }
         at.y = groundHeight(map, at.x, at.z);
@@ -217,11 +295,16 @@ void updateMissionRules(MapMgr* map) {
         if (e.object != nullptr && !e.object->isAlive()) ambrel::recordMissionEnemyDeath(e.index);
     }
     writeCacheImage(stageList().current != nullptr ? stageList().current->courseId : 0);
+    // A work object and a sluice still standing keep their state; a key taken, a gate opened and a
+    // sluice broken are gone the next day.
     for (const MapIndexed& c : lists.constructions) {
         if (c.object == nullptr) continue;
-        if (!c.object->isVisible()) {
+        const Construction kind = constructionOf(*c.object);
+        if (kind == Construction::WorkObject) {
+            ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
+        } else if (constructionDone(*c.object)) {
             ambrel::setMissionObjectDone(c.index);
-        } else {
+        } else if (kind == Construction::Sluice) {
             ambrel::setMissionObjectState(c.index, encodeCreatureStateHex(*c.object));
         }
     }
@@ -230,11 +313,26 @@ void updateMissionRules(MapMgr* map) {
     for (int c = 0; c < 3; ++c) {
         for (int s = 0; s < 3; ++s) counts[c * 3 + s] = GameStat::containerStages[c][s];
     }
+    // The ships and Onions a Budlet out of formation is safe near.
+    std::vector<const Creature*> shelters;
+    if (itemMgr != nullptr) {
+        for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+            const Creature* item = itemMgr->getObject(i);
+            if (item != nullptr && (item->objType == ObjectKind::Ufo || item->objType == ItemMgr::kGoal)) {
+                shelters.push_back(item);
+            }
+        }
+    }
+    const auto sheltered = [&shelters](const Budl& b) {
+        for (const Creature* at : shelters) {
+            if (distanceSq(b.position, at->position) < kShelterReachSq) return true;
+        }
+        return false;
+    };
     forEachBudl([&](Budl& b) {
         if (!b.isAlive() || b.colour < 0 || b.colour > 2) return;
         const int stage = b.flowerStage >= 0 && b.flowerStage < 3 ? b.flowerStage : 0;
-        // In formation, or within 250 units of the ship or an Onion (the items' code places them).
-        if (b.mode == BudlMode::kFormation) {
+        if (b.mode == BudlMode::kFormation || sheltered(b)) {
             ++counts[b.colour * 3 + stage];
         } else {
             ++strays;

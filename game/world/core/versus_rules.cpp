@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "game/world/core/spawn_watch.h"
 #include "game/world/items/item_mgr.h"
 #include "platform/system_info.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/system/system.h"
 
 namespace {
@@ -38,6 +40,7 @@ constexpr float kPelletRespawnDistanceSq = 6400.0f;  // 80 units
 constexpr float kPileSeconds = 40.0f;
 constexpr float kPileDropHeight = 250.0f;
 constexpr float kRocketReachSq = 40000.0f;  // 200 units
+constexpr int kRocketAttackMotion = 19;     // the blow at the rocket
 constexpr float kReinforceAfterSeconds = 3.0f;
 constexpr float kReinforceCooldownSeconds = 20.0f;
 constexpr int kReinforcementBudlets = 3;
@@ -272,10 +275,16 @@ void updateVersusRules(MapMgr* map) {
         if (attacks && !vs::isMatchOver() && living && rocket != nullptr && b.mode == BudlMode::kFree &&
             b.stateId == BudlStateId::kNormal &&
             distanceSq(b.position.x, b.position.z, rocket->position.x, rocket->position.z) <= kRocketReachSq) {
+            if (b.suspended != 0) return;  // held where it is: left as it was
             b.rocketAttack = 1;
             ++attackers[opponent];
+            b.faceDirection = ambrel::maths::wrapTurn(
+                std::atan2(rocket->position.x - b.position.x, rocket->position.z - b.position.z));
             b.velocity = Vector3f{0.0f, 0.0f, 0.0f};
-            // It turns to the rocket and starts motion 19 with the creatures' animator.
+            // A blow already under way goes on; a finishing one starts again.
+            if (b.lowerAnimator.motionNumber != kRocketAttackMotion || b.lowerAnimator.finishing != 0) {
+                b.startMotion(kRocketAttackMotion, kRocketAttackMotion);
+            }
             return;
         }
         b.rocketAttack = 0;
@@ -347,7 +356,17 @@ std::uint64_t versusStateHash() {
             h.u32(static_cast<std::uint32_t>(b.player));
             h.byte(b.rocketAttack);
         });
-        // The items (Onions, the ship and sprouts with their players) join with the items' code.
+        // Who owns each Onion, rocket and sprout: a peer that gave one to the other player differs.
+        if (itemMgr != nullptr) {
+            for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+                const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
+                if (item == nullptr) continue;
+                if (item->objType == ItemMgr::kGoal || item->objType == ObjectKind::Ufo ||
+                    item->objType == ItemMgr::kSprout) {
+                    h.u32(static_cast<std::uint32_t>(item->player));
+                }
+            }
+        }
     }
     return h.h;
 }

@@ -227,6 +227,8 @@ bool buildingDestroyed(Creature& object) {
     constexpr int kFirstGate = 22, kLastGate = 25;  // "sluice soft" .. "sluice bombhard"
     const auto* item = dynamic_cast<const ItemCreature*>(&object);
     if (item == nullptr || item->objType < kFirstGate || item->objType > kLastGate) return false;
+    // Its damage (the stages broken) has reached its strength; a gate given no health breaks so.
+    if (sluice::isBroken(sluice::Stages{item->stageCount, item->currStage})) return true;
     return item->maxHealth > 0.0f && item->health <= 0.0f;
 }
 
@@ -236,6 +238,8 @@ bool workObjectFinished(Creature& object) {
 }
 
 std::int32_t itemStateWord(Creature& object) {
+    // A door or gate keeps its state of its own: 1 gone, 3 sinking.
+    if (const auto* door = dynamic_cast<const DoorItem*>(&object)) return door->state;
     const auto* item = dynamic_cast<const ItemCreature*>(&object);
     return item != nullptr ? item->aiState : -1;
 }

@@ -447,7 +447,8 @@ public:
 };
 
 // The spawn watches' tests as the least forms answer them: a sluice gate (object types 22-25) is
-// destroyed once damage has taken all its strength (its health, when it has any, is gone); a work
+// destroyed once its damage has reached its strength (every stage broken) or its health, when it
+// has any, is gone; a work
 // object is finished when it is completed (every bridge stage built, the rock at its goal); an
 // item's state word is its simple AI's state. Anything else answers false (or -1).
 bool buildingDestroyed(Creature& object);
