@@ -36,6 +36,8 @@ constexpr float kSproutHeight = 58.0f;
 constexpr double kNewMapScales[3] = {0.75, 1.0, 1.5};
 constexpr double kBlankWidth = 3200.0;
 constexpr double kBlankDepth = 1800.0;
+// How far along x from the captain the first ship part of a blank mission stands.
+constexpr double kFirstPartAhead = 300.0;
 
 constexpr float kPictureAspect = 0.75f;  // a template's picture is 4 by 3
 
@@ -177,7 +179,15 @@ void App::drawNewMap() {
 void App::applyNewMapMode() {
     if (newMapMode == 0 || newMapMode == 8) return;
     ambrel::MapDoc copy = doc.doc;
-    if (newMapMode == 2 || newMapMode == 4) enableStory(copy, newMapMode == 4);
+    if (newMapMode == 2 || newMapMode == 4) {
+        enableStory(copy, newMapMode == 4);
+        // A mission to collect ship parts needs one to collect: a blank start has none and would
+        // not compile. One stands near the captain.
+        if (copy.story.objective == "parts" && copy.story.parts.empty()) {
+            const ambrel::MapPlacement& captain = copy.story.captains[0];
+            copy.story.parts.push_back(ambrel::StoryPart{"uf01", captain.x + kFirstPartAhead, captain.z});
+        }
+    }
     copy.modes = static_cast<std::uint32_t>(newMapMode);
     doc.reset(copy, doc.path);
 }

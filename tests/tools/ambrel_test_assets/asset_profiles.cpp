@@ -50,6 +50,7 @@
 #include "tests/support/teki_model_writer.h"
 #include "tests/support/teki_parameter_writer.h"
 #include "tests/support/texture_writer.h"
+#include "tools/devodizo/content/stage_lists.h"
 
 namespace ambrel::test {
 
@@ -581,7 +582,8 @@ void addPieces(SampleModel& model, const std::vector<std::pair<PieceBox, float>>
 // ground, out of sight and out of every walk (the drawn ground has no collision of its own).
 Bytes mapModel() {
     SampleModel model = dayGround();
-    padMaterials(model, kCompiledMapMaterials);
+    // One more than a compiled map draws with: the map maker's fortress paints with material 25.
+    padMaterials(model, kCompiledMapMaterials + 1);
     addPieces(model, {{PieceBox{{-277, -4, 130}, {-32, 93, 375}}, -2.0f}});
     return model.build();
 }
@@ -601,16 +603,25 @@ Bytes arenaCourse(std::size_t materials, const std::vector<PieceBox>& boxes) {
     addPieces(model, pieces);
     return model.build();
 }
-// The forest's tree stumps and logs.
-Bytes forestCourse() {
-    return arenaCourse(kCompiledMapMaterials,
-                       {PieceBox{{572, 48, 494}, {704, 123, 619}}, PieceBox{{-1231, 25, 1646}, {-940, 103, 1752}},
-                        PieceBox{{327, 11, 1253}, {398, 300, 1344}}, PieceBox{{66, 65, 613}, {137, 354, 704}}});
+// Every box the map maker's catalogue cuts out of a course, so that each piece a template names is
+// found there.
+std::vector<PieceBox> catalogueBoxes(std::string_view course) {
+    std::vector<PieceBox> boxes;
+    for (const am::CutoutPiece& piece : am::cutoutCatalog()) {
+        if (course != piece.source) continue;
+        boxes.push_back(PieceBox{{piece.boxMin[0], piece.boxMin[1], piece.boxMin[2]},
+                                 {piece.boxMax[0], piece.boxMax[1], piece.boxMax[2]}});
+    }
+    return boxes;
 }
-// The island's skull rock and ground material 15.
-Bytes yakusimaCourse() { return arenaCourse(16, {PieceBox{{1458, -60, 1475}, {1551, 22, 1577}}}); }
-// The cave's ground materials 13 and 73.
-Bytes caveCourse() { return arenaCourse(74, {}); }
+// The forest's tree stumps, logs, twigs and cans.
+Bytes forestCourse() { return arenaCourse(kCompiledMapMaterials, catalogueBoxes("courses/stage1/forest.mod")); }
+// The island's skull rocks and ground material 15.
+Bytes yakusimaCourse() { return arenaCourse(16, catalogueBoxes("courses/stage3/yakusima.mod")); }
+// The cave's bottles, cap and stone pile, and its ground materials 13 and 73.
+Bytes caveCourse() { return arenaCourse(74, catalogueBoxes("courses/stage2/cave.mod")); }
+// The last course's garden: the grass the templates paint with and its pieces.
+Bytes gardenCourse() { return arenaCourse(kCompiledMapMaterials + 8, catalogueBoxes("courses/laststage/garden.mod")); }
 Bytes vsArenaMap() { return textBytes(ambrel::writeMapJson(customArenaMapDoc())); }
 // The scene custom maps take their light from: one time setting with its sun, ambient and fog.
 Bytes chal0StageScene() {
@@ -1989,11 +2000,18 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/courses/practice/practice.mod", F::Model, mapModel},
         // Custom maps: the scene they take their light from and the base stage they are built on.
         {P::Day, "dataDir/stages/chal0.ini", F::StageScene, chal0StageScene},
+        // The other challenge stages, which the map maker's templates take as their base, light
+        // as the first does.
+        {P::Day, "dataDir/stages/chal1.ini", F::StageScene, chal0StageScene},
+        {P::Day, "dataDir/stages/chal2.ini", F::StageScene, chal0StageScene},
+        {P::Day, "dataDir/stages/chal3.ini", F::StageScene, chal0StageScene},
+        {P::Day, "dataDir/stages/chal4.ini", F::StageScene, chal0StageScene},
         {P::Day, "dataDir/courses/vsbase/vsbase.mod", F::Model, vsBaseModel},
         // The courses, plants and weeds the built-in versus arena takes its ground and props from.
         {P::Day, "dataDir/courses/stage1/forest.mod", F::Model, forestCourse},
         {P::Day, "dataDir/courses/stage2/cave.mod", F::Model, caveCourse},
         {P::Day, "dataDir/courses/stage3/yakusima.mod", F::Model, yakusimaCourse},
+        {P::Day, "dataDir/courses/laststage/garden.mod", F::Model, gardenCourse},
         {P::Day, "dataDir/objects/plants/ooinu_s.mod", F::Model, plantModel},
         {P::Day, "dataDir/objects/plants/ooinu_l.mod", F::Model, plantModel},
         {P::Day, "dataDir/objects/plants/tanpopo.mod", F::Model, plantModel},
@@ -2002,6 +2020,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/objects/plants/wakame_s.mod", F::Model, plantModel},
         {P::Day, "dataDir/objects/plants/mizukusa.mod", F::Model, plantModel},
         {P::Day, "dataDir/objects/plants/ine.mod", F::Model, plantModel},
+        // Models the map maker's templates place besides the arena's.
+        {P::Day, "dataDir/objects/plants/chidome.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/wakame_l.mod", F::Model, plantModel},
+        {P::Day, "dataDir/objects/plants/kinokolt.mod", F::Model, plantModel},
+        {P::Day, "dataDir/cinemas/demo01/meteor.mod", F::Model, plantModel},
         {P::Day, "maps/vs-arena/map.json", F::CustomMap, vsArenaMap},
         {P::Day, "dataDir/parms/pelMgr.bin", F::PelletRecords, pelletConfigs},
         {P::Day, "dataDir/effects/shadow.txe", F::Texture, shadowTexture},

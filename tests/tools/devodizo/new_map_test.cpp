@@ -18,6 +18,7 @@
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/content/map_templates.h"
 #include "tools/devodizo/content/stage_lists.h"
 #include "tools/devodizo/map_checks.h"
 #include "tools/devodizo/preview/preview_compile.h"
@@ -179,25 +180,56 @@ TEST_F(NewMap, AStageBecomesTheDocumentSeenFromPlayerOnesStartOrChangesNothing) 
     EXPECT_EQ(app_.campaignLink, "campaigns/x");  // the chooser leaves the campaign link alone
 }
 
-// Every blank VS start of the wizard (each size, each ground shape), compiled over the map maker's
-// synthetic game data as the editor compiles it, opens with nothing to fix: the ways out of the
-// walled bases stay wide enough for a route, and no element stands on an island of its own.
-TEST_F(NewMap, EveryBlankVersusStartOfTheWizardIsReadyToPlay) {
+// What the checks find wrong with the open map once it is compiled over `data` as the editor
+// compiles it: the texts of the errors, none when it is ready to play.
+std::vector<std::string> errorsOverTheData(App& app, const std::string& data) {
+    PreviewResult compiled;
+    compiled.generation = static_cast<std::uint32_t>(app.doc.changeCount);
+    if (!compileDoc(data, nullptr, app.doc.doc, compiled)) return {"does not compile: " + compiled.message};
+    app.previewResult = compiled;
+    if (!app.previewCurrent()) return {"the compile is not the map's"};
+    std::vector<std::string> errors;
+    for (const MapProblem& problem : app.checkMap()) {
+        if (problem.error) errors.push_back(problem.text);
+    }
+    return errors;
+}
+
+// Every blank start of the wizard (each mode, each size, each ground shape), compiled over the map
+// maker's synthetic game data, opens with nothing to fix: the ways out of the walled bases stay
+// wide enough for a route, no element stands on an island of its own, and a mission has what it
+// needs.
+TEST_F(NewMap, EveryBlankStartOfTheWizardIsReadyToPlay) {
     ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
                                           path("game/assets")));
     const std::string data = path("game/assets") + "/dataDir";
-    for (const double scale : {0.75, 1.0, 1.5}) {
-        for (int shape = 0; shape < 5; ++shape) {
-            SCOPED_TRACE(testing::Message() << "size " << scale << ", shape " << shape);
-            app_.newMapMode = 1;
-            app_.newMap(shape, scale, true);
+    for (const int mode : {1, 2, 4}) {
+        for (const double scale : {0.75, 1.0, 1.5}) {
+            for (int shape = 0; shape < 5; ++shape) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", size " << scale << ", shape " << shape);
+                app_.newMapMode = mode;
+                app_.newMap(shape, scale, mode == 1);
+                app_.applyNewMapMode();
+                EXPECT_EQ(errorsOverTheData(app_, data), std::vector<std::string>{});
+            }
+        }
+    }
+}
+
+// Each ready-made template, started for each mode it is offered to, is as ready over the same data.
+TEST_F(NewMap, EveryTemplateStartsReadyToPlayInEachOfItsModes) {
+    ASSERT_TRUE(ambrel::test::writeAssets(ambrel::test::assetsOf(*ambrel::test::assetProfileNamed("maker")),
+                                          path("game/assets")));
+    const std::string data = path("game/assets") + "/dataDir";
+    for (const MapTemplate& entry : templateList()) {
+        ASSERT_NE(entry.build, nullptr) << entry.id;
+        for (const int mode : {1, 2, 4}) {
+            if ((entry.modes & static_cast<std::uint32_t>(mode)) == 0) continue;
+            SCOPED_TRACE(testing::Message() << entry.id << ", mode " << mode);
+            app_.newMapMode = mode;
+            app_.startUnsavedMap(entry.build());
             app_.applyNewMapMode();
-            PreviewResult compiled;
-            compiled.generation = static_cast<std::uint32_t>(app_.doc.changeCount);
-            ASSERT_TRUE(compileDoc(data, nullptr, app_.doc.doc, compiled)) << compiled.message;
-            app_.previewResult = compiled;
-            ASSERT_TRUE(app_.previewCurrent());
-            for (const MapProblem& problem : app_.checkMap()) EXPECT_FALSE(problem.error) << problem.text;
+            EXPECT_EQ(errorsOverTheData(app_, data), std::vector<std::string>{});
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "tests/tools/devodizo/editor_panels_fixture.h"
 #include "tests/tools/devodizo/side_panel_window.h"
 #include "tools/devodizo/content/map_templates.h"
+#include "tools/devodizo/preview/preview_compile.h"
 #include "tools/devodizo/preview/preview_textures.h"
 #include "tools/devodizo/toolbar.h"
 
@@ -184,7 +185,12 @@ TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItI
     EXPECT_NE(two, 0u);
 
     // A template that does not compile writes nothing; a stored picture is taken as it is.
-    const MapTemplate broken = templateList().front();
+    ambrel::MapDoc (*const unknownStage)() = [] {
+        ambrel::MapDoc map = ambrel::starterMap();
+        map.baseStage = "stages/none.ini";
+        return map;
+    };
+    const MapTemplate broken{"broken", "Rota", "", unknownStage, false, 1};
     const std::string stored = templatePicturePath(app_.assetIndex.cacheDir, "stored");
     const std::string png = platform::readTextFile(picture("old.png")).value_or("");
     ASSERT_TRUE(platform::writeFile(stored, png.data(), png.size()));
@@ -200,6 +206,25 @@ TEST_F(PictureCacheTest, OneTemplateIsBuiltAFrameAndAnExistingPictureIsUsedAsItI
     EXPECT_NE(kept, 0u);
     ASSERT_TRUE(loadPictureFile(stored, written));
     EXPECT_EQ(written.width, 2);
+}
+
+TEST_F(PictureCacheTest, EveryTemplateGetsItsPictureOverTheGamesData) {
+    openEditor();
+    for (const MapTemplate& entry : templateList()) {
+        SCOPED_TRACE(entry.id);
+        ASSERT_NE(entry.build, nullptr);
+        PreviewResult compiled;
+        EXPECT_TRUE(compileNow(app_.config.assetsDir + "/dataDir", entry.build(), compiled) || compiled.built)
+            << compiled.message;
+        unsigned int texture = 0;
+        frame([&] {
+            app_.frame();
+            app_.thumbnailLoadsThisFrame = 0;
+            texture = app_.templateThumb(entry);
+        });
+        EXPECT_NE(texture, 0u);
+        EXPECT_TRUE(platform::pathExists(templatePicturePath(app_.assetIndex.cacheDir, entry.id)));
+    }
 }
 
 TEST_F(PictureCacheTest, DecorationTilesShowTheModelsPictureOrElseItsName) {

@@ -228,7 +228,12 @@ ambrel::MapDoc dewHollow() {
     doc.links = {{{0, 40, 545}, {0, 40, 315}},
                  {{-350, 40, 580}, {-350, 40, 980}},
                  {{-1550, 40, 110}, {-1550, 40, 340}},
-                 {{-1250, 40, 600}, {-1250, 15, 900}}};
+                 {{-1250, 40, 600}, {-1250, 15, 900}},
+                 // The slope up to the western ledge, and the drop from the north-eastern plateau to
+                 // the eastern shelf where its trigger says one can jump: the ways down for what is
+                 // carried from there, which the route lattice cannot find over a slope or a cliff.
+                 {{-1100, 80, -225}, {-900, 0, -225}},
+                 {{1450, 150, 800}, {1450, 40, 650}}};
     doc.pellets = {{"pr01", -200, -480},  {"pr01", 400, -1350},  {"pr01", 200, -300},   {"pr05", 1150, 250},
                    {"py01", -1850, -600}, {"py01", -1100, -620}, {"py05", -1200, -100}, {"pb05", -1900, 600}};
 

@@ -108,6 +108,10 @@ ambrel::MapDoc river() {
     corner.segments = 9;
     d.walls.push_back(corner);
     b.addObject("gate_soft", -640, -540, 0);
+    // The ways out of the enclosure past the rock and of the corner through its gate: both openings
+    // are narrower than the route lattice sees, so without a link of their own what lies inside
+    // cannot be carried home.
+    d.links = {{{-760, 0, 560}, {-1050, 0, 560}}, {{-640, 0, -690}, {-640, 0, -420}}};
     d.pellets = {{"pr05", -1300, -700}, {"pb10", -260, 640}, {"py10", -740, 560}};
     d.pieces = {{0, 520, -300, ""}, {1, -640, -700, ""}, {4, riverLine(700) + 60, 700, ""}};
     d.guards = {guard("ruzidi", 380, -520)};

@@ -182,6 +182,9 @@ ambrel::MapDoc plateaus() {
     d.pellets = {{"py05", -1300, -700}, {"py10", -600, 300}, {"pr05", -1300, 650}, {"py20", -180, 200}};
     d.pieces = {{0, -650, -480, ""}, {1, -260, -220, ""}, {2, -900, -200, ""}};
     b.addObject("gate_bomb", -330, -160, 90);
+    // The ramp up to the top plateau behind the bomb gate: the one way down for what is carried
+    // from the top, which the route lattice does not follow over the ramp.
+    d.links = {{{-330, 260, -160}, {-720, 130, -160}}};
     b.addEnemy("kabekuiA", -560, 420);
     b.addEnemy("kabekuiB", -300, 520);
     b.addEnemy("mar", -150, -80);

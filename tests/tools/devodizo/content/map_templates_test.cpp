@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -248,7 +249,10 @@ TEST(DewHollow, TheStoredMissionAndItsCounts) {
     EXPECT_EQ(dew.enemies.size(), 29u);
     EXPECT_EQ(dew.objects.size(), 9u);
     EXPECT_EQ(dew.objects[7].kind, "bridge");
-    EXPECT_EQ(dew.links.size(), 4u);
+    // Four over its bridges and gate, then the ways down from the western ledge and the plateau.
+    ASSERT_EQ(dew.links.size(), 6u);
+    EXPECT_EQ(dew.links[4].a, (std::array<double, 3>{-1100, 80, -225}));
+    EXPECT_EQ(dew.links[5].b, (std::array<double, 3>{1450, 40, 650}));
     EXPECT_EQ(dew.pellets.size(), 8u);
     EXPECT_EQ(dew.story.captainCount, 1);
     EXPECT_EQ(dew.story.onions.size(), 3u);
