@@ -2160,6 +2160,24 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
     EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
 }
 
+// A brand-new game has only the red Budlets, so its first day finds nothing to repair: the stage
+// start applies no change, and so draws no "Progression repaired" notice.
+TEST_F(ProgramStartTest, ANewGamesFirstDayOpensWithoutARepair) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const PadScript* script = padScriptNamed("title-new-game");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("new-game.rec"), recording.data(), recording.size()));
+    const auto result = run({"--netplay-deterministic", "--input-replay", "new-game.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("entering the main game on stages/practice.ini"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("change(s) applied"), std::string::npos) << result.output;
+}
+
 // A new speedrun game with the splits timer on: a stand-in timer server hears the reset of the
 // connection, then the run's start at 0, in that order, each line ending in CR LF; the frames show
 // the run's timer.
