@@ -2013,6 +2013,30 @@ TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {
     EXPECT_EQ(result.output.find("ALSA lib"), std::string::npos) << result.output;
 }
 
+// The tool's stage command makes an assets folder's stage list name only the scenario stage the
+// checks play a script on (as `useStage` writes it), and leaves the list of a script without one.
+TEST_F(ProgramStartTest, ThePadsCommandNamesEachScriptsOwnStage) {
+    platform::ProcessOptions options;
+    options.workingDirectory = dir();
+    options.captureOutput = true;
+    const std::string list = path("assets/dataDir/stages/stages.ini");
+    ASSERT_TRUE(platform::createDirectories(path("assets/dataDir/stages")));
+    struct Case {
+        const char* script;
+        const char* scene;  // null: the list is left as it was
+    };
+    for (const Case c : {Case{"carry", kCarryStageScene}, Case{"attack", kFightStageScene},
+                         Case{"whistle", kWhistleStageScene}, Case{"idle", nullptr}}) {
+        ASSERT_TRUE(platform::writeFile(list, "before", 6));
+        const auto written = runPrintingProgram(assetsTool(), {"pads", "--stage", c.script, "assets"}, options);
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+        const std::string expected =
+            c.scene != nullptr ? stageListText({StageListEntry{true, "Scenario", c.scene, 0, 0, {}}}) : "before";
+        EXPECT_EQ(fileText(list), expected) << c.script;
+    }
+    EXPECT_EQ(runPrintingProgram(assetsTool(), {"pads", "--stage", "no-such-script", "assets"}, options).exitCode, 2);
+}
+
 // The tool lists every pad script with its profile and arguments, and refuses an unknown one.
 TEST_F(ProgramStartTest, ThePadsCommandListsEveryScript) {
     platform::ProcessOptions options;

@@ -2319,6 +2319,27 @@ std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
     return std::nullopt;
 }
 
+const char* padScriptStage(std::string_view script) {
+    struct ScriptStage {
+        std::string_view script;
+        const char* scene;
+    };
+    static constexpr ScriptStage kStages[] = {
+        {"attack", kFightStageScene},    {"attack-arc", kArcStageScene},
+        {"bridge", kBridgeStageScene},   {"carry", kCarryStageScene},
+        {"onion", kOnionStageScene},     {"whistle", kWhistleStageScene},
+        {"rock", kRockStageScene},       {"ledge", kLedgeStageScene},
+        {"hazards", kHazardsStageScene}, {"pebbles", kPebblesStageScene},
+        {"pole", kPoleStageScene},       {"slider", kSliderStageScene},
+        {"sluice", kSluiceStageScene},   {"dismiss-big-party", kBigPartyStageScene},
+        {"lock-on", kLockStageScene},
+    };
+    for (const ScriptStage& s : kStages) {
+        if (s.script == script) return s.scene;
+    }
+    return nullptr;
+}
+
 const char* assetProfileName(AssetProfile profile) {
     switch (profile) {
         case P::Boot:
