@@ -62,6 +62,70 @@ void placePressStartPrompt(std::vector<BloPane>& panes) {
     }
 }
 
+// The HUD's three screens, placed as a player finds them, so that none covers another at any HUD
+// width (the time screen is drawn centred, the captain's at the left edge, the counts at the right):
+// the time bar along the top right of the centre, the captain's portrait and gauges at the bottom
+// left, the Budlet counts at the bottom right (below 299, where the split screen shows them) and
+// the day number above them, under the time bar.
+constexpr int kHudTimeLeft = 3 * kCellSize;
+constexpr int kHudCaptainColumns = 3;
+constexpr int kHudCountColumns = 5;
+constexpr int kHudCountRows = 3;
+constexpr int kHudCountPitch = 56;  // three rows of counts fit below 299
+constexpr int kHudDayDigits = 6;
+
+bool isDayDigit(const std::string& tag) { return tag.rfind("dc", 0) == 0; }
+
+void placeHudPanes(const std::string& name, std::vector<BloPane>& panes) {
+    int k = 0, digit = 0;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        BloPane& p = panes[i];
+        if (name == "play09.blo") {
+            p.x = kHudTimeLeft + k++ * kCellSize;
+            p.y = 0;
+        } else if (name == "play10.blo") {
+            p.x = (k % kHudCaptainColumns) * kCellSize;
+            p.y = kScreenHeight - 2 * kCellSize + (k / kHudCaptainColumns) * kCellSize;
+            ++k;
+        } else if (isDayDigit(p.tag)) {
+            p.x = kScreenWidth - (kHudDayDigits - digit++) * kCellSize;
+            p.y = kCellSize;
+        } else {
+            p.x = kScreenWidth - (kHudCountColumns - k % kHudCountColumns) * kCellSize;
+            p.y = kScreenHeight - kHudCountRows * kHudCountPitch + (k / kHudCountColumns) * kHudCountPitch;
+            ++k;
+        }
+    }
+}
+
+// The container screen shows one guide text of each kind at a time: the eleven of a kind share one
+// place, the six places in two lines along the top, and the pictures stand on the grid below them,
+// all inside the screen.
+constexpr int kContainerTextColumns = 3;
+constexpr int kContainerTextPitch = 208;
+constexpr int kContainerTextLine = 40;
+constexpr int kContainerPicturesTop = 96;
+
+void placeContainerPanes(std::vector<BloPane>& panes) {
+    std::vector<std::string> kinds;
+    int k = 0;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        BloPane& p = panes[i];
+        if (p.kind == BloPane::kTextBox) {
+            const std::string kind = p.tag.substr(0, 2);
+            std::size_t place = 0;
+            while (place < kinds.size() && kinds[place] != kind) ++place;
+            if (place == kinds.size()) kinds.push_back(kind);
+            p.x = static_cast<int>(place % kContainerTextColumns) * kContainerTextPitch;
+            p.y = static_cast<int>(place / kContainerTextColumns) * kContainerTextLine;
+        } else {
+            p.x = (k % kCellsAcross) * kCellSize;
+            p.y = kContainerPicturesTop + (k / kCellsAcross) * kCellSize;
+            ++k;
+        }
+    }
+}
+
 // The day's account: the sliding root, the frames, the colour markers, the graph area, the file
 // marks, the caption and the digits of every counter.
 std::vector<RequiredPane> accountPanes() {
@@ -547,7 +611,11 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
         // A wide menu row keeps the cells it covers, so its cursors stand beside it.
         cell += menuRow ? (p.width + kCellSize - 1) / kCellSize : 1;
     }
-    if (std::string(spec->name) == "press_s.blo") placePressStartPrompt(panes);
+    const std::string name = spec->name;
+    if (name == "press_s.blo") placePressStartPrompt(panes);
+    if (name == "play09.blo" || name == "play10.blo" || name == "play_day.blo" || name == "play_cha.blo")
+        placeHudPanes(name, panes);
+    if (name == "con01.blo" || name == "conmix.blo") placeContainerPanes(panes);
     return panes;
 }
 
