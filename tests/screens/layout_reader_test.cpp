@@ -287,5 +287,40 @@ TEST_F(ScreenTest, TheSyntheticHudAndContainerScreensFitTheScreenWithoutOverlapp
     }
 }
 
+// The synthetic file select can be followed from its frames: its screens, drawn one over the other
+// at the same place, put every pane inside the screen and apart from every other, but for the title
+// messages and the info panel's variants, which show one at a time; each text box holds its text.
+TEST_F(ScreenTest, TheSyntheticFileSelectsPanesStandApartAndHoldTheirTexts) {
+    const auto oneShownAtATime = [](const std::string& tag) -> int {
+        for (const char* m :
+             {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa", "savc", "ddxx"}) {
+            if (tag == m) return 1;
+        }
+        if (tag == "uasa" || tag == "u1co" || tag == "usho") return 2;  // the second copies of three of them
+        if (tag == "da_1" || tag == "da_2" || tag == "da_3") return 3;
+        return 0;
+    };
+    std::vector<PlacedPane> all;
+    for (const char* screen : {"data1.blo", "data2.blo", "data3.blo", "data_i.blo", "data_t1.blo", "data_t2.blo"}) {
+        for (const PlacedPane& p : placedPanes(screen, 0)) all.push_back(p);
+        for (const BloPane& p : screenLayoutPanes(screen)) {
+            if (p.kind != BloPane::kTextBox) continue;
+            EXPECT_GE(p.width, static_cast<int>(p.text.size()) * (p.fontWidth + p.charSpacing))
+                << screen << " " << p.tag;
+            EXPECT_GE(p.height, p.fontHeight) << screen << " " << p.tag;
+        }
+    }
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        const PlacedPane& p = all[a];
+        EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= 640 && p.y1 <= 480) << p.screen << " " << p.tag;
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            const int group = oneShownAtATime(p.tag);
+            if (group != 0 && group == oneShownAtATime(all[b].tag)) continue;
+            EXPECT_FALSE(overlap(p, all[b]))
+                << p.screen << " " << p.tag << " covers " << all[b].screen << " " << all[b].tag;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ambrel::test
