@@ -296,7 +296,6 @@ TEST_F(ScreenTest, TheSyntheticFileSelectsPanesStandApartAndHoldTheirTexts) {
              {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa", "savc", "ddxx"}) {
             if (tag == m) return 1;
         }
-        if (tag == "uasa" || tag == "u1co" || tag == "usho") return 2;  // the second copies of three of them
         if (tag == "da_1" || tag == "da_2" || tag == "da_3") return 3;
         return 0;
     };

@@ -127,10 +127,10 @@ void placeContainerPanes(std::vector<BloPane>& panes) {
 }
 
 // The file select, whose screens are drawn one over the other: the title message along the top
-// (one shown at a time, the second copies on the line below) with the yes/no choice at the right,
-// the commands under it, the three file plates side by side with their cursor marks above and
-// below, and the info panel along the bottom. Every pane has a place of its own but the messages
-// and the info panel's variants, of which one shows.
+// (one shown at a time; the three second copies side by side on the line below) with the yes/no
+// choice at the right, the commands under it, the three file plates side by side with their cursor
+// marks above and below, and the info panel along the bottom. Every pane has a place of its own
+// but the messages and the info panel's variants, of which one shows.
 constexpr int kFileMargin = 16;
 constexpr int kFileLine = 32;   // a text line's pitch: its boxes are 24 high
 constexpr int kFileSmall = 24;  // the cursor points and spectrum cursors
@@ -145,6 +145,7 @@ constexpr int kFileMarkAbove = 116, kFileMarkBelow = 348;
 constexpr int kFileInfoTop = 392;
 constexpr int kFileInfoColumns = 13;
 constexpr int kFileChoiceLeft = 448;
+constexpr int kFileCopyPitch = 128;  // the three second copies along the second line
 
 bool isTitleMessage(const std::string& tag) {
     for (const char* m :
@@ -171,7 +172,9 @@ void placeFileSelectPanes(const std::string& name, std::vector<BloPane>& panes) 
             if (isTitleMessage(tag)) {
                 place(p, kFileMargin, 0);
             } else if (tag == "uasa" || tag == "u1co" || tag == "usho") {
-                place(p, kFileMargin, kFileLine);
+                // Shown beside their messages whatever the message, so each has a place of its own.
+                const int copy = tag == "uasa" ? 0 : tag == "u1co" ? 1 : 2;
+                place(p, kFileMargin + copy * kFileCopyPitch, kFileLine);
             } else if (tag == "hai" || tag == "iie" || tag == "se_c") {
                 place(p, kFileChoiceLeft + kFileLine, tag == "iie" ? kFileLine : 0);
                 if (tag == "se_c") p.y = 2 * kFileLine;
