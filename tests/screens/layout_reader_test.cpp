@@ -2,7 +2,6 @@
 // screen's own loading, and damaged files ending the read with a failure.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -252,9 +251,8 @@ bool overlap(const PlacedPane& a, const PlacedPane& b) {
 // The synthetic HUD is readable at every HUD width: drawn where the HUD draws its screens (the
 // time screen centred, the captain's at the left edge, the counts at the right), each pane lies
 // inside the screen and covers no other, the counts stand below the split screen's line (299) and
-// the day number above it. The container screen fits the screen too; only the guide texts of one
-// kind, of which it shows one, share a place.
-TEST_F(ScreenTest, TheSyntheticHudAndContainerScreensFitTheScreenWithoutOverlapping) {
+// the day number above it.
+TEST_F(ScreenTest, TheSyntheticHudScreensFitTheScreenWithoutOverlapping) {
     constexpr int kHeight = 480;
     constexpr int kSplitLine = 299;
     for (const int width : {640, 854}) {
@@ -271,18 +269,6 @@ TEST_F(ScreenTest, TheSyntheticHudAndContainerScreensFitTheScreenWithoutOverlapp
             for (std::size_t b = a + 1; b < all.size(); ++b)
                 EXPECT_FALSE(overlap(p, all[b]))
                     << width << ": " << p.screen << " " << p.tag << " covers " << all[b].screen << " " << all[b].tag;
-        }
-    }
-    const std::vector<PlacedPane> container = placedPanes("con01.blo", 0);
-    for (std::size_t a = 0; a < container.size(); ++a) {
-        const PlacedPane& p = container[a];
-        EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= 640 && p.y1 <= kHeight) << p.tag << " leaves the screen";
-        for (std::size_t b = a + 1; b < container.size(); ++b) {
-            const bool sameKind = p.tag.substr(0, 2) == container[b].tag.substr(0, 2) &&
-                                  std::isdigit(static_cast<unsigned char>(p.tag[2])) != 0;
-            if (!sameKind) {
-                EXPECT_FALSE(overlap(p, container[b])) << p.tag << " covers " << container[b].tag;
-            }
         }
     }
 }

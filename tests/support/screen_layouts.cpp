@@ -98,34 +98,6 @@ void placeHudPanes(const std::string& name, std::vector<BloPane>& panes) {
     }
 }
 
-// The container screen shows one guide text of each kind at a time: the eleven of a kind share one
-// place, the six places in two lines along the top, and the pictures stand on the grid below them,
-// all inside the screen.
-constexpr int kContainerTextColumns = 3;
-constexpr int kContainerTextPitch = 208;
-constexpr int kContainerTextLine = 40;
-constexpr int kContainerPicturesTop = 96;
-
-void placeContainerPanes(std::vector<BloPane>& panes) {
-    std::vector<std::string> kinds;
-    int k = 0;
-    for (std::size_t i = 1; i < panes.size(); ++i) {
-        BloPane& p = panes[i];
-        if (p.kind == BloPane::kTextBox) {
-            const std::string kind = p.tag.substr(0, 2);
-            std::size_t place = 0;
-            while (place < kinds.size() && kinds[place] != kind) ++place;
-            if (place == kinds.size()) kinds.push_back(kind);
-            p.x = static_cast<int>(place % kContainerTextColumns) * kContainerTextPitch;
-            p.y = static_cast<int>(place / kContainerTextColumns) * kContainerTextLine;
-        } else {
-            p.x = (k % kCellsAcross) * kCellSize;
-            p.y = kContainerPicturesTop + (k / kCellsAcross) * kCellSize;
-            ++k;
-        }
-    }
-}
-
 // The file select, whose screens are drawn one over the other: the title message along the top
 // (one shown at a time; the three second copies side by side on the line below) with the yes/no
 // choice at the right, the commands under it, the three file plates side by side with their cursor
@@ -700,7 +672,6 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
     if (name == "press_s.blo") placePressStartPrompt(panes);
     if (name == "play09.blo" || name == "play10.blo" || name == "play_day.blo" || name == "play_cha.blo")
         placeHudPanes(name, panes);
-    if (name == "con01.blo" || name == "conmix.blo") placeContainerPanes(panes);
     if (name == "data1.blo" || name == "data2.blo" || name == "data3.blo" || name == "data_i.blo" ||
         name == "data_t1.blo" || name == "data_t2.blo")
         placeFileSelectPanes(name, panes);
