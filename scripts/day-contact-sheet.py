@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Plays a scripted day on its synthetic profile and writes one frame a second of it as a contact sheet.
+The day is the script's own stage, as the program checks play it (`ambrel-test-assets pads --stage`).
 
     scripts/day-contact-sheet.py SCRIPT OUT.png [--build build/linux-release-tests] [--scale 0.5] [--columns 6]
     scripts/day-contact-sheet.py --frames FOLDER OUT.png      (a folder of frame dumps already made)
@@ -93,6 +94,10 @@ def play(script, build, scale, folder):
         raise SystemExit(f"no pad script named {script}")
     profile, args = entry[1], entry[2:]
     subprocess.run([assets_tool, profile, os.path.join(folder, "assets")], check=True, capture_output=True)
+    # The stage the program checks play the script on (the carry stage for `carry`, the bridge
+    # stage for `bridge`, ...); a script without one plays the stage its profile lists.
+    subprocess.run([assets_tool, "pads", "--stage", script, os.path.join(folder, "assets")], check=True,
+                   capture_output=True)
     written = subprocess.run([assets_tool, "pads", script, os.path.join(folder, "rec.bin")], check=True,
                              capture_output=True, text=True).stdout
     ticks = int(written.split("(")[1].split()[0])

@@ -2050,6 +2050,30 @@ TEST_F(ProgramStartTest, AMissingSoundDeviceIsReportedOnce) {
     EXPECT_EQ(result.output.find("ALSA lib"), std::string::npos) << result.output;
 }
 
+// The tool's stage command makes an assets folder's stage list name only the scenario stage the
+// checks play a script on (as `useStage` writes it), and leaves the list of a script without one.
+TEST_F(ProgramStartTest, ThePadsCommandNamesEachScriptsOwnStage) {
+    platform::ProcessOptions options;
+    options.workingDirectory = dir();
+    options.captureOutput = true;
+    const std::string list = path("assets/dataDir/stages/stages.ini");
+    ASSERT_TRUE(platform::createDirectories(path("assets/dataDir/stages")));
+    struct Case {
+        const char* script;
+        const char* scene;  // null: the list is left as it was
+    };
+    for (const Case c : {Case{"carry", kCarryStageScene}, Case{"attack", kFightStageScene},
+                         Case{"whistle", kWhistleStageScene}, Case{"idle", nullptr}}) {
+        ASSERT_TRUE(platform::writeFile(list, "before", 6));
+        const auto written = runPrintingProgram(assetsTool(), {"pads", "--stage", c.script, "assets"}, options);
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+        const std::string expected =
+            c.scene != nullptr ? stageListText({StageListEntry{true, "Scenario", c.scene, 0, 0, {}}}) : "before";
+        EXPECT_EQ(fileText(list), expected) << c.script;
+    }
+    EXPECT_EQ(runPrintingProgram(assetsTool(), {"pads", "--stage", "no-such-script", "assets"}, options).exitCode, 2);
+}
+
 // The tool lists every pad script with its profile and arguments, and refuses an unknown one.
 TEST_F(ProgramStartTest, ThePadsCommandListsEveryScript) {
     platform::ProcessOptions options;
@@ -2195,6 +2219,24 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
               std::string::npos)
         << result.output;
     EXPECT_FALSE(platform::listDirectory(path("save/card0")).empty()) << "no file made on the new card";
+}
+
+// A brand-new game has only the red Budlets, so its first day finds nothing to repair: the stage
+// start applies no change, and so draws no "Progression repaired" notice.
+TEST_F(ProgramStartTest, ANewGamesFirstDayOpensWithoutARepair) {
+    runAssetsTool("day");
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+    env_.set("AMBREL_SAVE_DIR", path("save"));
+    const PadScript* script = padScriptNamed("title-new-game");
+    ASSERT_NE(script, nullptr);
+    const std::vector<std::uint8_t> recording = padRecording(*script);
+    ASSERT_TRUE(platform::writeFile(path("new-game.rec"), recording.data(), recording.size()));
+    const auto result = run({"--netplay-deterministic", "--input-replay", "new-game.rec", "--netplay-exit-after-ticks",
+                             std::to_string(padScriptLength(*script))});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("entering the main game on stages/practice.ini"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("change(s) applied"), std::string::npos) << result.output;
 }
 
 // A new speedrun game with the splits timer on: a stand-in timer server hears the reset of the

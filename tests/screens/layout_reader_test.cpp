@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game/screens/pane_animator.h"
 #include "game/screens/q2d_font.h"
@@ -226,6 +228,83 @@ TEST_F(ScreenTest, EveryScreenOfTheTableHasItsRequiredPanes) {
         }
     }
     EXPECT_FALSE(writeScreenLayout("assets/dataDir", "unknown.blo"));
+}
+
+// A pane of a synthetic screen drawn at an offset: its rectangle on the screen.
+struct PlacedPane {
+    std::string screen, tag;
+    int x0, y0, x1, y1;
+};
+std::vector<PlacedPane> placedPanes(const std::string& screen, int left) {
+    std::vector<PlacedPane> out;
+    const std::vector<BloPane> panes = screenLayoutPanes(screen);
+    for (std::size_t i = 1; i < panes.size(); ++i) {  // the first is the screen's frame
+        const BloPane& p = panes[i];
+        out.push_back({screen, p.tag, left + p.x, p.y, left + p.x + p.width, p.y + p.height});
+    }
+    return out;
+}
+bool overlap(const PlacedPane& a, const PlacedPane& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The synthetic HUD is readable at every HUD width: drawn where the HUD draws its screens (the
+// time screen centred, the captain's at the left edge, the counts at the right), each pane lies
+// inside the screen and covers no other, the counts stand below the split screen's line (299) and
+// the day number above it.
+TEST_F(ScreenTest, TheSyntheticHudScreensFitTheScreenWithoutOverlapping) {
+    constexpr int kHeight = 480;
+    constexpr int kSplitLine = 299;
+    for (const int width : {640, 854}) {
+        std::vector<PlacedPane> all = placedPanes("play09.blo", (width - 640) / 2);
+        for (const PlacedPane& p : placedPanes("play10.blo", 0)) all.push_back(p);
+        for (const PlacedPane& p : placedPanes("play_day.blo", width - 640)) all.push_back(p);
+        for (std::size_t a = 0; a < all.size(); ++a) {
+            const PlacedPane& p = all[a];
+            EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= width && p.y1 <= kHeight)
+                << width << ": " << p.screen << " " << p.tag << " leaves the screen";
+            if (p.screen == "play_day.blo") {
+                EXPECT_EQ(p.y0 > kSplitLine, p.tag.rfind("dc", 0) != 0) << p.tag;
+            }
+            for (std::size_t b = a + 1; b < all.size(); ++b)
+                EXPECT_FALSE(overlap(p, all[b]))
+                    << width << ": " << p.screen << " " << p.tag << " covers " << all[b].screen << " " << all[b].tag;
+        }
+    }
+}
+
+// The synthetic file select can be followed from its frames: its screens, drawn one over the other
+// at the same place, put every pane inside the screen and apart from every other, but for the title
+// messages and the info panel's variants, which show one at a time; each text box holds its text.
+TEST_F(ScreenTest, TheSyntheticFileSelectsPanesStandApartAndHoldTheirTexts) {
+    const auto oneShownAtATime = [](const std::string& tag) -> int {
+        for (const char* m :
+             {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa", "savc", "ddxx"}) {
+            if (tag == m) return 1;
+        }
+        if (tag == "da_1" || tag == "da_2" || tag == "da_3") return 3;
+        return 0;
+    };
+    std::vector<PlacedPane> all;
+    for (const char* screen : {"data1.blo", "data2.blo", "data3.blo", "data_i.blo", "data_t1.blo", "data_t2.blo"}) {
+        for (const PlacedPane& p : placedPanes(screen, 0)) all.push_back(p);
+        for (const BloPane& p : screenLayoutPanes(screen)) {
+            if (p.kind != BloPane::kTextBox) continue;
+            EXPECT_GE(p.width, static_cast<int>(p.text.size()) * (p.fontWidth + p.charSpacing))
+                << screen << " " << p.tag;
+            EXPECT_GE(p.height, p.fontHeight) << screen << " " << p.tag;
+        }
+    }
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        const PlacedPane& p = all[a];
+        EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= 640 && p.y1 <= 480) << p.screen << " " << p.tag;
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            const int group = oneShownAtATime(p.tag);
+            if (group != 0 && group == oneShownAtATime(all[b].tag)) continue;
+            EXPECT_FALSE(overlap(p, all[b]))
+                << p.screen << " " << p.tag << " covers " << all[b].screen << " " << all[b].tag;
+        }
+    }
 }
 
 }  // namespace

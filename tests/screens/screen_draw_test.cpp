@@ -569,15 +569,16 @@ TEST_F(ScreenDrawTest, TheHudDrawsTheLifeGaugeAsAPieFromTheTopTowardTheLeft) {
     hud.captainScreen->appear();
     gsys->frameDt = 1.0f;
     hud.update();
-    // The pie at three quarters: the generated "life" pane is the fourth cell, 48 wide at (192, 0).
+    // The pie at three quarters: the generated "life" pane is 48 wide at (0, 416), at the bottom left.
     Q2DPane* life = hud.captainScreen->screen.search(Q2DPane::tagOf("life"), true);
-    ASSERT_EQ(life->rect.x0, 192);
+    ASSERT_EQ(life->rect.x0, 0);
+    ASSERT_EQ(life->rect.y0, 416);
     static_cast<zen::LifeIconCallBack*>(life->callBack)->gauge->shown = 96;
     HeadlessGraphics gfx;
     hud.draw(gfx);
     gl::flushBatch();
     zen::setScreenGameQueries({});
-    const float cx = 216, cy = 24;
+    const float cx = 24, cy = 440;
     EXPECT_PRED3(nearColor, pixelAtVirtual(cx - 10, cy - 10), kGreenPixel, 8) << "top left";
     EXPECT_PRED3(nearColor, pixelAtVirtual(cx - 10, cy + 10), kGreenPixel, 8) << "bottom left";
     EXPECT_PRED3(nearColor, pixelAtVirtual(cx + 10, cy + 10), kGreenPixel, 8) << "bottom right";

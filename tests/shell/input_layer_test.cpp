@@ -120,6 +120,33 @@ TEST_F(InputTest, AKeyTappedBetweenTwoPollsPressesItsButtonForOneFrame) {
     }
 }
 
+// The same for a controller's buttons: a button pressed and released between two polls presses
+// its pad button for the next frame only.
+TEST_F(InputTest, AControllerButtonTappedBetweenTwoPollsPressesItsButtonForOneFrame) {
+    struct Case {
+        SDL_GameControllerButton button;
+        std::uint16_t pad;
+    };
+    const SDL_JoystickID id = attachPad();
+    poll();
+    ASSERT_NE(input::controllerForPad(0), nullptr) << log_;
+    inGame();
+    for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, input::kPadA}, Case{SDL_CONTROLLER_BUTTON_Y, input::kPadY},
+                         Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, input::kPadZ}}) {
+        // Down and up again before the poll: the controller's state shows it released.
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERBUTTONDOWN;
+        event.cbutton.which = id;
+        event.cbutton.button = static_cast<Uint8>(c.button);
+        event.cbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+        poll();
+        EXPECT_EQ(pads_[0].buttons & c.pad, c.pad) << c.button;
+        poll();
+        EXPECT_EQ(pads_[0].buttons & c.pad, 0) << c.button;
+    }
+}
+
 TEST_F(InputTest, ControllerCountsAsInUseOnlyBeyondHalfDeflection) {
     const SDL_JoystickID id = attachPad();
     poll();

@@ -62,6 +62,127 @@ void placePressStartPrompt(std::vector<BloPane>& panes) {
     }
 }
 
+// The HUD's three screens, placed as a player finds them, so that none covers another at any HUD
+// width (the time screen is drawn centred, the captain's at the left edge, the counts at the right):
+// the time bar along the top right of the centre, the captain's portrait and gauges at the bottom
+// left, the Budlet counts at the bottom right (below 299, where the split screen shows them) and
+// the day number above them, under the time bar.
+constexpr int kHudTimeLeft = 3 * kCellSize;
+constexpr int kHudCaptainColumns = 3;
+constexpr int kHudCountColumns = 5;
+constexpr int kHudCountRows = 3;
+constexpr int kHudCountPitch = 56;  // three rows of counts fit below 299
+constexpr int kHudDayDigits = 6;
+
+bool isDayDigit(const std::string& tag) { return tag.rfind("dc", 0) == 0; }
+
+void placeHudPanes(const std::string& name, std::vector<BloPane>& panes) {
+    int k = 0, digit = 0;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        BloPane& p = panes[i];
+        if (name == "play09.blo") {
+            p.x = kHudTimeLeft + k++ * kCellSize;
+            p.y = 0;
+        } else if (name == "play10.blo") {
+            p.x = (k % kHudCaptainColumns) * kCellSize;
+            p.y = kScreenHeight - 2 * kCellSize + (k / kHudCaptainColumns) * kCellSize;
+            ++k;
+        } else if (isDayDigit(p.tag)) {
+            p.x = kScreenWidth - (kHudDayDigits - digit++) * kCellSize;
+            p.y = kCellSize;
+        } else {
+            p.x = kScreenWidth - (kHudCountColumns - k % kHudCountColumns) * kCellSize;
+            p.y = kScreenHeight - kHudCountRows * kHudCountPitch + (k / kHudCountColumns) * kHudCountPitch;
+            ++k;
+        }
+    }
+}
+
+// The file select, whose screens are drawn one over the other: the title message along the top
+// (one shown at a time; the three second copies side by side on the line below) with the yes/no
+// choice at the right, the commands under it, the three file plates side by side with their cursor
+// marks above and below, and the info panel along the bottom. Every pane has a place of its own
+// but the messages and the info panel's variants, of which one shows.
+constexpr int kFileMargin = 16;
+constexpr int kFileLine = 32;   // a text line's pitch: its boxes are 24 high
+constexpr int kFileSmall = 24;  // the cursor points and spectrum cursors
+constexpr int kFileCell = 48;   // the plates' and the info panel's grid
+constexpr int kFilePane = 40;
+constexpr int kFileCommandsTop = 72;
+constexpr int kFileCommandPitch = 64;
+constexpr int kFilePlatesTop = 160;
+constexpr int kFilePlatePitch = 208;  // three plates of four cells across
+constexpr int kFilePlateColumns = 4;
+constexpr int kFileMarkAbove = 116, kFileMarkBelow = 348;
+constexpr int kFileInfoTop = 392;
+constexpr int kFileInfoColumns = 13;
+constexpr int kFileChoiceLeft = 448;
+constexpr int kFileCopyPitch = 128;  // the three second copies along the second line
+
+bool isTitleMessage(const std::string& tag) {
+    for (const char* m :
+         {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa", "savc", "ddxx"}) {
+        if (tag == m) return true;
+    }
+    return false;
+}
+
+void place(BloPane& p, int x, int y, int size = 0) {
+    p.x = x;
+    p.y = y;
+    if (size > 0 && p.kind != BloPane::kTextBox) p.width = p.height = size;
+}
+
+void placeFileSelectPanes(const std::string& name, std::vector<BloPane>& panes) {
+    int k = 0;
+    const int plate = name == "data2.blo" ? 1 : name == "data3.blo" ? 2 : 0;
+    const int plateLeft = kFileMargin + plate * kFilePlatePitch;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        BloPane& p = panes[i];
+        const std::string& tag = p.tag;
+        if (name == "data_t1.blo") {
+            if (isTitleMessage(tag)) {
+                place(p, kFileMargin, 0);
+            } else if (tag == "uasa" || tag == "u1co" || tag == "usho") {
+                // Shown beside their messages whatever the message, so each has a place of its own.
+                const int copy = tag == "uasa" ? 0 : tag == "u1co" ? 1 : 2;
+                place(p, kFileMargin + copy * kFileCopyPitch, kFileLine);
+            } else if (tag == "hai" || tag == "iie" || tag == "se_c") {
+                place(p, kFileChoiceLeft + kFileLine, tag == "iie" ? kFileLine : 0);
+                if (tag == "se_c") p.y = 2 * kFileLine;
+            } else if (tag.size() == 4 && tag[0] == 'i' && (tag[3] == 'l' || tag[3] == 'r')) {
+                // The choice's cursor points, either side of its two lines.
+                place(p, tag[3] == 'l' ? kFileChoiceLeft : kScreenWidth - kFileSmall, (tag[2] - '0') * kFileLine,
+                      kFileSmall);
+            } else if (tag == "z00l" || tag == "z00r") {
+                place(p, tag == "z00l" ? kFileChoiceLeft - 2 * kFileSmall : kFileChoiceLeft - kFileSmall,
+                      kFileCommandsTop, kFileSmall);
+            } else {
+                place(p, kFileMargin + k++ * kFileCommandPitch, kFileCommandsTop, kFilePane);
+            }
+        } else if (name == "data_i.blo") {
+            if (tag[0] == 'i') {
+                const int file = tag[2] - '0';
+                place(p, kFileMargin + file * kFilePlatePitch + (kFilePlatePitch - kFilePane) / 2 - kFileMargin / 2,
+                      tag[3] == 'u' ? kFileMarkAbove : kFileMarkBelow, kFilePane);
+            } else {
+                place(p, kScreenWidth - (tag == "z00l" ? 2 : 1) * (kFileSmall + kFileMargin),
+                      kFileCommandsTop + kFileLine, kFileSmall);
+            }
+        } else if (name == "data_t2.blo") {
+            // The three panel variants, of which one shows, share the first cell.
+            const bool variant = tag == "da_1" || tag == "da_2" || tag == "da_3";
+            const int cell = variant ? 0 : ++k;
+            place(p, kFileMargin + (cell % kFileInfoColumns) * kFileCell,
+                  kFileInfoTop + (cell / kFileInfoColumns) * kFileCell, kFilePane);
+        } else {
+            place(p, plateLeft + (k % kFilePlateColumns) * kFileCell,
+                  kFilePlatesTop + (k / kFilePlateColumns) * kFileCell, kFilePane);
+            ++k;
+        }
+    }
+}
+
 // The day's account: the sliding root, the frames, the colour markers, the graph area, the file
 // marks, the caption and the digits of every counter.
 std::vector<RequiredPane> accountPanes() {
@@ -547,7 +668,13 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
         // A wide menu row keeps the cells it covers, so its cursors stand beside it.
         cell += menuRow ? (p.width + kCellSize - 1) / kCellSize : 1;
     }
-    if (std::string(spec->name) == "press_s.blo") placePressStartPrompt(panes);
+    const std::string name = spec->name;
+    if (name == "press_s.blo") placePressStartPrompt(panes);
+    if (name == "play09.blo" || name == "play10.blo" || name == "play_day.blo" || name == "play_cha.blo")
+        placeHudPanes(name, panes);
+    if (name == "data1.blo" || name == "data2.blo" || name == "data3.blo" || name == "data_i.blo" ||
+        name == "data_t1.blo" || name == "data_t2.blo")
+        placeFileSelectPanes(name, panes);
     return panes;
 }
 

@@ -176,7 +176,8 @@ std::int32_t bindingFor(int action) { return effectivePadBinding(padBindings(0),
 bool gamepadInputDown(SDL_GameController* controller, std::int32_t code) {
     if (controller == nullptr) return false;
     if (code >= 0 && code <= kPadButtonLast) {
-        return SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(code)) != 0;
+        return SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(code)) != 0 ||
+               buttonWentDownSincePoll(controller, code);
     }
     if (code < kAxisCodeBase || code > kAxisCodeLast) return false;
     const int axis = (code - kAxisCodeBase) / 2;

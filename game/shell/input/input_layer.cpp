@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "game/gx/pad_record.h"
 #include "game/port/env_switch.h"
@@ -45,6 +46,7 @@ constexpr float kPitchRateDivisor = 74.0f;  // C-stick steps per unit of free-ca
 constexpr float kYawPadStep = 0.02f;        // free-camera yaw per poll at full deflection
 constexpr float kPercent = 100.0f;
 constexpr int kWheelLimit = 8;
+constexpr int kLatchedButtons = 32;  // the controller buttons a press event is kept for
 constexpr int kRecordWheelLimit = 127;
 constexpr int kTextEntryCapacity = 32;  // 31 characters and the terminator
 constexpr int kMouseButtons = 8;
@@ -106,6 +108,13 @@ struct State {
     // Keys whose press event arrived since the last snapshot: a tap released before the poll
     // still counts as having gone down.
     std::array<std::uint8_t, SDL_NUM_SCANCODES> pressEvents{};
+    // The same for controller buttons: each controller's buttons (bit = SDL's button number) whose
+    // press event arrived since the last snapshot.
+    struct ButtonPresses {
+        SDL_JoystickID controller = -1;
+        std::uint32_t buttons = 0;
+    };
+    std::vector<ButtonPresses> buttonPressEvents;
     std::uint32_t mouseHeld = 0;
     std::uint32_t mousePressed = 0;      // taken by the settings overlay
     std::uint32_t mousePressedPoll = 0;  // the presses of this poll
@@ -578,6 +587,15 @@ void windowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+void noteButtonPress(SDL_JoystickID controller, int button) {
+    if (button < 0 || button >= kLatchedButtons) return;
+    std::vector<State::ButtonPresses>& presses = state().buttonPressEvents;
+    auto it = std::find_if(presses.begin(), presses.end(),
+                           [controller](const State::ButtonPresses& p) { return p.controller == controller; });
+    if (it == presses.end()) it = presses.insert(presses.end(), {controller, 0});
+    it->buttons |= 1u << button;
+}
+
 void drainEvents() {
     State& s = state();
     SDL_Event event;
@@ -620,6 +638,7 @@ void drainEvents() {
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
+                noteButtonPress(event.cbutton.which, event.cbutton.button);
                 ++s.inputEvents;
                 s.lastSource = kInputController;
                 s.lastController = event.cbutton.which;
@@ -876,6 +895,7 @@ void pollFrame(PadRecord* pads) {
     const std::uint8_t* now = keyboard(count);
     s.previousKeys.fill(0);
     s.pressEvents.fill(0);
+    s.buttonPressEvents.clear();
     if (now != nullptr) std::copy_n(now, std::min<int>(count, SDL_NUM_SCANCODES), s.previousKeys.begin());
     if (overlayOpen() || (s.services.overlayOwnsInput != nullptr && s.services.overlayOwnsInput())) {
         clearInputBytes(pads[0]);
@@ -886,6 +906,14 @@ void pollFrame(PadRecord* pads) {
 }
 
 bool keyHeldNow(int scancode) { return keyDown(scancode); }
+bool buttonWentDownSincePoll(SDL_GameController* controller, int button) {
+    if (controller == nullptr || button < 0 || button >= kLatchedButtons) return false;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    for (const State::ButtonPresses& p : state().buttonPressEvents) {
+        if (p.controller == id) return (p.buttons & (1u << button)) != 0;
+    }
+    return false;
+}
 bool keyWentDown(int scancode) {
     const bool event =
         scancode > 0 && scancode < SDL_NUM_SCANCODES && state().pressEvents[static_cast<std::size_t>(scancode)] != 0;

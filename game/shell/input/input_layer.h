@@ -166,6 +166,9 @@ void setKeyboardState(const std::uint8_t* keys, int count);
 // Whether a key is down now, and whether it went down since the last poll's keyboard snapshot.
 bool keyHeldNow(int scancode);
 bool keyWentDown(int scancode);
+// Whether a controller's button (SDL's number) had a press event since the last poll: a tap
+// released before the poll still presses its button for one frame.
+bool buttonWentDownSincePoll(SDL_GameController* controller, int button);
 
 // Returns the whole input state (bindings, controllers' players, pointer, prompts) to its start.
 void resetInputState();

@@ -1066,11 +1066,10 @@ GenRecord dayPebbles() {
 }
 
 // The day file, in the older header without a start angle: a random number of free Budlets and a
-// few of random colours in the first captain's formation; the yellow Onion (labelled 'next': born
-// while the colour is still to be found; the red one stands on the default file), the
+// few in the first captain's formation, of the party's colours; the yellow Onion (labelled 'next':
+// born while the colour is still to be found; the red one stands on the default file), the
 // ship, a buried sprout, a seed and a rope hanging from a fulcrum.
-Bytes dayGenerators() {
-    GenFileDesc file = partyDailyFile();
+Bytes dayGeneratorsWith(GenFileDesc file) {
     GenRecord yellow =
         generatorAt("yellow container", {-20.0f, 0.0f, 60.0f}, genItem("goal", {2, 0, 0, 3}), genOneType());
     yellow.label = "next";
@@ -1087,6 +1086,17 @@ Bytes dayGenerators() {
         generatorAt("grass", {-100.0f, 0.0f, -300.0f}, genItem("grassgen", {0, 0, 0, 6}), genOneType()));
     return genFile(file);
 }
+// This is a new game's first day, and a new game has only the red Onion: Budlets of another
+// colour would be a progression the stage start repairs. So the day's party is all red.
+Bytes dayGenerators() {
+    GenFileDesc party = partyDailyFile();
+    party.generators[0].object = genBudl(1, 1);
+    party.generators[1].object = genBudl(2, 1);
+    return dayGeneratorsWith(party);
+}
+// The hd profile's day keeps the blue free Budlets and the followers of random colours, so that
+// it draws the blue and yellow Budlets' HD models (and no red one).
+Bytes hdDayGenerators() { return dayGeneratorsWith(partyDailyFile()); }
 
 // The quiet stage's generators: the day's start and nothing else.
 Bytes quietStageGenerators() { return genFile(dayStartFile()); }
@@ -1783,6 +1793,7 @@ void appendHdAssets(std::vector<RequiredAsset>& table) {
     table.push_back({P::Hd, "dataDir/budls/bluModel.mod", F::Model, hdBudlModel<kFigureBlueBudl>});
     table.push_back({P::Hd, "dataDir/budls/redModel.mod", F::Model, hdBudlModel<kFigureRedBudl>});
     table.push_back({P::Hd, "dataDir/budls/yelModel.mod", F::Model, hdBudlModel<kFigureYellowBudl>});
+    table.push_back({P::Hd, "dataDir/stages/practice/0.gen", F::Generator, hdDayGenerators});
     // The model files lie in the game's folder, beside the assets.
     static std::deque<std::string> paths;
     for (const int kind : kHdProfileKinds) {
@@ -2331,6 +2342,27 @@ std::optional<AssetProfile> assetProfileNamed(std::string_view name) {
         if (name == assetProfileName(profile)) return profile;
     }
     return std::nullopt;
+}
+
+const char* padScriptStage(std::string_view script) {
+    struct ScriptStage {
+        std::string_view script;
+        const char* scene;
+    };
+    static constexpr ScriptStage kStages[] = {
+        {"attack", kFightStageScene},    {"attack-arc", kArcStageScene},
+        {"bridge", kBridgeStageScene},   {"carry", kCarryStageScene},
+        {"onion", kOnionStageScene},     {"whistle", kWhistleStageScene},
+        {"rock", kRockStageScene},       {"ledge", kLedgeStageScene},
+        {"hazards", kHazardsStageScene}, {"pebbles", kPebblesStageScene},
+        {"pole", kPoleStageScene},       {"slider", kSliderStageScene},
+        {"sluice", kSluiceStageScene},   {"dismiss-big-party", kBigPartyStageScene},
+        {"lock-on", kLockStageScene},
+    };
+    for (const ScriptStage& s : kStages) {
+        if (s.script == script) return s.scene;
+    }
+    return nullptr;
 }
 
 const char* assetProfileName(AssetProfile profile) {

@@ -77,6 +77,9 @@ inline constexpr std::array<std::uint8_t, 3> kHdModelColour{120, 255, 160};
 
 std::optional<AssetProfile> assetProfileNamed(std::string_view name);
 const char* assetProfileName(AssetProfile profile);
+// The scenario stage (its scene file below "dataDir/") the program checks play a pad script on, so
+// that the script meets what it works on; null: the stage its profile lists.
+const char* padScriptStage(std::string_view script);
 
 // Writes every file of the profile below `assetsDir`; on failure names the file that could not
 // be written and stops.

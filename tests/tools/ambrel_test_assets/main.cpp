@@ -4,6 +4,8 @@
 // ambrel-test-assets budlet2 DIR writes a synthetic data folder of the second game.
 // ambrel-test-assets pads --list: the scripted pad recordings, one a line: name, profile, arguments.
 // ambrel-test-assets pads NAME FILE: writes that script as an input recording.
+// ambrel-test-assets pads --stage NAME DIR: makes the stage list of the assets folder DIR name only
+// the scenario stage the program checks play that script on (none: the list stays).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "tests/support/budlet2_assets_writer.h"
 #include "tests/support/disc_image_writer.h"
 #include "tests/support/pad_scripts.h"
+#include "tests/support/stage_text_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 #include "tests/tools/ambrel_test_assets/european_assets.h"
 
@@ -20,6 +23,24 @@ constexpr int kExitWritten = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
 }  // namespace
+
+static int scriptStage(const char* name, const std::string& assets) {
+    using namespace ambrel::test;
+    if (padScriptNamed(name) == nullptr) {
+        std::fprintf(stderr, "ambrel-test-assets: unknown pad script \"%s\" (see pads --list)\n", name);
+        return kExitUsage;
+    }
+    const char* scene = padScriptStage(name);
+    if (scene == nullptr) return kExitWritten;
+    const std::string list = stageListText({StageListEntry{true, "Scenario", scene, 0, 0, {}}});
+    const std::string path = assets + "/dataDir/stages/stages.ini";
+    if (!ambrel::platform::writeFile(path, list.data(), list.size())) {
+        std::fprintf(stderr, "ambrel-test-assets: could not write %s\n", path.c_str());
+        return kExitWriteFailed;
+    }
+    std::printf("ambrel-test-assets: pad script %s plays on %s\n", name, scene);
+    return kExitWritten;
+}
 
 static int pads(int argc, char** argv) {
     using namespace ambrel::test;
@@ -31,8 +52,9 @@ static int pads(int argc, char** argv) {
         }
         return kExitWritten;
     }
+    if (argc == 5 && std::strcmp(argv[2], "--stage") == 0) return scriptStage(argv[3], argv[4]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: ambrel-test-assets pads --list | pads NAME FILE\n");
+        std::fprintf(stderr, "usage: ambrel-test-assets pads --list | pads NAME FILE | pads --stage NAME DIR\n");
         return kExitUsage;
     }
     const PadScript* script = padScriptNamed(argv[2]);
