@@ -412,6 +412,10 @@ void App::drawViewportScene(int width, int height) {
     previewShader.endFrame();
 }
 
+bool App::pickGround(const ViewRay& ray, Vec3& out) {
+    return editContext().ground().rayToGround(ray.origin, ray.direction, out);
+}
+
 void App::drawViewport(ImVec2 position, ImVec2 size) {
     ImGui::SetNextWindowPos(position);
     ImGui::SetNextWindowSize(size);

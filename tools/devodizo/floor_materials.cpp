@@ -167,7 +167,7 @@ void App::drawFloorPicker() {
                 ImGui::Dummy(ImVec2(0.0f, 6.0f));
                 ImGui::TextColored(kHint, "%s", ambrel::tr("Escenarios de prueba"));
             }
-            for (const ambrel::AssetEntry& entry : assetIndex.entries) {
+            for (const ambrel::AssetEntry& entry : assetEntries()) {
                 if (entry.kind != 0 || entry.category != "terrain" || !entry.error.empty()) continue;
                 const std::string name = courseDisplayName(entry.path);
                 if (name.empty() != (pass == 1)) continue;

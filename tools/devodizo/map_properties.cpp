@@ -244,7 +244,7 @@ void App::drawMapProperties() {
     // The mission of a solo or co-op map, with its medals and triggers (shown only then).
     changed |= drawMissionSection();
     noteText(ambrel::tr("Elige algo del mapa con «Mover y girar» para ver sus opciones aquí."));
-    if (ImGui::CollapsingHeader(ambrel::tr("Ambiente"))) changed |= drawEnvironment(map, assetIndex.entries);
+    if (ImGui::CollapsingHeader(ambrel::tr("Ambiente"))) changed |= drawEnvironment(map, assetEntries());
     if (ImGui::CollapsingHeader(ambrel::tr("Opciones avanzadas"))) changed |= drawRouteTuning(map);
     if (changed) doc.touch();
 }
