@@ -39,6 +39,8 @@
 
 namespace am {
 
+struct WallSegment;
+
 // The side panel's child that holds the current tool's options.
 inline constexpr const char* kToolOptionsChild = "##tool";
 // The window in which the splitter beside the side panel is drawn.
@@ -100,6 +102,10 @@ public:
     // The remembered placements the open document can take, most recent first.
     std::vector<PlaceItem> recentPlacements() const;
     void choosePlaceItem(const PlaceItem& item);
+    // The display name of a place choice.
+    std::string placeName(std::uint32_t kind, const std::string& model, const std::string& id) const {
+        return placeEntryName(kind, model, id);
+    }
     bool isFavorite(const std::string& model) const;
     // Whether the decoration list shows the model under decorFilter.
     bool passesDecorFilters(const std::string& model) const;
@@ -389,6 +395,8 @@ public:
     bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
     // Where the ray meets the map's ground (the stage's or the props'), within the bounds.
     bool pickGround(const ViewRay& ray, Vec3& out);
+    // The wall preview's box turn: centred on the segment at `height`, x along it.
+    Mat4 segmentMatrix(const WallSegment& segment, float height) const;
     // The place field of the trigger editor: two numbers and "where the selection is".
     bool drawPointEditor(double& x, double& z);
     void drawSelectionOutlines();
