@@ -34,6 +34,8 @@ struct CampaignUnlockCondition {
     bool met(const CampaignProgress& progress) const;
     friend bool operator==(const CampaignUnlockCondition&, const CampaignUnlockCondition&) = default;
 };
+// The campaign editor's name for an unlock rule.
+using CampaignRule = CampaignUnlockCondition;
 
 struct ZoneUnlock {
     std::vector<CampaignUnlockCondition> all;
@@ -121,6 +123,10 @@ struct Campaign {
 bool readCampaign(const std::string& text, Campaign& campaign, std::string& error);
 // readCampaign under the name the game's campaign list uses.
 inline bool parseCampaign(const std::string& text, Campaign& campaign, std::string& error) {
+    return readCampaign(text, campaign, error);
+}
+// And under the campaign editor's.
+inline bool parseCampaignJson(const std::string& text, Campaign& campaign, std::string& error) {
     return readCampaign(text, campaign, error);
 }
 // The file text; throws the JSON library's error on text that is not UTF-8.

@@ -28,6 +28,9 @@ struct TerrainMaterial {
     double uvScale = 0;  // 0 = not set
 };
 
+// One floor material of the palette, as the floor panel calls it.
+using FloorMaterial = TerrainMaterial;
+
 struct TerrainGrid {
     bool grid = false;
     bool none = false;  // only meaningful while grid is false
