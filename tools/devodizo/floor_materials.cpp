@@ -212,7 +212,7 @@ void App::drawFloorPicker() {
 
 void App::chooseFloorMaterial(int material) {
     auto& terrain = doc.doc.terrain;
-    ambrel::TerrainMaterial record{pickerSource, material, 2, 0};
+    ambrel::FloorMaterial record{pickerSource, material, 2, 0};
     if (pickerTarget == kBorderTarget) {
         record.attribute = 1;
         terrain.border = record;

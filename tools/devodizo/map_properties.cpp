@@ -52,7 +52,7 @@ bool editHour(const char* label, double& hour, float maximum, float earliest) {
 }
 
 bool editMusic(std::string& music) {
-    const auto stages = ambrel::musicNames();
+    const auto stages = ambrel::baseStageIds();
     const std::size_t count = std::min(stages.size(), std::size(kMusicAreas));
     std::size_t shown = 0;
     for (std::size_t i = 0; i < count; ++i) {
