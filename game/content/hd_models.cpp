@@ -164,6 +164,8 @@ void convertSource(const Source& source, const std::string& modelsFolder) {
     }
 }
 
+void Source::convertModels(const std::string& modelsFolder) const { convertSource(*this, modelsFolder); }
+
 void loadModelZip() {
     if (!platform::directoryExists(kModelFolder)) return;
     for (const std::string& name : platform::listDirectory(kModelFolder)) {
@@ -171,12 +173,12 @@ void loadModelZip() {
         if (platform::fileExists(path) && isZipName(name)) {
             ZipSource zip;
             if (zip.open(path))
-                convertSource(zip, kModelFolder);
+                zip.convertModels(kModelFolder);
             else
                 std::printf("[HD Models] %s: not a readable zip\n", name.c_str());
         } else if (platform::directoryExists(path)) {
             DirSource folder;
-            if (folder.scan(path)) convertSource(folder, kModelFolder);
+            if (folder.scan(path)) folder.convertModels(kModelFolder);
         }
     }
     std::fflush(stdout);
