@@ -28,6 +28,9 @@ public:
     // smallest value when there is nothing to judge by.
     virtual std::int64_t newestTime() const = 0;
     virtual std::string label() const = 0;  // a short name for log lines
+    // Converts each model kind this source carries into its folder under `modelsFolder`
+    // (`convertSource`).
+    void convertModels(const std::string& modelsFolder) const;
 };
 
 // ASCII A-Z folded to lower case; other bytes unchanged.

@@ -55,7 +55,7 @@ bool isZipName(const std::string& name) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-int report(char* message, const std::string& text, int result) {
+int reportMessage(char* message, const std::string& text, int result) {
     if (message != nullptr) std::snprintf(message, kMessageSize, "%s", text.c_str());
     return result;
 }
@@ -131,26 +131,26 @@ int identifyModelZip(const std::string& path) {
 int installModelZip(const std::string& zipPath, int kind, char* message) {
     std::string failure;
     const std::unique_ptr<Source> source = openSource(zipPath, &failure);
-    if (!source) return report(message, failure, 0);
+    if (!source) return reportMessage(message, failure, 0);
     const int found = modelZipKind(*source);
-    if (found < 0) return report(message, kUnknownZip, 0);
+    if (found < 0) return reportMessage(message, kUnknownZip, 0);
     if (kind >= 0 && kind < kKindCount && kind != found) {
         char text[kMessageSize];
         std::snprintf(text, sizeof text, "This zip is the %s model, not %s.",
                       kindShortNames[static_cast<std::size_t>(found)], kindShortNames[static_cast<std::size_t>(kind)]);
-        return report(message, text, 0);
+        return reportMessage(message, text, 0);
     }
     const ModelZipKind& row = modelBuilders()[static_cast<std::size_t>(found)];
     const std::string folder = platform::joinPath(kModelFolder, row.folder);
     texpack::installProgress() = 0;
     const std::string error = build(row, *source, folder);
-    if (!error.empty()) return report(message, error, 0);
+    if (!error.empty()) return reportMessage(message, error, 0);
     std::uint64_t total = 0;
     for (const char* file : row.files) total += platform::fileSize(platform::joinPath(folder, file)).value_or(0);
     char text[kMessageSize];
     std::snprintf(text, sizeof text, "%s installed: %s in Load/Models/%s. Restart the game to use it.",
                   kindDisplayNames[static_cast<std::size_t>(found)], sizeText(total).c_str(), row.folder);
-    return report(message, text, static_cast<int>(row.files.size()));
+    return reportMessage(message, text, static_cast<int>(row.files.size()));
 }
 
 void convertSource(const Source& source, const std::string& modelsFolder) {
@@ -164,6 +164,8 @@ void convertSource(const Source& source, const std::string& modelsFolder) {
     }
 }
 
+void Source::convertModels(const std::string& modelsFolder) const { convertSource(*this, modelsFolder); }
+
 void loadModelZip() {
     if (!platform::directoryExists(kModelFolder)) return;
     for (const std::string& name : platform::listDirectory(kModelFolder)) {
@@ -171,12 +173,12 @@ void loadModelZip() {
         if (platform::fileExists(path) && isZipName(name)) {
             ZipSource zip;
             if (zip.open(path))
-                convertSource(zip, kModelFolder);
+                zip.convertModels(kModelFolder);
             else
                 std::printf("[HD Models] %s: not a readable zip\n", name.c_str());
         } else if (platform::directoryExists(path)) {
             DirSource folder;
-            if (folder.scan(path)) convertSource(folder, kModelFolder);
+            if (folder.scan(path)) folder.convertModels(kModelFolder);
         }
     }
     std::fflush(stdout);

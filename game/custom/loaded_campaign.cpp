@@ -46,8 +46,8 @@ CampaignProgress campaignProgress(const CampaignSlot& slot) {
     }
     p.parts = slot.parts;
     for (const auto& [id, z] : slot.zones) {  // the map keeps ids in ascending order
-        if (z.completed) p.zonesCompleted.push_back(id);
-        if (z.visited) p.zonesVisited.push_back(id);
+        if (z.completed) p.completedZones.push_back(id);
+        if (z.visited) p.visitedZones.push_back(id);
         if (z.medal >= 0) p.medals[id] = z.medal;
     }
     return p;
@@ -226,7 +226,7 @@ std::string campaignUnlockText(int zone, bool es) {
         if (!r.met(gLoaded.progress)) return campaignRuleText(r, es);
     }
     if (u.any.empty()) return "";
-    return (es ? "Una de: " : "One of: ") + campaignRuleText(u.any.front(), es) + (u.any.size() > 1 ? "..." : "");
+    return (es ? "Una de: " : "One of: ") + unlockRuleText(u.any.front(), es) + (u.any.size() > 1 ? "..." : "");
 }
 
 const char* medalName(int medal, bool es) {

@@ -53,6 +53,10 @@ bool zoneHasGoal(int zone);
 std::string zoneOwnPicture(int zone);
 // The line that tells what one unlock rule asks, in English or Spanish.
 std::string campaignRuleText(const CampaignUnlockCondition& rule, bool spanish);
+// The same line under the name the zone's lock line uses.
+inline std::string unlockRuleText(const CampaignUnlockRule& rule, bool spanish) {
+    return campaignRuleText(rule, spanish);
+}
 // "Bronze", "Silver", "Gold" (es "Bronce", "Plata", "Oro"); empty for any other medal.
 const char* medalName(int medal, bool spanish);
 // The display name: the English one when not es and it is not empty, else the name.

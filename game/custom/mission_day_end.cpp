@@ -84,7 +84,7 @@ void endCampaignDay(const std::int32_t (&stages)[9], const std::int32_t (&totals
     const std::int32_t dayLimit = c.endingDayLimit > 0 ? c.endingDayLimit + slot.mods.extraDays : 0;
     bool complete = false;
     if (c.endingType == "zone") {
-        const std::vector<std::string>& done = current.progress.zonesCompleted;
+        const std::vector<std::string>& done = current.progress.completedZones;
         complete = std::find(done.begin(), done.end(), c.endingZone) != done.end();
     } else {
         const std::int32_t need = c.endingCount > 0 ? c.endingCount : entry.partTotal;

@@ -34,8 +34,8 @@ struct Slot {
     CharacterPreview* preview = nullptr;
     bool attempted = false;
 };
-Slot gSlots[kPreviewSlotCount];
-AnimMgr* gAnimMgr = nullptr;
+Slot characterPreviews[kPreviewSlotCount];
+AnimMgr* previewAnimMgr = nullptr;
 const BaniMotionTable* gMotionTable = nullptr;
 Shape* gLeaf = nullptr;
 bool gLeafAttempted = false;
@@ -91,7 +91,7 @@ Shape* loadPreviewShape(const char* name) {
 bool loadCharacterPreview(std::uint32_t id) {
     const int slot = slotOf(id);
     if (slot < 0) return false;
-    Slot& s = gSlots[slot];
+    Slot& s = characterPreviews[slot];
     if (s.preview != nullptr) return true;
     if (s.attempted) return false;
     s.attempted = true;
@@ -102,18 +102,18 @@ bool loadCharacterPreview(std::uint32_t id) {
     preview->shape = shape;
     shape->overrideJointAnim(0, &preview->bodyContext);
     shape->overrideJointAnim(1, &preview->upperBodyContext);
-    if (gAnimMgr == nullptr) {
+    if (previewAnimMgr == nullptr) {
         Shape* base = slot == kBlueSlot ? shape : loadPreviewShape(kPreviewShapes[kBlueSlot]);
         Stream* list = base != nullptr ? gsys->openFile(kAnimList, true, true) : nullptr;
         if (list != nullptr) {
             list->close();
-            gAnimMgr = heapObject<AnimMgr>(base, kAnimList, nullptr);
+            previewAnimMgr = heapObject<AnimMgr>(base, kAnimList, nullptr);
         }
     }
     if (gMotionTable == nullptr) gMotionTable = BudlMotionTable::build();
-    if (gAnimMgr != nullptr && gMotionTable != nullptr) {
-        preview->upperBodyAnimator.init(&preview->upperBodyContext, gAnimMgr, gMotionTable);
-        preview->bodyAnimator.init(&preview->bodyContext, gAnimMgr, gMotionTable);
+    if (previewAnimMgr != nullptr && gMotionTable != nullptr) {
+        preview->upperBodyAnimator.init(&preview->upperBodyContext, previewAnimMgr, gMotionTable);
+        preview->bodyAnimator.init(&preview->bodyContext, previewAnimMgr, gMotionTable);
         preview->upperBodyAnimator.startMotion(BaniMotionInfo(kIdleMotion));
         preview->bodyAnimator.startMotion(BaniMotionInfo(kIdleMotion));
         preview->ready = true;
@@ -125,19 +125,19 @@ bool loadCharacterPreview(std::uint32_t id) {
 
 const CharacterPreview* characterPreview(std::uint32_t id) {
     const int slot = slotOf(id);
-    return slot < 0 ? nullptr : gSlots[slot].preview;
+    return slot < 0 ? nullptr : characterPreviews[slot].preview;
 }
 
 void forgetCharacterPreviews() {
-    for (Slot& s : gSlots) s = Slot{};
-    gAnimMgr = nullptr;
+    for (Slot& s : characterPreviews) s = Slot{};
+    previewAnimMgr = nullptr;
     gMotionTable = nullptr;
     gLeaf = nullptr;
     gLeafAttempted = false;
 }
 
 void advanceCharacterPreviews() {
-    for (const Slot& s : gSlots) {
+    for (const Slot& s : characterPreviews) {
         CharacterPreview* preview = s.preview;
         if (preview == nullptr || !preview->ready) continue;
         preview->upperBodyAnimator.update(AnimContext::kDefaultSpeed);

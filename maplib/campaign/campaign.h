@@ -21,8 +21,8 @@ struct CampaignProgress {
     std::array<std::uint8_t, kCampaignColors> onions{0, 0, 0};
     std::array<std::int32_t, kCampaignColors> budlet{0, 0, 0};
     std::vector<std::string> parts;
-    std::vector<std::string> zonesCompleted;
-    std::vector<std::string> zonesVisited;
+    std::vector<std::string> completedZones;
+    std::vector<std::string> visitedZones;
     std::map<std::string, std::int32_t> medals;
 };
 
@@ -34,6 +34,9 @@ struct CampaignUnlockCondition {
     bool met(const CampaignProgress& progress) const;
     friend bool operator==(const CampaignUnlockCondition&, const CampaignUnlockCondition&) = default;
 };
+// The campaign editor's name for an unlock rule, and the game's lock lines' name.
+using CampaignRule = CampaignUnlockCondition;
+using CampaignUnlockRule = CampaignUnlockCondition;
 
 struct ZoneUnlock {
     std::vector<CampaignUnlockCondition> all;
@@ -121,6 +124,10 @@ struct Campaign {
 bool readCampaign(const std::string& text, Campaign& campaign, std::string& error);
 // readCampaign under the name the game's campaign list uses.
 inline bool parseCampaign(const std::string& text, Campaign& campaign, std::string& error) {
+    return readCampaign(text, campaign, error);
+}
+// And under the campaign editor's.
+inline bool parseCampaignJson(const std::string& text, Campaign& campaign, std::string& error) {
     return readCampaign(text, campaign, error);
 }
 // The file text; throws the JSON library's error on text that is not UTF-8.

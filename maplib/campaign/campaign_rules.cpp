@@ -26,8 +26,8 @@ bool CampaignUnlockCondition::met(const CampaignProgress& p) const {
     if (type == "part") return contains(p.parts, id);
     if (type == "budlet") return isColor(color) ? p.budlet[color] >= count : sum(p.budlet) >= count;
     if (type == "onion") return isColor(color) && p.onions[color] != 0;
-    if (type == "zone") return contains(p.zonesCompleted, id);
-    if (type == "visited") return contains(p.zonesVisited, id) || contains(p.zonesCompleted, id);
+    if (type == "zone") return contains(p.completedZones, id);
+    if (type == "visited") return contains(p.visitedZones, id) || contains(p.completedZones, id);
     if (type == "day") return p.day >= count;
     if (type == "medal") {
         const auto found = p.medals.find(id);
@@ -73,7 +73,7 @@ int countZoneParts(const ZoneMaps& zoneMaps) {
 
 int Campaign::endingState(const CampaignProgress& progress, int totalParts) const {
     if (endingType == "zone") {
-        if (contains(progress.zonesCompleted, endingZone)) return 1;
+        if (contains(progress.completedZones, endingZone)) return 1;
     } else {
         const std::int64_t need = endingCount > 0 ? endingCount : totalParts;
         if (static_cast<std::int64_t>(progress.parts.size()) >= need && totalParts > 0) return 1;

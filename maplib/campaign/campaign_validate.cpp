@@ -82,8 +82,8 @@ void simulateOpening(const Campaign& c, const ZoneMaps& maps) {
             any = true;
             ++opened;
             const std::string& id = c.zones[i].id;
-            progress.zonesCompleted.push_back(id);
-            progress.zonesVisited.push_back(id);
+            progress.completedZones.push_back(id);
+            progress.visitedZones.push_back(id);
             progress.medals[id] = kSimulatedMedal;
             for (const MapDef::Part& part : maps[i]->storyParts) progress.parts.push_back(partId(part.part));
             for (const MapDef::Onion& onion : maps[i]->storyOnions) {

@@ -37,6 +37,8 @@ std::span<const EnemyInfo> enemyCatalog();
 std::span<const ConstructionInfo> constructionCatalog();  // a MapDef stores the row index
 std::span<const ShipPartInfo> shipPartCatalog();
 std::span<const char* const> musicNames();  // a MapDef stores the index
+// The same five ids as the base stages the music combos offer.
+inline std::span<const char* const> baseStageIds() { return musicNames(); }
 
 // "p", a colour letter r/b/y and 01, 05, 10 or 20, packed big-endian; fails with a message
 // quoting the identifier.

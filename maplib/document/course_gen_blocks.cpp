@@ -119,6 +119,10 @@ void applyCourseGenInfo(CourseGen& gen, const CourseGenInfo& info) {
     gen.data = base64Encode(block);
 }
 
+bool CourseGen::readObject(CourseGenInfo& info) const { return inspectCourseGen(*this, info); }
+
+void CourseGen::writeObject(const CourseGenInfo& info) { applyCourseGenInfo(*this, info); }
+
 void GenCollector::add(const CourseGen& gen) {
     std::vector<std::uint8_t> block = base64Decode(gen.data.data(), gen.data.size());
     if (block.size() < kMinBlockBytes) failMap("generador roto");

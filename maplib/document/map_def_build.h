@@ -18,6 +18,10 @@ bool buildMapDef(const MapDoc& doc, MapDef& def, std::string& error, int check);
 // be read, def is left as it was.
 bool parseMapDef(const char* text, std::size_t length, MapDef& def, std::string& error);
 bool parseMapDef(const std::string& text, MapDef& def, std::string& error);
+// The campaign editor's name for it: a zone's map.json text into the game's form.
+inline bool loadMapDef(const std::string& text, MapDef& def, std::string& error) {
+    return parseMapDef(text, def, error);
+}
 
 // The two under the names the map maker's preview and the game's map reader use: the document
 // conversion, and the text read (an overload of the conversion's name).

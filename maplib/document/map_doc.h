@@ -9,6 +9,8 @@
 
 namespace ambrel {
 
+struct CourseGenInfo;
+
 inline constexpr const char* kPracticeModel = "courses/practice/practice.mod";
 
 // Play modes, one bit each in MapDoc::modes.
@@ -25,6 +27,9 @@ struct TerrainMaterial {
     std::int32_t attribute = 2;
     double uvScale = 0;  // 0 = not set
 };
+
+// One floor material of the palette, as the floor panel calls it.
+using FloorMaterial = TerrainMaterial;
 
 struct TerrainGrid {
     bool grid = false;
@@ -47,6 +52,12 @@ struct CourseGen {
     std::string label;
     std::string model;
     bool mirror = false;
+
+    // The editor's view of the block (course_gen_blocks.h): the object's kinds and its editable
+    // values; false when the block cannot be read.
+    bool readObject(CourseGenInfo& info) const;
+    // Writes the present values of info back into the block; an unreadable block stays.
+    void writeObject(const CourseGenInfo& info);
 };
 
 struct MapWall {
@@ -253,6 +264,13 @@ struct MapDoc {
     std::vector<MapEnemy> enemies;
     std::vector<MapConstruction> objects;
     MapStory story;
+
+    // The terrain grid operations as the editor calls them (terrain_grid_ops.h).
+    void ensureGrid();
+    void resizeGrid(std::int32_t minusX, std::int32_t plusX, std::int32_t minusZ, std::int32_t plusZ);
+    void applyShape(std::int32_t shape);
+    void applyQuickShape(std::int32_t shape) { applyShape(shape); }
+    bool setCellSize(double cell);
 };
 
 }  // namespace ambrel

@@ -222,6 +222,16 @@ bool setTerrainCellSize(MapDoc& doc, double k) {
     return true;
 }
 
+void MapDoc::ensureGrid() { makeTerrainGrid(*this); }
+
+void MapDoc::resizeGrid(std::int32_t minusX, std::int32_t plusX, std::int32_t minusZ, std::int32_t plusZ) {
+    resizeTerrainGrid(*this, minusX, plusX, minusZ, plusZ);
+}
+
+void MapDoc::applyShape(std::int32_t shape) { shapeTerrainFloor(*this, shape); }
+
+bool MapDoc::setCellSize(double cell) { return setTerrainCellSize(*this, cell); }
+
 bool removeTerrainMaterial(MapDoc& doc, std::size_t entry) {
     TerrainGrid& terrain = doc.terrain;
     if (terrain.palette.size() <= 1 || entry >= terrain.palette.size()) return false;

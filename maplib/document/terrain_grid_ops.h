@@ -33,6 +33,11 @@ void resizeTerrainGrid(MapDoc& doc, std::int32_t minusX, std::int32_t plusX, std
 // kMaxGridCells, the grid then unchanged.
 bool setTerrainCellSize(MapDoc& doc, double k);
 
+// The same operations by the names the rest of the map tools use: the grid made when missing, and
+// resampled to another cell size.
+inline void ensureTerrainGrid(MapDoc& doc) { makeTerrainGrid(doc); }
+inline bool resampleTerrain(MapDoc& doc, double cell) { return setTerrainCellSize(doc, cell); }
+
 // Removes palette entry `entry` and its weight layer; vertices no remaining layer covers then get
 // the full weight of the first. False (nothing changes) for the last entry or one past the end.
 bool removeTerrainMaterial(MapDoc& doc, std::size_t entry);

@@ -90,5 +90,6 @@ struct DecorationEntry {
 std::span<const DecorationEntry> decorationCatalog();
 // The translated label of the catalogue entry for the asset path; null when there is none.
 const char* decorationLabel(const std::string& asset);
+inline const char* decorationName(const std::string& asset) { return decorationLabel(asset); }
 
 }  // namespace am

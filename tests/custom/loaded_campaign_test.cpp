@@ -216,6 +216,7 @@ TEST_F(LoadedCampaignTest, EachUnlockRuleSaysWhatItAsksInEnglishAndSpanish) {
     for (const Case& c : cases) {
         EXPECT_EQ(campaignRuleText(c.rule, false), c.english) << c.rule.type;
         EXPECT_EQ(campaignRuleText(c.rule, true), c.spanish) << c.rule.type;
+        EXPECT_EQ(unlockRuleText(c.rule, true), c.spanish) << c.rule.type;
     }
     const std::string longType(300, 'x');
     EXPECT_EQ(campaignRuleText({longType, 1, "", -1}, false).size(), 159u) << "one line of at most 159 characters";

@@ -364,7 +364,7 @@ TEST_F(CharacterActionTest, TheCharactersButtonInstallsAPackAndSaysWhere) {
     pack.info.name = "Red";
     pack.info.target = "budlet_red";
     pack.info.skeleton = "budlet";
-    pack.model = {'A', 'H', 'M', '1', 1, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+    pack.modelData = {'A', 'H', 'M', '1', 1, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
     std::string error;
     ASSERT_TRUE(am::writeCharPack(path("red.ambrelchar"), pack, error)) << error;
     am::test::ScriptedDialogs dialogs;
@@ -382,8 +382,8 @@ TEST_F(CharacterActionTest, TheCharactersButtonInstallsAPackAndSaysWhere) {
     am::CharPack captain;
     captain.info.name = "Pip";
     captain.info.author = "Ana";
-    captain.model = {'A', 'H', 'M', '1', 3, 0, 0, 0, 11, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    captain.project = {{"source/figure.glb", {1, 2, 3}}, {"project.json", {'{', '}'}}};
+    captain.modelData = {'A', 'H', 'M', '1', 3, 0, 0, 0, 11, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    captain.projectFiles = {{"source/figure.glb", {1, 2, 3}}, {"project.json", {'{', '}'}}};
     ASSERT_TRUE(am::writeCharPack(path("pip.ambrelchar"), captain, error)) << error;
     dialogs.answer(path("pip.ambrelchar"));
     installCharacterPack(ui, path("game"));

@@ -46,7 +46,7 @@ TEST(CampaignRules, ZoneLookup) {
 TEST(CampaignRules, Rules) {
     CampaignProgress p;
     p.budlet = {5, 5, 5};
-    p.zonesCompleted = {"done"};
+    p.completedZones = {"done"};
     p.parts = {"ust1", "uf01"};
     p.day = 7;
     p.onions = {0, 1, 0};
@@ -81,7 +81,7 @@ TEST(CampaignRules, OpenZonesAndEnding) {
     EXPECT_FALSE(c.zoneOpen(2, p));
     EXPECT_TRUE(c.zoneOpen(0, p));  // the start zone, whatever its rules
     EXPECT_FALSE(c.zoneOpen(1, p));
-    p.zonesCompleted = {"a"};
+    p.completedZones = {"a"};
     EXPECT_TRUE(c.zoneOpen(1, p));
 
     EXPECT_EQ(countZoneParts({soloMap({"ust1", "uf01"}), std::nullopt, soloMap({"uf02"})}), 3);
@@ -101,7 +101,7 @@ TEST(CampaignRules, OpenZonesAndEnding) {
     c.endingType = "zone";
     c.endingZone = "b";
     EXPECT_EQ(c.endingState(q, 3), 0);
-    q.zonesCompleted = {"b"};
+    q.completedZones = {"b"};
     EXPECT_EQ(c.endingState(q, 3), 1);
 }
 

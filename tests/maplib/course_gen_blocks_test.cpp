@@ -92,6 +92,20 @@ TEST_F(CourseGenBlocks, InspectsTheEditableValues) {
     EXPECT_FALSE(inspectCourseGen(broken, info));
 }
 
+TEST_F(CourseGenBlocks, TheObjectReadsAndWritesItsOwnBlock) {
+    CourseGen g = gen(block(test::genTeki(7), test::genCircleArea(75), test::genInitRandType(2, 5, 3)));
+    CourseGenInfo info;
+    ASSERT_TRUE(g.readObject(info));
+    EXPECT_EQ(info.objectType, "teki");
+    EXPECT_EQ(info.count, 5);
+    info.count = 9;
+    g.writeObject(info);
+    EXPECT_EQ(typeParam(g, "p01"), 9);
+    CourseGen broken;
+    broken.data = base64Encode(Bytes(70, 1));
+    EXPECT_FALSE(broken.readObject(info));
+}
+
 TEST_F(CourseGenBlocks, AppliesEditedValues) {
     CourseGen one = gen(block(test::genTeki(1), test::genPointArea(), test::genOneType({0, 90, 0})));
     CourseGenInfo info;

@@ -182,6 +182,36 @@ TEST_F(TerrainGridOps, CellSize) {
     EXPECT_DOUBLE_EQ(tiny.maxX, 100);
 }
 
+// The editor's and the templates' names for the operations give the same grid.
+TEST_F(TerrainGridOps, TheDocumentsOwnNamesDoTheSameSteps) {
+    MapDoc byName;
+    byName.ensureGrid();
+    byName.resizeGrid(1, 3, 2, 0);
+    byName.applyShape(4);
+    ASSERT_TRUE(byName.setCellSize(25));
+    byName.applyQuickShape(1);
+    EXPECT_FALSE(byName.setCellSize(0));
+
+    MapDoc byFree;
+    makeTerrainGrid(byFree);
+    resizeTerrainGrid(byFree, 1, 3, 2, 0);
+    shapeTerrainFloor(byFree, 4);
+    ASSERT_TRUE(setTerrainCellSize(byFree, 25));
+    shapeTerrainFloor(byFree, 1);
+    EXPECT_EQ(byName.terrain.floor, byFree.terrain.floor);
+    EXPECT_EQ(byName.terrain.sizeX, byFree.terrain.sizeX);
+    EXPECT_DOUBLE_EQ(byName.minX, byFree.minX);
+    EXPECT_DOUBLE_EQ(byName.maxZ, byFree.maxZ);
+
+    MapDoc resampled;
+    ensureTerrainGrid(resampled);
+    EXPECT_EQ(resampled.terrain.sizeX, 64);
+    ASSERT_TRUE(resampleTerrain(resampled, 25));
+    EXPECT_EQ(resampled.terrain.sizeX, 128);
+    EXPECT_EQ(resampled.terrain.sizeZ, 72);
+    EXPECT_FALSE(resampleTerrain(resampled, -1));
+}
+
 TEST_F(TerrainGridOps, RemovingAMaterialLeavesNoVertexBare) {
     MapDoc doc;
     makeTerrainGrid(doc);

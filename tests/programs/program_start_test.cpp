@@ -3194,7 +3194,7 @@ TEST_F(ProgramStartTest, AModelMakersBudletModelIsSelectedForEachColourAndLoaded
     pack.info.target = "budlet_all";
     pack.info.skeleton = "budlet";
     const std::vector<std::uint8_t> image = ahmImage(bones, {part}, 1);
-    pack.model.assign(image.begin(), image.end());
+    pack.modelData.assign(image.begin(), image.end());
     std::string folder;
     std::string error;
     ASSERT_TRUE(am::installCharacter(dir(), pack, folder, error)) << error;

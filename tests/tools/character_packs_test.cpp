@@ -89,20 +89,20 @@ TEST_F(CharacterPackTest, APackRoundTripsInstallsListsAndRemoves) {
     pack.info.name = "Zed";
     pack.info.target = "budlet_all";
     pack.info.skeleton = "budlet";
-    pack.model = modelHeader();
+    pack.modelData = modelHeader();
     pack.portrait = {1, 2, 3};
-    pack.project = {{"sub/a.json", {'{', '}'}}, {"../x", {'x'}}};
+    pack.projectFiles = {{"sub/a.json", {'{', '}'}}, {"../x", {'x'}}};
     std::string error;
     ASSERT_TRUE(am::writeCharPack(path("zed.ambrelchar"), pack, error)) << error;
 
     am::CharacterPack back;
     ASSERT_TRUE(am::readCharPack(path("zed.ambrelchar"), back, error)) << error;
     EXPECT_EQ(back.info.name, "Zed");
-    EXPECT_EQ(back.info.id, am::characterId("Zed", pack.model));
-    EXPECT_EQ(back.model, pack.model);
+    EXPECT_EQ(back.info.id, am::characterId("Zed", pack.modelData));
+    EXPECT_EQ(back.modelData, pack.modelData);
     EXPECT_EQ(back.portrait, pack.portrait);
-    ASSERT_EQ(back.project.size(), 1u);
-    EXPECT_EQ(back.project[0].name, "sub/a.json");
+    ASSERT_EQ(back.projectFiles.size(), 1u);
+    EXPECT_EQ(back.projectFiles[0].name, "sub/a.json");
 
     am::CharacterInfo installed;
     ASSERT_TRUE(am::installFromPack(path("game"), path("zed.ambrelchar"), installed, error)) << error;
@@ -121,7 +121,7 @@ TEST_F(CharacterPackTest, APackRoundTripsInstallsListsAndRemoves) {
 
 TEST_F(CharacterPackTest, DamagedAndForeignFilesAreRefused) {
     am::CharacterPack pack;
-    pack.model = modelHeader();
+    pack.modelData = modelHeader();
     std::string error;
     ASSERT_TRUE(am::writeCharPack(path("c.ambrelchar"), pack, error)) << error;
     auto bytes = platform::readFile(path("c.ambrelchar")).value();
@@ -224,9 +224,9 @@ TEST_F(CharacterPackTest, PacksOfOtherToolsReadFromATopFolderAndDeflate) {
     std::string error;
     ASSERT_TRUE(am::readCharPack(path("other.ambrelchar"), pack, error)) << error;
     EXPECT_EQ(pack.info.id, "mine");
-    EXPECT_EQ(pack.model, modelHeader());
-    ASSERT_EQ(pack.project.size(), 1u);
-    EXPECT_EQ(pack.project[0].name, "a.json");
+    EXPECT_EQ(pack.modelData, modelHeader());
+    ASSERT_EQ(pack.projectFiles.size(), 1u);
+    EXPECT_EQ(pack.projectFiles[0].name, "a.json");
 
     write({{"character.json", recordBytes, 0}, {"model.ahm", modelHeader(), 12}});
     EXPECT_FALSE(am::readCharPack(path("other.ambrelchar"), pack, error));

@@ -38,15 +38,15 @@ void put32(Bytes& b, std::uint32_t v) {
 }  // namespace
 
 bool writeCharPack(const std::string& path, const CharacterPack& pack, std::string& error) {
-    if (!checkModelFile(pack.model, error)) return false;
+    if (!checkModelFile(pack.modelData, error)) return false;
     const std::string record = writeCharacterInfo(pack.info, &error);
     if (record.empty()) return false;
     std::vector<std::pair<std::string, const Bytes*>> entries;
     const Bytes recordBytes(record.begin(), record.end());
     entries.emplace_back("character.json", &recordBytes);
-    entries.emplace_back("model.ahm", &pack.model);
+    entries.emplace_back("model.ahm", &pack.modelData);
     if (!pack.portrait.empty()) entries.emplace_back("portrait.png", &pack.portrait);
-    for (const PackFile& file : pack.project) {
+    for (const PackFile& file : pack.projectFiles) {
         if (isSafePackPath(file.name)) entries.emplace_back("project/" + file.name, &file.bytes);
     }
     std::uint64_t total = 0;
@@ -154,21 +154,21 @@ bool readCharPack(const std::string& path, CharacterPack& pack, std::string& err
             return false;
         }
         if (isProject) {
-            pack.project.push_back({projectName, std::move(data)});
+            pack.projectFiles.push_back({projectName, std::move(data)});
         } else if (base == "character.json") {
             record.assign(data.begin(), data.end());
         } else if (base == "model.ahm") {
-            pack.model = std::move(data);
+            pack.modelData = std::move(data);
         } else {
             pack.portrait = std::move(data);
         }
     }
-    if (record.empty() || pack.model.empty()) {
+    if (record.empty() || pack.modelData.empty()) {
         error = "the pack has no character.json or model.ahm";
         return false;
     }
-    if (!readCharacterInfo(record, pack.info, error) || !checkModelFile(pack.model, error)) return false;
-    if (!isValidCharacterId(pack.info.id)) pack.info.id = characterId(pack.info.name, pack.model);
+    if (!readCharacterInfo(record, pack.info, error) || !checkModelFile(pack.modelData, error)) return false;
+    if (!isValidCharacterId(pack.info.id)) pack.info.id = characterId(pack.info.name, pack.modelData);
     return true;
 }
 

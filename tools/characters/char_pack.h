@@ -16,9 +16,9 @@ struct PackFile {
 
 struct CharacterPack {
     CharacterInfo info;
-    Bytes model;
+    Bytes modelData;
     Bytes portrait;
-    std::vector<PackFile> project;
+    std::vector<PackFile> projectFiles;
 };
 // The launcher's and the game's tests still name it so.
 using CharPack = CharacterPack;

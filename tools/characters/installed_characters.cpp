@@ -23,9 +23,9 @@ std::string budletModelsDir(const std::string& gameFolder) { return toText(toPat
 
 bool writeInstalledCharacter(const std::string& gameFolder, const CharacterPack& pack, std::string& installedFolder,
                              std::string& error) {
-    if (!checkModelFile(pack.model, error)) return false;
+    if (!checkModelFile(pack.modelData, error)) return false;
     CharacterInfo info = pack.info;
-    if (!isValidCharacterId(info.id)) info.id = characterId(info.name, pack.model);
+    if (!isValidCharacterId(info.id)) info.id = characterId(info.name, pack.modelData);
     const fs::path folder =
         toPath(info.target == "captain" ? charactersDir(gameFolder) : budletModelsDir(gameFolder)) / info.id;
     std::error_code ec;
@@ -36,14 +36,14 @@ bool writeInstalledCharacter(const std::string& gameFolder, const CharacterPack&
     }
     const std::string record = writeCharacterInfo(info, &error);
     if (record.empty()) return false;
-    if (!writeFileAtomic(folder / "model.ahm", pack.model, error)) return false;
+    if (!writeFileAtomic(folder / "model.ahm", pack.modelData, error)) return false;
     if (!pack.portrait.empty()) {
         if (!writeFileAtomic(folder / "portrait.png", pack.portrait, error)) return false;
     } else {
         fs::remove(folder / "portrait.png", ec);
     }
     fs::remove_all(folder / "project", ec);
-    for (const PackFile& file : pack.project) {
+    for (const PackFile& file : pack.projectFiles) {
         if (!isSafePackPath(file.name)) continue;
         const auto relative = ambrel::paths::pathFromUtf8(file.name);
         if (!relative) continue;  // not valid text: left out like an unsafe name

@@ -52,6 +52,7 @@ std::string configText(const Config& config);
 std::string toUtf8(std::u16string_view text);
 // UTF-8 of a path's native form; throws std::range_error when it holds what UTF-8 cannot express.
 std::string toUtf8(const std::filesystem::path& path);
+inline std::string pathToUtf8(const std::filesystem::path& path) { return toUtf8(path); }
 // A path from UTF-8 text; throws std::range_error on invalid UTF-8.
 std::filesystem::path pathFromUtf8(std::string_view text);
 

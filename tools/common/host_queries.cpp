@@ -34,7 +34,10 @@ fs::path nativeDataFolder() {
     return fs::current_path(ec) / "budlet-native-data";
 }
 
-fs::path cacheFolder() { return ambrel::paths::cacheFolder(); }
+// The per-user cache folder (portable folder, else the local application data).
+fs::path userCacheFolder() { return ambrel::paths::cacheFolder(); }
+
+fs::path cacheFolder() { return userCacheFolder(); }
 
 bool createDesktopShortcut(const fs::path& program) {
     static_cast<void>(utf8Console);

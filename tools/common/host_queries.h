@@ -11,7 +11,8 @@ std::filesystem::path ownExecutablePath();
 // "Ambrel" in the local application-data folder, else "budlet-native-data" in the working
 // folder. Not created.
 std::filesystem::path nativeDataFolder();
-// The cache folder, created when missing.
+// The per-user cache folder, created when missing; the tools' cache folder is that one.
+std::filesystem::path userCacheFolder();
 std::filesystem::path cacheFolder();
 // "Free Ambrel" on the user's desktop, starting the program in its folder; true when saved.
 // A shortcut of the same name is replaced.

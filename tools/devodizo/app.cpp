@@ -107,6 +107,11 @@ EditContext App::editContext() {
             [this](int level, const std::string& text) { notify(level, text); }};
 }
 
+bool App::canEditGround() {
+    EditContext context = editContext();
+    return ensureEditableGround(context);
+}
+
 float App::viewAspect() const {
     if (viewImageAspect > 0.0f) return viewImageAspect;
     const ImVec2 size = ImGui::GetIO().DisplaySize;

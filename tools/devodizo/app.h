@@ -39,6 +39,8 @@
 
 namespace am {
 
+struct WallSegment;
+
 // The side panel's child that holds the current tool's options.
 inline constexpr const char* kToolOptionsChild = "##tool";
 // The window in which the splitter beside the side panel is drawn.
@@ -100,6 +102,10 @@ public:
     // The remembered placements the open document can take, most recent first.
     std::vector<PlaceItem> recentPlacements() const;
     void choosePlaceItem(const PlaceItem& item);
+    // The display name of a place choice.
+    std::string placeName(std::uint32_t kind, const std::string& model, const std::string& id) const {
+        return placeEntryName(kind, model, id);
+    }
     bool isFavorite(const std::string& model) const;
     // Whether the decoration list shows the model under decorFilter.
     bool passesDecorFilters(const std::string& model) const;
@@ -110,6 +116,8 @@ public:
 
     // The editor's operations on the document and the view; the rules live with the edits.
     EditContext editContext();
+    // The ground may be edited (not a game stage's, a warning otherwise); makes the grid if missing.
+    bool canEditGround();
     float viewAspect() const;
     void deleteSelection();
     void duplicateSelection();
@@ -147,8 +155,10 @@ public:
     // markers over the view's elements (hovered set when the mouse is over one).
     std::vector<MapProblem> checkMap() const;
     const std::vector<MapProblem>& mapProblems();
+    const std::vector<MapProblem>& currentProblems() { return mapProblems(); }
     void drawChecks();
     void drawReadyButton();
+    void drawChecksButton() { drawReadyButton(); }
     void drawProblemMarkers(ImVec2 viewPos, ImVec2 viewSize, bool& hovered);
     // The last compile was made from the document as it is now.
     bool previewCurrent() const;
@@ -158,6 +168,7 @@ public:
     // The "Selección" tab: the primary element's transform, or the values several share, and the
     // element operations.
     void drawSelectionProperties();
+    void drawTransformPanel() { drawSelectionProperties(); }
     // For one element: its kind's gameplay properties, its reaction and technical information;
     // true when the document changed.
     bool drawElementProperties(const ElementRef& ref);
@@ -247,9 +258,11 @@ public:
     // The toolbar's and the digit keys' choice of a tool; false (with a warning) when refused.
     bool selectTool(int id);
     void drawBrushOptions();
+    void drawBrushPanel() { drawBrushOptions(); }
     void drawSculptOptions();
     void drawWaterOptions();
     void drawZoneOptions();
+    void drawRaiseOptions() { drawZoneOptions(); }
     void drawWallOptions();
     void drawRampOptions();
     void drawBrushStrip();
@@ -278,6 +291,7 @@ public:
     double decorRandomStep();
     // Applies the stroke of `strokePoints` as `strokeMode`; with too few points nothing happens.
     void finishStroke();
+    void applyStroke() { finishStroke(); }
     void strokeTerrain(int kind);
     // A list item that can be dragged onto the map: begins the drag source with `flags` and, once
     // the drag has started, sets its payload.
@@ -285,6 +299,9 @@ public:
     // Inside a started drag source: the "AM_PLACE" payload, the picture (none for a null texture),
     // label and hint beside the mouse; ends the source and arms the Place tool with `item`.
     void setPlaceDragPayload(const PlaceItem& item, ImTextureID thumbnail, const char* label);
+    void beginPlaceDrag(const PlaceChoice& choice, ImTextureID texture, const char* name) {
+        setPlaceDragPayload(choice, texture, name);
+    }
 
     // The scene list of the side panel; selecting, hiding and locking enter no history.
     void drawHierarchy();
@@ -326,6 +343,8 @@ public:
     char setupAssetsPath[kSetupFieldBytes] = {};
     char setupGamePath[kSetupFieldBytes] = {};
     ambrel::AssetIndex assetIndex;
+    // The game assets the catalogue found; empty until it is ready.
+    const std::vector<ambrel::AssetEntry>& assetEntries() const { return assetIndex.entries; }
     std::thread catalogThread;
     std::atomic<std::int32_t> catalogDone{0};
     std::atomic<std::int32_t> catalogTotal{0};
@@ -338,6 +357,21 @@ public:
     bool clipboardFull = false;
     Preview preview;
     PreviewResult previewResult;
+    // The last compile result taken, field by field.
+    std::uint32_t previewGen() const { return previewResult.generation; }
+    bool previewOk() const { return previewResult.built; }
+    bool previewPlayable() const { return previewResult.playable; }
+    const std::string& previewMessage() const { return previewResult.message; }
+    const ambrel::Model& previewModel() const { return previewResult.viewModel; }
+    const ambrel::Model& compiledModel() const { return previewResult.fullModel; }
+    const std::vector<ambrel::RoutePoint>& previewRoutePoints() const { return previewResult.routes.points; }
+    const std::vector<ambrel::RouteTextLink>& previewRouteLinks() const { return previewResult.routes.links; }
+    // Vertices, collision triangles, route points and compiled props.
+    std::array<std::uint64_t, 4> previewStats() const {
+        return {previewResult.vertexCount, previewResult.collisionTriangleCount, previewResult.routePointCount,
+                previewResult.propCount};
+    }
+    std::uint64_t previewBytes() const { return previewResult.modelBytes; }
     // The editor's compile requests (editor_preview.cpp): the change counter last handed over and
     // when, and the stage of the last built result as the view draws it.
     void updatePreview();
@@ -359,6 +393,12 @@ public:
     void handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageSize);
     // The pickable element under the ray; `cycle` steps through overlapping ones, nearest first.
     bool pickElement(const ViewRay& ray, ElementRef& out, float& distance, int cycle);
+    // Where the ray meets the map's ground (the stage's or the props'), within the bounds.
+    bool pickGround(const ViewRay& ray, Vec3& out);
+    // The wall preview's box turn: centred on the segment at `height`, x along it.
+    Mat4 segmentMatrix(const WallSegment& segment, float height) const;
+    // The place field of the trigger editor: two numbers and "where the selection is".
+    bool drawPointEditor(double& x, double& z);
     void drawSelectionOutlines();
     // The cut-out tool's box, while it is shown on a map built on a game stage.
     void drawCutBox();
@@ -402,8 +442,8 @@ public:
     double lastAutosaveTime = 0;
     std::vector<ElementRef> hiddenList;
     std::vector<ElementRef> lockedList;
-    GroundGrid stageHeightGrid;
-    GroundGrid propHeightGrid;
+    HeightGrid stageHeightGrid;
+    HeightGrid propHeightGrid;
     bool moveBothPlayers = true;
     std::int32_t previewDay = 0;     // the view's day filter of enemies, 0 every day
     char hierarchySearch[128] = {};  // the scene list's search text
@@ -467,7 +507,7 @@ public:
     bool pickerOpen = false;
     int pickerTarget = -1;
     std::string pickerSource;
-    PlaceItem place;  // what the Place tool puts down
+    PlaceChoice place;  // what the Place tool puts down
     int sculptOp = 0;
     int brushShape = 0;  // 0 circle, 1 square
     int brushEdge = 0;   // 0 soft, 1 hard
@@ -617,7 +657,7 @@ public:
     void drawRecentBar(ImVec2 imagePos, ImVec2 imageSize, bool& overOverlay);
     void drawQuickMenu();
     bool placeDragArmed = false;
-    PlaceItem placeDragChoice;
+    PlaceChoice placeDragChoice;
     bool quickMenuOpen = false;
     ImVec2 quickMenuPos;
     // The home window (home_window.cpp): the template chooser (true when a template became the
@@ -666,5 +706,8 @@ void copyToField(char* field, std::size_t size, const std::string& text);
 // A combo of the map's constructions by their place in the list; `index` is the chosen one (in and
 // out); true when another was chosen.
 bool constructionPicker(const ambrel::MapDoc& map, std::int32_t& index);
+inline bool drawConstructionPicker(const ambrel::MapDoc& map, std::int32_t& index) {
+    return constructionPicker(map, index);
+}
 
 }  // namespace am

@@ -70,7 +70,7 @@ unsigned int App::worldMapTexture(int& width, int& height) {
             }
         } else if (ambrel::isSafeCampaignPath(campaign.worldMap)) {  // never a picture outside the campaign
             int w = 0, h = 0;
-            worldMapTex = loadTextureFile(key, &w, &h);
+            worldMapTex = loadImageTexture(key, &w, &h);
             if (worldMapTex != 0) {
                 worldMapWidth = w;
                 worldMapHeight = h;

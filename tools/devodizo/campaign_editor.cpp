@@ -132,7 +132,7 @@ void App::checkCampaign() {
         // An id that could lead out of the campaign folder names no level of it.
         const bool read =
             ambrel::isValidZoneId(zone.id) && readTextFile(campaignDir + "/zones/" + zone.id + "/map.json", text);
-        if (!read || !ambrel::parseMapDef(text, def, error)) {
+        if (!read || !ambrel::loadMapDef(text, def, error)) {
             campaignMissing = zone.name + ": " +
                               (read && !error.empty() ? error : std::string(ambrel::tr("no se encuentra su nivel")));
             return;
@@ -166,7 +166,7 @@ void App::drawCampaignList() {
             if (!readTextFile(folder + "/campaign.json", text)) continue;
             ambrel::Campaign parsed;
             std::string parseError;
-            const bool ok = ambrel::readCampaign(text, parsed, parseError);
+            const bool ok = ambrel::parseCampaignJson(text, parsed, parseError);
             campaignList.emplace_back(ok ? parsed.name : toUtf8(it->path().filename()), folder);
         }
         std::sort(campaignList.begin(), campaignList.end());
@@ -221,7 +221,7 @@ void App::openCampaign(const std::string& folder) {
     std::string text;
     std::string error;
     ambrel::Campaign parsed;
-    if (!readTextFile(folder + "/campaign.json", text) || !ambrel::readCampaign(text, parsed, error)) {
+    if (!readTextFile(folder + "/campaign.json", text) || !ambrel::parseCampaignJson(text, parsed, error)) {
         notify(2, std::string(ambrel::tr("No se puede abrir la campaña: ")) + folder +
                       "/campaign.json: " + readableParserMessage(error));
         return;

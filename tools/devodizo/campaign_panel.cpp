@@ -216,7 +216,7 @@ void App::drawZonePanel(int index) {
         ImGui::EndCombo();
     }
     // The music of one of the game's areas, by the stage id the game plays it for.
-    const auto stages = ambrel::musicNames();
+    const auto stages = ambrel::baseStageIds();
     int music = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         if (zone.music == stages[i]) music = static_cast<int>(i) + 1;

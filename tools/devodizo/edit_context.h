@@ -21,8 +21,8 @@ struct EditContext {
     std::vector<ElementRef>& hiddenList;
     std::vector<ElementRef>& lockedList;
     ViewCamera& camera;
-    const GroundGrid& stageHeightGrid;
-    const GroundGrid& propHeightGrid;
+    const HeightGrid& stageHeightGrid;
+    const HeightGrid& propHeightGrid;
     bool moveBothPlayers = true;
     Notify notify;
 

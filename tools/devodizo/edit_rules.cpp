@@ -123,7 +123,7 @@ bool ensureEditableGround(EditContext& context) {
         return false;
     }
     if (doc.terrain.grid) return true;
-    ambrel::makeTerrainGrid(doc);
+    doc.ensureGrid();
     // A cell size the grid cannot be laid with leaves the ground flat: nothing to edit then.
     if (!doc.terrain.grid) return false;
     context.edit.touch();
@@ -147,7 +147,7 @@ void resizeGround(EditContext& context, std::int32_t dCols, std::int32_t dRows) 
     ambrel::MapDoc& doc = context.edit.doc;
     const std::int32_t columns = doc.terrain.sizeX;
     const std::int32_t rows = doc.terrain.sizeZ;
-    ambrel::resizeTerrainGrid(doc, dCols / 2, dCols - dCols / 2, dRows / 2, dRows - dRows / 2);
+    doc.resizeGrid(dCols / 2, dCols - dCols / 2, dRows / 2, dRows - dRows / 2);
     // A refused size changes nothing and makes no history step.
     if (doc.terrain.sizeX != columns || doc.terrain.sizeZ != rows) context.edit.touch();
 }

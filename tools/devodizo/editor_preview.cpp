@@ -60,8 +60,7 @@ void App::updatePreview() {
         }
         previewResult = std::move(result);
         // Ground props are walked on as compiled; without them (or a build) no such ground.
-        if (!previewResult.built || !hasGroundProps(doc.doc) || !propHeightGrid.build(previewResult.fullModel))
-            propHeightGrid.reset();
+        if (!previewOk() || !hasGroundProps(doc.doc) || !propHeightGrid.build(compiledModel())) propHeightGrid.reset();
     }
     const double now = clockSeconds();
     if (doc.changeCount != lastCompileCounter && !preview.busy() && now - lastCompileTime > kCompileInterval) {

@@ -55,7 +55,7 @@ void App::updateCourseGrid() {
     const std::string& course = doc.doc.course;
     if (course.empty() || course == stageHeightGrid.source) return;
     // A course that cannot be read keeps the grid it had; it is tried again next frame.
-    GroundGrid loaded;
+    HeightGrid loaded;
     if (loaded.loadCourse(config.assetsDir + "/dataDir", course)) stageHeightGrid = std::move(loaded);
 }
 

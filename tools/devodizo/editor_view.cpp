@@ -337,7 +337,7 @@ void App::drawToolPreviews() {
         const float length = std::sqrt(dot(d, d));
         if (length > 1.0f) {
             const WallSegment segment{wallStart.x, wallStart.z, placePos.x, placePos.z};
-            const Mat4 m = segmentTransform(segment, (wallStart.y + placePos.y) / 2.0f + wallHeight / 2.0f);
+            const Mat4 m = segmentMatrix(segment, (wallStart.y + placePos.y) / 2.0f + wallHeight / 2.0f);
             previewShader.drawCube(scaled(m, length, wallHeight, wallThickness).data(), kWallPreviewColour);
         }
     }
@@ -410,6 +410,12 @@ void App::drawViewportScene(int width, int height) {
     drawWorldGrid();
     drawToolPreviews();
     previewShader.endFrame();
+}
+
+Mat4 App::segmentMatrix(const WallSegment& segment, float height) const { return segmentTransform(segment, height); }
+
+bool App::pickGround(const ViewRay& ray, Vec3& out) {
+    return editContext().ground().rayToGround(ray.origin, ray.direction, out);
 }
 
 void App::drawViewport(ImVec2 position, ImVec2 size) {

@@ -186,7 +186,7 @@ bool constructionControls(ambrel::MapConstruction& object) {
 bool courseGenControls(ambrel::CourseGen& gen, bool offerMirror) {
     noteText(ambrel::tr("Lo crea el juego igual que en la historia, y recuerda de un día a otro lo que pase con él."));
     ambrel::CourseGenInfo info;
-    if (!ambrel::inspectCourseGen(gen, info)) return false;
+    if (!gen.readObject(info)) return false;
     bool edited = false;
     if (info.hasRadius)
         edited |= ImGui::SliderFloat(ambrel::tr("Radio donde salen"), &info.radius, 0.0f, 500.0f, "%.0f");
@@ -199,7 +199,7 @@ bool courseGenControls(ambrel::CourseGen& gen, bool offerMirror) {
     if (info.hasAngle) edited |= ImGui::SliderInt(ambrel::tr("Giro"), &info.angle, 0, 359, "%d°");
     if (info.hasRespawn)
         edited |= daySlider(ambrel::tr("Vuelve a salir a los días"), info.respawnDays, ambrel::tr("no vuelve"));
-    if (edited) ambrel::applyCourseGenInfo(gen, info);
+    if (edited) gen.writeObject(info);
     bool changed = edited;
     if (offerMirror) {
         changed |= ImGui::Checkbox(ambrel::tr("Repetir en el lado del Jugador 2"), &gen.mirror);
@@ -389,7 +389,7 @@ bool App::drawElementProperties(const ElementRef& ref) {
     if (ImGui::CollapsingHeader(ambrel::tr("Información técnica"))) {
         muted(ambrel::tr("Referencia interna"));
         ImGui::SameLine();
-        ImGui::Text("%u:%d:%d", ref.kind, ref.index, ref.sub);
+        ImGui::Text("%d:%d:%d", static_cast<int>(ref.kind), ref.index, ref.sub);
         const std::string model = elementModelPath(map, ref);
         if (!model.empty()) {
             muted(ambrel::tr("Ruta del asset"));

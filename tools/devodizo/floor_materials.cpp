@@ -167,7 +167,7 @@ void App::drawFloorPicker() {
                 ImGui::Dummy(ImVec2(0.0f, 6.0f));
                 ImGui::TextColored(kHint, "%s", ambrel::tr("Escenarios de prueba"));
             }
-            for (const ambrel::AssetEntry& entry : assetIndex.entries) {
+            for (const ambrel::AssetEntry& entry : assetEntries()) {
                 if (entry.kind != 0 || entry.category != "terrain" || !entry.error.empty()) continue;
                 const std::string name = courseDisplayName(entry.path);
                 if (name.empty() != (pass == 1)) continue;
@@ -212,7 +212,7 @@ void App::drawFloorPicker() {
 
 void App::chooseFloorMaterial(int material) {
     auto& terrain = doc.doc.terrain;
-    ambrel::TerrainMaterial record{pickerSource, material, 2, 0};
+    ambrel::FloorMaterial record{pickerSource, material, 2, 0};
     if (pickerTarget == kBorderTarget) {
         record.attribute = 1;
         terrain.border = record;

@@ -71,9 +71,8 @@ void App::drawGroundPanel() {
         if (detail.cell != details[0].cell) ImGui::SameLine();
         const bool current = std::abs(doc.doc.cell - detail.cell) <= 0.5;
         if (!toggleButton(ambrel::tr(detail.label), current, ImVec2(80.0f, 0.0f)) || current) continue;
-        EditContext context = editContext();
-        if (!ensureEditableGround(context)) continue;
-        if (ambrel::setTerrainCellSize(doc.doc, detail.cell))
+        if (!canEditGround()) continue;
+        if (doc.doc.setCellSize(detail.cell))
             doc.touch();
         else
             notify(1, ambrel::tr("El mapa es demasiado grande para ese detalle (más de 400 celdas por lado)."));
@@ -90,9 +89,8 @@ void App::drawGroundPanel() {
         if (shape % 3 != 0) ImGui::SameLine();
         if (!shapeButton(*this, kShapes[shape].id, shape, ambrel::tr(kShapes[shape].label), 76.0f)) continue;
         // A game stage's ground is the stage's own: shapes are refused there like every ground edit.
-        EditContext context = editContext();
-        if (!ensureEditableGround(context)) continue;
-        ambrel::shapeTerrainFloor(doc.doc, shape);
+        if (!canEditGround()) continue;
+        doc.doc.applyQuickShape(shape);
         doc.touch();
     }
 

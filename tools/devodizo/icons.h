@@ -33,6 +33,10 @@ void drawIcon(ImDrawList* list, ImVec2 centre, float size, Icon kind, ImU32 colo
 float iconThickness(float size);
 // A collapsing header of the current window with the icon in a gap in front of its label.
 bool iconHeader(const char* label, Icon kind, ImGuiTreeNodeFlags flags = 0);
+// The catalogue's name for it.
+inline bool sectionHeader(const char* label, Icon kind, ImGuiTreeNodeFlags flags = 0) {
+    return iconHeader(label, kind, flags);
+}
 // The sprout emblem around `position`, every measure multiplied by `scale`.
 void drawSprout(ImDrawList* list, ImVec2 position, float scale);
 

@@ -104,7 +104,7 @@ GameBudget gameBudget(const ambrel::MapDoc& doc) {
     }
     for (const ambrel::CourseGen& gen : doc.gens) {
         ambrel::CourseGenInfo info;
-        if (!ambrel::inspectCourseGen(gen, info)) continue;
+        if (!gen.readObject(info)) continue;
         double count = info.generateType == "1one" ? 1.0 : static_cast<double>(info.count);
         if (gen.mirror) count *= sides;
         if (info.objectType == "teki") budget.enemies += count;
@@ -248,9 +248,9 @@ bool App::assetUsable(const std::string& asset) const {
         }
     }
     if (asset.starts_with("cut:") || !catalogReady) return !broken;
-    const auto entry = std::find_if(assetIndex.entries.begin(), assetIndex.entries.end(),
+    const auto entry = std::find_if(assetEntries().begin(), assetEntries().end(),
                                     [&](const ambrel::AssetEntry& e) { return e.path == asset; });
-    return entry != assetIndex.entries.end() && !broken && entry->error.empty();
+    return entry != assetEntries().end() && !broken && entry->error.empty();
 }
 
 const std::vector<MapProblem>& App::mapProblems() {
@@ -318,7 +318,7 @@ void App::drawChecks() {
 }
 
 std::string App::readyText() {
-    const std::vector<MapProblem>& problems = mapProblems();
+    const std::vector<MapProblem>& problems = currentProblems();
     if (previewBusyAndStale()) return ambrel::tr("Comprobando...");
     const auto errors = std::count_if(problems.begin(), problems.end(), [](const MapProblem& p) { return p.error; });
     if (errors == 0) return ambrel::tr("Listo para jugar");

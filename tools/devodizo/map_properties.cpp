@@ -52,7 +52,7 @@ bool editHour(const char* label, double& hour, float maximum, float earliest) {
 }
 
 bool editMusic(std::string& music) {
-    const auto stages = ambrel::musicNames();
+    const auto stages = ambrel::baseStageIds();
     const std::size_t count = std::min(stages.size(), std::size(kMusicAreas));
     std::size_t shown = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -244,7 +244,7 @@ void App::drawMapProperties() {
     // The mission of a solo or co-op map, with its medals and triggers (shown only then).
     changed |= drawMissionSection();
     noteText(ambrel::tr("Elige algo del mapa con «Mover y girar» para ver sus opciones aquí."));
-    if (ImGui::CollapsingHeader(ambrel::tr("Ambiente"))) changed |= drawEnvironment(map, assetIndex.entries);
+    if (ImGui::CollapsingHeader(ambrel::tr("Ambiente"))) changed |= drawEnvironment(map, assetEntries());
     if (ImGui::CollapsingHeader(ambrel::tr("Opciones avanzadas"))) changed |= drawRouteTuning(map);
     if (changed) doc.touch();
 }

@@ -113,10 +113,10 @@ void App::newMap(int shape, double scale, bool keepStarterWalls) {
         map.minZ *= scale;
         map.maxZ *= scale;
         map.terrain = ambrel::TerrainGrid{};
-        ambrel::makeTerrainGrid(map);
+        map.ensureGrid();
     }
     if (shape != 0) {
-        ambrel::shapeTerrainFloor(map, shape);
+        map.applyShape(shape);
         // Nothing of the starter map, nor its other player's counterpart, stands over a hole, and
         // each is joined to the shape's ground.
         const std::vector<std::uint8_t> shaped = map.terrain.floor;

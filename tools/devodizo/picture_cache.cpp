@@ -113,7 +113,7 @@ unsigned int App::textureFor(const std::string& path) {
 
 unsigned int App::thumbFor(const std::string& id) {
     if (id.starts_with("cut:")) return cutoutThumb(id);
-    for (const ambrel::AssetEntry& entry : assetIndex.entries) {
+    for (const ambrel::AssetEntry& entry : assetEntries()) {
         if (entry.path == id) return textureFor(entry.thumb);
     }
     return 0;

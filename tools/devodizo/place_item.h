@@ -11,6 +11,8 @@ struct PlaceItem {
     std::string model;
     std::string id;
 };
+// The choice of the Place tool, as the catalogue and the drag and drop name it.
+using PlaceChoice = PlaceItem;
 
 // One card of the placement catalogue: what it puts down, and its caption (the first line under
 // the picture, the whole text as its tooltip).

@@ -72,7 +72,7 @@ PlaceView& placeView() {
 void sectionTitle(const char* spanish) { ImGuiCompat::SeparatorText(ambrel::tr(spanish)); }
 void hint(const char* spanish) { hintText(ambrel::tr(spanish)); }
 bool section(const char* spanish, Icon icon, bool open) {
-    return iconHeader(ambrel::tr(spanish), icon, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
+    return sectionHeader(ambrel::tr(spanish), icon, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -132,7 +132,7 @@ void App::drawPlaceGrid(const char* gridId, const std::vector<PlaceCard>& cards)
         if (catalogCard(*this, picture, caption, selected, kCardWidth, false)) choosePlaceItem(card.item);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", card.caption.c_str());
         if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoHoldToOpenOthers))
-            setPlaceDragPayload(card.item, picture != 0 ? textureId(picture) : ImTextureID(), caption.c_str());
+            beginPlaceDrag(card.item, picture != 0 ? textureId(picture) : ImTextureID(), caption.c_str());
         column = (column + 1) % columns;
         ImGui::PopID();
     }
@@ -343,7 +343,7 @@ void App::drawPlacePanel() {
             lastGroup = decoration.group;
         }
         char tip[512];
-        if (const ambrel::AssetEntry* entry = entryOf(assetIndex.entries, decoration.asset)) {
+        if (const ambrel::AssetEntry* entry = entryOf(assetEntries(), decoration.asset)) {
             const char* warning = modelWarning(*entry);
             std::snprintf(tip, sizeof tip, "%s\n%s\n%s: %d · %s: %d%s%s", name.c_str(), decoration.asset,
                           ambrel::tr("Triángulos"), entry->triangles, ambrel::tr("Triángulos de colisión"),
@@ -358,12 +358,12 @@ void App::drawPlacePanel() {
     if (section("Más cosas del juego (avanzado)", Icon::Dots, false)) {
         hint("Cualquier modelo del juego como decoración. Algunos se ven raros o son muy grandes.");
         column = 0;
-        for (const ambrel::AssetEntry& entry : assetIndex.entries) {
+        for (const ambrel::AssetEntry& entry : assetEntries()) {
             if (entry.kind != 0 || !entry.error.empty()) continue;
             if (entry.category == "terrain" || entry.category == "effects" || entry.category == "ship_parts" ||
                 entry.category == "pellets" || entry.category == "enemies" || entry.category == "budlet")
                 continue;
-            if (decorationLabel(entry.path) != nullptr) continue;
+            if (decorationName(entry.path) != nullptr) continue;
             if (startsWithAny(entry.path,
                               {"shapes/", "testdata/", "intro/", "objects/gate/", "objects/bridge/", "objects/slimeEff",
                                "objects/water/", "objects/fl_water/", "objects/goal/", "objects/budlhead/",

@@ -175,9 +175,9 @@ bool App::isFavorite(const std::string& model) const { return contains(config.fa
 bool App::passesDecorFilters(const std::string& model) const {
     if (decorFilter.tab == 1 && !isFavorite(model)) return false;
     if (decorFilter.tab == 2 && !contains(config.recents, model)) return false;
-    const auto found = std::find_if(assetIndex.entries.begin(), assetIndex.entries.end(),
+    const auto found = std::find_if(assetEntries().begin(), assetEntries().end(),
                                     [&model](const ambrel::AssetEntry& e) { return e.path == model; });
-    const ambrel::AssetEntry* entry = found == assetIndex.entries.end() ? nullptr : &*found;
+    const ambrel::AssetEntry* entry = found == assetEntries().end() ? nullptr : &*found;
     const std::string category = entry != nullptr ? entry->category : ambrel::assetCategory(model, 0);
     const bool plants = category == "plants";
     const bool objects = category == "objects";

@@ -108,7 +108,7 @@ void App::drawRecentBar(ImVec2 imagePos, ImVec2 imageSize, bool& overOverlay) {
                            : hovered                 ? rgba(58, 70, 50, 255)
                                                      : rgba(40, 48, 38, 255);
         list->AddRectFilled(tile.min, end(tile), fill, 6.0f);
-        const std::string name = placeEntryName(choice.kind, choice.model, choice.id);
+        const std::string name = placeName(choice.kind, choice.model, choice.id);
         if (const unsigned int picture = thumbFor(placeThumbKey(choice, dataDir)); picture != 0) {
             list->AddImage(textureId(picture), ImVec2(tile.min.x + kPictureInset, tile.min.y + kPictureInset),
                            ImVec2(tile.min.x + kTileSide - kPictureInset, tile.min.y + kTileSide - kPictureInset));
@@ -134,7 +134,7 @@ void App::drawRecentBar(ImVec2 imagePos, ImVec2 imageSize, bool& overOverlay) {
         } else if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kDragStart)) {
             // The tile is drawn, not an item: the drag is an outside source, kept open each frame.
             const unsigned int picture = thumbFor(placeThumbKey(placeDragChoice, dataDir));
-            const std::string name = placeEntryName(placeDragChoice.kind, placeDragChoice.model, placeDragChoice.id);
+            const std::string name = placeName(placeDragChoice.kind, placeDragChoice.model, placeDragChoice.id);
             placeDragSource(placeDragChoice, picture != 0 ? textureId(picture) : ImTextureID(), name.c_str(),
                             ImGuiDragDropFlags_SourceExtern);
         }
@@ -183,7 +183,7 @@ void App::drawQuickMenu() {
         if (const unsigned int picture = thumbFor(placeThumbKey(choice, dataDir)); picture != 0) {
             list->AddImage(textureId(picture), ImVec2(at.x - 24.0f, at.y - 26.0f), ImVec2(at.x + 24.0f, at.y + 22.0f));
         }
-        const std::string name = placeEntryName(choice.kind, choice.model, choice.id);
+        const std::string name = placeName(choice.kind, choice.model, choice.id);
         list->AddText(ImVec2(at.x - ImGui::CalcTextSize(name.c_str()).x / 2.0f, at.y + 38.0f), rgba(240, 240, 226, 255),
                       name.c_str());
     }

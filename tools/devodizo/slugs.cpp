@@ -1,6 +1,7 @@
 #include "tools/devodizo/slugs.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace am {
@@ -68,11 +69,10 @@ std::string foldAccents(std::string_view text) {
 
 std::string pelletId(std::int32_t colour, std::int32_t number) {
     const char letter = colour == 1 ? 'b' : colour >= 2 ? 'y' : 'r';
-    std::string digits = std::to_string(number);
-    if (digits.size() < 2) digits.insert(0, 1, '0');
-    std::string id = std::string("p") + letter + digits;
-    if (id.size() > kPelletIdLength) id.resize(kPelletIdLength);
-    return id;
+    // The buffer keeps the id to its longest length; a longer number is cut.
+    char id[kPelletIdLength + 1] = {};
+    const int written = std::snprintf(id, sizeof id, "p%c%02d", letter, number);
+    return written < 0 ? std::string("p") + letter : std::string(id);
 }
 
 PelletLook readPelletId(std::string_view id) {

@@ -80,8 +80,8 @@ void App::drawStatusBar(float x, float y, float w, float h) {
         separator();
     };
 
-    if (previewResult.built) {
-        const auto vertices = static_cast<std::size_t>(previewResult.vertexCount);
+    if (previewOk()) {
+        const auto vertices = static_cast<std::size_t>(previewStats()[0]);
         const float barTop = y + (h - kBudgetHeight) / 2.0f;
         const char* label = ambrel::tr("Tamaño");
         const float labelWidth = ImGui::CalcTextSize(label).x;

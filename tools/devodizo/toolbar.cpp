@@ -94,10 +94,7 @@ bool App::selectTool(int id) {
         notify(1, ambrel::tr("En los escenarios del juego todavía no se pueden poner muros ni decoración."));
         return false;
     }
-    if (row->needsEditableGround) {
-        EditContext context = editContext();
-        if (!ensureEditableGround(context)) return false;
-    }
+    if (row->needsEditableGround && !canEditGround()) return false;
     tool = id;
     // A half-made ramp is forgotten once another tool is chosen.
     if (id != kToolRamps) rampSecondStep = false;

@@ -228,6 +228,8 @@ bool actionFields(App& app, ambrel::TriggerAction& action) {
 
 }  // namespace
 
+bool App::drawPointEditor(double& x, double& z) { return positionField(doc, x, z); }
+
 bool constructionPicker(const ambrel::MapDoc& map, std::int32_t& index) {
     const auto label = [&map](std::size_t i) {
         return std::to_string(i + 1) + ". " +

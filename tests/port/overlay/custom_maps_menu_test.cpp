@@ -213,7 +213,7 @@ TEST_F(CustomMapsMenuTest, WaitingPacksAreInstalledAndMarkedWhenTheMenuOpens) {
     }
     const CustomMapsState& s = customMapsState();
     EXPECT_EQ(s.packInstalledText, "Installed: a");
-    EXPECT_EQ(s.packErrorText, "Couldn't install: b.ambrelpack: the pack has neither campaign.json nor map.json");
+    EXPECT_EQ(s.packErrorText, "Couldn't install: b.ambrelpack: the pack has no campaign.json or map.json");
     EXPECT_TRUE(platform::fileExists(path("user/import/a.zip.imported")));
     EXPECT_TRUE(platform::fileExists(path("user/import/b.ambrelpack.failed")));
     EXPECT_TRUE(platform::fileExists(path("user/import/c.txt")));

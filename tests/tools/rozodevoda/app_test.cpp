@@ -550,10 +550,11 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     EXPECT_EQ(pack.info.skeleton, "vellick");
     ASSERT_EQ(pack.info.id.size(), 11u);
     EXPECT_EQ(pack.info.id.rfind("custom-", 0), 0u);
-    EXPECT_EQ(pack.model.size() > 20 ? std::string(pack.model.begin(), pack.model.begin() + 4) : "", "AHM1");
-    ASSERT_FALSE(pack.project.empty());
-    EXPECT_EQ(pack.project.front().name, "source/cube.obj");
-    EXPECT_EQ(pack.project.back().name, "project.json");
+    EXPECT_EQ(pack.modelData.size() > 20 ? std::string(pack.modelData.begin(), pack.modelData.begin() + 4) : "",
+              "AHM1");
+    ASSERT_FALSE(pack.projectFiles.empty());
+    EXPECT_EQ(pack.projectFiles.front().name, "source/cube.obj");
+    EXPECT_EQ(pack.projectFiles.back().name, "project.json");
     // The same name and author give the same id, another author another; an edited character keeps its own.
     am::CharacterPack again;
     ASSERT_TRUE(app.buildCharacter(again, error));
@@ -589,9 +590,9 @@ TEST_F(ModelMakerAppTest, ABuildNamesTheCharacterAndAnExportWritesItsPackWhereTh
     am::CharacterPack read;
     ASSERT_TRUE(am::readCharPack(file, read, error)) << error;
     EXPECT_EQ(read.info.name, "Custom");
-    EXPECT_EQ(read.model, pack.model);
+    EXPECT_EQ(read.modelData, pack.modelData);
     // The game's own reader takes the model with its eleven bones.
-    writeText(path("model.ahm"), std::string(read.model.begin(), read.model.end()));
+    writeText(path("model.ahm"), std::string(read.modelData.begin(), read.modelData.end()));
     ambrel::HdModel model;
     ASSERT_TRUE(ambrel::loadAhm(model, path("model.ahm")));
     EXPECT_EQ(model.bones.size(), 11u);
@@ -1294,10 +1295,10 @@ TEST_F(ModelMakerViewTest, ACaptainIsMadeFromAGltfFigureAndExportedAsAPack) {
     EXPECT_EQ(pack.info.name, "Pip");
     EXPECT_EQ(pack.info.author, "Ana");
     EXPECT_FALSE(pack.portrait.empty());
-    EXPECT_EQ(pack.model.size() > 4 ? std::string(pack.model.begin(), pack.model.begin() + 4) : "", "AHM1");
+    EXPECT_EQ(pack.modelData.size() > 4 ? std::string(pack.modelData.begin(), pack.modelData.begin() + 4) : "", "AHM1");
     bool sourceCopy = false;
     std::string project;
-    for (const am::PackFile& entry : pack.project) {
+    for (const am::PackFile& entry : pack.projectFiles) {
         sourceCopy = sourceCopy || entry.name == "source/figure.glb";
         if (entry.name == "project.json") project.assign(entry.bytes.begin(), entry.bytes.end());
     }

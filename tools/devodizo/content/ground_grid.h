@@ -27,4 +27,7 @@ struct GroundGrid {
     bool sample(float x, float z, float& height) const;
 };
 
+// The editor's name for the grid it samples the ground from.
+using HeightGrid = GroundGrid;
+
 }  // namespace am

@@ -133,7 +133,7 @@ Builder::Builder(const char* name, const char* baseStage) : doc(ambrel::starterM
     doc.pieces.clear();
     doc.terrain.palette.clear();
     doc.terrain.layers.clear();
-    ambrel::setTerrainCellSize(doc, kTemplateCell);
+    ambrel::resampleTerrain(doc, kTemplateCell);
 }
 
 double Builder::draw() {

@@ -31,5 +31,6 @@ const CutoutPiece* findCutout(const std::string& id);
 std::string cutoutAssetId(const CutoutPiece& piece);
 // cutoutAssetId under the name the place panel uses.
 inline std::string cutoutId(const CutoutPiece& piece) { return cutoutAssetId(piece); }
+inline std::string cutoutSourceId(const CutoutPiece& piece) { return cutoutAssetId(piece); }
 
 }  // namespace am

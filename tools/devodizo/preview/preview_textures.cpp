@@ -52,7 +52,7 @@ bool loadPictureFile(const std::string& path, RgbaImage& image) {
     return true;
 }
 
-unsigned int loadTextureFile(const std::string& path, int* width, int* height) {
+unsigned int loadImageTexture(const std::string& path, int* width, int* height) {
     const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxTextureFileBytes);
     if (read.status != ambrel::platform::BoundedReadStatus::ok || read.text.empty() || read.text.size() > INT_MAX)
         return 0;

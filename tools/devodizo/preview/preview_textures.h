@@ -24,6 +24,10 @@ inline constexpr std::uint64_t kMaxPictureTexels = std::uint64_t{8192} * 4096;
 bool loadPictureFile(const std::string& path, RgbaImage& image);
 // A PNG or JPEG file as a clamped texture; 0 when it cannot be read or decoded, or is larger than
 // the driver's texture size. The sizes (either pointer may be null) are written on success only.
-unsigned int loadTextureFile(const std::string& path, int* width, int* height);
+unsigned int loadImageTexture(const std::string& path, int* width, int* height);
+// The thumbnails' name for it.
+inline unsigned int loadTextureFile(const std::string& path, int* width, int* height) {
+    return loadImageTexture(path, width, height);
+}
 
 }  // namespace am

@@ -74,13 +74,13 @@ namespace {
 
 std::string fileName(const std::string& path, bool withExtension) {
     const std::filesystem::path native = am::pathFromUtf8(path);
-    return am::toUtf8(withExtension ? native.filename() : native.stem());
+    return am::pathToUtf8(withExtension ? native.filename() : native.stem());
 }
 
 std::string lowerExtension(const std::string& path) {
     std::string extension;
     try {
-        extension = am::toUtf8(am::pathFromUtf8(path).extension());
+        extension = am::pathToUtf8(am::pathFromUtf8(path).extension());
     } catch (const std::exception&) {
         return std::string();  // not UTF-8: no extension the maker knows
     }
@@ -131,7 +131,7 @@ double App::clock() const {
 bool App::init(const std::string& modelPath, std::string& error) {
     if (withView_ && !createPreviewShader(preview, error)) return false;
     config.load();
-    ambrel::setLanguageSpanish(config.language == "es" ? 1 : 0);
+    setSpanish(config.language == "es");
     std::string referenceError;
     if (!loadReference(referenceError)) {
         askGameFolder = true;
@@ -162,8 +162,8 @@ void drawHint(const char* text) {
 }
 
 void App::toggleLanguage() {
-    const bool spanish = ambrel::languageSpanish() == 0;
-    ambrel::setLanguageSpanish(spanish ? 1 : 0);
+    const bool spanish = !isSpanish();
+    setSpanish(spanish);
     config.language = spanish ? "es" : "en";
     config.save();
 }
@@ -258,7 +258,7 @@ bool App::chooseGameFolder() {
     std::string error;
     std::string accepted;
     try {
-        accepted = am::checkAssets(am::toUtf8(chosen), error);
+        accepted = am::checkAssets(am::pathToUtf8(chosen), error);
     } catch (const std::exception&) {
         accepted.clear();
     }
@@ -287,11 +287,9 @@ void App::drawGameFolderDialog() {
     ImGui::Spacing();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDialogWidth);
-    ImGui::TextUnformatted(
-        say("Open the model maker from the launcher, or choose the folder where Budlet is "
-            "installed (the one with \"assets\").",
-            "Abre el creador desde el launcher o elige la carpeta donde instalaste Budlet (la "
-            "que tiene \"assets\")."));
+    ImGui::TextUnformatted(say(
+        R"(Open the model maker from the launcher, or choose the folder where Budlet is installed (the one with "assets").)",
+        R"(Abre el creador desde el launcher o elige la carpeta donde instalaste Budlet (la que tiene "assets").)"));
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     if (!status.empty() && statusIsError) {
@@ -334,7 +332,7 @@ void App::changeTarget(int newTarget, bool mayResimplify) {
     refreshInstalled();
     if (modelLoaded) {
         ensureStemMaterial();
-        autoOrient(model, reference, placement);
+        autoPlace(model, reference, placement);
         const std::size_t triangles = model.triangleCount();
         if (mayResimplify &&
             (triangles > static_cast<std::size_t>(targetTris) || triangles < fullModel.triangleCount())) {
@@ -451,7 +449,7 @@ void App::finishLoad() {
     noTint.assign(model.materials.size(), 0);
     ensureStemMaterial();
     uploadModelTextures();
-    autoOrient(model, reference, placement);
+    autoPlace(model, reference, placement);
     textureMax = 1024;
     if (reopen) {
         restoreProject();
@@ -590,10 +588,8 @@ bool App::loadReference(std::string& error, const std::string& chosen) {
     if (!loadTargetReference(error)) return false;
     static const char* const kTips[] = {"leaf", "bud", "flower"};
     for (std::size_t i = 0; i < tipModels.size(); ++i) {
-        LeafModel tip;
         std::string ignored;  // a missing stem top is simply not drawn
-        if (loadLeafModel(assetsFolder + "/dataDir/budls/happas/" + kTips[i] + ".mod", tip, ignored))
-            tipModels[i] = std::move(tip);
+        loadGameModel(tipModels[i], assetsFolder + "/dataDir/budls/happas/" + kTips[i] + ".mod", ignored);
     }
     uploadTipTextures();
     std::string cardError;  // a card that cannot be made is simply not shown

@@ -24,7 +24,7 @@ constexpr TargetNames kTargetNames[] = {{"captain", "vellick"},
 
 bool App::buildCharacter(am::CharacterPack& pack, std::string& error) {
     if (checksPending) runChecks();
-    if (!buildAhm(checks, fit, reference, pack.model, error)) return false;
+    if (!buildAhm(checks, fit, reference, pack.modelData, error)) return false;
     pack.info = am::CharacterInfo{};
     const std::string name = bufferText(charName);
     pack.info.name = name.empty() ? "Custom" : name;
@@ -39,7 +39,7 @@ bool App::buildCharacter(am::CharacterPack& pack, std::string& error) {
         pack.info.id = am::characterId(pack.info.name, am::Bytes(seed.begin(), seed.end()));
     }
     renderPortrait(pack.portrait);
-    collectProjectFiles(pack.project);
+    collectProjectFiles(pack.projectFiles);
     saveProject();
     return true;
 }
@@ -54,7 +54,7 @@ void App::exportPack() {
     const std::filesystem::path folder =
         am::pickFolderDialog(say("Folder to save the character in", "Carpeta donde guardar el personaje"), {});
     if (folder.empty()) return;  // cancelled: the build and its project file stand
-    const std::string file = am::toUtf8(folder / am::pathFromUtf8(pack.info.id + ".ambrelchar"));
+    const std::string file = am::pathToUtf8(folder / am::pathFromUtf8(pack.info.id + ".ambrelchar"));
     if (!am::writeCharPack(file, pack, error)) {
         setStatus(say("Could not export: ", "No se pudo exportar: ") + error, true);
         return;

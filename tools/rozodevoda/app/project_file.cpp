@@ -28,7 +28,7 @@ std::string relativeName(const std::filesystem::path& file, const std::filesyste
     try {
         for (const std::filesystem::path& part : relative) {
             if (!name.empty()) name += '/';
-            name += am::toUtf8(part);
+            name += am::pathToUtf8(part);
         }
     } catch (const std::exception&) {
         return {};
@@ -81,10 +81,10 @@ std::string projectText(const nlohmann::json& project) {
 }
 
 std::string App::projectFolder() const {
-    return am::toUtf8(am::pathFromUtf8(config.gameFolder()) / "Load" / "Models" / "Custom");
+    return am::pathToUtf8(am::pathFromUtf8(config.gameFolder()) / "Load" / "Models" / "Custom");
 }
 
-std::string App::projectFile() const { return am::toUtf8(am::pathFromUtf8(projectFolder()) / kProjectName); }
+std::string App::projectFile() const { return am::pathToUtf8(am::pathFromUtf8(projectFolder()) / kProjectName); }
 
 nlohmann::json App::projectJson(const std::string& source) const {
     nlohmann::json project = nlohmann::json::object();
@@ -144,7 +144,7 @@ void App::collectProjectFiles(std::vector<am::PackFile>& files) const {
         const std::filesystem::path file = am::pathFromUtf8(path);
         std::string relative = relativeName(file, base);
         if (relative.empty() || relative.rfind("..", 0) == 0 || !am::isSafePackPath(relative))
-            relative = am::toUtf8(file.filename());
+            relative = am::pathToUtf8(file.filename());
         const std::string name = "source/" + relative;
         if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
         if (!am::isSafePackPath(name)) continue;

@@ -31,14 +31,13 @@ void App::drawPublish() {
                        captain ? say("Custom character", "Personaje propio")
                                : say("Your Budlet in the game", "Tus Budlet en el juego"));
     ImGui::Separator();
-    drawHint(captain ? say("With its own slot in the captain selector, keeping Vellick. It can be shared as a "
-                           ".ambrelchar file.",
-                           "Con su propio hueco en el selector de capitán, sin quitar a Vellick. Se puede compartir "
-                           "como archivo .ambrelchar.")
-                     : say("It installs as a Budlet model, picked per colour in the game's Options > Graphics or in "
-                           "the launcher. It can be shared as a .ambrelchar file.",
-                           "Se instala como modelo de Budlet y se elige por color en Opciones > Gráficos del juego o "
-                           "en el launcher. Se puede compartir como archivo .ambrelchar."));
+    // Raw literals: each text stays whole on its line.
+    drawHint(
+        captain
+            ? say(R"(With its own slot in the captain selector, keeping Vellick. It can be shared as a .ambrelchar file.)",
+                  R"(Con su propio hueco en el selector de capitán, sin quitar a Vellick. Se puede compartir como archivo .ambrelchar.)")
+            : say(R"(It installs as a Budlet model, picked per colour in the game's Options > Graphics or in the launcher. It can be shared as a .ambrelchar file.)",
+                  R"(Se instala como modelo de Budlet y se elige por color en Opciones > Gráficos del juego o en el launcher. Se puede compartir como archivo .ambrelchar.)"));
     if (modelLoaded) {
         charField(
             "##charname",
@@ -84,7 +83,7 @@ void App::drawPublish() {
                       ImVec2(-FLT_MIN, 0))) {
         const std::filesystem::path file = am::openFileDialog(say("Install character", "Instalar personaje"),
                                                               say("Character", "Personaje"), "*.ambrelchar");
-        if (!file.empty()) installPack(am::toUtf8(file));
+        if (!file.empty()) installPack(am::pathToUtf8(file));
     }
     if (installed.empty()) return;
     ImGui::TextUnformatted(say("Installed:", "Instalados:"));

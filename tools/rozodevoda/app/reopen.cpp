@@ -57,7 +57,7 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
     if (busy.load()) return;
     const std::filesystem::path folder = am::pathFromUtf8(folderText);
     const std::filesystem::path projectDir = folder / "project";
-    std::string text = readProjectText(am::toUtf8(projectDir / "project.json"));
+    std::string text = readProjectText(am::pathToUtf8(projectDir / "project.json"));
     const std::string source = projectSource(text);
     const int number = targetNumber(info.target);
     if (legacy && source.empty()) {
@@ -92,10 +92,10 @@ void App::openProject(const std::string& folderText, const am::CharacterInfo& in
     const std::filesystem::path sourceFile = projectDir / am::pathFromUtf8(source);
     if (!source.empty() && am::isSafePackPath(source) && isRegularFile(sourceFile)) {
         pendingProject = text;
-        loadModel(am::toUtf8(sourceFile), true);
+        loadModel(am::pathToUtf8(sourceFile), true);
     } else {
         pendingProject.clear();
-        loadModel(am::toUtf8(folder / (legacy ? "vellick.ahm" : "model.ahm")), false);
+        loadModel(am::pathToUtf8(folder / (legacy ? "vellick.ahm" : "model.ahm")), false);
     }
     charName = cutUtf8(info.name, kCharTextBytes);
     charAuthor = cutUtf8(info.author, kCharTextBytes);
@@ -113,12 +113,12 @@ void App::openPack(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder, ignored);
-    writeBytes(folder / "model.ahm", pack.model);
-    for (const am::PackFile& file : pack.project) {
+    writeBytes(folder / "model.ahm", pack.modelData);
+    for (const am::PackFile& file : pack.projectFiles) {
         if (!am::isSafePackPath(file.name)) continue;
         writeBytes(folder / "project" / am::pathFromUtf8(file.name), file.bytes);
     }
-    openProject(am::toUtf8(folder), pack.info, false);
+    openProject(am::pathToUtf8(folder), pack.info, false);
 }
 
 void App::drawOpenMade() {
@@ -152,7 +152,7 @@ void App::drawOpenMade() {
     if (ImGui::Button(say("Open a .ambrelchar to edit…", "Abrir un .ambrelchar para editar…"), ImVec2(-FLT_MIN, 0))) {
         const std::filesystem::path file =
             am::openFileDialog(say("Open character", "Abrir personaje"), say("Character", "Personaje"), "*.ambrelchar");
-        if (!file.empty()) openPack(am::toUtf8(file));
+        if (!file.empty()) openPack(am::pathToUtf8(file));
     }
     ImGui::TreePop();
 }

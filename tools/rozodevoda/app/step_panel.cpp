@@ -129,7 +129,7 @@ void App::drawSourceStep() {
         if (!chosen.empty()) {
             editId.clear();
             editingLegacy = false;
-            loadModel(am::toUtf8(chosen), false);
+            loadModel(am::pathToUtf8(chosen), false);
         }
     }
     drawHint(say("Or drop it on the window. Works with .glb, .gltf, .vrm (VRoid), .fbx (Mixamo) and .obj.",
@@ -141,7 +141,7 @@ void App::drawSourceStep() {
         ImGui::PopStyleColor();
     }
     if (modelLoaded) {
-        const std::string file = am::toUtf8(am::pathFromUtf8(model.path).filename());
+        const std::string file = am::pathToUtf8(am::pathFromUtf8(model.path).filename());
         ImGui::Text("%s  ·  %s", file.c_str(), model.format.c_str());
         ImGui::Text(say("%zu triangles, %zu materials, %zu bones", "%zu triángulos, %zu materiales, %zu huesos"),
                     model.triangleCount(), model.materials.size(), model.bones.size());
@@ -172,7 +172,7 @@ void App::drawPlacementStep() {
     drawHint(say("Align the model with the reference. Start with Auto-fit and correct only what is needed.",
                  "Alinea el modelo con la referencia. Empieza con Ajuste automático y corrige solo lo necesario."));
     if (ImGui::Button(say("Auto-fit", "Ajustar solo"), ImVec2(-FLT_MIN, 40))) {
-        autoOrient(model, reference, placement);
+        autoPlace(model, reference, placement);
         refitPending = true;
         frameView();
     }
@@ -213,11 +213,9 @@ void App::drawSkeletonStep() {
                 if (animations[i].shortName == "walk") walk = static_cast<int>(i);
             animIndex = walk;
         }
-        drawHint(
-            say("Drag each dot into place: shoulders, hands, pelvis, hips, feet and neck. The arms swing from "
-                "the shoulders you mark.",
-                "Arrastra cada punto a su sitio: hombros, manos, cadera, piernas, pies y cuello. Los brazos "
-                "giran desde los hombros que marques."));
+        drawHint(say(
+            R"(Drag each dot into place: shoulders, hands, pelvis, hips, feet and neck. The arms swing from the shoulders you mark.)",
+            R"(Arrastra cada punto a su sitio: hombros, manos, cadera, piernas, pies y cuello. Los brazos giran desde los hombros que marques.)"));
     } else if (ImGui::Button(say("Move the skeleton dots", "Mover los puntos del esqueleto"), ImVec2(-FLT_MIN, 40))) {
         animIndex = -1;
     }
@@ -245,10 +243,9 @@ void App::drawSkeletonStep() {
     if (ImGui::Checkbox(say("Legs", "Piernas"), &placement.straightenLegs)) refitPending = true;
     ImGui::Checkbox(say("Show weights (colours)", "Ver pesos (colores)"), &showWeights);
     if (target != kTargetCaptain) {
-        if (ImGui::Checkbox(say("Add the Budlet's stem if the model has none",
-                                "Añadir el tallo del Budlet si el "
-                                "modelo no trae"),
-                            &placement.addStem))
+        if (ImGui::Checkbox(
+                say("Add the Budlet's stem if the model has none", "Añadir el tallo del Budlet si el modelo no trae"),
+                &placement.addStem))
             refitPending = true;
         if (fit.stemTriangles != 0)
             drawHint(say("Original stem added: it goes from the head top to the stem tip (yellow dots).",

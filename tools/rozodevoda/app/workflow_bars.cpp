@@ -70,7 +70,7 @@ void App::drawTopBar(float width) {
             editId.clear();
             editingLegacy = false;
             step = 0;
-            loadModel(am::toUtf8(chosen), false);
+            loadModel(am::pathToUtf8(chosen), false);
         }
     }
     ImGui::SameLine();
@@ -80,7 +80,7 @@ void App::drawTopBar(float width) {
     std::string shown = say("No model", "Sin modelo");
     if (modelLoaded) {
         try {
-            shown = am::toUtf8(am::pathFromUtf8(model.path).filename());
+            shown = am::pathToUtf8(am::pathFromUtf8(model.path).filename());
         } catch (const std::exception&) {
             shown = model.path;  // a name that is not UTF-8 is shown as it came
         }

@@ -12,6 +12,10 @@ ambrel::Mtx34 orientationMatrix(bool facing, std::int32_t quarter, bool lyingDow
 ambrel::Mtx34 placementMatrix(const ImpModel& model, const RefModel& reference, const FitSettings& settings);
 // Resets the placement fields, guesses lying down and facing, and places the markers.
 void autoOrient(const ImpModel& model, const RefModel& reference, FitSettings& settings);
+// The "Auto-fit" button's operation.
+inline void autoPlace(const ImpModel& model, const RefModel& reference, FitSettings& settings) {
+    autoOrient(model, reference, settings);
+}
 MarkerSet autoPlaceMarkers(const ImpModel& model, const RefModel& reference, const FitSettings& settings);
 
 }  // namespace mm

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maplib/gameformats/model_pose.h"
@@ -43,6 +44,13 @@ struct LeafModel {
 // Reads dataDir + "/" + name; on false `error` names the file and the record may be partly filled.
 bool loadReferenceModel(const std::string& dataDir, const std::string& name, RefModel& out, std::string& error);
 bool loadLeafModel(const std::string& path, LeafModel& out, std::string& error);
+// A game model for drawing (the stem tips); on false the record keeps what it held.
+inline bool loadGameModel(LeafModel& record, const std::string& path, std::string& error) {
+    LeafModel loaded;
+    if (!loadLeafModel(path, loaded, error)) return false;
+    record = std::move(loaded);
+    return true;
+}
 
 // Material `material`'s colour bytes (red, green, blue) from its word; 255 each when the
 // material has no word.

@@ -6,6 +6,8 @@ namespace mm {
 
 bool isSpanish() { return ambrel::languageSpanish() == 1; }
 
+void setSpanish(bool spanish) { ambrel::setLanguageSpanish(spanish ? 1 : 0); }
+
 const char* say(const char* english, const char* spanish) { return isSpanish() ? spanish : english; }
 
 }  // namespace mm

@@ -4,6 +4,8 @@
 namespace mm {
 
 bool isSpanish();
+// Sets the flag (true: Spanish) for every text made from now on.
+void setSpanish(bool spanish);
 // The text of the current language.
 const char* say(const char* english, const char* spanish);
 
