@@ -7,10 +7,11 @@
 namespace ambrel::platform {
 
 struct ProcessResult {
-    bool started = false;  // false: the program could not be started at all
-    int exitCode = -1;     // on POSIX, a child ended by a signal gives 128 + the signal number
-    std::string output;    // what was captured (see ProcessOptions)
-    int startError = 0;    // when not started: the host's error code (errno, or the Windows error)
+    bool started = false;     // false: the program could not be started at all
+    int exitCode = -1;        // on POSIX, a child ended by a signal gives 128 + the signal number
+    std::string output;       // what was captured (see ProcessOptions)
+    int startError = 0;       // when not started: the host's error code (errno, or the Windows error)
+    bool pipeFailed = false;  // not started because the output pipe could not be made
 };
 
 struct ProcessOptions {

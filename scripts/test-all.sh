@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux (debug with sanitizers) and Windows x86-64
 # configurations and runs every test: Linux natively, the Windows executables under wine. The
-# benchmarks print their figures from a Linux release build. Strict: a test that cannot get the
-# OpenGL context, display or driver feature it needs fails, and so does a run that changed the checkout.
+# benchmarks print their figures from a Linux release build, whose test programs must link too.
+# Strict: a test that cannot get the OpenGL context, display or driver feature it needs fails, and
+# so does a run that changed the checkout.
 set -euo pipefail
 TOP="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$TOP"
@@ -232,8 +233,12 @@ windows_build="$!"
 # synthetic days, the build by the counts): the longest of the three, so it starts at once, beside
 # the other two, but at a lower priority still: the ThreadSanitizer and Windows trees, which the
 # next stages wait for, take the cores first, and it takes what they and the tests leave. Its
-# figures are taken at the end, once the tests under wine are done.
-start_build build/linux-bench.log 'scripts/pgo-build.sh build/linux-bench "$BACKGROUND_JOBS" benchmarks -- $LAUNCHER' 0 15
+# figures are taken at the end, once the tests under wine are done. The same optimised tree then
+# builds every other target, the test programs too: an optimised build whose tests do not link (the
+# libraries' objects hold the link-time optimiser's code beside their own) fails the run here.
+start_build build/linux-bench.log 'scripts/pgo-build.sh build/linux-bench "$BACKGROUND_JOBS" benchmarks -- $LAUNCHER
+    cmake --build build/linux-bench -j "$BACKGROUND_JOBS" -- -l "$BACKGROUND_JOBS"
+    echo "--- every target of the optimised tree, the tests too, is built"' 0 15
 bench_build="$!"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -65,7 +65,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     FileActions actions;
     int pipeFds[2] = {-1, -1};
     if (options.captureOutput) {
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+            result.pipeFailed = true;
+            result.startError = errno;
+            return result;
+        }
         // The duplicates lose close-on-exec; the originals close themselves at exec.
         ::posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDOUT_FILENO);
         if (options.captureStandardError) {

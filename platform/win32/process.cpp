@@ -84,7 +84,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         HANDLE writeEnd = nullptr;
         if (options.captureOutput) {
             SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-            if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return result;
+            if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+                result.pipeFailed = true;
+                result.startError = static_cast<int>(::GetLastError());
+                return result;
+            }
             ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
             startup.dwFlags = STARTF_USESTDHANDLES;
             startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);

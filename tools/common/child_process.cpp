@@ -81,7 +81,7 @@ bool runAndCapture(const std::filesystem::path& program, const std::vector<std::
     options.workingDirectory = hostPath(workingFolder);
     auto result = platform::runProcess(hostPath(program), args, options);
     if (!result.started) {
-        error = "could not start " + ambrel::paths::displayText(program);
+        error = result.pipeFailed ? "CreatePipe failed" : "could not start " + ambrel::paths::displayText(program);
         return false;
     }
     output = std::move(result.output);
