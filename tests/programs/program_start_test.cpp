@@ -319,7 +319,7 @@ protected:
         for (const char* name :
              {"BUDLET_NETPLAY_DETERMINISTIC", "BUDLET_NETPLAY_UNTHROTTLED", "BUDLET_QUICKSAVE", "BUDLET_INPUT_RECORD",
               "BUDLET_INPUT_REPLAY", "BUDLET_STATE_HASH_LOG", "BUDLET_NETPLAY_EXIT_AFTER_TICKS", "BUDLET_LOG_TO_FILE",
-              "AMBREL_LAUNCHER", "BUDLET_AUDIO_TEST_NO_DEVICE"}) {
+              "AMBREL_LAUNCHER", "BUDLET_AUDIO_TEST_NO_DEVICE", "BUDLET_KEY_TAPS"}) {
             env_.set(name, std::nullopt);
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
@@ -1526,6 +1526,35 @@ TEST_F(ProgramStartTest, ScreenshotsShowTheTitleMenuAndTheDaysHud) {
     // The HUD's gauges along the top of the screen, and the stage's ground below the captain.
     EXPECT_GT(drawnPixels(hud, 0.0f, 0.0f, 1.0f, 0.25f), 1000) << "no HUD drawn";
     EXPECT_GT(drawnPixels(hud, 0.4f, 0.75f, 0.6f, 1.0f), 5000) << "no map drawn";
+}
+
+// Keys tapped quicker than a frame, pressed and released between two polls as a person does at a
+// low frame rate: Enter leaves the press-start screen and each tap of Down moves the title menu's
+// cursor one row: after three taps the fourth row alone is selected.
+TEST_F(ProgramStartTest, QuickKeyTapsMoveTheTitleMenu) {
+    SKIP_WITHOUT_WINDOW();
+    env_.set("BUDLET_RENDER_SCALE", std::nullopt);
+    runAssetsTool("day");
+    constexpr int kTitleTicks = 700;
+    env_.set("BUDLET_KEY_TAPS", "330:Return,480:Down,540:Down,600:Down,bad:Down");
+    ASSERT_TRUE(platform::createDirectories(path("frames")));
+    env_.set("BUDLET_FRAME_DUMP", path("frames"));
+    const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(kTitleTicks)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("[PC Port] BUDLET_KEY_TAPS: ignored \"bad:Down\" (frame:key expected)\n"),
+              std::string::npos)
+        << result.output;
+    const RgbaImage menu = lastDumpedFrame(path("frames"));
+    ASSERT_FALSE(menu.empty()) << "no frame dumped";
+    const std::vector<std::pair<int, int>> rows = drawnBands(menu, 0.0f, 1.0f);
+    ASSERT_EQ(rows.size(), 5u) << "not the title menu";
+    std::vector<int> selected;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const float top = float(rows[row].first) / float(menu.height);
+        const float bottom = float(rows[row].second + 1) / float(menu.height);
+        if (yellowPixels(menu, 0.0f, top, 1.0f, bottom) > 100) selected.push_back(int(row));
+    }
+    EXPECT_EQ(selected, std::vector<int>{3}) << "the cursor did not follow the three taps";
 }
 
 // The `follow` script's day as a person sees it, at the reduced render scale: the captain walks

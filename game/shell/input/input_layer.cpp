@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/gx/pad_record.h"
@@ -686,6 +688,59 @@ void quickLoadKnobKeys() {
     }
 }
 
+// Test knob: BUDLET_KEY_TAPS="frame:key,frame:key" (key by its SDL name, e.g. Down or Return)
+// queues a key-down and a key-up of the key just before that frame's poll, so both arrive between
+// two polls: the quickest tap a person can make. Read once; entries that do not parse are left out
+// with one log line.
+struct KeyTap {
+    std::uint64_t frame = 0;
+    SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+};
+
+std::vector<KeyTap> readKeyTaps() {
+    std::vector<KeyTap> taps;
+    const std::optional<std::string> value = det::envValue("BUDLET_KEY_TAPS");
+    if (!value) return taps;
+    std::string ignored;
+    std::size_t start = 0;
+    while (start <= value->size()) {
+        const std::size_t end = std::min(value->find(',', start), value->size());
+        const std::string entry = value->substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        const std::size_t colon = entry.find(':');
+        const std::optional<std::uint64_t> frame =
+            colon == std::string::npos ? std::nullopt : det::parseWholeDecimal(entry.substr(0, colon));
+        const SDL_Scancode key =
+            colon == std::string::npos ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(entry.c_str() + colon + 1);
+        if (!frame || key == SDL_SCANCODE_UNKNOWN) {
+            ignored += ignored.empty() ? entry : "," + entry;
+            continue;
+        }
+        taps.push_back({*frame, key});
+    }
+    if (!ignored.empty()) {
+        std::printf("[PC Port] BUDLET_KEY_TAPS: ignored \"%s\" (frame:key expected)\n", ignored.c_str());
+        std::fflush(stdout);
+    }
+    return taps;
+}
+
+void pushKeyTaps(std::uint64_t frame) {
+    static const std::vector<KeyTap> taps = readKeyTaps();
+    for (const KeyTap& tap : taps) {
+        if (tap.frame != frame) continue;
+        for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = tap.key;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(tap.key);
+            SDL_PushEvent(&event);
+        }
+    }
+}
+
 // Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1, BUDLET_NETPLAY_TEST_RESET_TICK=N is a player who holds
 // B, X and START on pad 0 from tick N on (read once): the console's reset combination.
 std::uint16_t resetKnobButtons() {
@@ -833,6 +888,7 @@ void pollFrame(PadRecord* pads) {
         beginPointerFrame(!det::isDeterministic(), s.frame + 1);
         ++s.frame;
         quickLoadKnobKeys();
+        pushKeyTaps(static_cast<std::uint64_t>(s.frame));
     }
     if (s.services.pumpAudio != nullptr) s.services.pumpAudio();
     s.mousePressedPoll = 0;
