@@ -307,5 +307,18 @@ TEST_F(ScreenTest, TheSyntheticFileSelectsPanesStandApartAndHoldTheirTexts) {
     }
 }
 
+TEST_F(ScreenTest, TheSyntheticMessageScreensPanesStandApart) {
+    for (const char* screen : {"data_pf.blo", "data_m.blo"}) {
+        const std::vector<PlacedPane> all = placedPanes(screen, 0);
+        for (std::size_t a = 0; a < all.size(); ++a) {
+            const PlacedPane& p = all[a];
+            EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= 640 && p.y1 <= 480) << screen << " " << p.tag;
+            for (std::size_t b = a + 1; b < all.size(); ++b) {
+                EXPECT_FALSE(overlap(p, all[b])) << screen << " " << p.tag << " covers " << all[b].tag;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ambrel::test

@@ -183,6 +183,29 @@ void placeFileSelectPanes(const std::string& name, std::vector<BloPane>& panes) 
     }
 }
 
+// A message screen of many boxes (the card check, the file check's notice): its texts in two
+// columns of lines, so none runs into the next, and its pictures in a row along the bottom.
+void placeMessageScreenPanes(std::vector<BloPane>& panes) {
+    constexpr int kColumnLeft[2] = {kFileMargin, kScreenWidth / 2};
+    constexpr int kPicturesTop = 416;
+    int texts = 0;
+    int pictures = 0;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        if (panes[i].kind == BloPane::kTextBox) ++texts;
+    }
+    const int perColumn = (texts + 1) / 2;
+    texts = 0;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        BloPane& p = panes[i];
+        if (p.kind == BloPane::kTextBox) {
+            place(p, kColumnLeft[texts / perColumn], kFileMargin + (texts % perColumn) * kFileLine);
+            ++texts;
+        } else {
+            place(p, kFileMargin + pictures++ * kFileCell, kPicturesTop, kFilePane);
+        }
+    }
+}
+
 // The day's account: the sliding root, the frames, the colour markers, the graph area, the file
 // marks, the caption and the digits of every counter.
 std::vector<RequiredPane> accountPanes() {
@@ -675,6 +698,7 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
     if (name == "data1.blo" || name == "data2.blo" || name == "data3.blo" || name == "data_i.blo" ||
         name == "data_t1.blo" || name == "data_t2.blo")
         placeFileSelectPanes(name, panes);
+    if (name == "data_pf.blo" || name == "data_m.blo") placeMessageScreenPanes(panes);
     return panes;
 }
 
