@@ -468,9 +468,8 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
     const bool hovered =
         ImGui::IsItemHovered() || (ImGui::GetDragDropPayload() != nullptr &&
                                    ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem));
-    const GroundQuery ground = editContext().ground();
     Vec3 hit;
-    cursorOnGround = hovered && ground.rayToGround(ray.origin, ray.direction, hit);
+    cursorOnGround = hovered && pickGround(ray, hit);
     if (cursorOnGround) cursorPos = hit;
 
     if (ImGui::BeginDragDropTarget()) {
@@ -478,7 +477,7 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
             const std::string_view bytes(static_cast<const char*>(payload->Data),
                                          static_cast<std::size_t>(payload->DataSize));
             const std::string asset(bytes.substr(0, bytes.find('\0')));
-            if (ground.rayToGround(ray.origin, ray.direction, hit)) {
+            if (pickGround(ray, hit)) {
                 place = PlaceItem{kPropKind, asset, ""};
                 std::erase(config.recents, asset);
                 config.recents.insert(config.recents.begin(), asset);
@@ -496,7 +495,7 @@ void App::drawViewport(ImVec2 position, ImVec2 size) {
                 const PlacePayload armed = makePlacePayload(place);
                 if (std::memcmp(&armed, payload->Data, sizeof armed) != 0) place = std::move(item);
                 tool = kToolPlace;
-                if (ground.rayToGround(ray.origin, ray.direction, hit)) {
+                if (pickGround(ray, hit)) {
                     placeAt(hit.x, hit.y, hit.z);
                     rememberPlacement(place);
                 }
