@@ -351,6 +351,24 @@ protected:
     }
     std::string program_;  // empty: the USA program
 
+    // The title-new-game pad script played from the title to its end, on a save folder of its own.
+    platform::ProcessResult playNewGameScript() {
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("AMBREL_SAVE_DIR", path("save"));
+        const PadScript* script = padScriptNamed("title-new-game");
+        if (script == nullptr) {
+            ADD_FAILURE() << "no pad script title-new-game";
+            return {};
+        }
+        const std::vector<std::uint8_t> recording = padRecording(*script);
+        if (!platform::writeFile(path("new-game.rec"), recording.data(), recording.size())) {
+            ADD_FAILURE() << "new-game.rec not written";
+            return {};
+        }
+        return run({"--netplay-deterministic", "--input-replay", "new-game.rec", "--netplay-exit-after-ticks",
+                    std::to_string(padScriptLength(*script))});
+    }
+
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
     // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
     // output in `outputs` when asked).
@@ -2235,14 +2253,7 @@ TEST_F(ProgramStartTest, TheRecordedPointerMovesTheCaptainsCursorTheSameWayTwice
 TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("AMBREL_SAVE_DIR", path("save"));
-    const PadScript* script = padScriptNamed("title-new-game");
-    ASSERT_NE(script, nullptr);
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("new-game.rec"), recording.data(), recording.size()));
-    const auto result = run({"--netplay-deterministic", "--input-replay", "new-game.rec", "--netplay-exit-after-ticks",
-                             std::to_string(padScriptLength(*script))});
+    const auto result = playNewGameScript();
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("[PC Port] entering the main game on stages/practice.ini (course 0, day 1)"),
               std::string::npos)
@@ -2255,14 +2266,7 @@ TEST_F(ProgramStartTest, TheNewGameScriptWalksTheTitleIntoTheFirstDay) {
 TEST_F(ProgramStartTest, ANewGamesFirstDayOpensWithoutARepair) {
     runAssetsTool("day");
     SKIP_WITHOUT_WINDOW();
-    env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-    env_.set("AMBREL_SAVE_DIR", path("save"));
-    const PadScript* script = padScriptNamed("title-new-game");
-    ASSERT_NE(script, nullptr);
-    const std::vector<std::uint8_t> recording = padRecording(*script);
-    ASSERT_TRUE(platform::writeFile(path("new-game.rec"), recording.data(), recording.size()));
-    const auto result = run({"--netplay-deterministic", "--input-replay", "new-game.rec", "--netplay-exit-after-ticks",
-                             std::to_string(padScriptLength(*script))});
+    const auto result = playNewGameScript();
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_NE(result.output.find("entering the main game on stages/practice.ini"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("change(s) applied"), std::string::npos) << result.output;
