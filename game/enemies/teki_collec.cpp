@@ -178,7 +178,7 @@ public:
         float angle =
             std::atan2(teki.position.x - pellet.position.x, teki.position.z - pellet.position.z) - pellet.faceDirection;
         pellet.slotAngle = ambrel::maths::wrapTurn(angle);
-        teki.startStickPart(&pellet, nullptr, -2, 1.0f + r);
+        teki.startStickPart(&pellet, nullptr, Creature::kUnmarkedCarrySlot, 1.0f + r);
         if (teki.stickTarget != &pellet) {
             kLog.print("!TaiCollecHoldPelletAction::act:%08x:startStickTeki:!sticked\n", address(&teki));
             teki.references[BTeki::kTarget].reset();

@@ -934,9 +934,9 @@ TEST_F(CarryTest, InAVersusMatchAYellowCarrierCountsForItsPlayersColour) {
     Budl* blue = carrier(Budl::kBlue, 0, pellet->position);
     Budl* yellows[2] = {carrier(Budl::kYellow, 0, pellet->position), carrier(Budl::kYellow, 0, pellet->position)};
     blue->startStickPart(pellet, nullptr, 0);
-    for (Budl* y : yellows) {
-        y->player = 1;
-        y->startStickPart(pellet, nullptr, 0);
+    for (int i = 0; i < 2; ++i) {
+        yellows[i]->player = 1;
+        yellows[i]->startStickPart(pellet, nullptr, 1 + i);  // each carrier in a slot of its own
     }
     StdoutCapture quiet;
     EXPECT_FALSE(carrying(*blue).chooseGoal(*pellet)) << "no yellow Onion";
@@ -970,7 +970,7 @@ TEST_F(CarryTest, TheCarryingColourIsTheGoalsElseTheCarriersMajority) {
         SCOPED_TRACE(testing::Message() << c.carriers.size() << " carriers, goal " << c.goalColour);
         for (std::size_t i = 0; i < c.carriers.size(); ++i) {
             budlets[i]->setColour(c.carriers[i]);
-            budlets[i]->startStickPart(pellet, nullptr, 0);
+            budlets[i]->startStickPart(pellet, nullptr, int(i));  // each carrier in a slot of its own
         }
         if (c.goalColour >= 0) {
             onion->colour = c.goalColour;
@@ -989,6 +989,117 @@ TEST_F(CarryTest, ACarrierThatDiesGivesItsSlotBack) {
     budl->kill(false);
     EXPECT_FALSE(pellet->isSlotTaken(0));
     EXPECT_EQ(pellet->stickers, nullptr);
+}
+
+// A carrier sticks into its slot: the slot's bit is taken, the carrier holds the slot and sticks
+// at the slot's point; a second carrier is refused the taken slot; slot -2 takes no bit; ending
+// the stick gives the bit back, so another carrier can take it.
+TEST_F(PelletTest, ACarrierTakesItsSlotWhileItSticksAndGivesItBack) {
+    read({config("p004", 4)});
+    Pellet* pellet = born("p004");
+    ASSERT_NE(pellet, nullptr);
+    pellet->slotAngle = 1.0f;
+    BudlMgr budls(&navi1, 3);
+    budlMgr = &budls;
+    Budl* first = budls.birthBudl();
+    Budl* second = budls.birthBudl();
+    Budl* holder = budls.birthBudl();
+    ASSERT_TRUE(first != nullptr && second != nullptr && holder != nullptr);
+    for (Budl* b : {first, second, holder}) b->position = pellet->position + Vector3f{20.0f, 0.0f, 0.0f};
+    constexpr float kOffset = 3.0f;
+    const struct {
+        const char* name;
+        Budl* budl;
+        int slot;
+    } carriers[] = {{"slot 2", first, 2}, {"slot -2", holder, Creature::kUnmarkedCarrySlot}};
+    for (const auto& c : carriers) {
+        SCOPED_TRACE(c.name);
+        c.budl->startStickPart(pellet, nullptr, c.slot, kOffset);
+        EXPECT_EQ(c.budl->stickTarget, pellet);
+        EXPECT_EQ(c.budl->carrySlot, c.slot);
+        EXPECT_NE(c.budl->flags & Creature::kStuckToObject, 0u);
+        const Vector3f at = pellet->getSlotPosition(c.slot, kOffset);
+        EXPECT_FLOAT_EQ(c.budl->stickOffset.x, at.x);
+        EXPECT_FLOAT_EQ(c.budl->stickOffset.y, at.y);
+        EXPECT_FLOAT_EQ(c.budl->stickOffset.z, at.z);
+    }
+    EXPECT_EQ(pellet->slotMask[0], 1u << 2) << "only slot 2 has a bit";
+    EXPECT_EQ(pellet->slotMask[1], 0u);
+    second->startStickPart(pellet, nullptr, 2, kOffset);
+    EXPECT_FALSE(second->isStuck()) << "slot 2 is taken";
+    EXPECT_EQ(second->carrySlot, Creature::kNoCarrySlot);
+    first->endStick();
+    holder->endStick();
+    EXPECT_EQ(first->carrySlot, Creature::kNoCarrySlot);
+    EXPECT_EQ(pellet->slotMask[0], 0u);
+    second->startStickPart(pellet, nullptr, 2, kOffset);
+    EXPECT_EQ(second->carrySlot, 2);
+    EXPECT_TRUE(pellet->isSlotTaken(2));
+    second->endStick();
+    budlMgr = nullptr;
+}
+
+// A carrier is kept at its slot's point at the pellet's carry height as the lifted pellet moves
+// and turns, facing the pellet; pulled more than 100 units from it, it lets go and frees its slot.
+TEST_F(PelletTest, ACarrierIsHeldAtItsSlotAtTheCarryHeightUntilPulledAway) {
+    read({config("p004", 4)});
+    Pellet* pellet = born("p004");
+    ASSERT_NE(pellet, nullptr);
+    BudlMgr budls(&navi1, 1);
+    budlMgr = &budls;
+    Budl* budl = budls.birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->position = pellet->position + Vector3f{15.0f, 0.0f, 0.0f};
+    constexpr float kOffset = 3.0f, kLift = 8.0f, kTurn = 0.7f;
+    budl->startStickPart(pellet, nullptr, 1, kOffset);
+    ASSERT_EQ(budl->carrySlot, 1);
+    pellet->liftOffset = pellet->particleLift = -kLift;
+    pellet->position = pellet->position + Vector3f{30.0f, 0.0f, -20.0f};
+    pellet->faceDirection = pellet->rotation.y = kTurn;
+    budl->keepOnStickPoint();
+    Matrix4f world{};
+    world.makeSRT(pellet->scale, Vector3f{0.0f, kTurn, 0.0f}, pellet->position);
+    const Vector3f slot = pellet->getSlotPosition(1, kOffset);
+    Vector3f held{slot.x, -kLift, slot.z};
+    held.transformPoint(world);
+    EXPECT_NEAR(budl->position.x, held.x, 1e-3f);
+    EXPECT_NEAR(budl->position.y, held.y, 1e-3f);
+    EXPECT_NEAR(budl->position.z, held.z, 1e-3f);
+    const float facing = std::atan2(pellet->position.x - held.x, pellet->position.z - held.z);
+    EXPECT_NEAR(budl->faceDirection, facing, 1e-5f);
+    EXPECT_NEAR(budl->rotation.y, facing, 1e-5f);
+    EXPECT_EQ(budl->velocity.length(), 0.0f);
+
+    pellet->position = pellet->position + Vector3f{150.0f, 0.0f, 0.0f};
+    ModulePrints prints;
+    StdoutCapture out;
+    budl->keepOnStickPoint();
+    EXPECT_NE(out.take().find("** BUDL STICK OFF!!!"), std::string::npos);
+    EXPECT_FALSE(budl->isStuck());
+    EXPECT_EQ(budl->carrySlot, Creature::kNoCarrySlot);
+    EXPECT_FALSE(pellet->isSlotTaken(1));
+    budlMgr = nullptr;
+}
+
+// A carrier pulled more than 100 units from its slot lets go of it; its carrying notices and
+// puts down, and leaves the slot alone once another carrier has taken it.
+TEST_F(CarryTest, ACarrierPulledFromItsSlotLetsGoAndPutsDown) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    ASSERT_EQ(budl->carrySlot, 0);
+    budl->position = budl->position + Vector3f{150.0f, 0.0f, 0.0f};
+    budl->keepOnStickPoint();
+    EXPECT_FALSE(budl->isStuck());
+    EXPECT_FALSE(pellet->isSlotTaken(0));
+    Budl* next = budls->birthBudl();
+    ASSERT_NE(next, nullptr);
+    next->position = pellet->position;
+    next->startStickPart(pellet, nullptr, 0);
+    frame({budl});
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kPut);
+    EXPECT_TRUE(pellet->isSlotTaken(0)) << "the next carrier's slot";
+    next->endStick();
 }
 
 // Drawn into its goal: the pellet waits 1.5 s, then flies to the goal's top point (the Onion's 74

@@ -182,7 +182,7 @@ int ActTransport::init(Creature* arg) {
 
 void ActTransport::release() {
     Pellet* p = pellet();
-    if (p != nullptr && heldSlot >= 0) p->freeSlot(heldSlot);
+    if (p != nullptr && heldSlot >= 0) p->freeSlotNobodyHolds(heldSlot);
     heldSlot = -1;
     target.reset();
 }
@@ -203,7 +203,7 @@ void ActTransport::toPut() {
     budl->velocity = budl->targetVelocity = Vector3f{};
     budl->finishMotions();
     budl->endStick();
-    if (Pellet* p = pellet(); p != nullptr && heldSlot >= 0) p->freeSlot(heldSlot);
+    if (Pellet* p = pellet(); p != nullptr && heldSlot >= 0) p->freeSlotNobodyHolds(heldSlot);
     heldSlot = -1;
 }
 
@@ -308,12 +308,11 @@ int ActTransport::go() {
             subState = kJump;
             return kContinue;
         }
-        if (p->isSlotTaken(slot)) {
+        if (p->isSlotTaken(slot) || !grab(d)) {
             int status = kContinue;
             rechoose(false, status);
             return status;
         }
-        grab(d);
         return kContinue;
     }
     const Vector3f toCentre = p->position - budl->position;
@@ -332,8 +331,13 @@ int ActTransport::go() {
     return kContinue;
 }
 
-void ActTransport::grab(const Vector3f& d) {
+bool ActTransport::grab(const Vector3f& d) {
     Pellet* p = pellet();
+    // The stick takes the slot, where the walk aimed (slotPoint's radius); a slot taken meanwhile
+    // is refused and the Budl chooses again.
+    budl->startStickPart(p, nullptr, slot, budl->getBoundingRadius());
+    if (budl->carrySlot != slot || budl->stickTarget != p) return false;
+    heldSlot = slot;
     float facing = std::atan2(d.x, d.z);
     if (facing < 0.0f) facing += 2.0f * kPi;
     budl->faceDirection = facing;
@@ -353,14 +357,11 @@ void ActTransport::grab(const Vector3f& d) {
     keyThisLoop = 0;
     keyWait = 0.0f;
     liftLoops = 5 + int(3.0f * ai::rand());
-    p->takeSlot(slot);
-    heldSlot = slot;
-    budl->startStickPart(p, nullptr, slot);
-    budl->carrySlot = slot;
     budl->playSoundAt(kGrabSound, kGrabSoundGroup);
     budl->targetVelocity = Vector3f{};
     budl->velocity = Vector3f{};
     p->showCarrierGauge(budlCarriers(*p));
+    return true;
 }
 
 int ActTransport::jump() {
@@ -380,10 +381,7 @@ int ActTransport::jump() {
         return kContinue;
     }
     if (std::fabs(d.y) <= kJumpHeight) {
-        if (!p->isSlotTaken(slot)) {
-            grab(d);
-            return kContinue;
-        }
+        if (!p->isSlotTaken(slot) && grab(d)) return kContinue;
         int status = kContinue;
         rechoose(false, status);
         return status;
@@ -881,7 +879,7 @@ void ActTransport::procAnimMsg(Budl& /*owner*/, Msg& msg) {
 
 void ActTransport::cleanup() {
     budl->endStick();
-    if (Pellet* p = pellet(); p != nullptr && heldSlot >= 0) p->freeSlot(heldSlot);
+    if (Pellet* p = pellet(); p != nullptr && heldSlot >= 0) p->freeSlotNobodyHolds(heldSlot);
     heldSlot = -1;
     if (Pellet* p = pellet()) {
         const int left = budlCarriers(*p);

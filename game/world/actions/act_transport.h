@@ -66,7 +66,7 @@ public:
     Vector3f startPosition;
     std::int32_t routeMode = kOther;
     std::int32_t slot = -1;
-    std::int32_t heldSlot = -1;  // the slot this Budl took on the pellet's mask
+    std::int32_t heldSlot = -1;  // the slot its stick took; freed at the end unless a carrier holds it
     Vector3f stopPosition;
     std::uint8_t putDone = 0;
     std::uint8_t liftKeyReached = 0;
@@ -94,7 +94,8 @@ private:
     int guru();
     int goalApproach();
     int put();
-    void grab(const Vector3f& d);
+    // Sticks into the slot and starts lifting; false (nothing started) when the slot was refused.
+    bool grab(const Vector3f& d);
     void rechoose(bool failOnSame, int& status);
     void toPut();
     void release();

@@ -390,6 +390,33 @@ void Pellet::freeSlot(int slot) {
     if (slot >= 0 && slot < PelletConfig::kMaxSlots) slotMask[slot / 32] &= ~(1u << (slot % 32));
 }
 
+void Pellet::freeSlotNobodyHolds(int slot) {
+    for (Creature* c = stickers; c != nullptr; c = c->nextSticker) {
+        if (c->carrySlot == slot) return;
+    }
+    freeSlot(slot);
+}
+
+bool Pellet::takeCarrySlot(int slot) {
+    if (slot == kUnmarkedCarrySlot) return true;
+    if (isSlotTaken(slot)) return false;
+    takeSlot(slot);
+    return true;
+}
+
+float Pellet::getCarryHeight() {
+    if (rigidOn == 0) return particleLift;
+    // Upright the carriers hold the base (at the lift), upside down the top (the lift reversed,
+    // as the slot points have it); a body on its side is held halfway up.
+    const float up = std::clamp(upAxis(), -1.0f, 1.0f);
+    return particleLift * up + getHeight() * (1.0f - up) * 0.5f;
+}
+
+void Pellet::getCarryFrame(Matrix4f& frame) {
+    makeWorldMatrix();
+    frame = worldMatrix;
+}
+
 int Pellet::getNearestFreeSlot(const Vector3f& point) {
     if (config == nullptr || !config->hasUsableSlots()) return -1;
     makeWorldMatrix();

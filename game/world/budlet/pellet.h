@@ -98,12 +98,22 @@ public:
     float getBottomRadius();
     float getBaseRadius() { return getBottomRadius(); }
     // A carrier slot's point in model space; slot -2 uses the pellet's own stored angle.
-    Vector3f getSlotPosition(int slot, float extraRadius);
+    Vector3f getSlotPosition(int slot, float extraRadius) override;
     // The free slot whose world position is nearest to the point; -1 when none.
     int getNearestFreeSlot(const Vector3f& point);
     bool isSlotTaken(int slot) const;
     void takeSlot(int slot);
     void freeSlot(int slot);
+    // Frees a slot that none of the pellet's stickers holds any more (a carrier unlinked before
+    // it ended its stick keeps its bit taken); a slot a sticker holds stays taken.
+    void freeSlotNobodyHolds(int slot);
+    // The carriers' side (Creature::startStickPart and endStick): slot -2 takes no bit.
+    bool takeCarrySlot(int slot) override;
+    void freeCarrySlot(int slot) override { freeSlot(slot); }
+    // The lift; a tumbling body's carry points move with its up axis from its base to its top.
+    float getCarryHeight() override;
+    // The world matrix (makeWorldMatrix).
+    void getCarryFrame(Matrix4f& frame) override;
     bool isUncarried() const { return slotMask[0] == 0 && slotMask[1] == 0; }
     bool isAttachedTo(Creature& other) const;
 

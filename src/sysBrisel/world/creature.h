@@ -102,6 +102,7 @@ public:
 
     static constexpr std::uint8_t kWaterTimerMax = 240;  // frames on water ground, then it holds
     static constexpr int kNoCarrySlot = -1;
+    static constexpr int kUnmarkedCarrySlot = -2;  // a carrying slot at the pellet's stored angle, no bit
 
     explicit Creature(CreatureProp* props);
     Creature(const Creature&) = delete;
@@ -181,6 +182,18 @@ public:
     virtual void doKill() = 0;  // the subclass part of kill
     virtual void onKillAll();
 
+    // Carrying slots around a creature that is carried (only pellets have them; any other
+    // creature refuses every slot and answers neutral values). Slot -2 takes no bit.
+    // Takes the slot for a sticker: false when it is already taken or there is no such slot.
+    virtual bool takeCarrySlot(int slot);
+    virtual void freeCarrySlot(int slot);
+    // The slot's point in model space, `offset` beyond the creature's base.
+    virtual Vector3f getSlotPosition(int slot, float offset);
+    // How high in model space the carriers hold the creature.
+    virtual float getCarryHeight();
+    // The model frame the slot points are given in: the body transform by default.
+    virtual void getCarryFrame(Matrix4f& frame);
+
     // Removes the creature from play: unhooks it from its generator, the creature it holds, the
     // update slots, the AI grid, its neighbours, what it sticks to and what sticks to it, its
     // rope and its riders, then doKill, its sound event and its bound particles. Its manager then
@@ -192,7 +205,8 @@ public:
     void startStick(Creature* target) { startStickPart(target, nullptr); }
     // Only links the creature into the target's sticker list; false when it is already stuck.
     bool startStick(Creature* target, CollPart* part);
-    // Sticks to a part of the target (or its body without one) at `offset` beyond its surface.
+    // Sticks to a part of the target (or its body without one) at `offset` beyond its surface; on a
+    // pellet with a slot other than -1, into that carrying slot (refused silently when it is taken).
     void startStickPart(Creature* target, CollPart* part, int slot = kNoCarrySlot, float offset = 0.0f);
     void endStick();
     void endStickObject();  // unlinks from the target's sticker list
@@ -221,6 +235,8 @@ public:
     void keepOnStickPoint();
     void updateObjectStick();
     void updateTubeStick();
+    // Keeps a carrier at its slot of a carried pellet, at the pellet's carry height.
+    void updateCarrySlot();
     void updateClimbMatrix();
 
     // Inline: the enemies' and the Budl's searches ask them for every candidate.

@@ -27,8 +27,9 @@ constexpr int kTracedBudlState = 14;  // a Budl in this state names what it coll
 constexpr float kFallOutY = -2000.0f;  // below this a creature has left the world
 constexpr int kPelletFallLines = 20;   // how loudly a pellet's fall is reported
 constexpr float kPelletRescueLift = 30.0f;
-constexpr float kStillTarget = 0.1f;  // slower target velocities stand still on slopes
-constexpr float kSideDrag = 0.2f;     // horizontal drag is a fifth of the vertical
+constexpr float kStillTarget = 0.1f;     // slower target velocities stand still on slopes
+constexpr float kCarrierLetGo = 100.0f;  // a Budl pulled this far from its carrying slot lets go
+constexpr float kSideDrag = 0.2f;        // horizontal drag is a fifth of the vertical
 constexpr float kNoEdgeDistance = 12800.0f;
 constexpr float kRestitution = 1.35f;  // 1 + the collision's restitution of 0.35
 constexpr float kMinMobility = 0.0001f;
@@ -207,8 +208,39 @@ bool Creature::startStick(Creature* target, CollPart* part) {
     return true;
 }
 
-void Creature::startStickPart(Creature* target, CollPart* part, int /*slot*/, float offset) {
+bool Creature::takeCarrySlot(int /*slot*/) { return false; }
+
+void Creature::freeCarrySlot(int /*slot*/) {}
+
+Vector3f Creature::getSlotPosition(int /*slot*/, float /*offset*/) { return Vector3f{}; }
+
+float Creature::getCarryHeight() { return 0.0f; }
+
+void Creature::getCarryFrame(Matrix4f& frame) { frame = bodyMatrix(*this); }
+
+void Creature::startStickPart(Creature* target, CollPart* part, int slot, float offset) {
     lastContactPlane = nullptr;
+    if (target != nullptr && target->objType == ObjectKind::Pellet && slot != kNoCarrySlot) {
+        // Already stuck: refused before the slot is touched, so that no bit is left taken.
+        if (stickTarget != nullptr) {
+            kStickLog.print("already stick to something !\n");
+            return;
+        }
+        if (!target->takeCarrySlot(slot)) {
+            carrySlot = kNoCarrySlot;
+            return;
+        }
+        carrySlot = slot;
+        stickOffset = target->getSlotPosition(slot, offset);
+        if (!startStick(target, nullptr)) {
+            target->freeCarrySlot(slot);
+            carrySlot = kNoCarrySlot;
+            return;
+        }
+        flags |= kStuckToObject;
+        flags &= ~kHeldInMouth;
+        return;
+    }
     flags &= ~kStuckToObject;
     carrySlot = kNoCarrySlot;
     stickPart = nullptr;
@@ -299,8 +331,9 @@ void Creature::enableStick() {
 
 void Creature::endStick() {
     lastContactPlane = nullptr;
-    if (carrySlot != kNoCarrySlot && stickTarget != nullptr && stickTarget->objType != ObjectKind::Pellet) {
-        kStickLog.error("stick to non-pellet!\n");
+    if (carrySlot != kNoCarrySlot && stickTarget != nullptr) {
+        if (stickTarget->objType != ObjectKind::Pellet) kStickLog.error("stick to non-pellet!\n");
+        stickTarget->freeCarrySlot(carrySlot);
     }
     carrySlot = kNoCarrySlot;
     endStickObject();
@@ -329,10 +362,11 @@ void Creature::keepOnStickPoint() {
     if (stickTarget == nullptr) return;
     const bool bodyStick = stickPart == nullptr && (flags & kStuckToObject) != 0;
     if (bodyStick || (stickPart != nullptr && stickPart->type != CollPart::kPlatform)) {
-        if (carrySlot != kNoCarrySlot && stickTarget->objType != ObjectKind::Pellet) {
-            kStickLog.error("stick to non-pellet : update\n");
+        if (carrySlot != kNoCarrySlot) {
+            updateCarrySlot();
+        } else {
+            updateObjectStick();
         }
-        updateObjectStick();
         return;
     }
     if (lastContactPlane == nullptr || platformTriangle == nullptr) return;
@@ -367,6 +401,26 @@ void Creature::updateObjectStick() {
     }
     const Vector3f point = transformed(frame, stickOffset);
     rotation = Vector3f{0.0f, std::atan2(centre.x - point.x, centre.z - point.z), 0.0f};
+    if (dt > 0.0f) velocity = targetVelocity = (point - position) * (1.0f / dt);
+    moveAndCollide(dt);
+    velocity = targetVelocity = Vector3f{};
+    lastPosition = position;
+}
+
+void Creature::updateCarrySlot() {
+    if (stickTarget->objType != ObjectKind::Pellet) kStickLog.error("stick to non-pellet : update\n");
+    const float dt = gsys->frameDt;
+    Matrix4f frame{};
+    stickTarget->getCarryFrame(frame);
+    const Vector3f point = transformed(frame, Vector3f{stickOffset.x, stickTarget->getCarryHeight(), stickOffset.z});
+    const float heading = std::atan2(stickTarget->position.x - point.x, stickTarget->position.z - point.z);
+    rotation = Vector3f{0.0f, heading, 0.0f};
+    faceDirection = heading;
+    if (objType == ObjectKind::Budl && position.distance(point) > kCarrierLetGo) {
+        kStickLog.print("** BUDL STICK OFF!!!\n");
+        endStick();
+        return;
+    }
     if (dt > 0.0f) velocity = targetVelocity = (point - position) * (1.0f / dt);
     moveAndCollide(dt);
     velocity = targetVelocity = Vector3f{};
