@@ -230,6 +230,18 @@ TEST_F(ScreenTest, EveryScreenOfTheTableHasItsRequiredPanes) {
     EXPECT_FALSE(writeScreenLayout("assets/dataDir", "unknown.blo"));
 }
 
+// The message window types its page's words over the day: the synthetic page has none, so no stray
+// tag shows in the window.
+TEST_F(ScreenTest, TheSyntheticMessagePageShowsNoTag) {
+    int boxes = 0;
+    for (const BloPane& p : screenLayoutPanes("tu_page.blo")) {
+        if (p.kind != BloPane::kTextBox) continue;
+        ++boxes;
+        EXPECT_EQ(p.text, "") << p.tag;
+    }
+    EXPECT_EQ(boxes, 1);
+}
+
 // A pane of a synthetic screen drawn at an offset: its rectangle on the screen.
 struct PlacedPane {
     std::string screen, tag;
@@ -269,6 +281,52 @@ TEST_F(ScreenTest, TheSyntheticHudScreensFitTheScreenWithoutOverlapping) {
             for (std::size_t b = a + 1; b < all.size(); ++b)
                 EXPECT_FALSE(overlap(p, all[b]))
                     << width << ": " << p.screen << " " << p.tag << " covers " << all[b].screen << " " << all[b].tag;
+        }
+    }
+}
+
+// The container screen at an Onion is drawn over the whole frame at any HUD width, with the HUD
+// up: every pane lies inside the frame, between the HUD's top and bottom screens, and covers no
+// other pane nor the HUD's, but for its guide messages (one shows at a time), a shadow under its
+// own digit, arrow or message, and the plain panes, which draw nothing.
+TEST_F(ScreenTest, TheSyntheticContainerScreenFitsBetweenTheHudsScreens) {
+    const auto guide = [](const std::string& tag) {
+        return tag.size() == 4 && std::string("rby").find(tag[0]) != std::string::npos &&
+               (tag[1] == 'm' || tag[1] == 's');
+    };
+    // The shadow's tag with its shadow mark taken out: "cusl" of "cu_l", "ysc_" of "y_c_", "rs03" of "rm03".
+    const auto shadowed = [](const std::string& a, const std::string& b) {
+        for (const auto& [shadow, main] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (shadow.size() != 4 || main.size() != 4) continue;
+            if (shadow[2] == 's' && main == shadow.substr(0, 2) + "_" + shadow[3]) return true;
+            if (shadow[1] == 's' && main == std::string{shadow[0], '_', shadow[2], shadow[3]}) return true;
+            if (shadow[1] == 's' && main == std::string{shadow[0], 'm', shadow[2], shadow[3]}) return true;
+        }
+        return false;
+    };
+    std::vector<PlacedPane> container;
+    for (const BloPane& p : screenLayoutPanes("con01.blo")) {
+        if (p.kind != BloPane::kPane)
+            container.push_back({"con01.blo", p.tag, p.x, p.y, p.x + p.width, p.y + p.height});
+    }
+    ASSERT_EQ(container.size(), 97u);  // all but the hanging pane
+    for (const int width : {640, 854}) {
+        // The HUD's panes where they land on the container's 640 x 480.
+        std::vector<PlacedPane> hud = placedPanes("play09.blo", (width - 640) / 2);
+        for (const PlacedPane& p : placedPanes("play10.blo", 0)) hud.push_back(p);
+        for (const PlacedPane& p : placedPanes("play_day.blo", width - 640)) hud.push_back(p);
+        for (PlacedPane& p : hud) p.x0 = p.x0 * 640 / width, p.x1 = (p.x1 * 640 + width - 1) / width;
+        for (std::size_t a = 0; a < container.size(); ++a) {
+            const PlacedPane& p = container[a];
+            EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= 640 && p.y1 <= 480) << p.tag << " leaves the frame";
+            for (std::size_t b = a + 1; b < container.size(); ++b) {
+                const PlacedPane& q = container[b];
+                if ((guide(p.tag) && guide(q.tag)) || shadowed(p.tag, q.tag)) continue;
+                EXPECT_FALSE(overlap(p, q)) << p.tag << " covers " << q.tag;
+            }
+            for (const PlacedPane& h : hud) {
+                EXPECT_FALSE(overlap(p, h)) << width << ": " << p.tag << " covers " << h.screen << " " << h.tag;
+            }
         }
     }
 }

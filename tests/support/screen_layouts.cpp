@@ -1,5 +1,6 @@
 #include "tests/support/screen_layouts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -297,19 +298,89 @@ std::vector<RequiredPane> diaryGridPanes() {
 }
 
 // The container screen: the hanging window with its guide texts, three counters with their shadow
-// digits, the arrows, the stick picture and the colour pictures.
+// digits, the arrows, the stick picture and the colour pictures. Each shadow comes before what it
+// shades, so that it is drawn under it.
 std::vector<RequiredPane> containerPanes() {
     std::vector<RequiredPane> panes = {{"pall", N}, {"maru", P}};
-    for (const char* pattern : {"rm%02d", "rs%02d", "bm%02d", "bs%02d", "ym%02d", "ys%02d"}) {
+    for (const char* pattern : {"rs%02d", "rm%02d", "bs%02d", "bm%02d", "ys%02d", "ym%02d"}) {
         const std::vector<RequiredPane> texts = numbered(pattern, 0, 10, T);
         panes.insert(panes.end(), texts.begin(), texts.end());
     }
-    for (const char* tag : {"cu_l", "cu_c", "cu_r", "cusl", "cusc", "cusr", "cl_l", "cl_c", "cl_r", "clsl",
-                            "clsc", "clsr", "cc_l", "cc_c", "cc_r", "ccsl", "ccsc", "ccsr", "y_c_", "ysc_",
-                            "y_l_", "y_r_", "ysl_", "ysr_", "cont", "p264", "ws8c", "ws8u", "ws8l", "p2c4"}) {
+    for (const char* tag : {"cusl", "cusc", "cusr", "cu_l", "cu_c", "cu_r", "clsl", "clsc", "clsr", "cl_l",
+                            "cl_c", "cl_r", "ccsl", "ccsc", "ccsr", "cc_l", "cc_c", "cc_r", "ysc_", "y_c_",
+                            "ysl_", "ysr_", "y_l_", "y_r_", "cont", "p264", "ws8c", "ws8u", "ws8l", "p2c4"}) {
         panes.push_back({tag, P});
     }
     return panes;
+}
+
+// The container screen, drawn over the whole frame with the HUD up, in the band the HUD leaves
+// free between its top screens (the time bar, the day number) and its bottom ones (the captain,
+// the counts): the guide line on top (one message shows at a time, so all share its place; the
+// hanging pane, which draws nothing, spans it), under it the Onion's count on its window, the
+// count to move with the arrows either side and the stick, and the party's count on its window
+// with the count plate. A shadow lies a step right of and below what it shades.
+constexpr int kContainerLeft = 104;  // nine columns of cells, centred
+constexpr int kContainerCell = 48;
+constexpr int kContainerPane = 40;  // the gap takes the arrows' bobbing
+constexpr int kContainerGuideTop = 120;
+constexpr int kContainerRowsTop = 160;
+constexpr int kContainerShadowStep = 2;
+constexpr BloColour kContainerShadowColour{0, 0, 0, 255};
+
+struct ContainerCell {
+    const char* tag;
+    int column, row;
+};
+constexpr ContainerCell kContainerCells[] = {
+    {"p264", 1, 0}, {"ws8u", 2, 0}, {"cu_l", 4, 0}, {"cu_c", 5, 0}, {"cu_r", 6, 0}, {"maru", 7, 0}, {"y_l_", 0, 1},
+    {"ws8c", 2, 1}, {"y_c_", 3, 1}, {"cc_l", 4, 1}, {"cc_c", 5, 1}, {"cc_r", 6, 1}, {"cont", 7, 1}, {"y_r_", 8, 1},
+    {"ws8l", 2, 2}, {"cl_l", 4, 2}, {"cl_c", 5, 2}, {"cl_r", 6, 2}, {"p2c4", 7, 2},
+};
+
+// The tag a shadow shades ("cu_l" of "cusl", "y_c_" of "ysc_", "rm03" of "rs03"), or "" for a pane
+// that is no shadow.
+std::string shadedBy(const std::string& tag) {
+    if (tag.size() != 4) return "";
+    if (tag[0] == 'c' && tag[2] == 's') return tag.substr(0, 2) + "_" + tag[3];
+    if (tag[0] == 'y' && tag[1] == 's' && tag[3] == '_') return std::string{'y', '_', tag[2], '_'};
+    const bool guide = (tag[0] == 'r' || tag[0] == 'b' || tag[0] == 'y') && tag[1] == 's' &&
+                       std::isdigit(static_cast<unsigned char>(tag[2])) != 0;
+    if (guide) return std::string{tag[0], 'm', tag[2], tag[3]};
+    return "";
+}
+
+void placeContainerPanes(std::vector<BloPane>& panes) {
+    const auto cellOf = [](const std::string& tag) -> const ContainerCell* {
+        for (const ContainerCell& c : kContainerCells) {
+            if (tag == c.tag) return &c;
+        }
+        return nullptr;
+    };
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        BloPane& p = panes[i];
+        const std::string shaded = shadedBy(p.tag);
+        const int step = shaded.empty() ? 0 : kContainerShadowStep;
+        if (p.kind == BloPane::kTextBox) {
+            if (!shaded.empty()) {
+                p.text = shaded;  // a shadow of the message's own words
+                p.colour = p.gradient = kContainerShadowColour;
+            }
+            place(p, (kScreenWidth - p.width) / 2 + step, kContainerGuideTop + step);
+        } else if (const ContainerCell* c = cellOf(shaded.empty() ? p.tag : shaded); c != nullptr) {
+            place(p, kContainerLeft + c->column * kContainerCell + step,
+                  kContainerRowsTop + c->row * kContainerCell + step, kContainerPane);
+        }
+    }
+    // The hanging pane spans the guide line, so that the messages swing about its top.
+    const auto text =
+        std::find_if(panes.begin(), panes.end(), [](const BloPane& p) { return p.kind == BloPane::kTextBox; });
+    const auto all = std::find_if(panes.begin(), panes.end(), [](const BloPane& p) { return p.tag == "pall"; });
+    if (text == panes.end() || all == panes.end()) return;
+    all->x = text->x;
+    all->y = text->y;
+    all->width = text->width;
+    all->height = text->height;
 }
 
 // The challenge course select's menu: five courses with shadows, icons and pictures.
@@ -576,8 +647,9 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         // The message window's frame: its backing, the typing cursor, the A-button prompt and the
         // more-pages mark.
         {"tu_base.blo", {{"base", P}, {"curs", P}, {"a_bt", P}, {"capu", P}}},
-        // A message page (every tutorial page is written with it): a picture, then a text box.
-        {"tu_page.blo", {{"tx00", P}, {"tx01", T}}},
+        // A message page (every tutorial page is written with it): a picture, then a text box. The
+        // window types the box's own words, and the synthetic page has none to show (not its tag).
+        {"tu_page.blo", {{"tx00", P}, {"tx01", T, 1, ""}}},
         // The ship parts: thirty icons with their names, and the best list that pops in.
         {"ufo_p.blo", concat({numbered("ui%02d", 1, 30, P),
                               numbered("un%02d", 1, 30, T),
@@ -699,6 +771,7 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
         name == "data_t1.blo" || name == "data_t2.blo")
         placeFileSelectPanes(name, panes);
     if (name == "data_pf.blo" || name == "data_m.blo") placeMessageScreenPanes(panes);
+    if (name == "con01.blo" || name == "conmix.blo") placeContainerPanes(panes);
     return panes;
 }
 

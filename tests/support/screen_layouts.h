@@ -2,7 +2,8 @@
 // The screens of the game with the pane tags their code requires, so that tests and the
 // synthetic assets can generate layouts every screen can be built from. A generated layout is a
 // 640 x 480 plain pane holding one pane of the required kind per tag (text boxes show their tag,
-// or the words the game's layout holds where the player reads them: the title's menus and prompt).
+// or the words the game's layout holds where the player reads them: the title's menus and prompt;
+// the message page's box holds none).
 #include <string>
 #include <vector>
 

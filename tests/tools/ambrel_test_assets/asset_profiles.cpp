@@ -1623,20 +1623,68 @@ void appendHudIconTextures(std::vector<RequiredAsset>& table) {
     }
 }
 
-// The container screen at an Onion: the control stick's 21 frames, its arrows, and per colour the
-// Budlet, the container and the count plate (the blue and yellow containers come with the boot).
+// The container screen at an Onion draws its pictures as figures on a clear ground, none near
+// white, so that its window reads and no part is a blank block: the control stick (a ring with its
+// knob pushed up in frames 1 to 10, at rest in 11, down in 12 to 21), the arrows up and down, and
+// per colour its Budlet, its container window and its count plate (the blue and yellow containers
+// come with the boot).
+constexpr int kStickFrames = 21;
+constexpr int kStickRestFrame = 11;
+constexpr int kStickSide = 32;
+constexpr int kStickRingOuter = 14, kStickRingInner = 11, kStickKnob = 5;    // texels
+constexpr std::uint16_t kStickKnobTexel = 0x8000 | 12 << 10 | 12 << 5 | 14;  // (100, 100, 115)
+template <int Frame>
+Bytes stickTexture() {
+    const Bytes texels = rgb5a3Texels(kStickSide, kStickSide, [](int x, int y) {
+        const float dx = float(2 * x + 1 - kStickSide) / 2.0f, dy = float(2 * y + 1 - kStickSide) / 2.0f;
+        const float knobDy = dy - float(Frame - kStickRestFrame);
+        if (dx * dx + knobDy * knobDy <= float(kStickKnob * kStickKnob)) return kStickKnobTexel;
+        const float reach = std::sqrt(dx * dx + dy * dy);
+        return reach <= float(kStickRingOuter) && reach >= float(kStickRingInner) ? kButtonXY : kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kStickSide, kStickSide, 0, 0, 32}, texels);
+}
+template <int... Frame>
+constexpr std::array<Bytes (*)(), kStickFrames> stickTextureWriters(std::integer_sequence<int, Frame...>) {
+    return {stickTexture<Frame + 1>...};
+}
+
+// An arrow of a head and a shaft, pointing up or down, in a pale yellow.
+constexpr int kArrowSide = 16;
+template <bool Up>
+Bytes arrowTexture() {
+    const Bytes texels = rgb5a3Texels(kArrowSide, kArrowSide, [](int x, int y) {
+        const int row = Up ? y : kArrowSide - 1 - y;  // counted from the tip
+        const int fromMiddle = std::abs(2 * x + 1 - kArrowSide);
+        const bool head = row >= 1 && row <= 7 && fromMiddle <= 2 * row;
+        const bool shaft = row > 7 && row <= 14 && fromMiddle <= 4;
+        return head || shaft ? kYellowIconTint : kClearTexel;
+    });
+    return btiFile(BtiHeader{kRgb5a3, kArrowSide, kArrowSide, 0, 0, 32}, texels);
+}
+constexpr std::uint16_t kRedRim = 0x8000 | 31 << 10 | 12 << 5 | 10;  // (255, 100, 80)
+
 void appendContainerScreenTextures(std::vector<RequiredAsset>& table) {
     static std::deque<std::string> paths;  // the rows keep pointers to these
-    constexpr int kStickFrames = 21;       // the stick animation's frames, c_anim01 to c_anim21
+    static constexpr auto kStick = stickTextureWriters(std::make_integer_sequence<int, kStickFrames>{});
+    const auto add = [&](const std::string& name, Bytes (*write)()) {
+        paths.push_back("dataDir/screen/eng_tex/" + name + ".bti");
+        table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Texture, write});
+    };
     for (int frame = 1; frame <= kStickFrames; ++frame) {
-        char path[48];
-        std::snprintf(path, sizeof path, "dataDir/screen/eng_tex/c_anim%02d.bti", frame);
-        paths.emplace_back(path);
+        char name[16];
+        std::snprintf(name, sizeof name, "c_anim%02d", frame);
+        add(name, kStick[frame - 1]);
     }
-    for (const char* name : {"ya_u", "ya_l", "p2b_64", "p2b_c_4", "p2r_64", "ws08_red", "p2b_c_r", "p2y_64", "p2b_c_y"})
-        paths.push_back(std::string("dataDir/screen/eng_tex/") + name + ".bti");
-    for (const std::string& path : paths)
-        table.push_back({AssetProfile::Day, path.c_str(), AssetFormat::Texture, smallTexture});
+    add("ya_u", arrowTexture<true>);
+    add("ya_l", arrowTexture<false>);
+    add("p2b_64", budletIconTexture<kBlueIconTint>);
+    add("p2b_c_4", windowTexture<kBlueIconTint>);
+    add("p2r_64", budletIconTexture<kRedIconTint>);
+    add("ws08_red", windowTexture<kRedRim>);
+    add("p2b_c_r", windowTexture<kRedIconTint>);
+    add("p2y_64", budletIconTexture<kYellowIconTint>);
+    add("p2b_c_y", windowTexture<kYellowIconTint>);
 }
 
 void appendMessagePageAssets(std::vector<RequiredAsset>& table) {
