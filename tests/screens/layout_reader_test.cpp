@@ -336,8 +336,7 @@ TEST_F(ScreenTest, TheSyntheticContainerScreenFitsBetweenTheHudsScreens) {
 // messages and the info panel's variants, which show one at a time; each text box holds its text.
 TEST_F(ScreenTest, TheSyntheticFileSelectsPanesStandApartAndHoldTheirTexts) {
     const auto oneShownAtATime = [](const std::string& tag) -> int {
-        for (const char* m :
-             {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa", "savc", "ddxx"}) {
+        for (const char* m : {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa"}) {
             if (tag == m) return 1;
         }
         if (tag == "da_1" || tag == "da_2" || tag == "da_3") return 3;

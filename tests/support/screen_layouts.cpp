@@ -121,8 +121,7 @@ constexpr int kFileChoiceLeft = 448;
 constexpr int kFileCopyPitch = 128;  // the three second copies along the second line
 
 bool isTitleMessage(const std::string& tag) {
-    for (const char* m :
-         {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa", "savc", "ddxx"}) {
+    for (const char* m : {"dono", "hsho", "sho", "dsho", "doko", "d1co", "copc", "dcxx", "dcop", "dasa", "dosa"}) {
         if (tag == m) return true;
     }
     return false;
@@ -144,6 +143,9 @@ void placeFileSelectPanes(const std::string& name, std::vector<BloPane>& panes) 
         if (name == "data_t1.blo") {
             if (isTitleMessage(tag)) {
                 place(p, kFileMargin, 0);
+            } else if (tag == "savc" || tag == "ddxx") {
+                // The game neither shows nor hides these two, so they stand beside the message.
+                place(p, kFileMargin + (tag == "savc" ? 1 : 2) * kFileCopyPitch, 0);
             } else if (tag == "uasa" || tag == "u1co" || tag == "usho") {
                 // Shown beside their messages whatever the message, so each has a place of its own.
                 const int copy = tag == "uasa" ? 0 : tag == "u1co" ? 1 : 2;
