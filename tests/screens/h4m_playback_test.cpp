@@ -202,6 +202,9 @@ TEST(H4mPlaybackTest, ATruncatedOrDamagedStreamEndsTheVideoOnceTheSoundStandsSti
 
 TEST(H4mPlaybackTest, APlaybackTornDownWithItsThreadRunningJoinsIt) {
     // The program closing during a video destroys the player with its decode thread still running.
+    // A fresh process for the child: forked beside the threads earlier tests leave, its exit check
+    // finds their thread-exit records as leaks.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             gFile = flatVideo(40);
