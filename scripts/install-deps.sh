@@ -19,10 +19,11 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 native_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libimgui-dev nlohmann-json3-dev
              libstb-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils git file clang-format
-             zlib1g-dev zip python3 libcurl4-openssl-dev openssl curl libsodium-dev ccache)
+             zlib1g-dev zip python3 libcurl4-openssl-dev openssl curl libsodium-dev ccache zenity)
 # zlib, zip and python3: the share-pack tests and bench only; libcurl: the tools' downloads (openssl
 # and python3 make the download tests' loopback servers); curl: the launcher's font; libsodium: its
-# package signatures; ccache: the compiler's cache, which a clean clone's builds reuse (test-all.sh)
+# package signatures; ccache: the compiler's cache, which a clean clone's builds reuse (test-all.sh);
+# zenity: the file and folder choices of the launcher and the two tools on a desktop
 windows_pkgs=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 tar xz-utils autoconf automake libtool)
 # autoconf, automake and libtool: the cross-build of libsodium (its Debian source has no configure)
 
