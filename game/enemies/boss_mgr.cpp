@@ -88,6 +88,16 @@ void readHook() {
     if (fields >= 4) gHook.dz = dz;
 }
 
+// The test report of the bosses' positions: every that many ticks, 0 when not asked for.
+std::uint32_t gReportEvery = 0;
+std::once_flag gReportRead;
+
+void readReport() {
+    const auto value = ambrel::platform::getEnv("BUDLET_NETPLAY_TEST_BOSS_POSITIONS");
+    unsigned every = 0;
+    if (value && std::sscanf(value->c_str(), "%u", &every) == 1) gReportEvery = every;
+}
+
 Boss* bossOf(CoreNode* node) { return static_cast<BossNode*>(node)->boss; }
 
 void moveNode(CoreNode* node, CoreNode& to) {
@@ -337,7 +347,39 @@ void BossMgr::netplayTestHook() {
     std::fflush(stdout);
 }
 
+void BossMgr::reportPositions() {
+    std::call_once(gReportRead, readReport);
+    if (gReportEvery == 0) return;
+    const std::uint32_t tick = ambrel::det::isDeterministic() ? ambrel::det::currentTick() : ++reportCounter_;
+    if (tick % gReportEvery != 0) return;
+    // Before the bosses move: the snake as its last update left it, the slime where its last
+    // drawing put it.
+    for (int pool : {kSnakePool, kSecondSnakePool, kSlimePool}) {
+        for (CoreNode* node = activeList[pool].child; node != nullptr; node = node->next) {
+            const Boss* boss = bossOf(node);
+            const Vector3f& at = boss->position;
+            if (pool == kSlimePool) {
+                const auto* slime = static_cast<const Slime*>(boss);
+                std::printf("[netplay-test] boss slime state %d at (%.3f %.3f %.3f) spheres", slime->state,
+                            static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+                for (const SlimeCreature* sphere : slime->spheres) {
+                    std::printf(" (%.3f %.3f %.3f)", static_cast<double>(sphere->position.x),
+                                static_cast<double>(sphere->position.y), static_cast<double>(sphere->position.z));
+                }
+            } else {
+                const Vector3f& home = boss->homePosition;
+                std::printf("[netplay-test] boss snake state %d at (%.3f %.3f %.3f) home (%.3f %.3f %.3f)", boss->state,
+                            static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z),
+                            static_cast<double>(home.x), static_cast<double>(home.y), static_cast<double>(home.z));
+            }
+            std::printf(" at tick %u\n", tick);
+        }
+    }
+    std::fflush(stdout);
+}
+
 void BossMgr::update() {
+    reportPositions();
     netplayTestHook();
     const bool everyBoss = firstFrame != 0;
     for (int pool = 0; pool < kPools; ++pool) {

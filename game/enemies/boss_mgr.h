@@ -89,9 +89,12 @@ private:
     void loadKind(int pool, const char* folder, const char* label, int secondPool, bool buildBosses);
     void buildPool(int pool, int count);
     void netplayTestHook();
+    // The test report of where the snakes and slimes stand, every N ticks when asked for.
+    void reportPositions();
     bool nearCreatures(Boss& boss) const;
 
     std::uint32_t hookCounter_ = 0;
+    std::uint32_t reportCounter_ = 0;
 };
 
 // The day's boss manager; null while none exists.

@@ -319,7 +319,8 @@ protected:
         for (const char* name :
              {"BUDLET_NETPLAY_DETERMINISTIC", "BUDLET_NETPLAY_UNTHROTTLED", "BUDLET_QUICKSAVE", "BUDLET_INPUT_RECORD",
               "BUDLET_INPUT_REPLAY", "BUDLET_STATE_HASH_LOG", "BUDLET_NETPLAY_EXIT_AFTER_TICKS", "BUDLET_LOG_TO_FILE",
-              "AMBREL_LAUNCHER", "BUDLET_AUDIO_TEST_NO_DEVICE", "BUDLET_KEY_TAPS"}) {
+              "AMBREL_LAUNCHER", "BUDLET_AUDIO_TEST_NO_DEVICE", "BUDLET_KEY_TAPS", "BUDLET_NETPLAY_TEST_NAVI_TO_BOSS",
+              "BUDLET_NETPLAY_TEST_BOSS_POSITIONS"}) {
             env_.set(name, std::nullopt);
         }
         env_.set("FREE_AMBREL_NO_DISCORD", "1");
@@ -2619,6 +2620,108 @@ TEST_P(BossStageProgramTest, TheBossOfTheStageIsBornAndActsTheSameWayTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneratorKind, BossStageProgramTest, ::testing::Range(0, kBossGeneratorKinds));
+
+// With the captains brought to it, the snake rises and strikes while it stays in its hole, height and
+// all, and the slime crawls on its four spheres, drawn at their middle, with its spheres on the floor
+// and along its body.
+class PinnedBossProgramTest : public ProgramStartTest {
+protected:
+    // The boss's stage run for `ticks` ticks with the captains pulled to the boss of `pool` at
+    // tick 20; the boss's position reports (every tick), each after its "state ".
+    std::vector<std::string> reportLines(int kind, int pool, const char* boss, int ticks) {
+        const std::string list = stageListText({StageListEntry{true, "Boss", bossStageScene(kind), 0, 0, {}}});
+        EXPECT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("BUDLET_NETPLAY_TEST_NAVI_TO_BOSS", std::to_string(pool) + ",20,50,0");
+        env_.set("BUDLET_NETPLAY_TEST_BOSS_POSITIONS", "1");
+        const auto result =
+            run({"--coop-direct", "--netplay-deterministic", "--netplay-exit-after-ticks", std::to_string(ticks)});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("[netplay-test] navis pulled to boss " + std::to_string(pool)), std::string::npos)
+            << result.output;
+        std::vector<std::string> found;
+        const std::string prefix = std::string("[netplay-test] boss ") + boss + " state ";
+        for (const std::string& line : lines(result.output)) {
+            if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+        }
+        return found;
+    }
+};
+
+TEST_F(PinnedBossProgramTest, TheSnakeStaysAtItsHomeInEveryAxis) {
+    constexpr int kSnakeKind = 1, kSnakePool = 1, kTicks = 400;
+    constexpr int kRising = 9;
+    runAssetsTool("boss");
+    SKIP_WITHOUT_WINDOW();
+    const std::vector<std::string> reports = reportLines(kSnakeKind, kSnakePool, "snake", kTicks);
+    ASSERT_GE(reports.size(), std::size_t{kTicks / 2});
+    std::set<int> states;
+    std::set<std::string> homes;
+    for (const std::string& report : reports) {
+        int state = 0;
+        unsigned tick = 0;
+        float at[3], home[3];
+        ASSERT_EQ(std::sscanf(report.c_str(), "%d at (%f %f %f) home (%f %f %f) at tick %u", &state, &at[0], &at[1],
+                              &at[2], &home[0], &home[1], &home[2], &tick),
+                  8)
+            << report;
+        states.insert(state);
+        homes.insert(report.substr(report.find(" home ")));
+        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(at[axis], home[axis]) << "axis " << axis << ": " << report;
+    }
+    // It rose beside the captains (its home moved to the rise point) and went on to act there.
+    EXPECT_EQ(states.count(kRising), 1u) << reports.back();
+    EXPECT_GE(states.size(), 3u) << reports.back();
+    EXPECT_GE(homes.size(), 2u) << reports.back();
+}
+
+TEST_F(PinnedBossProgramTest, TheSlimeIsDrawnAtTheMiddleOfItsSpheres) {
+    constexpr int kSlimeKind = 2, kSlimePool = 2, kTicks = 400;
+    constexpr int kWandering = 1;
+    constexpr float kFloorSlack = 1.0f;
+    constexpr float kBodyLength = 240.0f;  // the loaded stretch maximum, 225, and the lead's overrun
+    constexpr float kInnerSlack = 20.0f;   // an inner sphere's spring lag behind its place on the chain
+    runAssetsTool("boss");
+    SKIP_WITHOUT_WINDOW();
+    const std::vector<std::string> reports = reportLines(kSlimeKind, kSlimePool, "slime", kTicks);
+    ASSERT_GE(reports.size(), std::size_t{kTicks / 2});
+    std::set<int> states;
+    std::optional<float> floor;
+    float longest = 0.0f;
+    for (const std::string& report : reports) {
+        int state = 0;
+        unsigned tick = 0;
+        float at[3], sphere[4][3];
+        ASSERT_EQ(std::sscanf(report.c_str(),
+                              "%d at (%f %f %f) spheres (%f %f %f) (%f %f %f) (%f %f %f) (%f %f %f) at tick %u", &state,
+                              &at[0], &at[1], &at[2], &sphere[0][0], &sphere[0][1], &sphere[0][2], &sphere[1][0],
+                              &sphere[1][1], &sphere[1][2], &sphere[2][0], &sphere[2][1], &sphere[2][2], &sphere[3][0],
+                              &sphere[3][1], &sphere[3][2], &tick),
+                  17)
+            << report;
+        states.insert(state);
+        if (!floor) floor = at[1];  // hidden at its birth place, all four spheres on it
+        for (int axis = 0; axis < 3; ++axis) {
+            const float middle = (sphere[0][axis] + sphere[1][axis] + sphere[2][axis] + sphere[3][axis]) / 4.0f;
+            EXPECT_NEAR(at[axis], middle, 0.01f) << "axis " << axis << ": " << report;
+        }
+        for (const auto& s : sphere) EXPECT_NEAR(s[1], *floor, kFloorSlack) << report;
+        const float length = std::hypot(sphere[0][0] - sphere[3][0], sphere[0][2] - sphere[3][2]);
+        longest = std::max(longest, length);
+        EXPECT_LT(length, kBodyLength) << report;
+        // Sphere 1 keeps to a third of the way from sphere 0 to sphere 3, sphere 2 to two thirds.
+        for (int k = 1; k <= 2; ++k) {
+            const float w = k == 1 ? 0.6667f : 0.3333f;
+            EXPECT_LT(std::hypot(sphere[k][0] - (w * sphere[0][0] + (1 - w) * sphere[3][0]),
+                                 sphere[k][2] - (w * sphere[0][2] + (1 - w) * sphere[3][2])),
+                      kInnerSlack)
+                << "sphere " << k << ": " << report;
+        }
+    }
+    // It appeared and crawled, stretching its body.
+    EXPECT_EQ(states.count(kWandering), 1u) << reports.back();
+    EXPECT_GT(longest, 100.0f) << reports.back();
+}
 
 // The party's scripts: two runs log the same hashes and the captains' and Budlets' components move; a script
 // whose Budlets carry brings those pellets home (the test knob prints each one taken in).
