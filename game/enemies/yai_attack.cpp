@@ -165,7 +165,8 @@ bool coneHit(const EffectAttackEvent& record, const Vector3f& at, Vector3f& push
     if (dot(d, e) <= 0.0f) return false;
     const bool moving =
         record.pointVelocity.x != 0.0f || record.pointVelocity.y != 0.0f || record.pointVelocity.z != 0.0f;
-    const float reach = moving ? length(e) : record.range;
+    // A wall stops the push where it stops the front: what lies behind it is not blown.
+    const float reach = moving || record.frontAtWall ? length(e) : record.range;
     if (length(d) >= reach) return false;
     d = unit(d);
     e = unit(e);
@@ -209,7 +210,12 @@ void coneStep(EffectAttackEvent& record) {
         }
         record.active = false;
     } else {
-        if (moveFront(record) || record.reaction->frontBlocked(record)) record.pointVelocity = Vector3f{};
+        if (moveFront(record)) {
+            record.pointVelocity = Vector3f{};
+        } else if (record.reaction->frontBlocked(record)) {
+            record.pointVelocity = Vector3f{};
+            record.frontAtWall = true;
+        }
         testAll(record, true);
     }
     record.reaction->checkEnd(generator, record);

@@ -30,7 +30,8 @@ struct EffectAttackEvent {
     BTeki* owner = nullptr;
     const EffectAttackReaction* reaction = nullptr;
     bool moving = false;
-    int generatorSlot = -1;  // the owner's effect slot of a generator the volume ends with it
+    bool frontAtWall = false;  // the map stopped the front: the cone ends there, not at `range`
+    int generatorSlot = -1;    // the owner's effect slot of a generator the volume ends with it
     // Effects the attack started on its way (the gust's splash at a wall), finished with it.
     zen::particleGenerator* generatorA = nullptr;
     zen::particleGenerator* generatorB = nullptr;

@@ -734,6 +734,21 @@ TEST_F(TekiEffectsTest, TheMarsGustStopsAtAWallWithItsSplash) {
                 EXPECT_FLOAT_EQ(splash.g->attractor2Strength, splash.pull);
                 EXPECT_LT(splash.g->attractor2.z, 0.0f) << "back off the wall";
             }
+            // The stopped front ends the cone: a Budl on its axis short of the front is blown, one
+            // behind the wall (well within the range) is not.
+            const Vector3f axis = yai::unit(gust.point - gust.origin);
+            const float toFront = (gust.point - gust.origin).length();
+            const struct {
+                float along;
+                bool blown;
+            } budls[] = {{0.5f * toFront, true}, {toFront + 40.0f, false}};
+            for (const auto& budl : budls) {
+                const Vector3f at = gust.origin + axis * budl.along;
+                Vector3f push;
+                EXPECT_EQ(coneHit(gust, at, push), budl.blown) << "at z " << at.z;
+                EXPECT_EQ(at.z < 60.0f, budl.blown) << "on the wall's near side";
+                EXPECT_LT(budl.along, gust.range);
+            }
             zen::particleGenerator* splash = gust.generatorA;
             while (gust.active) coneStep(gust);
             EXPECT_TRUE(splash->finishing()) << "ended with the gust";
