@@ -1,12 +1,16 @@
 #include "game/enemies/yai_attack.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/yai_strategy.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/screens/particle_generator.h"
 #include "game/screens/pcr_definition.h"
 #include "game/world/items/game_effects.h"
@@ -61,6 +65,19 @@ bool sweepFront(const EffectAttackEvent& record, Vector3f& bent, Vector3f& end) 
     end = sweep.position + Vector3f{0.0f, kFrontRadius, 0.0f};
     const Vector3f& v = record.pointVelocity;
     return bent.x != v.x || bent.y != v.y || bent.z != v.z;
+}
+
+// Test knob: under the enemy deaths' knobs (BUDLET_NETPLAY_TEST_KNOBS=1 and
+// BUDLET_NETPLAY_TEST_ENEMY_DEATHS=1) a cone whose front the map stops prints where the front stands,
+// so that a scripted run can be checked for where a breath was stopped.
+void reportFrontStopped(const EffectAttackEvent& record) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_ENEMY_DEATHS");
+    if (!on || record.owner == nullptr) return;
+    std::printf("[netplay-test] enemy %s (kind %d) gust stopped by the map at (%.1f, %.1f, %.1f) at tick %u\n",
+                TekiMgr::getKindName(record.owner->tekiType), record.owner->tekiType, record.point.x, record.point.y,
+                record.point.z, ambrel::det::currentTick());
+    std::fflush(stdout);
 }
 
 void begin(EffectAttackEvent& record, BTeki& teki, const EffectAttackReaction& reaction) {
@@ -215,6 +232,7 @@ void coneStep(EffectAttackEvent& record) {
         } else if (record.reaction->frontBlocked(record)) {
             record.pointVelocity = Vector3f{};
             record.frontAtWall = true;
+            reportFrontStopped(record);
         }
         testAll(record, true);
     }

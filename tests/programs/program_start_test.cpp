@@ -2800,7 +2800,8 @@ TEST_F(ProgramStartTest, TheAttackScriptBeatsTheEnemiesBeforeTheCaptainTheSameWa
     ASSERT_NO_FATAL_FAILURE(replayDeathsTwice("attack", kFightStageScene, kTicks, hashLines, deaths));
     const auto died = [&](const std::string& kind) {
         return std::any_of(deaths[0].begin(), deaths[0].end(), [&](const std::string& line) {
-            return line.starts_with("[netplay-test] enemy " + kind + " ");
+            return line.starts_with("[netplay-test] enemy " + kind + " ") &&
+                   line.find(") dies at tick ") != std::string::npos;
         });
     };
     const std::string frogDies = "[netplay-test] enemy frog (kind 0) dies at tick ";
@@ -2839,7 +2840,9 @@ TEST_F(ProgramStartTest, TheArcScriptBeatsEnemiesOfTheSecondFamilyTheSameWayTwic
     bool hatched = false;
     for (const std::string& line : deaths[0]) {
         const std::size_t at = line.find("(kind ");
-        if (!line.starts_with("[netplay-test] enemy ") || at == std::string::npos) continue;
+        if (!line.starts_with("[netplay-test] enemy ") || at == std::string::npos ||
+            line.find(") dies at tick ") == std::string::npos)
+            continue;
         const int kind = std::atoi(line.c_str() + at + 6);
         if (kind == kTamago) hatched = true;
         if (kind >= kFirstKind && kind <= kLastKind && kind != kTamago) beaten.insert(kind);
@@ -2892,6 +2895,28 @@ TEST_F(ProgramStartTest, ADororoOnAGroundWithoutOpenWayPointsStaysAndIsBeaten) {
     EXPECT_TRUE(std::any_of(deaths.begin(), deaths.end(), [&](const std::string& line) {
         return line.starts_with(dies);
     })) << testing::PrintToString(deaths);
+}
+
+// The lone mar with a wall 300 high between it and the start: its gust at the party beyond the wall
+// meets the wall's face, and its front stops there, above the ground and short of the wall's far side.
+// The boss profile's mar is the one that flies and breathes.
+TEST_F(ProgramStartTest, TheMarsGustAtThePartyBeyondAWallStopsAtTheWall) {
+    constexpr int kTicks = 600;
+    runAssetsTool("boss");
+    SKIP_WITHOUT_WINDOW();
+    std::vector<std::string> reports;
+    ASSERT_NO_FATAL_FAILURE(replayDeathsOnce("attack-arc", kMarWallStageScene, kTicks, reports));
+    const std::string stopped = "[netplay-test] enemy mar (kind 16) gust stopped by the map at (";
+    int atTheWall = 0;
+    for (const std::string& line : reports) {
+        if (!line.starts_with(stopped)) continue;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        ASSERT_EQ(std::sscanf(line.c_str() + stopped.size(), "%f, %f, %f)", &x, &y, &z), 3) << line;
+        // The front stops within a step and its sweep's radius of the face it was blown at.
+        if (x > kMarWallX && x < kMarWallX + 40.0f && y > 10.0f) ++atTheWall;
+        EXPECT_GT(x, kMarWallX) << "no gust reaches past the wall: " << line;
+    }
+    EXPECT_GT(atTheWall, 0) << testing::PrintToString(reports);
 }
 
 // The bridge script: the party sent free at the bridge's unbuilt end builds it in the real

@@ -163,4 +163,28 @@ TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int 
     return desc;
 }
 
+TekiParameterDesc flyingMarTekiParameters(int intCount, int floatCount, std::int32_t version) {
+    TekiParameterDesc desc = kindTekiParameters("mar", intCount, floatCount, version);
+    const auto setInts = [&desc](std::size_t from, std::initializer_list<std::int32_t> values) {
+        for (std::int32_t v : values) {
+            if (from < desc.ints.size()) desc.ints[from] = v;
+            ++from;
+        }
+    };
+    const auto setFloats = [&desc](std::size_t from, std::initializer_list<float> values) {
+        for (float v : values) {
+            if (from < desc.floats.size()) desc.floats[from] = v;
+            ++from;
+        }
+    };
+    setFloats(29, {60.0f});  // FLIGHT_HEIGHT
+    // The hits before it shakes Budlets off in the air, and the stuck Budlets that bring it down
+    // and that make it take off.
+    setInts(20, {30, 10, 10});
+    // Its attack offset, the gust's cone angle, the gust's motion speed, its times before shaking
+    // off, taking off and a forced descent, and its vertical speed.
+    setFloats(50, {90.0f, 0.0f, 30.0f, 3.0f, 7.0f, 0.5f, 40.0f});
+    return desc;
+}
+
 }  // namespace ambrel::test

@@ -30,4 +30,9 @@ TekiParameterDesc plainTekiParameters(int intCount, int floatCount, std::int32_t
 // class's tuning.
 TekiParameterDesc kindTekiParameters(const std::string& kind, int intCount, int floatCount, std::int32_t version);
 
+// The mar's plain set with its own flight values: it rises to its flight height, counts the
+// Budlets stuck on it before it comes down, and breathes its gust. The gust's cone angle stays 0:
+// its front flies and stops as the kind's does, but it pushes nobody.
+TekiParameterDesc flyingMarTekiParameters(int intCount, int floatCount, std::int32_t version);
+
 }  // namespace ambrel::test

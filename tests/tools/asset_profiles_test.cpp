@@ -104,6 +104,7 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     std::size_t hdOwn = 0;
     std::size_t modelsOwn = 0;
     std::size_t modelsBeside = 0;
+    std::size_t bossOwn = 0;
     for (const RequiredAsset& asset : requiredAssets()) {
         const std::string path = asset.path;
         if (asset.profile == AssetProfile::Models) {
@@ -123,6 +124,10 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
                 EXPECT_EQ(path.find("..", 2), std::string::npos) << path;
                 continue;
             }
+        } else if (asset.profile == AssetProfile::Boss && seen.count(path) != 0) {
+            // The boss profile's own values in place of the day's: its mar's.
+            ++bossOwn;
+            EXPECT_EQ(path, "dataDir/tekipara/mar.bin");
         } else {
             EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
         }
@@ -135,7 +140,7 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
     EXPECT_LE(assetsOf(AssetProfile::Boot).size(), assetsOf(AssetProfile::Title).size());
     EXPECT_LT(assetsOf(AssetProfile::Title).size(), assetsOf(AssetProfile::Day).size());
     EXPECT_LT(assetsOf(AssetProfile::Day).size(), assetsOf(AssetProfile::Boss).size());
-    EXPECT_EQ(assetsOf(AssetProfile::Boss).size() + hdOwn + modelsOwn, requiredAssets().size());
+    EXPECT_EQ(assetsOf(AssetProfile::Boss).size() + hdOwn + modelsOwn + bossOwn, requiredAssets().size());
     EXPECT_EQ(assetsOf(AssetProfile::Models).size(), assetsOf(AssetProfile::Hd).size() + modelsBeside);
     for (AssetProfile profile : {AssetProfile::Boot, AssetProfile::Title, AssetProfile::Day, AssetProfile::Boss,
                                  AssetProfile::Hd, AssetProfile::Models}) {

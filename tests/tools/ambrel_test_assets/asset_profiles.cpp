@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -704,6 +705,25 @@ Bytes ledgeMapModel() {
     return model.build();
 }
 
+// The walled mar's ground: the day's, with a wall 300 high across it between the lone kind's place
+// and the start, facing both ways, which neither the mar nor the party passes.
+constexpr float kMarWallHalf = 400.0f, kMarWallHeight = 300.0f;
+Bytes marWallMapModel() {
+    SampleModel model = dayGround();
+    auto& v = model.vertices;
+    const int w = int(v.size());
+    v.insert(v.end(), {{kMarWallX, 0, -kMarWallHalf},
+                       {kMarWallX, 0, kMarWallHalf},
+                       {kMarWallX, kMarWallHeight, kMarWallHalf},
+                       {kMarWallX, kMarWallHeight, -kMarWallHalf}});
+    constexpr int kSides[][3] = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}};
+    for (const auto& t : kSides) model.collTris.push_back(ModCollTri::through(v, w + t[0], w + t[1], w + t[2], 7));
+    std::vector<int> all(model.collTris.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+    model.grid.groups = {ModGridGroup{all, {9, 8, 7}}};
+    return model.build();
+}
+
 // A key-framed animation over the two joints of the sample model.
 Bytes animationBundle() {
     return BundleWriter()
@@ -750,6 +770,7 @@ constexpr float kDayStageDayMultiply = 0.02f;
 
 Bytes stageScene() { return textBytes(stageSceneText({kDayStageMap, kDayStageDayMultiply})); }
 Bytes arcStageScene() { return textBytes(stageSceneText({kArcStageMap, kDayStageDayMultiply})); }
+Bytes marWallStageScene() { return textBytes(stageSceneText({kMarWallStageMap, kDayStageDayMultiply})); }
 Bytes closedWayStageScene() { return textBytes(stageSceneText({kClosedWayStageMap, kDayStageDayMultiply})); }
 Bytes ledgeStageScene() { return textBytes(stageSceneText({kLedgeStageMap, kDayStageDayMultiply})); }
 Bytes hazardsStageScene() { return textBytes(stageSceneText({kHazardsStageMap, kDayStageDayMultiply})); }
@@ -1880,8 +1901,19 @@ void appendModelsAssets(std::vector<RequiredAsset>& table) {
     table.push_back({P::Models, "../models/figure.fbx", F::SourceModel, skinnedFigureFbx});
 }
 
+// The boss profile's mar flies and breathes its gust (the day's stays on the ground, as the day's
+// scripted fights expect): the walled mar's stage is played on this profile.
+Bytes flyingMarParameters() {
+    constexpr std::size_t kMar = 16;
+    static_assert(std::string_view(kTekiKindFiles[kMar].name) == "mar");
+    const TekiKindFile& kind = kTekiKindFiles[kMar];
+    return test::tekiParameterFile(test::flyingMarTekiParameters(
+        kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(kMar) % kTekiVersionCount));
+}
+
 void appendBossAssets(std::vector<RequiredAsset>& table) {
     appendBossData(table, std::make_index_sequence<10>{});
+    table.push_back({P::Boss, "dataDir/tekipara/mar.bin", F::TekiParameters, flyingMarParameters});
     static const std::string platform = std::string("dataDir/") + kKingPlatformPath;
     table.push_back({P::Boss, platform.c_str(), F::Model, bossModel});
     appendBossStages(table, std::make_integer_sequence<int, kBossGeneratorKinds>{});
@@ -2121,6 +2153,11 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/lone-mar.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/lone-mar/default.gen", F::Generator, loneKindStageDefaults<16>},
         {P::Day, "dataDir/stages/lone-mar/0.gen", F::Generator, partyStageDaily},
+        // The lone mar again, a wall between it and the start.
+        {P::Day, "dataDir/stages/lone-mar-walled.ini", F::StageScene, marWallStageScene},
+        {P::Day, "dataDir/courses/mar-wall/mar-wall.mod", F::Model, marWallMapModel},
+        {P::Day, "dataDir/stages/lone-mar-walled/default.gen", F::Generator, loneKindStageDefaults<16>},
+        {P::Day, "dataDir/stages/lone-mar-walled/0.gen", F::Generator, partyStageDaily},
         {P::Day, "dataDir/stages/lone-beatle.ini", F::StageScene, stageScene},
         // The beatle 200 out: the day's party meets it there and beats it; from 250 out it outlasted
         // every Budlet of the day.
@@ -2377,8 +2414,16 @@ std::vector<const RequiredAsset*> assetsOf(AssetProfile profile) {
         }
         return result;
     }
+    // A profile's own row in place of a lower one's of the same path (the boss profile's mar).
+    std::map<std::string_view, std::size_t> at;
     for (const RequiredAsset& asset : requiredAssets()) {
-        if (asset.profile <= profile) result.push_back(&asset);
+        if (asset.profile > profile) continue;
+        const auto [place, added] = at.emplace(asset.path, result.size());
+        if (added) {
+            result.push_back(&asset);
+        } else {
+            result[place->second] = &asset;
+        }
     }
     return result;
 }

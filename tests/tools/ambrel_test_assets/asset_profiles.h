@@ -144,6 +144,11 @@ constexpr const char* kArcStageMap = "courses/arc/arc.mod";
 // The lone dororo on the arc's ground with every way point of its default group switched off.
 constexpr const char* kClosedWayStageScene = "stages/lone-dororo-closed.ini";
 constexpr const char* kClosedWayStageMap = "courses/closed-way/closed-way.mod";
+// The lone mar where the `attack-arc` throws come down, a wall 300 high across the ground at x 200
+// between it and the start.
+constexpr const char* kMarWallStageScene = "stages/lone-mar-walled.ini";
+constexpr const char* kMarWallStageMap = "courses/mar-wall/mar-wall.mod";
+constexpr float kMarWallX = 200.0f;
 constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pellets and ship
 // The carry stage's red Onion found by the start and a fixed all-red party, with no pellet and no
 // ship: nothing is carried home, so no first-delivery scene opens while the captain works its window.
