@@ -11,6 +11,7 @@ SystemSoundHooks sHooks;
 }  // namespace
 
 void setSystemSoundHooks(const SystemSoundHooks& hooks) { sHooks = hooks; }
+const SystemSoundHooks& systemSoundHooks() { return sHooks; }
 
 void playSystemSe(int id) {
     if (sHooks.playSystemSe != nullptr) {

@@ -35,6 +35,7 @@ struct SystemSoundHooks {
     void (*playSysSeByIndex)(int row) = nullptr;
 };
 void setSystemSoundHooks(const SystemSoundHooks& hooks);
+const SystemSoundHooks& systemSoundHooks();
 
 }  // namespace vaudio
 

@@ -1272,7 +1272,8 @@ TEST_F(ProgramStartTest, AudioSelfTestPassesOnTheSyntheticSoundData) {
 }
 
 // A deterministic run lists, before its main loop, every seam still empty with the subsystem that
-// fills it: every seam is filled, also with Quick Save on (its load walk has seams of its own).
+// fills it, and counts those its owner's default fills: every seam is filled, also with Quick Save
+// on (its load walk has seams of its own).
 TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
     writeAssets();
     SKIP_WITHOUT_WINDOW();
@@ -1281,8 +1282,10 @@ TEST_F(ProgramStartTest, DeterministicRunPrintsTheWiringCheck) {
         env_.set("BUDLET_QUICKSAVE", quickSave);
         const auto result = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_TRUE(printsInOrder(result.output, {"[PC Port] Starting game application...\n", "[PC Wiring] 0 of ",
-                                                  " seams empty\n", "[PC Port] Starting System::run main loop...\n"}))
+        EXPECT_TRUE(printsInOrder(
+            result.output,
+            {"[PC Port] Starting game application...\n", "[PC Wiring] 0 of ", " seams empty\n", "[PC Wiring] ",
+             " filled by their owner's default\n", "[PC Port] Starting System::run main loop...\n"}))
             << result.output;
         for (const std::string& line : lines(result.output)) {
             EXPECT_NE(line.rfind("[PC Wiring]   ", 0), 0u) << line;

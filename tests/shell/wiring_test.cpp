@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
+#include "game/audio/system_sounds.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/vs_map_selection.h"
@@ -28,6 +31,7 @@
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
+#include "game/shell/wiring/member_count.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
@@ -137,6 +141,71 @@ TEST_F(WiringTest, TheCheckNamesAnEmptySeamWhoseOwnerExists) {
     EXPECT_EQ(report.find("window::Hooks.stopAudio"), std::string::npos) << report;
     EXPECT_EQ(report.find("view::PointerInput"), std::string::npos) << "filled by the fixture's wiring";
     window::setHooks(saved);
+}
+
+// The check counts a hooks struct's members, so that a member added without its entry is noticed:
+// function pointers, std::function, values and pointers count once, an array once per element.
+struct OnePointer {
+    void (*a)() = nullptr;
+};
+struct MixedHooks {
+    void (*a)() = nullptr;
+    std::function<int(int)> b;
+    bool flag = false;
+    const char* text = nullptr;
+    OnePointer nested;
+};
+struct WithArray {
+    int (*a)() = nullptr;
+    OnePointer rows[3] = {};
+};
+static_assert(shell::memberCount<OnePointer>() == 1);
+static_assert(shell::memberCount<MixedHooks>() == 5);
+static_assert(shell::memberCount<WithArray>() == 4);
+
+const shell::Seam* findSeam(const std::vector<shell::Seam>& seams, const std::string& name) {
+    for (const shell::Seam& seam : seams) {
+        if (seam.name == name) return &seam;
+    }
+    return nullptr;
+}
+
+// Every member of every hooks struct the check lists has its own entry (a struct whose count of
+// entries falls short is listed as an empty seam of its own), and no hook is listed twice.
+TEST(SeamCheckTest, EveryMemberOfAListedHooksStructIsListed) {
+    const std::vector<shell::Seam> seams = shell::wiringSeams();
+    std::vector<std::string> names;
+    for (const shell::Seam& seam : seams) {
+        EXPECT_EQ(seam.name.find(" listed)"), std::string::npos) << seam.name;
+        names.push_back(seam.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a hook listed twice";
+}
+
+// A hook whose owner does the work while it is empty (here the system sound played for real)
+// counts as filled by its owner's default; once something is installed it is filled and no longer
+// by default. The report's second line counts such hooks.
+TEST(SeamCheckTest, AnEmptyHookWithAWorkingDefaultIsFilledByTheDefault) {
+    const vaudio::SystemSoundHooks saved = vaudio::systemSoundHooks();
+    const std::string name = "vaudio::SystemSoundHooks.playSystemSe";
+    vaudio::setSystemSoundHooks({});
+    std::vector<shell::Seam> seams = shell::wiringSeams();
+    const shell::Seam* seam = findSeam(seams, name);
+    ASSERT_NE(seam, nullptr);
+    EXPECT_TRUE(seam->filled);
+    EXPECT_TRUE(seam->byDefault);
+    EXPECT_NE(shell::wiringReport().find(" filled by their owner's default\n"), std::string::npos);
+
+    vaudio::SystemSoundHooks installed;
+    installed.playSystemSe = [](int) {};
+    vaudio::setSystemSoundHooks(installed);
+    seams = shell::wiringSeams();
+    seam = findSeam(seams, name);
+    ASSERT_NE(seam, nullptr);
+    EXPECT_TRUE(seam->filled);
+    EXPECT_FALSE(seam->byDefault);
+    vaudio::setSystemSoundHooks(saved);
 }
 
 // The mission list's record of a map is its records file's: how often it was won, not only whether.

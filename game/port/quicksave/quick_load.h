@@ -33,7 +33,6 @@ struct LoadHooks {
     bool (*restoreView)(const std::uint8_t* data, std::size_t length) = nullptr;
     // Control mode (0 or 1), both first-person flags and the four aim accumulators.
     void (*restoreControl)(int mode, bool firstPerson1, bool firstPerson2, const float (&aim)[4]) = nullptr;
-    int (*controlMode)() = nullptr;           // the effective control mode now
     void (*clearCameraOverride)() = nullptr;  // the recording aid's camera override
     // The end of a versus match, counted as leaving a match counts it.
     void (*countVersusEnd)() = nullptr;

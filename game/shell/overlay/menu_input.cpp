@@ -194,5 +194,6 @@ bool capturePadInput(SDL_GameController* c) {
 }
 
 void setClock(std::uint32_t (*clock)()) { gClock = clock; }
+std::uint32_t (*clock())() { return gClock; }
 
 }  // namespace ambrel::menu

@@ -74,5 +74,6 @@ bool capturePadInput(SDL_GameController* controller);
 
 // Test hook: the millisecond clock the repeat rule reads (null: SDL's).
 void setClock(std::uint32_t (*clock)());
+std::uint32_t (*clock())();
 
 }  // namespace ambrel::menu

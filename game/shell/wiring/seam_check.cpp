@@ -1,17 +1,22 @@
 // The check of the wiring: every seam as it stands, and the report of those still empty.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
+#include "game/audio/system_sounds.h"
+#include "game/content/budlet_models.h"
 #include "game/content/hd_model_kinds.h"
 #include "game/content/texture_packs.h"
 #include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_list.h"
 #include "game/custom/mission_outcome.h"
 #include "game/custom/mission_start.h"
+#include "game/enemies/b_teki.h"
+#include "game/enemies/boss.h"
 #include "game/gx/frame/frame_replay.h"
 #include "game/gx/gl/gl_options.h"
 #include "game/gx/gl/gx_init.h"
@@ -25,12 +30,16 @@
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/input_hook.h"
+#include "game/port/menus/captain_select.h"
 #include "game/port/menus/modifiers_page.h"
 #include "game/port/menus/part_race_menu.h"
+#include "game/port/menus/versus_overlay.h"
+#include "game/port/menus/zone_map.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/overlay/speedrun_overlay.h"
 #include "game/port/progression/repair_run.h"
 #include "game/port/quick_load_prompt.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/speedrun_frame.h"
 #include "game/port/speedrun_mode.h"
@@ -45,11 +54,13 @@
 #include "game/screens/ux_scr_file_select_mgr.h"
 #include "game/shell/input/input_layer.h"
 #include "game/shell/overlay/menu_dispatch.h"
+#include "game/shell/overlay/menu_input.h"
 #include "game/shell/overlay/overlay_row_values.h"
 #include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/settings_host.h"
 #include "game/shell/tick_stats.h"
 #include "game/shell/window.h"
+#include "game/shell/wiring/member_count.h"
 #include "game/shell/wiring/shared.h"
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_attack.h"
@@ -58,13 +69,17 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/spawn_watch_queries.h"
 #include "game/world/flow/game_movie_interface.h"
+#include "game/world/flow/game_prefs.h"
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
+#include "game/world/flow/mov_sample_section.h"
 #include "game/world/flow/one_player_section.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/flow/stage_banner_wait.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/generator.h"
 #include "game/world/generator_cache.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/plug_budl_app.h"
 #include "game/world/quick_save_view.h"
 #include "src/sysBrisel/console/audio_pump.h"
@@ -72,6 +87,7 @@
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace ambrel::shell {
@@ -139,15 +155,46 @@ public:
                   bool ownerBuilt = true) {
         add(seam + "." + field, owner, static_cast<bool>(value), ownerBuilt);
     }
-    std::vector<Seam> take() { return std::move(seams_); }
+    // A hook whose owner does what the program needs while it is empty (the real clock, the sound
+    // played for real, the USA edition's form): only tests or another edition fill it.
+    template <typename T>
+    void defaulted(const std::string& seam, const char* field, const T& value, const char* owner) {
+        seams_.push_back({seam + "." + field, owner, true, true, !static_cast<bool>(value)});
+    }
+    // The hooks struct `T` is listed member by member under `seam`: a member not listed is reported.
+    // `elements` counts the further initializers its array members take (one entry lists an array).
+    template <typename T>
+    void members(const std::string& seam, const T&, const char* owner, std::size_t elements = 0) {
+        groups_.push_back({seam, owner, memberCount<T>() - elements});
+    }
+    std::vector<Seam> take() {
+        for (const Group& group : groups_) {
+            std::set<std::string> listed;
+            for (const Seam& seam : seams_) {
+                if (seam.name.compare(0, group.seam.size() + 1, group.seam + ".") == 0) listed.insert(seam.name);
+            }
+            if (listed.size() == group.members) continue;
+            add(group.seam + " (" + std::to_string(group.members) + " members, " + std::to_string(listed.size()) +
+                    " listed)",
+                group.owner, false);
+        }
+        return std::move(seams_);
+    }
 
 private:
+    struct Group {
+        std::string seam;
+        const char* owner;
+        std::size_t members;
+    };
     std::vector<Seam> seams_;
+    std::vector<Group> groups_;
 };
 
 void listTitleSeams(SeamList& list) {
     const TitleMenuHooks& t = titleMenuHooks();
     const std::string title = "TitleMenuHooks";
+    list.members(title, t, kShell);
     list.entry(title, "takeClickEvent", t.takeClickEvent, kShell);
     list.entry(title, "takePointerClick", t.takePointerClick, kShell);
     list.entry(title, "openOverlay", t.openOverlay, kOverlay);
@@ -161,6 +208,7 @@ void listShellSeams(SeamList& list) {
 
     const window::Hooks& w = window::hooks();
     const std::string win = "window::Hooks";
+    list.members(win, w, kShell);
     list.entry(win, "installCursorHook", w.installCursorHook, kShell);
     list.entry(win, "releaseCursors", w.releaseCursors, kShell);
     list.entry(win, "framePresented", w.framePresented, kShell);
@@ -169,6 +217,7 @@ void listShellSeams(SeamList& list) {
 
     const input::Services& s = input::services();
     const std::string in = "input::Services";
+    list.members(in, s, kShell);
     list.entry(in, "pumpAudio", s.pumpAudio, kAudio);
     list.entry(in, "menuKeysApply", s.menuKeysApply, kSectionFlow, false);
     list.entry(in, "overlayOpen", s.overlayOpen, kOverlay);
@@ -190,6 +239,7 @@ void listShellSeams(SeamList& list) {
 
     const settings::Host& h = settings::host();
     const std::string host = "settings::Host";
+    list.members(host, h, kShell);
     list.entry(host, "recordedDayRunning", h.recordedDayRunning, kSectionFlow, false);
     list.entry(host, "missionEnemyHealthPct", h.missionEnemyHealthPct, kCustomMaps);
     list.entry(host, "missionCarrySpeedPct", h.missionCarrySpeedPct, kCustomMaps);
@@ -211,6 +261,7 @@ void listShellSeams(SeamList& list) {
 
     const texpack::Host& t = texpack::host();
     const std::string packs = "texpack::Host";
+    list.members(packs, t, kShell);
     list.entry(packs, "byteSizeText", t.byteSizeText, kShell);
     list.entry(packs, "configuredPack", t.configuredPack, kShell);
     list.entry(packs, "packSwitchOn", t.packSwitchOn, kShell);
@@ -218,6 +269,7 @@ void listShellSeams(SeamList& list) {
 
     const overlay::RowActions& a = overlay::rowActions();
     const std::string rows = "overlay::RowActions";
+    list.members(rows, a, kOverlay);
     list.entry(rows, "openSaveFolder", a.openSaveFolder, kOverlay);
     list.entry(rows, "resetAllSettings", a.resetAllSettings, kOverlay);
     list.entry(rows, "quickSaveNow", a.quickSaveNow, kOverlay);
@@ -226,6 +278,7 @@ void listShellSeams(SeamList& list) {
 
     const overlay::SharePackHooks& sp = overlay::sharePackHooks();
     const std::string share = "overlay::SharePackHooks";
+    list.members(share, sp, kOverlay);
     list.entry(share, "clearLines", sp.clearLines, kOverlay, false);
     list.entry(share, "importSharePack", sp.importSharePack, kCustomMaps);
     list.entry(share, "setMessage", sp.setMessage, kOverlay, false);
@@ -234,6 +287,7 @@ void listShellSeams(SeamList& list) {
 
     const quicksave::PromptHost& qp = quicksave::promptHost();
     const std::string prompt = "quicksave::PromptHost";
+    list.members(prompt, qp, kSaves);
     list.entry(prompt, "atTitle", qp.atTitle, kSectionFlow);
     list.entry(prompt, "atCardSelect", qp.atCardSelect, kSectionFlow);
     list.entry(prompt, "dayCaptured", qp.dayCaptured, kSaves);
@@ -244,6 +298,7 @@ void listShellSeams(SeamList& list) {
 
     const overlay::FrameHooks& f = overlay::frameHooks();
     const std::string frame = "overlay::FrameHooks";
+    list.members(frame, f, kOverlay);
     list.entry(frame, "hudHidden", f.hudHidden, kShell);
     list.entry(frame, "idleCounterOn", f.idleCounterOn, kShell);
     list.entry(frame, "swapBuffers", f.swapBuffers, kShell);
@@ -280,10 +335,12 @@ void listShellSeams(SeamList& list) {
     list.add("speedrun::setCategoryQuery", kRunModes, speedrun::categoryQuery() != nullptr);
     list.add("speedrun::setSplitsTimerSettingsQuery", kRunModes, speedrun::splitsTimerSettingsQuery() != nullptr);
     const speedrun::RunEventHost& runEvents = speedrun::runEventHost();
+    list.members("speedrun::RunEventHost", runEvents, kRunModes);
     list.entry("speedrun::RunEventHost", "collectedParts", runEvents.collectedParts, kRunModes);
     list.entry("speedrun::RunEventHost", "currentArea", runEvents.currentArea, kRunModes);
     list.entry("speedrun::RunEventHost", "currentDay", runEvents.currentDay, kRunModes);
     const speedrun::FrameHost& srFrame = speedrun::frameHost();
+    list.members("speedrun::FrameHost", srFrame, kRunModes);
     list.entry("speedrun::FrameHost", "resetHeld", srFrame.resetHeld, kRunModes);
     list.entry("speedrun::FrameHost", "keyDown", srFrame.keyDown, kRunModes);
     list.entry("speedrun::FrameHost", "tutorial", srFrame.tutorial, kRunModes);
@@ -292,11 +349,13 @@ void listShellSeams(SeamList& list) {
     list.entry("speedrun::FrameHost", "deterministic", srFrame.deterministic, kRunModes);
     list.entry("speedrun::FrameHost", "drawOverlay", srFrame.drawOverlay, kRunModes);
     const speedrun::OverlayInputHost& srInput = speedrun::overlayInputHost();
+    list.members("speedrun::OverlayInputHost", srInput, kRunModes);
     list.entry("speedrun::OverlayInputHost", "firstController", srInput.firstController, kRunModes);
     list.entry("speedrun::OverlayInputHost", "lastInputFromGamepad", srInput.lastInputFromGamepad, kRunModes);
 
     const MainLoopHooks& m = gMainLoopHooks;
     const std::string loop = "MainLoopHooks";
+    list.members(loop, m, kShell);
     list.function(loop, "audioFrame", m.audioFrame, kAudio);
     list.function(loop, "ensureCardFolders", m.ensureCardFolders, kSaves);
     list.function(loop, "pollInput", m.pollInput, kShell);
@@ -323,6 +382,7 @@ void listShellSeams(SeamList& list) {
 void listEngineSeams(SeamList& list) {
     const SystemHooks& s = gsys->hooks;
     const std::string sys = "SystemHooks";
+    list.members(sys, s, kEngine);
     list.entry(sys, "cardInit", s.cardInit, kSaves);
     list.entry(sys, "padInit", s.padInit, kGraphics);
     list.entry(sys, "startSoundSystem", s.startSoundSystem, kAudio);
@@ -331,15 +391,21 @@ void listEngineSeams(SeamList& list) {
 
     const WorldHooks& w = worldHooks();
     const std::string world = "WorldHooks";
+    list.members(world, w, kEngine);
     list.entry(world, "informDeath", w.informDeath, kGameCore);
     list.entry(world, "dropHeldBomb", w.dropHeldBomb, kItems);
     list.entry(world, "updateSound", w.updateSound, kAudio);
     list.entry(world, "playSound", w.playSound, kAudio);
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio);
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects);
+    list.entry(world, "budlStateId", w.budlStateId, kCreatures);
+    list.add("RumbleMgr::captainPosition", kCaptains, RumbleMgr::captainPosition != nullptr);
+    list.add("SeMgr::stickInput", kCaptains, SeMgr::stickInput != nullptr);
+    list.defaulted("System", "discMessageDraw", System::discMessageDraw(), kShell);
 
     const MainGameHooks& mainGame = mainGameHooks();
     const std::string mainGameSeam = "MainGameHooks";
+    list.members(mainGameSeam, mainGame, kShell);
     list.entry(mainGameSeam, "coopSplit", mainGame.coopSplit, kShell);
     list.entry(mainGameSeam, "coopMergeCamera", mainGame.coopMergeCamera, kShell);
     list.entry(mainGameSeam, "infiniteDay", mainGame.infiniteDay, kShell);
@@ -369,19 +435,16 @@ void listEngineSeams(SeamList& list) {
     list.entry(mainGameSeam, "applyCursorMode", mainGame.applyCursorMode, kShell);
 
     const GeneratorHooks& g = generatorHooks();
-    list.entry("GeneratorHooks", "placeFirstCaptain", g.placeFirstCaptain, kCaptains, false);
+    list.members("GeneratorHooks", g, kGameCore);
     list.entry("GeneratorHooks", "bombRespawnSeconds", g.bombRespawnSeconds, kShell);
-    list.entry("GeneratorHooks", "bombHome", g.bombHome, kItems, false);
     list.entry("GeneratorHooks", "enemyKindName", g.enemyKindName, kEnemies);
-    list.entry("GeneratorHooks", "applyToGenerators", g.applyToGenerators, kRunModes);
     list.entry("GeneratorHooks", "beforeStageFiles", g.beforeStageFiles, kRunModes);
-    const GeneratorCacheHooks& c = generatorCacheHooks();
-    list.entry("GeneratorCacheHooks", "preloadShipPart", c.preloadShipPart, kCreatures, false);
-    list.entry("GeneratorCacheHooks", "newShipPart", c.newShipPart, kCreatures, false);
-    list.entry("GeneratorCacheHooks", "placeShipPart", c.placeShipPart, kCreatures, false);
+    list.members("GeneratorCacheHooks", generatorCacheHooks(), kCreatures);
+    list.members("QuickSaveViewHooks", quickSaveViewHooks(), kGameCore);
     list.entry("QuickSaveViewHooks", "sources", quickSaveViewHooks().sources, kGameCore);
     const zen::MovieHooks& movies = zen::movieHooks();
     const std::string movieSeam = "zen::MovieHooks";
+    list.members(movieSeam, movies, kEffects);
     list.entry(movieSeam, "message", movies.message, kSectionFlow);
     list.entry(movieSeam, "stageNumber", movies.stageNumber, kSectionFlow);
     list.entry(movieSeam, "stopRumble", movies.stopRumble, kSectionFlow);
@@ -405,16 +468,24 @@ void listEngineSeams(SeamList& list) {
     list.entry(movieSeam, "shipPartFlags", movies.shipPartFlags, kItems);
     list.entry(movieSeam, "effectsKilled", movies.effectsKilled, kItems);
 
+    list.members("AudioPumpHooks", audioPumpHooks, kAudio);
+    list.members("SeSystem::Hooks", SeSystem::hooks, kBosses);
     list.entry("AudioPumpHooks", "frameUpdate", audioPumpHooks.frameUpdate, kAudio);
     const vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
+    list.members("vaudio::SceneAudioOps", ops, kAudio);
     list.entry("vaudio::SceneAudioOps", "mixAndQueue", ops.mixAndQueue, kAudio);
     list.entry("vaudio::SceneAudioOps", "loadBank", ops.loadBank, kAudio);
     list.entry("vaudio::SceneAudioOps", "loadWaveScene", ops.loadWaveScene, kAudio);
     list.entry("SeSystem::Hooks", "nearestBossDistance", SeSystem::hooks.nearestBossDistance, kBosses);
     list.entry("AudioPumpHooks", "pumpOutput", audioPumpHooks.pumpOutput, kAudio);
+    const vaudio::SystemSoundHooks& systemSounds = vaudio::systemSoundHooks();
+    list.members("vaudio::SystemSoundHooks", systemSounds, kAudio);
+    list.defaulted("vaudio::SystemSoundHooks", "playSystemSe", systemSounds.playSystemSe, kAudio);
+    list.defaulted("vaudio::SystemSoundHooks", "playSysSeByIndex", systemSounds.playSysSeByIndex, kAudio);
 
     const RunModeQueries& q = runModeQueries;
     const std::string modes = "RunModeQueries";
+    list.members(modes, q, kRunModes);
     list.entry(modes, "isDeterministic", q.isDeterministic, kRunModes);
     list.entry(modes, "isFirstDrawPass", q.isFirstDrawPass, kRunModes);
     list.entry(modes, "isTwoCaptainMode", q.isTwoCaptainMode, kRunModes);
@@ -429,6 +500,7 @@ void listEngineSeams(SeamList& list) {
     list.add("card::setWorkerStart", kSaves, card::workerStart() != nullptr);
     const card::CardRequestHooks& requests = card::cardRequestHooks();
     const std::string cardRequests = "card::CardRequestHooks";
+    list.members(cardRequests, requests, kSaves);
     list.entry(cardRequests, "post", requests.post, kSaves);
     list.entry(cardRequests, "wait", requests.wait, kSaves);
     list.entry(cardRequests, "idle", requests.idle, kSaves);
@@ -438,12 +510,16 @@ void listEngineSeams(SeamList& list) {
     list.add("card::setPrefsRecordMerger", kSectionFlow, card::prefsRecordMerger() != nullptr);
     list.add("card::setProgressTotals", kSectionFlow, card::progressTotals() != nullptr);
     const pc::progression::RepairHooks& repair = pc::progression::repairHooks();
+    list.members("progression::RepairHooks", repair, kSectionFlow);
     list.entry("progression::RepairHooks", "ready", repair.ready, kSectionFlow);
     list.entry("progression::RepairHooks", "gatherFacts", repair.gatherFacts, kSectionFlow);
     list.entry("progression::RepairHooks", "executor", repair.executor, kSectionFlow);
     list.entry("progression::RepairHooks", "milliseconds", repair.milliseconds, kShell);
+    list.entry("progression::RepairHooks", "fileSlot", repair.fileSlot, kSaves);
+    list.entry("progression::RepairHooks", "savedDay", repair.savedDay, kSaves);
     const card::GameStateHooks& state = card::gameStateHooks();
     const std::string gameState = "card::GameStateHooks";
+    list.members(gameState, state, kSectionFlow, card::kGameStateSections - 1);
     list.entry(gameState, "progressExists", state.progressExists, kSectionFlow);
     list.entry(gameState, "readPlayState", state.readPlayState, kSectionFlow);
     list.entry(gameState, "resetForLoad", state.resetForLoad, kSectionFlow);
@@ -454,6 +530,7 @@ void listEngineSeams(SeamList& list) {
     list.add("card::GameStateHooks.sections", kSectionFlow, state.sections[0].write != nullptr);
     const StoryHooks& story = storyHooks();
     const std::string storySeam = "StoryHooks";
+    list.members(storySeam, story, kSectionFlow);
     list.entry(storySeam, "fpsMode", story.fpsMode, kShell);
     list.entry(storySeam, "refreshRate", story.refreshRate, kShell);
     list.entry(storySeam, "setTargetRefreshRate", story.setTargetRefreshRate, kShell);
@@ -464,8 +541,41 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow);
     list.entry(storySeam, "openCustomMaps", story.openCustomMaps, kOverlay);
     list.entry(storySeam, "drawCustomMaps", story.drawCustomMaps, kOverlay);
+    const MovSampleSection::Hooks& video = MovSampleSection::hooks();
+    const std::string videoSeam = "MovSampleSection::Hooks";
+    list.members(videoSeam, video, kAudio);
+    list.entry(videoSeam, "beginRead", video.beginRead, kAudio);
+    list.entry(videoSeam, "endRead", video.endRead, kAudio);
+    list.entry(videoSeam, "closeRead", video.closeRead, kAudio);
+    list.add(videoSeam + ".playback", kAudio, true);  // its own entries follow
+    list.entry(videoSeam, "openAudio", video.openAudio, kAudio);
+    list.entry(videoSeam, "setVolumes", video.setVolumes, kAudio);
+    list.entry(videoSeam, "fadeMusic", video.fadeMusic, kAudio);
+    list.entry(videoSeam, "unfadeMusic", video.unfadeMusic, kAudio);
+    const std::string playback = "H4mPlaybackHooks";
+    list.members(playback, video.playback, kAudio);
+    list.entry(playback, "read", video.playback.read, kAudio);
+    list.entry(playback, "audioState", video.playback.audioState, kAudio);
+    list.entry(playback, "frameClock", video.playback.frameClock, kAudio);
+    list.entry(playback, "stopAudio", video.playback.stopAudio, kAudio);
+    list.entry(playback, "startVolume", video.playback.startVolume, kAudio);
+    list.entry(playback, "ticks", video.playback.ticks, kShell);
+    list.entry(playback, "audioCounter", video.playback.audioCounter, kAudio);
+    // The USA edition keeps its language in one bit with no hook; the European edition fills them.
+    const LanguageHooks& language = GamePrefs::languageHooks();
+    const std::string languageSeam = "LanguageHooks";
+    list.members(languageSeam, language, kShell, 3);  // its mask, modes and edition flag are values
+    list.defaulted(languageSeam, "chooseStartMode", language.chooseStartMode, kShell);
+    list.defaulted(languageSeam, "modeAfterRead", language.modeAfterRead, kShell);
+    list.defaulted(languageSeam, "followMode", language.followMode, kShell);
+    list.defaulted(languageSeam, "setUpLanguageFiles", language.setUpLanguageFiles, kShell);
+    list.defaulted(languageSeam, "loadingPicture", language.loadingPicture, kShell);
+    list.entry("TitleMenuScreen", "quitHook", TitleMenuScreen::quitHook, kShell);
+    // Null makes the standard message window's manager.
+    list.defaulted("GameMovieInterface", "makeMessageMgr", GameMovieInterface::makeMessageMgr, kMenuScreens);
     const menu::MenuHooks& menus = menu::menuHooks();
     const std::string menuSeam = "menu::MenuHooks";
+    list.members(menuSeam, menus, kOverlay);
     list.entry(menuSeam, "readSignals", menus.readSignals, kOverlay);
     list.entry(menuSeam, "inputReplaying", menus.inputReplaying, kOverlay);
     list.entry(menuSeam, "resetInput", menus.resetInput, kOverlay);
@@ -478,6 +588,23 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "deletePressed", menus.deletePressed, kOverlay);
     list.entry(menuSeam, "lastDevicePress", menus.lastDevicePress, kShell);
     list.entry(menuSeam, "applyPlayerSources", menus.applyPlayerSources, kShell);
+    list.entry(menuSeam, "coopPlayers", menus.coopPlayers, kShell);
+    list.entry(menuSeam, "setCoopPlayers", menus.setCoopPlayers, kShell);
+    list.entry(menuSeam, "vsSetting", menus.vsSetting, kShell);
+    list.entry(menuSeam, "vsMapSetting", menus.vsMapSetting, kShell);
+    list.entry(menuSeam, "languageCode", menus.languageCode, kShell);
+    list.entry(menuSeam, "speedrunSetting", menus.speedrunSetting, kShell);
+    list.entry(menuSeam, "resetBinding", menus.resetBinding, kShell);
+    list.entry(menuSeam, "setResetBinding", menus.setResetBinding, kShell);
+    list.entry(menuSeam, "keyName", menus.keyName, kShell);
+    list.entry(menuSeam, "budletLimit", menus.budletLimit, kShell);
+    list.entry(menuSeam, "customCharacterName", menus.customCharacterName, kHdModels);
+    list.entry(menuSeam, "customCharacterPortrait", menus.customCharacterPortrait, kHdModels);
+    // The menus' millisecond clocks: SDL's unless a test sets its own.
+    list.defaulted("menu", "clock", menu::clock(), kOverlay);
+    list.defaulted("menu", "captainMenuClock", menu::captainMenuClock, kOverlay);
+    list.defaulted("menu", "overlayClock", menu::overlayClock, kOverlay);
+    list.defaulted("menu", "zoneMapClock", menu::zoneMapClock, kOverlay);
     // The custom maps menu's mission start: without it Continue and Start are refused.
     list.add("menu::startMissionDay", kMissions, menu::startMissionDay != nullptr);
     list.add("ambrel::missionDayStarter", kMissions, missionDayStarter != nullptr);
@@ -502,16 +629,19 @@ void listEngineSeams(SeamList& list) {
     list.entry(menuSeam, "liveSplitConnected", menus.liveSplitConnected, kRunModes);
     list.entry("ambrel::LoadedCampaign", "startZoneMission", startZoneMission, kMissions);
     list.entry("menu::PartRace", "scanVersusMaps", menu::scanVersusMaps, kCustomMaps);
+    list.members("menu::Consumers", menu::consumers(), kOverlay);
     list.entry("menu::Consumers", "setupMenus", menu::consumers().setupMenus, kOverlay);
     list.entry("menu::Consumers", "resultPrompts", menu::consumers().resultPrompts, kOverlay);
     const card::SaveHooks& save = card::saveHooks();
     const std::string saveHooks = "card::SaveHooks";
+    list.members(saveHooks, save, kSaves);
     list.entry(saveHooks, "currentDay", save.currentDay, kSectionFlow);
     list.entry(saveHooks, "dayImagesAllowed", save.dayImagesAllowed, kRunModes, false);
     list.entry(saveHooks, "deleteQuickSaves", save.deleteQuickSaves, kSaves, false);
 
     const q2d::ScreenPromptHooks& prompts = q2d::screenPromptHooks();
     const std::string screens = "q2d::ScreenPromptHooks";
+    list.members(screens, prompts, kShell);
     list.entry(screens, "collectingMenuTargets", prompts.collectingMenuTargets, kShell);
     list.entry(screens, "addMenuTarget", prompts.addMenuTarget, kShell);
     list.entry(screens, "buttonGlyphOfTexture", prompts.buttonGlyphOfTexture, kShell);
@@ -526,6 +656,7 @@ void listEngineSeams(SeamList& list) {
 
     const AppHooks& app = PlugBudlApp::hooks();
     const std::string appHooks = "AppHooks";
+    list.members(appHooks, app, kShell);
     list.entry(appHooks, "tickStatsEnabled", app.tickStatsEnabled, kShell);
     list.entry(appHooks, "pushSample", app.pushSample, kShell);
     list.entry(appHooks, "perfHudEnabled", app.perfHudEnabled, kShell);
@@ -542,6 +673,10 @@ void listEngineSeams(SeamList& list) {
 }
 
 void listGraphicsSeams(SeamList& list) {
+    list.members("gl::PerfHooks", gl::perfHooks(), kShell);
+    list.members("gl::LogHooks", gl::logHooks(), kEngine);
+    list.members("gl::TextureFiltering", gl::textureFiltering(), kGraphics);
+    list.members("view::PointerInput", ambrel::gx::context().pointerInput, kShell);
     list.entry("gl::PerfHooks", "tickStatsEnabled", gl::perfHooks().tickStatsEnabled, kShell);
     list.entry("gl::PerfHooks", "pushSample", gl::perfHooks().pushSample, kShell);
     list.entry("gl::LogHooks", "writeLog", gl::logHooks().writeLog, kEngine);
@@ -553,6 +688,7 @@ void listGraphicsSeams(SeamList& list) {
 
     const gl::TexturePackCatalogue& c = gl::texturePackCatalogue();
     const std::string packs = "gl::TexturePackCatalogue";
+    list.members(packs, c, kTexturePacks);
     list.function(packs, "switchOn", c.switchOn, kTexturePacks);
     list.function(packs, "activePackName", c.activePackName, kTexturePacks);
     list.function(packs, "scanPacks", c.scanPacks, kTexturePacks);
@@ -566,6 +702,7 @@ void listGraphicsSeams(SeamList& list) {
 void listScreenSeams(SeamList& list) {
     const zen::MenuPointerHooks& p = zen::menuPointerHooks();
     const std::string pointer = "zen::MenuPointerHooks";
+    list.members(pointer, p, kShell);
     list.entry(pointer, "notePointerUse", p.notePointerUse, kShell);
     list.entry(pointer, "nearestTarget", p.nearestTarget, kShell);
     list.entry(pointer, "pointerOverTarget", p.pointerOverTarget, kShell);
@@ -573,6 +710,7 @@ void listScreenSeams(SeamList& list) {
 
     const zen::RadarWorld& radar = zen::radarWorld();
     const std::string radarSeam = "zen::RadarWorld";
+    list.members(radarSeam, radar, kSectionFlow);
     list.entry(radarSeam, "figures", radar.figures, kSectionFlow);
     list.entry(radarSeam, "stageIndex", radar.stageIndex, kSectionFlow);
     list.entry(radarSeam, "captain", radar.captain, kCaptains);
@@ -589,6 +727,7 @@ void listScreenSeams(SeamList& list) {
 
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
     const std::string game = "zen::ScreenGameQueries";
+    list.members(game, q, kSectionFlow);
     list.entry(game, "hasPlayerState", q.hasPlayerState, kItems, false);
     list.entry(game, "shipPartCollected", q.shipPartCollected, kItems, false);
     list.entry(game, "hasCaptainManager", q.hasCaptainManager, kCaptains);
@@ -612,6 +751,7 @@ void listScreenSeams(SeamList& list) {
 }
 
 void listRendererSeams(SeamList& list) {
+    list.members("BGXGraphics::hooks", BGXGraphics::hooks, kRenderer);
     list.entry("BGXGraphics::hooks", "present", BGXGraphics::hooks.present, kOverlay);
     list.entry("BGXGraphics::hooks", "setSwapInterval", BGXGraphics::hooks.setSwapInterval, kShell);
     list.add("ViewFrustum::setSimulationPassQuery", kRunModes, ViewFrustum::simulationPassQuery() != nullptr);
@@ -620,17 +760,20 @@ void listRendererSeams(SeamList& list) {
 void listGameCoreSeams(SeamList& list) {
     const GameCoreHooks& g = gameCoreHooks();
     const std::string core = "GameCoreHooks";
+    list.members(core, g, kShell);
     list.entry(core, "budlLimit", g.budlLimit, kShell);
     list.entry(core, "allOnions", g.allOnions, kShell);
     list.entry(core, "noDayAdvance", g.noDayAdvance, kShell);
     list.entry(core, "spawnEnemy", g.spawnEnemy, kEnemies);
     list.entry(core, "spawnBoss", g.spawnBoss, kBosses);
     const SpawnWatchQueries& watch = spawnWatchQueries();
+    list.members("SpawnWatchQueries", watch, kItems);
     list.entry("SpawnWatchQueries", "buildingDestroyed", watch.buildingDestroyed, kItems);
     list.entry("SpawnWatchQueries", "workObjectFinished", watch.workObjectFinished, kItems);
     list.entry("SpawnWatchQueries", "stateWord", watch.stateWord, kItems);
     const DayOverHooks& d = dayOverHooks();
     const std::string dayOver = "DayOverHooks";
+    list.members(dayOver, d, kSectionFlow);
     list.entry(dayOver, "applyPointerMode", d.applyPointerMode, kShell);
     list.entry(dayOver, "noDayAdvance", d.noDayAdvance, kShell);
     list.entry(dayOver, "saveDay", d.saveDay, kSaves);
@@ -648,8 +791,10 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(dayOver, "unlockAchievement", d.unlockAchievement, kRunModes, false);
     list.entry(dayOver, "reportChallengeScore", d.reportChallengeScore, kRunModes, false);
     const achievements::Eligibility& eligibility = achievements::eligibility();
+    list.members("achievements::Eligibility", eligibility, kShell);
     list.entry("achievements::Eligibility", "customMapRunning", eligibility.customMapRunning, kCustomMaps);
     list.entry("achievements::Eligibility", "cheatsOn", eligibility.cheatsOn, kShell);
+    list.entry("achievements::Eligibility", "ticksMs", eligibility.ticksMs, kShell);
     list.entry(dayOver, "clearSkipTutorial", d.clearSkipTutorial, kOverlay);
     list.entry(core, "unlockZones", g.unlockZones, kShell);
     list.entry(core, "lockSimSettings", g.lockSimSettings, kShell);
@@ -667,6 +812,16 @@ void listGameCoreSeams(SeamList& list) {
     list.entry(core, "captainAimPoint", g.captainAimPoint, kCaptains);
     list.entry(core, "reaimCursorAhead", g.reaimCursorAhead, kCaptains);
     list.entry(core, "turnCaptainAim", g.turnCaptainAim, kCaptains);
+    const NaviHooks& navi = naviHooks();
+    list.members("NaviHooks", navi, kCaptains);
+    list.entry("NaviHooks", "whistleRadiusPct", navi.whistleRadiusPct, kShell);
+    list.entry("NaviHooks", "instantWhistle", navi.instantWhistle, kShell);
+    list.entry("NaviHooks", "p2Selection", navi.p2Selection, kShell);
+    list.entry("NaviHooks", "quickGrab", navi.quickGrab, kShell);
+    list.entry("NaviHooks", "throwCancelB", navi.throwCancelB, kShell);
+    list.entry("NaviHooks", "throwWhileMoving", navi.throwWhileMoving, kShell);
+    list.entry("NaviHooks", "holdToPluck", navi.holdToPluck, kShell);
+    list.entry("NaviHooks", "whistlePluck", navi.whistlePluck, kShell);
     list.entry("NaviHooks", "throwSpeedScale", naviHooks().throwSpeedScale, kShell);
     list.entry("NaviHooks", "naviSpeedScale", naviHooks().naviSpeedScale, kShell);
     list.entry("NaviHooks", "drawHdCaptain", naviHooks().drawHdCaptain, kHdModels);
@@ -707,9 +862,12 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("GeneratorCacheHooks", "newShipPart", generatorCacheHooks().newShipPart, kCreatures);
     list.entry("GeneratorCacheHooks", "placeShipPart", generatorCacheHooks().placeShipPart, kCreatures);
     const StageBannerHooks& banner = stageBannerHooks();
+    list.members("StageBannerHooks", banner, kShell);
     list.entry("StageBannerHooks", "pumpEvents", banner.pumpEvents, kShell);
     list.entry("StageBannerHooks", "shouldQuit", banner.shouldQuit, kShell);
     list.entry("StageBannerHooks", "nowSeconds", banner.nowSeconds, kShell);
+    // Without it a banner frame is the load idler's, drawn by the section flow itself.
+    list.defaulted("StageBannerHooks", "drawFrame", banner.drawFrame, kShell);
 }
 
 void listRunModeSeams(SeamList& list) {
@@ -723,6 +881,7 @@ void listRunModeSeams(SeamList& list) {
     if (quicksave::active()) {
         const quicksave::LoadHooks& l = quicksave::loadHooks();
         const std::string load = "quicksave::LoadHooks";
+        list.members(load, l, kSaves);
         list.entry(load, "inOnePlayerDay", l.inOnePlayerDay, kSectionFlow);
         list.entry(load, "setSkipFlag", l.setSkipFlag, kSectionFlow);
         list.entry(load, "enterSavedDay", l.enterSavedDay, kSectionFlow);
@@ -733,10 +892,31 @@ void listRunModeSeams(SeamList& list) {
         list.entry(load, "restoreControl", l.restoreControl, kShell);
         list.entry(load, "clearCameraOverride", l.clearCameraOverride, kShell);
         list.entry(load, "countVersusEnd", l.countVersusEnd, kRunModes);
+        // Without them the load stops the program with std::exit and reads the steady clock.
+        list.defaulted(load, "exitProgram", l.exitProgram, kShell);
+        list.defaulted(load, "nowSeconds", l.nowSeconds, kShell);
+        const quicksave::DaySources& day = quicksave::daySources();
+        const std::string sources = "quicksave::DaySources";
+        list.members(sources, day, kSaves);
+        list.entry(sources, "modeInfo", day.modeInfo, kRunModes);
+        list.entry(sources, "inputReplay", day.inputReplay, kRunModes);
+        list.entry(sources, "challengeMode", day.challengeMode, kSectionFlow);
+        list.entry(sources, "cardFile", day.cardFile, kSaves);
+        list.entry(sources, "clockWords", day.clockWords, kSectionFlow);
+        list.entry(sources, "tutorialFlag", day.tutorialFlag, kSectionFlow);
+        list.entry(sources, "carriedWords", day.carriedWords, kCaptains);
+        list.entry(sources, "precisionBlock", day.precisionBlock, kSectionFlow);
+        list.entry(sources, "day", day.day, kSectionFlow);
+        list.entry(sources, "stage", day.stage, kSectionFlow);
+        list.entry(sources, "stateHash", day.stateHash, kRunModes);
+        list.entry(sources, "viewBlock", day.viewBlock, kGameCore);
+        list.entry(sources, "controlBlock", day.controlBlock, kShell);
+        list.entry(sources, "notify", day.notify, kSaves);
     }
 
     const vs::MatchHost& v = vs::matchHost();
     const std::string match = "vs::MatchHost";
+    list.members(match, v, kRunModes);
     list.entry(match, "applicationExists", v.applicationExists, kSectionFlow);
     list.entry(match, "frameRateMode", v.frameRateMode, kShell);
     list.entry(match, "wallClockSeconds", v.wallClockSeconds, kShell);
@@ -750,14 +930,35 @@ void listRunModeSeams(SeamList& list) {
 void listCreatureSeams(SeamList& list) {
     const BudlModelHooks& models = Budl::modelHooks;
     const std::string seam = "BudlModelHooks";
+    list.members(seam, models, kHdModels);
     list.entry(seam, "selectedBudletModel", models.selectedBudletModel, kHdModels);
     list.entry(seam, "selectedBudletModelIsAll", models.selectedBudletModelIsAll, kHdModels);
     list.entry(seam, "drawCustomModel", models.drawCustomModel, kHdModels);
     list.entry(seam, "drawHdModel", models.drawHdModel, kHdModels);
     list.entry(seam, "setVertexTint", models.setVertexTint, kGraphics);
     const HdModelHooks& cache = hdModelHooks();
+    list.members("HdModelHooks", cache, kHdModels);
     list.entry("HdModelHooks", "disabledGroups", cache.disabledGroups, kShell);
     list.entry("HdModelHooks", "uploadTextures", cache.uploadTextures, kHdModels);
+    list.add("ambrel::budletModelSetting", kHdModels, budletModelSetting != nullptr);
+
+    const BudlRules& rules = Budl::rules;
+    const std::string budl = "BudlRules";
+    list.members(budl, rules, kShell);
+    list.entry(budl, "twoCaptains", rules.twoCaptains, kRunModes);
+    list.entry(budl, "versusMatch", rules.versusMatch, kRunModes);
+    list.entry(budl, "invincible", rules.invincible, kShell);
+    list.entry(budl, "allFlowers", rules.allFlowers, kShell);
+    list.entry(budl, "bluesOnlyWater", rules.bluesOnlyWater, kShell);
+    list.entry(budl, "dayEnding", rules.dayEnding, kSectionFlow);
+    list.entry(budl, "chainActions", rules.chainActions, kShell);
+    list.entry(budl, "noTrip", rules.noTrip, kShell);
+    list.entry(budl, "betterPathfinding", rules.betterPathfinding, kShell);
+    list.entry(budl, "carrySpeedScale", rules.carrySpeedScale, kShell);
+    list.members("ItemRules", ItemCreature::rules, kShell);
+    list.entry("ItemRules", "breakableGates", ItemCreature::rules.breakableGates, kShell);
+    list.add("BTeki::damageScale", kShell, BTeki::damageScale != nullptr);
+    list.add("Boss::damageScale", kShell, Boss::damageScale != nullptr);
 }
 
 }  // namespace
@@ -778,16 +979,19 @@ std::vector<Seam> wiringSeams() {
 
 std::string wiringReport() {
     const std::vector<Seam> seams = wiringSeams();
-    std::size_t empty = 0;
+    std::size_t empty = 0, byDefault = 0;
     std::string lines;
     for (const Seam& seam : seams) {
+        if (seam.byDefault) ++byDefault;
         if (seam.filled) continue;
         ++empty;
         lines += "[PC Wiring]   " + seam.name + ": empty, filled by " + seam.owner +
                  (seam.ownerBuilt ? " - MISSING, its owner exists\n" : ", not built yet\n");
     }
-    char head[96];
-    std::snprintf(head, sizeof head, "[PC Wiring] %zu of %zu seams empty\n", empty, seams.size());
+    char head[160];
+    std::snprintf(head, sizeof head,
+                  "[PC Wiring] %zu of %zu seams empty\n[PC Wiring] %zu filled by their owner's default\n", empty,
+                  seams.size(), byDefault);
     return head + lines;
 }
 

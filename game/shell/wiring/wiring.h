@@ -84,6 +84,7 @@ struct Seam {
     std::string owner;  // the subsystem that fills it
     bool filled = false;
     bool ownerBuilt = false;  // false: the owner is not built yet, so the seam may stay empty
+    bool byDefault = false;   // filled by its owner's own default, which does what the program needs
 };
 // Every seam as it stands now.
 std::vector<Seam> wiringSeams();

@@ -57,6 +57,7 @@ std::string videoPath(int video) {
 }  // namespace
 
 void MovSampleSection::setHooks(const Hooks& hooks) { gHooks = hooks; }
+const MovSampleSection::Hooks& MovSampleSection::hooks() { return gHooks; }
 H4mPlayback& MovSampleSection::playback() { return gPlayback; }
 
 void MovSampleSection::shutdown() {

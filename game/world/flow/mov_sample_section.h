@@ -40,6 +40,7 @@ public:
         void (*unfadeMusic)() = nullptr;
     };
     static void setHooks(const Hooks& hooks);
+    static const Hooks& hooks();
     static H4mPlayback& playback();
     // The program ends while a video plays: the decode thread is stopped and joined before the
     // sound and the file it reads go away.

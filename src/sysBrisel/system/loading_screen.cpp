@@ -115,6 +115,7 @@ System::DiscMessageDraw gDiscMessageDraw = nullptr;
 }
 
 void System::setDiscMessageDraw(DiscMessageDraw draw) { gDiscMessageDraw = draw; }
+System::DiscMessageDraw System::discMessageDraw() { return gDiscMessageDraw; }
 
 // Only a disc error has a message, and the disc is always ready here (the state stays -1).
 void System::drawDiscMessage(Graphics& gfx) {

@@ -244,6 +244,7 @@ public:
     void drawDiscMessage(Graphics& gfx);
     using DiscMessageDraw = void (*)(System& system, Graphics& gfx);
     static void setDiscMessageDraw(DiscMessageDraw draw);
+    static DiscMessageDraw discMessageDraw();
     // The video post-retrace callback: runs once per presented frame, on the presenting thread.
     static void retraceCallback(std::uint32_t retraceCount);
 
