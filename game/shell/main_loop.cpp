@@ -229,6 +229,7 @@ int runMainLoop(System& system, AppFrame& app, const MainLoopHooks& hooks, const
                                   static_cast<float>(kConsoleTicksPerSecond) / static_cast<float>(windowTicks);
                 frameTiming.fpsWindowStart = ticks;
                 frameTiming.fpsWindowFrames = frameTiming.frameCount;
+                system.measuredFrameRate = frameTiming.fps;  // the frame counters' and the perf HUD's rate
             }
             frameTiming.lastClock = ticks;
 

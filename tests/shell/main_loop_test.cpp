@@ -369,6 +369,23 @@ TEST_F(MainLoop, PrintsStatisticsEveryTwoSeconds) {
     EXPECT_NE(output.find("[PC Port] Textures: 7 live, 3 MB (peak 5 MB), 9 made / 2 freed\n"), std::string::npos);
 }
 
+// The frame rate the loop measures over each second is the one the frame counters and the
+// performance HUD print: none before the first second is over.
+TEST_F(MainLoop, TheMeasuredFrameRateReachesTheSystem) {
+    std::vector<float> rates;
+    app.quitAfter = 70;  // about 2.3 s at 30 Hz
+    app.onIdle = [&](int) {
+        rates.push_back(system.measuredFrameRate);
+        time.advanceConsole(1.0 / 30.0);
+    };
+    system.frameRateMode = 2;
+    runLoop({});
+    ASSERT_EQ(rates.size(), 70u);
+    EXPECT_EQ(rates[10], 0.0f);
+    EXPECT_NEAR(rates.back(), 30.0f, 1.0f);
+    EXPECT_EQ(system.measuredFrameRate, ambrel::shell::frameTiming.fps);
+}
+
 TEST_F(MainLoop, StatisticsWithoutRendererShowZeros) {
     system.frameRateMode = 2;
     app.quitAfter = 70;

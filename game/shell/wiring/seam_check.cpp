@@ -547,7 +547,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(videoSeam, "beginRead", video.beginRead, kAudio);
     list.entry(videoSeam, "endRead", video.endRead, kAudio);
     list.entry(videoSeam, "closeRead", video.closeRead, kAudio);
-    list.add(videoSeam + ".playback", kAudio, true);  // its own entries follow
+    list.add(videoSeam + ".playback", kAudio, true);  // a struct of hooks: listed as H4mPlaybackHooks
     list.entry(videoSeam, "openAudio", video.openAudio, kAudio);
     list.entry(videoSeam, "setVolumes", video.setVolumes, kAudio);
     list.entry(videoSeam, "fadeMusic", video.fadeMusic, kAudio);
