@@ -38,21 +38,29 @@ STATIC = ('varDecl(hasDeclContext(cxxRecordDecl()), unless(isExpansionInSystemHe
           'unless(hasType(isConstQualified()))).bind("f")')
 
 
-def designates(inner):
-    """An lvalue that is the member or a part of it (an element, a sub-object's member)."""
-    member = f"anyOf(memberExpr(member({FIELD})), declRefExpr(to({STATIC})))"
-    return (f"ignoringParenImpCasts(anyOf({member}, "
-            f"arraySubscriptExpr(hasBase(ignoringParenImpCasts({member}))), "
-            f"memberExpr(hasObjectExpression(ignoringParenImpCasts({member})))))") if inner else member
+def designates(depth):
+    """An lvalue that is the member or a part of it (an element, a sub-object's member, `depth` deep)."""
+    member = f"eachOf(memberExpr(member({FIELD})), declRefExpr(to({STATIC})))"
+    if depth == 0:
+        return f"ignoringParenImpCasts({member})"
+    part = designates(depth - 1)
+    # eachOf, not anyOf: `a.b.c = x` writes c and the b it is part of.
+    return (f"ignoringParenImpCasts(eachOf({member}, arraySubscriptExpr(hasBase({part})), "
+            f"memberExpr(hasObjectExpression({part}))))")
 
 
-LVALUE = designates(True)
+LVALUE = designates(3)
 NON_CONST_REF = "lValueReferenceType(pointee(unless(isConstQualified())))"
 
 WRITES = [
     f"binaryOperator(isAssignmentOperator(), hasLHS({LVALUE}))",
     f'unaryOperator(hasAnyOperatorName("++", "--", "&"), hasUnaryOperand({LVALUE}))',
     f"cxxOperatorCallExpr(isAssignmentOperator(), hasArgument(0, {LVALUE}))",
+    f'cxxOperatorCallExpr(hasAnyOverloadedOperatorName("++", "--", "[]"), hasArgument(0, {LVALUE}))',
+    # An accessor that hands out a non-const reference, and a registered parameter (`Parm<T> x{this, ...}`)
+    # that the parameter reader fills.
+    f"returnStmt(hasReturnValue({LVALUE}), forFunction(functionDecl(returns({NON_CONST_REF}))))",
+    f"fieldDecl(hasInClassInitializer(hasDescendant(cxxThisExpr()))).bind(\"f\")",
     f"cxxConstructorDecl(forEachConstructorInitializer(cxxCtorInitializer(isWritten(), forField({FIELD}))))",
     f"initListExpr(hasInit(0, expr()), hasType(hasCanonicalType(recordType(hasDeclaration("
     f"cxxRecordDecl(forEach({FIELD})))))))",
@@ -86,7 +94,7 @@ HOOKS = [
 ]
 
 END_OF_MATCHES = re.compile(r"^\d+ match(es)?\.$")
-DECL_LINE = re.compile(r"^(FieldDecl|VarDecl) 0x[0-9a-f]+ <([^:<>]+):(\d+):(\d+)[,>].*?> \S+ (.*)$")
+DECL_LINE = re.compile(r"^(FieldDecl|VarDecl) 0x[0-9a-f]+ (?:\w+ 0x[0-9a-f]+ )*<([^:<>]+):(\d+):(\d+)[,>].*?> \S+ (.*)$")
 
 
 def member_of(rest):
@@ -140,7 +148,13 @@ def query(build, path, matchers):
         rel = os.path.relpath(file, ROOT)
         if rel.startswith(SKIPPED_FOLDERS):
             continue
-        results[-1].add((rel, int(d.group(3)), member_of(d.group(5))))
+        name = member_of(d.group(5))
+        if d.group(1) == "VarDecl":  # a static member: its declaration and its definition are one
+            types = d.group(5).split("'")
+            kind = types[3] if len(types) > 4 and types[2] == ":" else types[1]
+            results[-1].add(("static", kind, name, rel, int(d.group(3))))
+        else:
+            results[-1].add((rel, int(d.group(3)), name))
     if len(results) != len(matchers) + 1:
         print(f"clang-query failed on {path}", file=sys.stderr)
     return results[: len(matchers)] + [set()] * (len(matchers) - len(results[: len(matchers)]))
@@ -180,8 +194,26 @@ def main():
         if done % 50 == 0 or done == len(todo):
             print(f"  {done}/{len(todo)} translation units", file=sys.stderr, flush=True)
 
+    def canonical(found):
+        """Static members by name and type, shown where the header declares them."""
+        keys, places = set(), {}
+        for key in found:
+            if key[0] != "static":
+                keys.add(key)
+                continue
+            _, kind, name, path, line = key
+            place = places.get((kind, name))
+            if place is None or (place[0].endswith(".cpp") and not path.endswith(".cpp")):
+                places[(kind, name)] = (path, line)
+        for (kind, name), (path, line) in places.items():
+            keys.add(("static", kind, name))
+            statics[("static", kind, name)] = (path, line, name)
+        return keys
+
+    statics = {}
+
     def label(key):
-        path, line, name = key
+        path, line, name = statics.get(key, key)
         owner = names.owner(os.path.join(ROOT, path), line)
         return f"{owner + '.' if owner else ''}{name} {path}:{line}"
 
@@ -190,32 +222,36 @@ def main():
             hooks = set()
             for found in pool.map(lambda p: query(opts.build, p, HOOKS), todo):
                 for f in found:
-                    hooks |= f
+                    hooks |= canonical(f)
                 progress()
-            for key in sorted(hooks):
+            for key in sorted(hooks, key=lambda k: statics.get(k, k)):
                 print(label(key))
             return
         writes, reads = set(), set()
 
         for found in pool.map(lambda p: query(opts.build, p, WRITES + READS), todo):
             for f in found[: len(WRITES)]:
-                writes |= f
+                writes |= canonical(f)
             for f in found[len(WRITES) :]:
-                reads |= f
+                reads |= canonical(f)
             progress()
     # A class none of whose members is written one by one is filled whole (a byte layout read from
     # a file or the console's memory, a copy): its members are named once, by their class.
     def record(key):
-        return (key[0], names.owner(os.path.join(ROOT, key[0]), key[1]))
+        path, line, _ = statics.get(key, key)
+        return (path, names.owner(os.path.join(ROOT, path), line))
 
     written_records = {record(key) for key in writes}
-    unwritten = sorted(key for key in reads - writes if record(key) in written_records)
+    def place(key):
+        return statics.get(key, key)
+
+    unwritten = sorted((key for key in reads - writes if record(key) in written_records), key=place)
     whole = sorted({record(key) for key in reads - writes if record(key) not in written_records})
     print(f"# read, never written ({len(unwritten)})")
     for key in unwritten:
         print(label(key))
     print(f"# written, never read ({len(writes - reads)})")
-    for key in sorted(writes - reads):
+    for key in sorted(writes - reads, key=place):
         print(label(key))
     print(f"# classes whose members are read but never written one by one ({len(whole)}): filled whole")
     for path, owner in whole:

@@ -40,6 +40,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/captains/navi_state.h"
 #include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
@@ -572,6 +573,27 @@ TEST_F(MainGameTest, TheAButtonAtAnOnionOpensItsWindowAndBudletsTakenOutComeOut)
     EXPECT_EQ(NaviContainerState::of(navi).result, -2);
     EXPECT_EQ(onion->emitPlayer, navi.playerIndex);
     EXPECT_EQ(onion->stored[0] - onion->pendingEmit, 1) << "two of three asked out (some may be out already)";
+}
+
+// The Onion whose window the captain opened becomes his current Onion, and a cut scene that holds
+// the captain switches its beam off.
+TEST_F(MainGameTest, ACutSceneSwitchesOffTheBeamOfTheCaptainsOnion) {
+    startDay();
+    frame(1.0f / 60.0f);
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    Navi& navi = *core->firstNavi;
+    navi.stateId = 0;
+    ItemCreature* onion = nullptr;
+    for (int c = 0; c < 3 && onion == nullptr; ++c) onion = itemMgr->findGoalItem(c);
+    ASSERT_NE(onion, nullptr);
+    StdoutCapture quiet;
+    navi.position = onion->position + Vector3f{NaviContainerState::kFootReach * 0.5f, 0.0f, 0.0f};
+    ASSERT_TRUE(NaviContainerState::openAtOnion(navi));
+    EXPECT_EQ(navi.currentOnion, onion);
+    EXPECT_EQ(onion->spotActive, 1);
+    navi.transit(NaviStateId::kDemoWait);
+    EXPECT_EQ(onion->spotActive, 0);
 }
 
 TEST_F(MainGameTest, TwoPlayersStartWithTwoCaptainsAndASecondCamera) {

@@ -66,6 +66,7 @@ NaviContainerState& NaviContainerState::of(const Navi& navi) { return gStates[na
 void NaviContainerState::enter(Navi& navi, ItemCreature& at) {
     navi.transit(kStateId);
     onion = &at;
+    navi.currentOnion = &at;  // a cut scene later switches its beam off
     // The squad's Budlets of the Onion's colour.
     squadCount = 0;
     forEachBudl([&](Budl& budl) {
