@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "launcher/content/settings_client.h"
 #include "launcher/content/texture_pack_download.h"
@@ -201,6 +202,30 @@ TEST_F(LauncherServicesTest, TheReleaseCheckComparesTheTagWithTheLaunchersVersio
     serve("latest.json", "<html>");
     EXPECT_FALSE(queryLatestRelease(info, error));
     EXPECT_EQ(error, "GitHub sent an answer that could not be read");
+}
+
+// The hub's start-up check and the update flow's query can overlap: each still reads a whole answer.
+TEST_F(LauncherServicesTest, ReleaseQueriesThatRunAtOnceEachSucceed) {
+    platform::setEnv("AMBREL_RELEASE_URL", http("/latest.json"));
+    // A record of some size, so that one writer's download takes long enough for another to meet it.
+    std::string record = release("release-1.4", https("/ambrel-windows.zip"));
+    record.insert(record.size() - 1, ", \"padding\": \"" + std::string(256 * 1024, 'p') + "\"");
+    serve("latest.json", record);
+    constexpr int kQueries = 4;
+    constexpr int kRounds = 6;
+    std::vector<std::string> failures(kQueries);
+    std::vector<std::thread> queries;
+    for (int q = 0; q < kQueries; ++q) {
+        queries.emplace_back([&failures, q] {
+            for (int round = 0; round < kRounds; ++round) {
+                ReleaseInfo info;
+                std::string error;
+                if (!queryLatestRelease(info, error) || info.version != "release-1.4") failures[q] += error + "; ";
+            }
+        });
+    }
+    for (std::thread& t : queries) t.join();
+    for (int q = 0; q < kQueries; ++q) EXPECT_EQ(failures[q], "") << "query " << q;
 }
 
 TEST(LauncherVersions, CompareNumberByNumber) {
