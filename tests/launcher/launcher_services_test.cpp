@@ -615,6 +615,39 @@ TEST_F(CrashReportTest, TheFirstCrashLogBecomesAReportWithoutTheUsersNameAndIsOf
     EXPECT_TRUE(fs::is_regular_file(path("game/budlet_crash.log.reported")));
 }
 
+// The crash page says first why the game stopped, as the report says it.
+TEST_F(CrashReportTest, TheCrashPageShowsTheReportsOwnReason) {
+    const std::string damaged =
+        "The installed game data is damaged.\n\nDamaged file: /games/b/dataDir/consFont.bti\n\n"
+        "Free Ambrel Launcher can repair the installation.";
+    struct Case {
+        std::string log, reason;
+    };
+    const Case cases[] = {
+        {"\n=== [PC Port] CRASH: exception 0x00000006 (abort/assert) at 0x1 ===\nreason: PANIC "
+         "src/sysBrisel/system/system_startup.cpp:48: " +
+             damaged + "\n\ngame: Budlet\nversion: 1.3 (commit x)\n",
+         damaged},
+        {"reason: a plain reason\r\ngame: Budlet\r\n", "a plain reason"},
+        {"=== [PC Port] CRASH: exception 0xc0000005 at 0x1 ===\ngame: Budlet\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::create_directories(path("game"));
+        std::ofstream(path("game/budlet_crash.log"), std::ios::binary) << c.log;
+        const std::vector<CrashLogSource> sources = {{"Budlet", path("game"), "budlet_crash.log", "budlet.log"}};
+        std::string shown;
+        offerCrashReport(sources, [&](const std::string&, const std::string& message, const std::string&,
+                                      const std::string&, bool, const std::string&) {
+            shown = message;
+            return 1;
+        });
+        EXPECT_EQ(readCrashReason(c.log), c.reason);
+        const std::string help = "A crash report was saved.";
+        EXPECT_EQ(shown.rfind(c.reason.empty() ? help : c.reason + "\n\n" + help, 0), 0u) << shown;
+    }
+}
+
 TEST_F(CrashReportTest, AFileThatIsNoGameCrashLogIsLeftAlone) {
     std::ofstream(path("notes.txt")) << "my own notes";
     const std::vector<CrashLogSource> sources = {{"Budlet 2", dir(), "notes.txt", "budlet2.log"}};
