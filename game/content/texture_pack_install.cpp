@@ -162,9 +162,9 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
         }
         if (!safeDestination(d)) return finish(message, kUnsafePath, 0);
         const std::vector<std::string> parts = components(d);
-        // The texture folder's own staging names: such a file would land in a staging folder and
-        // go with it.
-        if (parts.front().starts_with(kStagingPrefix)) return finish(message, kUnsafePath, 0);
+        // Without a variant the files land in the texture folder itself, where a staging name would
+        // put one into a staging folder, to go with it.
+        if (v.empty() && parts.front().starts_with(kStagingPrefix)) return finish(message, kUnsafePath, 0);
         if (!v.empty() && !isGameIdFolder(parts.front())) continue;
         // Without a variant the files end up in the texture folder itself: its paths are the ones checked.
         const std::string destinationRoot = v.empty() ? t : root;
