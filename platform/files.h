@@ -12,6 +12,10 @@ bool fileExists(const std::string& path);       // a regular file
 bool directoryExists(const std::string& path);  // a folder
 // Makes the folder and its missing parents; true when it exists afterwards.
 bool createDirectories(const std::string& path);
+// Makes one folder, whose parent must exist, only when nothing is at its path yet: of two callers
+// that race for one name, exactly one gets `created`.
+enum class NewDirectory { created, exists, failed };
+NewDirectory createNewDirectory(const std::string& path);
 bool removeFile(const std::string& path);
 // Removes a folder and everything in it; true when it is gone afterwards.
 bool removeTree(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "game/content/texture_packs.h"
@@ -39,6 +40,8 @@ constexpr std::uint64_t kHeadroomTenths = 11;                   // 110 % of the 
 
 constexpr const char* kUnsafePath = "Unsafe path in texture zip; installation stopped.";
 constexpr const char* kSymlink = "Symlink in texture destination.";
+constexpr const char* kPending = "Another install is pending; leave its folder untouched.";
+constexpr const char* kNoStaging = "Could not create a folder to unpack into in Load/Textures.";
 
 std::vector<std::string> components(const std::string& path) {
     std::vector<std::string> parts;
@@ -106,20 +109,30 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
     Staging staging;
     std::string root;
     if (v.empty()) {
+        // Taken by an exclusive create: an install running at the same time takes the next number.
         std::string s;
-        for (int n = 1; s.empty() || platform::pathExists(s); ++n)
+        for (int n = 1;; ++n) {
             s = platform::joinPath(t, kLooseStagingPrefix + std::to_string(n));
-        if (!platform::createDirectories(s))
-            return finish(message, "Another install is pending; leave its folder untouched.", 0);
+            const platform::NewDirectory made = platform::createNewDirectory(s);
+            if (made == platform::NewDirectory::created) break;
+            if (made == platform::NewDirectory::failed) return finish(message, kNoStaging, 0);
+        }
         staging.path = s;
         root = s;
     } else {
         const std::string target = platform::joinPath(t, v);
         if (platform::pathExists(target))
             return finish(message, "That pack is already installed. Delete it before replacing it.", 0);
+        // Taken by an exclusive create: of two installs of one variant at once, one alone owns it.
         const std::string s = platform::joinPath(t, kStagingPrefix + v);
-        if (platform::pathExists(s) || !platform::createDirectories(s))
-            return finish(message, "Another install is pending; leave its folder untouched.", 0);
+        switch (platform::createNewDirectory(s)) {
+            case platform::NewDirectory::created:
+                break;
+            case platform::NewDirectory::exists:
+                return finish(message, kPending, 0);
+            case platform::NewDirectory::failed:
+                return finish(message, kNoStaging, 0);
+        }
         staging.path = s;
         root = s;
     }
@@ -131,7 +144,8 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
     });
     int count = 0;
     bool sawTexture = false;
-    std::vector<std::string> staged;  // destinations written, in order, each once
+    std::vector<std::string> staged;             // destinations written, in order, each once
+    std::unordered_set<std::string> stagedOnce;  // the same, to look up in constant time
     for (const hdmodels::ZipEntry& entry : entries) {
         if (entry.name.empty() || entry.name.back() == '/') continue;
         std::string d;
@@ -148,6 +162,9 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
         }
         if (!safeDestination(d)) return finish(message, kUnsafePath, 0);
         const std::vector<std::string> parts = components(d);
+        // Without a variant the files land in the texture folder itself, where a staging name would
+        // put one into a staging folder, to go with it.
+        if (v.empty() && parts.front().starts_with(kStagingPrefix)) return finish(message, kUnsafePath, 0);
         if (!v.empty() && !isGameIdFolder(parts.front())) continue;
         // Without a variant the files end up in the texture folder itself: its paths are the ones checked.
         const std::string destinationRoot = v.empty() ? t : root;
@@ -168,7 +185,7 @@ int installFromZip(const std::string& zipPath, char* message, const char* varian
         platform::createDirectories(platform::parentDirectory(f));
         if (!platform::writeFile(f, bytes.data(), bytes.size()))
             return finish(message, "Could not write texture file.", 0);
-        if (std::find(staged.begin(), staged.end(), d) == staged.end()) staged.push_back(d);
+        if (stagedOnce.insert(d).second) staged.push_back(d);
         ++count;
         installProgress() = static_cast<std::uint32_t>(count);
         if (isReplacementImage(d)) sawTexture = true;

@@ -21,6 +21,9 @@ constexpr std::size_t kBlock = 8192;
 constexpr std::size_t kFirstCardSize = 0x26000;
 constexpr std::size_t kSecondCardSize = 0x36000;
 constexpr std::size_t kKeptBackups = 5;
+constexpr std::uint16_t kMostBlocks = 2043;  // a whole memory card less its system blocks
+// No file the saves page reads (an export, a card file, a status record) is larger than the largest export.
+constexpr std::uint64_t kLargestExport = kGciHeader + kBlock * kMostBlocks;
 const char* kNotAnExport =
     "This doesn't look like a Quadrel save export (.gci). Export the save from Dolphin's Memory Card Manager and "
     "pick that file.";
@@ -66,6 +69,12 @@ bool readWholeFile(const fs::path& path, std::vector<std::uint8_t>& out, std::st
         message = "Could not read " + utf8(path);
         return false;
     }
+    // Sized before anything is held: a file of gigabytes is no save and must not stop the launcher.
+    if (static_cast<std::uint64_t>(size) > kLargestExport) {
+        message = "This file is too large to be a save (a save export is at most " + std::to_string(kLargestExport) +
+                  " bytes): " + utf8(path);
+        return false;
+    }
     out.assign(static_cast<std::size_t>(size), 0);
     in.seekg(0);
     if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
@@ -91,13 +100,18 @@ bool moveSaveIntoPlace(const fs::path& staged, const fs::path& target, std::stri
     return !ec;
 }
 
-// A card file name from outside: no separators, controls, ':' or names Windows cannot keep.
-bool isSafeCardFileName(const std::string& name) {
-    if (name.empty() || name.front() == '.') return false;
+// Why a card file name from outside cannot be kept as a file, or "" when it can: no separators,
+// controls, ':' or names Windows cannot keep.
+std::string cardFileNameProblem(const std::string& name) {
+    if (name.front() == '.') return "it starts with a dot";
     for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F || c == ':') return false;
+        if (c < 0x20 || c == 0x7F) return "it holds a control character";
+        if (c == ':') return "it holds a ':'";
     }
-    return ambrel::isSafeRelativeName(name);
+    if (name.back() == '.' || name.back() == ' ') return "it ends in a dot or a space, which Windows drops";
+    if (ambrel::isDeviceName(name)) return "Windows keeps that name for a device";
+    if (!ambrel::isSafeRelativeName(name)) return "it holds a character Windows does not allow in a file name";
+    return {};
 }
 
 std::string localStamp() {
@@ -130,7 +144,11 @@ bool readGciSave(const std::vector<std::uint8_t>& b, GciSave& save, std::string&
         if (c == '/' || c == '\\') c = '_';
     }
     if (name == "." || name == "..") name = "_" + name;
-    if (!isSafeCardFileName(name)) return false;
+    if (const std::string problem = cardFileNameProblem(name); !problem.empty()) {
+        message = "This save export names its save \"" + name + "\", which can't be kept as a file name: " + problem +
+                  ". It can't be imported.";
+        return false;
+    }
     save.header.assign(b.begin(), b.begin() + kGciHeader);
     save.data.assign(b.begin() + kGciHeader, b.end());
     save.fileName = name;
@@ -254,8 +272,14 @@ ImportOutcome importSave(const fs::path& source, const std::string& installId, c
     const GameKind installGame = gameOfId(installId);
     PreparedSave made;
     GciSave gci;
-    std::string ignored;
-    if (readGciSave(bytes, gci, ignored)) {
+    std::string gciMessage;
+    const bool isGci = readGciSave(bytes, gci, gciMessage);
+    // An export refused only for its name says so, rather than being taken for a card file.
+    if (!isGci && gciMessage != kNotAnExport) {
+        message = gciMessage;
+        return ImportOutcome::refused;
+    }
+    if (isGci) {
         if (!sameGameId(gci.gameId, installId)) {
             message = wrongGameMessage(gci.gameId, gameOfId(gci.gameId), installId);
             return ImportOutcome::refused;

@@ -127,12 +127,15 @@ struct HubWindow::Impl {
     ImVec2 pressPoint{0, 0};
     bool hovering = false;
     ImVec2 hoverPoint{0, 0};
+    // When the user (or a test's press) last did something the page may answer.
+    std::uint64_t lastInputTicks = 0;
     bool captureNext = false;
     std::vector<std::uint8_t> captured;
     int capturedWidth = 0;
     int capturedHeight = 0;
 
     void frame();
+    void stillPageFrame();
     void drawGames(float width, float top, float frameTime, float animationTime);
     void drawFooter(float width, float height);
     void drawSettings(float width, float height, float top);
@@ -312,7 +315,8 @@ int HubWindow::Impl::ask(const std::string& title, const std::string& message, c
     askDismiss = dismiss;
     askEmphasis = emphasis;
     askAnswer = -1;
-    while (!closeRequested && askAnswer < 0) frame();
+    lastInputTicks = SDL_GetPerformanceCounter();  // the new page is drawn
+    while (!closeRequested && askAnswer < 0) stillPageFrame();
     (void)previous;
     page = kPageHub;
     askDismiss.clear();
@@ -517,6 +521,7 @@ std::vector<HubButton> HubWindow::lastButtons() const {
 void HubWindow::hoverAt(float x, float y) {
     impl_->hoverPoint = ImVec2(x, y);
     impl_->hovering = x >= 0 && y >= 0;
+    impl_->lastInputTicks = SDL_GetPerformanceCounter();
 }
 
 void HubWindow::setFreeSpaceProbe(std::function<bool(const std::filesystem::path&, std::uint64_t&)> probe) {
@@ -530,6 +535,7 @@ std::string HubWindow::notice() const { return impl_->hub && impl_->hub->noticeT
 void HubWindow::pressAt(float x, float y) {
     impl_->pressPoint = ImVec2(x, y);
     impl_->pressPhase = 1;
+    impl_->lastInputTicks = SDL_GetPerformanceCounter();
 }
 
 void HubWindow::requestClose() { impl_->closeRequested = true; }
@@ -561,10 +567,28 @@ HubWindowPlace HubWindow::screenArea() const {
 
 // --- the frame --------------------------------------------------------------------------------------------
 
+// A question over the hub shows nothing new between the user's inputs: once an input's effects
+// (hover and press animations) have settled, the page waits for the next input instead of drawing
+// the same picture again, and the hub behind it stands still meanwhile.
+void HubWindow::Impl::stillPageFrame() {
+    constexpr double kSettleSeconds = 0.75;      // longer than a button's hover and press animations
+    constexpr int kInputWaitMilliseconds = 100;  // how often a test's frame hook still runs meanwhile
+    SDL_PumpEvents();
+    const double since = static_cast<double>(SDL_GetPerformanceCounter() - lastInputTicks) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    if (since < kSettleSeconds || pressPhase > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        frame();
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, kInputWaitMilliseconds);
+    if (frameHook) frameHook();
+}
+
 void HubWindow::Impl::frame() {
     Hub& h = *hub;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        lastInputTicks = SDL_GetPerformanceCounter();
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) closeRequested = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&

@@ -7,6 +7,7 @@
 
 #include "game/port/quicksave/sha256.h"
 #include "game/shell/paths/path_text.h"
+#include "launcher/install/disc_image.h"
 #include "platform/text_codepage.h"
 
 namespace budlet::launcher {
@@ -121,7 +122,7 @@ bool extractDisc(const fs::path& image, const fs::path& destination, std::string
                  const ExtractProgress& progress, bool readBack) {
     std::ifstream in(image, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "Could not open the disc image.";
+        error = discOpenError(image);
         return false;
     }
     const auto size = static_cast<std::uint64_t>(in.tellg());

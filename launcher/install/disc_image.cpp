@@ -3,6 +3,8 @@
 #include <array>
 #include <fstream>
 
+#include "game/shell/paths/path_text.h"
+
 #ifndef AMBREL_DISC_DIGEST_USA
 // The release's build supplies the digests of intact dumps (the CMake settings AMBREL_DISC_DIGEST_USA
 // and AMBREL_DISC_DIGEST_EUROPE); a build without them (zeros) cannot check an image and says so
@@ -29,10 +31,20 @@ std::array<SupportedDisc, 2>& table() {
 
 }  // namespace
 
+std::string discOpenError(const std::filesystem::path& image) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(image, ec);
+    const char* why = status.type() == std::filesystem::file_type::not_found ? "there is no such file"
+                      : status.type() == std::filesystem::file_type::directory
+                          ? "that is a folder"
+                          : "the file cannot be read (check its permissions)";
+    return "Could not open the disc image " + ambrel::paths::displayText(image) + ": " + why + ".";
+}
+
 bool openDiscImage(const std::filesystem::path& image, DiscIdentity& identity, std::string& error) {
     std::ifstream in(image, std::ios::binary);
     if (!in) {
-        error = "Could not open the disc image.";
+        error = discOpenError(image);
         return false;
     }
     char header[kHeaderBytes] = {};

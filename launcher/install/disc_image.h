@@ -26,6 +26,8 @@ constexpr std::uint32_t kDiscRevisionAt = 0x007;
 constexpr std::uint32_t kDiscFstOffsetAt = 0x424;
 
 bool openDiscImage(const std::filesystem::path& image, DiscIdentity& identity, std::string& error);
+// "Could not open the disc image" with the path and why, for an image that did not open.
+std::string discOpenError(const std::filesystem::path& image);
 bool identifyDisc(const DiscIdentity& identity, std::string& error);
 std::optional<SupportedDisc> findSupportedDisc(const DiscIdentity& identity);
 // The two rows, USA first.

@@ -26,7 +26,7 @@ bool hashDiscImage(const std::filesystem::path& image, std::string& digest, std:
                    const PercentProgress& progress) {
     std::ifstream in(image, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "Could not open the disc image.";
+        error = discOpenError(image);
         return false;
     }
     const auto size = static_cast<std::uint64_t>(in.tellg());
@@ -69,7 +69,7 @@ bool verifyDiscImage(const std::filesystem::path& image, std::string& error, con
     // blame the user's copy; an image that cannot be opened is reported as such first.
     if (expected.expectedDigest.find_first_not_of('0') == std::string::npos) {
         if (!std::ifstream(image, std::ios::binary)) {
-            error = "Could not open the disc image.";
+            error = discOpenError(image);
             return false;
         }
         error = "This launcher carries no reference digest for " + expected.displayName +

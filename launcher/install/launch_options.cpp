@@ -42,8 +42,8 @@ ParseOutcome parseLaunchOptions(const std::vector<std::string>& args, LaunchOpti
 std::string usageText(const std::string& programName) {
     return "Usage: " + programName +
            " [--rom FILE.iso] [--install-dir DIR] [--extract-only]\n"
-           "With no arguments it opens the graphical installer (needs zenity or kdialog);\n"
-           "from a terminal without those it falls back to the text installer.\n"
+           "With no arguments it opens its window, the hub; where no window can open it falls back to the\n"
+           "installer: the graphical one with zenity or kdialog, else the text installer in a terminal.\n"
            "The disc image must come from your own copy of Budlet: USA Rev 1 or Europe.\n"
            "--skip-verify skips the image integrity check.\n"
            "--dolphin-tool PATH enables RVZ/WIA/GCZ conversion (also found beside the launcher or on PATH).\n"

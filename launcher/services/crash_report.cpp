@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,35 @@ std::string readHeaderValue(const std::string& text, const std::string& key) {
     return {};
 }
 
+std::string readCrashReason(const std::string& log) {
+    const std::string key = "reason: ";
+    std::size_t start = log.rfind(key, 0) == 0 ? 0 : log.find("\n" + key);
+    if (start == std::string::npos) return {};
+    if (start != 0) ++start;
+    start += key.size();
+    // The header that follows the reason in every report.
+    std::size_t end = log.find("\ngame: ", start);
+    if (end == std::string::npos) end = log.size();
+    std::string reason = log.substr(start, end - start);
+    const std::string panic = "PANIC ";
+    if (reason.rfind(panic, 0) == 0) {
+        const std::size_t place = reason.find(": ", panic.size());
+        if (place != std::string::npos) reason.erase(0, place + 2);
+    }
+    reason.erase(std::remove(reason.begin(), reason.end(), '\r'), reason.end());
+    const std::size_t last = reason.find_last_not_of(" \n\t");
+    reason.erase(last == std::string::npos ? 0 : last + 1);
+    return reason;
+}
+
+std::string crashPageMessage(const CrashReport& report) {
+    const std::string help =
+        "A crash report was saved. Help us fix it: press the button below, then paste the report (Ctrl+V) into the "
+        "GitHub issue that opens and send it. You can add what you were doing. Your user name is removed from file "
+        "paths.";
+    return report.reason.empty() ? help : report.reason + "\n\n" + help;
+}
+
 bool composeCrashReport(const std::vector<CrashLogSource>& sources, CrashReport& report) {
     const CrashLogSource* source = nullptr;
     std::string log;
@@ -62,6 +92,7 @@ bool composeCrashReport(const std::vector<CrashLogSource>& sources, CrashReport&
         break;
     }
     if (!source) return false;
+    report.reason = readCrashReason(log);
     const std::string scrubbed = scrubUserName(log);
     const std::string version = readHeaderValue(scrubbed, "version");
     const std::string platform = readHeaderValue(scrubbed, "platform");
@@ -129,13 +160,9 @@ void markCrashReported(const fs::path& log) {
 void offerCrashReport(const std::vector<CrashLogSource>& sources, const AskQuestion& ask) {
     CrashReport report;
     if (!composeCrashReport(sources, report)) return;
-    const int answer =
-        ask ? ask("The game closed unexpectedly",
-                  "A crash report was saved. Help us fix it: press the button below, then paste the report (Ctrl+V) "
-                  "into the GitHub issue that opens and send it. You can add what you were doing. Your user name is "
-                  "removed from file paths.",
-                  "Copy report and open GitHub", "Close", true, "")
-            : -1;
+    const int answer = ask ? ask("The game closed unexpectedly", crashPageMessage(report),
+                                 "Copy report and open GitHub", "Close", true, "")
+                           : -1;
     if (answer == 0) {
         SDL_SetClipboardText(report.body.c_str());
         SDL_OpenURL(buildIssueUrl(report).c_str());

@@ -19,7 +19,8 @@ struct CrashLogSource {
 struct CrashReport {
     std::filesystem::path logPath;
     std::string title;
-    std::string body;  // Markdown
+    std::string body;    // Markdown
+    std::string reason;  // why the game stopped, as its log says; empty when it says nothing
 };
 
 using AskQuestion = std::function<int(const std::string& title, const std::string& message, const std::string& first,
@@ -30,6 +31,11 @@ using AskQuestion = std::function<int(const std::string& title, const std::strin
 bool composeCrashReport(const std::vector<CrashLogSource>& sources, CrashReport& report);
 std::string scrubUserName(const std::string& text);
 std::string readHeaderValue(const std::string& text, const std::string& key);
+// The log's "reason:" text, which may run over several lines up to the next header, without the
+// place in the source a panic names.
+std::string readCrashReason(const std::string& log);
+// What the crash page says: the reason first, then how to report the crash.
+std::string crashPageMessage(const CrashReport& report);
 std::string urlEncode(const std::string& text);
 std::string buildIssueUrl(const CrashReport& report);
 void markCrashReported(const std::filesystem::path& log);

@@ -20,6 +20,13 @@ namespace {
 
 constexpr const char* kReleaseApi = "https://api.github.com/repos/free-ambrel/ambrel/releases/latest";
 
+// The hub's start-up check and the update flow's query share the cache file and its ".part": one
+// query at a time, so neither renames or reads a file the other is still writing.
+std::mutex& queryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 std::string releaseRecordUrl() {
@@ -28,6 +35,7 @@ std::string releaseRecordUrl() {
 }
 
 bool queryLatestRelease(ReleaseInfo& info, std::string& error) {
+    const std::lock_guard<std::mutex> oneAtATime(queryLock());
     const fs::path folder = ambrel::paths::cacheFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -160,6 +160,7 @@ ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std:
         at == kMaxField32)
         return ZipFault::zip64;
     if (count > limits.entries) return ZipFault::tooManyEntries;
+    if (count == 0 && !limits.emptyNeedsDirectory) return ZipFault::none;
     // Counted against the bytes there are before anything is held for them.
     if (at > size || count * kCentralHeaderSize > size - at) return ZipFault::damaged;
     // Every header, with its name, lies inside the directory the end record declares.

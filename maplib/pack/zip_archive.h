@@ -52,6 +52,9 @@ struct ZipLimits {
     std::size_t entries;
     // Bytes at the end searched for the end record: the record and the largest comment.
     std::uint64_t endSearch = 22 + 65'535;
+    // Whether an archive of no entries must still declare a directory inside the file. Share packs
+    // read no directory when there are no entries (an empty pack is then refused for being empty).
+    bool emptyNeedsDirectory = true;
 };
 
 enum class ZipFault {
@@ -93,7 +96,11 @@ ZipFault readZipDirectory(const ZipBytes& archive, const ZipLimits& limits, std:
 // One entry's bytes, unpacked into at most its declared size and checked against its CRC-32.
 ZipFault readZipRecord(const ZipBytes& archive, const ZipRecord& record, std::vector<std::uint8_t>& data);
 
-inline constexpr ZipLimits kPackLimits{kMaxPackFileSize, kMaxPackEntrySize, kMaxPackTotalSize, kMaxPackEntries};
+inline constexpr ZipLimits kPackLimits{.fileSize = kMaxPackFileSize,
+                                       .entrySize = kMaxPackEntrySize,
+                                       .totalSize = kMaxPackTotalSize,
+                                       .entries = kMaxPackEntries,
+                                       .emptyNeedsDirectory = false};
 
 // False (vector unchanged) when the file cannot be opened or read.
 bool readFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& out);

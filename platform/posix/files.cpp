@@ -142,6 +142,11 @@ bool createDirectories(const std::string& path) {
     return directoryExists(path);
 }
 
+NewDirectory createNewDirectory(const std::string& path) {
+    if (!path.empty() && ::mkdir(path.c_str(), kNewDirectoryMode) == 0) return NewDirectory::created;
+    return !path.empty() && errno == EEXIST ? NewDirectory::exists : NewDirectory::failed;
+}
+
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool removeTree(const std::string& path) {

@@ -167,6 +167,14 @@ bool createDirectories(const std::string& path) {
     return directoryExists(path);
 }
 
+NewDirectory createNewDirectory(const std::string& path) {
+    const std::wstring wide = toWide(path);
+    if (wide.empty()) return NewDirectory::failed;
+    if (::CreateDirectoryW(wide.c_str(), nullptr) != 0) return NewDirectory::created;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewDirectory::exists : NewDirectory::failed;
+}
+
 bool removeFile(const std::string& path) {
     const std::wstring wide = toWide(path);
     return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;

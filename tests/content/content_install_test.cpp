@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "game/content/hd_models.h"
 #include "game/content/model_zip_kinds.h"
@@ -160,6 +162,87 @@ TEST_F(ContentInstallTest, TexturePackInstallStopsAtUnsafeNames) {
     }
     EXPECT_FALSE(platform::pathExists("x"));
     EXPECT_FALSE(platform::pathExists("Load/tex1_a.png"));
+}
+
+// A destination in one of the texture folder's own staging names would be written into a staging
+// folder and removed with it: refused like any name that does not land where it says.
+TEST_F(ContentInstallTest, TexturePackInstallRefusesEntriesInItsStagingNames) {
+    writeBytes("layout.zip", test::zipArchive({{"Load/Textures/XQB/tex1_a.png", "a"},
+                                               {"Load/Textures/.install-files-1/tex1_b.png", "b"}}));
+    writeBytes("variant.zip", test::zipArchive({{"Load/Textures/.install-hd-4k/XQB/tex1_a.png", "a"}}));
+    writeBytes(".install-files-1.zip", test::zipArchive({{"XQB/tex1_a.png", "a"}}));
+    for (const char* zip : {"layout.zip", "variant.zip", ".install-files-1.zip"}) {
+        SCOPED_TRACE(zip);
+        char message[texpack::kMessageSize] = {};
+        EXPECT_EQ(texpack::installFromZip(zip, message, nullptr), 0);
+        EXPECT_STREQ(message, "Unsafe path in texture zip; installation stopped.");
+        EXPECT_EQ(platform::listDirectory(texpack::kTextureFolder), std::vector<std::string>{});
+    }
+}
+
+// Installs that run at once each own their staging folder: one install's refusal never removes the
+// other's files, and a pack reported installed holds its own files, all of them.
+TEST_F(ContentInstallTest, TexturePackInstallsRunningAtOnceNeverShareAStagingFolder) {
+    constexpr int kFiles = 20;
+    std::vector<ZipEntry> good, notes, other;
+    for (int i = 0; i < kFiles; ++i) {
+        good.push_back({"XQB/tex1_" + std::to_string(i) + ".png", "good"});
+        notes.push_back({"XQB/note" + std::to_string(i) + ".txt", "note"});
+        other.push_back({"XQB/tex1_o" + std::to_string(i) + ".png", "other"});
+    }
+    writeBytes("good.zip", test::zipArchive(good));
+    writeBytes("notes.zip", test::zipArchive(notes));  // no replacement image: refused with a variant
+    writeBytes("other.zip", test::zipArchive(other));
+    const std::string t = texpack::kTextureFolder;
+    const auto atOnce = [](const char* first, const char* second, const char* variant, std::string(&said)[2]) {
+        std::atomic<int> ready{0};
+        int results[2] = {};
+        const auto install = [&](int i, const char* zip) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            char message[texpack::kMessageSize] = {};
+            results[i] = texpack::installFromZip(zip, message, variant);
+            said[i] = message;
+        };
+        std::thread a(install, 0, first), b(install, 1, second);
+        a.join();
+        b.join();
+        return std::pair<int, int>{results[0], results[1]};
+    };
+    const std::string installed =
+        "Texture pack installed (" + std::to_string(kFiles) + " files). Activate it in the list.";
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(platform::removeTree("Load"));
+        std::string said[2];
+        const auto [good4k, notes4k] = atOnce("good.zip", "notes.zip", "hd-4k", said);
+        EXPECT_EQ(notes4k, 0) << said[1];
+        if (good4k > 0) {
+            EXPECT_EQ(said[0], installed);
+            EXPECT_EQ(platform::listFilesBelow(t + "/hd-4k").value_or(std::vector<std::string>{}).size(),
+                      static_cast<std::size_t>(kFiles) + 1);
+            EXPECT_TRUE(platform::fileExists(t + "/hd-4k/XQB/tex1_0.png"));
+            EXPECT_FALSE(platform::fileExists(t + "/hd-4k/XQB/note0.txt"));
+        } else {
+            EXPECT_EQ(said[0], "Another install is pending; leave its folder untouched.");
+        }
+        const std::string notesSaid[] = {"The zip contains no replacement textures.",
+                                         "Another install is pending; leave its folder untouched.",
+                                         "That pack is already installed. Delete it before replacing it."};
+        EXPECT_NE(std::find(std::begin(notesSaid), std::end(notesSaid), said[1]), std::end(notesSaid)) << said[1];
+
+        ASSERT_TRUE(platform::removeTree("Load"));
+        const auto [goodLoose, otherLoose] = atOnce("good.zip", "other.zip", nullptr, said);
+        EXPECT_EQ(goodLoose, kFiles) << said[0];
+        EXPECT_EQ(otherLoose, kFiles) << said[1];
+        EXPECT_EQ(platform::listFilesBelow(t + "/good").value_or(std::vector<std::string>{}).size(),
+                  static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(platform::listFilesBelow(t + "/other").value_or(std::vector<std::string>{}).size(),
+                  static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(platform::listDirectory(t), (std::vector<std::string>{"good", "other"}));  // no staging left
+        if (HasFailure()) break;
+    }
 }
 
 // Each entry is checked while it is written: its CRC-32, its declared size as the bound of what is

@@ -1,8 +1,11 @@
 // The launcher's whole run with its hub window, driven by presses: an install from the hub and what
 // Play starts afterwards, and the exit code of an install that failed. Each run is a fresh test
 // program of its own (the hub's drawing state is one per process), which reports what it saw.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +40,7 @@ constexpr const char* kSuffix = "";
 
 constexpr const char* kScriptVariable = "AMBREL_TEST_HUB_SCRIPT";
 constexpr const char* kFolderVariable = "AMBREL_TEST_HUB_FOLDER";
+constexpr const char* kArgumentsVariable = "AMBREL_TEST_HUB_ARGUMENTS";  // the launcher's, '|' between
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,6 +75,8 @@ public:
             hub_.requestClose();
             return;
         }
+        // A close met by a page that goes on (a progress page swallows it) is made again, as a user would.
+        if (closing_) hub_.requestClose();
         if (++frames_ < 3 || next_ >= steps_.size()) return;
         std::string label = steps_[next_];
         if (label == "nohandler") {
@@ -80,6 +86,10 @@ public:
         }
         const bool close = label.rfind("close@", 0) == 0;
         if (close) label = label.substr(6);
+        const bool sdl = label.rfind("sdl@", 0) == 0;
+        if (sdl) label = label.substr(4);
+        const bool idle = label.rfind("idle@", 0) == 0;
+        if (idle) label = label.substr(5);
         const bool card = label == "card" || label == "card2";
         if (card) label = label == "card" ? "HD textures#0" : "HD textures";  // the second: the last drawn
         int nth = -1;
@@ -96,8 +106,27 @@ public:
             if (nth >= 0 && found) break;
         }
         if (!found || found->disabled) return;
+        if (idle && !measureIdle()) return;
         if (close) {
             hub_.requestClose();
+            closing_ = true;
+        } else if (idle) {
+        } else if (sdl) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = static_cast<int>(found->x + found->width / 2);
+            e.motion.y = static_cast<int>(found->y + found->height / 2);
+            SDL_PushEvent(&e);
+            SDL_Event d{};
+            d.type = SDL_MOUSEBUTTONDOWN;
+            d.button.button = SDL_BUTTON_LEFT;
+            d.button.state = SDL_PRESSED;
+            d.button.x = e.motion.x;
+            d.button.y = e.motion.y;
+            SDL_PushEvent(&d);
+            d.type = SDL_MOUSEBUTTONUP;
+            d.button.state = SDL_RELEASED;
+            SDL_PushEvent(&d);
         } else {
             // The cover stands above the first game's row of buttons.
             const float above = card ? 200.0f : 0.0f;
@@ -108,14 +137,31 @@ public:
     }
 
     bool stuck = false;
+    int idleFrames = -1;  // frames drawn in a second of a page left alone, once measured
 
 private:
+    // True once the second is measured: it starts a second after the page showed, when what the
+    // page's first frames set going has settled.
+    bool measureIdle() {
+        const auto now = std::chrono::steady_clock::now();
+        if (idleSince_ == std::chrono::steady_clock::time_point{}) idleSince_ = now;
+        const auto waited = now - idleSince_;
+        if (waited < std::chrono::seconds(1)) return false;
+        if (idleStartFrame_ < 0) idleStartFrame_ = ImGui::GetFrameCount();
+        if (waited < std::chrono::seconds(2)) return false;
+        idleFrames = ImGui::GetFrameCount() - idleStartFrame_;
+        return true;
+    }
+
     static constexpr int kMostFrames = 20000;
     HubWindow& hub_;
     std::vector<std::string> steps_;
     std::size_t next_ = 0;
     int frames_ = 0;
     int total_ = 0;
+    bool closing_ = false;
+    std::chrono::steady_clock::time_point idleSince_{};
+    int idleStartFrame_ = -1;
 };
 
 // The run itself, in the program started by the tests below: installs into "D" of the folder and
@@ -148,12 +194,21 @@ TEST(HubRunChild, DISABLED_Run) {
         played = in.string() + "|" + program.string();
         return 7;
     };
-    std::string name = "ambrel-launcher";
-    char* argv[] = {name.data(), nullptr};
-    const int code = runLauncher(1, argv, seams);
+    std::vector<std::string> arguments = {"ambrel-launcher"};
+    const std::string given = platform::getEnv(kArgumentsVariable).value_or("");
+    for (std::size_t at = 0; !given.empty() && at <= given.size();) {
+        const std::size_t end = std::min(given.find('|', at), given.size());
+        arguments.push_back(given.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int code = runLauncher(static_cast<int>(arguments.size()), argv.data(), seams);
     am::setDialogProvider(nullptr);
     ASSERT_TRUE(presses);
     EXPECT_FALSE(presses->stuck) << "a step of the script never showed";
+    if (presses->idleFrames >= 0) std::ofstream(folder / "idle-frames") << presses->idleFrames;
     std::ofstream(folder / "result") << code << "\n" << played;
 }
 
@@ -186,11 +241,14 @@ protected:
         }
     }
     // The exit code and what was played, from a run of the script in a program of its own.
-    std::pair<int, std::string> runScript(const std::string& script) {
+    std::pair<int, std::string> runScript(const std::string& script, const std::string& arguments = "",
+                                          const std::string& launcher = "") {
         const fs::path self = platform::executablePath();
         env_.set(kScriptVariable, script);
+        env_.set(kArgumentsVariable, arguments);
         env_.set(kFolderVariable, dir());
-        env_.set("AMBREL_EXECUTABLE_PATH", path("package") + "/ambrel-launcher" + kSuffix);
+        env_.set("AMBREL_EXECUTABLE_PATH",
+                 launcher.empty() ? path("package") + "/ambrel-launcher" + kSuffix : launcher);
         platform::ProcessOptions options;
         options.workingDirectory = dir();
         options.captureOutput = true;
@@ -265,6 +323,32 @@ TEST_F(HubRunTest, PlayAfterLeavingTheInstallPagesNeedsAGameInTheLaunchersFolder
     const auto [code, played] = runScript("nohandler,Install#0,Cancel,card2");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(played, "nothing");
+}
+
+// After the game crashed the launcher's crash page waits for the user without drawing, wakes at a
+// click, and its Close leaves the hub open and plays nothing.
+TEST_F(HubRunTest, TheCrashPageRestsUntilClickedAndItsCloseStartsNothing) {
+    // The game installed from the hub, as the user's was.
+    ASSERT_EQ(runScript("Install#0,Browse#0,Browse#1,Install,Play now").first, 7);
+    const fs::path game = path("D");
+    env_.set("AMBREL_BUDLET1_DIR", game.string());
+    env_.set("AMBREL_BUDLET1_EXECUTABLE", (game / (std::string("ambrel") + kSuffix)).string());
+    std::ofstream(game / "budlet_crash.log")
+        << "\n=== [PC Port] CRASH: exception 0x00000006 (abort/assert) at 0x1 ===\n"
+           "reason: PANIC src/sysBrisel/system/system_startup.cpp:48: The installed game data is damaged.\n\n"
+           "Damaged file: dataDir/consFont.bti\n\nFree Ambrel Launcher can repair the installation.\n\n"
+           "game: Budlet\nversion: 1.3 (commit x)\nplatform: Linux\n";
+    const auto [code, played] =
+        runScript("idle@Close,sdl@Close,close@Update", "--crash-report|" + (game / "budlet_crash.log").string(),
+                  (game / (std::string("ambrel-launcher") + kSuffix)).string());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(played, "nothing");
+    EXPECT_FALSE(fs::exists(game / "budlet_crash.log"));  // offered once
+    // Left alone, the page draws nothing new (a real click still wakes it: the Close above).
+    int idleFrames = -1;
+    std::ifstream(path("idle-frames")) >> idleFrames;
+    EXPECT_GE(idleFrames, 0);
+    EXPECT_LE(idleFrames, 1);
 }
 
 // The launcher's downloads carry its version in their user agent; the tools' carry "dev".

@@ -199,19 +199,63 @@ TEST_F(SavesTest, AnImportedExportBecomesTheCardFileWithItsStatus) {
     EXPECT_EQ(error, "This save is for Budlet (XQBP7K), but this install is XQBE7K.");
 }
 
+// Refused with the reason the name cannot be kept, not as a file that is no export or a damaged save.
 TEST_F(SavesTest, ExportNamesThatCannotBeKeptSafelyAreRefused) {
-    for (const std::string name : {"a:b", "con", "NUL.dat", "save.", "save ", ".hidden", "..", "tab\tname"}) {
-        writeBytes(path("x.gci"), gci("XQBE7K", name, 1));
+    struct Case {
+        std::string name, shown, reason;
+    };
+    const Case cases[] = {
+        {"a:b", "a:b", "it holds a ':'"},
+        {"con", "con", "Windows keeps that name for a device"},
+        {"NUL.dat", "NUL.dat", "Windows keeps that name for a device"},
+        {"save.", "save.", "it ends in a dot or a space, which Windows drops"},
+        {"save ", "save ", "it ends in a dot or a space, which Windows drops"},
+        {".hidden", ".hidden", "it starts with a dot"},
+        {"..", "_..", "it ends in a dot or a space, which Windows drops"},
+        {"tab\tname", "tab\tname", "it holds a control character"},
+        {"a|b", "a|b", "it holds a character Windows does not allow in a file name"},
+        // Named like the first game's card file: still an export, refused for its name alone.
+        {"Budlet dataFile.", "Budlet dataFile.", "it ends in a dot or a space, which Windows drops"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("x.gci"), gci("XQBE7K", c.name, 1));
         PreparedSave prepared;
         std::string error;
-        EXPECT_EQ(importSave(path("x.gci"), "XQBE7K", card_, prepared, error), ImportOutcome::refused) << name;
-        EXPECT_TRUE(prepared.name.empty()) << name;
+        EXPECT_EQ(importSave(path("x.gci"), "XQBE7K", card_, prepared, error), ImportOutcome::refused) << c.name;
+        EXPECT_EQ(error, "This save export names its save \"" + c.shown +
+                             "\", which can't be kept as a file name: " + c.reason + ". It can't be imported.");
+        EXPECT_TRUE(prepared.name.empty()) << c.name;
     }
     writeBytes(path("x.gci"), gci("XQBE7K", "a/b\\c", 1));
     PreparedSave prepared;
     std::string error;
     ASSERT_EQ(importSave(path("x.gci"), "XQBE7K", card_, prepared, error), ImportOutcome::ready) << error;
     EXPECT_EQ(prepared.name, "a_b_c");
+}
+
+// A file larger than the largest export is refused before it is read, however large it is.
+TEST_F(SavesTest, AFileLargerThanTheLargestExportIsRefusedUnread) {
+    constexpr std::uintmax_t kLargest = 64 + 8192 * 2043;
+    struct Case {
+        std::uintmax_t size;
+        bool tooLarge;
+    };
+    for (const Case& c : {Case{kLargest, false}, Case{kLargest + 1, true}, Case{std::uintmax_t{8} << 30, true}}) {
+        const fs::path big = path("big.gci");
+        std::ofstream(big, std::ios::binary).close();
+        std::error_code ec;
+        fs::resize_file(big, c.size, ec);  // sparse: nothing is written
+        if (ec) GTEST_SKIP() << "cannot make a file of " << c.size << " bytes here: " << ec.message();
+        PreparedSave prepared;
+        std::string error;
+        EXPECT_EQ(importSave(big, "XQBE7K", card_, prepared, error), ImportOutcome::refused) << c.size;
+        const std::string tooLarge = "This file is too large to be a save (a save export is at most 16736320 bytes): ";
+        EXPECT_EQ(error.rfind(tooLarge, 0) == 0, c.tooLarge) << error;
+        if (c.tooLarge) {
+            EXPECT_NE(error.find("big.gci"), std::string::npos) << error;
+        }
+        fs::remove(big, ec);
+    }
 }
 
 TEST_F(SavesTest, SevenImportsKeepFiveBackupsAndTwoRestoresBringBackTheSaveBeforeThem) {

@@ -519,7 +519,8 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
     for (const std::string& usa : {std::string(64, '0'), digest}) {
         setExpectedDigests(usa, "");
         EXPECT_FALSE(verifyDiscImage(path("missing.iso"), error));
-        EXPECT_EQ(error, "Could not open the disc image.");
+        EXPECT_EQ(error, "Could not open the disc image " + paths::displayText(fs::path(path("missing.iso"))) +
+                             ": there is no such file.");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/paths/path_text.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
@@ -285,6 +286,14 @@ TEST_F(LauncherProgramTest, AnImageThatIsNotAnIntactDumpIsRefusedUnlessTheCheckI
               std::string::npos)
         << result.output;
     EXPECT_FALSE(fs::exists(path("D/assets")));
+
+    // An image that is not there is named, with the reason.
+    const auto missing = run(launcher, {"--rom", "missing.iso", "--install-dir", "D", "--extract-only"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("Could not open the disc image " +
+                                  ambrel::paths::displayText(fs::path("missing.iso")) + ": there is no such file."),
+              std::string::npos)
+        << missing.output;
 }
 
 TEST_F(LauncherProgramTest, CompressedImagesGoThroughTheConverterAndAFailedOneIsForgotten) {

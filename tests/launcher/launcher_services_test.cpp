@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "launcher/content/settings_client.h"
 #include "launcher/content/texture_pack_download.h"
@@ -201,6 +202,30 @@ TEST_F(LauncherServicesTest, TheReleaseCheckComparesTheTagWithTheLaunchersVersio
     serve("latest.json", "<html>");
     EXPECT_FALSE(queryLatestRelease(info, error));
     EXPECT_EQ(error, "GitHub sent an answer that could not be read");
+}
+
+// The hub's start-up check and the update flow's query can overlap: each still reads a whole answer.
+TEST_F(LauncherServicesTest, ReleaseQueriesThatRunAtOnceEachSucceed) {
+    platform::setEnv("AMBREL_RELEASE_URL", http("/latest.json"));
+    // A record of some size, so that one writer's download takes long enough for another to meet it.
+    std::string record = release("release-1.4", https("/ambrel-windows.zip"));
+    record.insert(record.size() - 1, ", \"padding\": \"" + std::string(256 * 1024, 'p') + "\"");
+    serve("latest.json", record);
+    constexpr int kQueries = 4;
+    constexpr int kRounds = 6;
+    std::vector<std::string> failures(kQueries);
+    std::vector<std::thread> queries;
+    for (int q = 0; q < kQueries; ++q) {
+        queries.emplace_back([&failures, q] {
+            for (int round = 0; round < kRounds; ++round) {
+                ReleaseInfo info;
+                std::string error;
+                if (!queryLatestRelease(info, error) || info.version != "release-1.4") failures[q] += error + "; ";
+            }
+        });
+    }
+    for (std::thread& t : queries) t.join();
+    for (int q = 0; q < kQueries; ++q) EXPECT_EQ(failures[q], "") << "query " << q;
 }
 
 TEST(LauncherVersions, CompareNumberByNumber) {
@@ -588,6 +613,39 @@ TEST_F(CrashReportTest, TheFirstCrashLogBecomesAReportWithoutTheUsersNameAndIsOf
     offerCrashReport(sources, closeIt);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::is_regular_file(path("game/budlet_crash.log.reported")));
+}
+
+// The crash page says first why the game stopped, as the report says it.
+TEST_F(CrashReportTest, TheCrashPageShowsTheReportsOwnReason) {
+    const std::string damaged =
+        "The installed game data is damaged.\n\nDamaged file: /games/b/dataDir/consFont.bti\n\n"
+        "Free Ambrel Launcher can repair the installation.";
+    struct Case {
+        std::string log, reason;
+    };
+    const Case cases[] = {
+        {"\n=== [PC Port] CRASH: exception 0x00000006 (abort/assert) at 0x1 ===\nreason: PANIC "
+         "src/sysBrisel/system/system_startup.cpp:48: " +
+             damaged + "\n\ngame: Budlet\nversion: 1.3 (commit x)\n",
+         damaged},
+        {"reason: a plain reason\r\ngame: Budlet\r\n", "a plain reason"},
+        {"=== [PC Port] CRASH: exception 0xc0000005 at 0x1 ===\ngame: Budlet\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::create_directories(path("game"));
+        std::ofstream(path("game/budlet_crash.log"), std::ios::binary) << c.log;
+        const std::vector<CrashLogSource> sources = {{"Budlet", path("game"), "budlet_crash.log", "budlet.log"}};
+        std::string shown;
+        offerCrashReport(sources, [&](const std::string&, const std::string& message, const std::string&,
+                                      const std::string&, bool, const std::string&) {
+            shown = message;
+            return 1;
+        });
+        EXPECT_EQ(readCrashReason(c.log), c.reason);
+        const std::string help = "A crash report was saved.";
+        EXPECT_EQ(shown.rfind(c.reason.empty() ? help : c.reason + "\n\n" + help, 0), 0u) << shown;
+    }
 }
 
 TEST_F(CrashReportTest, AFileThatIsNoGameCrashLogIsLeftAlone) {

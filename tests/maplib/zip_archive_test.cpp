@@ -7,6 +7,7 @@
 #include <map>
 
 #include "maplib/document/text_table.h"
+#include "maplib/pack/share_pack.h"
 #include "platform/crc32.h"
 #include "platform/files.h"
 #include "tests/support/deflate_writer.h"
@@ -135,6 +136,32 @@ TEST_F(ZipArchive, WriteThenRead) {
     }
     EXPECT_FALSE(writeZip(path("missing/folder/pack.zip"), entries, error));
     EXPECT_EQ(error, tr("no se puede escribir ") + path("missing/folder/pack.zip"));
+}
+
+// With no entries a share pack reads no directory, wherever the end record says it lies; the
+// import then refuses the pack as empty. The texture-pack reader still wants the directory there.
+TEST_F(ZipArchive, AnArchiveOfNoEntriesReadsEmptyWhereverItsDirectoryLies) {
+    struct Case {
+        std::uint32_t directorySize, directoryOffset;
+    };
+    for (const Case& c : {Case{0, 0xFFFFFFF0u}, Case{0xFFFF, 0}, Case{100, 5}}) {
+        SCOPED_TRACE(std::to_string(c.directorySize) + " at " + std::to_string(c.directoryOffset));
+        Bytes b(22, 0);
+        put32(b, 0, 0x06054B50);
+        put32(b, 12, c.directorySize);
+        put32(b, 16, c.directoryOffset);
+        const std::string file = write(b);
+        EXPECT_TRUE(readOk(file).empty());
+        std::string destination, error;
+        EXPECT_FALSE(importPack(file, path("user"), destination, error));
+        EXPECT_EQ(error, tr("el paquete está vacío"));
+        std::vector<ZipRecord> records;
+        const ZipLimits texturePacks{.fileSize = kMaxPackFileSize,
+                                     .entrySize = kMaxPackEntrySize,
+                                     .totalSize = kMaxPackTotalSize,
+                                     .entries = 0xFFFF};
+        EXPECT_EQ(readZipDirectory(ZipMemory(b.data(), b.size()), texturePacks, records), ZipFault::damaged);
+    }
 }
 
 TEST_F(ZipArchive, OtherToolsArchivesWithFoldersAndALongComment) {

@@ -85,6 +85,17 @@ TEST_F(FilesTest, CreateDirectoriesMakesMissingParents) {
     EXPECT_FALSE(createDirectories(path("file/sub")));
 }
 
+// Only the caller that made the folder hears `created`; whatever was there already is `exists`.
+TEST_F(FilesTest, CreateNewDirectoryTellsAFolderItMadeFromOneThatWasThere) {
+    ASSERT_TRUE(writeFile(path("file"), "x", 1));
+    EXPECT_EQ(createNewDirectory(path("new")), NewDirectory::created);
+    EXPECT_TRUE(directoryExists(path("new")));
+    EXPECT_EQ(createNewDirectory(path("new")), NewDirectory::exists);
+    EXPECT_EQ(createNewDirectory(path("file")), NewDirectory::exists);
+    EXPECT_EQ(createNewDirectory(path("missing/child")), NewDirectory::failed);
+    EXPECT_EQ(createNewDirectory(""), NewDirectory::failed);
+}
+
 TEST_F(FilesTest, RemoveTreeRemovesEverythingInside) {
     ASSERT_TRUE(createDirectories(path("t/a/b")));
     ASSERT_TRUE(createDirectories(path("t/empty")));
