@@ -208,9 +208,11 @@ void Boss::refresh(Graphics& gfx) {
     shapeObject->shape->updateAnim(gfx, modelView, this);
 }
 
-void Boss::drawShape(Graphics& gfx) {
+void Boss::drawShape(Graphics& gfx) { drawModel(gfx, nullptr); }
+
+void Boss::drawModel(Graphics& gfx, DynMaterialSet* materials) {
     if (shapeObject == nullptr || shapeObject->shape == nullptr || gfx.currentCamera == nullptr) return;
-    shapeObject->shape->draw(gfx, *gfx.currentCamera);
+    shapeObject->shape->draw(gfx, *gfx.currentCamera, materials);
 }
 
 void BossDrawer::draw(Graphics& gfx) {

@@ -18,6 +18,7 @@
 struct BirthInfo;
 class BossShapeObj;
 class CollPart;
+class DynMaterialSet;
 class Graphics;
 class Interaction;
 class ShadowCaster;
@@ -80,6 +81,8 @@ public:
     virtual void bombHit(void* /*extra*/) {}
     // The second draw pass of the manager: the posed model.
     virtual void drawShape(Graphics& gfx);
+    // The posed model drawn with a copy of its animated materials (none: the model's own).
+    void drawModel(Graphics& gfx, DynMaterialSet* materials);
     // Clears the kind's state and returns the boss to its pool.
     virtual void finishKill();
     // Called by the manager's kill-all after the kill: the kind ends its effects.

@@ -2,17 +2,21 @@
 // with its nucleus and core, and the Pom.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/enemies/boss_kinds.h"
 #include "game/enemies/boss_mgr.h"
 #include "game/enemies/boss_search.h"
 #include "game/port/achievements.h"
+#include "game/port/env_switch.h"
 #include "game/port/run_mode.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/stage_info.h"
 #include "game/world/items/budl_head_item.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
@@ -25,6 +29,7 @@
 #include "src/sysBrisel/shape/mesh.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/world/world_hooks.h"
 
 using namespace ambrel::boss;
 
@@ -86,6 +91,19 @@ constexpr int kPomConvertSound = 159;
 constexpr int kPomSounds[6] = {84, 157, 158, 159, 160, 161};
 constexpr float kPomDropUpward = 150.0f;
 constexpr int kPomStickPuff = 121, kPomConvertRumble = 10, kPomOpenStar = 49;
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_POM=1 each conversion round
+// prints what it turned and what the removals of its Budlets counted (deaths, sprouts left in the
+// ground), so that a run can be checked for Budlets that died or doubled instead of converting.
+bool reportsPomRounds() {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_POM");
+    return on;
+}
+int buriedRecords() {
+    StageInfo* stage = stageList().current;
+    return stage != nullptr ? stage->buriedBudls.getActiveCount() : 0;
+}
 // The effects and rumbles of a slime's snap by its class (small, middle, large), and of a death.
 constexpr int kSnapEffects[3][3] = {{63, 62, 61}, {60, 59, 58}, {57, 56, 55}};
 constexpr int kSnapRumbles[3] = {15, 10, 14};
@@ -1732,7 +1750,40 @@ void Pom::initKind(BirthInfo& /*placement*/) {
     quota = lo + static_cast<int>(static_cast<float>(std::abs(hi - lo) + 1) * 0.999999f * random01());
 }
 
-void Pom::update() { Creature::update(); }
+void Pom::update() {
+    // It stands at its home: its behaviour, then its motion's keys, and no movement of its own.
+    if (seContext != nullptr && worldHooks().updateSound != nullptr) worldHooks().updateSound(*seContext);
+    updateGridCells();
+    doAI();
+    updateAnimation();
+}
+
+void Pom::prepareMaterials() {
+    Shape* model = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    if (model != nullptr && materials.shape != model) model->prepareMaterialInstance(materials, 0);
+}
+
+void Pom::refresh(Graphics& gfx) {
+    if (alive == 0) return;
+    const bool simulation = ambrel::det::isFirstDrawPass();
+    if (simulation && materials.shape != nullptr) {
+        // The model's material animation holds a frame per Budlet colour.
+        const float frame = static_cast<float>(colour);
+        materials.animate(&frame);
+    }
+    BossKind::refresh(gfx);
+    if (!simulation || collInfo == nullptr || !collInfo->hasParts() || shapeObject == nullptr ||
+        shapeObject->shape == nullptr)
+        return;
+    collInfo->placeOnJoints(*shapeObject->shape, worldMatrix);
+}
+
+void Pom::drawShape(Graphics& gfx) {
+    if (alive == 0) return;
+    gfx.useIdentityMatrix();
+    Shape* model = shapeObject != nullptr ? shapeObject->shape : nullptr;
+    drawModel(gfx, model != nullptr && materials.shape == model ? &materials : nullptr);
+}
 
 void Pom::openStarAt(FourCharId id) {
     EffectMgr* effects = EffectMgr::instance();
@@ -1794,17 +1845,18 @@ float Pom::sproutHeading(float away, float spreadDegrees, float r) {
     return away - half + r * 2.0f * half * 0.999999f;
 }
 
-void Pom::shootSprouts(int count) {
-    if (count <= 0 || itemMgr == nullptr) return;
+int Pom::shootSprouts(int count) {
+    if (count <= 0 || itemMgr == nullptr) return 0;
     float away = faceDirection;
     if (naviMgr != nullptr) {
         if (Navi* navi = naviMgr->findClosestNavi(position)) {
             away = std::atan2(position.x - navi->position.x, position.z - navi->position.z);
         }
     }
-    for (int n = 0; n < count; ++n) {
+    int shot = 0;
+    for (; shot < count; ++shot) {
         ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
-        if (sprout == nullptr) return;
+        if (sprout == nullptr) break;
         Vector3f at{position.x, position.y + kSproutRaise, position.z};
         sprout->init(at);
         sprout->colour = colour;
@@ -1813,22 +1865,38 @@ void Pom::shootSprouts(int count) {
         sprout->startAI(0);
         if (auto* head = dynamic_cast<BudlHeadItem*>(sprout)) head->transit(BudlHeadItem::kFlying);
     }
+    return shot;
 }
 
 void Pom::convert() {
+    const bool report = reportsPomRounds();
+    const int deadBefore = report ? GameStat::dead.total() : 0, buriedBefore = report ? buriedRecords() : 0;
     int converted = 0;
     for (Creature* s = stickers; s != nullptr;) {
         Creature* next = s->nextSticker;
         if (s->isAlive() && s->objType == kBudlType) {
-            if (converts(*s)) ++converted;
+            // A converted Budlet lives on as the Pom's sprout: its removal is no death and
+            // leaves no sprout of its own.
+            if (converts(*s)) {
+                static_cast<Budl*>(s)->planted = 1;
+                ++converted;
+            }
             s->kill(false);
         }
         s = next;
     }
-    shootSprouts(converted);
+    const int shot = shootSprouts(converted);
     rumbleAndShake(kPomConvertRumble, -1, position);
     playSe(*this, kPomConvertSound);
     ++conversions;
+    if (report) {
+        std::printf(
+            "[netplay-test] pom round %d at tick %u: %d Budlets converted, %d sprouts shot, %d deaths "
+            "counted, %d sprouts left in the ground\n",
+            conversions, ambrel::det::currentTick(), converted, shot, GameStat::dead.total() - deadBefore,
+            buriedRecords() - buriedBefore);
+        std::fflush(stdout);
+    }
 }
 
 void Pom::behave() {
@@ -1902,13 +1970,15 @@ void Pom::behave() {
                 if (any) {
                     enterState(kConverting, 12);
                     CollPart* slot = collInfo != nullptr ? collInfo->getSphere(FourCharId{"slot"}) : nullptr;
-                    for (Creature* s = stickers; s != nullptr;) {
-                        Creature* next = s->nextSticker;
-                        if (s->isAlive()) {
-                            InteractSwallow swallow(this, 0, slot);
-                            s->acceptInteraction(swallow);
-                        }
-                        s = next;
+                    // A swallow sticks the Budlet to the slot anew, at the end of the stickers:
+                    // the round takes those stuck now, once each.
+                    std::vector<Creature*> held;
+                    for (Creature* s = stickers; s != nullptr; s = s->nextSticker) {
+                        if (s->isAlive()) held.push_back(s);
+                    }
+                    for (Creature* s : held) {
+                        InteractSwallow swallow(this, 0, slot);
+                        s->acceptInteraction(swallow);
                     }
                 } else {
                     goClosed();

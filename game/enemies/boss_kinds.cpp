@@ -822,6 +822,7 @@ void finishBossBirth(Boss& boss, int kind, int colour) {
         }
         case kPomKind:
             static_cast<Pom&>(boss).colour = colour > 2 ? static_cast<int>(random01() * 2.999997f) : colour;
+            static_cast<Pom&>(boss).prepareMaterials();
             break;
         case kSecondSnakeKind:
             static_cast<Snake&>(boss).riseNearTarget = 0;

@@ -9,6 +9,7 @@
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/maths/quat.h"
 #include "src/sysBrisel/shape/bani_animator.h"
+#include "src/sysBrisel/shape/dyn_material_set.h"
 
 class BaseShape;
 class CreatureCollPart;
@@ -791,13 +792,13 @@ public:
     void die() override {}
     void keyEvent(int kind, int value) override;
     void collisionEvent(Creature& other) override;
-    // A withered Pom is neither posed nor drawn while it waits to leave.
-    void refresh(Graphics& gfx) override {
-        if (alive != 0) BossKind::refresh(gfx);
-    }
-    void drawShape(Graphics& gfx) override {
-        if (alive != 0) BossKind::drawShape(gfx);
-    }
+    // Its colour plays its animated materials' frame (which Budlets it turns shows in it); the
+    // simulation pass places its collision parts on the posed joints. A withered Pom is neither
+    // posed nor drawn while it waits to leave.
+    void refresh(Graphics& gfx) override;
+    void drawShape(Graphics& gfx) override;
+    // Its copy of the model's animated materials, made at its birth (boss_kinds.cpp).
+    void prepareMaterials();
     void pullIn();
     void goClosed();
     bool converts(Creature& sticker) const;
@@ -805,8 +806,9 @@ public:
     // The heading of a shot sprout: away from the captain (`away`) within half the spread either
     // side, at the draw r (0..1).
     static float sproutHeading(float away, float spreadDegrees, float r);
-    // `count` sprouts of its colour shot up out of the bloom, away from the nearest captain.
-    void shootSprouts(int count);
+    // `count` sprouts of its colour shot up out of the bloom, away from the nearest captain; the
+    // number made (fewer when the item pool runs out).
+    int shootSprouts(int count);
     // The stars of the opening bloom at a part, following it while `starsOn`.
     void openStarAt(FourCharId part);
     void finishKill() override;
@@ -823,6 +825,7 @@ public:
     std::int32_t quota = 0;
     float wobbleSpeed = 0.0f;
     float wobble = 0.0f;
+    DynMaterialSet materials;
 };
 
 // The Pom keeps its behaviour in itself; its open stars end with their flag.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,7 @@
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/collision/shadow_caster.h"
+#include "src/sysBrisel/render/material.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/shape/bani_animator.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -2246,6 +2248,62 @@ TEST_F(BossTest, ANewStickerWobblesThePomAndMarksItSeen) {
         pom->drawShape(gfx);
         EXPECT_EQ(gfx.shapes.size(), static_cast<std::size_t>(alive)) << alive;
     }
+}
+
+// A Pom shows the colour of the Budlets it turns: its colour plays that frame of its model's
+// material animation, and the model is drawn with it.
+TEST_F(BossTest, APomIsDrawnInItsOwnColour) {
+    player_.containerFlag = 0x7;  // every Onion found: a Pom of any colour may grow
+    playerState = &player_;
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    ambrel::test::RecordingGraphics gfx;
+    gfx.setMaterialHandler(nullptr);
+    gfx.currentCamera = &camera;
+    for (int colour = 0; colour < 3; ++colour) {
+        SCOPED_TRACE(colour);
+        manager_ = new (gsys->alloc(sizeof(BossMgr))) BossMgr;
+        bossMgr = manager_;
+        manager_->countUse(5, 1);
+        writeBossData();
+        manager_->loadStage();
+        Boss* pom = birth(5, {}, colour);
+        ASSERT_NE(pom, nullptr);
+        pom->refresh(gfx);
+        pom->drawShape(gfx);
+        Shape& model = *pom->shapeObject->shape;
+        // The bloom's material: the one whose colour animation has a frame per colour.
+        const Material* bloom = nullptr;
+        for (int m = 0; m < model.materials.count; ++m) {
+            const Material& material = model.materials[m];
+            if (material.isExtended() && material.colourAnimFrames == ambrel::test::kPomColourFrames.size())
+                bloom = &material;
+        }
+        ASSERT_NE(bloom, nullptr);
+        const std::array<std::uint8_t, 3>& expected = ambrel::test::kPomColourFrames[std::size_t(colour)];
+        EXPECT_EQ((std::array<std::uint8_t, 3>{bloom->colour.r, bloom->colour.g, bloom->colour.b}), expected);
+    }
+}
+
+// The Pom's update runs its behaviour before its animation: a motion the behaviour starts (the
+// bloom opening when touched) plays its first step in the same update.
+TEST_F(BossTest, APomStepsTheMotionItsBehaviourStartsInTheSameUpdate) {
+    constexpr int kOpening = 10;
+    player_.containerFlag = 1;
+    playerState = &player_;
+    gsys->frameDt = 1.0f / 30.0f;
+    manager_->countUse(5, 1);
+    writeBossData({{"pom", {{"i92", 2}}}});  // closed until touched
+    manager_->loadStage();
+    auto* pom = static_cast<Pom*>(birth(5, {}, 0));
+    ASSERT_NE(pom, nullptr);
+    ASSERT_EQ(pom->state, Pom::kClosed);
+    pom->touched = 1;
+    pom->update();
+    EXPECT_EQ(pom->nextState, Pom::kOpen);
+    EXPECT_EQ(pom->animator.motionNumber, kOpening);
+    EXPECT_GT(pom->animFrame(), 0.0f);
 }
 
 // A Pom's bloom opening again and a Snake rising again take stickers again: the closing and the

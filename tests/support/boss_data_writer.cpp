@@ -52,11 +52,15 @@ std::string spiderCollisionText() {
 }
 
 std::string pomCollisionText() {
-    // The bloom's body on the root holding its five petals, 'pom1'..'pom5', around it.
-    std::string text = "collinfo 0 {\n  id body code none type 1 radius 30 centre 0 20 0\n";
+    // The bloom's bound on the root holding its sticky parts (a code starting 's'): the heart
+    // 'cent', the five petals 'pom1'..'pom5' around it; and the 'slot' its stickers are pulled into.
+    std::string text =
+        "collinfo 0 {\n  id bnds code none type 1 radius 50 centre 0 20 0\n"
+        "collinfo 0 {\n  id cent code stck type 1 radius 25 centre 0 20 0\n}\n"
+        "collinfo 0 {\n  id slot code none type 1 radius 5 centre 0 20 0\n}\n";
     for (int k = 0; k < 5; ++k) {
         const float angle = static_cast<float>(k) * 1.2566371f;  // a fifth of a turn apart
-        text += "collinfo 0 {\n  id pom" + std::to_string(k + 1) + " code none type 1 radius 10 centre " +
+        text += "collinfo 0 {\n  id pom" + std::to_string(k + 1) + " code stck type 1 radius 10 centre " +
                 std::to_string(25.0f * std::sin(angle)) + " 30 " + std::to_string(25.0f * std::cos(angle)) + "\n}\n";
     }
     return text + "}\n";
@@ -111,6 +115,11 @@ Bytes bossModel(const std::string& folder) {
     } else if (folder == "slime") {
         model.text = slimeCollisionText();
     } else if (folder == "pom") {
+        // A bloom in the colour of its Budlets: its material's colour animation has a frame per
+        // Budlet colour (0 blue, 1 red, 2 yellow).
+        constexpr float kBloomWidth = 40.0f, kBloomHeight = 30.0f;
+        model = animatedFigureModel(Figure{kFigureBlueBudl, kBloomWidth, kBloomHeight, FigureShape::Pyramid},
+                                    kPomColourFrames);
         model.text = pomCollisionText();
     } else if (folder == "king") {
         // A platform on the arm, which the motion turns: what stands on it rides.

@@ -68,7 +68,12 @@ std::vector<std::uint8_t> hammerableSluiceGateModel() {
 
 std::vector<std::uint8_t> sluiceGateAnimList(const std::string& folder, const std::string& file) {
     constexpr int kStages = 3;  // lowerings, then as many shakes
-    return itemAnimList(folder, file, 2 * kStages);
+    // Each lowering shakes the camera a third of the way down (its user key of value 0).
+    ItemMotionDesc lowering;
+    lowering.eventKeys = {{10, kUserKey, 0}};
+    std::vector<std::pair<int, ItemMotionDesc>> special;
+    for (int stage = 0; stage < kStages; ++stage) special.emplace_back(stage, lowering);
+    return itemAnimList(folder, file, 2 * kStages, special);
 }
 
 std::vector<std::uint8_t> onionModel() {

@@ -39,7 +39,7 @@ std::vector<std::uint8_t> sluiceGateModel();
 // and the "flag" part with its two platforms as above.
 std::vector<std::uint8_t> hammerableSluiceGateModel();
 // The sluice gates' motions ("objects/gate/gate.bin"): a lowering motion for each of up to three
-// stages, then each stage's shake.
+// stages, each with its camera shake key (user key value 0), then each stage's shake.
 std::vector<std::uint8_t> sluiceGateAnimList(const std::string& folder, const std::string& file);
 // The Onion's thirteen motions: its landing motions (3-5, one per colour) have their action key
 // (the first sprout) halfway and the user keys of its landing effects.

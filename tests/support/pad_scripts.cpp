@@ -523,6 +523,13 @@ const std::vector<PadScript>& table() {
                                                          pressA(20),
                                                          {{120}}});
         s.push_back({"campaign-menu", "day", {}, campaignMenu, nullptr, {}, std::nullopt, nullptr, "tales"});
+        // The Pom's stage of the boss profile: the captain, facing the open bloom beside his start,
+        // throws his four followers into it one by one, then waits for it to close and turn them.
+        std::vector<PadScriptRow> pomThrows = pressA(160);
+        pomThrows.push_back({60});
+        for (int i = 0; i < 4; ++i) pomThrows.insert(pomThrows.end(), {{30, B::kA}, {40}});
+        pomThrows.push_back({600});
+        s.push_back({"pom-throws", "boss", {"--coop-direct"}, pomThrows});
         addEuropeanScripts(s);
         return s;
     }();

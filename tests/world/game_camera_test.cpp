@@ -124,6 +124,32 @@ TEST_F(GameCameraTest, LowerEventNumbersHavePriority) {
     EXPECT_EQ(manager.runningEvent, -1);
 }
 
+// A new start takes over no look-around (its flag, timer and angle) and no running shake of the
+// one before, whichever event it was.
+TEST_F(GameCameraTest, AStartClearsTheAttentionAndTheRunningShake) {
+    Target captain;
+    for (const int event : {0, 2, 4}) {
+        SCOPED_TRACE(event);
+        BcamCameraManager manager(&camera_, nullptr);
+        manager.startCamera(&captain, 0);
+        BcamCameraInput look;
+        look.attention = true;
+        manager.applyInput(look);
+        ASSERT_EQ(manager.attention, 1);
+        ASSERT_EQ(manager.startVibrationEvent(event, Vector3f{}), event);
+        for (int i = 0; i < 5; ++i) manager.update();
+        manager.attentionAngle = 1.0f;
+        manager.startCamera(&captain, 0);
+        EXPECT_EQ(manager.attention, 0);
+        EXPECT_EQ(manager.attentionTimer, 0.0f);
+        EXPECT_EQ(manager.attentionAngle, 0.0f);
+        EXPECT_EQ(manager.runningEvent, -1);
+        EXPECT_EQ(manager.camera.roll, 0.0f);
+        // Nothing of the old shake plays on: any event starts again at once.
+        EXPECT_EQ(manager.startVibrationEvent(3, Vector3f{}), 3);
+    }
+}
+
 TEST_F(GameCameraTest, EventsRollAndShakeTheCameraUntilTheirEnd) {
     Target captain;
     captain.position = Vector3f{0.0f, 0.0f, 0.0f};

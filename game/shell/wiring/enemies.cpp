@@ -2,6 +2,7 @@
 // custom maps, the stage start of the kinds in use and the enemies' walk of the state hash.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 #include "game/audio/se_system.h"
@@ -10,6 +11,8 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_personality.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/port/state_hash.h"
 #include "game/shell/settings/settings_accessors.h"
 #include "game/shell/wiring/wiring.h"
@@ -28,6 +31,22 @@
 namespace ambrel::shell {
 
 namespace {
+
+// The territory of an enemy a custom map or a spawn record places: it keeps to 250 of its spot.
+constexpr float kSpawnedTerritoryRange = 250.0f;
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_ENEMY_SPAWNS=1 each enemy a
+// custom map or a spawn record places prints its kind, place and territory as it starts.
+void reportSpawn(const BTeki& teki) {
+    static const bool on =
+        det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") && det::envIsExactlyOne("BUDLET_NETPLAY_TEST_ENEMY_SPAWNS");
+    if (!on || teki.personality == nullptr) return;
+    std::printf("[netplay-test] enemy %s (kind %d) placed at (%.0f %.0f) with territory %.0f at tick %u\n",
+                TekiMgr::getKindName(teki.tekiType), teki.tekiType, static_cast<double>(teki.position.x),
+                static_cast<double>(teki.position.z),
+                static_cast<double>(teki.personality->getF(TekiPersonality::kTerritoryRange)), det::currentTick());
+    std::fflush(stdout);
+}
 
 // The bosses: the spawns of the custom maps and the battle music's distance to the bosses out.
 void wireBosses(GameCoreHooks& core) {
@@ -113,11 +132,14 @@ void wireEnemies() {
         if (teki->personality != nullptr) {
             teki->personality->position = at;
             teki->personality->direction = facing;
+            // The pooled personality holds whatever its last enemy had.
+            teki->personality->params.setF(TekiPersonality::kTerritoryRange, kSpawnedTerritoryRange);
         }
         teki->reset();
         teki->startAI(0);
         teki->velocity = Vector3f{0.0f, 0.0f, 0.0f};
         teki->faceDirection = facing;
+        reportSpawn(*teki);
         return teki;
     };
     core.loadEnemyResources = [] {

@@ -116,6 +116,17 @@ float wobbleDegrees() {
     return degrees;
 }
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_CAMERA_EVENTS=1 each vibration
+// event a camera starts prints its number and where it came from.
+void reportEvent(int n, const Vector3f& at) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_CAMERA_EVENTS");
+    if (!on) return;
+    std::printf("[netplay-test] camera vibration event %d starts at (%.0f %.0f) at tick %u\n", n,
+                static_cast<double>(at.x), static_cast<double>(at.z), ambrel::det::currentTick());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 BcamGameParameters::BcamGameParameters() {
@@ -180,6 +191,13 @@ void BcamCameraManager::startCamera(Creature* newTarget, int mode) {
     fromPreset = toPreset = presets[presetNumber()];
     changeTimer = parameters[BcamGameParameters::kChangingMotionPeriod];
     inputEnabled = attentionEnabled = zoomEnabled = true;
+    // A new start carries no look-around, turn or shake of the last one.
+    attention = 0;
+    attentionTimer = 0.0f;
+    attentionAngle = 0.0f;
+    if (BeveEvent* running = event(runningEvent)) running->stop();
+    runningEvent = -1;
+    camera.sideOffset = camera.roll = 0.0f;
     if (graphicsCamera != nullptr) {
         graphicsCamera->fov = toPreset.fov;
         graphicsCamera->controllerDistance = toPreset.blur;
@@ -493,6 +511,7 @@ int BcamCameraManager::startVibrationEventForCamera(int n, const Vector3f& posit
         return runningEvent;
     }
     runningEvent = n;
+    reportEvent(n, position);
     switch (n) {
         case kSideEvent:
             sideEnvelope[0] = kSideAmplitude;

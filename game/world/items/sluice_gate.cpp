@@ -6,6 +6,7 @@
 #include "game/port/two_pass_tick.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/actions/ai_perf.h"
+#include "game/world/core/bcam_camera_manager.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/sluice_ai.h"
 #include "game/world/items/way_points.h"
@@ -213,6 +214,15 @@ void BuildingItem::refresh(Graphics& gfx) {
         collInfo->placeOnJoints(model, worldMatrix);
         if (AIPerf::collisionDebug) collInfo->drawOutlines(gfx, gfx.currentCamera->view);
     }
+}
+
+void BuildingItem::onUserKey8(int value) {
+    constexpr int kShakeKey = 0;
+    constexpr int kStandingShake = 2, kOpeningShake = 4;  // the camera's vibration events
+    if (value != kShakeKey) return;
+    BcamCameraManager* cameras = BcamCameraManager::gameCameraMgr;
+    if (cameras != nullptr)
+        cameras->startVibrationEvent(currStage < stageCount ? kStandingShake : kOpeningShake, position);
 }
 
 void BuildingItem::doKill() {

@@ -67,6 +67,9 @@ public:
     void refresh(Graphics& gfx) override;
     // Its platforms leave the map first.
     void doKill() override;
+    // The lowering motion's shake key (value 0) shakes the camera: event 2 while the gate still
+    // stands, event 4 as it opens.
+    void onUserKey8(int value) override;
 
     // The pose of the current stage (a broken gate at its last lowering's end) and the blocked
     // way point open exactly when broken.

@@ -1754,6 +1754,14 @@ Bytes bossStageGenerators() {
         generatorAt("boss", bossStageBossPosition(Kind), genBoss(Kind, 0, kBossStagePomColour, 0), genOneType())};
     return genFile(file);
 }
+// The Pom's stage's day: four red followers (the day's colour), for the captain to throw into the
+// open bloom beside his start.
+Bytes pomStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    file.generators = {generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 1), genAtOnceType(4))};
+    return genFile(file);
+}
 template <int Kind>
 Bytes bossStageSceneFile() {
     return textBytes(stageSceneText(StageScene{kDayStageMap, kDayStageDayMultiply}));
@@ -1917,6 +1925,8 @@ void appendBossAssets(std::vector<RequiredAsset>& table) {
     static const std::string platform = std::string("dataDir/") + kKingPlatformPath;
     table.push_back({P::Boss, platform.c_str(), F::Model, bossModel});
     appendBossStages(table, std::make_integer_sequence<int, kBossGeneratorKinds>{});
+    static const std::string pomDaily = std::string("dataDir/") + bossStageFolder(kPomBossKind) + "/0.gen";
+    table.push_back({P::Boss, pomDaily.c_str(), F::Generator, pomStageDaily});
 }
 
 }  // namespace
@@ -2619,6 +2629,9 @@ GenVector bossStageBossPosition(int kind) {
     for (int mizu : kMizuKinds) {
         if (kind == mizu) return kBossStageStart;
     }
+    // The Pom opens its bloom where the captain's throws come down, ahead of his start.
+    constexpr float kThrowReach = 175.0f;
+    if (kind == kPomBossKind) return {kBossStageStart[0] + kThrowReach, kBossStageStart[1], kBossStageStart[2] - 20.0f};
     return {kBossStageStart[0] + 20.0f, kBossStageStart[1], kBossStageStart[2]};
 }
 

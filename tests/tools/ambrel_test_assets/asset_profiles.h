@@ -198,6 +198,7 @@ constexpr const char* kHazardsStageMap = "courses/hazards/hazards.mod";
 constexpr int kBossGeneratorKinds = 10;
 constexpr GenVector kBossStageStart = {50.0f, 0.0f, 20.0f};
 constexpr int kBossStagePomColour = 1;  // the red Onion, found from the start
+constexpr int kPomBossKind = 5;         // the boss generator kind of the Pom
 const char* bossStageScene(int kind);
 const char* bossStageFolder(int kind);
 GenVector bossStageBossPosition(int kind);
