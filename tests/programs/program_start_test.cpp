@@ -2403,12 +2403,12 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
         << result.output;
-    // The day's six ship parts give the six piece kinds: the three lightest at 1 point, the next two
-    // at 2, the last (the heaviest) as the big piece.
+    // The day's six ship parts give the six piece kinds, told as they are chosen: the last (the
+    // heaviest) as the big piece first, then the three lightest at 1 point and the next two at 2.
     EXPECT_EQ(result.output.find("[VS] only "), std::string::npos) << result.output;
     EXPECT_TRUE(printsInOrder(
-        result.output, {"[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)", "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)",
-                        "[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)"}))
+        result.output, {"[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)", "[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)",
+                        "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)"}))
         << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {
