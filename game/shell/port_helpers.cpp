@@ -71,11 +71,14 @@ std::string filePickerFilters(const std::string& description, const std::string&
 int openFilePicker(std::int32_t requestId, const std::string& title, const std::string& description,
                    const std::string& patterns) {
     if (filePickerResult.pending) return 0;
-    std::string path = platform::openFileDialog("Free Ambrel - " + title, filePickerFilters(description, patterns));
+    const bool noDialog = !platform::hasFileDialog();
+    std::string path;
+    if (!noDialog) path = platform::openFileDialog("Free Ambrel - " + title, filePickerFilters(description, patterns));
     filePickerResult.pending = true;
     filePickerResult.requestId = requestId;
     filePickerResult.chosen = !path.empty();
     filePickerResult.path = std::move(path);
+    filePickerResult.noDialog = noDialog;
     return 1;
 }
 

@@ -13,9 +13,14 @@ namespace ambrel {
 struct FilePickerResult {
     bool pending = false;  // a dialog has finished and its outcome was not taken yet
     std::int32_t requestId = 0;
-    bool chosen = false;  // the user picked a file
-    std::string path;     // UTF-8; empty when none
+    bool chosen = false;    // the user picked a file
+    std::string path;       // UTF-8; empty when none
+    bool noDialog = false;  // no dialog could be shown (kNoFileDialogText says why), so nothing was asked
 };
+
+// What the user is told when no file dialog can be shown.
+inline constexpr const char* kNoFileDialogText =
+    "No file dialog can be shown: install zenity or kdialog (on Debian: sudo apt install zenity).";
 extern FilePickerResult filePickerResult;
 
 // "999 B", "1.0 KB", "1.5 MB", "2.0 GB" (decimal units); at most 39 characters.
@@ -32,8 +37,9 @@ bool readBinaryFile(const std::string& path, std::vector<std::uint8_t>& out);
 // The dialog's filter list: the description with its blank-separated patterns, then all files.
 std::string filePickerFilters(const std::string& description, const std::string& patterns);
 // Runs the open-file dialog titled "Free Ambrel - <title>" and stores its outcome; 0 without a
-// dialog while an earlier outcome is still pending, else 1. Without a native dialog (POSIX
-// hosts) the outcome is that of a failed dialog: nothing chosen.
+// dialog while an earlier outcome is still pending, else 1. Where no dialog can be shown (a POSIX
+// host without a desktop session or without zenity and kdialog) the outcome is nothing chosen,
+// marked noDialog.
 int openFilePicker(std::int32_t requestId, const std::string& title, const std::string& description,
                    const std::string& patterns);
 

@@ -98,7 +98,9 @@ void convertGens(const MapDoc& doc, MapDef& def) {
         copy.pos[2] = -gen.pos[2];
         CourseGenInfo info;
         if (inspectCourseGen(copy, info) && info.hasAngle) {
-            info.angle = (info.angle + kFullTurn / 2) % kFullTurn;
+            // Reduced before the half turn is added, so that a stored angle near the int limit cannot
+            // overflow.
+            info.angle = (info.angle % kFullTurn + kFullTurn / 2) % kFullTurn;
             applyCourseGenInfo(copy, info);
         }
         collector.add(copy);

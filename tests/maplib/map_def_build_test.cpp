@@ -402,5 +402,41 @@ TEST_F(MapDefBuild, CourseGenerators) {
     EXPECT_EQ(failureOf(doc), msg("generador roto"));
 }
 
+// The mirrored copy turns by half a turn whatever angle the block stores, one near the int
+// limit included.
+TEST_F(MapDefBuild, MirroredGeneratorAnglesTurnByHalfATurn) {
+    struct Case {
+        float stored;
+        std::int32_t mirrored;
+    };
+    // 2147483520 is the largest float below 2^31; it is 0 degrees modulo 360.
+    for (const Case c : {Case{2147483520.0f, 180}, Case{-2147483520.0f, 180}, Case{-90.0f, 90}, Case{359.0f, 179}}) {
+        SCOPED_TRACE(c.stored);
+        test::GenFileDesc desc;
+        test::GenRecord g;
+        g.object = test::genTeki(2);
+        g.area = test::genPointArea();
+        g.type = test::genOneType({0, c.stored, 0});
+        desc.generators = {g};
+        const std::vector<std::uint8_t> file = test::genFile(desc);
+        MapDoc doc;
+        doc.gens = {CourseGen{"default",
+                              base64Encode(std::vector<std::uint8_t>(file.begin() + 24, file.end())),
+                              {1, 0, 1},
+                              "",
+                              "",
+                              true}};
+        const MapDef def = converted(doc);
+        GenFile parsed;
+        std::string error;
+        ASSERT_TRUE(parseGen(def.defaultGen.data(), def.defaultGen.size(), parsed, error)) << error;
+        ASSERT_EQ(parsed.generators.size(), 2u);
+        CourseGenInfo info;
+        ASSERT_TRUE(
+            inspectCourseGen(CourseGen{"default", base64Encode(parsed.generators[1].raw), {}, "", "", false}, info));
+        EXPECT_EQ(info.angle, c.mirrored);
+    }
+}
+
 }  // namespace
 }  // namespace ambrel

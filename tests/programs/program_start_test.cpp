@@ -33,6 +33,7 @@
 #include "tests/support/collada_pack_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/environment_skip.h"
+#include "tests/support/frame_dumps.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/support/program_run.h"
 #include "tests/support/sound_startup_files.h"
@@ -104,41 +105,6 @@ void expectOpenedWithin(const std::string& output, AssetProfile profile) {
         EXPECT_EQ(files.count(name), 1u) << name << " is opened but not in the " << assetProfileName(profile)
                                          << " profile";
     }
-}
-
-// The frames the program dumped, oldest first (BUDLET_FRAME_DUMP writes a binary PPM every few
-// frames, numbered).
-std::vector<std::string> dumpedFrameNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const std::string& name : platform::listDirectory(folder)) {
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".ppm") names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-RgbaImage dumpedFrame(const std::string& folder, const std::string& name) {
-    RgbaImage image;
-    const auto file = platform::readFile(platform::joinPath(folder, name));
-    const std::string bytes = file ? std::string(file->begin(), file->end()) : std::string();
-    std::istringstream header(bytes);
-    std::string magic;
-    int maximum = 0;
-    header >> magic >> image.width >> image.height >> maximum;
-    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;  // one white space after the header
-    const std::size_t count = static_cast<std::size_t>(std::max(image.width, 0) * std::max(image.height, 0));
-    if (magic != "P6" || bytes.size() < start + count * 3) return RgbaImage{};
-    for (std::size_t i = 0; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) image.pixels.push_back(static_cast<std::uint8_t>(bytes[start + i * 3 + c]));
-        image.pixels.push_back(0xFF);
-    }
-    return image;
-}
-
-// The last frame the program dumped.
-RgbaImage lastDumpedFrame(const std::string& folder) {
-    const std::vector<std::string> names = dumpedFrameNames(folder);
-    return names.empty() ? RgbaImage{} : dumpedFrame(folder, names.back());
 }
 
 // Pixels of the rectangle (fractions of the frame) that are not the clear colour, black.
@@ -2406,12 +2372,12 @@ TEST_F(ProgramStartTest, TheVersusScriptWalksTheTitleIntoATwoCaptainDay) {
         printsInOrder(result.output, {"[PC Port] entering the main game on stages/vsarena.ini (course 0, day 1)",
                                       "[NETPLAY] coop_active=1 navis=2"}))
         << result.output;
-    // The day's six ship parts give the six piece kinds: the three lightest at 1 point, the next two
-    // at 2, the last (the heaviest) as the big piece.
+    // The day's six ship parts give the six piece kinds, told as they are chosen: the last (the
+    // heaviest) as the big piece first, then the three lightest at 1 point and the next two at 2.
     EXPECT_EQ(result.output.find("[VS] only "), std::string::npos) << result.output;
     EXPECT_TRUE(printsInOrder(
-        result.output, {"[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)", "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)",
-                        "[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)"}))
+        result.output, {"[VS] piece kind 5 = uf01 (carry 1-1, 5 pts)", "[VS] piece kind 0 = ust1 (carry 1-1, 1 pts)",
+                        "[VS] piece kind 3 = ust4 (carry 1-1, 2 pts)"}))
         << result.output;
     int versusTicks = 0;
     for (const std::string& line : lines(fileText(path("hash.log")))) {

@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/link_info.h"
+#include "tests/shell/scoped_env.h"
 #include "tests/support/temp_dir_test.h"
 
 namespace {
@@ -123,13 +124,47 @@ TEST(FilePicker, PendingResultBlocksANewDialog) {
 }
 
 #if !defined(_WIN32)
+// Without a desktop session no dialog program is started: nothing is chosen, and the outcome says
+// that no dialog could be shown.
 TEST(FilePicker, WithoutANativeDialogTheOutcomeIsNothingChosen) {
+    ambrel::test::ScopedEnv env;
+    env.set("DISPLAY", std::nullopt);
+    env.set("WAYLAND_DISPLAY", std::nullopt);
     ambrel::filePickerResult = {};
     EXPECT_EQ(ambrel::openFilePicker(101, "HD model", "Model zip", "*.zip"), 1);
     EXPECT_TRUE(ambrel::filePickerResult.pending);
     EXPECT_EQ(ambrel::filePickerResult.requestId, 101);
     EXPECT_FALSE(ambrel::filePickerResult.chosen);
     EXPECT_EQ(ambrel::filePickerResult.path, "");
+    EXPECT_TRUE(ambrel::filePickerResult.noDialog);
+    ambrel::filePickerResult = {};
+}
+
+// In a desktop session the desktop's dialog program asks, with the title and the zip filter; its
+// answer is the chosen file.
+TEST_F(PortHelpersTest, InADesktopSessionZenityAsksForTheFile) {
+    const std::string bin = path("bin");
+    ASSERT_TRUE(ambrel::platform::createDirectories(bin));
+    const std::string script =
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ZENITY_LOG\"\n"
+        "echo \"$ZENITY_ANSWER\"\n";
+    ASSERT_TRUE(ambrel::platform::writeFile(bin + "/zenity", script.data(), script.size()));
+    std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
+    ambrel::test::ScopedEnv env;
+    env.set("PATH", bin);
+    env.set("DISPLAY", ":99");
+    env.set("ZENITY_LOG", path("zenity.log"));
+    env.set("ZENITY_ANSWER", path("packs/forest.zip"));
+    ambrel::filePickerResult = {};
+    EXPECT_EQ(ambrel::openFilePicker(1, "Choose the texture pack zip", "Texture pack zip", "*.zip *.ZIP"), 1);
+    EXPECT_TRUE(ambrel::filePickerResult.chosen);
+    EXPECT_FALSE(ambrel::filePickerResult.noDialog);
+    EXPECT_EQ(ambrel::filePickerResult.path, path("packs/forest.zip"));
+    std::string asked;
+    ASSERT_TRUE(ambrel::readTextFile(path("zenity.log"), asked));
+    EXPECT_EQ(asked,
+              "--file-selection\n--title=Free Ambrel - Choose the texture pack zip\n"
+              "--file-filter=Texture pack zip | *.zip *.ZIP\n--file-filter=All files | *\n");
     ambrel::filePickerResult = {};
 }
 #endif

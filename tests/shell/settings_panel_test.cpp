@@ -576,6 +576,35 @@ TEST_F(PanelTest, AChosenSharePackIsImportedAndItsOutcomeShown) {
     ov::setSharePackHooks({});
 }
 
+// Where no file dialog can be shown, the texture and model pages say so in the notification line and
+// the share-pack import in the custom maps menu's error line.
+TEST_F(PanelTest, WhenNoFileDialogCanBeShownTheUserIsTold) {
+    ov::SharePackHooks hooks;
+    hooks.importSharePack = [](const std::string&, std::string&) { return true; };
+    hooks.setError = [](const std::string& text) { gShare.error = text; };
+    ov::setSharePackHooks(hooks);
+    for (const std::int32_t kind : {1, 100, 105}) {
+        SCOPED_TRACE(kind);
+        ui::postNotification(false, "");
+        filePickerResult = {true, kind, false, "", true};
+        ov::takeFileChoice();
+        EXPECT_FALSE(filePickerResult.pending);
+        EXPECT_STREQ(ui::currentNotification().text, kNoFileDialogText);
+        EXPECT_TRUE(ui::currentNotification().error);
+    }
+    gShare = {};
+    filePickerResult = {true, 2, false, "", true};
+    ov::takeFileChoice();
+    EXPECT_EQ(gShare.error, kNoFileDialogText);
+    ov::setSharePackHooks({});
+
+    // A dialog that was shown and cancelled says nothing.
+    ui::postNotification(false, "");
+    filePickerResult = {true, 1, false, ""};
+    ov::takeFileChoice();
+    EXPECT_STREQ(ui::currentNotification().text, "");
+}
+
 // A texture pack zip chosen on the Texture Packs page is installed by the next panel frame and its
 // outcome posted; a new choice starts its file count afresh, so the page never shows the last
 // install's count while the user is still choosing.
@@ -592,8 +621,11 @@ TEST_F(PanelTest, AChosenTexturePackZipIsInstalledAndItsCountStartsAfresh) {
     EXPECT_EQ(texpack::installProgress(), 1u);
     EXPECT_EQ(texpack::listPacks(), std::vector<std::string>{"XQBE7K"});
 
-#ifndef _WIN32                                            // there the picker is the system's modal dialog
-    ov::activateTexturePackRow(1, texpack::listPacks());  // the picker starts (it answers "none" here)
+#ifndef _WIN32            // there the picker is the system's modal dialog
+    ScopedEnv noDesktop;  // no dialog can be shown: the picker answers "none" at once
+    noDesktop.set("DISPLAY", std::nullopt);
+    noDesktop.set("WAYLAND_DISPLAY", std::nullopt);
+    ov::activateTexturePackRow(1, texpack::listPacks());
     EXPECT_TRUE(ov::installBusy);
     EXPECT_EQ(texpack::installProgress(), 0u);
     ov::takeFileChoice();

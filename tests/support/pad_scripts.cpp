@@ -41,6 +41,9 @@ std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>
 void addEuropeanScripts(std::vector<PadScript>& s) {
     constexpr int kMenuOpenTicks = 100;  // a menu takes its input once it has opened
     const std::vector<PadScriptRow> toTitleMenu = joined({{{450}, {kPressTicks, B::kStart}}, {{60}}});
+    // The options menu opened from the titles and left open: its six rows, the two the program adds
+    // ("Achievements", "Advanced Options") under the layout's four.
+    s.push_back({"pal-options", "title-pal", {}, joined({toTitleMenu, menuSteps(3, kDown), pressA(10), {{120}}})});
     // The options' language list (item 1) opened on English, one step down to French and left
     // with B: the highlighted language is taken, and the titles come back in French.
     s.push_back({"pal-language",

@@ -63,6 +63,16 @@ void placePressStartPrompt(std::vector<BloPane>& panes) {
     }
 }
 
+// The options' row texts centred in their boxes, as the game's options layout has them: the
+// program widens its two added rows about their centres, which keeps their texts under the others.
+void centreMenuRowTexts(std::vector<BloPane>& panes) {
+    constexpr int kCentred = 0;
+    for (BloPane& row : panes) {
+        if (row.kind == BloPane::kTextBox && row.tag.size() == 4 && row.tag.rfind("he", 0) == 0)
+            row.hBinding = kCentred;
+    }
+}
+
 // The HUD's three screens, placed as a player finds them, so that none covers another at any HUD
 // width (the time screen is drawn centred, the captain's at the left edge, the counts at the right):
 // the time bar along the top right of the centre, the captain's portrait and gauges at the bottom
@@ -767,6 +777,7 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
     }
     const std::string name = spec->name;
     if (name == "press_s.blo") placePressStartPrompt(panes);
+    if (name == "option.blo") centreMenuRowTexts(panes);
     if (name == "play09.blo" || name == "play10.blo" || name == "play_day.blo" || name == "play_cha.blo")
         placeHudPanes(name, panes);
     if (name == "data1.blo" || name == "data2.blo" || name == "data3.blo" || name == "data_i.blo" ||

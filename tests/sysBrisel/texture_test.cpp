@@ -372,6 +372,15 @@ TEST_F(TextureTest, FontGlyphsAreTheVisibleColumnsOfEachCell) {
     EXPECT_EQ(left('|'), 9);
     EXPECT_EQ(glyph('|').width, 4);
     EXPECT_EQ(bigFont.glyphs.back().width, 1 - bigFont.cellWidth);  // past '~' the cells are empty
+    // Each glyph advances over its ink and one dot (3 texels) of spacing, from the clear column left
+    // of its ink; the space as a glyph three dots wide.
+    const std::pair<char, int> advances[] = {{'A', 18}, {'l', 12}, {'|', 6}, {'i', 12}, {' ', 12}};
+    for (const auto& [c, advance] : advances) {
+        EXPECT_EQ(glyph(c).advance, advance) << c;
+        if (c != ' ') {
+            EXPECT_EQ(glyph(c).offset, 0) << c;
+        }
+    }
 }
 
 }  // namespace

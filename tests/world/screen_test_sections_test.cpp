@@ -3,8 +3,11 @@
 // Z, keys acting on release, the list wrapping both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
@@ -128,6 +131,27 @@ TEST_F(ScreenTestSections, EveryCourseClearModeIsEnteredAndLeft) {
         tap(0, -kStickFull);
     }
     EXPECT_EQ(screen_->selected, 0) << "down from 14 wraps to 0";
+}
+
+// The two game-over screens are read once, by the game-over mode as the mode table is built (after
+// the final result's "ufo_p.blo" of slot 0), "gameover.blo" before "gameove2.blo".
+TEST_F(ScreenTestSections, TheCourseClearBenchReadsTheGameOverScreensOnceInTheModeTable) {
+    StdoutCapture opened;
+    gameflow().nextSubSection = kCourseClear;
+    section_.emplace();
+    section_->init();
+    // The files opened, by their names without the folder.
+    std::vector<std::string> files;
+    std::istringstream lines(opened.take());
+    const std::string said = "System: Opened file ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(said, 0) == 0) files.push_back(line.substr(line.find_last_of('/') + 1));
+    }
+    const auto at = [&](const char* name) { return std::find(files.begin(), files.end(), name) - files.begin(); };
+    EXPECT_EQ(std::count(files.begin(), files.end(), "gameover.blo"), 1);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "gameove2.blo"), 1);
+    EXPECT_LT(at("ufo_p.blo"), at("gameover.blo"));
+    EXPECT_LT(at("gameover.blo"), at("gameove2.blo"));
 }
 
 TEST_F(ScreenTestSections, TheCountDownModesValueWrapsWhileYOrXIsHeld) {

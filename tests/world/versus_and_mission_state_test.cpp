@@ -3,6 +3,7 @@
 
 #include "game/world/core/state_hex.h"
 #include "game/world/core/versus_rules.h"
+#include "tests/support/output_capture.h"
 
 namespace {
 
@@ -27,6 +28,27 @@ TEST(VersusPieceKinds, SixShipPartsPlayEveryKindWithItsPoints) {
     // Five parts are too few: nothing is chosen.
     ASSERT_FALSE(chooseVersusPieces(configs, 6, kinds));
     for (const VersusPieceChoice& k : kinds) EXPECT_EQ(k.id.value, 0u);
+}
+
+// Each kind is told as it is chosen: the big piece before kinds 0 to 4.
+TEST(VersusPieceKinds, TheChoicesAreToldInTheOrderTheyAreMade) {
+    using C = PelletMgr::Config;
+    const C configs[] = {
+        C{FourCharId{"lit1"}, "light1", 3, 1, 1}, C{FourCharId{"lit2"}, "light2", 3, 1, 2},
+        C{FourCharId{"lit3"}, "light3", 3, 2, 2}, C{FourCharId{"mid1"}, "mid1", 3, 5, 6},
+        C{FourCharId{"low4"}, "low4", 3, 3, 3},   C{FourCharId{"heav"}, "heavy", 3, 40, 50},
+    };
+    VersusPieceChoice kinds[kVersusPieceKinds];
+    ambrel::test::StderrCapture told;
+    ASSERT_TRUE(chooseVersusPieces(configs, 6, kinds));
+    // Kind 4 has no second part of 5 to 10 carriers and takes the first one left.
+    EXPECT_EQ(told.take(),
+              "[VS] piece kind 5 = heavy (carry 40-50, 5 pts)\n"
+              "[VS] piece kind 0 = light1 (carry 1-1, 1 pts)\n"
+              "[VS] piece kind 1 = light2 (carry 1-2, 1 pts)\n"
+              "[VS] piece kind 2 = light3 (carry 2-2, 1 pts)\n"
+              "[VS] piece kind 3 = mid1 (carry 5-6, 2 pts)\n"
+              "[VS] piece kind 4 = low4 (carry 3-3, 2 pts)\n");
 }
 
 TEST(MissionObjectState, RoundTripsThroughItsHexTextAndIgnoresBadTexts) {

@@ -35,6 +35,7 @@ int gGridX = 0, gGridY = 0;
 
 constexpr int kWindowWidth = 620;
 constexpr int kWindowRadius = 22;
+constexpr int kWindowBaseHeight = 260;  // the captain window without its extra rows
 constexpr int kRowTiles = 5;
 constexpr int kTileWidth = 104;
 constexpr int kTilePitchX = 113;
@@ -450,10 +451,13 @@ void drawCaptainPreview(int id, int x, int y, int height, int layerWidth, int la
     constexpr float kRestAngle = 0.35f;       // radians, the pose of a tile not chosen
     constexpr float kTurnSpeed = 1.2f;        // radians a second while chosen
     constexpr long long kTurnCycle = 100000;  // ms: the turn restarts every 100 seconds
-    // The preview's part of the layer, in the renderer's screen.
-    const RectArea full{0, 0, gfx->screenWidth, gfx->screenHeight};
-    const auto scaleX = [&](int v) { return v * gfx->screenWidth / layerWidth; };
-    const auto scaleY = [&](int v) { return v * gfx->screenHeight / layerHeight; };
+    // The layer covers the whole virtual screen of the current view: on widened menus the
+    // widescreen view, as wide as the layer; else the 640-wide screen stretched over the frame.
+    const bool wide = view::isHudWide();
+    const RectArea full{0, 0, wide ? view::hudVirtualWidth() : gfx->screenWidth,
+                        wide ? view::virtualHeight() : gfx->screenHeight};
+    const auto scaleX = [&](int v) { return v * full.x2 / layerWidth; };
+    const auto scaleY = [&](int v) { return v * full.y2 / layerHeight; };
     gfx->setViewport(RectArea{scaleX(x), scaleY(y), scaleX(x + kPreviewWidth), scaleY(y + height)});
     gfx->setScissor(full);
 
@@ -546,10 +550,15 @@ void drawCaptainWindow(bool open, int player, int selected, const char* hint, bo
         width = frame.width();
         height = frame.height();
         const int cx = width / 2, cy = height / 2;
-        const int h = 260 + captainPanelExtraHeight();
-        ui::drawWindow(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, h, kWindowRadius);
-        ui::drawTitle(cx - kWindowWidth / 2, cy - h / 2, kWindowWidth, "Captain");
-        drawCaptainGrid(cx - kWindowWidth / 2, cy - h / 2, player, selected, hint);
+        // A tall window (both extra rows) is kept low enough for its title tab, which stands this far
+        // above a window near the top, and is cut at the layer's bottom rather than run past it.
+        constexpr int kTitleTabReach = 18;
+        const int full = kWindowBaseHeight + captainPanelExtraHeight();
+        const int top = std::max(cy - full / 2, kTitleTabReach);
+        const int h = std::min(full, height - top);
+        ui::drawWindow(cx - kWindowWidth / 2, top, kWindowWidth, h, kWindowRadius);
+        ui::drawTitle(cx - kWindowWidth / 2, top, kWindowWidth, "Captain");
+        drawCaptainGrid(cx - kWindowWidth / 2, top, player, selected, hint);
         registerMenuScreen(width, height);
     }
     constexpr int kTallPreview = 76, kShortPreview = 60;

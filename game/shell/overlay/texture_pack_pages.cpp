@@ -76,8 +76,9 @@ void centredf(int y, const char* text, ui::Rgba colour, ui::Rgba outline) {
     ui::drawTextf(320 - textWidthCentred(text) / 2, y, "%s", colour, outline, text);
 }
 
-void takeSharePack(bool chosen, const std::string& path) {
+void takeSharePack(bool chosen, bool noDialog, const std::string& path) {
     const SharePackHooks& h = gSharePack;
+    if (noDialog && h.setError != nullptr) h.setError(kNoFileDialogText);  // shown where the import was asked
     if (!chosen || h.importSharePack == nullptr) return;
     if (h.clearLines != nullptr) h.clearLines();
     std::string message;
@@ -104,10 +105,11 @@ void takeFileChoice() {
     const int kind = r.requestId;
     const bool chosen = r.chosen;
     const std::string path = r.path.substr(0, kPathLimit);
-    if (kind == kSharePackKind) return takeSharePack(chosen, path);
+    if (kind == kSharePackKind) return takeSharePack(chosen, r.noDialog, path);
     installBusy = false;
     const int slot = kind - kHdPickerBase;
     gPickedSlot = -1;
+    if (r.noDialog) ui::postNotification(true, kNoFileDialogText);
     if (!chosen) return;
     char message[texpack::kMessageSize] = {};
     if (kind == kPackPickerKind) {

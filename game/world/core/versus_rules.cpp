@@ -115,9 +115,13 @@ bool chooseVersusPieces(const PelletMgr::Config* configs, int count, VersusPiece
         return false;
     }
     std::vector<bool> taken(parts.size(), false);
+    // Each choice is told as it is made: the big piece first, then kinds 0 to 4.
     const auto choose = [&](int kind, std::size_t index, int points) {
         taken[index] = true;
         kinds[kind] = VersusPieceChoice{parts[index]->id, points};
+        const PelletMgr::Config& part = *parts[index];
+        std::fprintf(stderr, "[VS] piece kind %d = %s (carry %d-%d, %d pts)\n", kind, part.name, part.minCarriers,
+                     part.maxCarriers, points);
     };
     const std::size_t last = parts.size() - 1;
     choose(kBigKind, last, kBigPoints);
@@ -130,15 +134,6 @@ bool chooseVersusPieces(const PelletMgr::Config* configs, int count, VersusPiece
     }
     for (std::size_t i = 0; i < parts.size() && kind < kLightKinds + kMiddleKinds; ++i) {
         if (!taken[i]) choose(kind++, i, kMiddlePoints);
-    }
-    for (int k = 0; k < kVersusPieceKinds; ++k) {
-        const PelletMgr::Config* part = nullptr;
-        for (const PelletMgr::Config* p : parts) {
-            if (p->id.value == kinds[k].id.value) part = p;
-        }
-        if (part == nullptr) continue;
-        std::fprintf(stderr, "[VS] piece kind %d = %s (carry %d-%d, %d pts)\n", k, part->name, part->minCarriers,
-                     part->maxCarriers, kinds[k].points);
     }
     return true;
 }

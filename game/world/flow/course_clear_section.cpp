@@ -35,7 +35,6 @@ constexpr float kParticleFrameFactor = 60.0f;
 constexpr const char* kSoulTexture = "effects/tex/soulf3.bti";
 constexpr const char* kSoulDefinition = "effects/pcr/pk_dead.pcr";
 constexpr const char* kOwnLayout = "screen/blo/progre.blo";
-constexpr const char* kGameOverLayouts[2] = {"screen/blo/gameover.blo", "screen/blo/gameove2.blo"};
 
 constexpr const char* kModeNames[GameCourseClearScreen::kModeCount] = {
     "FinalResultMode",    "SaveFailureMode", "SaveMesMode",     "UfoPartsMode", "HiScoreMode",
@@ -123,11 +122,7 @@ GameCourseClearScreen* GameCourseClearScreen::create() {
     gsys->fadeRate = kFadeRate;
     screen->pack = ambrel::heapObject<ParticlePack>();
     for (int slot = 0; slot < kModeCount; ++slot) screen->setMode(slot, kModeNames[slot]);
-    for (int i = 0; i < 2; ++i) {
-        screen->gameOver[i] = ambrel::heapObject<zen::DrawScreen>(kGameOverLayouts[i]);
-        screen->letters[i] = zen::collectGameOverLetters(screen->gameOver[i]->screen, i == 1);
-    }
-    // Each slot gets its mode in table order.
+    // Each slot gets its mode in table order; the game-over mode loads its two screens as slot 10.
     for (int slot = 0; slot < kModeCount; ++slot) {
         GameModeBase* mode = nullptr;
         switch (slot) {

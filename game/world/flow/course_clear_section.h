@@ -1,12 +1,11 @@
 #pragma once
 // The COURSECLEAR state's screen: a test bench of the game's 2D screens, one mode at a time out of
-// a list of 15. Built in a fixed order: parameters, controller, fade, the mode table, the two
-// game-over screens with their letters and the screen's own layout. The list moves with the stick
+// a list of 15. Built in a fixed order: parameters, controller, fade, the mode table (the game-over
+// mode with its two screens and their letters) and the screen's own layout. The list moves with the stick
 // and A on release; a running mode is left with Z.
 #include <cstdint>
 
 #include "game/screens/draw_screen.h"
-#include "game/screens/game_over_letters.h"
 #include "game/screens/particle_loader.h"
 #include "game/screens/particle_manager.h"
 #include "game/world/flow/section.h"
@@ -70,9 +69,6 @@ public:
     Mode modes[kModeCount];
     int selected = 0;
     int flag = kListShown;
-    // The game-over mode's two screens: "gameover.blo", then "gameove2.blo" (its letters move first).
-    zen::DrawScreen* gameOver[2] = {};
-    zen::GameOverLetters letters[2];
     ParticlePack* pack = nullptr;
     // The soul particles: their manager, the loaded "pk_dead" definition and its two textures.
     zen::particleManager* particles = nullptr;

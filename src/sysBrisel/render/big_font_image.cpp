@@ -15,6 +15,7 @@ constexpr int kTopMargin = (kCellSize - kGlyphRows * kScale) / 2;
 constexpr int kTileWidth = 8;  // IA4 tiles
 constexpr int kTileHeight = 4;
 constexpr std::uint8_t kInk = 0xFF;  // full alpha, full intensity
+constexpr int kSpaceDots = 3;        // the space advances as a glyph three dots wide would
 
 // 5 x 7 dot glyphs of ' ' to '~', one byte per row, bit 4 the leftmost dot.
 constexpr std::uint8_t kGlyphs[][kGlyphRows] = {
@@ -82,6 +83,24 @@ std::size_t tiledIndex(int x, int y) {
 void drawImage(std::uint8_t* texels) {
     std::memset(texels, 0, kByteSize);
     for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
+        // The cell's last row gives the pen advance as a run of clear texels: from the clear
+        // column left of the ink over the ink and one dot of spacing. Without it every glyph
+        // would advance by the whole cell.
+        std::uint8_t used = 0;
+        for (const std::uint8_t row : kGlyphs[glyph]) used |= row;
+        int first = 0, last = kSpaceDots - 1;
+        if (used != 0) {
+            while ((used & (0x10 >> first)) == 0) ++first;
+            last = kGlyphColumns - 1;
+            while ((used & (0x10 >> last)) == 0) --last;
+        }
+        const int runStart = kLeftMargin + first * kScale - 1;
+        const int runEnd = runStart + (last - first + 2) * kScale;
+        const int metricsX = (glyph % kColumns) * kCellSize;
+        const int metricsY = (glyph / kColumns) * kCellSize + kCellSize - 1;
+        for (int x = 0; x < kCellSize; ++x) {
+            if (x < runStart || x >= runEnd) texels[tiledIndex(metricsX + x, metricsY)] = kInk;
+        }
         const int cellX = (glyph % kColumns) * kCellSize + kLeftMargin;
         const int cellY = (glyph / kColumns) * kCellSize + kTopMargin;
         for (int row = 0; row < kGlyphRows; ++row) {

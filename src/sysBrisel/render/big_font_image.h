@@ -1,7 +1,9 @@
 #pragma once
 // The big font's image, carried by the program: 21 x 42 cells of 24 x 24 IA4 texels, in
 // the console's 8 x 4 tiles. Cell n holds the character 0x20 + n; the printable ASCII
-// characters have glyphs, the other cells are empty.
+// characters have glyphs, the other cells are empty. A glyph cell's last row is its metrics row:
+// its run of clear texels, from the clear column left of the ink over the ink and one dot, is the
+// pen advance.
 #include <cstdint>
 
 namespace ambrel::big_font {
