@@ -334,7 +334,8 @@ TEST_F(MakerAppTest, OpeningFramesTheMapAndRefusesWhatIsNoMap) {
         std::string text;
         std::string message;
     } refused[] = {
-        {"missing.json", "", "That map cannot be opened."},
+        // The file and why, as the command line's map and the lists' need.
+        {"missing.json", "", "Cannot open the map " + path("missing.json") + ": it does not exist"},
         {"text.json", "no json", "That map file is damaged: "},
         {"array.json", "[1, 2]", "That map file is damaged: "},
         // A value of the wrong kind is told with where it stands in the file.
@@ -360,7 +361,7 @@ TEST_F(MakerAppTest, AFifoIsRefusedRatherThanReadUntilItEnds) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     app_.openMap(fifo);
     ASSERT_FALSE(app_.toasts.empty());
-    EXPECT_EQ(app_.toasts.back().text, "That map cannot be opened.");
+    EXPECT_EQ(app_.toasts.back().text, "Cannot open the map " + fifo + ": it is not a regular file");
     EXPECT_EQ(app_.doc.historyVersion, 0);
 }
 
