@@ -794,6 +794,7 @@ constexpr TextPair kPairs[] = {
     {"No se pudo importar: ", "Could not import: "},
     {"Se puede pisar (es suelo)", "Can be walked on (it is ground)"},
     {"Para mallas que son parte del nivel (troncos, puentes, rampas, salas): los Budlet andan por encima y no cortan los caminos.", "For meshes that are part of the level (logs, bridges, ramps, rooms): Budlet walk on top and they do not cut the paths."},
+    {"la escena tiene demasiados nodos o caras para importarla", "the scene has too many nodes or faces to import"},
     {"no se puede abrir el archivo", "cannot open the file"},
     {"el archivo no tiene caras (¿es un .obj?)", "the file has no faces (is it an .obj?)"},
     {"no es un archivo Collada (.dae) válido", "it is not a valid Collada (.dae) file"},
