@@ -547,6 +547,7 @@ public:
     ScreenRect viewportRect;
     ScreenRect propertiesRect;
     ScreenRect testButtonRect;
+    bool testTooltipHeld = false;  // the test button was pressed and the pointer has not left it since
     int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;
