@@ -350,6 +350,7 @@ public:
     std::atomic<std::int32_t> catalogTotal{0};
     std::atomic<bool> catalogReady{false};
     std::string catalogError;
+    bool catalogCacheFailed = false;  // the failed build found the game's data but could not write its cache
     std::map<std::string, unsigned int> thumbnailTextures;
     int thumbnailLoadsThisFrame = 0;
     EditDoc doc;
