@@ -1,5 +1,6 @@
 #pragma once
 // Child processes: start, wait, exit code, captured output, detached start.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ struct ProcessResult {
     std::string output;       // what was captured (see ProcessOptions)
     int startError = 0;       // when not started: the host's error code (errno, or the Windows error)
     bool pipeFailed = false;  // not started because the output pipe could not be made
+    // The child's peak resident memory; 0 when the host does not tell (Windows).
+    std::uint64_t peakMemoryBytes = 0;
 };
 
 struct ProcessOptions {

@@ -213,6 +213,26 @@ void removeLeftoverTemporaries() {
     }
 }
 
+// The settings file and the crash log are kept in the working folder, the memory cards and saves
+// in the save folder: a folder that cannot be written would lose them without a word.
+void warnAboutUnwritableFolders() {
+    const struct {
+        std::string folder;
+        const char* what;
+    } places[] = {
+        {".", "the settings (budlet_settings.conf) and the crash log (budlet_crash.log)"},
+        {card::saveFolderPath(), "the memory cards and saves"},
+    };
+    for (const auto& place : places) {
+        if (card::isWritableFolder(place.folder)) continue;
+        const std::string absolute = platform::absolutePath(place.folder);
+        std::printf(
+            "[PC Port Warning] Cannot write in %s: %s will not be kept. Start the game from a folder you "
+            "can write, or name one with AMBREL_SAVE_DIR for the saves.\n",
+            absolute.empty() ? place.folder.c_str() : absolute.c_str(), place.what);
+    }
+}
+
 void loadSettings() {
     std::printf("[PC Port] Loading persisted settings...\n");
     std::fflush(stdout);
@@ -321,6 +341,7 @@ int runGame(int argc, char** argv, const Edition& edition, const LinkedParts& pa
 
     startPresence();
     removeLeftoverTemporaries();
+    warnAboutUnwritableFolders();
     loadSettings();
     if (const auto refused = startQuickSave(argc, argv)) {
         window::shutdown();

@@ -29,6 +29,7 @@
 #include "launcher/services/window_icon.h"
 #include "tools/common/child_process.h"
 #include "tools/common/native_dialogs.h"
+#include "tools/common/window_fit.h"
 
 namespace budlet::launcher {
 namespace fs = std::filesystem;
@@ -37,6 +38,8 @@ namespace {
 
 constexpr float kDesignWidth = 1180.0f;
 constexpr float kDesignHeight = 780.0f;
+constexpr int kMinimumWidth = 800;  // the smallest the user can make it, where the screen has room
+constexpr int kMinimumHeight = 600;
 constexpr ImU32 kOrange = IM_COL32(255, 161, 41, 255);
 
 enum HubPage { kPageHub = 0, kPageInstall = 1, kPageProgress = 2, kPageQuestion = 3 };
@@ -156,9 +159,7 @@ struct HubWindow::Impl {
 };
 
 HubWindowPlace fitHubWindow(const HubWindowPlace& usable) {
-    const int width = std::min(static_cast<int>(kDesignWidth), usable.width);
-    const int height = std::min(static_cast<int>(kDesignHeight), usable.height);
-    return {usable.x + (usable.width - width) / 2, usable.y + (usable.height - height) / 2, width, height};
+    return am::fitWindowPlace(usable, static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
 }
 
 // --- opening and closing ---------------------------------------------------------------------------------
@@ -210,24 +211,8 @@ std::unique_ptr<HubWindow> HubWindow::open(const HubState& state, std::string& e
     }
     // Fitted to the screen it opened on: a smaller screen gets the whole of its usable area, and the
     // layout (never scaled below its design size) takes what room there is.
-    HubWindowPlace usable = hub->screenArea();
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(m.window, &top, &left, &bottom, &right) == 0) {
-        usable = {usable.x + left, usable.y + top, usable.width - left - right, usable.height - top - bottom};
-    }
-    if (usable.width > 0 && usable.height > 0) {
-        const HubWindowPlace fit = fitHubWindow(usable);
-        SDL_SetWindowMinimumSize(m.window, std::min(800, fit.width), std::min(600, fit.height));
-        const HubWindowPlace now = hub->place();
-        const bool inside = now.x >= usable.x && now.y >= usable.y && now.x + now.width <= usable.x + usable.width &&
-                            now.y + now.height <= usable.y + usable.height;
-        if (!inside) {
-            SDL_SetWindowSize(m.window, fit.width, fit.height);
-            SDL_SetWindowPosition(m.window, fit.x, fit.y);
-        }
-    } else {
-        SDL_SetWindowMinimumSize(m.window, 800, 600);
-    }
+    am::fitWindowToScreen(m.window, static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight), kMinimumWidth,
+                          kMinimumHeight);
     setWindowIcon(m.window);
     m.glContext = SDL_GL_CreateContext(m.window);
     if (!m.glContext) {
@@ -558,12 +543,7 @@ HubWindowPlace HubWindow::place() const {
     return p;
 }
 
-HubWindowPlace HubWindow::screenArea() const {
-    SDL_Rect area{};
-    const int display = impl_->window ? SDL_GetWindowDisplayIndex(impl_->window) : -1;
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return {};
-    return {area.x, area.y, area.w, area.h};
-}
+HubWindowPlace HubWindow::screenArea() const { return am::screenAreaOf(impl_->window); }
 
 // --- the frame --------------------------------------------------------------------------------------------
 

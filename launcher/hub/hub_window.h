@@ -11,6 +11,7 @@
 
 #include "launcher/hub/hub_state.h"
 #include "launcher/hub/installer_ui.h"
+#include "tools/common/window_fit.h"
 
 namespace budlet::launcher {
 
@@ -39,11 +40,9 @@ struct HubButton {
 };
 
 // A window's place on the screen, in points.
-struct HubWindowPlace {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-// Where the hub opens in a screen's usable area (less the window's borders): at its design size,
-// centred, when that fits; otherwise shrunk to the area, so no part of it lies off the screen.
+using HubWindowPlace = am::WindowPlace;
+// Where the hub opens in a screen's usable area (less the window's borders): `am::fitWindowPlace` at
+// the hub's design size.
 HubWindowPlace fitHubWindow(const HubWindowPlace& usable);
 
 class HubWindow : public InstallerUi {

@@ -162,6 +162,8 @@ void finishInfo(const ambrel::MeshModInput& out, ObjInfo& info) {
     std::array<float, 3> lo{1e30f, 1e30f, 1e30f};
     std::array<float, 3> hi{-1e30f, -1e30f, -1e30f};
     for (const ambrel::Vec3& p : out.positions) {
+        // A position that is no number is no part of the model: its faces were dropped.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
         const float c[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], c[k]);

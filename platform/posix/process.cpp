@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <shared_mutex>
 
 #include "platform/posix/environment_lock.h"
@@ -34,11 +36,20 @@ std::vector<char*> makeArgv(const std::string& program, const std::vector<std::s
     return argv;
 }
 
-int waitForExit(pid_t pid) {
+// The child's exit code; `peakMemoryBytes`, when given, receives its peak resident memory.
+int waitForExit(pid_t pid, std::uint64_t* peakMemoryBytes = nullptr) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) return -1;
     }
+#ifdef __APPLE__
+    constexpr std::uint64_t kMaxRssUnit = 1;  // bytes there
+#else
+    constexpr std::uint64_t kMaxRssUnit = 1024;  // kilobytes
+#endif
+    if (peakMemoryBytes != nullptr && usage.ru_maxrss > 0)
+        *peakMemoryBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * kMaxRssUnit;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return kSignalExitBase + WTERMSIG(status);
     return -1;
@@ -103,7 +114,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         }
         ::close(pipeFds[0]);
     }
-    result.exitCode = waitForExit(pid);
+    result.exitCode = waitForExit(pid, &result.peakMemoryBytes);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -230,6 +231,9 @@ TEST_F(ObjReaderTest, CornersNamingNothingAndPositionsThatAreNoNumbersAreReporte
               "Caras que no se pudieron leer: 2\n"
               "Esquinas con coordenadas de textura o normales que no existen: 2\n"
               "Caras con coordenadas que no son números (infinitas o NaN): 2\n");
+    // The bounds are those of the positions that are numbers.
+    EXPECT_EQ(info.boundsMin, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(info.boundsMax, (std::array<float, 3>{1.0f, 1.0f, 0.0f}));
     // Only faces that are no numbers: nothing is left to import.
     EXPECT_FALSE(read("v nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
     EXPECT_EQ(err, "el archivo no tiene caras (¿es un .obj?)");

@@ -87,7 +87,7 @@ TEST_F(TextTableTest, FlagChoosesTheLanguage) {
     EXPECT_STREQ(tr("Buscar...##a"), "Browse...##a");
 }
 
-// The English texts the pack reader and the OBJ reader are known by.
+// The English texts the pack reader and the OBJ and COLLADA readers are known by.
 TEST_F(TextTableTest, PackAndModelReadersSpeakTheirOwnEnglish) {
     const std::pair<const char*, const char*> pairs[] = {
         {"no se puede escribir ", "can't write "},
@@ -95,6 +95,7 @@ TEST_F(TextTableTest, PackAndModelReadersSpeakTheirOwnEnglish) {
         {"no se puede descomprimir: ", "can't decompress: "},
         {"no se puede abrir el archivo", "cannot open the file"},
         {"No se encuentra la textura ", "Texture not found: "},
+        {"la escena tiene demasiados nodos o caras para importarla", "the scene has too many nodes or faces to import"},
     };
     for (const auto& [key, english] : pairs) EXPECT_STREQ(tr(key), english) << key;
 }

@@ -25,6 +25,10 @@ namespace {
 
 std::string makerProgram() { return hostProgram(AMBREL_DEVODIZO_EXE); }
 
+// The one screen of the offscreen video driver the tests draw on.
+constexpr int kTestScreenWidth = 1024;
+constexpr int kTestScreenHeight = 768;
+
 class DevodizoProgramTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -59,9 +63,17 @@ TEST_F(DevodizoProgramTest, ScreenshotShowsTheSetUpWindowCentredOnTheClearColour
     ASSERT_EQ(result.exitCode, 0) << result.output;
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
-    ASSERT_EQ(shot.width, 1600);
-    ASSERT_EQ(shot.height, 900);
-    const auto pixel = [&](int x, int y) { return &shot.pixels[(static_cast<std::size_t>(y) * 1600 + x) * 4]; };
+    // The test display's screen is smaller than the window's 1600 x 900: the window takes its
+    // usable area rather than hanging off its edges.
+    ASSERT_EQ(shot.width, kTestScreenWidth);
+    ASSERT_EQ(shot.height, kTestScreenHeight);
+    const int width = shot.width;
+    const int height = shot.height;
+    const auto pixel = [&](int x, int y) {
+        return &shot.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(x)) *
+                            4];
+    };
     const int clear[3] = {9, 14, 8};  // the window's clear colour (0.035, 0.055, 0.032)
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel(0, 0)[c], clear[c], 1) << c;
     // The set-up window: its rows of the middle column differ from the clear colour, and its
@@ -72,17 +84,20 @@ TEST_F(DevodizoProgramTest, ScreenshotShowsTheSetUpWindowCentredOnTheClearColour
         }
         return true;
     };
+    const int middleX = width / 2;
+    const int middleY = height / 2;
     int top = 0;
-    while (top < 450 && isClear(800, top)) ++top;
-    int bottom = 899;
-    while (bottom > 450 && isClear(800, bottom)) --bottom;
+    while (top < middleY && isClear(middleX, top)) ++top;
+    int bottom = height - 1;
+    while (bottom > middleY && isClear(middleX, bottom)) --bottom;
     int left = 0;
-    while (left < 800 && isClear(left, 450)) ++left;
-    int right = 1599;
-    while (right > 800 && isClear(right, 450)) --right;
-    ASSERT_LT(top, 450);
-    EXPECT_NEAR(top, 899 - bottom, 2);
-    EXPECT_NEAR(left, 1599 - right, 2);
+    while (left < middleX && isClear(left, middleY)) ++left;
+    int right = width - 1;
+    while (right > middleX && isClear(right, middleY)) --right;
+    ASSERT_LT(top, middleY);
+    EXPECT_GT(top, 0) << "the set-up window's header lies inside the window";
+    EXPECT_NEAR(top, height - 1 - bottom, 2);
+    EXPECT_NEAR(left, width - 1 - right, 2);
     EXPECT_NEAR(right - left + 1, 720, 2);  // the set-up window's width
 }
 
@@ -105,6 +120,36 @@ TEST_F(DevodizoProgramTest, StartFailuresExitWithOneAndTheirMessage) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
         EXPECT_FALSE(platform::fileExists(path("shot.png")));
     }
+}
+
+TEST_F(DevodizoProgramTest, WithoutADisplayItSaysSoAndEndsWhereHelpOnlyPrintsTheUsage) {
+    // No display at all: SDL would fall back to its offscreen driver, whose frames nobody sees.
+    env_.set("SDL_VIDEODRIVER", std::nullopt);
+    env_.set("DISPLAY", std::nullopt);
+    env_.set("WAYLAND_DISPLAY", std::nullopt);
+    const platform::ProcessResult bare = run();
+    ASSERT_TRUE(bare.started);
+    EXPECT_EQ(bare.exitCode, 1) << bare.output;
+    EXPECT_NE(bare.output.find("SDL: no display to open the window on"), std::string::npos) << bare.output;
+    EXPECT_FALSE(platform::fileExists(path("shot.png")));
+
+    const platform::ProcessResult help = run({"--help"});
+    ASSERT_TRUE(help.started);
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: ambrel-devodizo [MAP.json]\n", 0), 0u) << help.output;
+    EXPECT_FALSE(platform::fileExists(path("shot.png")));
+}
+
+TEST_F(DevodizoProgramTest, FramesWithoutVsyncDoNotPileUpInMemory) {
+    // The offscreen driver has no vsync: two seconds of the set-up screen are some hundreds of
+    // frames, which the GL driver would otherwise queue (past a gigabyte by then).
+    env_.set("AMBREL_DEVODIZO_SCREENSHOT_AFTER", "2");
+    const platform::ProcessResult result = run();
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_TRUE(platform::fileExists(path("shot.png")));
+    ASSERT_GT(result.peakMemoryBytes, 0u);
+    EXPECT_LT(result.peakMemoryBytes, std::uint64_t{1} << 30);
 }
 
 TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
@@ -138,8 +183,11 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     // compiled map over its sky and ground gradient.
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
-    ASSERT_EQ(shot.width, 1600);
+    ASSERT_EQ(shot.width, kTestScreenWidth);
     constexpr int kViewTop = 64 + 46;
+    constexpr int kViewLeft = 64;         // the toolbar's width
+    constexpr int kSidePanelWidth = 360;  // the settings' default
+    const int viewWidth = shot.width - kViewLeft - kSidePanelWidth;
     const int viewHeight = shot.height - kViewTop - 30;
     const auto at = [&shot](int x, int y) {
         return &shot.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
@@ -155,9 +203,8 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
         // The gradient's colour in this row: sky to horizon over the upper 55 %, which these rows lie in.
         const float t = std::min(1.0f, static_cast<float>(y - kViewTop) / (0.55f * static_cast<float>(viewHeight)));
         const int sky[3] = {static_cast<int>(52 + 22 * t), static_cast<int>(68 + 18 * t), static_cast<int>(84 + 8 * t)};
-        for (int x = 400; x < 1200; x += 10) {
-            const std::uint8_t* p =
-                &shot.pixels[(static_cast<std::size_t>(y) * 1600 + static_cast<std::size_t>(x)) * 4];
+        for (int x = kViewLeft + viewWidth / 4; x < kViewLeft + 3 * viewWidth / 4; x += 10) {
+            const std::uint8_t* p = at(x, y);
             if (std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) > 24) ++scene;
         }
     }
@@ -165,7 +212,7 @@ TEST_F(DevodizoProgramTest, MapNamedOnTheCommandLineOpensOnceTheDataIsIndexed) {
     // The editor shows its toolbar at the left, the current tool (Move) with its accent bar.
     int accent = 0;
     for (int y = 40; y < 200; ++y) {
-        const std::uint8_t* pixel = &shot.pixels[(static_cast<std::size_t>(y) * 1600 + 9) * 4];
+        const std::uint8_t* pixel = at(9, y);
         if (std::abs(pixel[0] - 183) <= 2 && std::abs(pixel[1] - 207) <= 2 && std::abs(pixel[2] - 75) <= 2) ++accent;
     }
     EXPECT_GE(accent, 40);  // most of the 52-pixel button

@@ -3,6 +3,7 @@
 // start-up failures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -23,6 +24,18 @@ namespace ambrel::test {
 namespace {
 
 std::string modelMakerProgram() { return hostProgram(AMBREL_ROZODEVODA_EXE); }
+
+// The one screen of the offscreen video driver the tests draw on, smaller than the window's 1500 x
+// 880: the window takes its usable area.
+constexpr int kTestScreenWidth = 1024;
+constexpr int kTestScreenHeight = 768;
+
+// The RGBA pixel at (x, y) of a picture.
+const std::uint8_t* pixelAt(const RgbaImage& image, int x, int y) {
+    return &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                          static_cast<std::size_t>(x)) *
+                         4];
+}
 
 // A unit cube of 12 triangles in one textured material.
 void writeCube(const std::string& folder) {
@@ -102,15 +115,14 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
     EXPECT_NE(result.output.find("[rozodevoda] Loaded: cube.obj"), std::string::npos) << result.output;
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
-    EXPECT_EQ(shot.width, 1500);
-    EXPECT_EQ(shot.height, 880);
+    ASSERT_EQ(shot.width, kTestScreenWidth);
+    ASSERT_EQ(shot.height, kTestScreenHeight);
     // The 3D view between the panels shows the scene, not only its dark background (27, 31, 32).
     int lit = 0;
     int seen = 0;
-    for (int y = 250; y < 650; y += 4) {
-        for (int x = 450; x < 1050; x += 4) {
-            const std::uint8_t* p =
-                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+    for (int y = shot.height / 4; y < 3 * shot.height / 4; y += 4) {
+        for (int x = shot.width * 3 / 10; x < shot.width * 6 / 10; x += 4) {
+            const std::uint8_t* p = pixelAt(shot, x, y);
             ++seen;
             if (p[0] > 60 && p[1] > 60 && p[2] > 60) ++lit;
         }
@@ -119,10 +131,9 @@ TEST_F(RozodevodaProgramTest, AModelNamedOnTheCommandLineOpensInTheGamesFolder) 
     // The workflow column's foot says the checked cube is ready, in green (125, 211, 99): bright
     // pixels of that hue under the target list, where "Needs attention" would be red.
     int green = 0;
-    for (int y = 780; y < 880; ++y) {
+    for (int y = shot.height - 100; y < shot.height; ++y) {
         for (int x = 0; x < 205; ++x) {
-            const std::uint8_t* p =
-                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+            const std::uint8_t* p = pixelAt(shot, x, y);
             if (p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60) ++green;
         }
     }
@@ -176,19 +187,36 @@ TEST_F(RozodevodaProgramTest, StartedBareInTheGamesFolderTheStartScreenShowsTheG
     ASSERT_EQ(result.exitCode, 0) << result.output;
     RgbaImage shot;
     ASSERT_TRUE(decodePngFile(path("shot.png"), shot)) << result.output;
-    ASSERT_EQ(shot.width, 1500);
-    // The blue card, the last of four 268 wide in the 1120-pixel column, shows the game's blue
-    // Budlet rendered in its tint: deep blue with next to no red, unlike the flat figure drawn
-    // in the card's own colour (67, 132, 230) when there is no picture.
+    ASSERT_EQ(shot.width, kTestScreenWidth);
+    // The blue card, the last of four in the column, in the screen's right quarter, shows the
+    // game's blue Budlet rendered in its tint: deep blue with next to no red, unlike the flat
+    // figure drawn in the card's own colour (67, 132, 230) when there is no picture.
     int blue = 0;
     for (int y = 120; y < 560; y += 2) {
-        for (int x = 1042; x < 1310; x += 2) {
-            const std::uint8_t* p =
-                &shot.pixels[(static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4];
+        for (int x = shot.width * 3 / 4 - 16; x < shot.width; x += 2) {
+            const std::uint8_t* p = pixelAt(shot, x, y);
             if (p[2] > 120 && p[0] < 30 && p[1] < 60) ++blue;
         }
     }
     EXPECT_GT(blue, 200) << result.output;
+}
+
+TEST_F(RozodevodaProgramTest, HelpPrintsTheUsageAndWithoutADisplayItSaysSo) {
+    const platform::ProcessResult help = run({"--help"});
+    ASSERT_TRUE(help.started);
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: ambrel-rozodevoda [MODEL]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.find("Could not open"), std::string::npos) << help.output;
+    EXPECT_FALSE(platform::fileExists(path("shot.png")));
+
+    env_.set("SDL_VIDEODRIVER", std::nullopt);
+    env_.set("DISPLAY", std::nullopt);
+    env_.set("WAYLAND_DISPLAY", std::nullopt);
+    const platform::ProcessResult bare = run({path("cube.obj")});
+    ASSERT_TRUE(bare.started);
+    EXPECT_EQ(bare.exitCode, 1) << bare.output;
+    EXPECT_NE(bare.output.find("SDL: no display to open the window on"), std::string::npos) << bare.output;
+    EXPECT_FALSE(platform::fileExists(path("shot.png")));
 }
 
 TEST_F(RozodevodaProgramTest, StartFailuresExitWithOneAndTheirMessage) {

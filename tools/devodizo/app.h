@@ -350,6 +350,7 @@ public:
     std::atomic<std::int32_t> catalogTotal{0};
     std::atomic<bool> catalogReady{false};
     std::string catalogError;
+    bool catalogCacheFailed = false;  // the failed build found the game's data but could not write its cache
     std::map<std::string, unsigned int> thumbnailTextures;
     int thumbnailLoadsThisFrame = 0;
     EditDoc doc;
@@ -547,6 +548,7 @@ public:
     ScreenRect viewportRect;
     ScreenRect propertiesRect;
     ScreenRect testButtonRect;
+    bool testTooltipHeld = false;  // the test button was pressed and the pointer has not left it since
     int tutorialFocusedStep = -1;  // the step the tutorial window was last given focus for
     bool dragging = false;         // a drag begun on the minimap, until the left button is released
     DecorFilter decorFilter;

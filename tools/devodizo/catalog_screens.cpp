@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "maplib/document/text_table.h"
 #include "platform/files.h"
@@ -46,6 +48,17 @@ std::string dialogText(const std::filesystem::path& chosen) {
 
 std::string dataFolderOf(const Config& config) { return config.assetsDir + "/dataDir"; }
 
+// A folder as the user finds it: absolute (the cache may lie in the working folder), else as given.
+std::string absoluteText(const std::string& folder) {
+    try {
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(pathFromUtf8(folder), error);
+        return error ? folder : toUtf8(whole.lexically_normal());
+    } catch (const std::exception&) {
+        return folder;
+    }
+}
+
 }  // namespace
 
 void App::startCatalog() {
@@ -54,6 +67,7 @@ void App::startCatalog() {
     catalogDone.exchange(0);
     catalogTotal.exchange(0);
     catalogError.clear();
+    catalogCacheFailed = false;
     screen = 1;
     std::string dataDir = dataFolderOf(config);
     std::string cache = ambrel::cacheDir();
@@ -70,6 +84,8 @@ void App::startCatalog() {
             assetIndex.entries = std::move(local.entries);
         } else {
             catalogError = error.empty() ? std::string("?") : error;
+            // Past the data folder's check, what fails is writing the cache.
+            catalogCacheFailed = ambrel::platform::directoryExists(dataDir);
         }
         catalogReady.exchange(true);
     });
@@ -149,7 +165,16 @@ void App::drawPreparing() {
         }
     }
     if (beginCentred(ambrel::tr("Preparando"), 560.0f)) {
-        if (catalogReady.load()) {
+        if (catalogReady.load() && catalogCacheFailed) {
+            // Another game folder would not help: the editor's own folder is what cannot be written.
+            ImGui::PushStyleColor(ImGuiCol_Text, kProblem);
+            ImGui::TextWrapped(ambrel::tr("El editor no puede escribir su caché (el índice y las miniaturas del juego) "
+                                          "en %s: %s"),
+                               absoluteText(ambrel::cacheDir()).c_str(), catalogError.c_str());
+            ImGui::PopStyleColor();
+            hintText(ambrel::tr("Ábrelo desde una carpeta en la que puedas escribir, o indica otra con LOCALAPPDATA."));
+            if (ImGui::Button(ambrel::tr("Reintentar"))) startCatalog();
+        } else if (catalogReady.load()) {
             ImGui::PushStyleColor(ImGuiCol_Text, kProblem);
             ImGui::TextWrapped(ambrel::tr("No se pudo leer el juego: %s"), catalogError.c_str());
             ImGui::PopStyleColor();

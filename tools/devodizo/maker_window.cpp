@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "maplib/document/text_table.h"
 #include "maplib/image/image_ops.h"
 #include "tools/common/imgui_compat.h"
+#include "tools/common/window_fit.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/maker_font.h"
 #include "tools/devodizo/preview/gl_functions.h"
@@ -28,6 +31,7 @@ constexpr int kWindowHeight = 900;
 constexpr float kFontPixels = 17.0f;
 constexpr double kDefaultScreenshotDelay = 8.0;
 constexpr Uint32 kMinimisedSleepMs = 30;
+constexpr double kShortestFrameSeconds = 1.0 / 120.0;  // the pace without a display's vsync
 
 struct StyleColour {
     ImGuiCol slot;
@@ -81,7 +85,42 @@ const StyleColour kColours[] = {
     {ImGuiCol_ModalWindowDimBg, {0.025f, 0.045f, 0.022f, 0.76f}},
 };
 
+// SDL's drivers that draw on no screen. SDL falls back to them when there is no display at all.
+bool drawsOnNoScreen(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// True when SDL_VIDEODRIVER (the variable or the hint, a comma-separated list) names `driver`.
+bool driverAskedFor(const char* driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (hint == nullptr) return false;
+    std::string_view names(hint);
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        if (names.substr(0, comma) == driver) return true;
+        if (comma == std::string_view::npos) break;
+        names.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
 }  // namespace
+
+bool isToolHelpRequest(const std::vector<std::string>& args) {
+    return args.size() > 1 && (args[1] == "--help" || args[1] == "-h");
+}
+
+void presentToolFrame(SDL_Window* window, std::uint64_t& lastPresent) {
+    // Without a display's vsync (software or offscreen drivers) frames would queue up in the GL driver
+    // without bound: each frame is finished before the swap, and the loop held to about 120 a second.
+    glFinish();
+    SDL_GL_SwapWindow(window);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent) / frequency;
+    if (lastPresent != 0 && spent >= 0.0 && spent < kShortestFrameSeconds)
+        SDL_Delay(static_cast<Uint32>((kShortestFrameSeconds - spent) * 1000.0));
+    lastPresent = SDL_GetPerformanceCounter();
+}
 
 std::uint64_t screenshotDeadline(const char* delayText, std::uint64_t start) {
     double delay = kDefaultScreenshotDelay;
@@ -149,6 +188,16 @@ bool openToolWindow(const char* title, int width, int height, const char* glFail
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
+    // Without a display SDL picks a driver that draws on no screen: a window nobody could see or use.
+    // Only a run that names that driver (unattended screenshots, tests) gets one.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); drawsOnNoScreen(driver) && !driverAskedFor(driver)) {
+        std::fprintf(stderr,
+                     "SDL: no display to open the window on (SDL fell back to its %s driver); start it on a "
+                     "desktop, or set SDL_VIDEODRIVER=%s to draw without one\n",
+                     driver, driver);
+        SDL_Quit();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -162,6 +211,8 @@ bool openToolWindow(const char* title, int width, int height, const char* glFail
         SDL_Quit();
         return false;
     }
+    // A smaller screen gets the whole of its usable area rather than a window hanging off its edges.
+    fitWindowToScreen(window, width, height);
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr || !loadGl()) {
         std::fprintf(stderr, glFailure, SDL_GetError());
@@ -222,6 +273,12 @@ void pollToolEvents(KeyEventQueue& keys, const std::function<void(const SDL_Even
 }
 
 int runMapMaker(const std::vector<std::string>& args) {
+    if (isToolHelpRequest(args)) {
+        std::printf(
+            "Usage: ambrel-devodizo [MAP.json]\n"
+            "Opens the map maker. A map.json named here opens once the game's data is indexed.\n");
+        return 0;
+    }
     ToolLook look;
     look.applyStyle = applyMakerStyle;
     look.fontData = makerFontData();
@@ -259,6 +316,7 @@ int runMapMaker(const std::vector<std::string>& args) {
             ImGui::EndFrame();
         }
         KeyEventQueue keys;
+        std::uint64_t lastPresent = 0;
         while (exitCode == 0 && !app.quitRequested) {
             pollToolEvents(keys, [&](const SDL_Event& event) {
                 if (event.type == SDL_QUIT ||
@@ -287,7 +345,7 @@ int runMapMaker(const std::vector<std::string>& args) {
                 captureWindow(*screenshot, width, height);
                 break;
             }
-            SDL_GL_SwapWindow(window);
+            presentToolFrame(window, lastPresent);
         }
     }
     closeToolWindow(tool);

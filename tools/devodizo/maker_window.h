@@ -28,11 +28,12 @@ struct ToolLook {
     const ImWchar* glyphRanges = nullptr;  // null: Dear ImGui's default ranges
 };
 
-// SDL's video, a resizable, maximised window of `width` x `height` titled `title`, its OpenGL 3.3
-// core context current with its entry points loaded and vsync on, and Dear ImGui drawn with
-// `look` through the SDL and OpenGL backends. On failure it prints "SDL: " and SDL's error, or
-// `glFailure` (a printf format given SDL's error) when OpenGL falls short, releases what it made
-// and returns false.
+// SDL's video, a resizable, maximised window of `width` x `height` (or the usable area of a smaller
+// screen) titled `title`, its OpenGL 3.3 core context current with its entry points loaded and vsync
+// on, and Dear ImGui drawn with `look` through the SDL and OpenGL backends. On failure it prints "SDL: " and SDL's
+// error, or `glFailure` (a printf format given SDL's error) when OpenGL falls short, releases what it made and returns
+// false. Without a display (SDL fell back to a driver that draws on no screen, and SDL_VIDEODRIVER did not name it) it
+// says so after "SDL: " and returns false.
 bool openToolWindow(const char* title, int width, int height, const char* glFailure, const ToolLook& look,
                     ToolWindow& out);
 // Dear ImGui's backends and context, the GL context, the window and SDL, in that order.
@@ -40,6 +41,11 @@ void closeToolWindow(ToolWindow& window);
 // The events before a frame: the key events `keys` held back by the last frame, then SDL's own,
 // each given to Dear ImGui (keys through `keys`); every one of SDL's also goes to `handle`.
 void pollToolEvents(KeyEventQueue& keys, const std::function<void(const SDL_Event&)>& handle);
+// Finishes the frame's drawing and swaps the buffers, then waits out the rest of the shortest frame
+// since `lastPresent` (a performance counter, 0 before the first frame), which it sets.
+void presentToolFrame(SDL_Window* window, std::uint64_t& lastPresent);
+// True when the first argument asks for the usage text ("--help" or "-h").
+bool isToolHelpRequest(const std::vector<std::string>& args);
 
 // The program: the first argument after the program's own path is a map.json to open once the
 // game data is ready. Exit code 0 after a close or a screenshot, 1 when the start fails.

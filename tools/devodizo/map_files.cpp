@@ -31,11 +31,32 @@ std::string parentFolder(const std::string& path) {
 
 }  // namespace
 
-bool readTextFile(const std::string& path, std::string& text) {
+bool readTextFile(const std::string& path, std::string& text) { return readTextFile(path, text, nullptr); }
+
+bool readTextFile(const std::string& path, std::string& text, std::string* reason) {
     ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxTextFileBytes);
-    if (read.status != ambrel::platform::BoundedReadStatus::ok) return false;
-    text = std::move(read.text);
-    return true;
+    using Status = ambrel::platform::BoundedReadStatus;
+    if (read.status == Status::ok) {
+        text = std::move(read.text);
+        return true;
+    }
+    if (reason != nullptr) {
+        switch (read.status) {
+            case Status::missing:
+                *reason = ambrel::tr("no existe");
+                break;
+            case Status::notRegular:
+                *reason = ambrel::tr("no es un archivo normal");
+                break;
+            case Status::tooLarge:
+                *reason = ambrel::tr("pesa más de 64 MB");  // kMaxTextFileBytes
+                break;
+            default:
+                *reason = ambrel::tr("no se puede leer (¿falta permiso?)");
+                break;
+        }
+    }
+    return false;
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& text) {
@@ -56,8 +77,10 @@ bool App::openMap(const std::string& path) {
     // level sets it again afterwards.
     campaignLink.clear();
     std::string text;
-    if (!readTextFile(path, text)) {
-        notify(2, ambrel::tr("No se puede abrir ese mapa."));
+    std::string reason;
+    if (!readTextFile(path, text, &reason)) {
+        // The file and why, since the open may come from the command line or a list.
+        notify(2, ambrel::tr("No se puede abrir el mapa ") + path + ": " + reason);
         return false;
     }
     ambrel::MapDoc opened;

@@ -83,9 +83,18 @@ std::vector<std::string> vsMapFiles(const std::string& vsFolder) {
     return files;
 }
 
+// A path as one spelling: absolute (a map named on the command line may be relative to the folder
+// the program started in), without "." and "..", with the host's separators.
+std::filesystem::path oneSpelling(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path native = pathFromUtf8(path);
+    const std::filesystem::path whole = std::filesystem::absolute(native, error);
+    return (error ? native : whole).lexically_normal();
+}
+
 bool samePath(const std::string& a, const std::string& b) {
     try {
-        return pathFromUtf8(a) == pathFromUtf8(b);
+        return oneSpelling(a) == oneSpelling(b);
     } catch (const std::exception&) {
         return a == b;
     }
@@ -106,12 +115,16 @@ std::string mapAgeText(std::int64_t elapsed) {
 
 std::vector<MapListEntry> listMyMaps(const std::vector<std::string>& recentMaps, const std::string& lastMap,
                                      const std::string& vsFolder, std::int64_t now) {
-    std::vector<std::string> candidates = recentMaps;
-    // One map spelt with either separator on Windows is still one map.
+    std::vector<std::string> candidates;
+    // One map spelt with either separator on Windows, or by a relative and an absolute path, is still
+    // one map.
     const auto listed = [&candidates](const std::string& file) {
         return std::any_of(candidates.begin(), candidates.end(),
                            [&file](const std::string& c) { return samePath(c, file); });
     };
+    for (const std::string& file : recentMaps) {
+        if (!listed(file)) candidates.push_back(file);
+    }
     if (!lastMap.empty() && !listed(lastMap)) candidates.insert(candidates.begin(), lastMap);
     for (std::string& file : vsMapFiles(vsFolder)) {
         if (!listed(file)) candidates.push_back(file);

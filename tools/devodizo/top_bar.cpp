@@ -273,12 +273,22 @@ void App::drawTestButtons() {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kTestHovered);
     ImGui::PushStyleColor(ImGuiCol_Text, kTestText);
     const bool test = ImGui::Button(ambrel::tr("Probar en el juego"), ImVec2(kTestWidth, kButtonHeight));
-    tooltip("Guarda el mapa y lo abre en el juego para jugarlo (F5)");
+    const bool testHovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     testButtonRect = {ImGui::GetItemRectMin(), ImGui::GetItemRectSize()};  // the tutorial's last anchor
     ImGui::SameLine(0.0f, 2.0f);
     const bool more = ImGui::Button("v##test_more", ImVec2(kTestMoreWidth, kButtonHeight));
-    tooltip("Más formas de probar");
+    const bool moreHovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    // The tooltips after the buttons' dark text is gone: they are read on the popups' dark box.
     ImGui::PopStyleColor(3);
+    // Once pressed, the test button's tooltip waits until the pointer has left it: the pointer is
+    // still on the button when the test run ends and the window is back.
+    if (test)
+        testTooltipHeld = true;
+    else if (!testHovered)
+        testTooltipHeld = false;
+    if (testHovered && !testTooltipHeld)
+        ImGui::SetTooltip("%s", ambrel::tr("Guarda el mapa y lo abre en el juego para jugarlo (F5)"));
+    if (moreHovered) ImGui::SetTooltip("%s", ambrel::tr("Más formas de probar"));
     if (test) {
         // One mode is tested at once; of several, the player picks one.
         if (std::popcount(static_cast<std::uint32_t>(modes)) > 1) {

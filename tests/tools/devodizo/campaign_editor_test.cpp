@@ -317,7 +317,7 @@ TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     EXPECT_EQ(app_.campaignLink, folder());
     EXPECT_EQ(app_.doc.path, previous);
     ASSERT_FALSE(app_.toasts.empty());
-    EXPECT_EQ(app_.toasts.back().text, "No se puede abrir ese mapa.");
+    EXPECT_EQ(app_.toasts.back().text, "No se puede abrir el mapa " + level + ": no existe");
     app_.screen = 4;
 
     ASSERT_TRUE(ambrel::platform::writeFile(level, text->data(), text->size()));

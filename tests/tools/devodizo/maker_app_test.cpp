@@ -309,6 +309,27 @@ TEST_F(MakerAppTest, AFailedCatalogueShowsItsReasonAndLeadsBackToTheSetUp) {
     }
 }
 
+TEST_F(MakerAppTest, ACacheThatCannotBeWrittenIsToldAndNoOtherGameFolderIsOffered) {
+    ASSERT_TRUE(platform::createDirectories(path("game/assets/dataDir")));
+    app_.config.assetsDir = path("game/assets");
+    // A file where the cache folder would be made: the folder cannot be written, whoever runs.
+    ASSERT_TRUE(platform::writeFile(path("local"), "x", 1));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 0) app_.startCatalog();
+        for (int i = 0; i < 2000 && !app_.catalogReady.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        frames(3);
+        ASSERT_EQ(app_.screen, 1);
+        EXPECT_TRUE(app_.catalogCacheFailed);
+        EXPECT_NE(app_.catalogError.find(path("local")), std::string::npos) << app_.catalogError;
+        ImVec2 centre;
+        EXPECT_FALSE(findItem("Getting ready", "Choose another folder", ui_, centre));
+        // Trying again builds once more, here with the same outcome.
+        ASSERT_TRUE(click("Getting ready", "Try again", ui_));
+    }
+}
+
 TEST_F(MakerAppTest, OpeningFramesTheMapAndRefusesWhatIsNoMap) {
     ambrel::MapDoc wide;
     wide.name = "Ancho";
@@ -334,7 +355,8 @@ TEST_F(MakerAppTest, OpeningFramesTheMapAndRefusesWhatIsNoMap) {
         std::string text;
         std::string message;
     } refused[] = {
-        {"missing.json", "", "That map cannot be opened."},
+        // The file and why, as the command line's map and the lists' need.
+        {"missing.json", "", "Cannot open the map " + path("missing.json") + ": it does not exist"},
         {"text.json", "no json", "That map file is damaged: "},
         {"array.json", "[1, 2]", "That map file is damaged: "},
         // A value of the wrong kind is told with where it stands in the file.
@@ -360,7 +382,7 @@ TEST_F(MakerAppTest, AFifoIsRefusedRatherThanReadUntilItEnds) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     app_.openMap(fifo);
     ASSERT_FALSE(app_.toasts.empty());
-    EXPECT_EQ(app_.toasts.back().text, "That map cannot be opened.");
+    EXPECT_EQ(app_.toasts.back().text, "Cannot open the map " + fifo + ": it is not a regular file");
     EXPECT_EQ(app_.doc.historyVersion, 0);
 }
 

@@ -105,6 +105,19 @@ TEST_F(MyMapsTest, RecentAndFolderMapsAreListedOnceNewestFirstWithModesAndAge) {
     EXPECT_EQ(list[3].age, "hace 2 días");
 }
 
+TEST_F(MyMapsTest, AMapKnownByARelativeAndAnAbsolutePathIsListedOnce) {
+    // A template opened from the command line by a relative path (the test's folder is the working
+    // folder), then from the list by its absolute one; the last map spelt a third way.
+    const std::string absolute = writeMap(path("mine/plantilla/map.json"), "Plantilla", ambrel::kModeVs, 1);
+    const std::string other = writeMap(path("mine/otro/map.json"), "Otro", ambrel::kModeVs, 2);
+    const std::vector<MapListEntry> list =
+        listMyMaps({"mine/plantilla/map.json", absolute, other, "./mine/otro/map.json"},
+                   "mine/otro/../plantilla/map.json", vs_, now_s);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "Plantilla");
+    EXPECT_EQ(list[1].name, "Otro");
+}
+
 TEST_F(MyMapsTest, OnlyTheFirstSixtyCandidatesAreListedWhateverTheirTimes) {
     std::vector<std::string> recents;
     for (int i = 0; i < 61; ++i) {

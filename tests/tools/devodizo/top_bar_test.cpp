@@ -184,6 +184,53 @@ TEST_F(TopBarTest, OneModeIsTestedAtOnceAndSeveralAskWhichFirst) {
     EXPECT_EQ(openPopup(), "Guardar mapa");
 }
 
+// The tooltip window on screen in the last frame; null without one.
+const ImGuiWindow* shownTooltip() {
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active && window->WasActive) return window;
+    }
+    return nullptr;
+}
+
+TEST_F(TopBarTest, TheTestButtonsTooltipIsReadableInsideTheWindowAndGoneOncePressed) {
+    ambrel::MapDoc map;
+    map.modes = ambrel::kModeVs;
+    const std::string file = mapFile("probar");
+    writeMap(file, "Probar");
+    open(map, file);
+    for (const int width : {1600, 1024}) {
+        SCOPED_TRACE(width);
+        setDisplaySize(width, 768);
+        steps(2);
+        ImVec2 button;
+        ASSERT_TRUE(findItem(kBar, "Probar en el juego", ui_, button));
+        // Near the button's right end, where the room to the window's edge is least.
+        moveMouse(ImVec2(button.x + 70.0f, button.y));
+        steps(3);
+        const ImGuiWindow* tip = shownTooltip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_GE(tip->Pos.x, 0.0f);
+        EXPECT_LE(tip->Pos.x + tip->Size.x, static_cast<float>(width));
+        // Its text in the interface's own colour, not the button's dark one.
+        const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+        int textCorners = 0;
+        for (const ImDrawVert& corner : tip->DrawList->VtxBuffer) textCorners += corner.col == text ? 1 : 0;
+        EXPECT_GT(textCorners, 40);
+    }
+    // Pressed, the button starts the test and its tooltip stays away while the pointer rests on it
+    // (where it is when the test run ends); it comes back once the pointer has left and returned.
+    ImVec2 button;
+    ASSERT_TRUE(findItem(kBar, "Probar en el juego", ui_, button));
+    ASSERT_TRUE(click(kBar, "Probar en el juego", ui_));
+    steps(3);
+    EXPECT_EQ(shownTooltip(), nullptr);
+    moveMouse(ImVec2(10.0f, 400.0f));
+    steps(2);
+    moveMouse(button);
+    steps(2);
+    EXPECT_NE(shownTooltip(), nullptr);
+}
+
 TEST_F(TopBarTest, ANarrowWindowDropsTheNameGroupAndKeepsTheRightHandGroup) {
     struct Case {
         int width;

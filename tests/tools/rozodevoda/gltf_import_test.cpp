@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tools/rozodevoda/import/gltf_document.h"
+#include "tools/rozodevoda/import/imp_model.h"
 #include "tools/rozodevoda/import/model_import.h"
 
 namespace {
@@ -568,6 +570,24 @@ TEST_F(GltfImportTest, ScenesReachingMeshesByManyPathsAreRefusedBeforeTheirCorne
         }
         w.doc["scenes"] = {{{"nodes", {0}}}};
         EXPECT_EQ(failure("graph.glb", w.glb()), "the scene has too many nodes or faces to import") << depth;
+    }
+}
+
+TEST_F(GltfImportTest, SmallFilesThatWouldBakePastHalfAGigabyteAreRefused) {
+    // A 3 KB graph whose one-triangle leaf is reached 2^20 times (about a million triangles, as the
+    // map maker's COLLADA reader also refuses), and a 9 MB index list of one triangle more than an
+    // import may bake, two bytes a corner.
+    GltfWriter graph = triangle();
+    Json& nodes = graph.doc["nodes"];
+    for (int i = 0; i < 20; ++i) nodes.push_back({{"children", {i, i}}});
+    graph.doc["scenes"] = {{{"nodes", {20}}}};
+    GltfWriter dense;
+    const std::vector<std::uint16_t> corners(3 * (mm::kMaxImportTriangles + 1), 0);
+    dense.meshNode({{"POSITION", dense.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3")}}, dense.indices(corners));
+    for (const GltfWriter* w : {&graph, &dense}) {
+        const Bytes file = w->glb();
+        EXPECT_LT(file.size(), std::size_t{10} << 20);
+        EXPECT_EQ(failure("big.glb", file), "the scene has too many nodes or faces to import") << file.size();
     }
 }
 

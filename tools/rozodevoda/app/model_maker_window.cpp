@@ -114,6 +114,13 @@ void applyModelMakerStyle(ImGuiStyle& style) {
 }
 
 int runModelMaker(const std::vector<std::string>& args) {
+    if (am::isToolHelpRequest(args)) {
+        std::printf(
+            "Usage: ambrel-rozodevoda [MODEL]\n"
+            "Opens the model maker. A model named here (.glb, .gltf, .vrm, .fbx, .obj or a built .ahm) is "
+            "imported at start.\n");
+        return 0;
+    }
     am::ToolLook look;
     look.applyStyle = applyModelMakerStyle;
     look.fontData = modelFontData();
@@ -147,6 +154,7 @@ int runModelMaker(const std::vector<std::string>& args) {
             ImGui::EndFrame();
         }
         am::KeyEventQueue keys;
+        std::uint64_t lastPresent = 0;
         while (exitCode == 0 && !app.quitRequested) {
             am::pollToolEvents(keys, [&](const SDL_Event& event) {
                 if (event.type == SDL_QUIT ||
@@ -176,7 +184,7 @@ int runModelMaker(const std::vector<std::string>& args) {
                 am::captureWindow(screenshot, width, height);
                 break;
             }
-            SDL_GL_SwapWindow(window);
+            am::presentToolFrame(window, lastPresent);
         }
     }
     am::closeToolWindow(tool);

@@ -30,8 +30,9 @@ constexpr int kJointSlots = 4;
 // Beyond any position count a buffer can hold; keeps the float-to-integer conversion defined.
 constexpr float kIndexLimit = 9.0e15f;
 // A scene walk that reaches nodes through many paths (a few hundred bytes can name 2^60 of
-// them) stops after this many; a real model reaches each node once or a few times.
-constexpr std::uint64_t kMaxSceneVisits = std::uint64_t{1} << 22;
+// them) stops after this many, as the map maker's COLLADA reader does; a real model reaches each
+// node once or a few times.
+constexpr std::uint64_t kMaxSceneVisits = 200000;
 
 // Column-major 4x4 (m3, m7, m11 and m15 unread) to three rows of four.
 Mtx34 fromColumnMajor(const float* m) {
@@ -331,6 +332,7 @@ std::vector<std::int64_t> triangleIndices(std::int32_t mode, const std::vector<s
     std::vector<std::int64_t> out;
     const std::size_t k = list.size();
     if (k < 3) return out;
+    out.reserve(mode == kModeTriangles ? k / 3 * 3 : (k - 2) * 3);
     if (mode == kModeTriangles) {
         for (std::size_t t = 0; t + 2 < k; t += 3) out.insert(out.end(), {list[t], list[t + 1], list[t + 2]});
     } else if (mode == kModeStrip) {
@@ -395,8 +397,11 @@ void readPrimitive(Context& context, const std::string& where, const Json& primi
         list.resize(positions);
         for (std::size_t i = 0; i < positions; ++i) list[i] = static_cast<std::int64_t>(i);
     }
+    // Each list is let go once the next is made: a large mesh holds one of them at a time.
+    std::vector<float>().swap(indexValues);
     const bool mirrored = !p.skinned && determinant3(world) < 0.0f;
     const std::vector<std::int64_t> corners = triangleIndices(mode, list);
+    std::vector<std::int64_t>().swap(list);
     for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
         bool inside = true;
         for (int c = 0; c < 3; ++c)
@@ -462,11 +467,16 @@ bool importDocument(Context& context, bool container, ImpModel& model, std::stri
     readHumanoid(document, tables, model);
     if (model.format.empty()) model.format = container ? "GLB" : "glTF";
     std::vector<std::size_t> meshNodes;
-    if (!meshNodesOfScene(document, tables, meshNodes) || sceneTriangles(context, meshNodes) > kMaxImportTriangles) {
+    const std::uint64_t triangles =
+        meshNodesOfScene(document, tables, meshNodes) ? sceneTriangles(context, meshNodes) : kNoIndex;
+    if (triangles > kMaxImportTriangles) {
         error = say("the scene has too many nodes or faces to import",
                     "la escena tiene demasiados nodos o caras para importarla");
         return false;
     }
+    // At most that many are baked: room for them at once, not the doubling of a growing list.
+    model.verts.reserve(model.verts.size() + 3 * static_cast<std::size_t>(triangles));
+    model.triMaterial.reserve(model.triMaterial.size() + static_cast<std::size_t>(triangles));
     const MaterialsRead materialsRead = readMaterials(context, model.materials);
     for (const std::size_t n : meshNodes) readMeshNode(context, n, tables, materialsRead, model);
     if (extensionUsed(document, "KHR_draco_mesh_compression"))

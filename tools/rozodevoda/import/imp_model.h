@@ -20,9 +20,11 @@ struct ImpVertex {
     std::array<float, 4> weights{0.0f, 0.0f, 0.0f, 0.0f};  // as the source gave them, not renormalised
 };
 
-// The most triangles an import may produce, as many as the map maker's COLLADA reader takes: a
-// small file whose nodes are reached by many paths would otherwise bake its meshes past memory.
-inline constexpr std::uint64_t kMaxImportTriangles = 2000000;
+// The most triangles an import may produce. A triangle costs three corners of 80 bytes and its
+// material (244 bytes) once baked, and its index and corner lists while it is read: with the room
+// reserved up front, an import at the limit stays below half a gigabyte, however few bytes the file
+// describes it in (an index list of two bytes a corner, or nodes reached by many paths).
+inline constexpr std::uint64_t kMaxImportTriangles = 1500000;
 
 enum : std::int32_t { kAlphaOpaque = 0, kAlphaMask = 1, kAlphaBlend = 2 };
 
