@@ -203,6 +203,14 @@ TEST_F(ContentSourcesTest, LookupsIgnoreCaseAndFoldersAboveButNotPartsOfNames) {
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "The folder is missing Thumb.png.");
     }
+    // The listing is fixed when the source opens: a file removed since is named by its full path.
+    ASSERT_TRUE(platform::removeFile("Pack/red grumpet/Model.DAE"));
+    try {
+        folder->read("model.dae");
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), "Could not read " + platform::joinPath("Pack", "red grumpet/Model.DAE") + ".");
+    }
 
     ASSERT_TRUE(platform::createDirectories("Empty/only/folders"));
     EXPECT_EQ(hdmodels::openSource("Empty", &failure), nullptr);

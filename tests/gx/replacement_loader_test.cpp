@@ -80,6 +80,48 @@ TEST(ReplacementNames, TextureNamesFollowTheFormatsBlocksAndPalettes) {
     EXPECT_STREQ(name, expected);
 }
 
+// Packs on disk carry the palette hash of the entries the texels use, found the way each format
+// stores its index: two 4-bit indices a byte (low bits too), or the first byte of a 16-bit texel
+// shifted up and masked, its second byte ignored.
+TEST(ReplacementNames, ThePaletteHashCoversTheEntriesInUseAsEachFormatStoresItsIndex) {
+    struct Case {
+        const char* what;
+        std::uint32_t format;
+        std::uint16_t width, height;
+        Bytes texels;
+        std::size_t paletteEntries;
+        std::size_t firstByte, byteCount;  // the palette bytes hashed
+    };
+    const auto pairs = [](std::uint8_t first, std::uint8_t second, std::size_t count) {
+        Bytes out;
+        for (std::size_t i = 0; i < count; ++i) {
+            out.push_back(first);
+            out.push_back(i % 2 == 0 ? second : static_cast<std::uint8_t>(~second));
+        }
+        return out;
+    };
+    const Case cases[] = {
+        {"4-bit 0x3A: entries 3 to 10", 8, 8, 8, Bytes(32, 0x3A), 16, 6, 16},
+        {"4-bit 0x3A, 8 entries: 3 to 7", 8, 8, 8, Bytes(32, 0x3A), 8, 6, 10},
+        {"16-bit 0x01 xx: entry 0x100 alone", 10, 4, 4, pairs(0x01, 0xFF, 16), 0x200, 0x200, 2},
+        {"16-bit 0x00 xx: entry 0 alone", 10, 4, 4, pairs(0x00, 0xFF, 16), 2, 0, 2},
+        {"16-bit 0x41 xx: the top bits masked off", 10, 4, 4, pairs(0x41, 0x00, 16), 0x200, 0x200, 2},
+    };
+    for (const Case& c : cases) {
+        Bytes palette(2 * c.paletteEntries);
+        for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        char name[texpack::kTextureNameSize];
+        ASSERT_TRUE(texpack::textureName(c.texels.data(), c.width, c.height, c.format, false, palette.data(),
+                                         c.paletteEntries, name))
+            << c.what;
+        char expected[texpack::kTextureNameSize];
+        std::snprintf(expected, sizeof expected, "tex1_%ux%u_%016llx_%016llx_%u", unsigned{c.width}, unsigned{c.height},
+                      static_cast<unsigned long long>(gl::xxh64(c.texels.data(), c.texels.size())),
+                      static_cast<unsigned long long>(gl::xxh64(palette.data() + c.firstByte, c.byteCount)), c.format);
+        EXPECT_STREQ(name, expected) << c.what;
+    }
+}
+
 TEST(ReplacementNames, MipSuffixesAndWarningsOncePerTexture) {
     const std::pair<const char*, int> stems[] = {{"x_mip3", 3},  {"x_mip0", 0},  {"x_mip", 0},       {"x_mip3x", 0},
                                                  {"x_mip+3", 0}, {"x_mip 3", 0}, {"x_mip1_mip2", 2}, {"x_mip2_arb", 0},
