@@ -58,6 +58,7 @@ void checkMusicTrack(Checks& checks) {
 int runSoundChecks() {
     Checks checks;
     void* work = std::malloc(kWorkArea);
+    if (work == nullptr) return 1;  // counted as one failed check
     vaudio::setOutputTap(vaudio::outputTap);
     vaudio::tapCounters() = {};
     vaudio::startSoundSystem(work, kAudioRam);

@@ -4,7 +4,8 @@
 
 namespace ambrel::shell {
 
-// The number of failed checks (0: all passed); prints each failure and the total.
+// The number of failed checks (0: all passed; 1 when its work area cannot be had); prints each
+// failure and the total.
 int runSoundChecks();
 
 }  // namespace ambrel::shell

@@ -165,7 +165,8 @@ int runAudioSelfTest() {
     } else if (platform::getEnv("SDL_AUDIODRIVER").value_or("").empty()) {
         platform::setEnv("SDL_AUDIODRIVER", "dummy");
     }
-    return runSoundChecks();
+    // Any failed check is one failure of the program, whatever their number.
+    return runSoundChecks() == 0 ? kExitNormal : kExitFailure;
 }
 
 // Without its data the game system would stop on its first file; say what is missing instead.
