@@ -31,6 +31,18 @@ std::vector<PadScriptRow> menuSteps(int count, std::int8_t stickY) {
     return rows;
 }
 
+// Side steps: the stick tipped left or right and let go, `count` times.
+constexpr std::int8_t kRight = 100;
+constexpr std::int8_t kLeft = -100;
+std::vector<PadScriptRow> sideSteps(int count, std::int8_t stickX) {
+    std::vector<PadScriptRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({kStepGap});
+        rows.push_back({kPressTicks, 0, stickX, 0});
+    }
+    return rows;
+}
+
 std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>> parts) {
     std::vector<PadScriptRow> rows;
     for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
@@ -174,6 +186,31 @@ const std::vector<PadScript>& table() {
                              press(B::kB, 30),
                              press(B::kB, 30),
                              {{60}}})});
+        // The options' sound menu (the options' first entry): stereo chosen, the music volume two
+        // steps up and the effects volume three down, then both menus left with B, which stores
+        // the preferences.
+        {
+            constexpr int kMenuOpenTicks = 100;  // a menu takes its input once it has opened
+            s.push_back({"title-sound-options",
+                         "title",
+                         {},
+                         joined({toTitleMenu,
+                                 menuSteps(3, kDown),
+                                 pressA(10),
+                                 {{kMenuOpenTicks}},
+                                 pressA(10),
+                                 {{kMenuOpenTicks}},
+                                 sideSteps(1, kLeft),
+                                 menuSteps(1, kDown),
+                                 sideSteps(2, kRight),
+                                 menuSteps(1, kDown),
+                                 sideSteps(3, kLeft),
+                                 {{20}},
+                                 press(B::kB, 20),
+                                 {{kMenuOpenTicks}},
+                                 press(B::kB, 20),
+                                 {{120}}})});
+        }
         // The day's pause menu: opened with Start, its entries walked, closed with B.
         s.push_back({"day-pause",
                      "day",
