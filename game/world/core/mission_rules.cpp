@@ -189,7 +189,9 @@ void updateMissionRules(MapMgr* map) {
     if (lists.bannerFocus && ambrel::triggerCameraTime() <= 0.0f) {
         for (int i = 0; i < 2; ++i) {
             BcamCameraManager* camera = cameraManager(i);
-            if (camera != nullptr && camera->lookAtTarget != nullptr) camera->lookAtTarget = nullptr;
+            if (camera == nullptr || camera->lookAtTarget == nullptr) continue;
+            camera->lookAtTarget = nullptr;
+            camera->target = captain(i);
         }
         lists.bannerFocus = false;
     }
@@ -258,7 +260,10 @@ void updateMissionRules(MapMgr* map) {
             Creature* nearest = nearestToFocus(lists, Vector3f{action.x, 0.0f, action.z});
             if (nearest == nullptr) continue;
             for (int i = 0; i < 2; ++i) {
-                if (BcamCameraManager* camera = cameraManager(i)) camera->lookAtTarget = nearest;
+                BcamCameraManager* camera = cameraManager(i);
+                if (camera == nullptr) continue;
+                camera->lookAtTarget = nearest;
+                camera->target = nearest;
             }
             lists.bannerFocus = true;
             ambrel::startTriggerCamera(static_cast<float>(action.seconds));
