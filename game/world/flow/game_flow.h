@@ -126,10 +126,10 @@ public:
     // (ambrel::card::cardCheck), which every save refreshes.
     std::uint8_t saveFileBlock = 0;
     std::int32_t fileIndex = 0;
-    // The main game's stage index and the field beside it (-1 after the file select).
+    // The main game's stage index and, beside it, the course opened last, which the world map opens
+    // when it next starts (both -1 after the file select; the second also when a day starts).
     std::int32_t mainGameStage[2] = {-1, -1};
     std::uint8_t challengeCourseMask = 0;
-    std::int32_t worldMapStartCourse = 0;
     std::int32_t updateCount = 0;
     float loadTime = 0.0f;
     float loadNoticeAlpha = 0.0f;
