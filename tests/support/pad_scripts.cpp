@@ -539,6 +539,9 @@ const std::vector<PadScript>& table() {
         std::vector<PadScriptRow> missionMenu =
             joined({toMissionCaptain, pressA(10), {{300}}, press(B::kDown, 10), pressA(20), {{120}}});
         s.push_back({"mission-menu", "day", {}, missionMenu, nullptr, {}, std::nullopt, "trial"});
+        // The same on the mission whose cameras turn to its Onion for a second and that is won
+        // two seconds later than the other.
+        s.push_back({"mission-focus", "day", {}, joined({missionMenu, {{240}}}), nullptr, {}, std::nullopt, "focus"});
         // The captain grid of a one-player mission on the HD models, open for three seconds.
         s.push_back({"captain-grid", "hd", {}, joined({toMissionCaptain, {{90}}}), nullptr, {}, std::nullopt, "trial"});
         // A campaign from the menus: the list's one campaign, its first slot, a new game from the

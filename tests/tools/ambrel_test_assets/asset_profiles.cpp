@@ -2508,10 +2508,29 @@ ambrel::MapDoc wonMissionMapDoc() {
     return doc;
 }
 
+// The won mission whose camera turns to the red Onion one second in, for a second, and which is won
+// four seconds in.
+ambrel::MapDoc focusMissionMapDoc() {
+    ambrel::MapDoc doc = wonMissionMapDoc();
+    doc.story.triggers[0].conditions[0].count = 4;
+    ambrel::MapTrigger focus;
+    focus.conditions.resize(1);
+    focus.conditions[0].type = "time";
+    focus.conditions[0].count = 1;
+    focus.actions.resize(1);
+    focus.actions[0].type = "camera";
+    focus.actions[0].x = doc.story.onions[0].x;
+    focus.actions[0].z = doc.story.onions[0].z;
+    focus.actions[0].seconds = 1;
+    doc.story.triggers.push_back(focus);
+    return doc;
+}
+
 bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path) {
     const std::string maps = platform::joinPath(folder, "user/maps/" + id);
     path = platform::joinPath(maps, "map.json");
-    return platform::createDirectories(maps) && platform::replaceFile(path, ambrel::writeMapJson(wonMissionMapDoc()));
+    const ambrel::MapDoc doc = id == kFocusMissionMap ? focusMissionMapDoc() : wonMissionMapDoc();
+    return platform::createDirectories(maps) && platform::replaceFile(path, ambrel::writeMapJson(doc));
 }
 
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,

@@ -102,8 +102,11 @@ bool writeBuildableArena(const std::string& gameDir);
 ambrel::MapDoc customMissionMapDoc();
 // That mission, won two seconds into its day by its one trigger.
 ambrel::MapDoc wonMissionMapDoc();
-// The mission a pad script lists: that won mission as <folder>/user/maps/<id>/map.json; `path`
-// takes the file's path.
+// The mission id whose listed map also turns the cameras to its red Onion one second into the day,
+// for a second, and is won four seconds in.
+inline constexpr const char* kFocusMissionMap = "focus";
+// The mission a pad script lists: that won mission (the focus mission for its id) as
+// <folder>/user/maps/<id>/map.json; `path` takes the file's path.
 bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path);
 // The campaign a pad script lists, as <folder>/user/campaigns/<id>/: zone "meadow", where it
 // starts, and "cave", which opens once meadow is completed. Meadow's day ends two seconds in, and
