@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         stageList().current = nullptr;
         playState().values[kCourseMaskValue] = 0;
+        gameflow().mainGameStage[1] = -1;  // the world map of a later test opens no course
         gameflow().day = 0;
         ambrel::achievements::resetForTests();
         t::TempDirTest::TearDown();

@@ -436,6 +436,7 @@ TEST_F(MapSelectTest, OpenAllMapsStartsTheWorldMapAtTheHighestNewCourse) {
     EXPECT_EQ(gameflow().mainGameStage[1], 5);
     MapSelectSetupSection::openAllMaps();
     EXPECT_EQ(gameflow().mainGameStage[1], 5) << "unchanged when all were open";
+    gameflow().mainGameStage[1] = -1;
 }
 
 TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {
