@@ -89,6 +89,16 @@ const std::vector<PadScript>& table() {
             idle.push_back({kPressEvery - kPressTicks});
         }
         s.push_back({"idle", "day", {"--coop-direct"}, idle});
+        // Handing over a ship part: the captain stands where the opening leaves him beside a part and
+        // presses the pluck key (B) every fiftieth tick, which hands the part over; A, pressed on
+        // the other tenth ticks, answers the windows.
+        std::vector<PadScriptRow> handOver{{kDayWindowsFrom}};
+        constexpr int kPluckEvery = 5;  // of the tenth ticks
+        for (int tick = kDayWindowsFrom, n = 0; tick < kDayOverTicks; tick += kPressEvery, ++n) {
+            handOver.push_back({kPressTicks, n % kPluckEvery == 0 ? B::kB : B::kA});
+            handOver.push_back({kPressEvery - kPressTicks});
+        }
+        s.push_back({"hand-over", "day", {"--coop-direct"}, joined({opening, handOver})});
         s.push_back({"walk-square",
                      "day",
                      {"--coop-direct"},

@@ -1237,6 +1237,20 @@ Bytes carryStageDaily() {
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
     return genFile(file);
 }
+// The hand-over stage: only the day's start and the ship, and the main engine 15 ahead of the
+// captain, who faces along x.
+Bytes handOverStageDefaults() { return genFile(dayStartFile()); }
+Bytes handOverStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    file.generators = {dayShip()};
+    return genFile(file);
+}
+Bytes handOverGenerators() {
+    GenFileDesc file;
+    file.generators = {generatorAt("main engine", {65.0f, 0.0f, 20.0f}, genPellet("ust1"), genOneType())};
+    return genFile(file);
+}
 // The onion stage's day: the day's party of fixed counts, all red, so whichever of them the captain
 // whistles together is his red Onion's to take in.
 Bytes onionStageDaily() {
@@ -2196,6 +2210,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
+        {P::Day, "dataDir/stages/handover.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/handover/default.gen", F::Generator, handOverStageDefaults},
+        {P::Day, "dataDir/stages/handover/0.gen", F::Generator, handOverStageDaily},
+        {P::Day, "dataDir/stages/handover/init.gen", F::Generator, handOverGenerators},
         {P::Day, "dataDir/stages/onion.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/onion/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/onion/0.gen", F::Generator, onionStageDaily},
@@ -2450,7 +2468,7 @@ const char* padScriptStage(std::string_view script) {
         {"hazards", kHazardsStageScene}, {"pebbles", kPebblesStageScene},
         {"pole", kPoleStageScene},       {"slider", kSliderStageScene},
         {"sluice", kSluiceStageScene},   {"dismiss-big-party", kBigPartyStageScene},
-        {"lock-on", kLockStageScene},
+        {"lock-on", kLockStageScene},    {"hand-over", kHandOverStageScene},
     };
     for (const ScriptStage& s : kStages) {
         if (s.script == script) return s.scene;

@@ -156,6 +156,9 @@ constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pelle
 // The carry stage's red Onion found by the start and a fixed all-red party, with no pellet and no
 // ship: nothing is carried home, so no first-delivery scene opens while the captain works its window.
 constexpr const char* kOnionStageScene = "stages/onion.ini";
+// The day's start with the ship and, 15 ahead of the captain, the main engine lying on the ground:
+// nothing else, so the captain's action button hands the part over.
+constexpr const char* kHandOverStageScene = "stages/handover.ini";
 // The day's party with the frog by the start and nothing else, the red Onion found beside them.
 constexpr const char* kFrogStageScene = "stages/frog.ini";
 // The day's party with the red Onion found by the start and a pellet on a ledge 30 high beside
