@@ -29,18 +29,6 @@ void setStreamFlag(int player, int weight, int value) {
     }
 }
 
-void setMusicVolume(std::int32_t volume) {
-    sceneAudio().musicVolume = volume > kMaxVolume ? kMaxVolume : volume;
-    sceneAudio().volumesChanged = 1;
-}
-
-void setEffectVolume(std::int32_t volume) {
-    sceneAudio().effectVolume = volume > kMaxVolume ? kMaxVolume : volume;
-    sceneAudio().volumesChanged = 1;
-}
-
-void setStereo(bool on) { sceneAudio().stereo = on ? 1 : 0; }
-
 void loadFinished(std::uint32_t id) {
     if (id < kWaveBankIdLimit) sceneAudio().pendingLoad = 0;
 }

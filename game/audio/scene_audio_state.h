@@ -51,11 +51,6 @@ struct SceneAudioState {
     std::uint32_t currentBank = 0;
     void (*outputHook)(const std::int16_t* samples, int frames) = nullptr;
     SceneAudioOps ops;
-    // The settings the preferences and the title menu write.
-    std::int32_t musicVolume = 8;
-    std::int32_t effectVolume = 8;
-    std::int32_t volumesChanged = 0;
-    std::int32_t stereo = 0;
 };
 
 SceneAudioState& sceneAudio();
@@ -63,12 +58,6 @@ SceneAudioState& sceneAudio();
 // Stores the flag byte of that weight (1, 2, 4 or 8) and recomputes the player's mask; an active
 // player whose mask changed stores it and is marked changed.
 void setStreamFlag(int player, int weight, int value);
-
-constexpr std::int32_t kMaxVolume = 10;
-// Volumes are limited to kMaxVolume and mark the volumes changed.
-void setMusicVolume(std::int32_t volume);
-void setEffectVolume(std::int32_t volume);
-void setStereo(bool on);
 
 // Completes a load: an id below 0x10000 (a wave bank) clears the pending-load flag.
 void loadFinished(std::uint32_t id);

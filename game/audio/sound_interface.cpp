@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/audio/command_ports.h"
 #include "game/audio/movie_sound.h"
@@ -12,7 +13,9 @@
 #include "game/audio/sound_system.h"
 #include "game/audio/stream_player.h"
 #include "game/audio/system_sounds.h"
+#include "game/audio/voice_channel.h"
 #include "game/audio/wave_scenes.h"
+#include "game/port/env_switch.h"
 
 namespace vaudio {
 
@@ -62,6 +65,18 @@ struct Interface {
     std::int32_t random[2] = {0x1000, 0x5555};
 };
 Interface gI;
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_SOUND_OPTIONS=1 every change of
+// the option levels prints what the mix was given, so that a scripted run can see the options work.
+void reportOptionsApplied(int music, int se) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_SOUND_OPTIONS");
+    if (!on) return;
+    std::printf("[netplay-test] sound options: music level %d (gain %.1f), sound level %d (port %u), %s output\n",
+                music, static_cast<double>(music) / kMaxLevel, se, static_cast<unsigned>(kSeLevels[se]),
+                voiceSystem().outputMode != 0 ? "stereo" : "mono");
+    std::fflush(stdout);
+}
 
 bool blocked() {
     const SoundInterfaceState& s = gI.state;
@@ -337,6 +352,7 @@ void frameUpdate() {
         setStreamVolumes(kStreamMusicLevels[music], kStreamMusicLevels[se]);
         writePort(findTrack(kSystemRootTrack), 0, kSeLevels[se]);
         writePort(findTrack(kObjectSoundTrackId), 0, kSeLevels[se]);
+        reportOptionsApplied(music, se);
     }
     if (s.resumeCountdown != 0 && --s.resumeCountdown == 0) resumeTrack(objectSoundTrack());
     if (s.silenceCountdown != 0) --s.silenceCountdown;

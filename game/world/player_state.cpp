@@ -291,7 +291,7 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     const int level5 = constants != nullptr ? constants->parms.p22.value : kLevel5Parts;
     const auto openCourse = [&](int k) {
         std::int32_t& mask = playState().values[kCourseMaskValue];
-        if (((mask >> k) & 1) == 0) gameflow().worldMapStartCourse = k;
+        if (((mask >> k) & 1) == 0) gameflow().mainGameStage[1] = k;
         mask |= std::int32_t(1u << k);
         char line[32];
         std::snprintf(line, sizeof line, "OPEN STAGE %d ***", k);

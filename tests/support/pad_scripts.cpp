@@ -31,6 +31,18 @@ std::vector<PadScriptRow> menuSteps(int count, std::int8_t stickY) {
     return rows;
 }
 
+// Side steps: the stick tipped left or right and let go, `count` times.
+constexpr std::int8_t kRight = 100;
+constexpr std::int8_t kLeft = -100;
+std::vector<PadScriptRow> sideSteps(int count, std::int8_t stickX) {
+    std::vector<PadScriptRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({kStepGap});
+        rows.push_back({kPressTicks, 0, stickX, 0});
+    }
+    return rows;
+}
+
 std::vector<PadScriptRow> joined(std::initializer_list<std::vector<PadScriptRow>> parts) {
     std::vector<PadScriptRow> rows;
     for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
@@ -80,6 +92,16 @@ const std::vector<PadScript>& table() {
             idle.push_back({kPressEvery - kPressTicks});
         }
         s.push_back({"idle", "day", {"--coop-direct"}, idle});
+        // Handing over a ship part: the captain stands where the opening leaves him beside a part and
+        // presses the pluck key (B) every fiftieth tick, which hands the part over; A, pressed on
+        // the other tenth ticks, answers the windows.
+        std::vector<PadScriptRow> handOver{{kDayWindowsFrom}};
+        constexpr int kPluckEvery = 5;  // of the tenth ticks
+        for (int tick = kDayWindowsFrom, n = 0; tick < kDayOverTicks; tick += kPressEvery, ++n) {
+            handOver.push_back({kPressTicks, n % kPluckEvery == 0 ? B::kB : B::kA});
+            handOver.push_back({kPressEvery - kPressTicks});
+        }
+        s.push_back({"hand-over", "day", {"--coop-direct"}, joined({opening, handOver})});
         s.push_back({"walk-square",
                      "day",
                      {"--coop-direct"},
@@ -177,6 +199,31 @@ const std::vector<PadScript>& table() {
                              press(B::kB, 30),
                              press(B::kB, 30),
                              {{60}}})});
+        // The options' sound menu (the options' first entry): stereo chosen, the music volume two
+        // steps up and the effects volume three down, then both menus left with B, which stores
+        // the preferences.
+        {
+            constexpr int kMenuOpenTicks = 100;  // a menu takes its input once it has opened
+            s.push_back({"title-sound-options",
+                         "title",
+                         {},
+                         joined({toTitleMenu,
+                                 menuSteps(3, kDown),
+                                 pressA(10),
+                                 {{kMenuOpenTicks}},
+                                 pressA(10),
+                                 {{kMenuOpenTicks}},
+                                 sideSteps(1, kLeft),
+                                 menuSteps(1, kDown),
+                                 sideSteps(2, kRight),
+                                 menuSteps(1, kDown),
+                                 sideSteps(3, kLeft),
+                                 {{20}},
+                                 press(B::kB, 20),
+                                 {{kMenuOpenTicks}},
+                                 press(B::kB, 20),
+                                 {{120}}})});
+        }
         // The day's pause menu: opened with Start, its entries walked, closed with B.
         s.push_back({"day-pause",
                      "day",
@@ -505,6 +552,9 @@ const std::vector<PadScript>& table() {
         std::vector<PadScriptRow> missionMenu =
             joined({toMissionCaptain, pressA(10), {{300}}, press(B::kDown, 10), pressA(20), {{120}}});
         s.push_back({"mission-menu", "day", {}, missionMenu, nullptr, {}, std::nullopt, "trial"});
+        // The same on the mission whose cameras turn to its Onion for a second and that is won
+        // two seconds later than the other.
+        s.push_back({"mission-focus", "day", {}, joined({missionMenu, {{240}}}), nullptr, {}, std::nullopt, "focus"});
         // The captain grid of a one-player mission on the HD models, open for three seconds.
         s.push_back({"captain-grid", "hd", {}, joined({toMissionCaptain, {{90}}}), nullptr, {}, std::nullopt, "trial"});
         // A campaign from the menus: the list's one campaign, its first slot, a new game from the

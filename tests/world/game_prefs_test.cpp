@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/audio/scene_audio_state.h"
+#include "game/audio/sound_interface.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/console/pad_motor.h"
@@ -73,8 +73,8 @@ TEST_F(GamePrefsTest, TheStoredFormIs191BytesAndReadsBackEqual) {
 
     const GamePrefs back = readBack(bytes);
     EXPECT_EQ(back.hardFlags, prefs.hardFlags);
-    EXPECT_EQ(back.musicVolume, 15);                  // kept as stored, written back as 15
-    EXPECT_EQ(vaudio::sceneAudio().musicVolume, 10);  // but plays at 10
+    EXPECT_EQ(back.musicVolume, 15);                          // kept as stored, written back as 15
+    EXPECT_EQ(vaudio::soundInterfaceState().musicLevel, 10);  // but plays at 10
     EXPECT_EQ(back.effectVolume, 3);
     EXPECT_EQ(back.coursesReached, prefs.coursesReached);
     EXPECT_EQ(back.total, prefs.total);
@@ -95,7 +95,7 @@ TEST_F(GamePrefsTest, ReadingFixesTheStereoBitToTheMonoPlatform) {
     const GamePrefs back = readBack(storedForm(prefs));
     EXPECT_EQ(back.hardFlags, GamePrefs::kRumbleBit);
     EXPECT_TRUE(back.changed);
-    EXPECT_EQ(vaudio::sceneAudio().stereo, 0);
+    EXPECT_EQ(vaudio::outputMode(), 0);
 }
 
 TEST_F(GamePrefsTest, TheFileSelectKeepsTheSwitchesAndVolumesInForce) {
@@ -115,7 +115,7 @@ TEST_F(GamePrefsTest, TheFileSelectKeepsTheSwitchesAndVolumesInForce) {
     mergePrefsRecord(record.data());
     EXPECT_EQ(prefs.total, 4321) << "the rest comes from the card";
     EXPECT_EQ(prefs.musicVolume, 6) << "the volume in force replaces the card's";
-    EXPECT_EQ(vaudio::sceneAudio().musicVolume, 6);
+    EXPECT_EQ(vaudio::soundInterfaceState().musicLevel, 6);
     EXPECT_EQ(prefs.hardFlags & (GamePrefs::kRumbleBit | GamePrefs::kLanguageBit), 0u);
     EXPECT_TRUE(prefs.changed) << "the card's values differ, so the preferences are saved again";
 

@@ -732,9 +732,20 @@ TEST_F(PopulationTest, AMissionsTriggersFinishAConstructionFocusOnAnItemAndSpawn
     EXPECT_EQ(sluice->health, 0.0f);
     EXPECT_TRUE(buildingDestroyed(*sluice)) << "finished: broken";
     EXPECT_EQ(cameras.lookAtTarget, bomb) << "the item is the nearest within 600 units";
+    EXPECT_EQ(cameras.target, bomb) << "the camera follows the item";
     ASSERT_EQ(spawnedAt.size(), 1u);
     EXPECT_EQ(spawnedAt[0].x, -70.0f);
     EXPECT_EQ(spawnedAt[0].z, 30.0f);
+    // Once the banner's time is over the camera goes back to its captain (none in this fixture).
+    ambrel::startTriggerCamera(0.0f);
+    {
+        ambrel::test::StdoutCapture quiet;
+        ambrel::test::StderrCapture log;
+        updateMissionRules(nullptr);
+    }
+    EXPECT_EQ(cameras.lookAtTarget, nullptr);
+    EXPECT_EQ(cameras.target, nullptr);
+    EXPECT_FALSE(missionLists().bannerFocus);
     missionLists().constructions.clear();
     missionLists().bannerFocus = false;
     ambrel::startTriggerCamera(0.0f);

@@ -28,6 +28,7 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/game_movie_interface.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_demo_handler.h"
@@ -826,7 +827,9 @@ TEST_F(ShipSceneTest, AHandedOverPartSetsItsSceneFlagAgainAndAnUnknownOneFlag31)
         FourCharId id;
         int flag;
         int index;
-    } cases[] = {{FourCharId{"uf03"}, 32 + 7, 7}, {FourCharId{"ust1"}, 32, 0}, {FourCharId{"zzzz"}, 31, -1}};
+        int message;  // the window's message number
+    } cases[] = {
+        {FourCharId{"uf03"}, 32 + 7, 7, 62 + 7}, {FourCharId{"ust1"}, 32, 0, 62}, {FourCharId{"zzzz"}, 31, -1, 24}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
         config.id = c.id;
@@ -838,7 +841,11 @@ TEST_F(ShipSceneTest, AHandedOverPartSetsItsSceneFlagAgainAndAnUnknownOneFlag31)
         EXPECT_EQ(ItemCreature::freeze, Navi::kPartFreeze);
         animKey(navi, BaniKeyEvent::kFinished);
         EXPECT_TRUE(player_.demoFlags.isSet(c.flag));
-        EXPECT_EQ(gameflow().messagePartIndex, c.index);
+        // The ship's window that follows shows the part's own message (or the ship's for none).
+        EXPECT_EQ(gameflow().tutorialMessage, c.index);
+        bool loud = false;
+        EXPECT_EQ(GameMovieInterface::tutorialNumber(17, gameflow().tutorialMessage, gameflow().tutorialKind, loud),
+                  c.message);
         EXPECT_EQ(mgr_->sceneNavi, &navi);
         // A menu still open holds the captain in the scene.
         gameflow().pauseMenuOpen = 1;

@@ -294,6 +294,7 @@ TEST_F(ScreenTestSections, TheMapSelectShowsTheWorldMapOrTheCourseSelect) {
     StdoutCapture quiet;
     GameFlow& flow = gameflow();
     flow.challengeMode = 0;
+    flow.mainGameStage[0] = flow.mainGameStage[1] = -1;  // no course newly opened: no opening to watch
     Node* section = MapSelectSection::create();
     auto* setup = static_cast<MapSelectSetupSection*>(static_cast<Node*>(section->child));
     ASSERT_NE(setup, nullptr);

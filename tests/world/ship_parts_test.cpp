@@ -31,7 +31,7 @@ protected:
         stage_.courseId = 2;
         stageList().current = &stage_;
         playState().values[kCourseMaskValue] = 1;
-        gameflow().worldMapStartCourse = 0;
+        gameflow().mainGameStage[1] = 0;
         gameflow().day = 1;
         // Thirty parts of the day, none of them optional.
         for (int i = 0; i < PlayerState::kShipParts; ++i) player_.addPartRecord(partId(i), FourCharId{"mdl0"}, nullptr);
@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         stageList().current = nullptr;
         playState().values[kCourseMaskValue] = 0;
+        gameflow().mainGameStage[1] = -1;  // the world map of a later test opens no course
         gameflow().day = 0;
         ambrel::achievements::resetForTests();
         t::TempDirTest::TearDown();
@@ -70,7 +71,7 @@ TEST_F(ShipPartsTest, TheShipLevelFollowsThePartCounts) {
         const std::string log = out.take();
         EXPECT_EQ(player_.partsCollected, s.count);
         EXPECT_EQ(player_.shipLevel, s.level);
-        EXPECT_EQ(gameflow().worldMapStartCourse, s.courseOpenedLast);
+        EXPECT_EQ(gameflow().mainGameStage[1], s.courseOpenedLast);
         EXPECT_EQ(playState().values[kCourseMaskValue] & (1 << s.courseOpenedLast), 1 << s.courseOpenedLast);
         EXPECT_EQ(log.find("PERFECT !") != std::string::npos, s.count == 30);
     }

@@ -430,12 +430,13 @@ TEST_F(MapSelectTest, StoryAndChallengeFilters) {
 
 TEST_F(MapSelectTest, OpenAllMapsStartsTheWorldMapAtTheHighestNewCourse) {
     playState().values[3] = 0xf;
-    gameflow().worldMapStartCourse = 0;
+    gameflow().mainGameStage[1] = 0;
     MapSelectSetupSection::openAllMaps();
     EXPECT_EQ(playState().values[3] & 0x3f, 0x3f);
-    EXPECT_EQ(gameflow().worldMapStartCourse, 5);
+    EXPECT_EQ(gameflow().mainGameStage[1], 5);
     MapSelectSetupSection::openAllMaps();
-    EXPECT_EQ(gameflow().worldMapStartCourse, 5) << "unchanged when all were open";
+    EXPECT_EQ(gameflow().mainGameStage[1], 5) << "unchanged when all were open";
+    gameflow().mainGameStage[1] = -1;
 }
 
 TEST_F(MapSelectTest, WorldMapResultsLeadOnOrBack) {

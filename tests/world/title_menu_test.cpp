@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/sound_interface.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "src/sysBrisel/console/controller.h"
@@ -217,6 +218,37 @@ TEST_F(TitleMenuTest, TheLanguageListAppliesOnceWhenItCloses) {
     TitleMenuScreen::languageListReachable = false;
     gsys->initialised = wasInitialised;
     GamePrefs::setLanguageHooks(saved);
+}
+
+// Each step in the sound menu sets the sound interface's option levels and its output mode, which
+// the next sound frame gives the mix.
+TEST_F(TitleMenuTest, TheSoundMenuSetsTheLevelsAndTheModeOfTheSound) {
+    constexpr std::uint32_t kLeft = Controller::kStickLeft;
+    constexpr std::uint32_t kRight = Controller::kStickRight;
+    vaudio::resetSoundInterface();
+    TitleMenuScreen* menu = openMenu(0);  // fresh preferences: stereo, both volumes 8
+    for (std::uint32_t word : {kDown, kDown, kDown, kA, kA}) press(*menu, word);
+    ASSERT_EQ(menu->subState, TitleMenuScreen::kSound);
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> inputs;
+        int musicLevel, seLevel, mode;  // what the sound interface holds afterwards
+    } steps[] = {
+        {"mono chosen", {kRight}, 8, 8, 0},
+        {"music up twice", {kDown, kRight, kRight}, 10, 8, 0},
+        {"music held at its top", {kRight}, 10, 8, 0},
+        {"effects down three", {kDown, kLeft, kLeft, kLeft}, 10, 5, 0},
+        {"stereo chosen", {kUp, kUp, kLeft}, 10, 5, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (std::uint32_t word : step.inputs) press(*menu, word);
+        EXPECT_EQ(vaudio::soundInterfaceState().musicLevel, step.musicLevel);
+        EXPECT_EQ(vaudio::soundInterfaceState().seLevel, step.seLevel);
+        EXPECT_EQ(vaudio::outputMode(), step.mode);
+    }
+    TitleMenuScreen::destroy(menu);
+    vaudio::resetSoundInterface();
 }
 
 TEST(TitleMenuLogic, KindsOutsideTheTableStartNothing) {

@@ -18,7 +18,6 @@ struct FrameHooks {
     bool (*idleCounterOn)() = nullptr;  // the idleCounter setting
     void (*swapBuffers)() = nullptr;    // the window's buffers swapped; prompts become targets
     void (*pumpEvents)() = nullptr;     // the input poll without a pad record
-    bool (*showKeyboardPrompts)() = nullptr;
     int (*promptTargetCount)() = nullptr;  // this frame's prompt targets
     KeycapTarget (*promptTarget)(int index) = nullptr;
     void (*clearPromptTargets)() = nullptr;

@@ -268,7 +268,6 @@ void wireOverlay() {
     };
     frame.swapBuffers = window::present;
     frame.pumpEvents = pumpWindowEvents;
-    frame.showKeyboardPrompts = input::showKeyboardPrompts;
     frame.promptTargetCount = keycapTargetCount;
     frame.promptTarget = keycapTarget;
     frame.clearPromptTargets = input::clearLabelPlaces;

@@ -303,7 +303,6 @@ void listShellSeams(SeamList& list) {
     list.entry(frame, "idleCounterOn", f.idleCounterOn, kShell);
     list.entry(frame, "swapBuffers", f.swapBuffers, kShell);
     list.entry(frame, "pumpEvents", f.pumpEvents, kShell);
-    list.entry(frame, "showKeyboardPrompts", f.showKeyboardPrompts, kShell);
     list.entry(frame, "promptTargetCount", f.promptTargetCount, kShell);
     list.entry(frame, "promptTarget", f.promptTarget, kShell);
     list.entry(frame, "clearPromptTargets", f.clearPromptTargets, kShell);
@@ -535,7 +534,6 @@ void listEngineSeams(SeamList& list) {
     list.entry(storySeam, "refreshRate", story.refreshRate, kShell);
     list.entry(storySeam, "setTargetRefreshRate", story.setTargetRefreshRate, kShell);
     list.entry(storySeam, "setMonitorPacing", story.setMonitorPacing, kShell);
-    list.entry(storySeam, "shouldQuit", story.shouldQuit, kShell);
     list.entry(storySeam, "skipTutorial", story.skipTutorial, kOverlay, false);
     list.entry(storySeam, "setSkipTutorial", story.setSkipTutorial, kOverlay, false);
     list.entry(storySeam, "buildMainGame", story.buildMainGame, kSectionFlow);

@@ -125,7 +125,6 @@ void wireWorld() {
     story.refreshRate = window::refreshRate;
     story.setTargetRefreshRate = setTargetRefreshRate;
     story.setMonitorPacing = setMonitorPacing;
-    story.shouldQuit = shouldQuit;
     story.skipTutorial = settings::skipTutorialFlag;
     story.setSkipTutorial = settings::setSkipTutorial;
     story.buildMainGame = NewBudlGameSection::build;

@@ -49,6 +49,7 @@ constexpr int kMotionPick = 4;
 constexpr int kMotionSow = 15;  // TANEMAKI
 constexpr int kMotionPunch = 25;
 constexpr int kMotionAccess = 25;
+constexpr std::int16_t kPartMessages = 1;  // the tutorial kind of the ship parts' windows
 constexpr int kMotionWaveJump = 35;
 constexpr int kMotionPush = 37;
 constexpr int kMotionBrace = 48;  // KUTTUKU
@@ -527,7 +528,7 @@ public:
         if (Part) {
             presentPart(navi);
         } else {
-            gameflow().messagePartIndex = -1;
+            gameflow().tutorialMessage = -1;
             gameMessage(0, 17);
         }
     }
@@ -538,8 +539,8 @@ public:
         const int index =
             pellet != nullptr && pellet->config != nullptr ? PelletMgr::getUfoPartIndex(pellet->config->id) : -1;
         GameFlow& flow = gameflow();
-        flow.messagePartIndex = std::int16_t(index);
-        if (index >= 0) flow.messagePartMode = 1;
+        flow.tutorialMessage = std::int16_t(index);
+        if (index >= 0) flow.tutorialKind = kPartMessages;
         const int flag = index >= 0 ? kFirstPartFlag + index : kUnknownPartFlag;
         if (playerState != nullptr) {
             playerState->demoFlags.clearFlag(flag);

@@ -115,7 +115,8 @@ public:
     BcamCameraPreset fromPreset;
     BcamCameraPreset toPreset;
     Creature* target = nullptr;
-    // A mission's camera focus: the creature the camera looks at instead of its captain.
+    // A mission's camera focus: the creature that became the target in place of the captain, which
+    // gets the camera back once the focus is over; null while the camera follows its captain.
     Creature* lookAtTarget = nullptr;
     Creature* keepInView[kKeepInViewCapacity] = {};
     int keepInViewCount = 0;

@@ -1,5 +1,6 @@
 #include "game/world/core/mission_rules.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "game/audio/system_sounds.h"
@@ -9,6 +10,8 @@
 #include "game/custom/mission_map_def.h"
 #include "game/custom/mission_play.h"
 #include "game/custom/mission_state.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
@@ -129,6 +132,21 @@ Navi* captain(int index) {
     return core == nullptr ? nullptr : index == 0 ? core->firstNavi : core->secondNavi;
 }
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_CAMERA_FOCUS=1 each camera that a
+// mission's focus turns, and turns back, prints what it follows, so that a scripted run can see it.
+void reportCameraTarget(int camera, const Creature* target) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_CAMERA_FOCUS");
+    if (!on) return;
+    if (target == nullptr) {
+        std::printf("[netplay-test] camera %d follows nothing at tick %u\n", camera, ambrel::det::currentTick());
+    } else {
+        std::printf("[netplay-test] camera %d follows object type %d at (%.1f, %.1f) at tick %u\n", camera,
+                    target->objType, target->position.x, target->position.z, ambrel::det::currentTick());
+    }
+    std::fflush(stdout);
+}
+
 BcamCameraManager* cameraManager(int index) {
     GameCoreSection* core = GameCoreSection::current;
     return index == 0 ? BcamCameraManager::gameCameraMgr : core != nullptr ? core->secondCameraMgr : nullptr;
@@ -189,7 +207,10 @@ void updateMissionRules(MapMgr* map) {
     if (lists.bannerFocus && ambrel::triggerCameraTime() <= 0.0f) {
         for (int i = 0; i < 2; ++i) {
             BcamCameraManager* camera = cameraManager(i);
-            if (camera != nullptr && camera->lookAtTarget != nullptr) camera->lookAtTarget = nullptr;
+            if (camera == nullptr || camera->lookAtTarget == nullptr) continue;
+            camera->lookAtTarget = nullptr;
+            camera->target = captain(i);
+            reportCameraTarget(i, camera->target);
         }
         lists.bannerFocus = false;
     }
@@ -258,7 +279,11 @@ void updateMissionRules(MapMgr* map) {
             Creature* nearest = nearestToFocus(lists, Vector3f{action.x, 0.0f, action.z});
             if (nearest == nullptr) continue;
             for (int i = 0; i < 2; ++i) {
-                if (BcamCameraManager* camera = cameraManager(i)) camera->lookAtTarget = nearest;
+                BcamCameraManager* camera = cameraManager(i);
+                if (camera == nullptr) continue;
+                camera->lookAtTarget = nearest;
+                camera->target = nearest;
+                reportCameraTarget(i, camera->target);
             }
             lists.bannerFocus = true;
             ambrel::startTriggerCamera(static_cast<float>(action.seconds));

@@ -126,10 +126,10 @@ public:
     // (ambrel::card::cardCheck), which every save refreshes.
     std::uint8_t saveFileBlock = 0;
     std::int32_t fileIndex = 0;
-    // The main game's stage index and the field beside it (-1 after the file select).
+    // The main game's stage index and, beside it, the course opened last, which the world map opens
+    // when it next starts (both -1 after the file select; the second also when a day starts).
     std::int32_t mainGameStage[2] = {-1, -1};
     std::uint8_t challengeCourseMask = 0;
-    std::int32_t worldMapStartCourse = 0;
     std::int32_t updateCount = 0;
     float loadTime = 0.0f;
     float loadNoticeAlpha = 0.0f;
@@ -159,7 +159,9 @@ public:
     std::int32_t paused = 0;
     std::uint64_t pauseValue = 0;
     // The main game's day state (its mode states and movie interface).
-    std::int16_t tutorialMessage = -1;  // the pending tutorial context; -1 none
+    // The pending tutorial context the next window of the current context shows: its message (-1
+    // none) and kind; the ship's window gives the part it shows with kind 1.
+    std::int16_t tutorialMessage = -1;
     std::int16_t tutorialKind = 0;
     std::int16_t dayEnding = 0;        // the move to the day-over state is due
     std::int16_t dayEndRequested = 0;  // a forced day end or the clock reached the end hour
@@ -173,9 +175,6 @@ public:
     // The type of the ship-part movie asked for last: 2 when its part brings the ship's next power
     // level, else 0. The movie's sound start plays that movie's own sound only for type 2.
     std::int32_t shipPartMovieType = 0;
-    // The ship's message window: the part it shows (-1 none) and the part mode.
-    std::int16_t messagePartIndex = -1;
-    std::int32_t messagePartMode = 0;
     // Why the day ended (0 normal, 1 no Budlets, 2 captain down, 3 cleared) and the count beside it.
     std::int16_t dayEndReason = 0;
     std::int32_t dayEndCount = 0;

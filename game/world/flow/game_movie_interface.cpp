@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 
 #include "game/audio/scene_audio_state.h"
 #include "game/audio/system_sounds.h"
 #include "game/audio/tutorial_music.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/screens/cine_player.h"
 #include "game/screens/game_over_screen.h"
 #include "game/screens/menu_window.h"
@@ -189,6 +192,19 @@ int GameMovieInterface::tutorialNumber(int value, int m, int k, bool& loud) {
     }
 }
 
+namespace {
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_WINDOWS=1 each tutorial window
+// prints its message number and the context it came from, so that a scripted run can see which opens.
+void reportTutorialWindow(int n, int m, int k) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_WINDOWS");
+    if (!on) return;
+    std::printf("[netplay-test] tutorial window %d (context %d, kind %d) at tick %u\n", n, m, k,
+                ambrel::det::currentTick());
+    std::fflush(stdout);
+}
+}  // namespace
+
 void GameMovieInterface::openTutorialWindow(int value) {
     GameFlow& flow = gameflow();
     MainGameRecords& records = mainGame();
@@ -197,6 +213,7 @@ void GameMovieInterface::openTutorialWindow(int value) {
     const int m = flow.tutorialMessage;
     const int k = flow.tutorialKind;
     const int n = tutorialNumber(value, m, k, loud);
+    if (value == kCurrentContext) reportTutorialWindow(n, m, k);
     if (value == kCurrentContext && k == 2) {
         newBudlGamePrint("showing power up message (%d)!!\n", m + 122);
         if (m == kPowerUpContext) records.hudReshowBlocked = 1;

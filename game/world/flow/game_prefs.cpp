@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/audio/scene_audio_state.h"
+#include "game/audio/sound_interface.h"
 #include "game/port/card/save_layout.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
@@ -151,9 +151,9 @@ void GamePrefs::read(Stream& stream) {
     hardFlags = fixed;
     kLog.print("got hardFlags %08x : bgmVol %d : sfxVol %d\n", hardFlags, musicVolume, effectVolume);
     kLog.print("got total budls = %d\n", total);
-    vaudio::setMusicVolume(musicVolume);
-    vaudio::setEffectVolume(effectVolume);
-    vaudio::setStereo((hardFlags & kStereoBit) != 0);
+    vaudio::setMusicLevel(musicVolume);
+    vaudio::setSeLevel(effectVolume);
+    vaudio::setOutputMode((hardFlags & kStereoBit) != 0 ? 1 : 0);
     setRumble((hardFlags & kRumbleBit) != 0);
     if (gLanguageHooks.modeAfterRead != nullptr) gLanguageHooks.modeAfterRead(*this);
 }
@@ -162,7 +162,7 @@ void GamePrefs::setStereo(bool on) {
     const std::uint32_t flags = on ? (hardFlags | kStereoBit) : (hardFlags & ~kStereoBit);
     if (flags != hardFlags) changed = true;
     hardFlags = flags;
-    vaudio::setStereo(on);
+    vaudio::setOutputMode(on ? 1 : 0);
 }
 
 void GamePrefs::setRumble(bool on) {
@@ -253,9 +253,9 @@ void mergePrefsRecord(const std::uint8_t* record) {
     prefs.setLanguage(language);
     prefs.musicVolume = music;
     prefs.effectVolume = effect;
-    vaudio::setStereo((flags & GamePrefs::kStereoBit) != 0);
-    vaudio::setMusicVolume(music);
-    vaudio::setEffectVolume(effect);
+    vaudio::setOutputMode((flags & GamePrefs::kStereoBit) != 0 ? 1 : 0);
+    vaudio::setMusicLevel(music);
+    vaudio::setSeLevel(effect);
 }
 
 PlayState PlayState::freshHead(int file) {

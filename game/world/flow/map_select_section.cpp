@@ -165,7 +165,7 @@ void MapSelectSetupSection::openAllMaps() {
     for (int course = kLastCourse; course >= 0 && start < 0; --course) {
         if (((before >> course) & 1) == 0) start = course;
     }
-    if (start >= 0) gameflow().worldMapStartCourse = start;
+    if (start >= 0) gameflow().mainGameStage[1] = start;
 }
 
 void MapSelectSetupSection::openAllChallengeMaps() {

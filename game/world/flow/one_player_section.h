@@ -29,7 +29,6 @@ struct StoryHooks {
     double (*refreshRate)() = nullptr;  // the display's refresh rate
     void (*setTargetRefreshRate)(double hz) = nullptr;
     void (*setMonitorPacing)(bool on) = nullptr;
-    bool (*shouldQuit)() = nullptr;
     bool (*skipTutorial)() = nullptr;
     void (*setSkipTutorial)(bool on) = nullptr;
     // Builds the main-game section node with its set-up child on the current heap.

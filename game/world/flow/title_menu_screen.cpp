@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "game/audio/scene_audio_state.h"
+#include "game/audio/sound_interface.h"
 #include "game/audio/system_sounds.h"
 #include "game/custom/mission_play.h"
 #include "game/port/card/prefs_load.h"
@@ -420,10 +420,10 @@ void TitleMenuScreen::apply(GamePrefs& prefs) const {
     if (music != prefs.musicVolume || effects != prefs.effectVolume) prefs.changed = true;
     prefs.musicVolume = music;
     prefs.effectVolume = effects;
-    vaudio::setMusicVolume(music);
-    vaudio::setEffectVolume(effects);
+    vaudio::setMusicLevel(music);
+    vaudio::setSeLevel(effects);
     setBit(GamePrefs::kStereoBit, soundMode != 0);
-    vaudio::setStereo(soundMode != 0);
+    vaudio::setOutputMode(soundMode != 0 ? 1 : 0);
     if ((rumble != 0) != ((prefs.hardFlags & GamePrefs::kRumbleBit) != 0)) {
         prefs.changed = true;
         prefs.setRumble(rumble != 0);
@@ -449,7 +449,7 @@ void TitleMenuScreen::storePrefs(GamePrefs& prefs) {
     prefs.musicVolume = music;
     prefs.effectVolume = effects;
     prefs.changed = false;
-    vaudio::setMusicVolume(std::min<int>(music, kMaxVolume));
-    vaudio::setEffectVolume(std::min<int>(effects, kMaxVolume));
+    vaudio::setMusicLevel(std::min<int>(music, kMaxVolume));
+    vaudio::setSeLevel(std::min<int>(effects, kMaxVolume));
     ambrel::card::savePrefs();
 }

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/audio/scene_audio_state.h"
 #include "game/audio/se_system.h"
+#include "game/audio/sound_interface.h"
+#include "game/audio/sound_scenes.h"
 #include "game/audio/system_sounds.h"
 #include "game/custom/campaign_request.h"
 #include "game/custom/custom_map_run_state.h"
@@ -264,7 +265,7 @@ void TitlesSection::init() {
     GamePrefs& prefs = flow.gamePrefs;
     if (((prefs.hardFlags & GamePrefs::kStereoBit) != 0) != stereo) prefs.changed = true;
     prefs.setStereo(stereo);
-    vaudio::setStereo(stereo);
+    vaudio::setOutputMode(stereo ? 1 : 0);
 
     gsys->beginLoadingScreen(&flow.loadIdler, 1, flow.logoBanner != 0 ? 0 : kLoadingDelayFrames);
     const int language = prefs.getLanguage();

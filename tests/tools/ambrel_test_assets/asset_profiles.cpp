@@ -1237,6 +1237,20 @@ Bytes carryStageDaily() {
         generatorAt("tumbling pellet", {-400.0f, 0.0f, 400.0f}, genPellet(kTumblingPellet), genOneType()));
     return genFile(file);
 }
+// The hand-over stage: only the day's start and the ship, and the main engine 15 ahead of the
+// captain, who faces along x.
+Bytes handOverStageDefaults() { return genFile(dayStartFile()); }
+Bytes handOverStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    file.generators = {dayShip()};
+    return genFile(file);
+}
+Bytes handOverGenerators() {
+    GenFileDesc file;
+    file.generators = {generatorAt("main engine", {65.0f, 0.0f, 20.0f}, genPellet("ust1"), genOneType())};
+    return genFile(file);
+}
 // The onion stage's day: the day's party of fixed counts, all red, so whichever of them the captain
 // whistles together is his red Onion's to take in.
 Bytes onionStageDaily() {
@@ -2206,6 +2220,10 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/carry/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/carry/0.gen", F::Generator, carryStageDaily},
         {P::Day, "dataDir/stages/carry/init.gen", F::Generator, initGenerators},
+        {P::Day, "dataDir/stages/handover.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/handover/default.gen", F::Generator, handOverStageDefaults},
+        {P::Day, "dataDir/stages/handover/0.gen", F::Generator, handOverStageDaily},
+        {P::Day, "dataDir/stages/handover/init.gen", F::Generator, handOverGenerators},
         {P::Day, "dataDir/stages/onion.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/onion/default.gen", F::Generator, carryStageDefaults},
         {P::Day, "dataDir/stages/onion/0.gen", F::Generator, onionStageDaily},
@@ -2460,7 +2478,7 @@ const char* padScriptStage(std::string_view script) {
         {"hazards", kHazardsStageScene}, {"pebbles", kPebblesStageScene},
         {"pole", kPoleStageScene},       {"slider", kSliderStageScene},
         {"sluice", kSluiceStageScene},   {"dismiss-big-party", kBigPartyStageScene},
-        {"lock-on", kLockStageScene},
+        {"lock-on", kLockStageScene},    {"hand-over", kHandOverStageScene},
     };
     for (const ScriptStage& s : kStages) {
         if (s.script == script) return s.scene;
@@ -2518,10 +2536,29 @@ ambrel::MapDoc wonMissionMapDoc() {
     return doc;
 }
 
+// The won mission whose camera turns to the red Onion one second in, for a second, and which is won
+// four seconds in.
+ambrel::MapDoc focusMissionMapDoc() {
+    ambrel::MapDoc doc = wonMissionMapDoc();
+    doc.story.triggers[0].conditions[0].count = 4;
+    ambrel::MapTrigger focus;
+    focus.conditions.resize(1);
+    focus.conditions[0].type = "time";
+    focus.conditions[0].count = 1;
+    focus.actions.resize(1);
+    focus.actions[0].type = "camera";
+    focus.actions[0].x = doc.story.onions[0].x;
+    focus.actions[0].z = doc.story.onions[0].z;
+    focus.actions[0].seconds = 1;
+    doc.story.triggers.push_back(focus);
+    return doc;
+}
+
 bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path) {
     const std::string maps = platform::joinPath(folder, "user/maps/" + id);
     path = platform::joinPath(maps, "map.json");
-    return platform::createDirectories(maps) && platform::replaceFile(path, ambrel::writeMapJson(wonMissionMapDoc()));
+    const ambrel::MapDoc doc = id == kFocusMissionMap ? focusMissionMapDoc() : wonMissionMapDoc();
+    return platform::createDirectories(maps) && platform::replaceFile(path, ambrel::writeMapJson(doc));
 }
 
 bool writeCampaignFolder(const std::string& folder, const ambrel::Campaign& campaign,

@@ -102,8 +102,11 @@ bool writeBuildableArena(const std::string& gameDir);
 ambrel::MapDoc customMissionMapDoc();
 // That mission, won two seconds into its day by its one trigger.
 ambrel::MapDoc wonMissionMapDoc();
-// The mission a pad script lists: that won mission as <folder>/user/maps/<id>/map.json; `path`
-// takes the file's path.
+// The mission id whose listed map also turns the cameras to its red Onion one second into the day,
+// for a second, and is won four seconds in.
+inline constexpr const char* kFocusMissionMap = "focus";
+// The mission a pad script lists: that won mission (the focus mission for its id) as
+// <folder>/user/maps/<id>/map.json; `path` takes the file's path.
 bool writeListedMissionMap(const std::string& folder, const std::string& id, std::string& path);
 // The campaign a pad script lists, as <folder>/user/campaigns/<id>/: zone "meadow", where it
 // starts, and "cave", which opens once meadow is completed. Meadow's day ends two seconds in, and
@@ -153,6 +156,9 @@ constexpr const char* kCarryStageScene = "stages/carry.ini";  // the day's pelle
 // The carry stage's red Onion found by the start and a fixed all-red party, with no pellet and no
 // ship: nothing is carried home, so no first-delivery scene opens while the captain works its window.
 constexpr const char* kOnionStageScene = "stages/onion.ini";
+// The day's start with the ship and, 15 ahead of the captain, the main engine lying on the ground:
+// nothing else, so the captain's action button hands the part over.
+constexpr const char* kHandOverStageScene = "stages/handover.ini";
 // The day's party with the frog by the start and nothing else, the red Onion found beside them.
 constexpr const char* kFrogStageScene = "stages/frog.ini";
 // The day's party with the red Onion found by the start and a pellet on a ledge 30 high beside
