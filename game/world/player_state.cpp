@@ -4,8 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 #include "game/port/achievements.h"
+#include "game/port/env_switch.h"
 #include "game/port/progression/repair_state.h"
 #include "game/port/speedrun_timer.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -56,7 +58,7 @@ constexpr int kBitsPerSlot = 2;
 constexpr int kSlotsPerByte = 4;
 constexpr std::uint8_t kSlotMask = 0x3;
 constexpr int kShipPartDemoFlag = 36;
-constexpr std::uint8_t kNewGameEffects = 8;  // bit 3 set for every new game
+constexpr std::uint8_t kNewGameEffects = PlayerState::kNewGameBit;
 constexpr std::uint8_t kRedOnly = 2;
 constexpr int kFirstCourse = 0;
 // The parts the ending does not need.
@@ -104,6 +106,21 @@ ResultRow resultRow(int i) {
 
 // A row's diary entry runs until the next row's flag: its page count.
 int rowPages(int i) { return i + 1 < kResultRows ? resultRow(i + 1).flagId - resultRow(i).flagId : 1; }
+
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1, BUDLET_NETPLAY_TEST_LAST_PART=<part id> starts each
+// new story with every other ship part collected (read once), so that a scripted day brings the
+// ship's last part home.
+std::optional<FourCharId> testLastPart() {
+    static const std::optional<FourCharId> part = []() -> std::optional<FourCharId> {
+        const auto value = ambrel::det::envValue("BUDLET_NETPLAY_TEST_LAST_PART");
+        if (!ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") || !value || value->size() != 4) return {};
+        const char text[] = {(*value)[0], (*value)[1], (*value)[2], (*value)[3], '\0'};
+        const FourCharId id{text};
+        if (PelletMgr::getUfoPartIndex(id) < 0) return {};
+        return id;
+    }();
+    return part;
+}
 
 }  // namespace
 
@@ -182,6 +199,13 @@ void PlayerState::initGame() {
         if (course.data != nullptr) std::memset(course.data, 0, static_cast<std::size_t>(course.byteCount));
     }
     shipLevel = 0;
+    // As a saved story holds them: collected before, their achievements already unlocked.
+    if (const std::optional<FourCharId> last = testLastPart()) {
+        for (int i = 0; i < PelletMgr::kShipPartCount; ++i) {
+            const FourCharId id = PelletMgr::getUfoPartId(i);
+            if (id != *last) recordUfoPart(id, i, true);
+        }
+    }
 }
 
 bool PlayerState::inTutorial() const {
@@ -253,7 +277,10 @@ void PlayerState::registerUfoPart(FourCharId id, bool noPlace) {
     // The achievement and the speedrun split count only a part that is really registered.
     ambrel::achievements::unlockForPart(id.value);
     ambrel::speedrun::onShipPart(id.value);
+    recordUfoPart(id, index, noPlace);
+}
 
+void PlayerState::recordUfoPart(FourCharId id, int index, bool noPlace) {
     bool optional = false;
     for (const FourCharId part : kOptionalParts) optional = optional || part == id;
     if (!optional) ++requiredPartCount;

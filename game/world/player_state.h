@@ -59,6 +59,9 @@ public:
     static constexpr int kFirstWords = 4;
     static constexpr int kCourseBytes = 5;
     static constexpr int kPartTableBytes = 2 * kShipParts;
+    // The ship effect bit every new game sets and the tutorial's first Onion boot clears: until
+    // then the tutorial day opens with a close-up.
+    static constexpr std::uint8_t kNewGameBit = 8;
 
     // One loaded-generator-file bit per generator file of a course.
     struct GenFileFlags {
@@ -156,14 +159,14 @@ public:
     std::int32_t registeredParts = 0;
     std::int32_t partCapacity = kShipParts;
     std::int32_t firstWords[kFirstWords] = {};
+    // Every ship part collected in the story (30: the ship is complete); the day end, the endings,
+    // the result screens, the radar and the presence text read it.
     std::int32_t partsCollected = 0;
     std::int32_t nextCounter = 0;
     std::uint8_t containerFlag = 0;  // Onions found, bit per colour
     std::uint8_t tutorialMode = 0;
     std::uint8_t flagAfterTutorial = 0;
     std::uint8_t flags = 0;
-    // The tutorial day opens with a close-up blend from the attention preset.
-    std::uint8_t closeUpStart = 0;
     std::uint8_t courseMask = 0;  // colours shown
     std::uint8_t courseBytes[kCourseBytes] = {};
     std::int32_t lastWords[2] = {};
@@ -181,16 +184,13 @@ public:
     HistoryRecord dayRecords[kDayRecords] = {};
     std::uint8_t challengeMode = 0;
     std::int32_t savedPartStates = -1;  // -1 after initGame
-    // Read by the day end: the ship-part table's count (30: the ship is complete) and the parts
-    // that count toward the ending (every collected part but the five optional ones). The ship
-    // parts' own code keeps them.
-    std::int32_t shipPartCount = 0;
+    // The parts that count toward the ending: every collected part but the five optional ones.
     std::int32_t requiredPartCount = 0;
     // The record of the part waiting for the ship's suction to end; -1 none.
     std::int32_t lastPart = -1;
-    // The day's flags: the day has ended, the day end is running.
+    // Set when the day is ended (forced or at its clean-up) and cleared by the next stage's set-up:
+    // while it is set the day-end return runs, the Budlets take no work and no hurry-up starts.
     std::uint8_t dayEnded = 0;
-    std::uint8_t dayEnding = 0;
     std::uint8_t nightFlag = 0;         // cleared at night
     std::uint8_t emptyOnionNotice = 0;  // the empty-Onion notice was shown
     // The pending timed demo flag (-1 none), its countdown and its cut scene's creature.
@@ -211,6 +211,11 @@ public:
     zen::particleGenerator* stageEffects[kStageDisplays] = {};
     AnimContext stageAnimContexts[kStageDisplays];
     BaniBudlAnimator stageAnimators[kStageDisplays];
+
+private:
+    // What a collected part changes in the story (the counts, the ship, the courses and the diary),
+    // the part being at `index` of the part records.
+    void recordUfoPart(FourCharId id, int index, bool noPlace);
 };
 
 // The game-wide player state; none before the first game set-up.

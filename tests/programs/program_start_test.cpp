@@ -62,25 +62,6 @@ bool isEuropeanProfile(const std::string& profile) {
     return profile.size() > 4 && profile.compare(profile.size() - 4, 4, "-pal") == 0;
 }
 
-std::string withoutCarriageReturns(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-// Each of the texts appears, in this order.
-::testing::AssertionResult printsInOrder(const std::string& output, const std::vector<std::string>& texts) {
-    std::size_t at = 0;
-    for (const std::string& text : texts) {
-        const std::size_t found = output.find(text, at);
-        if (found == std::string::npos) {
-            return ::testing::AssertionFailure() << "missing (in order): \"" << text << "\"\n--- output ---\n"
-                                                 << output;
-        }
-        at = found + text.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::size_t start = 0;

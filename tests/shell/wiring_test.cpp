@@ -35,6 +35,7 @@
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
+#include "game/world/core/day_end.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/stream/log_stream.h"
@@ -374,6 +375,22 @@ TEST(CreatureWiringTest, TheVersusRuleFollowsTheSecondCaptainFlag) {
         EXPECT_EQ(Budl::rule(Budl::rules.versusMatch), twoCaptains == 1) << twoCaptains;
     }
     Navi::twoCaptains = flag;
+    Budl::rules = saved;
+}
+
+// The Budlets see the day's end from the moment the day is ended until the next stage is set up.
+TEST(CreatureWiringTest, TheDayEndRuleFollowsTheEndedDay) {
+    const BudlRules saved = Budl::rules;
+    PlayerState* const savedPlayer = playerState;
+    shell::wireCreatures();
+    PlayerState player;
+    playerState = &player;
+    EXPECT_EQ(Budl::rule(Budl::rules.dayEnding), 0);
+    forceDayEnd();
+    EXPECT_EQ(Budl::rule(Budl::rules.dayEnding), 1);
+    player.dayEnded = 0;  // as the next stage's set-up clears it
+    EXPECT_EQ(Budl::rule(Budl::rules.dayEnding), 0);
+    playerState = savedPlayer;
     Budl::rules = saved;
 }
 

@@ -12,8 +12,10 @@ constexpr std::int8_t kFull = 127;  // a stick pushed all the way
 // A press of A held for a few ticks, then released.
 constexpr int kPressTicks = 4;
 constexpr int kPressEvery = 10;
-constexpr int kDayWindowsFrom = 300;  // the day's first message window is up by then
-constexpr int kDayOverTicks = 1300;   // the first day ends before this
+constexpr int kDayWindowsFrom = 300;           // the day's first message window is up by then
+constexpr int kDayOverTicks = 1300;            // the first day ends before this
+constexpr int kShipLastPartAnswersFrom = 450;  // once the captain has stepped away from the ship
+constexpr int kShipLastPartTicks = 1500;       // the ship-complete ending's final result is up by then
 
 std::vector<PadScriptRow> press(std::uint16_t buttons, int waitTicks) { return {{waitTicks}, {kPressTicks, buttons}}; }
 std::vector<PadScriptRow> pressA(int waitTicks) { return press(B::kA, waitTicks); }
@@ -102,6 +104,16 @@ const std::vector<PadScript>& table() {
             handOver.push_back({kPressEvery - kPressTicks});
         }
         s.push_back({"hand-over", "day", {"--coop-direct"}, joined({opening, handOver})});
+        // Standing through a day that ends with the ship: A closes the day's first window, the
+        // captain steps away from the ship (an A beside it boards it), and from then on A answers the
+        // windows of the day and of its ending. Its test starts a story whose last part lies on the
+        // carry stage.
+        std::vector<PadScriptRow> shipLastPart = joined({pressA(kDayWindowsFrom), {{16}, {100, 0, 0, kDown}, {30}}});
+        for (int tick = kShipLastPartAnswersFrom; tick < kShipLastPartTicks; tick += kPressEvery) {
+            shipLastPart.push_back({kPressTicks, B::kA});
+            shipLastPart.push_back({kPressEvery - kPressTicks});
+        }
+        s.push_back({"ship-last-part", "day", {"--coop-direct"}, shipLastPart});
         s.push_back({"walk-square",
                      "day",
                      {"--coop-direct"},

@@ -172,7 +172,7 @@ TEST_F(DayEndTest, TheNightTakesTheFreeBudletsAndTheDayIsRecorded) {
     born(BudlMode::kFormation, BudlStateId::kFired, 20.0f);
     born(BudlMode::kFree, BudlStateId::kLookAt, 30.0f);
     born(BudlMode::kIntoOnion, BudlStateId::kNormal, 40.0f);
-    player_.shipPartCount = 4;
+    player_.partsCollected = 4;
     player_.shipLevel = 1;
     cleanup(3);
     EXPECT_EQ(living(), 3);  // the formation one, the one looking on, the one going in

@@ -17,7 +17,7 @@ TEST(FinalResultRecord, TheGameIsEnteredIntoTheTablesBeforeTheRecordCopiesThem) 
     ScopedTestSystem system;
     StdoutCapture quiet;
     PlayerState player;
-    player.shipPartCount = 30;
+    player.partsCollected = 30;
     player.budletBorn = 700;
     player.budletDied = 3;
     PlayerState* saved = playerState;

@@ -75,18 +75,22 @@ TEST_F(FinalSetupTest, StoryCaptainsStartAndTheSecondStandsBesideTheShip) {
     EXPECT_EQ(secondCameraMgr.target, &navi2);
 }
 
-TEST_F(FinalSetupTest, TheTutorialDayCanOpenWithACloseUpBlend) {
-    player.tutorialMode = 1;
-    for (const std::uint8_t closeUp : {0, 1}) {
-        player.closeUpStart = closeUp;
+// A new story's tutorial day opens with the close-up; once the first Onion has booted (which
+// clears the new game's ship effect bit) it opens on the captain's own view.
+TEST_F(FinalSetupTest, TheTutorialDayOpensWithACloseUpBlendUntilTheFirstBoot) {
+    for (const bool booted : {false, true}) {
+        player.initGame();
+        if (booted) player.shipEffectBits &= std::uint8_t(~PlayerState::kNewGameBit);
+        ASSERT_TRUE(player.inTutorial());
+        const bool closeUp = !booted;
         core.finalSetup();
         const BcamCameraManager& cam = firstCameraMgr;
         EXPECT_EQ(cam.zoom, 0);
-        EXPECT_EQ(cam.zoomEnabled, closeUp == 0);
+        EXPECT_EQ(cam.zoomEnabled, !closeUp);
         EXPECT_EQ(cam.fromPreset.distance, cam.presets[0].distance);
         EXPECT_EQ(cam.toPreset.watchAdjustment,
-                  closeUp != 0 ? cam.attentionPreset.watchAdjustment : cam.presets[0].watchAdjustment);
-        EXPECT_EQ(cam.toPreset.blur, closeUp != 0 ? cam.attentionPreset.blur : cam.presets[0].blur);
+                  closeUp ? cam.attentionPreset.watchAdjustment : cam.presets[0].watchAdjustment);
+        EXPECT_EQ(cam.toPreset.blur, closeUp ? cam.attentionPreset.blur : cam.presets[0].blur);
         EXPECT_EQ(cam.changeTimer, cam.parameters[BcamGameParameters::kChangingMotionPeriod]);
         EXPECT_NE(navi1.stateId, Navi::kStartingState) << "the tutorial's captain keeps its state";
     }

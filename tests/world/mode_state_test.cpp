@@ -424,7 +424,7 @@ TEST_F(ModeStates, YOpensTheRadarMenuOnlyInTheStoryBeforeTheLastMinutes) {
 
 TEST_F(ModeStates, LastDayShortOfPartsSendsItsMessageOnce) {
     gameflow().day = 30;
-    story.shipPartCount = 12;
+    story.partsCollected = 12;
     story.requiredPartCount = 25;
     RunningModeState* state = running();
     gameflow().timeOfDay = 19.0f;

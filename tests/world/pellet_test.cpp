@@ -33,6 +33,8 @@
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_interface.h"
+#include "game/world/flow/game_movie_interface.h"
+#include "game/world/flow/movie_game_hooks.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -1212,6 +1214,67 @@ TEST_F(PelletTest, AGoalDrawsThePelletInAfterItsDelayAndTakesItOnce) {
     map.pellets.clear();
     currentMissionState = MissionState{};
     stageList().current = nullptr;
+    playerState = nullptr;
+    itemMgr = nullptr;
+}
+
+// A ship part going into the ship leaves the tutorial context its window and its movie read: the
+// story's first part none (its window is the first part's, 26); a later part its place in the
+// ship-part table, with the movie type 2 when it brings the ship's next power level. The part
+// with its own movie gets it.
+TEST_F(PelletTest, AShipPartGoingInLeavesItsIndexAndMovieTypeForItsWindowAndMovie) {
+    std::vector<PelletConfigDesc> configs;
+    for (const char* id : {"ust2", "uf01", "un05"}) {
+        configs.push_back(config(id, 1));
+        configs.back().kind = PelletConfig::kShipPart;
+    }
+    read(configs);
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* ship = items.birth(ObjectKind::Ufo);
+    ASSERT_NE(ship, nullptr);
+    PlayerState player;
+    player.initGame();
+    playerState = &player;
+    const zen::MovieHooks movies = ambrel::flow::movieGameHooks();
+    ASSERT_NE(movies.lastShipPart, nullptr);
+    struct Case {
+        const char* id;
+        int collected;  // before the part
+        std::uint8_t shipLevel;
+        int index;  // -1: the story's first part
+        int kind;
+        int window;
+    };
+    const Case cases[] = {
+        {"ust2", 0, 0, -1, 0, 26},        // the first part: its own scene, no context
+        {"uf01", 3, 1, 5, 0, 5 + 92},     // the part with its own movie
+        {"un05", 5, 1, 20, 2, 20 + 122},  // the sixth part: the ship's second level
+    };
+    constexpr int kCurrentContext = 17;  // message 0's value for the window of the current context
+    StdoutCapture quiet;
+    gameflow().tutorialKind = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        gameflow().tutorialMessage = 7;  // what an earlier part left
+        player.partsCollected = c.collected;
+        player.shipLevel = c.shipLevel;
+        Pellet* pellet = born(c.id);
+        ASSERT_NE(pellet, nullptr);
+        pellet->goal = ship;
+        pellet->startState(PelletStateId::kGoal);
+        EXPECT_EQ(gameflow().tutorialMessage, c.index);
+        EXPECT_EQ(gameflow().tutorialKind, c.kind);
+        EXPECT_EQ(movies.lastShipPart(), c.index);
+        bool loud = true;
+        EXPECT_EQ(GameMovieInterface::tutorialNumber(kCurrentContext, gameflow().tutorialMessage,
+                                                     gameflow().tutorialKind, loud),
+                  c.window);
+        EXPECT_FALSE(loud);
+        pellet->kill(false);
+    }
+    gameflow().tutorialMessage = -1;
+    gameflow().tutorialKind = 0;
     playerState = nullptr;
     itemMgr = nullptr;
 }

@@ -216,10 +216,10 @@ TEST_F(ShipPartsTest, TheMovieSoundReadsTheCapabilityPartsAndTheShipPartMovieTyp
                           {22, 0, false}, {25, 2, false}, {20, 2, false}, {40, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.movie);
-        gameflow().shipPartMovieType = c.type;
+        gameflow().tutorialKind = static_cast<std::int16_t>(c.type);
         EXPECT_EQ(hooks.soundVariant(c.movie), c.variant);
     }
-    gameflow().shipPartMovieType = 0;
+    gameflow().tutorialKind = 0;
 }
 
 }  // namespace

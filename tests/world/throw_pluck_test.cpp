@@ -1217,9 +1217,9 @@ TEST_F(ThrowPluckTest, TheWhistlePlucksTheNearestReadySproutAroundTheCaptain) {
     twoCaptains = 0;
     // Nothing while the day ends, a message window is open or the captain is down.
     sprout(Vector3f{10.0f, 0.0f, 0.0f});
-    playerState->dayEnding = 1;
+    playerState->dayEnded = 1;
     EXPECT_FALSE(captain_->whistlePluck(50.0f)) << "the day is ending";
-    playerState->dayEnding = 0;
+    playerState->dayEnded = 0;
     gameflow().tutorialWindowOpen = 1;
     EXPECT_FALSE(captain_->whistlePluck(50.0f)) << "a window is open";
     gameflow().tutorialWindowOpen = 0;

@@ -38,7 +38,7 @@ void wireCreatures() {
     rules.invincible = settings::budlInvincible;
     rules.allFlowers = settings::allFlowers;
     rules.bluesOnlyWater = settings::bluesOnlyWater;
-    rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnding == 1 ? 1 : 0; };
+    rules.dayEnding = [] { return playerState != nullptr && playerState->dayEnded == 1 ? 1 : 0; };
     rules.chainActions = settings::chainActions;
     rules.noTrip = settings::noTrip;
     rules.betterPathfinding = settings::betterPathfinding;

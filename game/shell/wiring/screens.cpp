@@ -163,7 +163,7 @@ void wireScreens() {
         }
         figures.field = GameStat::free.total() + GameStat::work.total() + GameStat::me.total();
         if (playerState == nullptr) return;
-        figures.shipParts = playerState->shipPartCount;
+        figures.shipParts = playerState->partsCollected;
         figures.requiredParts = playerState->requiredPartCount;
         const ModuleLog log{"PlayerState"};
         for (int c = 0; c < GameStat::kColours; ++c) {

@@ -105,6 +105,8 @@ int PelletMgr::getUfoPartIndex(FourCharId id) {
     return -1;
 }
 
+FourCharId PelletMgr::getUfoPartId(int index) { return kShipParts[index]; }
+
 Pellet* PelletMgr::bornPellet(FourCharId id) {
     PelletConfig* config = getConfig(id);
     if (config == nullptr) return nullptr;

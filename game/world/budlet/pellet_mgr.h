@@ -39,6 +39,8 @@ public:
     static bool isUfoPartId(FourCharId id) { return (id.value >> 24) == 'u'; }
     // Position 0..29 of the id in the ship-part table, -1 when absent.
     static int getUfoPartIndex(FourCharId id);
+    // The id at position 0..29 of the ship-part table.
+    static FourCharId getUfoPartId(int index);
     // A new pellet of the configuration with the id, or null for an unknown id, a configuration
     // without usable carrier slots or a full pool. It takes its kind's model when it is loaded. An
     // enemy's corpse id ("tk..") is refused: corpses are made by becomePellet.

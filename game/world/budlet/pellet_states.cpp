@@ -141,6 +141,7 @@ namespace {
 constexpr int kPartMovieFlag = 13;  // the first part into the ship: its cut scene was shown
 constexpr int kPartSeenFlag = 12;
 constexpr int kShipPartMovie = 79;
+constexpr int kNextLevelMovie = 2;  // the movie type of a part that brings the next power level
 constexpr int kShipPartsInAll = 30;
 constexpr int kOnionSuckEffect = 0;
 constexpr int kShipSuckEffect = 21;
@@ -191,13 +192,18 @@ void shipPartMovies(Pellet& pellet) {
     if (playerState == nullptr) return;
     PlayerState& player = *playerState;
     const int collected = player.getCurrParts();
+    GameFlow& flow = gameflow();
+    // The part's index and movie type become the tutorial context: the part's own window and the
+    // movie's form and sound follow from them.
     if (player.demoFlags.isFlag(kPartMovieFlag)) {
         const int info = pellet.config != nullptr ? PelletMgr::getUfoPartIndex(pellet.config->id) : -1;
-        const int type = collected + 1 == partsForNextLevel(player.shipLevel) ? 2 : 0;
+        const int type = collected + 1 == partsForNextLevel(player.shipLevel) ? kNextLevelMovie : 0;
         kLog.print("suicomi movie :- type = %d : info = %d\n", type, info);
-        gameflow().shipPartMovieType = type;
+        flow.tutorialMessage = static_cast<std::int16_t>(info);
+        flow.tutorialKind = static_cast<std::int16_t>(type);
         requestMovie(kShipPartMovie, info, pellet);
     } else {
+        flow.tutorialMessage = -1;
         player.demoFlags.setFlag(kPartMovieFlag, pellet.goal);
         player.demoFlags.setFlagOnly(kPartSeenFlag);
     }

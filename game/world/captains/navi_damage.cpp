@@ -53,7 +53,7 @@ bool dead(const Navi& navi) { return navi.health <= Navi::kDeadHealth; }
 
 void playSe(int row) { playPlayerSeByIndex(row); }
 
-bool dayEnding() { return playerState != nullptr && (playerState->dayEnding != 0 || playerState->dayEnded != 0); }
+bool dayEnding() { return playerState != nullptr && playerState->dayEnded != 0; }
 
 void lowHealthNotice(Navi& navi) {
     if (dayEnding() || navi.health > kLowHealthShare * navi.parms().p50.value || playerState == nullptr) return;

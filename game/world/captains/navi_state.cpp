@@ -91,7 +91,7 @@ public:
         }
         // A first encounter's scene takes the step.
         if (ItemDemoHandler::checkDemoTriggers(navi)) return;
-        if (cinematicPlaying() || (playerState != nullptr && playerState->dayEnding != 0)) return;
+        if (cinematicPlaying() || (playerState != nullptr && playerState->dayEnded != 0)) return;
         if (navi.targetVelocity.length() >= kMovingSpeed) navi.flags &= ~Creature::kAnchorTaken;
         const Controller* c = navi.controller;
         const std::uint32_t pressed = c != nullptr ? c->buttons & ~c->previousButtons : 0;

@@ -63,7 +63,7 @@ bool whistlePluck(Navi* captain, float radius) {
     if (naviHooks().whistlePluck == nullptr || naviHooks().whistlePluck() == 0) return false;
     if (captain == nullptr || budlMgr == nullptr || itemMgr == nullptr) return false;
     if (!std::isfinite(radius) || radius <= 0.0f || !(captain->health > 0.0f)) return false;
-    if (playerState == nullptr || playerState->dayEnding != 0 || !ordinaryMoment()) return false;
+    if (playerState == nullptr || playerState->dayEnded != 0 || !ordinaryMoment()) return false;
     ItemCreature* sprout = nearestSprout(*captain, radius);
     if (sprout == nullptr) return false;
     const bool wasPlucking = BudlMgr::plucking;

@@ -65,7 +65,7 @@ constexpr int kNaviDemoStart = 23;
 int gForced = 0;
 
 int currentDay() { return gameflow().day; }
-int partsCollected() { return playerState != nullptr ? playerState->shipPartCount : 0; }
+int partsCollected() { return playerState != nullptr ? playerState->partsCollected : 0; }
 bool challengeMode() { return gameflow().challengeMode != 0; }
 
 template <typename Visit>

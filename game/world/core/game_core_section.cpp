@@ -734,7 +734,7 @@ void GameCoreSection::update() {
     if (!movie) {
         const float hurryHour = flow.parameters != nullptr ? flow.parameters->hurryUpHour.value : 16.0f;
         if (!hurryUpStarted && flow.timeOfDay >= hurryHour) {
-            if (playerState != nullptr && playerState->dayEnding != 0) {
+            if (playerState != nullptr && playerState->dayEnded != 0) {
                 kLog.print("======== IN DAY END *** \n");
             } else {
                 hurryUpStarted = true;
@@ -963,7 +963,7 @@ void GameCoreSection::finalSetup() {
     if (tutorial) {
         if (cameraMgr != nullptr) {
             cameraMgr->startCamera(firstNavi, kTutorialCameraMode);
-            if (playerState->closeUpStart != 0) cameraMgr->startCloseUp();
+            if ((playerState->shipEffectBits & PlayerState::kNewGameBit) != 0) cameraMgr->startCloseUp();
         }
     } else if (challenge) {
         if (cameraMgr != nullptr) cameraMgr->startCamera(firstNavi, kChallengeCameraMode);

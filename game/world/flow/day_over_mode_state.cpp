@@ -86,7 +86,7 @@ const ambrel::ModuleLog kLog{"newBudlGame"};
 
 GameFlow& flow() { return gameflow(); }
 PlayerState* player() { return playerState; }
-bool shipComplete() { return playerState != nullptr && playerState->shipPartCount == PlayerState::kShipParts; }
+bool shipComplete() { return playerState != nullptr && playerState->partsCollected == PlayerState::kShipParts; }
 bool colourFound(int colour) { return playerState != nullptr && (playerState->containerFlag & (1u << colour)) != 0; }
 int requiredParts() { return playerState != nullptr ? playerState->requiredPartCount : 0; }
 bool challengeMode() { return flow().challengeMode != 0; }

@@ -1,10 +1,12 @@
 #include "game/world/flow/day_over_screens.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/port/card/save_requests.h"
+#include "game/port/env_switch.h"
 #include "game/screens/draw_cm_result.h"
 #include "game/screens/draw_select_diary.h"
 #include "game/screens/final_result_sequence.h"
@@ -57,6 +59,15 @@ public:
 
 constexpr std::int32_t kEmptyLostEntry = 9999;
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_RESULTS=1 the game's final
+// result is printed when its screen is built (read once), so that a scripted ending can be checked
+// for what the screen shows.
+bool finalResultReportsOn() {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_RESULTS");
+    return on;
+}
+
 int colourCount(const GameStat::Counter& counter, Colour colour) { return counter.values[colour]; }
 
 // What the account screen shows of the day that just ended.
@@ -66,7 +77,7 @@ zen::ResultDay resultDay() {
     if (player == nullptr) return day;
     day.hasPlayerState = true;
     day.day = gameflow().day;
-    day.partsCollected = player->shipPartCount;
+    day.partsCollected = player->partsCollected;
     day.partsTotal = PlayerState::kShipParts;
     day.red = colourCount(GameStat::container, kRed) + colourCount(GameStat::formation, kRed);
     day.blue = colourCount(GameStat::container, kBlue) + colourCount(GameStat::formation, kBlue);
@@ -122,7 +133,7 @@ DayOverScreen* buildDayChallengeResult(const ChallengeRecord& record) {
 zen::FinalResultRecord finishedGameRecord(GamePrefs& prefs) {
     zen::FinalResultRecord record;
     const PlayerState* player = playerState;
-    record.parts = player != nullptr ? player->shipPartCount : 0;
+    record.parts = player != nullptr ? player->partsCollected : 0;
     record.day = gameflow().day;
     record.born = player != nullptr ? player->budletBorn : 0;
     record.lost = player != nullptr ? player->budletDied : 0;
@@ -142,5 +153,11 @@ zen::FinalResultRecord finishedGameRecord(GamePrefs& prefs) {
 }
 
 DayOverScreen* buildDayFinalResult() {
-    return ambrel::heapObject<FinalResult>(finishedGameRecord(gameflow().gamePrefs));
+    const zen::FinalResultRecord record = finishedGameRecord(gameflow().gamePrefs);
+    if (finalResultReportsOn()) {
+        std::printf("[netplay-test] final result: %d parts on day %d, place %d in the parts table\n", record.parts,
+                    record.day, record.partsRank);
+        std::fflush(stdout);
+    }
+    return ambrel::heapObject<FinalResult>(record);
 }

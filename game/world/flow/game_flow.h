@@ -159,8 +159,12 @@ public:
     std::int32_t paused = 0;
     std::uint64_t pauseValue = 0;
     // The main game's day state (its mode states and movie interface).
-    // The pending tutorial context the next window of the current context shows: its message (-1
-    // none) and kind; the ship's window gives the part it shows with kind 1.
+    // The pending tutorial context, which the tutorial window of the current context reads: its
+    // message (-1 none) and kind. A ship part taken into the ship leaves the part's index in the
+    // ship-part table (-1 for the story's first part; the ship-part movie reads it as the part
+    // collected last) and the type of its movie (2 when the part brings the ship's next power level,
+    // which gives the movie's sound start that movie's own sound; else 0); the ship's window gives
+    // the part it shows with kind 1.
     std::int16_t tutorialMessage = -1;
     std::int16_t tutorialKind = 0;
     std::int16_t dayEnding = 0;        // the move to the day-over state is due
@@ -170,11 +174,6 @@ public:
     std::int32_t cutSceneDisplayFlags = 0;  // set by the movie player; 0x80: the cut scene replaces the world
     // While set, the video section plays its video to the end: no skip buttons.
     std::int32_t videoSkipLock = 0;
-    // The index of the ship part collected last (-1 none; the ship parts' code sets it).
-    std::int32_t lastShipPartIndex = -1;
-    // The type of the ship-part movie asked for last: 2 when its part brings the ship's next power
-    // level, else 0. The movie's sound start plays that movie's own sound only for type 2.
-    std::int32_t shipPartMovieType = 0;
     // Why the day ended (0 normal, 1 no Budlets, 2 captain down, 3 cleared) and the count beside it.
     std::int16_t dayEndReason = 0;
     std::int32_t dayEndCount = 0;

@@ -349,7 +349,7 @@ ModeState* RunningModeState::update(std::int32_t& modeFlags) {
     if (flow.dayEndRequested != 0 && flow.pauseMenuOpen == 0) {
         flow.dayEnding = 1;
         flow.dayEndRequested = 0;
-        if (playerState != nullptr && playerState->shipPartCount != PlayerState::kShipParts && flow.day == kLastDay) {
+        if (playerState != nullptr && playerState->partsCollected != PlayerState::kShipParts && flow.day == kLastDay) {
             if (playerState->requiredPartCount >= kEndingPartsNeeded) stageList().endingKind = 1;
             if (flow.gameInterface != nullptr) flow.gameInterface->message(kTutorialMessage, kTutorialLastDay);
         }

@@ -53,7 +53,7 @@ bool goalItemPose(int colour, Vector3f& position, Vector3f& rotation) {
 bool shipPartMovieVariant(int movie) {
     const bool shipPartMovie =
         movie == kShipPartMovie || (movie >= kShipPartStageMovies && movie < kShipPartStageMovies + 4);
-    return shipPartMovie && gameflow().shipPartMovieType != 0;
+    return shipPartMovie && gameflow().tutorialKind != 0;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ zen::MovieHooks movieGameHooks() {
     hooks.itemEvent = [](int target, int action) { itemDemoHandler().event(target, action); };
     hooks.itemSkipping = [](bool on) { itemDemoHandler().skipping = on ? 1 : 0; };
     hooks.itemCreatureStep = [](Creature* creature) { itemDemoHandler().creatureStep(creature); };
-    hooks.lastShipPart = [] { return gameflow().lastShipPartIndex; };
+    hooks.lastShipPart = [] { return int(gameflow().tutorialMessage); };
     hooks.markDayEndCaptain = markDayEndCaptain;
     hooks.captainActor = captainActor;
     hooks.drawShip = drawShip;

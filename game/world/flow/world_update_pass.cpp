@@ -436,7 +436,7 @@ void run(NewBudlGameSetupSection& section) {
         // Under the open settings overlay the texts are left to go stale: the presence tells of the menus.
         const bool overlayOpen = hooks.settingsOverlayOpen != nullptr && hooks.settingsOverlayOpen();
         if (!overlayOpen) {
-            publishPresence(course, challenge, flow.day, playerState != nullptr ? playerState->shipPartCount : 0,
+            publishPresence(course, challenge, flow.day, playerState != nullptr ? playerState->partsCollected : 0,
                             playerState != nullptr ? playerState->requiredPartCount : PlayerState::kShipParts);
         }
         const bool clockRuns = !cinematicPlaying() && (section.modeFlags & kModeClock) != 0 &&

@@ -27,7 +27,6 @@ const ambrel::ModuleLog kUfoLog{"ufoItem"};
 const ambrel::ModuleLog kGoalLog{"goalItem"};
 const ambrel::ModuleLog kGameLog{"gameCore"};
 const ambrel::ModuleLog kBudlLog{"budlMgr"};
-constexpr std::uint8_t kNewGameBit = 8;  // the player state's mark of a story not yet booted
 
 constexpr int kTakeoffMotion = 6;  // + colour
 constexpr int kLandingMotion = 9;  // + colour
@@ -88,8 +87,8 @@ void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int e
             if (handler.skipping != 0) GoalAI::enter(onion, GoalAI::kBootEmit);
             // The story's first boot hands the view back to the captain's other camera.
             if (playerState != nullptr && playerState->inTutorial() &&
-                (playerState->shipEffectBits & kNewGameBit) != 0) {
-                playerState->shipEffectBits = std::uint8_t(playerState->shipEffectBits & ~kNewGameBit);
+                (playerState->shipEffectBits & PlayerState::kNewGameBit) != 0) {
+                playerState->shipEffectBits = std::uint8_t(playerState->shipEffectBits & ~PlayerState::kNewGameBit);
                 if (Navi* navi = naviMgr != nullptr ? naviMgr->getActiveNavi() : nullptr) navi->switchCameraView();
                 kGoalLog.print("*** FINISH MOTION \n");
             }

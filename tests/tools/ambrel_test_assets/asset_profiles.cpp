@@ -1434,6 +1434,26 @@ Bytes firstPartCinematic() { return oneCutCinematic("cinemas/demo20.sce", "cinem
 Bytes shipLevelCinematic() { return oneCutCinematic("cinemas/demo17.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
 Bytes shipPartScene() { return fixedViewScene(kShipPartFrames); }
 
+// The ship's last power level (movie 26, asked for when the last ship part goes in): halfway
+// through its cut it tells the game that the ship is complete.
+constexpr int kShipCompletedMessage = 13;
+Bytes shipCompleteCinematic() {
+    Cinematic cine;
+    cine.scenes = {"cinemas/demo26.sce"};
+    cine.shapes = {CinematicShape{"cinemas/demo03bg.mod", "", ""}};
+    CinematicCut cut{0, 0, kShipPartFrames};
+    cut.actors = {CinematicActor{"cinemas/demo03bg.mod"}};
+    cut.events = {CinematicEvent{0, kShipCompletedMessage, 0, kShipPartFrames / 2}};
+    cine.cuts = {cut};
+    return textBytes(cine.text());
+}
+// The ship-complete ending's movies, in the order the day over plays them (75, 113, 76, 77).
+template <int Movie>
+Bytes endingCinematic() {
+    const std::string scene = "cinemas/demo" + std::to_string(Movie) + ".sce";
+    return oneCutCinematic(scene.c_str(), "cinemas/demo03bg.mod", kShipPartFrames);
+}
+
 // The first-encounter scenes a walking captain meets in the day: the first sprout near it
 // (movie 7) and the first engine part (movie 16); a second each.
 Bytes firstSproutCinematic() { return oneCutCinematic("cinemas/demo07.sce", "cinemas/demo03bg.mod", kShipPartFrames); }
@@ -2331,6 +2351,16 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/cinemas/demo07.sce", F::CinematicScene, shipPartScene},
         {P::Day, "dataDir/cinemas/demo16.cin", F::Cinematic, firstEngineCinematic},
         {P::Day, "dataDir/cinemas/demo16.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo26.cin", F::Cinematic, shipCompleteCinematic},
+        {P::Day, "dataDir/cinemas/demo26.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo75.cin", F::Cinematic, endingCinematic<75>},
+        {P::Day, "dataDir/cinemas/demo75.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo113.cin", F::Cinematic, endingCinematic<113>},
+        {P::Day, "dataDir/cinemas/demo113.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo76.cin", F::Cinematic, endingCinematic<76>},
+        {P::Day, "dataDir/cinemas/demo76.sce", F::CinematicScene, shipPartScene},
+        {P::Day, "dataDir/cinemas/demo77.cin", F::Cinematic, endingCinematic<77>},
+        {P::Day, "dataDir/cinemas/demo77.sce", F::CinematicScene, shipPartScene},
         // The achievement notice of a part carried to the ship.
         {P::Day, "dataDir/screen/eng_tex/i_rocket.bti", F::Texture, smallTexture},
         {P::Day, "dataDir/cinemas/demo36.sce", F::CinematicScene, nightScene},
