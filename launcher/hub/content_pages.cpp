@@ -160,9 +160,45 @@ std::vector<std::string> settingsPages(const SettingsSnapshot& s) {
 
 void queueSettingsCommand(Hub& h, const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
                           const std::string& status) {
-    if (args.empty()) return;
+    ContentPages& p = pagesOf(h);
+    if (args.empty()) {
+        p.queued = {};
+        return;
+    }
     if (args[0].rfind("--texpack-", 0) == 0 || args[0] == "--hdmodel-delete") h.announceResult = true;
-    afterFrame(h, [client, args = std::move(args), status] { startSettingsJob(client, args, status); });
+    p.queued = {client, std::move(args), status};
+    h.commandTab = h.settingsTab;
+    h.commandPage = h.settingsGroup;
+    ++h.commandsQueued;
+    if (p.commandScheduled) return;
+    p.commandScheduled = true;
+    afterFrame(h, [pages = h.contentPages] {
+        ContentPages::QueuedCommand command = std::move(pages->queued);
+        pages->queued = {};
+        pages->commandScheduled = false;
+        if (command.client) startSettingsJob(command.client, std::move(command.args), command.status);
+    });
+}
+
+SettingsHelpLine settingsHelpLine(const SettingsClient& client, SettingsPageKind page, bool atCommandOrigin,
+                                  const std::string& hoveredHelp, const std::string& pageMessage,
+                                  bool pageMessageIsError) {
+    SettingsHelpLine line;
+    if (client.busy.load()) {
+        line.text = client.status;
+    } else if (!client.error.empty()) {
+        line = {client.error, HelpTone::error};
+    } else if (page == SettingsPageKind::saves && hoveredHelp.empty()) {
+        line = {pageMessage, pageMessageIsError ? HelpTone::error : HelpTone::text};
+    } else if (page != SettingsPageKind::saves && hoveredHelp.empty() && atCommandOrigin &&
+               !client.snapshot.message.empty()) {
+        line = {client.snapshot.message, client.snapshot.messageError ? HelpTone::error : HelpTone::text};
+    } else {
+        line.text = hoveredHelp;
+    }
+    if (page == SettingsPageKind::group && line.text.empty())
+        line = {"Hover a setting to see what it does.", HelpTone::dimmed};
+    return line;
 }
 
 void serviceContentPages(Hub& h, const std::shared_ptr<SettingsClient>& client, int game, bool modelsShown, float dt) {
@@ -182,7 +218,13 @@ void serviceContentPages(Hub& h, const std::shared_ptr<SettingsClient>& client, 
         return;
     }
     auto commands = commandsOf(client);
+    // The zip jobs' commands are this page's own: their reports speak on it.
+    const std::uint64_t ticketBefore = p.models.ticket;
     p.models.frame(dt, *commands);
+    if (p.models.ticket != 0 && p.models.ticket != ticketBefore) {
+        h.commandTab = h.settingsTab;
+        h.commandPage = h.settingsGroup;
+    }
     if (!p.models.notice.empty()) {
         h.notice = std::move(p.models.notice);
         h.noticeTime = p.models.noticeSeconds;
