@@ -444,8 +444,24 @@ void drawGetHdModels(Hub& h, ContentPages& p, const std::shared_ptr<SettingsClie
     ImGui::PopFont();
     ImGui::Separator();
     const float width = ImGui::GetContentRegionAvail().x;
-    const float bottom = 48 + 3 * ImGui::GetStyle().ItemSpacing.y + (in.deleteOffer.pending ? 84.0f : 0.0f) +
-                         (in.statusLine.empty() ? 0.0f : 24.0f) + (width < 392 ? 42.0f : 0.0f);
+    std::string status = in.statusLine;
+    ImVec4 colour = in.statusError ? kError : kHint;
+    if (in.jobActive) {
+        status = (in.job.phase == 1 ? "Installing " : "Checking ") + zipName(in.job.path) + "...";
+        colour = kBusy;
+    }
+    const std::string offerText = "Delete " + zipName(in.deleteOffer.path) +
+                                  (in.deleteOffer.sizeText.empty() ? "" : " (" + in.deleteOffer.sizeText + ")") +
+                                  " from Downloads? The model no longer needs it.";
+    // The list leaves room for everything under it: the offer and the status line wrap.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const auto wrappedHeight = [&](const std::string& text) {
+        return ImGui::CalcTextSize(text.c_str(), nullptr, false, width).y;
+    };
+    float bottom =
+        style.WindowPadding.y + 3 * style.ItemSpacing.y + (width < 392 ? 84 + style.ItemSpacing.y + 6 : 48.0f);
+    if (in.deleteOffer.pending) bottom += wrappedHeight(offerText) + 3 * style.ItemSpacing.y + 42;
+    if (!status.empty()) bottom += wrappedHeight(status) + style.ItemSpacing.y;
     ImGui::BeginChild("##hdrows", ImVec2(0, -bottom), false, ImGuiWindowFlags_NoBackground);
     const float W = ImGui::GetContentRegionAvail().x;
     for (const HdModelCatalogueEntry& e : hdModelCatalogue()) {
@@ -497,25 +513,20 @@ void drawGetHdModels(Hub& h, ContentPages& p, const std::shared_ptr<SettingsClie
     ImGui::EndChild();
     if (in.deleteOffer.pending) {
         ImGui::Dummy(ImVec2(0, 4));
-        const std::string name = zipName(in.deleteOffer.path);
         ImGui::PushStyleColor(ImGuiCol_Text, kBody);
-        ImGui::TextWrapped(
-            "%s", ("Delete " + name + (in.deleteOffer.sizeText.empty() ? "" : " (" + in.deleteOffer.sizeText + ")") +
-                   " from Downloads? The model no longer needs it.")
-                      .c_str());
+        ImGui::TextWrapped("%s", offerText.c_str());
         ImGui::PopStyleColor();
         if (h.button("Delete zip", ImVec2(144, 38), false)) in.deleteOfferedZip();
         tooltip(ambrel::paths::displayText(in.deleteOffer.path), 40);
         ImGui::SameLine(0, 12);
         if (h.button("Keep it", ImVec2(144, 38), false)) in.deleteOffer = {};
     }
-    std::string status = in.statusLine;
-    ImVec4 colour = in.statusError ? kError : kHint;
-    if (in.jobActive) {
-        status = (in.job.phase == 1 ? "Installing " : "Checking ") + zipName(in.job.path) + "...";
-        colour = kBusy;
+    if (!status.empty()) {
+        // A path in the line may be long: it wraps rather than running past the dialog.
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        ImGui::TextWrapped("%s", status.c_str());
+        ImGui::PopStyleColor();
     }
-    if (!status.empty()) ImGui::TextColored(colour, "%s", status.c_str());
     ImGui::Dummy(ImVec2(0, 6));
     if (h.button(h.pickKey == "hdget" ? "Waiting for file picker...##import" : "Import a zip##import", ImVec2(190, 42),
                  h.pick != nullptr)) {
