@@ -170,12 +170,10 @@ void queueSettingsCommand(Hub& h, const std::shared_ptr<SettingsClient>& client,
     h.commandTab = h.settingsTab;
     h.commandPage = h.settingsGroup;
     ++h.commandsQueued;
-    if (p.commandScheduled) return;
-    p.commandScheduled = true;
+    // Each queued command adds a run after the frame; the first takes the last one queued.
     afterFrame(h, [pages = h.contentPages] {
         ContentPages::QueuedCommand command = std::move(pages->queued);
         pages->queued = {};
-        pages->commandScheduled = false;
         if (command.client) startSettingsJob(command.client, std::move(command.args), command.status);
     });
 }

@@ -34,7 +34,6 @@ struct ContentPages {
         std::vector<std::string> args;
         std::string status;
     } queued;
-    bool commandScheduled = false;
 
     HdModelInstaller models;
     bool getHdModelsOpen = false;

@@ -748,6 +748,14 @@ TEST(SettingsPageCommands, TheLastCommandOfAFrameRunsAndAPickedCommandBelongsToT
     runFrame();
     EXPECT_EQ(client->lastTicket, 1u);
 
+    // Another page's own after-frame run, set over the queued one, does not stop later commands.
+    queueSettingsCommand(h, client, {"--settings-dump"}, "Lost...");
+    h.afterFrame = [] {};
+    queueSettingsCommand(h, client, {"--settings-dump"}, "Fourth...");
+    runFrame();
+    EXPECT_EQ(client->lastTicket, 2u);
+    EXPECT_EQ(client->status, "Fourth...");
+
     // The player moves to another page while the file dialog is open.
     h.settingsTab = 0;
     h.settingsGroup = 2;
@@ -765,7 +773,7 @@ TEST(SettingsPageCommands, TheLastCommandOfAFrameRunsAndAPickedCommandBelongsToT
     EXPECT_EQ(h.commandPage, 2);
     EXPECT_TRUE(h.announceResult);
     runFrame();
-    EXPECT_EQ(client->lastTicket, 2u);
+    EXPECT_EQ(client->lastTicket, 3u);
 }
 
 class AreaSnapshotsTest : public TempDirTest {
