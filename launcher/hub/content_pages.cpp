@@ -160,9 +160,43 @@ std::vector<std::string> settingsPages(const SettingsSnapshot& s) {
 
 void queueSettingsCommand(Hub& h, const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
                           const std::string& status) {
-    if (args.empty()) return;
+    ContentPages& p = pagesOf(h);
+    if (args.empty()) {
+        p.queued = {};
+        return;
+    }
     if (args[0].rfind("--texpack-", 0) == 0 || args[0] == "--hdmodel-delete") h.announceResult = true;
-    afterFrame(h, [client, args = std::move(args), status] { startSettingsJob(client, args, status); });
+    p.queued = {client, std::move(args), status};
+    h.commandTab = h.settingsTab;
+    h.commandPage = h.settingsGroup;
+    ++h.commandsQueued;
+    // Each queued command adds a run after the frame; the first takes the last one queued.
+    afterFrame(h, [pages = h.contentPages] {
+        ContentPages::QueuedCommand command = std::move(pages->queued);
+        pages->queued = {};
+        if (command.client) startSettingsJob(command.client, std::move(command.args), command.status);
+    });
+}
+
+SettingsHelpLine settingsHelpLine(const SettingsClient& client, SettingsPageKind page, bool atCommandOrigin,
+                                  const std::string& hoveredHelp, const std::string& pageMessage,
+                                  bool pageMessageIsError) {
+    SettingsHelpLine line;
+    if (client.busy.load()) {
+        line.text = client.status;
+    } else if (!client.error.empty()) {
+        line = {client.error, HelpTone::error};
+    } else if (page == SettingsPageKind::saves && hoveredHelp.empty()) {
+        line = {pageMessage, pageMessageIsError ? HelpTone::error : HelpTone::text};
+    } else if (page != SettingsPageKind::saves && hoveredHelp.empty() && atCommandOrigin &&
+               !client.snapshot.message.empty()) {
+        line = {client.snapshot.message, client.snapshot.messageError ? HelpTone::error : HelpTone::text};
+    } else {
+        line.text = hoveredHelp;
+    }
+    if (page == SettingsPageKind::group && line.text.empty())
+        line = {"Hover a setting to see what it does.", HelpTone::dimmed};
+    return line;
 }
 
 void serviceContentPages(Hub& h, const std::shared_ptr<SettingsClient>& client, int game, bool modelsShown, float dt) {
@@ -182,7 +216,13 @@ void serviceContentPages(Hub& h, const std::shared_ptr<SettingsClient>& client, 
         return;
     }
     auto commands = commandsOf(client);
+    // The zip jobs' commands are this page's own: their reports speak on it.
+    const std::uint64_t ticketBefore = p.models.ticket;
     p.models.frame(dt, *commands);
+    if (p.models.ticket != 0 && p.models.ticket != ticketBefore) {
+        h.commandTab = h.settingsTab;
+        h.commandPage = h.settingsGroup;
+    }
     if (!p.models.notice.empty()) {
         h.notice = std::move(p.models.notice);
         h.noticeTime = p.models.noticeSeconds;
@@ -402,8 +442,24 @@ void drawGetHdModels(Hub& h, ContentPages& p, const std::shared_ptr<SettingsClie
     ImGui::PopFont();
     ImGui::Separator();
     const float width = ImGui::GetContentRegionAvail().x;
-    const float bottom = 48 + 3 * ImGui::GetStyle().ItemSpacing.y + (in.deleteOffer.pending ? 84.0f : 0.0f) +
-                         (in.statusLine.empty() ? 0.0f : 24.0f) + (width < 392 ? 42.0f : 0.0f);
+    std::string status = in.statusLine;
+    ImVec4 colour = in.statusError ? kError : kHint;
+    if (in.jobActive) {
+        status = (in.job.phase == 1 ? "Installing " : "Checking ") + zipName(in.job.path) + "...";
+        colour = kBusy;
+    }
+    const std::string offerText = "Delete " + zipName(in.deleteOffer.path) +
+                                  (in.deleteOffer.sizeText.empty() ? "" : " (" + in.deleteOffer.sizeText + ")") +
+                                  " from Downloads? The model no longer needs it.";
+    // The list leaves room for everything under it: the offer and the status line wrap.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const auto wrappedHeight = [&](const std::string& text) {
+        return ImGui::CalcTextSize(text.c_str(), nullptr, false, width).y;
+    };
+    float bottom =
+        style.WindowPadding.y + 3 * style.ItemSpacing.y + (width < 392 ? 84 + style.ItemSpacing.y + 6 : 48.0f);
+    if (in.deleteOffer.pending) bottom += wrappedHeight(offerText) + 3 * style.ItemSpacing.y + 42;
+    if (!status.empty()) bottom += wrappedHeight(status) + style.ItemSpacing.y;
     ImGui::BeginChild("##hdrows", ImVec2(0, -bottom), false, ImGuiWindowFlags_NoBackground);
     const float W = ImGui::GetContentRegionAvail().x;
     for (const HdModelCatalogueEntry& e : hdModelCatalogue()) {
@@ -455,25 +511,20 @@ void drawGetHdModels(Hub& h, ContentPages& p, const std::shared_ptr<SettingsClie
     ImGui::EndChild();
     if (in.deleteOffer.pending) {
         ImGui::Dummy(ImVec2(0, 4));
-        const std::string name = zipName(in.deleteOffer.path);
         ImGui::PushStyleColor(ImGuiCol_Text, kBody);
-        ImGui::TextWrapped(
-            "%s", ("Delete " + name + (in.deleteOffer.sizeText.empty() ? "" : " (" + in.deleteOffer.sizeText + ")") +
-                   " from Downloads? The model no longer needs it.")
-                      .c_str());
+        ImGui::TextWrapped("%s", offerText.c_str());
         ImGui::PopStyleColor();
         if (h.button("Delete zip", ImVec2(144, 38), false)) in.deleteOfferedZip();
         tooltip(ambrel::paths::displayText(in.deleteOffer.path), 40);
         ImGui::SameLine(0, 12);
         if (h.button("Keep it", ImVec2(144, 38), false)) in.deleteOffer = {};
     }
-    std::string status = in.statusLine;
-    ImVec4 colour = in.statusError ? kError : kHint;
-    if (in.jobActive) {
-        status = (in.job.phase == 1 ? "Installing " : "Checking ") + zipName(in.job.path) + "...";
-        colour = kBusy;
+    if (!status.empty()) {
+        // A path in the line may be long: it wraps rather than running past the dialog.
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        ImGui::TextWrapped("%s", status.c_str());
+        ImGui::PopStyleColor();
     }
-    if (!status.empty()) ImGui::TextColored(colour, "%s", status.c_str());
     ImGui::Dummy(ImVec2(0, 6));
     if (h.button(h.pickKey == "hdget" ? "Waiting for file picker...##import" : "Import a zip##import", ImVec2(190, 42),
                  h.pick != nullptr)) {

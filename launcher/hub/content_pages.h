@@ -28,6 +28,13 @@ struct ContentPages {
     // Where the free space for a pack is measured (tests give their own amounts).
     std::function<bool(const std::filesystem::path&, std::uint64_t&)> freeSpace = freeSpaceNear;
 
+    // The game command that runs after this frame; a later one queued in the same frame replaces it.
+    struct QueuedCommand {
+        std::shared_ptr<SettingsClient> client;
+        std::vector<std::string> args;
+        std::string status;
+    } queued;
+
     HdModelInstaller models;
     bool getHdModelsOpen = false;
     HdModelInfo uninstallRequest;
@@ -42,7 +49,21 @@ int settingsRowLayout(float available, float labelWidth, float wrappedLines);
 // "HD Models", and "Saves".
 std::vector<std::string> settingsPages(const SettingsSnapshot& snapshot);
 
-// A game command after this frame (the client's lock is held while pages draw).
+// Which lines the settings page's help panel chooses from, and what it shows: a running job's
+// status, the last job's error, the saves page's own message, the last command's message on the
+// page it came from, then the hovered row's help; a group page with nothing to say invites a hover.
+enum class SettingsPageKind { group, saves, other };
+enum class HelpTone { text, error, dimmed };
+struct SettingsHelpLine {
+    std::string text;
+    HelpTone tone = HelpTone::text;
+};
+SettingsHelpLine settingsHelpLine(const SettingsClient& client, SettingsPageKind page, bool atCommandOrigin,
+                                  const std::string& hoveredHelp, const std::string& pageMessage,
+                                  bool pageMessageIsError);
+
+// A game command after this frame (the client's lock is held while pages draw). A later command
+// of the same frame replaces it; an empty list only drops what was queued.
 void queueSettingsCommand(Hub& hub, const std::shared_ptr<SettingsClient>& client, std::vector<std::string> args,
                           const std::string& status);
 // Before the client's lock is taken: hands over a requested pack install and serves the HD model

@@ -342,6 +342,9 @@ void Hub::requestCovers(const std::string& firstDiscId, const std::string& secon
 void Hub::startPick(const std::string& key, std::function<std::string()> pickCall,
                     std::function<void(const std::string&)> picked) {
     if (pick) return;
+    commandPage = -1;
+    pickTab = settingsTab;
+    pickPage = settingsGroup;
     pick = std::make_shared<FilePick>();
     pickKey = key;
     onPicked = std::move(picked);
@@ -358,7 +361,13 @@ void Hub::deliverPick() {
     pick.reset();
     pickKey.clear();
     onPicked = nullptr;
-    if (!path.empty() && callback) callback(path);
+    if (path.empty() || !callback) return;
+    const std::uint64_t queuedBefore = commandsQueued;
+    callback(path);
+    if (commandsQueued != queuedBefore) {
+        commandTab = pickTab;
+        commandPage = pickPage;
+    }
 }
 
 void Hub::loadFonts() {

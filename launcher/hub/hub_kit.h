@@ -165,6 +165,11 @@ struct Hub {
     float pageListHeight = -1;  // the scrolling page list's height when it last followed the page
     int pageListPage = -1;
     bool announceResult = false;
+    // The settings tab and page the last queued game command came from: its report's message is
+    // shown there only. A file pick remembers where it was started, for the command its answer queues.
+    int commandTab = -1, commandPage = -1;
+    int pickTab = -1, pickPage = -1;
+    std::uint64_t commandsQueued = 0;
     bool locationLoaded = false;
     bool keepInGameFolder = false, canSwitchLocation = false, locationFailed = false;
     std::string settingsFolderText, locationNote, locationMessage;

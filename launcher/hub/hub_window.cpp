@@ -1409,10 +1409,9 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
     }
 
     const float left = M + 208;
+    std::string hoveredHelp;
     if (h.savesOpen) {
         drawSaves(left, W - M - left, Y1, busy, lastDt);
-        help = h.pageMessage;
-        if (h.pageMessageIsError) helpColour = kHelpError;
     } else if (h.contentPage != 0) {
         ImGui::SetCursorScreenPos(ImVec2(left, Y1));
         ImGui::BeginChild("##contentpage", ImVec2(W - M - left, rowsTall), true);
@@ -1421,14 +1420,11 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
         else
             drawHdModels(h, client, busy);
         ImGui::EndChild();
-        help = snapshot.message;
-        if (snapshot.messageError) helpColour = kHelpError;
     } else {
         const SettingsGroup& group = snapshot.groups[static_cast<std::size_t>(h.settingsGroup)];
         ImGui::SetCursorScreenPos(ImVec2(left, Y1));
         ImGui::BeginChild("rows", ImVec2(W - M - left, rowsTall), true, ImGuiWindowFlags_NoScrollWithMouse);
         easeWheelScroll(h.rowsScroll, lastDt);
-        std::string hoveredHelp;
         int chosenRow = -1;
         int chosenEntry = -1;
         for (const SettingsRow& row : group.rows) {
@@ -1490,20 +1486,17 @@ void HubWindow::Impl::drawSettings(float W, float H, float top) {
                 {"--settings-set", std::to_string(group.id), std::to_string(chosenRow), std::to_string(chosenEntry)},
                 "Saving...");
         }
-        help = hoveredHelp.empty() ? snapshot.message : hoveredHelp;
-        if (hoveredHelp.empty() && snapshot.messageError) helpColour = kHelpError;
-        if (help.empty()) {
-            help = "Hover a setting to see what it does.";
-            helpColour = ImGui::ColorConvertFloat4ToU32(kDimmed);
-        }
     }
-    if (busy) {
-        help = client->status;
-        helpColour = kHelpText;
-    } else if (!client->error.empty()) {
-        help = client->error;
-        helpColour = kHelpError;
-    }
+    const SettingsPageKind kind = h.savesOpen          ? SettingsPageKind::saves
+                                  : h.contentPage != 0 ? SettingsPageKind::other
+                                                       : SettingsPageKind::group;
+    const bool atOrigin = h.commandTab == h.settingsTab && h.commandPage == h.settingsGroup;
+    const SettingsHelpLine line =
+        settingsHelpLine(*client, kind, atOrigin, hoveredHelp, h.pageMessage, h.pageMessageIsError);
+    help = line.text;
+    helpColour = line.tone == HelpTone::error    ? kHelpError
+                 : line.tone == HelpTone::dimmed ? ImGui::ColorConvertFloat4ToU32(kDimmed)
+                                                 : kHelpText;
     drawHelp(left, W - M);
     if (chosenPage >= 0) h.settingsGroup = chosenPage;
 }

@@ -732,6 +732,94 @@ TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {
     EXPECT_EQ(settingsPages(s), (std::vector<std::string>{"Graphics", "Audio", "Saves"}));
 }
 
+TEST(SettingsPageHelp, ACommandsMessageShowsOnlyOnThePageItCameFrom) {
+    SettingsClient client("", "");
+    client.snapshot.message = "Saved.";
+    const auto line = [&](SettingsPageKind page, bool atOrigin, const std::string& hovered) {
+        return settingsHelpLine(client, page, atOrigin, hovered, "Backed up.", true);
+    };
+    const std::string kInvite = "Hover a setting to see what it does.";
+    struct Case {
+        SettingsPageKind page;
+        bool atOrigin;
+        const char* hovered;
+        std::string text;
+        HelpTone tone;
+    } cases[] = {
+        {SettingsPageKind::group, true, "", "Saved.", HelpTone::text},
+        {SettingsPageKind::group, false, "", kInvite, HelpTone::dimmed},
+        {SettingsPageKind::group, true, "Row help", "Row help", HelpTone::text},
+        {SettingsPageKind::other, true, "", "Saved.", HelpTone::text},
+        {SettingsPageKind::other, false, "", "", HelpTone::text},
+        {SettingsPageKind::saves, true, "", "Backed up.", HelpTone::error},
+    };
+    for (const Case& c : cases) {
+        const SettingsHelpLine got = line(c.page, c.atOrigin, c.hovered);
+        EXPECT_EQ(got.text, c.text) << static_cast<int>(c.page) << c.atOrigin << c.hovered;
+        EXPECT_EQ(got.tone, c.tone) << c.text;
+    }
+    client.snapshot.messageError = true;
+    EXPECT_EQ(line(SettingsPageKind::group, true, "").tone, HelpTone::error);
+    client.error = "Could not read the game's settings (exit status 1).";
+    EXPECT_EQ(line(SettingsPageKind::saves, false, "").text, client.error);
+    client.busy = true;
+    client.status = "Downloading HD 4K...";
+    EXPECT_EQ(line(SettingsPageKind::other, true, "").text, "Downloading HD 4K...");
+}
+
+TEST(SettingsPageCommands, TheLastCommandOfAFrameRunsAndAPickedCommandBelongsToThePickersPage) {
+    Hub h;
+    auto client = std::make_shared<SettingsClient>("", "");
+    const auto runFrame = [&] {
+        auto after = std::move(h.afterFrame);
+        h.afterFrame = nullptr;
+        if (after) after();
+        for (int i = 0; i < 600 && client->busy.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(client->busy.load());
+    };
+    h.settingsTab = 1;
+    h.settingsGroup = 4;
+    queueSettingsCommand(h, client, {"--settings-set", "1", "2", "0"}, "First...");
+    queueSettingsCommand(h, client, {"--settings-set", "1", "2", "1"}, "Second...");
+    EXPECT_EQ(h.commandTab, 1);
+    EXPECT_EQ(h.commandPage, 4);
+    runFrame();
+    EXPECT_EQ(client->lastTicket, 1u);  // one job, the later command's
+    EXPECT_EQ(client->status, "Second...");
+
+    queueSettingsCommand(h, client, {"--settings-reset"}, "Third...");
+    queueSettingsCommand(h, client, {}, "");
+    runFrame();
+    EXPECT_EQ(client->lastTicket, 1u);
+
+    // Another page's own after-frame run, set over the queued one, does not stop later commands.
+    queueSettingsCommand(h, client, {"--settings-dump"}, "Lost...");
+    h.afterFrame = [] {};
+    queueSettingsCommand(h, client, {"--settings-dump"}, "Fourth...");
+    runFrame();
+    EXPECT_EQ(client->lastTicket, 2u);
+    EXPECT_EQ(client->status, "Fourth...");
+
+    // The player moves to another page while the file dialog is open.
+    h.settingsTab = 0;
+    h.settingsGroup = 2;
+    h.startPick(
+        "texpack", [] { return std::string("pack.zip"); },
+        [&](const std::string& path) {
+            queueSettingsCommand(h, client, {"--texpack-install", path}, "Pack");
+        });
+    EXPECT_EQ(h.commandPage, -1);
+    h.settingsGroup = 5;
+    for (int i = 0; i < 600 && h.pick && !h.pick->done.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    h.deliverPick();
+    EXPECT_EQ(h.commandTab, 0);
+    EXPECT_EQ(h.commandPage, 2);
+    EXPECT_TRUE(h.announceResult);
+    runFrame();
+    EXPECT_EQ(client->lastTicket, 3u);
+}
+
 class AreaSnapshotsTest : public TempDirTest {
 protected:
     void bti(const std::string& relative, bool valid = true) {
