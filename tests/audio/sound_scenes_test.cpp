@@ -134,6 +134,24 @@ TEST_F(SoundScenesTest, SituationBitsAndMasterFadesSteerTheLayers) {
     EXPECT_EQ(musicTrack(1).muted, 1);
 }
 
+// The battle music runs muted on player 1 until a boss comes near: it starts no notes meanwhile,
+// while the course music's tune plays on player 0.
+TEST_F(SoundScenesTest, TheMutedBattleMusicStartsNoNotes) {
+    sceneSetup(1, 0);
+    stageSetup(4);  // music 17 with battle music 16
+    ASSERT_EQ(musicTrack(1).muted, 1);
+    for (int frame = 0; frame < 200; ++frame) {  // the mixer's audio-frame callbacks, sequencing first
+        runFrameCallbacks(1);
+        runFrameCallbacks(0);
+    }
+    const auto tuneVoice = [](int row) -> const VoiceChannel* {
+        const SeqTrack* tune = musicTrack(row).children[0];
+        return tune != nullptr ? tune->noteVoice[0] : nullptr;
+    };
+    EXPECT_NE(tuneVoice(0), nullptr);
+    EXPECT_EQ(tuneVoice(1), nullptr);
+}
+
 TEST_F(SoundScenesTest, PauseAndCountdownSoundsDuckAndSilenceTheMusic) {
     sceneSetup(1, 0);
     const MusicPlayer& main = musicState().players[0];
