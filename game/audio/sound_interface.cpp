@@ -270,6 +270,7 @@ void resumePlayerSeTrack() { resumeTrack(playerTrack()); }
 void pauseTrack(SeqTrack* track) {
     if (track == nullptr) return;
     track->pausedFlag = 1;
+    seq::pauseSlots(*track);
     for (SeqTrack* child : track->children) {
         if (child != nullptr && child->status != SeqTrack::kFree) pauseTrack(child);
     }

@@ -24,6 +24,7 @@
 #include "game/audio/sound_system.h"
 #include "game/audio/stream_player.h"
 #include "game/audio/system_sounds.h"
+#include "game/audio/voice_channel.h"
 #include "game/audio/wave_scenes.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/sound_startup_files.h"
@@ -150,6 +151,24 @@ TEST_F(SoundScenesTest, TheMutedBattleMusicStartsNoNotes) {
     };
     EXPECT_NE(tuneVoice(0), nullptr);
     EXPECT_EQ(tuneVoice(1), nullptr);
+}
+
+// Pausing a track holds the voices of its tree's notes and resuming lets them go on.
+TEST_F(SoundScenesTest, PausingATrackHoldsItsNotesAndResumingLetsThemGoOn) {
+    sceneSetup(1, 0);
+    stageSetup(0);
+    for (int frame = 0; frame < 200; ++frame) {
+        runFrameCallbacks(1);
+        runFrameCallbacks(0);
+    }
+    const SeqTrack* tune = musicTrack(0).children[0];
+    ASSERT_NE(tune, nullptr);
+    VoiceChannel* note = tune->noteVoice[0];
+    ASSERT_NE(note, nullptr);
+    pauseTrack(&musicTrack(0));
+    EXPECT_EQ(note->paused, 1);
+    resumeTrack(&musicTrack(0));
+    EXPECT_EQ(note->paused, 0);
 }
 
 TEST_F(SoundScenesTest, PauseAndCountdownSoundsDuckAndSilenceTheMusic) {
