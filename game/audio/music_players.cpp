@@ -19,6 +19,9 @@ constexpr std::uint16_t kParamVolume = 0x1;
 constexpr std::uint16_t kParamTempo = 0x40;
 constexpr float kAlternateTempo = 1.2f;
 constexpr int kGameScene = 5;
+// Pause modes of a music track: paused it runs no commands; muted (the inaudible player) it starts
+// no notes.
+constexpr std::uint8_t kMusicPauseModes = 0x4A;
 
 struct LayerTable {
     std::uint16_t masks[4];  // by (mask & 3)
@@ -159,6 +162,7 @@ void startMusicSequence(int row, int m) {
         gMusic.altMusic = false;
     }
     setMasterVolume(p, track);
+    track.pauseModes = kMusicPauseModes;
     enterSequencingCallback(&track);
 }
 

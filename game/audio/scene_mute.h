@@ -16,7 +16,7 @@ struct VolumeChannel {
 struct SceneMuteState {
     static constexpr int kChannels = 2;  // 0 the music, 1 the sound effects
 
-    bool active = false;
+    bool active = false;  // the ship-menu flag: a ship's scene holds the sound
     std::int32_t fadeMode = 3;
     VolumeChannel channels[kChannels];
 };

@@ -259,12 +259,13 @@ int SeSystem::destroyEvent(SeContext* context, int handle) {
 
 void SeSystem::listEvents() {
     kLog.print("***** SE EVENTS ****** %d / %d \n", count, kCapacity);
-    for (int i = 0; i < count; ++i) {
+    // Every position of the table, the empty ones too, so that a stale entry shows.
+    for (int i = 0; i < kCapacity; ++i) {
         const SeContext* c = items[i].context;
         kLog.print("\t(%d) : handle %d , seContext = %x\n", i, items[i].handle,
                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(c)));
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < kCapacity; ++i) {
         const SeContext* c = items[i].context;
         if (c == nullptr) continue;
         const char* name = c->owner != nullptr ? ObjectKind::getName(c->owner->objType) : "<pos>";

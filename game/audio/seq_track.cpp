@@ -594,6 +594,23 @@ void setMute(SeqTrack& t, bool mute) {
     }
 }
 
+void pauseSlots(SeqTrack& t) {
+    constexpr std::uint8_t kStopOnPause = 0x4, kHoldOnPause = 0x8;
+    constexpr std::uint8_t kPausedInterrupt = 0x1;
+    for (int s = 0; s < kNoteSlots; ++s) {
+        if (t.pauseModes & kStopOnPause) {
+            endNoteSlot(t, s, 0);
+            continue;
+        }
+        VoiceChannel* v = t.noteVoice[s];
+        if ((t.pauseModes & kHoldOnPause) && t.noteKey[s] != kNoKey && voice::isLive(v, t.noteGen[s])) {
+            v->paused = 1;
+            v->dirty = 1;
+        }
+    }
+    if (t.intEnable & kPausedInterrupt) t.intPending |= kPausedInterrupt;
+}
+
 void resumeTree(SeqTrack& t) {
     t.dirty |= 0x1;
     t.pausedFlag = 0;

@@ -148,6 +148,9 @@ void openChild(SeqTrack& track, std::uint8_t slotByte, std::uint32_t address);
 void stop(SeqTrack& track);
 void setMute(SeqTrack& track, bool mute);
 void resumeTree(SeqTrack& track);
+// The note slots' side of pausing one track, by its pause modes: stops them or holds their voices,
+// and raises the pause interrupt where enabled.
+void pauseSlots(SeqTrack& track);
 void applyParams(SeqTrack& track, std::uint32_t mask);
 void updateTree(SeqTrack& track, std::uint32_t mask);
 void resetParams(SeqTrack& track);

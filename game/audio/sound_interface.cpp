@@ -8,6 +8,7 @@
 #include "game/audio/movie_sound.h"
 #include "game/audio/music_players.h"
 #include "game/audio/object_se_events.h"
+#include "game/audio/scene_mute.h"
 #include "game/audio/sequence_stop.h"
 #include "game/audio/sound_scenes.h"
 #include "game/audio/sound_system.h"
@@ -80,7 +81,7 @@ void reportOptionsApplied(int music, int se) {
 
 bool blocked() {
     const SoundInterfaceState& s = gI.state;
-    return runningCinematic() >= 0 || s.shipMenu || s.screenMenu || s.silenceCountdown != 0;
+    return runningCinematic() >= 0 || sceneMute().active || s.screenMenu || s.silenceCountdown != 0;
 }
 
 void duckMusic(bool on) {
@@ -284,6 +285,7 @@ void resumePlayerSeTrack() { resumeTrack(playerTrack()); }
 void pauseTrack(SeqTrack* track) {
     if (track == nullptr) return;
     track->pausedFlag = 1;
+    seq::pauseSlots(*track);
     for (SeqTrack* child : track->children) {
         if (child != nullptr && child->status != SeqTrack::kFree) pauseTrack(child);
     }
@@ -389,8 +391,8 @@ void updateIdleTrack() {
 void setIdleVolume(float volume) { gI.idleVolume = volume; }
 void setResumeCountdown(int frames) { gI.state.resumeCountdown = frames; }
 void setSilenceCountdown(int frames) { gI.state.silenceCountdown = frames; }
-bool shipMenuFlag() { return gI.state.shipMenu; }
-void setShipMenuFlag(bool on) { gI.state.shipMenu = on; }
+bool shipMenuFlag() { return sceneMute().active; }
+void setShipMenuFlag(bool on) { sceneMute().active = on; }
 bool screenMenuFlag() { return gI.state.screenMenu; }
 void setScreenMenuFlag(bool on) { gI.state.screenMenu = on; }
 bool soundBlocked() { return blocked(); }

@@ -14,6 +14,8 @@ inline constexpr std::uint32_t kSystemSoundTrack = 0x10009;
 inline constexpr std::uint32_t kPlayerSoundTrack = 0x1000a;
 inline constexpr std::uint32_t kJingleTrack = 0x30000;
 inline constexpr int kMaxLevel = 10;
+// The object sounds resume this many frames after a ship's scene ends.
+inline constexpr int kShipMenuResumeFrames = 3;
 
 void postSystemSeCommand(int command);
 void playPlayerSe(int n);
@@ -34,7 +36,8 @@ void updateIdleTrack();
 void setIdleVolume(float volume);
 void setResumeCountdown(int frames);
 void setSilenceCountdown(int frames);
-// The game flow's ship-menu and screen-menu flags, which block the game sounds while set.
+// The game flow's ship-menu and screen-menu flags, which block the game sounds while set. The
+// ship-menu flag is the scene mute's (the ship's scenes set it).
 bool shipMenuFlag();
 void setShipMenuFlag(bool on);
 bool screenMenuFlag();
@@ -46,7 +49,7 @@ void resetSoundInterface();
 
 // What the tests read of the interface state.
 struct SoundInterfaceState {
-    bool paused, cMenu, flyReady, stickOn, shipMenu, screenMenu;
+    bool paused, cMenu, flyReady, stickOn, screenMenu;
     int countdown, idleFrames, resumeCountdown, silenceCountdown, highScoreTimer;
     int musicLevel, seLevel;
 };

@@ -33,7 +33,6 @@ constexpr int kTitleExtraScenes = 3;  // scenes 1..3 of wave system 0
 constexpr int kNoWaveSystemIds = 256;
 constexpr std::uint32_t kStartMusicCode = 0x10000, kReadyCode = 0x20000, kCodeRange = 0x10000;
 constexpr int kPlayerCommandOnSceneChange = 8;
-constexpr int kShipMenuResumeFrames = 3;
 constexpr int kRestoreSteps = 70;
 constexpr int kUnpause = 15, kCMenuOff = 7;
 constexpr int kSystemCommands[] = {16, 33, 35};

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/audio/movie_sound.h"
 #include "game/audio/music_players.h"
 #include "game/audio/object_se_events.h"
 #include "game/audio/seq_track.h"
+#include "tests/support/module_prints.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
 #include "tests/support/test_system.h"
 
@@ -277,6 +280,26 @@ TEST_F(SeSystemTest, BattleMusicComesInNearABossAndLeavesFarFromIt) {
     EXPECT_FALSE(se->battleMusicOn);
     SeSystem::hooks.nearestBossDistance = nullptr;
     music.players[0].active = music.players[1].active = 0;
+}
+
+// The event list shows every position of the item table, the empty ones too, and the owner line
+// of each item with a context.
+TEST_F(SeSystemTest, TheEventListShowsEveryPositionOfTheItemTable) {
+    at(0, 10.0f).playSe(kWalkRow);
+    std::string text;
+    {
+        ambrel::test::ModulePrints prints;
+        ambrel::test::StdoutCapture out;
+        se->listEvents();
+        text = out.take();
+    }
+    EXPECT_NE(text.find("***** SE EVENTS ****** 1 / 16 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(0) : handle 0 , seContext = "), std::string::npos) << text;
+    EXPECT_NE(text.find("(15) : handle -1 , seContext = 0\n"), std::string::npos) << text;
+    std::size_t owners = 0;
+    for (std::size_t at = text.find(" owner "); at != std::string::npos; at = text.find(" owner ", at + 1)) ++owners;
+    EXPECT_EQ(owners, 1u);
+    EXPECT_NE(text.find("(<pos>) handle 0 eventType 1 pos("), std::string::npos) << text;
 }
 
 TEST_F(SeSystemTest, AReleaseOfAContextWithoutAnItemChangesNothingAndAClosedSystemIsFatal) {

@@ -24,6 +24,7 @@
 #include "game/audio/sound_system.h"
 #include "game/audio/stream_player.h"
 #include "game/audio/system_sounds.h"
+#include "game/audio/voice_channel.h"
 #include "game/audio/wave_scenes.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/sound_startup_files.h"
@@ -132,6 +133,42 @@ TEST_F(SoundScenesTest, SituationBitsAndMasterFadesSteerTheLayers) {
     EXPECT_EQ(musicTrack(0).muted, 0);
     musicTicks(100);
     EXPECT_EQ(musicTrack(1).muted, 1);
+}
+
+// The battle music runs muted on player 1 until a boss comes near: it starts no notes meanwhile,
+// while the course music's tune plays on player 0.
+TEST_F(SoundScenesTest, TheMutedBattleMusicStartsNoNotes) {
+    sceneSetup(1, 0);
+    stageSetup(4);  // music 17 with battle music 16
+    ASSERT_EQ(musicTrack(1).muted, 1);
+    for (int frame = 0; frame < 200; ++frame) {  // the mixer's audio-frame callbacks, sequencing first
+        runFrameCallbacks(1);
+        runFrameCallbacks(0);
+    }
+    const auto tuneVoice = [](int row) -> const VoiceChannel* {
+        const SeqTrack* tune = musicTrack(row).children[0];
+        return tune != nullptr ? tune->noteVoice[0] : nullptr;
+    };
+    EXPECT_NE(tuneVoice(0), nullptr);
+    EXPECT_EQ(tuneVoice(1), nullptr);
+}
+
+// Pausing a track holds the voices of its tree's notes and resuming lets them go on.
+TEST_F(SoundScenesTest, PausingATrackHoldsItsNotesAndResumingLetsThemGoOn) {
+    sceneSetup(1, 0);
+    stageSetup(0);
+    for (int frame = 0; frame < 200; ++frame) {
+        runFrameCallbacks(1);
+        runFrameCallbacks(0);
+    }
+    const SeqTrack* tune = musicTrack(0).children[0];
+    ASSERT_NE(tune, nullptr);
+    VoiceChannel* note = tune->noteVoice[0];
+    ASSERT_NE(note, nullptr);
+    pauseTrack(&musicTrack(0));
+    EXPECT_EQ(note->paused, 1);
+    resumeTrack(&musicTrack(0));
+    EXPECT_EQ(note->paused, 0);
 }
 
 TEST_F(SoundScenesTest, PauseAndCountdownSoundsDuckAndSilenceTheMusic) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/audio/scene_mute.h"
+#include "game/audio/sound_interface.h"
 #include "game/audio/stick_input.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/hard_mode.h"
@@ -761,6 +762,26 @@ TEST_F(ShipSceneTest, BoardingWalksToTheGuidePointMutesTheSoundAndLeavingHeals) 
     EXPECT_FLOAT_EQ(vaudio::sceneMute().channels[0].level, 1.0f);
     EXPECT_EQ(vaudio::sceneMute().channels[0].fadeTime, 70);
     EXPECT_EQ(gSystemSounds, std::vector<int>{36});
+}
+
+// While a ship's scene holds the sound, the sound interface counts the game sounds as blocked; on
+// leaving, the object sounds paused on entering resume three frames later.
+TEST_F(ShipSceneTest, AShipsSceneBlocksTheGameSoundsAndTheObjectSoundsResumeAfterIt) {
+    t::StdoutCapture quiet;
+    for (const int scene : {int(S::kUfo), int(S::kUfoAccess)}) {
+        SCOPED_TRACE(scene);
+        vaudio::resetSoundInterface();
+        vaudio::setResumeCountdown(5);
+        Navi& navi = *first_;
+        navi.transit(scene);
+        EXPECT_TRUE(vaudio::shipMenuFlag());
+        EXPECT_TRUE(vaudio::soundBlocked());
+        EXPECT_EQ(vaudio::soundInterfaceState().resumeCountdown, 0) << "no resume while the scene holds the sound";
+        navi.transit(S::kWalk);
+        EXPECT_FALSE(vaudio::shipMenuFlag());
+        EXPECT_FALSE(vaudio::soundBlocked());
+        EXPECT_EQ(vaudio::soundInterfaceState().resumeCountdown, 3);
+    }
 }
 
 // Leaving the boarding scene stops the ship's entry of the game effect table, whichever it is.

@@ -6,6 +6,7 @@
 #include "game/audio/se_table.h"
 #include "game/audio/seq_track.h"
 #include "game/audio/sound_interface.h"
+#include "game/audio/sound_system.h"
 #include "game/audio/system_sounds.h"
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
@@ -75,10 +76,9 @@ MapParts* wallOwner(const Navi& navi) { return dynamic_cast<MapParts*>(static_ca
 
 bool pushEveryTick() { return AIConstant::instance == nullptr || AIConstant::instance->parms.p04.value != 0; }
 
-// The sound around the ship's scenes: the music and the captain's sounds pause and both volume
+// The sound around the ship's scenes: the object sounds and the captain's sounds pause and both volume
 // channels fade down (far for boarding, halfway for the access scenes); once only, so that the
 // levels are remembered and restored once.
-constexpr std::uint32_t kMusicTrack = 0x20000;
 constexpr int kSeSceneMuted = 30;  // boarding while a scene already muted the sound
 constexpr int kSeAccessScene = 31;
 constexpr int kSeBoarding = 36;
@@ -91,7 +91,8 @@ void muteForScene(bool boarding) {
         return;
     }
     mute.fadeMode = 0;
-    vaudio::pauseTrack(vaudio::findTrack(kMusicTrack));
+    vaudio::setResumeCountdown(0);
+    vaudio::pauseTrack(vaudio::findTrack(vaudio::kObjectSoundTrackId));
     vaudio::pauseTrack(vaudio::findTrack(vaudio::kPlayerSoundTrack));
     vaudio::setStickInput(0, 0);
     vaudio::fadeChannelsDown(boarding ? 0.1f : 0.5f, boarding ? 15 : 30);
@@ -103,6 +104,8 @@ void unmuteScene() {
     vaudio::SceneMuteState& mute = vaudio::sceneMute();
     if (!mute.active) return;
     mute.fadeMode = 3;
+    // The object sounds paused on entering come back a few frames after the music starts back.
+    vaudio::setResumeCountdown(vaudio::kShipMenuResumeFrames);
     vaudio::restoreChannels(kUnmuteUpdates);
     vaudio::resumePlayerSeTrack();
     mute.active = false;
