@@ -37,6 +37,7 @@
 #include "game/port/speedrun_timer.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/movie_hooks.h"
 #include "game/screens/radar_menu.h"
@@ -61,6 +62,7 @@
 #include "game/world/flow/main_game_hooks.h"
 #include "game/world/flow/mode_state.h"
 #include "game/world/flow/one_player_section.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "game/world/flow/stage_banner_wait.h"
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/generator.h"
@@ -72,6 +74,7 @@
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/system/run_mode_queries.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace ambrel::shell {
@@ -337,6 +340,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(world, "playSound", w.playSound, kAudio);
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio);
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects);
+    list.entry(world, "budlStateId", w.budlStateId, kCreatures);
+    list.add("SeMgr::stickInput", kAudio, SeMgr::stickInput != nullptr);
 
     const MainGameHooks& mainGame = mainGameHooks();
     const std::string mainGameSeam = "MainGameHooks";
@@ -609,6 +614,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels);
     list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels);
+    list.add("zen::DrawContainer::stepTen", kShell, zen::DrawContainer::stepTen != nullptr);
 }
 
 void listRendererSeams(SeamList& list) {
@@ -688,6 +694,7 @@ void listGameCoreSeams(SeamList& list) {
     list.entry("NaviHooks", "takeBombKey", naviHooks().takeBombKey, kShell);
     list.entry("NaviHooks", "takeChargeKey", naviHooks().takeChargeKey, kShell);
     list.entry("NaviHooks", "nightFlowers", naviHooks().nightFlowers, kEnemies);
+    list.add("RumbleMgr::captainPosition", kCaptains, RumbleMgr::captainPosition != nullptr);
     list.entry("ActAttack", "tekiKindOf", ActAttack::tekiKindOf, kEnemies);
     list.entry(core, "makeEnemyMgr", g.makeEnemyMgr, kEnemies);
     list.entry(core, "makeBossMgr", g.makeBossMgr, kBosses);
