@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "game/enemies/b_teki.h"
 #include "game/enemies/teki_actions.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/enemies/teki_parameters.h"
 #include "game/enemies/teki_personality.h"
 #include "game/enemies/yai_strategy.h"
 #include "game/enemies/yai_world.h"
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/items/interaction.h"
@@ -359,11 +363,29 @@ bool TAIAcheckInsideRangeBudl::act(BTeki& teki) {
     return n >= getCount(teki);
 }
 
+namespace {
+
+// Test knob: under the enemy deaths' knobs (BUDLET_NETPLAY_TEST_KNOBS=1 and
+// BUDLET_NETPLAY_TEST_ENEMY_DEATHS=1) an enemy struck by a flying Budlet says so, so that a scripted
+// run can tell a death by a thrown Budlet from one by the Budlets' blows.
+void reportFlyingHit(const BTeki* teki) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_ENEMY_DEATHS");
+    if (!on || teki == nullptr) return;
+    std::printf("[netplay-test] enemy %s (kind %d) hit by a flying Budlet at tick %u\n",
+                TekiMgr::getKindName(teki->tekiType), teki->tekiType, ambrel::det::currentTick());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 bool TAIAhitCheckFlyingBudl::actByEvent(TekiEvent& event) {
     if (event.eventType != TekiEvent::kCollided || event.other == nullptr) return false;
     Creature& other = *event.other;
     if (other.objType != ObjectKind::Budl || worldHooks().budlStateId == nullptr) return false;
-    return worldHooks().budlStateId(other) == kBudlFlyingState;
+    if (worldHooks().budlStateId(other) != kBudlFlyingState) return false;
+    reportFlyingHit(event.teki);
+    return true;
 }
 
 namespace {

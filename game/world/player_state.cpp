@@ -244,6 +244,12 @@ void PlayerState::update() {
         }
     }
     if (inTutorial()) return;
+    const int hourIndex = gameflow().hour - firstRecordHour;
+    if (hourIndex >= 0 && hourIndex < hourRecordCount && hourIndex < kMostHourRecords &&
+        hourRecords[hourIndex].values[0] < 0) {
+        GameStat::update();
+        for (int c = 0; c < GameStat::kColours; ++c) hourRecords[hourIndex].values[c] = GameStat::all.values[c];
+    }
     const int day = gameflow().day;
     if (day == lastRecordedDay) return;
     GameStat::update();
@@ -252,6 +258,19 @@ void PlayerState::update() {
     const GameStat::Counter& totals = GameStat::all;
     for (int c = 0; c < GameStat::kColours; ++c) dayRecords[day].values[c] = totals.values[c];
     kLog.print("record (%d %d %d) = %d\n", totals.values[0], totals.values[1], totals.values[2], totals.total());
+}
+
+bool PlayerState::hourCount(int colour, int hour, std::int32_t& count) const {
+    const int index = hour - firstRecordHour;
+    if (colour < 0 || colour >= GameStat::kColours || index < 0 || index >= hourRecordCount ||
+        index >= kMostHourRecords)
+        return false;
+    count = hourRecords[index].values[colour];
+    return true;
+}
+
+void PlayerState::clearHours() {
+    for (HistoryRecord& record : hourRecords) record = HistoryRecord{};
 }
 
 int PlayerState::partSlot(FourCharId id) const {

@@ -108,9 +108,15 @@ public:
     bool inTutorial() const;
     // The per-frame bookkeeping: outside challenge mode and cut scenes, a pending timed demo flag
     // counts down by the frame time and is set when it runs out (dropped when it is already set);
-    // then, outside the tutorial, when the game flow's day differs from the last recorded day, the
-    // day's per-colour Budlet totals are recorded.
+    // then, outside the tutorial, the Budlet totals of each colour are recorded for the clock's
+    // whole hour when the hour table has no record of it yet, and, when the game flow's day differs
+    // from the last recorded day, for the day.
     void update();
+    // The Budlets of a colour recorded at a whole hour of the day (negative: the day did not reach
+    // it); false for an hour outside the table.
+    bool hourCount(int colour, int hour, std::int32_t& count) const;
+    // Every hour of the table back to "not reached" (a new day).
+    void clearHours();
     // A demo flag set after `seconds`, with its cut scene at the creature.
     void setDelayedDemoFlag(int flag, float seconds, Creature* creature);
     // Whether the ship part with that id has been collected.
@@ -181,6 +187,7 @@ public:
     static constexpr int kDayRecords = 31;
     HistoryRecord hourRecords[kMostHourRecords] = {};
     std::int32_t hourRecordCount = 0;
+    std::int32_t firstRecordHour = 7;  // the hour of the first record: the day's start hour
     HistoryRecord dayRecords[kDayRecords] = {};
     std::uint8_t challengeMode = 0;
     std::int32_t savedPartStates = -1;  // -1 after initGame

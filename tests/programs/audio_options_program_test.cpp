@@ -19,10 +19,10 @@ constexpr const char* kApplied = "[netplay-test] sound options: ";
 constexpr int kStoredMusicVolume = 4;
 constexpr int kStoredEffectVolume = 5;
 
-class AudioOptionsProgramTest : public GameProgramTest {
+class AudioOptionsProgramTest : public PadScriptProgramTest {
 protected:
     void SetUp() override {
-        GameProgramTest::SetUp();
+        PadScriptProgramTest::SetUp();
         env_.set("BUDLET_NETPLAY_TEST_SOUND_OPTIONS", "1");
     }
 };

@@ -18,7 +18,7 @@
 
 namespace ambrel::test {
 
-class GameProgramTest : public TempDirTest {
+class PadScriptProgramTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();

@@ -15,7 +15,7 @@ constexpr const char* kFollows = "[netplay-test] camera 0 follows ";
 
 // The focus mission's trigger one second into the day turns the first camera to the red Onion at
 // (100, 0) for a second; after it the camera follows its captain again, and the mission is won.
-TEST_F(GameProgramTest, AMissionsCameraActionTurnsTheCameraToItsCreatureAndBack) {
+TEST_F(PadScriptProgramTest, AMissionsCameraActionTurnsTheCameraToItsCreatureAndBack) {
     constexpr int kOnion = 16, kCaptain = 54;  // the object types of an Onion and a captain
     env_.set("BUDLET_NETPLAY_TEST_CAMERA_FOCUS", "1");
     env_.set("AMBREL_LANGUAGE", "es");  // as the custom maps menu's own program test plays it

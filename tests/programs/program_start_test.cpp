@@ -34,6 +34,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/frame_dumps.h"
+#include "tests/support/game_program_test.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/support/program_run.h"
 #include "tests/support/sound_startup_files.h"
@@ -52,23 +53,10 @@ constexpr int kTicks = 120;
 constexpr int kRecordedTicks = 100;
 constexpr int kUnknownTextureFormat = 99;  // no console texture format has this number
 
-// The build hands in the program's path as CMake knows it; under wine a host path is reached
-// through the drive that maps the host's root.
-std::string gameProgram() { return hostProgram(AMBREL_GAME_EXE); }
-std::string assetsTool() { return hostProgram(AMBREL_TEST_ASSETS_EXE); }
 std::string europeanProgram() { return hostProgram(AMBREL_PAL_EXE); }
 // The European program runs the scripts of the European profiles ("<name>-pal").
 bool isEuropeanProfile(const std::string& profile) {
     return profile.size() > 4 && profile.compare(profile.size() - 4, 4, "-pal") == 0;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        result.push_back(text.substr(start, end - start));
-    }
-    return result;
 }
 
 std::string fileText(const std::string& path) {
@@ -229,76 +217,8 @@ void keepScreenshot(const RgbaImage& image, const std::string& name) {
     EXPECT_TRUE(writePng(platform::joinPath(folder, name), image)) << name;
 }
 
-// The leaks a run may report: those whose every frame past the allocator lies in the GL driver
-// (unloaded by the time of the report, so its module is unknown) or in the sanitizer runtimes'
-// own start-up. Anything with a frame of the program or of a library still loaded is a leak of ours.
-constexpr const char* kDriverLeakFrames[] = {"(<unknown module>)", "libubsan.so", "libasan.so"};
-
-void expectNoLeaksButTheDrivers(const std::string& output) {
-    const std::string leakStart = " leak of ";
-    for (std::size_t at = output.find(leakStart); at != std::string::npos; at = output.find(leakStart, at + 1)) {
-        const std::size_t blockStart = output.rfind('\n', at) + 1;
-        const std::size_t blockEnd = output.find("\n\n", at);
-        const std::string block = output.substr(blockStart, blockEnd - blockStart);
-        bool ours = false;
-        for (const std::string& frame : lines(block + "\n")) {
-            if (frame.find("    #") != 0 || frame.find("    #0 ") == 0) continue;  // #0: the allocator itself
-            // The program is built with symbols: a frame the symbolizer cannot name is a library
-            // unloaded before the report, which the sanitizer may place beside the program's module.
-            bool driver = frame.find(" in ") == std::string::npos;
-            for (const char* known : kDriverLeakFrames) driver = driver || frame.find(known) != std::string::npos;
-            ours = ours || !driver;
-        }
-        EXPECT_FALSE(ours) << "a leak of the program:\n" << block;
-    }
-}
-
-class ProgramStartTest : public TempDirTest {
+class ProgramStartTest : public GameProgramTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-#ifdef _WIN32
-        env_.set("SDL_VIDEODRIVER", std::nullopt);  // no offscreen driver there: the display of the CI
-#else
-        env_.set("SDL_VIDEODRIVER", "offscreen");
-#endif
-        env_.set("SDL_AUDIODRIVER", "dummy");
-        for (const char* name :
-             {"BUDLET_NETPLAY_DETERMINISTIC", "BUDLET_NETPLAY_UNTHROTTLED", "BUDLET_QUICKSAVE", "BUDLET_INPUT_RECORD",
-              "BUDLET_INPUT_REPLAY", "BUDLET_STATE_HASH_LOG", "BUDLET_NETPLAY_EXIT_AFTER_TICKS", "BUDLET_LOG_TO_FILE",
-              "AMBREL_LAUNCHER", "BUDLET_AUDIO_TEST_NO_DEVICE", "BUDLET_KEY_TAPS", "BUDLET_NETPLAY_TEST_NAVI_TO_BOSS",
-              "BUDLET_NETPLAY_TEST_BOSS_POSITIONS"}) {
-            env_.set(name, std::nullopt);
-        }
-        env_.set("FREE_AMBREL_NO_DISCORD", "1");
-        // The checks read what the game does, not its pixels: a quarter of the console's lines keeps
-        // every draw call but spares the software rasteriser, most of a run's time. The screenshot
-        // check draws at the full size.
-        env_.set("BUDLET_RENDER_SCALE", "0.25");
-        // Without it the game keeps its card beside the program, in the build folder.
-        env_.set("AMBREL_SAVE_DIR", path("save"));
-#if defined(__SANITIZE_ADDRESS__)
-        // Every run is leak-checked, but the report does not decide the exit code: the GL driver
-        // that SDL loads keeps blocks it never frees, and a full unwind of every allocation (needed
-        // to see past the driver's frames) can deadlock inside the unwinder. run() reads the report
-        // and fails on every leak but the driver's own (kDriverLeakFrames).
-        const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
-        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=1");
-        env_.set("LSAN_OPTIONS", "exitcode=0");
-#endif
-    }
-
-    platform::ProcessResult run(const std::vector<std::string>& args, const std::string& folder = {}) {
-        platform::ProcessOptions options;
-        options.workingDirectory = folder.empty() ? dir() : folder;
-        options.captureOutput = true;
-        platform::ProcessResult result = runPrintingProgram(program_.empty() ? gameProgram() : program_, args, options);
-        result.output = withoutCarriageReturns(result.output);
-        expectNoLeaksButTheDrivers(result.output);
-        return result;
-    }
-    std::string program_;  // empty: the USA program
-
     // The title-new-game pad script played from the title to its end, on a save folder of its own.
     platform::ProcessResult playNewGameScript() {
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
@@ -320,12 +240,7 @@ protected:
     // A day-profile pad script replayed twice in two-captain play for `ticks` ticks: both runs end
     // normally and log the same state hashes, whose lines come back in `hashLines` (and the runs'
     // output in `outputs` when asked).
-    // The stage list names only the given stage of the day profile: the quiet one, where the
-    // captain walks alone, or a scenario's.
-    void useStage(const char* scene) {
-        const std::string list = stageListText({StageListEntry{true, "Scenario", scene, 0, 0, {}}});
-        ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
-    }
+    // The quiet stage, where the captain walks alone.
     void useQuietStage() { useStage(kQuietStageScene); }
     // The day's message windows wait for A: a pad recording's last (idle) frame is repeated up to
     // `ticks`, with A pressed every tenth tick from `firstPress` on.
@@ -458,16 +373,6 @@ protected:
 
     void writeAssets() { ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets"))); }
 
-    // The assets folder as the test tooling's program writes it.
-    void runAssetsTool(const std::string& profile) {
-        platform::ProcessOptions options;
-        options.workingDirectory = dir();
-        options.captureOutput = true;
-        const platform::ProcessResult result = runPrintingProgram(assetsTool(), {profile, "assets"}, options);
-        ASSERT_TRUE(result.started) << result.output;
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-    }
-
     // Plays a pad script on the assets already written, unthrottled, for `ticks` ticks, dumping
     // its frames into the folder "frames". `scriptArgs`, when given, stand for the script's own
     // arguments; `played`, when given, keeps the run's result.
@@ -496,31 +401,7 @@ protected:
         ASSERT_GT(last.width * 9, last.height * 15) << "not a wide frame: " << last.width << " x " << last.height;
         if (played != nullptr) *played = result;
     }
-
-    // Tests that open the window need a display: always there off Windows (the offscreen driver);
-    // under wine only with an X server.
-    bool windowAvailable() {
-#ifdef _WIN32
-        static const bool available = [this] {
-            const std::string probe = path("display-probe");
-            platform::createDirectories(probe);
-            writeAssetProfile(AssetProfile::Boot, platform::joinPath(probe, "assets"));
-            const platform::ProcessResult result = run({"--quick-load", "probe"}, probe);
-            return result.output.find("Could not initialize window/OpenGL!") == std::string::npos;
-        }();
-        return available;
-#else
-        return true;
-#endif
-    }
-
-    ScopedEnv env_;
 };
-
-#define SKIP_WITHOUT_WINDOW()                                                  \
-    if (!windowAvailable()) {                                                  \
-        AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no display for the game window"; \
-    }
 
 TEST_F(ProgramStartTest, DeterministicRunStartsInOrderAndEndsNormally) {
     writeAssets();

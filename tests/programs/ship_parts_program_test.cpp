@@ -11,6 +11,7 @@
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
 #include "tests/support/pad_scripts.h"
+#include "tests/support/program_output.h"
 #include "tests/support/program_run.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"

@@ -16,7 +16,7 @@ namespace {
 
 // The main engine is the first entry of the ship's part table; the windows of the parts' own
 // messages start at 62.
-TEST_F(GameProgramTest, AShipPartHandedOverOpensTheWindowOfItsOwnMessage) {
+TEST_F(PadScriptProgramTest, AShipPartHandedOverOpensTheWindowOfItsOwnMessage) {
     constexpr int kMainEngineMessage = 62;
     env_.set("BUDLET_NETPLAY_TEST_WINDOWS", "1");
     const PadScript* script = padScriptNamed("hand-over");

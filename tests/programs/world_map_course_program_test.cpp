@@ -16,7 +16,7 @@ namespace {
 
 // On the carry stage the free Budlets carry the main engine to the ship by themselves; the day's
 // message windows and its end take A, pressed every tenth tick once the main game runs.
-TEST_F(GameProgramTest, TheCourseAShipPartOpensIsWhereTheWorldMapStartsAfterTheDay) {
+TEST_F(PadScriptProgramTest, TheCourseAShipPartOpensIsWhereTheWorldMapStartsAfterTheDay) {
     constexpr int kMainGameRuns = 300;
     constexpr int kWorldMapOpen = 3300;  // the whole day, its account and save, and the map select's start
     constexpr int kPressEvery = 10;

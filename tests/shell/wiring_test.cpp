@@ -28,9 +28,11 @@
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/save_record.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
+#include "game/shell/settings/settings.h"
 #include "game/shell/wiring/member_count.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/colour_wheel.h"
@@ -363,6 +365,19 @@ TEST(ScreenWiringTest, TheRadarMapWaitsForTheRadarPart) {
     player.shipEffectBits |= 0x1;
     EXPECT_TRUE(radar.radarAvailable());
     playerState = saved;
+}
+
+// The Onion's container screen steps by ten with Y held as the setting says.
+TEST(ScreenWiringTest, TheOnionsStepOfTenFollowsItsSetting) {
+    const std::int32_t saved = settings::current.onionStep10;
+    shell::wireScreens();
+    ASSERT_NE(zen::DrawContainer::stepTen, nullptr);
+    for (const std::int32_t on : {0, 1}) {
+        settings::current.onionStep10 = on;
+        EXPECT_EQ(zen::DrawContainer::stepTen(), on != 0) << on;
+    }
+    settings::current.onionStep10 = saved;
+    zen::DrawContainer::stepTen = nullptr;
 }
 
 // The Budlets read a versus match from the game's second-captain flag.

@@ -526,6 +526,19 @@ const std::vector<PadScript>& table() {
                      "day",
                      {"--coop-direct"},
                      joined({opening, {{20}, {25, 0, kFull, 0}, {30}}, press(B::kX, 10), {{1500}}})});
+        // A bomb's blast: the captain walks the yellow party east to the bomb stage's store and sends
+        // it free there; the Budlets take bombs from the store, the whistle calls them back, and with
+        // the bomb-control setting on the bomb key sends one to throw its bomb at the cursor, where
+        // it goes off.
+        const PadScriptRow bombKey{1, 0, 0, 0, 0, 0, 0, 0, 0x01};
+        s.push_back({"bomb",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening,
+                             {{20}, {20, 0, kFull, 0}, {20}},
+                             press(B::kX, 10),
+                             {{150}, {30, B::kB}, {60}, bombKey, {240}}}),
+                     "bombControl = 1\n"});
         // Play together, Versus: through the file select and the course choice into a two-captain
         // day, whose message windows A answers while the parties stand.
         const std::vector<PadScriptRow> toVersusDay = joined(

@@ -1,6 +1,5 @@
 #include "tests/support/program_run.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace ambrel::test {
@@ -50,24 +49,6 @@ platform::ProcessResult runPrintingProgram(const std::string& program, const std
     if (!result.started)
         result.output += "\n(" + program + " did not start: error " + std::to_string(result.startError) + ")";
     return result;
-}
-
-std::string withoutCarriageReturns(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-::testing::AssertionResult printsInOrder(const std::string& output, const std::vector<std::string>& texts) {
-    std::size_t at = 0;
-    for (const std::string& text : texts) {
-        const std::size_t found = output.find(text, at);
-        if (found == std::string::npos) {
-            return ::testing::AssertionFailure() << "missing (in order): \"" << text << "\"\n--- output ---\n"
-                                                 << output;
-        }
-        at = found + text.size();
-    }
-    return ::testing::AssertionSuccess();
 }
 
 }  // namespace ambrel::test

@@ -1,7 +1,5 @@
 #pragma once
-// Starting the project's own programs from tests, natively and under wine, and reading what they print.
-#include <gtest/gtest.h>
-
+// Starting the project's own programs from tests, natively and under wine.
 #include <string>
 #include <vector>
 
@@ -25,11 +23,5 @@ platform::ProcessResult runStartedProgram(const std::string& program, const std:
 // start that still fails says so, with the host's error code, at the end of the output.
 platform::ProcessResult runPrintingProgram(const std::string& program, const std::vector<std::string>& args,
                                            const platform::ProcessOptions& options);
-
-// The text with the carriage returns a Windows program prints taken out.
-std::string withoutCarriageReturns(std::string text);
-
-// Each of the texts appears in the output, in this order.
-::testing::AssertionResult printsInOrder(const std::string& output, const std::vector<std::string>& texts);
 
 }  // namespace ambrel::test

@@ -125,9 +125,9 @@ TEST(AssetProfileTableTest, PathsAreUniqueRelativeAndEachProfileHoldsTheOneBelow
                 continue;
             }
         } else if (asset.profile == AssetProfile::Boss && seen.count(path) != 0) {
-            // The boss profile's own values in place of the day's: its mar's.
+            // The boss profile's own values in place of the day's: its mar's and its kabekuiB's.
             ++bossOwn;
-            EXPECT_EQ(path, "dataDir/tekipara/mar.bin");
+            EXPECT_TRUE(path == "dataDir/tekipara/mar.bin" || path == "dataDir/tekipara/kabekuiB.bin") << path;
         } else {
             EXPECT_TRUE(seen.insert(path).second) << "twice: " << path;
         }

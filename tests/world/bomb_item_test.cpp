@@ -14,6 +14,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
@@ -291,6 +292,23 @@ TEST_F(BombItemTest, StatesFromLyingToGone) {
     }
     EXPECT_EQ(b.state(), BombItem::kExploding);
     EXPECT_NEAR(steps, 61, 4);
+}
+
+// The item manager gives a bomb its own class, as it does the bomb store: a bomb a Budlet takes
+// from the store, or a generator places, runs the bomb's graph and its fuse.
+TEST_F(BombItemTest, TheItemManagerBearsABombAsABomb) {
+    ItemMgr items;
+    ItemCreature* item = items.birth(ObjectKind::Bomb);
+    ASSERT_NE(item, nullptr);
+    auto* born = dynamic_cast<BombItem*>(item);
+    ASSERT_NE(born, nullptr);
+    EXPECT_EQ(born->objType, ObjectKind::Bomb);
+    born->startAI(0);
+    EXPECT_EQ(born->state(), BombItem::kLying);
+    born->receiveUser(BombItem::kUserSet);
+    EXPECT_EQ(born->state(), BombItem::kSet);
+    EXPECT_GE(born->fuseLength, 2.0f);
+    EXPECT_NE(dynamic_cast<BombGenItem*>(items.birth(BombGenItem::kObjectType)), nullptr);
 }
 
 // A bomb's lines give its address as a bare hexadecimal word: its dump under its own unit, the

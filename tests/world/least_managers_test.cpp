@@ -157,6 +157,41 @@ TEST_F(LeastManagersTest, TheDailyRecordTakesTheColourTotalsOncePerDay) {
     EXPECT_EQ(player_.dayRecords[5].values[0], -1);
 }
 
+// Each whole hour of the day's table takes the colour totals the first frame the clock shows it and
+// keeps them; the hours the day has not reached read negative, and an hour outside the table is
+// none. A new day's table starts empty again.
+TEST_F(LeastManagersTest, TheHourTableTakesTheColourTotalsOncePerHour) {
+    player_.firstRecordHour = 7;
+    player_.hourRecordCount = 13;  // 7 to 19
+    GameStat::formation.values[0] = 4;
+    GameStat::container.values[1] = 10;
+    gameflow().hour = 7;
+    player_.update();
+    GameStat::formation.values[0] = 6;  // later in the same hour: the record stays
+    player_.update();
+    gameflow().hour = 9;
+    player_.update();
+    struct Case {
+        int colour, hour;
+        bool inTable;
+        std::int32_t count;
+    };
+    for (const Case& c :
+         {Case{0, 7, true, 4}, Case{1, 7, true, 10}, Case{2, 7, true, 0}, Case{0, 8, true, -1}, Case{0, 9, true, 6},
+          Case{0, 19, true, -1}, Case{0, 6, false, 0}, Case{0, 20, false, 0}, Case{3, 9, false, 0}}) {
+        std::int32_t count = 0;
+        EXPECT_EQ(player_.hourCount(c.colour, c.hour, count), c.inTable) << c.colour << " " << c.hour;
+        if (c.inTable) {
+            EXPECT_EQ(count, c.count) << c.colour << " " << c.hour;
+        }
+    }
+    player_.clearHours();
+    std::int32_t count = 0;
+    ASSERT_TRUE(player_.hourCount(0, 7, count));
+    EXPECT_EQ(count, -1);
+    gameflow().hour = 0;
+}
+
 // Outside two-captain play any Onion of the colour serves; in it, the player's own or a shared one.
 // Ships likewise: a ship part carried for player 1 goes to player 1's ship.
 TEST_F(LeastManagersTest, APlayerUsesItsOwnOrASharedOnionInTwoCaptainPlay) {

@@ -74,6 +74,7 @@
 #include "platform/files.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/stream.h"
@@ -387,6 +388,10 @@ TEST_F(MainGameTest, TheDirectStartBuildsTheDayOnTheFirstStage) {
     EXPECT_EQ(core->faderList->count, 3);
     EXPECT_NE(core->faderList->find(0x636C6F74), nullptr);  // 'clot'
     EXPECT_EQ(core->faderList->mode, FaderList::kIdle);
+    // The screen flash (the captain's fall) draws the map's screen capture, as the faders do.
+    ASSERT_NE(core->mapManager, nullptr);
+    EXPECT_NE(core->flashTexture, nullptr);
+    EXPECT_EQ(core->flashTexture, core->mapManager->blurTextures[0]);
     // The plants file's clover has its model; no other kind is loaded.
     ASSERT_NE(plantMgr, nullptr);
     EXPECT_NE(plantMgr->kindShapes[0], nullptr);

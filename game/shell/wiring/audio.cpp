@@ -12,6 +12,7 @@
 #include "game/port/versus_match.h"
 #include "game/shell/wiring/wiring.h"
 #include "src/sysBrisel/console/audio_pump.h"
+#include "src/sysBrisel/world/stick_sound_vector.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
 namespace ambrel::shell {
@@ -39,6 +40,8 @@ void wireAudio() {
     world.updateSound = [](SeContext& context) { context.update(); };
     world.playSound = [](SeContext& context, int soundId) { context.playSe(soundId); };
     world.releaseSoundEvent = [](SeContext& context) { context.releaseEvent(); };
+    // The captains' steering drives the stick-following sound track.
+    SeMgr::stickInput = vaudio::setStickInput;
     vaudio::SceneAudioOps& ops = vaudio::sceneAudio().ops;
     ops.mixAndQueue = vaudio::mixAndQueue;
     ops.loadBank = loadMusicBank;

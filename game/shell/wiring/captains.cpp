@@ -13,6 +13,7 @@
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/flow/rumble_mgr.h"
 #include "src/sysBrisel/world/cplate.h"
 
 namespace ambrel::shell {
@@ -58,6 +59,15 @@ void wireCaptains() {
     navi.drawHdCaptain = drawHdCaptain;
     setNaviHooks(navi);
     det::setCameraYawCapture(Navi::publishCameraYaws);
+    // The world's rumbles (a blast, a gate down, a bridge built) shake each captain's pad by his
+    // distance from them.
+    RumbleMgr::captainPosition = [](int player, Vector3f& at) {
+        if (naviMgr == nullptr || player < 0 || player >= naviMgr->numNavis()) return false;
+        const Navi* captain = naviMgr->getNavi(player);
+        if (captain == nullptr) return false;
+        at = captain->position;
+        return true;
+    };
     GameCoreHooks core = gameCoreHooks();
     core.sumFollowers = [](const Creature& captain, float range, Vector3f& sum) {
         const auto& navi = static_cast<const Navi&>(captain);

@@ -15,6 +15,7 @@
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/shape/shape.h"
+#include "src/sysBrisel/world/world_hooks.h"
 
 namespace ambrel::shell {
 
@@ -48,6 +49,8 @@ void wireCreatures() {
     itemRules.breakableGates = settings::breakableGates;
     ItemCreature::rules = itemRules;
     ActAttack::tekiKindOf = [](Creature& teki) { return static_cast<BTeki&>(teki).tekiType; };
+    // What the enemies and the collision trace ask of a Budl: whether it flies, is flicked, falls.
+    worldHooks().budlStateId = [](Creature& budl) { return static_cast<Budl&>(budl).currentStateId(); };
     // The replacement models are the HD models'; the vertex tint is the graphics back end's, which
     // takes red in the lowest byte.
     Budl::modelHooks.setVertexTint = [](const Colour* tint) {

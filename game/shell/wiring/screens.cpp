@@ -9,6 +9,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/versus_match.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_game_queries.h"
@@ -107,6 +108,8 @@ void wireScreens() {
     q2d::setScreenPromptHooks(hooks);
 
     zen::setMenuPointerHooks({input::notePointerUse, menuNearestTarget, menuPointerOverTarget, input::takePointerBack});
+    // The Onion's counting steps by ten while Y is held when the setting says so.
+    zen::DrawContainer::stepTen = [] { return settings::onionStep10() != 0; };
     // The file select's day-browse arrows go on the port's text layer (opened here when no other
     // pass has it open).
     zen::setFileSelectTextHooks({[](const zen::FileSelectText* texts, int count, int width, int height) {

@@ -46,6 +46,7 @@
 #include "game/port/speedrun_timer.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/movie_hooks.h"
 #include "game/screens/radar_menu.h"
@@ -399,7 +400,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects);
     list.entry(world, "budlStateId", w.budlStateId, kCreatures);
     list.add("RumbleMgr::captainPosition", kCaptains, RumbleMgr::captainPosition != nullptr);
-    list.add("SeMgr::stickInput", kCaptains, SeMgr::stickInput != nullptr);
+    list.add("SeMgr::stickInput", kAudio, SeMgr::stickInput != nullptr);
     list.defaulted("System", "discMessageDraw", System::discMessageDraw(), kShell);
 
     const MainGameHooks& mainGame = mainGameHooks();
@@ -746,6 +747,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels);
     list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels);
+    list.add("zen::DrawContainer::stepTen", kShell, zen::DrawContainer::stepTen != nullptr);
 }
 
 void listRendererSeams(SeamList& list) {

@@ -350,6 +350,7 @@ void initStage(GameCoreSection& core) {
         for (int i = 0; i < kPlayerStatLines; ++i)
             kPlayerLog.print("***************************** PLAYER STAT INIT COURSE!\n");
         for (PlayerState::HistoryRecord& record : player->dayRecords) record = PlayerState::HistoryRecord{};
+        player->clearHours();
         if (gamecore::setting(gameCoreHooks().allOnions) != 0) {
             player->containerFlag |= kAllOnionBits;
             player->courseMask |= kAllOnionBits;
@@ -568,9 +569,13 @@ void initStage(GameCoreSection& core) {
     // Step 24: what lives on a custom map.
     if (arena || mission) populateCustomMap(core.mapManager, arena);
 
-    // Step 25: the screen faders; they draw the map's screen capture.
+    // Step 25: the screen faders; they draw the map's screen capture, and so does the screen flash
+    // (the captain's fall).
     core.faderPicture = ambrel::heapObject<FaderPicture>();
-    if (core.mapManager != nullptr) core.faderPicture->texture = core.mapManager->blurTextures[0];
+    if (core.mapManager != nullptr) {
+        core.faderPicture->texture = core.mapManager->blurTextures[0];
+        core.flashTexture = core.mapManager->blurTextures[0];
+    }
     core.faderList = ambrel::heapObject<FaderList>();
     core.faderList->add(kDefaultFaderId, ambrel::heapObject<GameDefaultFader>(core.faderPicture));
     core.faderList->add(kSimpleFaderId, ambrel::heapObject<GameSimpleFader>(core.faderPicture));

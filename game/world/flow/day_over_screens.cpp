@@ -13,6 +13,7 @@
 #include "game/screens/ux_scr_result_mgr.h"
 #include "game/world/core/game_stat.h"
 #include "game/world/flow/game_flow.h"
+#include "game/world/flow/game_prms.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/system/heap_new.h"
 
@@ -91,6 +92,14 @@ zen::ResultDay resultDay() {
     day.saveFile = std::clamp<int>(ambrel::card::runningPlayState()[1], 0, kFileSlots - 1);
     day.graph.hasPlayerState = true;
     day.graph.tutorial = player->inTutorial();
+    // The graph's hours are the clock's, its counts those the player state kept hour by hour.
+    if (const GamePrms* prms = gameflow().parameters) {
+        day.graph.firstHour = int(prms->dayStartHour.value);
+        day.graph.lastHour = int(prms->dayEndHour.value);
+    }
+    day.graph.hourCount = [](int colour, int hour, std::int32_t& count) {
+        return playerState != nullptr && playerState->hourCount(colour, hour, count);
+    };
     for (int c = 0; c < GameStat::kColours; ++c) day.graph.colourOn[c] = (player->containerFlag >> c) & 1;
     return day;
 }

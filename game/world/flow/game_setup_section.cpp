@@ -190,6 +190,7 @@ void makePlayerState() {
     state->hourRecordCount = hours < 0                               ? 0
                              : hours > PlayerState::kMostHourRecords ? PlayerState::kMostHourRecords
                                                                      : hours;
+    state->firstRecordHour = firstHour;
     makeGenFileFlags(*state);
     if (ambrel::flow::unlockAll()) {
         for (int flag = 0; flag < kUnlockedFlags; ++flag) state->demoFlags.setFlagOnly(flag);

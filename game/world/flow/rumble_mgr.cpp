@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
+#include "game/port/env_switch.h"
+#include "game/port/run_mode.h"
 #include "src/sysBrisel/console/pad_motor.h"
 #include "src/sysBrisel/system/system.h"
 
@@ -87,6 +90,18 @@ float sample(const RumbleCurve& curve, float time) {
 
 float clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
+// Test knob: with BUDLET_NETPLAY_TEST_KNOBS=1 and BUDLET_NETPLAY_TEST_RUMBLE=1 every request that
+// takes an entry prints its curve, pad and strength, so that a scripted run can be checked for what
+// shook the pads (a headless run has no motor to feel).
+void reportEntry(int kind, int port, float strength) {
+    static const bool on = ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_KNOBS") &&
+                           ambrel::det::envIsExactlyOne("BUDLET_NETPLAY_TEST_RUMBLE");
+    if (!on) return;
+    std::printf("[netplay-test] rumble %d on pad %d, strength %.2f, at tick %u\n", kind, port,
+                static_cast<double>(strength), ambrel::det::currentTick());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 RumbleMgr::CaptainPosition RumbleMgr::captainPosition = nullptr;
@@ -139,6 +154,7 @@ void RumbleMgr::start(int kind, int port, float strength) {
         entry.kind = kind;
         entry.curve = &curve(kind);
         entry.strength = strength;
+        reportEntry(kind, port, strength);
         return;
     }
 }

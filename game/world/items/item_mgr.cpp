@@ -300,8 +300,8 @@ namespace {
 constexpr std::size_t kRecordBytes =
     std::max({sizeof(ItemCreature), sizeof(GoalItem), sizeof(BudlHeadItem), sizeof(SeedItem), sizeof(RopeItem),
               sizeof(Fulcrum), sizeof(KeyItem), sizeof(DoorItem), sizeof(KusaItem), sizeof(BoBaseItem), sizeof(RockGen),
-              sizeof(GrassGen), sizeof(BombGenItem), sizeof(UfoItem), sizeof(MizuItem), sizeof(BuildingItem),
-              sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
+              sizeof(GrassGen), sizeof(BombGenItem), sizeof(BombItem), sizeof(UfoItem), sizeof(MizuItem),
+              sizeof(BuildingItem), sizeof(NaviDemoSunsetStart), sizeof(NaviDemoSunsetGoal)});
 
 // The record takes the class of its kind; its reference count and generation carry over, so that
 // references taken in its earlier life stay stale.
@@ -367,6 +367,9 @@ ItemCreature* ItemMgr::birth(int objectType) {
             break;
         case BombGenItem::kObjectType:
             item = remake<BombGenItem>(item, &itemProps);
+            break;
+        case ObjectKind::Bomb:
+            item = remake<BombItem>(item, &itemProps);
             break;
         case UfoItem::kObjectType:
             item = remake<UfoItem>(item, &itemProps);

@@ -1277,6 +1277,15 @@ Bytes sluiceStageDefaults() {
         generatorAt("soft sluice", {250.0f, 0.0f, 20.0f}, genItem("sluice soft", {0, 0, 1, 3}), genOneType()));
     return genFile(file);
 }
+// A bomb store east of the start, on the way the `bomb` script walks: the yellow followers that
+// touch it take a bomb each.
+constexpr int kUnlimitedBombs = -1;  // the store's bomb count: never runs out
+Bytes bombStageDefaults() {
+    GenFileDesc file = partyDefaultFile();
+    file.generators.push_back(generatorAt("bomb store", {120.0f, 0.0f, 20.0f},
+                                          genItem("bomb gen", {kUnlimitedBombs, 0, 0, 3}), genOneType()));
+    return genFile(file);
+}
 Bytes rockStageDefaults() {
     GenFileDesc file = partyDefaultFile();
     file.generators.push_back(dayRock());
@@ -1299,6 +1308,14 @@ Bytes bridgeStageDaily() {
 // The frog stage's day: a fixed party, all red. Three free Budlets by the start take on the frog
 // 50 away and beat it, the two followers are thrown after them, and the red Onion is theirs, so the
 // frog's corpse is carried straight in: neither the fight nor the carry hangs on the day's draws.
+// The bomb stage's day: three yellow followers, the only colour that takes bombs, and no free
+// Budlets by the start.
+Bytes bombStageDaily() {
+    GenFileDesc file;
+    file.version = kGenVersion00;
+    file.generators = {generatorAt("followers", {50.0f, 0.0f, 30.0f}, genBudl(2, 2), genAtOnceType(3))};
+    return genFile(file);
+}
 Bytes frogStageDaily() {
     GenFileDesc file;
     file.version = kGenVersion00;
@@ -1953,9 +1970,23 @@ Bytes flyingMarParameters() {
         kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(kMar) % kTekiVersionCount));
 }
 
+// The boss profile's kabekuiB is three times the day's size: the first `attack-arc` throw comes
+// down on it as it comes at the captain, where the day's smaller one lets the Budlet fly over.
+Bytes largeKabekuiBParameters() {
+    constexpr std::size_t kKabekuiB = 19;
+    static_assert(std::string_view(kTekiKindFiles[kKabekuiB].name) == "kabekuiB");
+    const TekiKindFile& kind = kTekiKindFiles[kKabekuiB];
+    test::TekiParameterDesc desc = test::kindTekiParameters(
+        kind.name, kind.ints, kind.floats, kOldestTekiVersion + static_cast<int>(kKabekuiB) % kTekiVersionCount);
+    constexpr std::size_t kScale = 1;
+    desc.floats[kScale] = 3.0f;
+    return test::tekiParameterFile(desc);
+}
+
 void appendBossAssets(std::vector<RequiredAsset>& table) {
     appendBossData(table, std::make_index_sequence<10>{});
     table.push_back({P::Boss, "dataDir/tekipara/mar.bin", F::TekiParameters, flyingMarParameters});
+    table.push_back({P::Boss, "dataDir/tekipara/kabekuiB.bin", F::TekiParameters, largeKabekuiBParameters});
     static const std::string platform = std::string("dataDir/") + kKingPlatformPath;
     table.push_back({P::Boss, platform.c_str(), F::Model, bossModel});
     appendBossStages(table, std::make_integer_sequence<int, kBossGeneratorKinds>{});
@@ -2272,6 +2303,9 @@ const std::vector<RequiredAsset>& requiredAssets() {
         {P::Day, "dataDir/stages/pole.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/pole/default.gen", F::Generator, partyDefaultStage},
         {P::Day, "dataDir/stages/pole/0.gen", F::Generator, poleStageDaily},
+        {P::Day, "dataDir/stages/bomb.ini", F::StageScene, stageScene},
+        {P::Day, "dataDir/stages/bomb/default.gen", F::Generator, bombStageDefaults},
+        {P::Day, "dataDir/stages/bomb/0.gen", F::Generator, bombStageDaily},
         {P::Day, "dataDir/stages/sluice.ini", F::StageScene, stageScene},
         {P::Day, "dataDir/stages/sluice/default.gen", F::Generator, sluiceStageDefaults},
         {P::Day, "dataDir/stages/sluice/0.gen", F::Generator, partyStageDaily},
@@ -2501,13 +2535,11 @@ const char* padScriptStage(std::string_view script) {
         const char* scene;
     };
     static constexpr ScriptStage kStages[] = {
-        {"attack", kFightStageScene},    {"attack-arc", kArcStageScene},
-        {"bridge", kBridgeStageScene},   {"carry", kCarryStageScene},
-        {"onion", kOnionStageScene},     {"whistle", kWhistleStageScene},
-        {"rock", kRockStageScene},       {"ledge", kLedgeStageScene},
-        {"hazards", kHazardsStageScene}, {"pebbles", kPebblesStageScene},
-        {"pole", kPoleStageScene},       {"slider", kSliderStageScene},
-        {"sluice", kSluiceStageScene},   {"dismiss-big-party", kBigPartyStageScene},
+        {"attack", kFightStageScene},    {"attack-arc", kArcStageScene},     {"bridge", kBridgeStageScene},
+        {"carry", kCarryStageScene},     {"onion", kOnionStageScene},        {"whistle", kWhistleStageScene},
+        {"rock", kRockStageScene},       {"ledge", kLedgeStageScene},        {"hazards", kHazardsStageScene},
+        {"pebbles", kPebblesStageScene}, {"pole", kPoleStageScene},          {"slider", kSliderStageScene},
+        {"sluice", kSluiceStageScene},   {"bomb", kBombStageScene},          {"dismiss-big-party", kBigPartyStageScene},
         {"lock-on", kLockStageScene},    {"hand-over", kHandOverStageScene},
     };
     for (const ScriptStage& s : kStages) {

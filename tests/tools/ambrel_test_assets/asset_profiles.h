@@ -192,6 +192,9 @@ constexpr const char* kSliderStageScene = "stages/slider.ini";
 // The sluice stage: the day's party and a soft sluice gate of three stages east of the start,
 // which the party breaks with its bare hands.
 constexpr const char* kSluiceStageScene = "stages/sluice.ini";
+// The bomb stage: three yellow followers and a bomb store east of the start on the way the `bomb`
+// script walks.
+constexpr const char* kBombStageScene = "stages/bomb.ini";
 // The day's party with the day's hinder rock alone, where the day places it west of the start.
 constexpr const char* kRockStageScene = "stages/rock.ini";
 // The hazards stage: the day's party at its start beside a river (water ground) east of it.
