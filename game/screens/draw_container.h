@@ -102,8 +102,8 @@ public:
     int stickShown = kStickRest;
     Texture* stickTextures[kStickTextures + 1] = {};  // by number, 1..21
     Q2DPicture* stick = nullptr;                      // "cont"
-    // Whether Y held steps by ten (the onionStep10 setting; the owner fills it in).
-    bool (*stepTen)() = nullptr;
+    // Whether Y held steps by ten (the onionStep10 setting; the shell's wiring fills it in).
+    static inline bool (*stepTen)() = nullptr;
 
 private:
     void stepCount();

@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         screen_.reset();
+        zen::DrawContainer::stepTen = nullptr;
         pad::setStatusReader(nullptr);
         vaudio::setSystemSoundHooks({});
         ScreenTest::TearDown();
@@ -140,7 +141,7 @@ TEST_F(ContainerScreenTest, BCancelsToZeroWhileTheCountersKeepTheirNumbers) {
 }
 
 TEST_F(ContainerScreenTest, AStepOfTenWithYIsClampedToTheContainer) {
-    screen_->stepTen = [] { return true; };
+    zen::DrawContainer::stepTen = [] { return true; };
     open(95, 100, 20);
     frame(kPadY);
     frame(kPadY, kStickFull);

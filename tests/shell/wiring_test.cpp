@@ -25,9 +25,12 @@
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/save_record.h"
+#include "game/port/speedrun_mode.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/shell/input/button_prompts.h"
+#include "game/shell/settings/settings.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
@@ -293,6 +296,26 @@ TEST(ScreenWiringTest, TheRadarMapWaitsForTheRadarPart) {
     player.shipEffectBits |= 0x1;
     EXPECT_TRUE(radar.radarAvailable());
     playerState = saved;
+}
+
+// The Onion window steps by ten while the setting is on, and never in speedrun mode.
+TEST(ScreenWiringTest, TheOnionWindowStepsByTenOnlyWithTheSetting) {
+    shell::wireScreens();
+    ASSERT_NE(zen::DrawContainer::stepTen, nullptr);
+    const settings::Settings saved = settings::current;
+    struct Case {
+        int setting;
+        bool speedrun;
+        bool stepsTen;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{1, true, false}}) {
+        settings::current.onionStep10 = c.setting;
+        speedrun::setActive(c.speedrun);
+        EXPECT_EQ(zen::DrawContainer::stepTen(), c.stepsTen) << c.setting << " " << c.speedrun;
+    }
+    speedrun::setActive(false);
+    settings::current = saved;
+    zen::DrawContainer::stepTen = nullptr;
 }
 
 // The Budlets read a versus match from the game's second-captain flag.

@@ -9,6 +9,7 @@
 #include "game/port/coop_state.h"
 #include "game/port/menus/randomizer_menu.h"
 #include "game/port/versus_match.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_game_queries.h"
@@ -233,6 +234,8 @@ void wireScreens() {
         return true;
     };
     zen::setRadarWorld(radar);
+    // The Onion window moves ten Budlets a step while Y is held, when the setting allows it.
+    zen::DrawContainer::stepTen = [] { return settings::onionStep10() != 0; };
     GameMovieInterface::makeRadarMenu = [](int player) -> MenuWindow* {
         auto* menu = heapObject<zen::RadarMenu>(player, zen::radarWorld().stageIndex());
         menu->open();

@@ -37,6 +37,7 @@
 #include "game/port/speedrun_timer.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/versus_match.h"
+#include "game/screens/draw_container.h"
 #include "game/screens/menu_pointer_hooks.h"
 #include "game/screens/movie_hooks.h"
 #include "game/screens/radar_menu.h"
@@ -585,6 +586,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "shipPart", radar.shipPart, kItems);
     list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell);
     list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
+    list.entry("zen::DrawContainer", "stepTen", zen::DrawContainer::stepTen, kShell);
     list.entry("zen::FileSelectTextHooks", "drawShadowTexts", zen::fileSelectTextHooks().drawShadowTexts, kShell);
 
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
