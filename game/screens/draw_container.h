@@ -102,8 +102,8 @@ public:
     int stickShown = kStickRest;
     Texture* stickTextures[kStickTextures + 1] = {};  // by number, 1..21
     Q2DPicture* stick = nullptr;                      // "cont"
-    // Whether Y held steps by ten (the onionStep10 setting), read every frame; installed by the
-    // application for every container screen.
+    // Whether Y held steps by ten (the onionStep10 setting), read every frame; the shell's wiring
+    // fills it in for every container screen.
     static inline bool (*stepTen)() = nullptr;
 
 private:

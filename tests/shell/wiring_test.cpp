@@ -28,6 +28,7 @@
 #include "game/port/quicksave/day_capture.h"
 #include "game/port/quicksave/quick_load.h"
 #include "game/port/quicksave/save_record.h"
+#include "game/port/speedrun_mode.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/radar_menu.h"
 #include "game/screens/screen_prompt_hooks.h"
@@ -367,16 +368,23 @@ TEST(ScreenWiringTest, TheRadarMapWaitsForTheRadarPart) {
     playerState = saved;
 }
 
-// The Onion's container screen steps by ten with Y held as the setting says.
-TEST(ScreenWiringTest, TheOnionsStepOfTenFollowsItsSetting) {
-    const std::int32_t saved = settings::current.onionStep10;
+// The Onion window steps by ten while the setting is on, and never in speedrun mode.
+TEST(ScreenWiringTest, TheOnionWindowStepsByTenOnlyWithTheSetting) {
     shell::wireScreens();
     ASSERT_NE(zen::DrawContainer::stepTen, nullptr);
-    for (const std::int32_t on : {0, 1}) {
-        settings::current.onionStep10 = on;
-        EXPECT_EQ(zen::DrawContainer::stepTen(), on != 0) << on;
+    const settings::Settings saved = settings::current;
+    struct Case {
+        int setting;
+        bool speedrun;
+        bool stepsTen;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{1, true, false}}) {
+        settings::current.onionStep10 = c.setting;
+        speedrun::setActive(c.speedrun);
+        EXPECT_EQ(zen::DrawContainer::stepTen(), c.stepsTen) << c.setting << " " << c.speedrun;
     }
-    settings::current.onionStep10 = saved;
+    speedrun::setActive(false);
+    settings::current = saved;
     zen::DrawContainer::stepTen = nullptr;
 }
 

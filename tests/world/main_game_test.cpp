@@ -22,6 +22,8 @@
 #include "game/port/card/save_layout.h"
 #include "game/port/coop_direct_start.h"
 #include "game/port/coop_state.h"
+#include "game/port/quick_save.h"
+#include "game/port/quicksave/day_capture.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/draw_account.h"
 #include "game/screens/draw_container.h"
@@ -190,6 +192,21 @@ protected:
         ASSERT_FALSE(party.empty());
         ASSERT_TRUE(
             platform::writeFile(path("assets/dataDir/stages/practice/default.gen"), party.data(), party.size()));
+    }
+
+    // How often the day's start pins the settings that change the game, with Quick Save on or off.
+    int settingsLocksAtDayStart(bool quickSave) {
+        static int locks = 0;
+        locks = 0;
+        GameCoreHooks hooks = gameCoreHooks();
+        hooks.lockSimSettings = [] { ++locks; };
+        setGameCoreHooks(hooks);
+        ambrel::quicksave::setActive(quickSave);
+        startDay();
+        ambrel::quicksave::setActive(false);
+        ambrel::quicksave::endDay();
+        EXPECT_NE(GameCoreSection::current, nullptr);
+        return locks;
     }
 
     void frame(float dt = kStep) {
@@ -425,6 +442,11 @@ TEST_F(MainGameTest, TheDayTakesTheCreatureLimitAndBuildsItsFontAndBanner) {
     ASSERT_NE(RadarInfo::current->alive.child, nullptr);
     EXPECT_EQ(RadarInfo::current->alive.child->next, nullptr);
 }
+
+// With Quick Save on every day is recorded, so each day's start pins those settings; without it
+// nothing is pinned.
+TEST_F(MainGameTest, ADayRecordedByQuickSavePinsItsSettings) { EXPECT_EQ(settingsLocksAtDayStart(true), 1); }
+TEST_F(MainGameTest, WithoutQuickSaveADayPinsNoSettings) { EXPECT_EQ(settingsLocksAtDayStart(false), 0); }
 
 // A captain at the day's Onion opens its container window with the Onion's stock and the squad's
 // Budlets of its colour; the number the window ends with goes from the squad into the Onion, and

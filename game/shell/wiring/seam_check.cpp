@@ -722,6 +722,7 @@ void listScreenSeams(SeamList& list) {
     list.entry(radarSeam, "shipPart", radar.shipPart, kItems);
     list.entry(radarSeam, "zoomInput", radar.zoomInput, kShell);
     list.entry("GameMovieInterface", "makeRadarMenu", GameMovieInterface::makeRadarMenu, kMenuScreens);
+    list.entry("zen::DrawContainer", "stepTen", zen::DrawContainer::stepTen, kShell);
     list.entry("zen::FileSelectTextHooks", "drawShadowTexts", zen::fileSelectTextHooks().drawShadowTexts, kShell);
 
     const zen::ScreenGameQueries& q = zen::screenGameQueries();
@@ -747,7 +748,6 @@ void listScreenSeams(SeamList& list) {
     list.entry(game, "captainOf", q.captainOf, kRunModes);
     list.entry(game, "artTexture", q.artTexture, kHdModels);
     list.entry(game, "customCharacterArt", q.customCharacterArt, kHdModels);
-    list.add("zen::DrawContainer::stepTen", kShell, zen::DrawContainer::stepTen != nullptr);
 }
 
 void listRendererSeams(SeamList& list) {

@@ -15,8 +15,8 @@
 #include "game/port/achievements.h"
 #include "game/port/coop_state.h"
 #include "game/port/progression/repair_run.h"
+#include "game/port/quick_save.h"
 #include "game/port/quicksave/day_capture.h"
-#include "game/port/quicksave/quick_load.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/draw_account.h"
@@ -469,10 +469,11 @@ GameCoreSection::GameCoreSection(Controller* pad, MapMgr* map, Camera& camera)
     // The unlocked achievements are read here, so that a first unlock during the day costs its
     // frame no file read.
     ambrel::achievements::load();
-    // Steps 3 and 5: the quick-save replay driver starts its work for the day; a replayed day runs
-    // with its settings pinned.
+    // Steps 3 and 5: the quick-save replay driver starts its work for the day. With Quick Save on
+    // every day is recorded (and a loaded one replayed), so each runs with its settings pinned: a
+    // change made during the day would leave the recording unreplayable.
     ambrel::quicksave::onDayStart();
-    if (ambrel::quicksave::isReplaying() && gameCoreHooks().lockSimSettings != nullptr) {
+    if (ambrel::quicksave::active() && gameCoreHooks().lockSimSettings != nullptr) {
         gameCoreHooks().lockSimSettings();
     }
     // Step 5: this is the day's game core.
