@@ -7,7 +7,7 @@
 
 #include "game/port/card/save_layout.h"
 #include "platform/files.h"
-#include "tests/programs/game_program_fixture.h"
+#include "tests/support/game_program_test.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/support/story_save_writer.h"
 
@@ -48,7 +48,7 @@ TEST_F(AudioOptionsProgramTest, TheSoundMenuChangesTheMixAndTheStoredChoiceHolds
     card::setPrefsRecordWriter(nullptr);
     ASSERT_TRUE(platform::writeFile(platform::joinPath(card, "Budlet dataFile"), file.data(), file.size()));
 
-    const auto played = runGame(args);
+    const auto played = run(args);
     ASSERT_EQ(played.exitCode, 0) << played.output;
     const std::vector<std::string> steps = reportLines(played.output, kApplied);
     const std::vector<std::string> expected = {
@@ -65,7 +65,7 @@ TEST_F(AudioOptionsProgramTest, TheSoundMenuChangesTheMixAndTheStoredChoiceHolds
 
     // No pad at all this time: only the stored preferences set the levels. This platform reports a
     // mono set, so the stored stereo choice gives way to mono on reading.
-    const auto again = runGame({"--netplay-deterministic", "--netplay-exit-after-ticks", "600"});
+    const auto again = run({"--netplay-deterministic", "--netplay-exit-after-ticks", "600"});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     const std::vector<std::string> loaded = reportLines(again.output, kApplied);
     ASSERT_FALSE(loaded.empty()) << again.output;

@@ -3,41 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "platform/process.h"
-#include "platform/system_info.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir_test.h"
+#include "tests/support/game_program_test.h"
 
 namespace ambrel::test {
 namespace {
 
-class AudioSelfTestExitTest : public TempDirTest {
+class AudioSelfTestExitTest : public GameProgramTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        env_.set("SDL_AUDIODRIVER", "dummy");
-        env_.set("BUDLET_AUDIO_TEST_NO_DEVICE", std::nullopt);
-        env_.set("BUDLET_LOG_TO_FILE", std::nullopt);
-        env_.set("AMBREL_LAUNCHER", std::nullopt);
-#if defined(__SANITIZE_ADDRESS__)
-        // The sound driver SDL loads keeps blocks it never frees; the exit code is what is checked.
-        const std::string asan = platform::getEnv("ASAN_OPTIONS").value_or("");
-        env_.set("ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
-#endif
-    }
-
-    platform::ProcessResult selfTest() {
-        platform::ProcessOptions options;
-        options.workingDirectory = dir();
-        options.captureOutput = true;
-        return runPrintingProgram(hostProgram(AMBREL_GAME_EXE), {"--audio-self-test"}, options);
-    }
-
-    ScopedEnv env_;
+    platform::ProcessResult selfTest() { return run({"--audio-self-test"}); }
 };
 
 // An empty sound data folder fails several checks at once (the boot sequences, the music, the

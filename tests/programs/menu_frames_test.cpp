@@ -11,15 +11,11 @@
 #include "maplib/gameformats/rgba_image.h"
 #include "maplib/image/image_ops.h"
 #include "platform/files.h"
-#include "platform/process.h"
-#include "tests/shell/scoped_env.h"
 #include "tests/support/character_item_writer.h"
-#include "tests/support/environment_skip.h"
 #include "tests/support/frame_dumps.h"
+#include "tests/support/game_program_test.h"
 #include "tests/support/pad_scripts.h"
 #include "tests/support/program_run.h"
-#include "tests/support/temp_dir_test.h"
-#include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {
@@ -39,28 +35,14 @@ void keepFrame(const RgbaImage& frame, const std::string& name) {
     EXPECT_TRUE(writePng(platform::joinPath(folder, name), frame)) << name;
 }
 
-class MenuFramesTest : public TempDirTest {
+class MenuFramesTest : public GameProgramTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-#ifdef _WIN32
-        env_.set("SDL_VIDEODRIVER", std::nullopt);  // the display of the CI
-#else
-        env_.set("SDL_VIDEODRIVER", "offscreen");
-#endif
-        env_.set("SDL_AUDIODRIVER", "dummy");
-        for (const char* name : {"BUDLET_NETPLAY_DETERMINISTIC", "BUDLET_INPUT_RECORD", "BUDLET_INPUT_REPLAY",
-                                 "BUDLET_NETPLAY_EXIT_AFTER_TICKS", "BUDLET_MENU_PILLARBOX", "AMBREL_LAUNCHER"}) {
-            env_.set(name, std::nullopt);
-        }
-        env_.set("FREE_AMBREL_NO_DISCORD", "1");
+        GameProgramTest::SetUp();
+        env_.set("BUDLET_MENU_PILLARBOX", std::nullopt);
         env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
         env_.set("BUDLET_RENDER_SCALE", "0.5");  // half the console's lines still place a menu to a pixel
         env_.set("BUDLET_FRAME_DUMP", path("frames"));
-        env_.set("AMBREL_SAVE_DIR", path("save"));
-#if defined(__SANITIZE_ADDRESS__)
-        env_.set("LSAN_OPTIONS", "exitcode=0");  // the GL driver keeps blocks it never frees
-#endif
         ASSERT_TRUE(platform::createDirectories(path("frames")));
     }
 
@@ -72,38 +54,17 @@ protected:
             ADD_FAILURE() << "no pad script " << name;
             return {};
         }
-        platform::ProcessOptions options;
-        options.workingDirectory = dir();
-        options.captureOutput = true;
-        const auto assets =
-            runPrintingProgram(hostProgram(AMBREL_TEST_ASSETS_EXE), {script->profile, "assets"}, options);
-        EXPECT_EQ(assets.exitCode, 0) << assets.output;
-        std::string map;
-        if (script->missionMap != nullptr) {
-            EXPECT_TRUE(writeListedMissionMap(dir(), script->missionMap, map));
-        }
+        if (!windowAvailable()) return {};  // the check starts the USA program: before program_ is set
+        const std::vector<std::string> args = prepareScript(*script);
         const std::string settings = "aspectRatioMode = 3\n";  // 16:9: the menus are widened past 640
         EXPECT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
-        const std::vector<std::uint8_t> recording = padRecording(*script);
-        EXPECT_TRUE(platform::writeFile(path("pads.rec"), recording.data(), recording.size()));
-        output_ = runPrintingProgram(hostProgram(program),
-                                     {"--netplay-deterministic", "--input-replay", "pads.rec",
-                                      "--netplay-exit-after-ticks", std::to_string(padScriptLength(*script))},
-                                     options)
-                      .output;
-        windowShown_ = output_.find("Could not initialize window/OpenGL!") == std::string::npos;
+        program_ = hostProgram(program);
+        output_ = run(args).output;
         return lastDumpedFrame(path("frames"));
     }
 
     std::string output_;
-    bool windowShown_ = true;
-    ScopedEnv env_;
 };
-
-#define SKIP_WITHOUT_WINDOW()                                                  \
-    if (!windowShown_) {                                                       \
-        AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no display for the game window"; \
-    }
 
 // The frame's pixels in layer units: the layer is as high as the frame and as wide as the frame's
 // shape gives at that height.

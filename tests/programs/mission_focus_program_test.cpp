@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/programs/game_program_fixture.h"
+#include "tests/support/game_program_test.h"
 #include "tests/support/pad_scripts.h"
 
 namespace ambrel::test {
@@ -21,7 +21,7 @@ TEST_F(PadScriptProgramTest, AMissionsCameraActionTurnsTheCameraToItsCreatureAnd
     env_.set("AMBREL_LANGUAGE", "es");  // as the custom maps menu's own program test plays it
     const PadScript* script = padScriptNamed("mission-focus");
     ASSERT_NE(script, nullptr);
-    const auto played = runGame(prepareScript(*script));
+    const auto played = run(prepareScript(*script));
     ASSERT_EQ(played.exitCode, 0) << played.output;
     const std::vector<std::string> turns = reportLines(played.output, kFollows);
     ASSERT_EQ(turns.size(), 2u) << played.output;

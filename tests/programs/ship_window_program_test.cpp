@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "tests/programs/game_program_fixture.h"
+#include "tests/support/game_program_test.h"
 #include "tests/support/pad_scripts.h"
-#include "tests/support/stage_text_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
@@ -22,9 +20,8 @@ TEST_F(PadScriptProgramTest, AShipPartHandedOverOpensTheWindowOfItsOwnMessage) {
     const PadScript* script = padScriptNamed("hand-over");
     ASSERT_NE(script, nullptr);
     const std::vector<std::string> args = prepareScript(*script);
-    const std::string list = stageListText({StageListEntry{true, "Scenario", kHandOverStageScene, 0, 0, {}}});
-    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
-    const auto played = runGame(args);
+    ASSERT_NO_FATAL_FAILURE(useStage(kHandOverStageScene));
+    const auto played = run(args);
     ASSERT_EQ(played.exitCode, 0) << played.output;
     const std::vector<std::string> windows = reportLines(played.output, "[netplay-test] tutorial window ");
     const std::string own = std::to_string(kMainEngineMessage) + " (context 0, kind 1) at tick ";

@@ -2,45 +2,30 @@
 // written and what would be lost there.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "platform/process.h"
-#include "tests/shell/scoped_env.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir_test.h"
+#include "tests/support/game_program_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
 namespace {
 
-class UnwritableFoldersTest : public TempDirTest {
+class UnwritableFoldersTest : public GameProgramTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GameProgramTest::SetUp();
 #ifdef _WIN32
         GTEST_SKIP() << "the game's window needs the offscreen video driver, which wine's SDL lacks";
 #endif
-        env_.set("SDL_VIDEODRIVER", "offscreen");
-        env_.set("SDL_AUDIODRIVER", "dummy");
-        env_.set("FREE_AMBREL_NO_DISCORD", "1");
-        env_.set("BUDLET_RENDER_SCALE", "0.25");
-        // The GL driver keeps blocks it never frees; leaks do not decide the exit code.
-        env_.set("LSAN_OPTIONS", "exitcode=0");
         ASSERT_TRUE(writeAssetProfile(AssetProfile::Boot, path("assets")));
     }
 
+    // A start that ends at once.
     platform::ProcessResult run() {
-        platform::ProcessOptions options;
-        options.workingDirectory = dir();
-        options.captureOutput = true;
-        return runPrintingProgram(hostProgram(AMBREL_GAME_EXE),
-                                  {"--netplay-deterministic", "--netplay-exit-after-ticks", "2"}, options);
+        return GameProgramTest::run({"--netplay-deterministic", "--netplay-exit-after-ticks", "2"});
     }
-
-    ScopedEnv env_;
 };
 
 TEST_F(UnwritableFoldersTest, ASaveFolderThatCannotBeWrittenIsNamedAtStart) {

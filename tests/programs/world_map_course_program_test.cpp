@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "tests/programs/game_program_fixture.h"
+#include "tests/support/game_program_test.h"
 #include "tests/support/pad_scripts.h"
-#include "tests/support/stage_text_writer.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
 
 namespace ambrel::test {
@@ -29,9 +28,8 @@ TEST_F(PadScriptProgramTest, TheCourseAShipPartOpensIsWhereTheWorldMapStartsAfte
     env_.set("BUDLET_UNLOCK_ALL", "1");
     ASSERT_TRUE(platform::createDirectories(path("save")));
     const std::vector<std::string> args = prepareScript(day);
-    const std::string list = stageListText({StageListEntry{true, "Scenario", kCarryStageScene, 0, 0, {}}});
-    ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
-    const auto played = runGame(args);
+    ASSERT_NO_FATAL_FAILURE(useStage(kCarryStageScene));
+    const auto played = run(args);
     ASSERT_EQ(played.exitCode, 0) << played.output;
     const std::size_t left = played.output.find("[PC Port] leaving the main game for one-player section 6\n");
     ASSERT_NE(left, std::string::npos) << played.output;

@@ -2,10 +2,11 @@
 // The fixture of the tests that start the real game in a temporary game folder: the environment
 // the runs share (offscreen video, dummy audio, none of the run modes' variables the host may
 // have set, a quarter render scale, the save folder in the test's folder, leak checks), the run
-// itself and the assets tool that writes the synthetic data. For the program tests only: the
-// programs' paths come from their build.
+// itself, the assets tool that writes the synthetic data and the replay of a pad script. For the
+// program tests only: the programs' paths come from their build.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/system_info.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/environment_skip.h"
+#include "tests/support/pad_scripts.h"
 #include "tests/support/program_output.h"
 #include "tests/support/program_run.h"
 #include "tests/support/stage_text_writer.h"
@@ -90,6 +92,40 @@ protected:
         ASSERT_TRUE(platform::writeFile(path("assets/dataDir/stages/stages.ini"), list.data(), list.size()));
     }
 
+    // The script's recording, written as `<name>.rec`, and the arguments that replay it to its end
+    // after the script's own; `ticks` and `args`, when given, stand for its length and its arguments.
+    std::vector<std::string> replayArgs(const PadScript& script, std::optional<int> ticks = std::nullopt,
+                                        const std::vector<std::string>* args = nullptr) {
+        const std::string file = std::string(script.name) + ".rec";
+        const std::vector<std::uint8_t> recording = padRecording(script);
+        EXPECT_TRUE(platform::writeFile(path(file), recording.data(), recording.size())) << file;
+        std::vector<std::string> all =
+            args != nullptr ? *args : std::vector<std::string>(script.args.begin(), script.args.end());
+        all.insert(all.end(), {"--netplay-deterministic", "--input-replay", file, "--netplay-exit-after-ticks",
+                               std::to_string(ticks.value_or(padScriptLength(script)))});
+        return all;
+    }
+
+    // The assets of the script's profile and the mission map it lists, then its recording and the
+    // arguments that replay it to its end.
+    std::vector<std::string> prepareScript(const PadScript& script) {
+        runAssetsTool(script.profile);
+        if (script.missionMap != nullptr) {
+            std::string map;
+            EXPECT_TRUE(writeListedMissionMap(dir(), script.missionMap, map));
+        }
+        return replayArgs(script);
+    }
+
+    // The rest of each line of the output that starts with the prefix, in order.
+    static std::vector<std::string> reportLines(const std::string& output, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines(output)) {
+            if (line.starts_with(prefix)) found.push_back(line.substr(prefix.size()));
+        }
+        return found;
+    }
+
     // Tests that open the window need a display: always there off Windows (the offscreen driver);
     // under wine only with an X server.
     bool windowAvailable() {
@@ -108,6 +144,16 @@ protected:
     }
 
     ScopedEnv env_;
+};
+
+// Runs that play a pad script as fast as the host allows and print the test knobs' lines.
+class PadScriptProgramTest : public GameProgramTest {
+protected:
+    void SetUp() override {
+        GameProgramTest::SetUp();
+        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
+        env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
+    }
 };
 
 #define SKIP_WITHOUT_WINDOW()                                                  \
