@@ -15,26 +15,22 @@
 namespace ambrel::test {
 namespace {
 
-class WorldJoinsProgramTest : public GameProgramTest {
+class WorldJoinsProgramTest : public PadScriptProgramTest {
 protected:
-    // One unthrottled two-captain run of the named script on the stage for `ticks` ticks, with the
-    // test knobs on; the lines that start with `prefix`.
+    // One two-captain run of the named script on the stage for `ticks` ticks, with the knobs on;
+    // the lines that start with `prefix`.
     void replay(const char* name, const char* stage, int ticks, const std::vector<const char*>& knobs,
                 const std::string& prefix, std::vector<std::string>& found) {
-        env_.set("BUDLET_NETPLAY_UNTHROTTLED", "1");
-        env_.set("BUDLET_NETPLAY_TEST_KNOBS", "1");
         for (const char* knob : knobs) env_.set(knob, "1");
         ASSERT_NO_FATAL_FAILURE(useStage(stage));
         const PadScript* script = padScriptNamed(name);
         ASSERT_NE(script, nullptr) << name;
-        const std::vector<std::uint8_t> recording = padRecording(*script);
-        ASSERT_TRUE(platform::writeFile(path("script.rec"), recording.data(), recording.size()));
         if (script->settings != nullptr) {
             const std::string settings = script->settings;
             ASSERT_TRUE(platform::writeFile(path("budlet_settings.conf"), settings.data(), settings.size()));
         }
-        const auto result = run({"--coop-direct", "--netplay-deterministic", "--input-replay", "script.rec",
-                                 "--netplay-exit-after-ticks", std::to_string(ticks)});
+        const std::vector<std::string> coop{"--coop-direct"};
+        const auto result = run(replayArgs(*script, ticks, &coop));
         ASSERT_TRUE(result.started) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
         for (const std::string& line : lines(result.output))
