@@ -14,10 +14,10 @@ struct KeycapTarget;
 // fills them; an empty entry is skipped (a query answers false or nothing).
 struct FrameHooks {
     // Program shell.
-    bool (*hudHidden)() = nullptr;      // the recording aid hid the HUD
-    bool (*idleCounterOn)() = nullptr;  // the idleCounter setting
-    void (*swapBuffers)() = nullptr;    // the window's buffers swapped; prompts become targets
-    void (*pumpEvents)() = nullptr;     // the input poll without a pad record
+    bool (*hudHidden)() = nullptr;         // the recording aid hid the HUD
+    bool (*idleCounterOn)() = nullptr;     // the idleCounter setting
+    void (*swapBuffers)() = nullptr;       // the window's buffers swapped; prompts become targets
+    void (*pumpEvents)() = nullptr;        // the input poll without a pad record
     int (*promptTargetCount)() = nullptr;  // this frame's prompt targets
     KeycapTarget (*promptTarget)(int index) = nullptr;
     void (*clearPromptTargets)() = nullptr;
