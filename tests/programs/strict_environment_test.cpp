@@ -3,6 +3,7 @@
 // context can be made (SDL's dummy video driver has no OpenGL).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr const char* kGlTest = "--gtest_filter=BcnDriverMatchTest.Bc7MatchesThe
 class StrictEnvironmentTest : public TempDirTest {
 protected:
     platform::ProcessResult runGlTest() {
+        // The child runs its one test whatever shard of the suite this run is.
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"}) {
+            env_.set(name, std::nullopt);
+        }
         platform::ProcessOptions options;
         options.workingDirectory = dir();
         options.captureOutput = true;

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "maplib/document/text_table.h"
+#include "platform/system_info.h"
 #include "tools/devodizo/content/asset_thumbnail.h"
 
 namespace ambrel {
@@ -107,9 +109,11 @@ void sortFoundAssets(std::vector<FoundAsset>& found) {
 std::int64_t assetMtimeFromUnixSeconds(std::int64_t seconds) { return (seconds - kEpochShiftSeconds) * 1000000000; }
 
 std::string cacheDir() {
-    const char* local = std::getenv("LOCALAPPDATA");
-    if (local == nullptr) return "ambrel_devodizo_cache";
-    return utf8Text(nativePath(local) / "ambrel_devodizo");
+    // Through the platform layer: on Windows it reads the variable as UTF-8 and sees what the
+    // process itself set, which the C library's copy of the environment does not.
+    const std::optional<std::string> local = ambrel::platform::getEnv("LOCALAPPDATA");
+    if (!local) return "ambrel_devodizo_cache";
+    return utf8Text(nativePath(*local) / "ambrel_devodizo");
 }
 
 nlohmann::json assetEntryJson(const AssetEntry& entry) {
