@@ -35,6 +35,18 @@ bool yawReplayed(int player);  // the yaw slot holds a value this tick
 std::uint8_t extFlags(int player);
 std::int16_t turnSteps(int player);
 std::uint8_t extButtons(int player);
+
+// The extra action switches (extFlags): three one-shot captain actions and one held key.
+constexpr std::uint8_t kExtBombKey = 0x01;
+constexpr std::uint8_t kExtLockKey = 0x02;
+constexpr std::uint8_t kExtChargeKey = 0x04;
+constexpr std::uint8_t kExtFormationToCursor = 0x08;  // held: the formation goes to the cursor
+// The aim and control bits (extButtons).
+constexpr std::uint8_t kExtPointerAim = 0x01;  // the recorded pointer deltas move the cursor
+constexpr std::uint8_t kExtCameraAim = 0x02;   // the cursor along the camera's yaw (first person)
+constexpr std::uint8_t kExtPadDown = 0x04;     // the controller's D-pad down held
+constexpr std::uint8_t kExtRecentre = 0x08;    // the cursor back in front of the camera
+constexpr std::uint8_t kExtFreeCamera = 0x10;  // player 0 only: the free camera's toggle key
 // Returns the pointer-aim deltas and clears them; either output may be null.
 void takeAim(int player, float* aimA, float* aimB);
 std::uint8_t takeExtByte(int player);

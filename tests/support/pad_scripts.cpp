@@ -1,5 +1,6 @@
 #include "tests/support/pad_scripts.h"
 
+#include "game/port/input_hook.h"
 #include "game/port/input_recording.h"
 
 namespace ambrel::test {
@@ -444,16 +445,16 @@ const std::vector<PadScript>& table() {
                      joined({opening, {{20}, {45, 0, std::int8_t(-kFull), 0}, {30}}, press(B::kX, 10), {{900}}})});
         // The cursor by the pointer: the recorded pointer deltas move it while the captain stands,
         // gently at first (a gentle pointer turns the captain toward it), then sweeping it to its
-        // circle's edge and past; a re-centre brings it back (also pointing the formation at it);
-        // the captain walks off with the party past the sluice, the camera turns, and it walks a square.
+        // circle's edge and past; a re-centre brings it back; the captain walks off with the party
+        // past the sluice, the camera turns, and it walks a square.
         PadScriptRow aimSide{60};
-        aimSide.extButtons = 1;
+        aimSide.extButtons = det::kExtPointerAim;
         aimSide.aimB = kGentleAim;
         PadScriptRow aimAhead = aimSide;
         aimAhead.aimA = 6.0f;
         aimAhead.aimB = 0.0f;
         PadScriptRow recentre{4};
-        recentre.extButtons = 8;
+        recentre.extButtons = det::kExtRecentre;
         PadScriptRow turn{30};
         turn.turnSteps = 2;
         constexpr std::int8_t kBack = -kFull;
@@ -468,9 +469,12 @@ const std::vector<PadScript>& table() {
         // Lock-on and charge: with both settings on, the lock key fixes the cursor on what lies under
         // it in front of the start (on the lock stage, a palm) and the charge key sends the party at a
         // locked enemy; the script waits, lets go, locks and charges again.
-        constexpr std::uint8_t kLockKey = 0x02, kChargeKey = 0x04;
-        const PadScriptRow lockKey{1, 0, 0, 0, 0, 0, 0, 0, kLockKey};
-        const PadScriptRow chargeKey{1, 0, 0, 0, 0, 0, 0, 0, kChargeKey};
+        PadScriptRow lockKey{1};
+        lockKey.extFlags = det::kExtLockKey;
+        PadScriptRow chargeKey{1};
+        chargeKey.extFlags = det::kExtChargeKey;
+        PadScriptRow bombKey{1};
+        bombKey.extFlags = det::kExtBombKey;
         s.push_back(
             {"lock-on",
              "day",
@@ -478,6 +482,14 @@ const std::vector<PadScript>& table() {
              joined({opening,
                      {{20}, {25}, lockKey, {30}, chargeKey, {300}, lockKey, {30}, lockKey, {30}, chargeKey, {200}}}),
              "lockOn = 1\ncharge = 1\n"});
+        // The camera's aim, then the lock key and the bomb key, each from its own extended byte: the
+        // cursor goes along the camera's yaw while the aim is held and stays there.
+        PadScriptRow cameraAim{10};
+        cameraAim.extButtons = det::kExtCameraAim;
+        s.push_back({"camera-aim",
+                     "day",
+                     {"--coop-direct"},
+                     joined({opening, {{20}, cameraAim, {5}, lockKey, {10}, bombKey, {10}}})});
         // The second family's arc where the throws come down: the party thrown there, then the
         // captain walks up to it, sends the rest of the party free and waits while they fight.
         s.push_back({"attack-arc",
@@ -530,7 +542,6 @@ const std::vector<PadScript>& table() {
         // it free there; the Budlets take bombs from the store, the whistle calls them back, and with
         // the bomb-control setting on the bomb key sends one to throw its bomb at the cursor, where
         // it goes off.
-        const PadScriptRow bombKey{1, 0, 0, 0, 0, 0, 0, 0, 0x01};
         s.push_back({"bomb",
                      "day",
                      {"--coop-direct"},
@@ -659,6 +670,7 @@ std::vector<const PadScriptRow*> rowOfEachTick(const std::vector<PadScriptRow>& 
 
 void putExtended(det::TickPlayer& player, const PadScriptRow& row) {
     player.extButtons = row.extButtons;
+    player.yawAuxOrFlags = row.extFlags;  // the action switches of the newest version
     player.aimA = row.aimA;
     player.aimB = row.aimB;
     player.turnSteps = row.turnSteps;

@@ -34,12 +34,13 @@ struct PadScriptRow {
     std::int8_t cStickY = 0;
     std::uint8_t triggerL = 0;
     std::uint8_t triggerR = 0;
-    // The port's extended controls of the tick: its aim and control bits, the pointer's deltas and
-    // the camera's turn steps.
-    std::uint8_t extButtons = 0;  // 0x01 pointer aim, 0x02 lock, 0x04 charge, 0x08 re-centre
+    // The port's extended controls of the tick: its aim and control bits, the pointer's deltas, the
+    // camera's turn steps and the extra action switches.
+    std::uint8_t extButtons = 0;  // 0x01 pointer aim, 0x02 camera aim, 0x04 D-pad down, 0x08 re-centre, 0x10 F3
     float aimA = 0.0f;
     float aimB = 0.0f;
     std::int16_t turnSteps = 0;
+    std::uint8_t extFlags = 0;  // 0x01 bomb, 0x02 lock, 0x04 charge, 0x08 formation to the cursor (held)
 };
 
 // A gentle pointer delta: small enough a step that it turns a standing captain toward his cursor.

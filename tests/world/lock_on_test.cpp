@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/port/input_hook.h"
 #include "game/port/run_mode.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -289,4 +291,61 @@ TEST_F(LockOnTest, OutsideDeterministicPlayTheWalkTargetChevronsShowWhileTheTarg
     EXPECT_FALSE(gfx.polygons.empty());
     ambrel::det::setRunModes(wasDeterministic, wasUnthrottled);
     ambrel::det::setCurrentTick(wasTick);
+}
+
+namespace {
+
+ambrel::det::ExtendedControlsEntry gExtended;
+void provideExtended(ambrel::det::ExtendedControls& controls) { controls[0] = gExtended; }
+
+}  // namespace
+
+// In deterministic play the captain's one-shot keys come from the tick's action switches and the
+// camera's aim from its aim bits, each key from its own bit and no other.
+TEST_F(LockOnTest, DeterministicPlayTakesEachCaptainKeyFromItsOwnExtendedBit) {
+    namespace det = ambrel::det;
+    struct Case {
+        const char* what;
+        std::uint8_t buttons;
+        std::uint8_t flags;
+        bool locks;
+        bool bombs;
+        bool cameraAim;
+    };
+    const Case cases[] = {
+        {"the lock switch", 0, det::kExtLockKey, true, false, false},
+        {"the bomb switch", 0, det::kExtBombKey, false, true, false},
+        {"the charge and formation switches", 0, det::kExtChargeKey | det::kExtFormationToCursor, false, false, false},
+        {"the camera-aim bit", det::kExtCameraAim, 0, false, false, true},
+        {"the other aim bits", det::kExtPointerAim | det::kExtPadDown | det::kExtRecentre, 0, false, false, false},
+    };
+    const bool wasDeterministic = det::isDeterministic();
+    const bool wasUnthrottled = det::isUnthrottled();
+    const auto savedProvider = det::extendedControlsProvider();
+    NaviHooks hooks = naviHooks();
+    hooks.lockOnMode = [] { return 1; };
+    setNaviHooks(hooks);
+    det::setExtendedControlsProvider(provideExtended);
+    det::setRunModes(true, false);
+    Target enemy(ObjectKind::Teki, Vector3f{0.0f, 0.0f, 110.0f});
+    enemies_.list = {&enemy};
+    std::array<PadRecord, det::kPlayerCount> pads{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        captain_->lockOnTarget = nullptr;
+        aimAt(Vector3f{0.0f, 0.0f, 100.0f});
+        gExtended = det::ExtendedControlsEntry{c.buttons, 0, 0.0f, 0.0f, c.flags};
+        ASSERT_FALSE(det::inputHook(pads).has_value());
+        captain_->lockOnAndCharge();
+        EXPECT_EQ(captain_->lockOnTarget != nullptr, c.locks);
+        bool extLog = false;
+        EXPECT_EQ(captain_->bombKeyPressed(extLog), c.bombs);
+        captain_->lockOnTarget = nullptr;
+        captain_->updateCursor();
+        // Without a recorded yaw the camera looks down -z: its aim is 0.8 of the cursor limit that way.
+        EXPECT_EQ(captain_->cursorOffset.z == -240.0f, c.cameraAim) << captain_->cursorOffset.z;
+        det::endTickInput();
+    }
+    det::setRunModes(wasDeterministic, wasUnthrottled);
+    det::setExtendedControlsProvider(savedProvider);
 }

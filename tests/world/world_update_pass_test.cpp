@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "game/audio/system_sounds.h"
 #include "game/port/chat_presence.h"
+#include "game/port/input_hook.h"
+#include "game/port/run_mode.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/demo_flags.h"
@@ -404,6 +407,58 @@ TEST_F(WorldUpdatePass, FreeCameraHoldsTheWorldAndTheCameraFollowsIt) {
     EXPECT_EQ(flow.paused, 0);
     EXPECT_EQ(flow.pauseMenuOpen, 0);
     EXPECT_FLOAT_EQ(camera.roll, 0.25f);
+}
+
+namespace {
+
+std::uint8_t gExtendedButtons = 0;
+void provideExtended(ambrel::det::ExtendedControls& controls) { controls[0].buttons = gExtendedButtons; }
+
+}  // namespace
+
+// A deterministic run toggles the free camera by the tick's recorded toggle bit of player 0, so
+// that a replay repeats it; live play by the key.
+TEST_F(WorldUpdatePass, TheFreeCameraTogglesByTheRecordedBitInDeterministicRunsAndByTheKeyLive) {
+    namespace det = ambrel::det;
+    static bool keyPressed = false;
+    static int toggles = 0;
+    ambrel::MainGameHooks hooks = ambrel::mainGameHooks();
+    hooks.freeCameraOn = [] { return false; };
+    hooks.enableFreeCamera = [](float, float, float, float, float) { ++toggles; };
+    hooks.disableFreeCamera = [] {};
+    hooks.freeCameraKey = [] { return keyPressed; };
+    ambrel::setMainGameHooks(hooks);
+    const auto savedProvider = det::extendedControlsProvider();
+    det::setExtendedControlsProvider(provideExtended);
+    struct Case {
+        const char* what;
+        bool deterministic;
+        std::uint8_t buttons;
+        bool key;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"recorded bit", true, det::kExtFreeCamera, false, true},
+        {"key alone in a deterministic run", true, 0, true, false},
+        {"other recorded bits", true, 0x0F, false, false},
+        {"key in live play", false, 0, true, true},
+        {"nothing in live play", false, 0, false, false},
+    };
+    std::array<PadRecord, det::kPlayerCount> pads{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        det::setRunModes(c.deterministic, false);
+        gExtendedButtons = c.buttons;
+        keyPressed = c.key;
+        toggles = 0;
+        ASSERT_FALSE(det::inputHook(pads).has_value());
+        worldpass::run(section);
+        det::endTickInput();
+        EXPECT_EQ(toggles, c.toggles ? 1 : 0);
+        gameflow().paused = gameflow().pauseMenuOpen = 0;
+    }
+    det::setRunModes(false, false);
+    det::setExtendedControlsProvider(savedProvider);
 }
 
 // The focus is the first captain's distance along the camera's view; behind the camera, without a

@@ -63,15 +63,6 @@ constexpr double kMaxGyroDt = 0.1;    // seconds
 constexpr float kGyroNoise = 0.015f;  // rad/s below which a rate counts as 0
 constexpr float kGyroLookScale = 0.3125f;
 constexpr float kGyroAimScale = 400.0f;
-constexpr std::uint8_t kExtCursorAim = 0x01;
-constexpr std::uint8_t kExtFirstPerson = 0x02;
-constexpr std::uint8_t kExtPadDown = 0x04;
-constexpr std::uint8_t kExtRecenter = 0x08;
-constexpr std::uint8_t kExtF3 = 0x10;
-constexpr std::uint8_t kEdgeBomb = 0x01;
-constexpr std::uint8_t kEdgeLockOn = 0x02;
-constexpr std::uint8_t kEdgeSwarm = 0x04;
-constexpr std::uint8_t kEdgeSwarmHeld = 0x08;
 constexpr int kLeftTriggerLow = kAxisCodeBase + 2 * SDL_CONTROLLER_AXIS_TRIGGERLEFT;
 constexpr int kRightTriggerLow = kAxisCodeBase + 2 * SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
 
@@ -1123,21 +1114,21 @@ void extendedControls(ExtControlRecord (&records)[kPadCount]) {
     for (int p = 0; p < 2; ++p) {
         ExtControlRecord& r = records[p];
         Player& pl = s.players[p];
-        if (settings::current.firstPerson != 0 && settings::firstPersonView[p] != 0) r.flags |= kExtFirstPerson;
-        if (pl.padDown) r.flags |= kExtPadDown;
-        if (take(pl.bombEdge)) r.edges |= kEdgeBomb;
-        if (take(pl.lockOnEdge)) r.edges |= kEdgeLockOn;
-        if (take(pl.swarmEdge)) r.edges |= kEdgeSwarm;
-        if (pl.swarmHeld) r.edges |= kEdgeSwarmHeld;
+        if (settings::current.firstPerson != 0 && settings::firstPersonView[p] != 0) r.flags |= det::kExtCameraAim;
+        if (pl.padDown) r.flags |= det::kExtPadDown;
+        if (take(pl.bombEdge)) r.edges |= det::kExtBombKey;
+        if (take(pl.lockOnEdge)) r.edges |= det::kExtLockKey;
+        if (take(pl.swarmEdge)) r.edges |= det::kExtChargeKey;
+        if (pl.swarmHeld) r.edges |= det::kExtFormationToCursor;
     }
-    if (takeF3Edge()) records[0].flags |= kExtF3;
+    if (takeF3Edge()) records[0].flags |= det::kExtFreeCamera;
 
     const float dx = s.aimX, dy = s.aimY;
     resetMouseDelta();
     ExtControlRecord& keyboardRecord = records[firstPlayerSourceFlag == 1 ? 1 : 0];
     const bool cursorMode = s.controlMode == kControlMouseCursor && !controllerConnected() && !speedrunOn();
-    if (cursorMode || dx != 0.0f || dy != 0.0f) keyboardRecord.flags |= kExtCursorAim;
-    if (takeRecenter()) keyboardRecord.flags |= kExtRecenter;
+    if (cursorMode || dx != 0.0f || dy != 0.0f) keyboardRecord.flags |= det::kExtPointerAim;
+    if (takeRecenter()) keyboardRecord.flags |= det::kExtRecentre;
     keyboardRecord.aimX = dx;
     keyboardRecord.aimY = dy;
     if (!speedrunOn() && settings::current.mouseWheelAction == 0) {

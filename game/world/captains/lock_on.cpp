@@ -25,8 +25,6 @@ constexpr int kGateKind = 5;
 constexpr int kWorkObjectKind = 38;
 constexpr float kMinimumRadius = 4.0f;
 constexpr float kPartShare = 0.8f;
-constexpr std::uint8_t kLockBit = 0x02;    // extended bit of the lock key
-constexpr std::uint8_t kChargeBit = 0x04;  // extended bit of the charge key
 
 float flatDistance(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x;
@@ -114,9 +112,9 @@ void Navi::lockOnAndCharge() {
     bool chargeKey = false;
     bool extLog = false;
     if (ambrel::det::isDeterministic()) {
-        const std::uint8_t ext = ambrel::det::extButtons(playerIndex);
-        lockKey = (ext & kLockBit) != 0;
-        chargeKey = (ext & kChargeBit) != 0;
+        const std::uint8_t ext = ambrel::det::extFlags(playerIndex);
+        lockKey = (ext & ambrel::det::kExtLockKey) != 0;
+        chargeKey = (ext & ambrel::det::kExtChargeKey) != 0;
         extLog = ambrel::det::debugExtEnabled();
     } else {
         // The live latches: the second player has its own, every other index shares the first.

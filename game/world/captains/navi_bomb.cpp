@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t kBombBit = 0x01;  // extended bit of the bomb key
-
 // The cheap distance of the bomb choice: the longer side plus half the shorter.
 float roughDistance(const Vector3f& a, const Vector3f& b) {
     const float dx = std::fabs(a.x - b.x);
@@ -37,7 +35,7 @@ bool Navi::bombKeyPressed(bool& extLog) {
     extLog = false;
     if (ambrel::det::isDeterministic()) {
         extLog = ambrel::det::debugExtEnabled();
-        return (ambrel::det::extButtons(playerIndex) & kBombBit) != 0;
+        return (ambrel::det::extFlags(playerIndex) & ambrel::det::kExtBombKey) != 0;
     }
     // The live latches: the second player has its own, every other index shares the first.
     const NaviHooks& hooks = naviHooks();

@@ -43,8 +43,6 @@ constexpr float kStretchScale = 0.6f;
 constexpr float kFastWalk = 50.0f;  // a target speed this fast leaves the formation behind
 constexpr float kNoMember = 12800.0f;
 constexpr float kDirectionEpsilon = 1e-4f;
-constexpr std::uint8_t kPointerAim = 1;     // extended button: the recorded pointer deltas move the cursor
-constexpr std::uint8_t kRecentreAim = 8;    // extended button: the cursor back in front of the camera
 constexpr float kPointerScale = 0.5f;       // cursor units per pointer delta
 constexpr float kMouseStickRange = 127.0f;  // pointer-cursor stick units of a full deflection
 constexpr float kCameraPushScale = -3.2f;   // overshoot per cursor radius into camera-turn input
@@ -149,7 +147,7 @@ void Navi::updateMoveAndCursor() {
     if (ambrel::det::isDeterministic()) {
         if (gameCoreHooks().resetMouseDelta != nullptr) gameCoreHooks().resetMouseDelta();
         const std::uint8_t ext = ambrel::det::extButtons(playerIndex);
-        if ((ext & kRecentreAim) != 0) {
+        if ((ext & ambrel::det::kExtRecentre) != 0) {
             float ys = 0.0f;
             float yc = 1.0f;
             if (!ambrel::det::cameraYawDirection(playerIndex, &ys, &yc)) {
@@ -159,7 +157,7 @@ void Navi::updateMoveAndCursor() {
             offset = Vector3f{ys, 0.0f, -yc} * (radius / 2.0f);
             ambrel::det::takeAim(playerIndex, nullptr, nullptr);
         }
-        if ((ext & kPointerAim) != 0) {
+        if ((ext & ambrel::det::kExtPointerAim) != 0) {
             float dx = 0.0f;
             float dy = 0.0f;
             ambrel::det::takeAim(playerIndex, &dx, &dy);
@@ -255,7 +253,7 @@ void Navi::updateCursor() {
         cursorDistance = horizontalLength(on);
         return;
     }
-    if (ambrel::det::isDeterministic() && (ambrel::det::extFlags(playerIndex) & 2) != 0) {
+    if (ambrel::det::isDeterministic() && (ambrel::det::extButtons(playerIndex) & ambrel::det::kExtCameraAim) != 0) {
         float sine = 0.0f;
         float cosine = 1.0f;
         ambrel::det::cameraYawDirection(playerIndex, &sine, &cosine);
@@ -288,7 +286,7 @@ void Navi::steerFormation(bool noInput) {
     const bool stickMoved = c.length() >= kStickMoved;
     bool pointKey = false;
     if (ambrel::det::isDeterministic()) {
-        pointKey = (ambrel::det::extButtons(playerIndex) & (1u << 3)) != 0;
+        pointKey = (ambrel::det::extFlags(playerIndex) & ambrel::det::kExtFormationToCursor) != 0;
     } else if (naviHooks().formationToCursorHeld != nullptr) {
         pointKey = naviHooks().formationToCursorHeld(playerIndex);
     }

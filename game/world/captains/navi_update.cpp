@@ -27,11 +27,10 @@ namespace {
 
 const ambrel::ModuleLog kLog{"navi"};
 
-constexpr float kTurnOnTheSpot = 0.01f;         // radians of facing change that count as turning
-constexpr float kRotateStep = 9.58738e-5f;      // one rotate step: 2 pi / 65536
-constexpr float kGaitSeconds = 1.0f / 30.0f;    // the gait hysteresis counts in these
-constexpr int kGaitTicks = 4;                   // ... four of them
-constexpr std::uint8_t kFormationToCursor = 8;  // the extended bit the frame update leaves unlogged
+constexpr float kTurnOnTheSpot = 0.01f;       // radians of facing change that count as turning
+constexpr float kRotateStep = 9.58738e-5f;    // one rotate step: 2 pi / 65536
+constexpr float kGaitSeconds = 1.0f / 30.0f;  // the gait hysteresis counts in these
+constexpr int kGaitTicks = 4;                 // ... four of them
 
 constexpr std::uint32_t kCinematicHoldsCaptain = 0x40;  // the playing cinematic's flag
 constexpr int kAttributeShift = 29;                     // the ground attribute: the first word's top bits
@@ -57,10 +56,10 @@ void Navi::update() {
     const PlayerContext context(*this);
     // The extended controls of the deterministic input stream.
     if (ambrel::det::isDeterministic()) {
-        const std::uint8_t ext = ambrel::det::extButtons(playerIndex);
+        const std::uint8_t ext = ambrel::det::extFlags(playerIndex);
         const std::int16_t rotate = ambrel::det::turnSteps(playerIndex);
         if (rotate != 0) rotateCursor(float(rotate) * kRotateStep);
-        if (ambrel::det::debugExtEnabled() && (rotate != 0 || (ext & ~kFormationToCursor) != 0)) {
+        if (ambrel::det::debugExtEnabled() && (rotate != 0 || (ext & ~ambrel::det::kExtFormationToCursor) != 0)) {
             std::printf("[EXT] tick=%u navi=%d input ext=0x%02x rotate=%d cursor=(%.2f %.2f)\n",
                         ambrel::det::currentTick(), playerIndex, ext, rotate, double(cursorOffset.x),
                         double(cursorOffset.z));

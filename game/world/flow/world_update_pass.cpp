@@ -73,8 +73,7 @@ constexpr int kLoadCameraKey = 8;
 constexpr float kNoonHour = 12.0f;
 constexpr float kEveningBeforeEnd = 0.6f;
 
-constexpr std::uint8_t kFreeCameraButton = 0x10;  // the recorded F3 of player 0's extended controls
-constexpr float kFreeCameraReach = 100.0f;        // the target lies this far along the view
+constexpr float kFreeCameraReach = 100.0f;  // the target lies this far along the view
 constexpr float kShortestView = 1e-6f;
 constexpr float kShortestFocusView = 0.0001f;
 
@@ -452,8 +451,10 @@ void run(NewBudlGameSetupSection& section) {
     if ((section.modeFlags & kModeSimulate) != 0 && (flow.cutSceneDisplayFlags & kReplacesWorld) == 0) {
         if (!cinematicPlaying()) {
             const ambrel::MainGameHooks& hooks = ambrel::mainGameHooks();
-            const bool toggled = ambrel::det::inputHookRan() ? (ambrel::det::extFlags(0) & kFreeCameraButton) != 0
-                                                             : hooks.freeCameraKey != nullptr && hooks.freeCameraKey();
+            // A deterministic run takes the toggle from the tick's recorded input, so replays repeat it.
+            const bool recorded = ambrel::det::isDeterministic() && ambrel::det::inputHookRan();
+            const bool toggled = recorded ? (ambrel::det::extButtons(0) & ambrel::det::kExtFreeCamera) != 0
+                                          : hooks.freeCameraKey != nullptr && hooks.freeCameraKey();
             toggleFreeCamera(toggled);
         }
         debugKeys();
