@@ -21,9 +21,8 @@ namespace {
 constexpr std::size_t kBlockHeader = 8;  // size word (top-down) or running-total slot (stack)
 constexpr int kWordAlign = 4;
 constexpr int kBlockAlign = 8;
-constexpr int kEmptyRequest = 8;
-constexpr int kHeapFlags =
-    256;  // every game heap is made with these flags  // a zero-byte request still takes a smallest block
+constexpr int kEmptyRequest = 8;  // a zero-byte request still takes a smallest block
+constexpr int kHeapFlags = 256;   // every game heap is made with these flags
 // Heap sizes are 32-bit: the largest request whose rounding to 8 still fits one. A larger one
 // could never be served, and narrowing it to 32 bits would hand out a far smaller block.
 constexpr std::size_t kLargestRequest = std::size_t(INT_MAX) - (kBlockAlign - 1);
