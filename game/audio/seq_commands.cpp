@@ -488,9 +488,10 @@ private:
         }
     }
 
-    // A big-endian point list at an address of the data, copied into the track's own storage.
-    const EnvelopePoint* copyEnvelope(std::uint32_t address, int which) {
-        EnvelopePoint* out = t.envelopes[which];
+    enum EnvelopeUse { kAttack = 0, kRelease = 1 };
+    // A big-endian point list at an address of the data, copied into the oscillator's own storage.
+    const EnvelopePoint* copyEnvelope(std::uint32_t address, int oscillator, EnvelopeUse use) {
+        EnvelopePoint* out = t.envelopes[oscillator][use];
         for (int i = 0; i < kEnvelopeCapacity; ++i) {
             const std::uint32_t at = address + 6u * static_cast<std::uint32_t>(i);
             out[i] = {static_cast<std::int16_t>(readWord(t, at, 2)), static_cast<std::int16_t>(readWord(t, at + 2, 2)),
@@ -633,9 +634,9 @@ private:
             case 0xD7:
                 if (a[0] == 0) {
                     resetOscillator(0, kOscVolume);
-                    t.osc[0].attack = copyEnvelope(a[1], 0);
+                    t.osc[0].attack = copyEnvelope(a[1], 0, kAttack);
                 } else if (a[0] == 1) {
-                    t.osc[0].release = copyEnvelope(a[1], 1);
+                    t.osc[0].release = copyEnvelope(a[1], 0, kRelease);
                 }
                 break;
             case 0xD8: {
@@ -791,8 +792,8 @@ private:
                 const auto f = static_cast<std::uint8_t>(a[0]);
                 const int k = (f & 0x10) ? 1 : 0;
                 if (f & 0x80) resetOscillator(k, f & 15);
-                if (f & 0x40) t.osc[k].attack = a[1] != 0 ? copyEnvelope(a[1], k) : nullptr;
-                if (f & 0x20) t.osc[k].release = a[2] != 0 ? copyEnvelope(a[2], 1 - k) : kDefaultReleaseEnvelope;
+                if (f & 0x40) t.osc[k].attack = a[1] != 0 ? copyEnvelope(a[1], k, kAttack) : nullptr;
+                if (f & 0x20) t.osc[k].release = a[2] != 0 ? copyEnvelope(a[2], k, kRelease) : kDefaultReleaseEnvelope;
                 t.osc[k].attackBigEndian = t.osc[k].releaseBigEndian = 0;
                 break;
             }
