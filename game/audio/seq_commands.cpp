@@ -472,14 +472,15 @@ private:
         std::uint8_t marks = 0;
         if (!(r && n == 0)) marks = u8();
         if (opcode < 0xC0 || opcode == 0xF9) return kContinue;  // only table commands take overrides
-        return table(opcode, marks, true);
+        // The flag byte's bits from bit 7 down mark arguments 0..n only.
+        return table(opcode, static_cast<std::uint8_t>(marks & (0xFF00 >> (n + 1))), true);
     }
 
     // Reads the arguments of a table command; marked ones (bit 7 down) are value references.
     void readArgs(std::uint8_t op, std::uint8_t marks, bool overridden, std::uint32_t* args) {
         const ArgSpec spec = argSpec(op);
         for (int i = 0; i < spec.count; ++i) {
-            const bool marked = overridden && i < 8 && (marks & (0x80 >> i));
+            const bool marked = overridden && (marks & (0x80 >> i));
             if (marked || spec.kinds[i] == 3) {
                 args[i] = valueRef(u8());
                 continue;

@@ -159,6 +159,18 @@ TEST_F(SequencerTest, OverridePrefixMakesArgumentsValueReferences) {
     EXPECT_EQ(t->children[3]->registers[20], 1);
 }
 
+TEST_F(SequencerTest, OverrideFlagBitsBeyondItsCountLeaveTheLaterArgumentsAsTheyAre) {
+    SequenceAssembler s;
+    s.loadReg(20, 3);
+    s.bytes({0xB0, 0xC1, 0xC0, 20}).address("child");  // one marked argument; bit 6 is beyond the count
+    s.wait(255);
+    s.label("child").addReg(20, 1).wait(255);
+    SeqTrack* t = start(s.build());
+    seq::tick(*t, 0);
+    ASSERT_NE(t->children[3], nullptr);
+    EXPECT_EQ(t->children[3]->registers[20], 1);
+}
+
 TEST_F(SequencerTest, ChildInAnOccupiedSlotReplacesTheOldOne) {
     SequenceAssembler s;
     s.openChild(2, "a").openChild(2, "b").wait(255);
