@@ -239,6 +239,24 @@ TEST_F(SoundBankTest, EnvelopeStartingWithAnEndPointConvertsToOnePoint) {
     EXPECT_EQ(registry.bankById(0)->instrument(3)->oscillators[0]->attack[0].mode, 11);
 }
 
+TEST_F(SoundBankTest, AnEnvelopeOfMoreThan0x10000PointsIsTooLarge) {
+    const struct {
+        std::size_t points;  // the end point included
+        bool converts;
+    } cases[] = {{0x10000, true}, {0x10001, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        registry.clear();
+        BankSpec spec = sampleBank();
+        auto& attack = spec.instruments[3].oscillators[0]->attack;
+        attack.assign(c.points - 1, {0, 1, 0});
+        attack.push_back({15, 0, 0});
+        const std::string log = loadCapturing(ambrel::test::buildBankContainer({}, {ambrel::test::buildBank(spec)}));
+        EXPECT_EQ(registry.bankById(0) != nullptr, c.converts) << log;
+        EXPECT_EQ(log.find(": oscillator envelope is too large\n") != std::string::npos, !c.converts) << log;
+    }
+}
+
 TEST_F(SoundBankTest, DamagedImagesAreSkippedAndTheOthersStillLoad) {
     SoundBytes badWsys = ambrel::test::buildWaveSystem(sampleWaveSystem(1));
     badWsys[0] = 'X';
