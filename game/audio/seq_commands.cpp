@@ -714,13 +714,15 @@ private:
                 break;
             }
             case 0xE8: {
-                while (VoiceChannel* v = t.group.activeList) {
-                    if (v->dsp != nullptr) {
-                        voice::release(v, kReleaseNoteOff);
-                        if (t.group.activeList == v) voice::release(v, kReleaseStop);  // could not release
-                    } else {
-                        voice::release(v, kReleaseStop);
-                    }
+                // Each active voice once: a voice without an oscillator that can release stays active,
+                // as after any note-off.
+                VoiceChannel* active[kVoiceCount];
+                int count = 0;
+                for (VoiceChannel* v = t.group.activeList; v != nullptr && count < kVoiceCount; v = v->next) {
+                    active[count++] = v;
+                }
+                for (int i = 0; i < count; ++i) {
+                    voice::release(active[i], active[i]->dsp != nullptr ? kReleaseNoteOff : kReleaseStop);
                 }
                 stopReleasing(t.group);
                 break;
