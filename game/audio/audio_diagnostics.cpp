@@ -211,22 +211,32 @@ void diagnoseStage(const MixerState& state) {
     }
 }
 
-void diagnoseNewVoices(const DspChannel* channels) {
-    if (!gDiag.on) return;
-    for (unsigned i = 0; i < kDspChannelCount; ++i) {
-        const DspChannel& ch = channels[i];
-        if (ch.running == 0 || ch.newVoice == 0) continue;
-        std::fprintf(stderr, "[vaudio-diag-voice] v=%u src=%u ratio=%04x dolby=%u mix:", i,
-                     static_cast<unsigned>(ch.kind), static_cast<unsigned>(ch.ratio),
-                     static_cast<unsigned>(ch.panMode));
-        for (const DspSend& s : ch.sends) {
-            std::fprintf(stderr, " {id=%04x cur=%04x tgt=%04x lvl=%04x}", static_cast<unsigned>(s.bus),
-                         static_cast<unsigned>(static_cast<std::uint16_t>(s.current)),
-                         static_cast<unsigned>(static_cast<std::uint16_t>(s.target)),
-                         static_cast<unsigned>(s.auxBytes));
-        }
-        std::fprintf(stderr, "\n");
+void diagnoseVoice(unsigned index, const DspChannel& ch) {
+    if (!gDiag.on || ch.newVoice == 0) return;
+    std::fprintf(stderr, "[vaudio-diag-voice] v=%u src=%u ratio=%04x dolby=%u mix:", index,
+                 static_cast<unsigned>(ch.kind), static_cast<unsigned>(ch.ratio), static_cast<unsigned>(ch.panMode));
+    for (const DspSend& s : ch.sends) {
+        std::fprintf(stderr, " {id=%04x cur=%04x tgt=%04x lvl=%04x}", static_cast<unsigned>(s.bus),
+                     static_cast<unsigned>(static_cast<std::uint16_t>(s.current)),
+                     static_cast<unsigned>(static_cast<std::uint16_t>(s.target)), static_cast<unsigned>(s.auxBytes));
     }
+    std::fprintf(stderr, "\n");
+}
+
+void diagnoseSend(const DspSend& send, std::int16_t current, std::int64_t step, const std::int32_t* samples,
+                  const std::int32_t* bus, std::uint16_t kind) {
+    if (!gDiag.on) return;
+    std::int64_t busPeak = 0;
+    std::int64_t voicePeak = 0;
+    for (int i = 0; i < kFrameSamples; ++i) {
+        busPeak = std::max<std::int64_t>(busPeak, std::llabs(bus[i]));
+        voicePeak = std::max<std::int64_t>(voicePeak, std::llabs(samples[i]));
+    }
+    if (busPeak <= kLoudPeak) return;
+    std::fprintf(stderr, "[vaudio-diag-mix] id=%04x cur=%d tgt=%d step=%d in=%lld busAfter=%lld src=%u\n",
+                 static_cast<unsigned>(send.bus), static_cast<int>(current), static_cast<int>(send.target),
+                 static_cast<int>(step), static_cast<long long>(voicePeak), static_cast<long long>(busPeak),
+                 static_cast<unsigned>(kind));
 }
 
 void diagnoseBuses(const MixerState& state) {

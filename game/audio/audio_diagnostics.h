@@ -28,10 +28,14 @@ void startDiagnostics();
 void finishDiagnostics();
 bool diagnosticsOn();
 
-// Hooks of the audio frame: after the start-of-frame stage, before the voice pass, after it.
+// Hooks of the audio frame: after the start-of-frame stage and after the voice pass.
 void diagnoseStage(const MixerState& state);
-void diagnoseNewVoices(const DspChannel* channels);
 void diagnoseBuses(const MixerState& state);
+// Hooks of the voice pass: at the start of a rendered voice (printed while its new-voice flag is
+// set), and after one of its normal-mode sends was ramped into `bus` (printed when the bus got loud).
+void diagnoseVoice(unsigned index, const DspChannel& channel);
+void diagnoseSend(const DspSend& send, std::int16_t current, std::int64_t step, const std::int32_t* samples,
+                  const std::int32_t* bus, std::uint16_t kind);
 // After each block of `frames` stereo frames (after the output tap).
 void diagnoseBlock(const std::int16_t* block, int frames, const DspChannel* channels);
 

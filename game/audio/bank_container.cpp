@@ -49,14 +49,14 @@ void walkEntry(const char* kind, std::uint32_t index, const std::uint8_t* data, 
     }
 }
 
-WaveId* searchList(const WaveControl* list, std::uint16_t waveNumber, bool& decided) {
-    decided = false;
+// The first WaveId of the list with the wave number decides the list: its wave, or nothing when it
+// has none (a later entry with the same number is never taken).
+WaveId* searchList(const WaveControl* list, std::uint16_t waveNumber) {
     if (list == nullptr) return nullptr;
     for (std::uint32_t i = 0; i < list->count; ++i) {
-        const WaveId* id = list->ids[i];
+        WaveId* id = list->ids[i];
         if ((id->id & 0xFFFF) != waveNumber) continue;
-        decided = true;
-        return id->wave != nullptr && id->wave != kNoWave ? list->ids[i] : nullptr;
+        return id->wave != nullptr && id->wave != kNoWave ? id : nullptr;
     }
     return nullptr;
 }
@@ -68,9 +68,8 @@ WaveId* findInScene(const WaveBankTable* wbct, std::uint32_t scene, std::uint16_
     if (scene >= wbct->sceneCount || searched[scene]) return nullptr;
     searched[scene] = true;
     const SoundScene* s = wbct->scenes[scene];
-    bool decided = false;
-    if (WaveId* id = searchList(s->defaults, waveNumber, decided); decided) return id;
-    if (WaveId* id = searchList(s->extras, waveNumber, decided); decided) return id;
+    if (WaveId* id = searchList(s->defaults, waveNumber)) return id;
+    if (WaveId* id = searchList(s->extras, waveNumber)) return id;
     for (std::uint32_t i = 0; i < s->dependencyCount; ++i) {
         if (WaveId* id = findInScene(wbct, s->dependencies[i], waveNumber, searched)) return id;
     }

@@ -220,9 +220,8 @@ const EnvelopePoint* convertEnvelope(BankReader& r, std::uint32_t at, bool& ok) 
     for (;;) {
         const std::uint32_t p = at + kEnvelopePoint * points;
         if (!r.fits(p, kEnvelopePoint)) return r.fail(at, "unterminated oscillator envelope"), nullptr;
-        ++points;
+        if (++points > kMaxCount) return r.fail(at, "oscillator envelope is too large"), nullptr;
         if (static_cast<std::int16_t>(r.u16(p)) > kLastSegmentMode) break;
-        if (points > kMaxCount) return r.fail(at, "oscillator envelope is too large"), nullptr;
     }
     auto* list = static_cast<EnvelopePoint*>(
         r.allocate(sizeof(EnvelopePoint) * points, at, "could not allocate oscillator envelope"));

@@ -101,7 +101,6 @@ void audioFrame(std::int16_t* out) {
     DspChannel* channels = dspChannels();
     beginAudioFrame(gMixer);
     diagnoseStage(gMixer);
-    diagnoseNewVoices(channels);
     renderVoices(gMixer, channels);
     diagnoseBuses(gMixer);
     outputStage(gMixer, out);

@@ -472,14 +472,15 @@ private:
         std::uint8_t marks = 0;
         if (!(r && n == 0)) marks = u8();
         if (opcode < 0xC0 || opcode == 0xF9) return kContinue;  // only table commands take overrides
-        return table(opcode, marks, true);
+        // The flag byte's bits from bit 7 down mark arguments 0..n only.
+        return table(opcode, static_cast<std::uint8_t>(marks & (0xFF00 >> (n + 1))), true);
     }
 
     // Reads the arguments of a table command; marked ones (bit 7 down) are value references.
     void readArgs(std::uint8_t op, std::uint8_t marks, bool overridden, std::uint32_t* args) {
         const ArgSpec spec = argSpec(op);
         for (int i = 0; i < spec.count; ++i) {
-            const bool marked = overridden && i < 8 && (marks & (0x80 >> i));
+            const bool marked = overridden && (marks & (0x80 >> i));
             if (marked || spec.kinds[i] == 3) {
                 args[i] = valueRef(u8());
                 continue;
@@ -488,9 +489,10 @@ private:
         }
     }
 
-    // A big-endian point list at an address of the data, copied into the track's own storage.
-    const EnvelopePoint* copyEnvelope(std::uint32_t address, int which) {
-        EnvelopePoint* out = t.envelopes[which];
+    enum EnvelopeUse { kAttack = 0, kRelease = 1 };
+    // A big-endian point list at an address of the data, copied into the oscillator's own storage.
+    const EnvelopePoint* copyEnvelope(std::uint32_t address, int oscillator, EnvelopeUse use) {
+        EnvelopePoint* out = t.envelopes[oscillator][use];
         for (int i = 0; i < kEnvelopeCapacity; ++i) {
             const std::uint32_t at = address + 6u * static_cast<std::uint32_t>(i);
             out[i] = {static_cast<std::int16_t>(readWord(t, at, 2)), static_cast<std::int16_t>(readWord(t, at + 2, 2)),
@@ -633,9 +635,9 @@ private:
             case 0xD7:
                 if (a[0] == 0) {
                     resetOscillator(0, kOscVolume);
-                    t.osc[0].attack = copyEnvelope(a[1], 0);
+                    t.osc[0].attack = copyEnvelope(a[1], 0, kAttack);
                 } else if (a[0] == 1) {
-                    t.osc[0].release = copyEnvelope(a[1], 1);
+                    t.osc[0].release = copyEnvelope(a[1], 0, kRelease);
                 }
                 break;
             case 0xD8: {
@@ -712,13 +714,15 @@ private:
                 break;
             }
             case 0xE8: {
-                while (VoiceChannel* v = t.group.activeList) {
-                    if (v->dsp != nullptr) {
-                        voice::release(v, kReleaseNoteOff);
-                        if (t.group.activeList == v) voice::release(v, kReleaseStop);  // could not release
-                    } else {
-                        voice::release(v, kReleaseStop);
-                    }
+                // Each active voice once: a voice without an oscillator that can release stays active,
+                // as after any note-off.
+                VoiceChannel* active[kVoiceCount];
+                int count = 0;
+                for (VoiceChannel* v = t.group.activeList; v != nullptr && count < kVoiceCount; v = v->next) {
+                    active[count++] = v;
+                }
+                for (int i = 0; i < count; ++i) {
+                    voice::release(active[i], active[i]->dsp != nullptr ? kReleaseNoteOff : kReleaseStop);
                 }
                 stopReleasing(t.group);
                 break;
@@ -791,8 +795,8 @@ private:
                 const auto f = static_cast<std::uint8_t>(a[0]);
                 const int k = (f & 0x10) ? 1 : 0;
                 if (f & 0x80) resetOscillator(k, f & 15);
-                if (f & 0x40) t.osc[k].attack = a[1] != 0 ? copyEnvelope(a[1], k) : nullptr;
-                if (f & 0x20) t.osc[k].release = a[2] != 0 ? copyEnvelope(a[2], 1 - k) : kDefaultReleaseEnvelope;
+                if (f & 0x40) t.osc[k].attack = a[1] != 0 ? copyEnvelope(a[1], k, kAttack) : nullptr;
+                if (f & 0x20) t.osc[k].release = a[2] != 0 ? copyEnvelope(a[2], k, kRelease) : kDefaultReleaseEnvelope;
                 t.osc[k].attackBigEndian = t.osc[k].releaseBigEndian = 0;
                 break;
             }

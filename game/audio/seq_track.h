@@ -101,8 +101,9 @@ struct SeqTrack {
     std::uint8_t registered;
     std::uint8_t followParentTempo;
     float followAccumulator;
-    // Envelopes a sequence gives its first oscillator, copied out of the data (native order).
-    EnvelopePoint envelopes[2][kEnvelopeCapacity];
+    // Envelopes a sequence gives its oscillators, copied out of the data (native order): per
+    // oscillator its attack and its release.
+    EnvelopePoint envelopes[2][2][kEnvelopeCapacity];
     EnvelopePoint builtEnvelope[5];  // attack of 0xD8: rise, stay, move, hold
     EnvelopePoint builtRelease[2];
     // The parameter block a sequence sets up with 0xEE: a copy of the block in its data, so that

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/audio/audio_diagnostics.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -187,21 +189,26 @@ void streamSource(const MixerState& state, int index, DspChannel& ch, std::int16
     if (ch.samplesLeft == 0) ch.finished = 1;
 }
 
-// Ramps one level pair linearly over the audio frame into a bus.
-void rampInto(std::int32_t* __restrict bus, const std::int32_t* __restrict samples, std::int16_t current,
+std::int64_t rampStep(std::int16_t current, std::int16_t target) {
+    return (static_cast<std::int64_t>(target - current) * 65536) / kFrameSamples;
+}
+
+// Ramps one level pair linearly over the audio frame into a bus; false when skipped as silent.
+bool rampInto(std::int32_t* __restrict bus, const std::int32_t* __restrict samples, std::int16_t current,
               std::int16_t target, bool skipSilent) {
-    const std::int64_t step = (static_cast<std::int64_t>(target - current) * 65536) / kFrameSamples;
-    if (skipSilent && current == 0 && step == 0) return;
+    const std::int64_t step = rampStep(current, target);
+    if (skipSilent && current == 0 && step == 0) return false;
     if (step == 0) {
         // A steady level: (s x (current << 16)) >> 32 is (s x current) >> 16, exact in 32 bits for
         // the 16-bit samples the voice stages produce.
         for (int i = 0; i < kFrameSamples; ++i) bus[i] += (samples[i] * current) >> 16;
-        return;
+        return true;
     }
     const std::int64_t base = static_cast<std::int64_t>(current) * 65536;
     for (int i = 0; i < kFrameSamples; ++i) {
         bus[i] += static_cast<std::int32_t>((static_cast<std::int64_t>(samples[i]) * (base + i * step)) >> 32);
     }
+    return true;
 }
 
 void generate(MixerState& state, DspChannel& ch, std::int32_t* out) {
@@ -333,7 +340,10 @@ void sends(MixerState& state, DspChannel& ch, const std::int32_t* out) {
         for (DspSend& s : ch.sends) {
             std::int32_t* bus = busByCode(state, s.bus);
             if (bus == nullptr) continue;
-            rampInto(bus, out, s.current, s.target, true);
+            const std::int16_t before = s.current;
+            if (rampInto(bus, out, s.current, s.target, true) && diagnosticsOn()) {
+                diagnoseSend(s, before, rampStep(before, s.target), out, bus, ch.kind);
+            }
             s.current = s.target;
         }
         return;
@@ -484,6 +494,7 @@ void renderVoices(MixerState& state, DspChannel* channels) {
     for (int index = 0; index < kDspChannelCount; ++index) {
         DspChannel& ch = channels[index];
         if (ch.running == 0 || ch.finished != 0) continue;
+        if (diagnosticsOn()) diagnoseVoice(static_cast<unsigned>(index), ch);
         std::memset(out, 0, sizeof(out));
         std::memcpy(source, ch.history, sizeof(ch.history));
         if (ch.paused) {

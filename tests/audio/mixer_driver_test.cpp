@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "game/audio/dsp_channel.h"
 #include "game/audio/frame_callbacks.h"
 #include "game/audio/sound_system.h"
+#include "game/audio/voice_render.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
@@ -139,6 +142,45 @@ TEST(AudioDiagnosticsSettings, EnableAndDelayTexts) {
         std::uint32_t seconds;
     } delays[] = {{"5", 5}, {"700", 600}, {"-1", 0}, {"1.5", 0}, {"", 0}, {"99999999999999999999", 600}};
     for (const auto& d : delays) EXPECT_EQ(dumpDelaySeconds(d.text), d.seconds) << d.text;
+}
+
+TEST(AudioDiagnosticsMessages, RenderedNewVoicesArePrintedAndALoudSendNamesItsBus) {
+    ambrel::test::ScopedEnv env;
+    env.set("BUDLET_VAUDIO_DUMP", "log");
+    env.set("BUDLET_VAUDIO_DUMP_DELAY_SEC", std::nullopt);
+    auto state = std::make_unique<MixerState>();
+    resetMixer(*state);
+    static DspChannel channels[kDspChannelCount];
+    std::memset(channels, 0, sizeof(channels));
+    // Eight steady square waves at ratio 0 (+16384 each, 8191 in the bus at full level): the bus
+    // passes 60000 only with the eighth.
+    constexpr int kLoudVoices = 8;
+    for (int i = 0; i < kLoudVoices; ++i) {
+        DspChannel& ch = channels[i];
+        ch.running = 1;
+        ch.newVoice = 1;
+        ch.kind = kSourceSquare;
+        ch.sends[0] = {kBusFrontL, kFullLevel, kFullLevel, 0x1234};
+    }
+    channels[9] = channels[0];
+    channels[9].finished = 1;  // not rendered, so not printed
+    std::int16_t out[2 * kFrameSamples];
+    ambrel::test::StderrCapture captured;
+    startDiagnostics();
+    mixAudioFrame(*state, channels, out);
+    mixAudioFrame(*state, channels, out);  // no voice is new any more
+    finishDiagnostics();
+    const std::string text = captured.take();
+    std::string expected = "[vaudio-diag] metrics enabled (2s intervals)\n";
+    for (int i = 0; i < kLoudVoices; ++i) {
+        expected += "[vaudio-diag-voice] v=" + std::to_string(i) +
+                    " src=0 ratio=0000 dolby=0 mix: {id=0d00 cur=7fff tgt=7fff lvl=1234}";
+        for (int k = 1; k < 6; ++k) expected += " {id=0000 cur=0000 tgt=0000 lvl=0000}";
+        expected += "\n";
+    }
+    expected += "[vaudio-diag-mix] id=0d00 cur=32767 tgt=32767 step=0 in=16384 busAfter=65528 src=0\n";
+    expected += "[vaudio-diag-mix] id=0d00 cur=32767 tgt=32767 step=0 in=16384 busAfter=65528 src=0\n";
+    EXPECT_EQ(text, expected);
 }
 
 }  // namespace

@@ -159,6 +159,18 @@ TEST_F(SequencerTest, OverridePrefixMakesArgumentsValueReferences) {
     EXPECT_EQ(t->children[3]->registers[20], 1);
 }
 
+TEST_F(SequencerTest, OverrideFlagBitsBeyondItsCountLeaveTheLaterArgumentsAsTheyAre) {
+    SequenceAssembler s;
+    s.loadReg(20, 3);
+    s.bytes({0xB0, 0xC1, 0xC0, 20}).address("child");  // one marked argument; bit 6 is beyond the count
+    s.wait(255);
+    s.label("child").addReg(20, 1).wait(255);
+    SeqTrack* t = start(s.build());
+    seq::tick(*t, 0);
+    ASSERT_NE(t->children[3], nullptr);
+    EXPECT_EQ(t->children[3]->registers[20], 1);
+}
+
 TEST_F(SequencerTest, ChildInAnOccupiedSlotReplacesTheOldOne) {
     SequenceAssembler s;
     s.openChild(2, "a").openChild(2, "b").wait(255);
@@ -218,6 +230,28 @@ TEST_F(SequencerTest, ParameterBlockFromTheDataIsCopiedAndTheDataStaysUntouched)
     EXPECT_FLOAT_EQ(t->params->volume, 0.5f);
     seq::updateTree(*t, 0);
     EXPECT_FLOAT_EQ(t->group.volume, 0.5f);
+}
+
+TEST_F(SequencerTest, EachOscillatorKeepsItsOwnEnvelopesFromTheData) {
+    SequenceAssembler s;
+    s.bytes({0xF2, 0xE0}).address("a0").address("r0");  // oscillator 0: reset, attack, release
+    s.bytes({0xF2, 0xF1}).address("a1").address("r1");  // oscillator 1 (pitch): the same
+    s.wait(255);
+    // Each list: one segment whose time names it, then the end point.
+    const struct {
+        const char* label;
+        std::int16_t time;
+    } lists[] = {{"a0", 11}, {"r0", 22}, {"a1", 33}, {"r1", 44}};
+    for (const auto& l : lists)
+        s.label(l.label).u16(0).u16(static_cast<std::uint16_t>(l.time)).u16(0).u16(15).u16(0).u16(0);
+    SeqTrack* t = start(s.build());
+    seq::tick(*t, 0);
+    const EnvelopePoint* got[] = {t->osc[0].attack, t->osc[0].release, t->osc[1].attack, t->osc[1].release};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(got[i], nullptr) << lists[i].label;
+        EXPECT_EQ(got[i][0].time, lists[i].time) << lists[i].label;
+        EXPECT_EQ(got[i][1].mode, 15) << lists[i].label;
+    }
 }
 
 TEST_F(SequencerTest, SequenceRunningOffItsDataEndsAndAJumpLoopWithoutWaitEndsTheTick) {

@@ -155,6 +155,29 @@ TEST_F(SoundBankTest, WaveLookupFollowsListsAndDependenciesAndStopsAtTheNoWaveMa
     EXPECT_EQ(findWaveId(wbct, 5, 5), nullptr);
 }
 
+TEST_F(SoundBankTest, AListEndedByTheNoWaveMarkerLeavesTheSearchToTheNextListAndTheDependencies) {
+    WaveSystemSpec spec = sampleWaveSystem();
+    spec.scenes[0].extras = std::vector<ambrel::test::BankWaveIdSpec>{{0x00000008, 0}};
+    spec.scenes[0].defaults->push_back({0x00000008, ambrel::test::kWaveIdNoWave});
+    spec.scenes[1].extras->push_back({0x00010007, 0});
+    load(ambrel::test::buildBankContainer({ambrel::test::buildWaveSystem(spec)}, {}));
+    const WaveBankTable* wbct = registry.wbct[0];
+    ASSERT_NE(wbct, nullptr);
+    const struct {
+        std::uint16_t wave;
+        std::uint32_t id;  // of the WaveId found
+    } cases[] = {
+        {7, 0x00010007},  // C-DF ends at its marker, before its later match; the dependency has one
+        {8, 0x00000008},  // C-DF's only entry is the marker; C-EX of the same scene has the wave
+    };
+    for (const auto& c : cases) {
+        const WaveId* found = findWaveId(wbct, 0, c.wave);
+        ASSERT_NE(found, nullptr) << c.wave;
+        EXPECT_EQ(found->id, c.id) << c.wave;
+        EXPECT_EQ(found->wave, registry.winf[0]->archives[0]->waves[0]) << c.wave;
+    }
+}
+
 TEST_F(SoundBankTest, EmptyBankOfExactlyTheHeaderSizeRegisters) {
     SoundBytes ibnk(996, 0);
     std::memcpy(ibnk.data(), "IBNK", 4);
@@ -214,6 +237,24 @@ TEST_F(SoundBankTest, EnvelopeStartingWithAnEndPointConvertsToOnePoint) {
     load(ambrel::test::buildBankContainer({}, {ambrel::test::buildBank(spec)}));
     ASSERT_NE(registry.bankById(0), nullptr);
     EXPECT_EQ(registry.bankById(0)->instrument(3)->oscillators[0]->attack[0].mode, 11);
+}
+
+TEST_F(SoundBankTest, AnEnvelopeOfMoreThan0x10000PointsIsTooLarge) {
+    const struct {
+        std::size_t points;  // the end point included
+        bool converts;
+    } cases[] = {{0x10000, true}, {0x10001, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        registry.clear();
+        BankSpec spec = sampleBank();
+        auto& attack = spec.instruments[3].oscillators[0]->attack;
+        attack.assign(c.points - 1, {0, 1, 0});
+        attack.push_back({15, 0, 0});
+        const std::string log = loadCapturing(ambrel::test::buildBankContainer({}, {ambrel::test::buildBank(spec)}));
+        EXPECT_EQ(registry.bankById(0) != nullptr, c.converts) << log;
+        EXPECT_EQ(log.find(": oscillator envelope is too large\n") != std::string::npos, !c.converts) << log;
+    }
 }
 
 TEST_F(SoundBankTest, DamagedImagesAreSkippedAndTheOthersStillLoad) {

@@ -295,6 +295,44 @@ TEST_F(NoteTest, NoteOffWithAReleaseByteSetsTheReleaseWord) {
     }
 }
 
+TEST_F(NoteTest, NoteOffOfTheWholeGroupReleasesWhatCanReleaseAndLeavesAVoiceWithoutOscillatorsPlaying) {
+    // Instrument 1: the same wave without oscillators, so a note-off does not change its voice.
+    ambrel::test::WaveSystemSpec wsys;
+    wsys.waves.push_back({.format = 3,
+                          .baseKey = 60,
+                          .sampleRate = 16014.25f,
+                          .dataSize = 0x2000,
+                          .sampleCount = 0x1000,
+                          .loadStatus = 1});
+    wsys.archives.push_back({"notes.aw", {0}});
+    ambrel::test::BankSceneSpec scene;
+    scene.defaults = std::vector<ambrel::test::BankWaveIdSpec>{{0, 0}};
+    wsys.scenes.push_back(scene);
+    ambrel::test::BankSpec bank;
+    ambrel::test::InstrumentSpec withEnvelope;
+    ambrel::test::OscillatorSpec env;
+    env.attack = {{0, 0, 32767}, {14, 0, 0}};
+    withEnvelope.oscillators[0] = env;
+    bank.instruments[0] = withEnvelope;
+    bank.instruments[1] = ambrel::test::InstrumentSpec{};
+    loadBanks(ambrel::test::buildBankContainer({ambrel::test::buildWaveSystem(wsys)}, {ambrel::test::buildBank(bank)}));
+    registry->winf[0]->archives[0]->waves[0]->address = 0x2000;
+    ambrel::test::SequenceAssembler s;
+    s.loadReg(6, 0).noteOn(1, 60, 127).loadReg(6, 1).noteOn(2, 64, 127).bytes({0xE8}).wait(255);
+    SeqTrack* t = start(s.build());
+    seq::tick(*t, 0);
+    const VoiceChannel* plain = t->group.activeList;
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->noteWord >> 8, 64);
+    EXPECT_NE(plain->dsp, nullptr);
+    EXPECT_EQ(plain->next, nullptr);
+    const VoiceChannel* released = t->group.releasingList;
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(released->noteWord >> 8, 60);
+    EXPECT_EQ(released->oscStates[0].phase, kPhaseFastStopRequested);
+    seq::stop(*t);
+}
+
 TEST_F(NoteTest, InstrumentPitchVolumeAndSensor) {
     NoteRequest r;
     ChannelGroup g;
