@@ -16,6 +16,7 @@ constexpr int kLabelPlaceCapacity = 32;
 constexpr int kPromptScreenSize = 32;
 constexpr int kPromptTextureSize = 24;
 constexpr int kPromptNoteSize = 48;
+constexpr int kPromptSiblingCapacity = 64;  // panes beside a prompt that can grow its rectangle
 
 // The prompt letter of a texture path (by its file name, compared exactly), or 0.
 char promptLetter(const char* texturePath);
@@ -37,7 +38,8 @@ struct PromptSibling {
     TargetRect rect;
     bool buttonIcon = false;
 };
-// The prompt's rectangle grown over the label panes beside it on its line.
+// The prompt's rectangle grown over the label panes beside it on its line (the first
+// kPromptSiblingCapacity of them).
 TargetRect growPromptRect(const TargetRect& prompt, const PromptSibling* siblings, int count);
 
 struct DrawnPrompt {
