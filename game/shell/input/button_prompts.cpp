@@ -44,7 +44,6 @@ constexpr int kLabelMaxGap = 24;      // pixels between the label and the grown 
 constexpr int kLogMoveThreshold = 3;  // pixels a rectangle must move to be logged again
 
 struct Prompts {
-    int player = -1;
     DrawnPrompt drawn[kDrawnPromptCapacity];
     int drawnCount = 0;
     PromptTarget targets[kPromptTargetCapacity];
@@ -223,7 +222,7 @@ const char* promptButtonName(std::uint16_t buttons) {
 }
 
 bool showKeyboardPrompts() {
-    const int player = prompts().player;
+    const int player = activePlayer();
     if ((player == 0 || player == 1) && manualAssignment) {
         switch (manualSlots[player].kind) {
             case kSourceController:
@@ -239,7 +238,7 @@ bool showKeyboardPrompts() {
     return !controllerInUse();
 }
 
-void setPromptPlayer(int player) { prompts().player = player == 0 || player == 1 ? player : -1; }
+void setPromptPlayer(int player) { setActivePlayer(player == 0 || player == 1 ? player : -1); }
 
 void promptLabel(char letter, char (&out)[kPromptLabelSize]) {
     const int action = letterAction(letter);

@@ -26,7 +26,9 @@ std::uint16_t promptButtons(char letter);
 const char* promptButtonName(std::uint16_t buttons);
 
 bool showKeyboardPrompts();
-void setPromptPlayer(int player);  // 0, 1, or -1 for none
+// The player (0, 1, or -1 for none) whose input source decides the labels: the player whose captain
+// is in charge, which the game section gives the input layer each frame (setActivePlayer).
+void setPromptPlayer(int player);
 // The label of a letter's key or button, cut to 64 characters with the terminator.
 void promptLabel(char letter, char (&out)[kPromptLabelSize]);
 
