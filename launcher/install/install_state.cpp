@@ -29,15 +29,9 @@ bool isPortableActive() { return ambrel::paths::decidePortableMode().userFolder 
 
 }  // namespace
 
-fs::path installDirKeyFile() {
-    const fs::path folder = ambrel::paths::userDataFolder();
-    return folder.empty() ? fs::path{} : folder / "install_dir";
-}
+fs::path installDirKeyFile() { return ambrel::paths::userDataFile("install_dir"); }
 
-fs::path configKeyFile(const std::string& key) {
-    const fs::path folder = ambrel::paths::configFolder();
-    return folder.empty() ? fs::path{} : folder / key;
-}
+fs::path configKeyFile(const std::string& key) { return ambrel::paths::configFile(key); }
 
 fs::path readInstallDirKey() {
     const fs::path file = installDirKeyFile();

@@ -4,6 +4,7 @@
 
 #include "game/shell/input/button_prompts.h"
 #include "game/shell/input/input_bindings.h"
+#include "game/shell/input/input_layer.h"
 #include "game/shell/input/pointer_input.h"
 #include "tests/shell/input_fixture.h"
 
@@ -114,6 +115,23 @@ TEST_F(InputTest, PromptPlayerWithAManualSlotChoosesTheLabels) {
     input::setPromptPlayer(-1);
     input::manualAssignment = false;
     EXPECT_FALSE(input::showKeyboardPrompts());
+}
+
+// The game section tells the input layer whose captain is in charge; that player's slot decides.
+TEST_F(InputTest, TheActiveCaptainsSlotChoosesThePromptLabels) {
+    input::manualAssignment = true;
+    input::manualSlots[0] = {input::kSourceKeyboard, -1};
+    input::manualSlots[1] = {input::kSourceController, -1};
+    struct Case {
+        int active;
+        bool keyboard;
+    };
+    const Case cases[] = {{1, false}, {0, true}, {-1, true}};  // no controller in use: keys without a player
+    for (const Case& c : cases) {
+        input::setActivePlayer(c.active);
+        EXPECT_EQ(input::showKeyboardPrompts(), c.keyboard) << "active player " << c.active;
+    }
+    input::manualAssignment = false;
 }
 
 TEST_F(InputTest, DrawnPromptsBecomeTargetsAtPresent) {

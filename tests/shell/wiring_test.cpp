@@ -351,6 +351,24 @@ TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {
     q2d::setScreenPromptHooks({});
 }
 
+// A picture hands over up to 64 panes beside it; a label late among them still joins its prompt.
+TEST(ScreenWiringTest, APromptGrowsOverItsLabelAmongSixtyFourSiblings) {
+    shell::wireScreens();
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    ASSERT_NE(hooks.growPromptRect, nullptr);
+    const q2d::WindowRect glyph{100, 100, 120, 120};
+    std::vector<q2d::PromptSibling> siblings(input::kPromptSiblingCapacity);
+    for (int i = 0; i < input::kPromptSiblingCapacity; ++i) {
+        siblings[static_cast<std::size_t>(i)] = {{100, 200 + 30 * i, 140, 220 + 30 * i}, false};  // other lines
+    }
+    siblings.back() = {{125, 102, 200, 118}, false};  // the label right of the glyph
+    const q2d::WindowRect grown = hooks.growPromptRect(glyph, siblings.data(), static_cast<int>(siblings.size()));
+    EXPECT_EQ(grown.x1, 200);
+    EXPECT_EQ(grown.y0, 100);
+    EXPECT_EQ(grown.y1, 120);
+    q2d::setScreenPromptHooks({});
+}
+
 // The radar map shows the day only once the radar part is collected (or before any player state).
 TEST(ScreenWiringTest, TheRadarMapWaitsForTheRadarPart) {
     shell::wireScreens();

@@ -39,13 +39,11 @@ constexpr int kNoAction = -1;
 constexpr const char* kDiagramScreen = "cont_00.blo";
 
 // Label panes that grow a prompt's rectangle.
-constexpr int kLabelMaxWidth = 320;  // pixels
-constexpr int kLabelMaxGap = 24;     // pixels between the label and the grown rectangle
-constexpr int kSiblingLimit = 64;
+constexpr int kLabelMaxWidth = 320;   // pixels
+constexpr int kLabelMaxGap = 24;      // pixels between the label and the grown rectangle
 constexpr int kLogMoveThreshold = 3;  // pixels a rectangle must move to be logged again
 
 struct Prompts {
-    int player = -1;
     DrawnPrompt drawn[kDrawnPromptCapacity];
     int drawnCount = 0;
     PromptTarget targets[kPromptTargetCapacity];
@@ -224,7 +222,7 @@ const char* promptButtonName(std::uint16_t buttons) {
 }
 
 bool showKeyboardPrompts() {
-    const int player = prompts().player;
+    const int player = activePlayer();
     if ((player == 0 || player == 1) && manualAssignment) {
         switch (manualSlots[player].kind) {
             case kSourceController:
@@ -240,7 +238,7 @@ bool showKeyboardPrompts() {
     return !controllerInUse();
 }
 
-void setPromptPlayer(int player) { prompts().player = player == 0 || player == 1 ? player : -1; }
+void setPromptPlayer(int player) { setActivePlayer(player == 0 || player == 1 ? player : -1); }
 
 void promptLabel(char letter, char (&out)[kPromptLabelSize]) {
     const int action = letterAction(letter);
@@ -306,8 +304,8 @@ const char* promptPaneNote(char letter, const char* screenPath) {
 }
 
 TargetRect growPromptRect(const TargetRect& prompt, const PromptSibling* siblings, int count) {
-    count = std::clamp(count, 0, kSiblingLimit);
-    bool merged[kSiblingLimit] = {};
+    count = std::clamp(count, 0, kPromptSiblingCapacity);
+    bool merged[kPromptSiblingCapacity] = {};
     TargetRect grown = prompt;
     const int promptHeight = height(prompt);
     bool changed = true;

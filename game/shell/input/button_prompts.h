@@ -16,6 +16,7 @@ constexpr int kLabelPlaceCapacity = 32;
 constexpr int kPromptScreenSize = 32;
 constexpr int kPromptTextureSize = 24;
 constexpr int kPromptNoteSize = 48;
+constexpr int kPromptSiblingCapacity = 64;  // panes beside a prompt that can grow its rectangle
 
 // The prompt letter of a texture path (by its file name, compared exactly), or 0.
 char promptLetter(const char* texturePath);
@@ -25,7 +26,9 @@ std::uint16_t promptButtons(char letter);
 const char* promptButtonName(std::uint16_t buttons);
 
 bool showKeyboardPrompts();
-void setPromptPlayer(int player);  // 0, 1, or -1 for none
+// The player (0, 1, or -1 for none) whose input source decides the labels: the player whose captain
+// is in charge, which the game section gives the input layer each frame (setActivePlayer).
+void setPromptPlayer(int player);
 // The label of a letter's key or button, cut to 64 characters with the terminator.
 void promptLabel(char letter, char (&out)[kPromptLabelSize]);
 
@@ -37,7 +40,8 @@ struct PromptSibling {
     TargetRect rect;
     bool buttonIcon = false;
 };
-// The prompt's rectangle grown over the label panes beside it on its line.
+// The prompt's rectangle grown over the label panes beside it on its line (the first
+// kPromptSiblingCapacity of them).
 TargetRect growPromptRect(const TargetRect& prompt, const PromptSibling* siblings, int count);
 
 struct DrawnPrompt {
