@@ -13,16 +13,6 @@ namespace am {
 namespace fs = std::filesystem;
 namespace platform = ambrel::platform;
 
-namespace {
-
-// Each tool shows UTF-8 text in its console from the start, before main runs.
-const bool utf8Console = [] {
-    platform::useUtf8Console();
-    return true;
-}();
-
-}  // namespace
-
 fs::path ownExecutablePath() { return ambrel::paths::executablePath(); }
 
 fs::path nativeDataFolder() {
@@ -40,7 +30,6 @@ fs::path userCacheFolder() { return ambrel::paths::cacheFolder(); }
 fs::path cacheFolder() { return userCacheFolder(); }
 
 bool createDesktopShortcut(const fs::path& program) {
-    static_cast<void>(utf8Console);
     return platform::createDesktopShortcut(hostPath(program), "Free Ambrel", "Free Ambrel - Budlet 1 and Budlet 2");
 }
 

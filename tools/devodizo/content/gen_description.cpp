@@ -12,6 +12,9 @@ namespace {
 
 // Labels made with a number are cut to what the editor's label fields hold.
 constexpr std::size_t kLabelLimit = 63;
+// The enemy catalogue's mark for "no such number": bosses carry it as their enemy number and
+// ordinary enemies as their boss number, so no generator's number is matched against it.
+constexpr std::int32_t kNoCatalogueNumber = -1;
 
 struct NumberedRow {
     std::int32_t number;
@@ -102,7 +105,7 @@ bool describeGenObject(const ambrel::GenRecord& generator, ambrel::CourseGen& ge
     const std::string& name = generator.object.text;
     if (kind == "teki") {
         for (const ambrel::EnemyInfo& e : ambrel::enemyCatalog()) {
-            if (e.enemyType == n) {
+            if (e.enemyType != kNoCatalogueNumber && e.enemyType == n) {
                 gen.label = ambrel::tr(e.name);
                 gen.model = e.model;
                 return true;
@@ -113,7 +116,7 @@ bool describeGenObject(const ambrel::GenRecord& generator, ambrel::CourseGen& ge
     }
     if (kind == "boss") {
         for (const ambrel::EnemyInfo& e : ambrel::enemyCatalog()) {
-            if (e.bossType == n) {
+            if (e.bossType != kNoCatalogueNumber && e.bossType == n) {
                 gen.label = ambrel::tr(e.name);
                 gen.model = e.model;
                 return true;

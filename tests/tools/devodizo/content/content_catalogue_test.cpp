@@ -59,6 +59,9 @@ TEST(DescribeGenObject, LabelsModelsAndResultsByKind) {
     const Case cases[] = {
         {object("teki", 13), true, "Enemigo 13", ""},
         {object("teki", 7), true, "Flor de pastillas", "tekis/palm/palm.mod"},
+        // -1 is the catalogue's mark of "no such number", never a number a generator matches.
+        {object("teki", -1), true, "Enemigo -1", ""},
+        {object("boss", -1), true, "Jefe", ""},
         {object("boss", 9), true, "Picaplumas (jefe)", "bosses/snake/snake.mod"},
         {object("boss", 12), true, "Jefe", ""},
         {object("plnt", 4), true, "Diente de león", "objects/plants/tanpopo.mod"},
