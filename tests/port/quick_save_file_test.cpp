@@ -13,6 +13,7 @@
 #include "game/port/quicksave/save_record.h"
 #include "game/port/quicksave/sha256.h"
 #include "platform/crc32.h"
+#include "platform/file_handle.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/temp_dir_test.h"
@@ -224,6 +225,11 @@ TEST_F(QuickSaveFile, ReaderErrorsInTheirOrder) {
         c.damage(bytes);
         EXPECT_EQ(readError(writeBytes(bytes)), c.error) << c.what;
     }
+    // A file that cannot be opened is named with the system's reason.
+    const std::string missing = pathForSlot(1);
+    platform::InputFile probe;
+    ASSERT_FALSE(probe.open(missing));
+    EXPECT_EQ(readError(missing), "cannot open " + missing + ": " + platform::lastFileErrorText());
 }
 
 TEST_F(QuickSaveFile, ReaderRefusesSavesOfAnotherGameOrSetting) {

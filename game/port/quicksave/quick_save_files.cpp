@@ -26,8 +26,7 @@ bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     bytes.clear();
     platform::InputFile file;
     if (!file.open(path)) {
-        error = "cannot open " + path + ": " +
-                (platform::pathExists(path) ? "it is not a readable file" : "no such file or directory");
+        error = "cannot open " + path + ": " + platform::lastFileErrorText();
         return false;
     }
     const std::optional<std::uint64_t> size = file.size();
