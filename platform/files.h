@@ -84,6 +84,9 @@ private:
 };
 // Empty (default-made) preparations refuse the write.
 bool replaceFile(PreparedReplace& file, const void* data, std::size_t size);
+// The host's own words for why the last file call of this thread failed ("Is a directory",
+// "Access is denied."), for messages that name the cause; "unknown error" when the host has none.
+std::string lastFileErrorText();
 // The same with a temporary of the caller's choosing (in the target's folder), for folders whose
 // readers must know what a leftover temporary is called.
 bool replaceFileVia(const std::string& path, const std::string& temporary, const void* data, std::size_t size);

@@ -547,9 +547,10 @@ void GeneratorCache::loadCard(Stream& stream) {
     checkInvariant();
 }
 
-void GeneratorCache::writeCard(Stream& stream) {
+void GeneratorCache::writeCard(RandomAccessStream& stream) {
     stream.writeInt(usedSize);
     stream.writeInt(freeSize);
+    kLog.print("heap saved @ %d\n", stream.getPosition());
     stream.write(data, kTotalSize);
     for (int j = 0; j < kCourseCount; ++j) {
         const Cache* aliveCache = findAlive(static_cast<std::uint32_t>(j));
@@ -562,7 +563,6 @@ void GeneratorCache::writeCard(Stream& stream) {
             stream.writeInt(static_cast<int>(field));
         }
     }
-    kLog.print("heap saved @ %d\n", usedSize);
     kLog.print("*** SAVE CARD (%d alives %d deads) \n", aliveLength, deadLength);
 }
 

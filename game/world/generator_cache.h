@@ -11,6 +11,7 @@
 class Creature;
 class Generator;
 class Stream;
+class RandomAccessStream;
 
 // What the cache asks of the pellets (an empty entry: ship parts are neither kept nor restored).
 struct GeneratorCacheHooks {
@@ -75,7 +76,8 @@ public:
     void slide(Cache& cache);
     // The card block: used and free bytes, the buffer, the five descriptors.
     void loadCard(Stream& stream);
-    void writeCard(Stream& stream);
+    // Logs where in the stream the buffer begins.
+    void writeCard(RandomAccessStream& stream);
     // Whether a card block's bookkeeping describes a consistent buffer.
     static bool checkCardLayout(std::int64_t used, std::int64_t free, const std::uint8_t (&states)[kCourseCount],
                                 const Cache (&descriptors)[kCourseCount]);

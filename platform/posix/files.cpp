@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -367,6 +368,12 @@ std::string joinPath(std::string_view a, std::string_view b) {
     while (!b.empty() && b.front() == '/') b.remove_prefix(1);
     result += b;
     return result;
+}
+
+std::string lastFileErrorText() {
+    const int error = errno;
+    if (error == 0) return "unknown error";
+    return std::strerror(error);  // the program's file calls are made on the main thread
 }
 
 }  // namespace ambrel::platform

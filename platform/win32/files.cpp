@@ -407,4 +407,19 @@ std::string joinPath(std::string_view a, std::string_view b) {
     return result;
 }
 
+std::string lastFileErrorText() {
+    const DWORD error = ::GetLastError();
+    constexpr DWORD kMessageChars = 512;
+    wchar_t message[kMessageChars] = {};
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                          MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message, kMessageChars, nullptr);
+    std::wstring_view text(message, length);
+    // The system's messages end with a line break.
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+        text.remove_suffix(1);
+    }
+    if (error == 0 || text.empty()) return "unknown error";
+    return toUtf8(text);
+}
+
 }  // namespace ambrel::platform

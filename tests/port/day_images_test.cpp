@@ -54,6 +54,8 @@ TEST_F(DayImages, ReadNeedsTheWholeImage) {
     EXPECT_FALSE(readDayImage(3, 4));
     put(2, "day115.bin");
     EXPECT_TRUE(readDayImage(2, 115));
+    put(2, "day07.bin", kDayImageSize + 100);  // the image is the file's first 32 KB
+    EXPECT_TRUE(readDayImage(2, 7));
 }
 
 TEST_F(DayImages, CopyAndDelete) {

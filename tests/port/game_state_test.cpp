@@ -44,7 +44,7 @@ GameStateHooks fakeHooks() {
     hooks.applyRunRules = [](const RunRules& rules) { g_game.loadedRules = rules; };
     hooks.afterLoad = [] { ++g_game.afterLoads; };
     hooks.sections[0] = {"cont",
-                         [](Stream& s, bool) {
+                         [](RandomAccessStream& s, bool) {
                              for (std::int32_t count : g_game.counts) s.writeInt(count);
                          },
                          [](CheckedRamStream& s) {
@@ -52,7 +52,7 @@ GameStateHooks fakeHooks() {
                              return true;
                          }};
     hooks.sections[1] = {"blob",
-                         [](Stream& s, bool) {
+                         [](RandomAccessStream& s, bool) {
                              s.writeInt(static_cast<int>(g_game.blob.size()));
                              s.write(g_game.blob.data(), static_cast<int>(g_game.blob.size()));
                          },

@@ -13,6 +13,7 @@
 #include "game/port/quicksave/save_record.h"
 #include "game/port/quicksave/sha256.h"
 #include "platform/crc32.h"
+#include "platform/file_handle.h"
 #include "platform/files.h"
 #include "tests/shell/scoped_env.h"
 #include "tests/support/temp_dir_test.h"
@@ -136,6 +137,49 @@ TEST_F(QuickSaveFile, WhatTheWriterStoresTheReaderGivesBack) {
     EXPECT_FALSE(encodeRecord(longest, bytes));
 }
 
+// A store that fails says which step failed, leaves no temporary file and keeps the old save.
+TEST_F(QuickSaveFile, AFailedStoreNamesTheStepThatFailed) {
+    const std::vector<std::uint8_t> old = {1, 2, 3};
+    const std::vector<std::uint8_t> fresh = {4, 5};
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& file)> block;  // answers the error's start
+        bool reasonFollows;                                         // the host's words end it
+    };
+    const Case cases[] = {
+        {"a folder where the temporary file goes",
+         [](const std::string& file) {
+             EXPECT_TRUE(platform::createDirectories(file + ".tmp/inside"));
+             return "cannot create " + file + ".tmp: ";
+         },
+         true},
+        {"a folder with something in it where the save goes",
+         [](const std::string& file) {
+             EXPECT_TRUE(platform::createDirectories(file + "/inside"));
+             return "cannot replace " + file;
+         },
+         false},
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = pathForSlot(slot++);
+        const std::string expected = c.block(file);
+        std::string error;
+        EXPECT_FALSE(storeBytes(file, fresh, error));
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+        EXPECT_EQ(error.size() > expected.size(), c.reasonFollows) << error;
+        EXPECT_FALSE(platform::fileExists(file + ".tmp"));
+    }
+    // A failed store leaves the slot's earlier save as it was.
+    const std::string kept = pathForSlot(3);
+    std::string error;
+    ASSERT_TRUE(storeBytes(kept, old, error)) << error;
+    EXPECT_TRUE(platform::createDirectories(kept + ".tmp/inside"));
+    EXPECT_FALSE(storeBytes(kept, fresh, error));
+    EXPECT_EQ(platform::readFile(kept), old);
+}
+
 TEST_F(QuickSaveFile, ReaderErrorsInTheirOrder) {
     std::vector<std::uint8_t> good;
     ASSERT_TRUE(encodeRecord(goodRecord(), good));
@@ -181,6 +225,11 @@ TEST_F(QuickSaveFile, ReaderErrorsInTheirOrder) {
         c.damage(bytes);
         EXPECT_EQ(readError(writeBytes(bytes)), c.error) << c.what;
     }
+    // A file that cannot be opened is named with the system's reason.
+    const std::string missing = pathForSlot(1);
+    platform::InputFile probe;
+    ASSERT_FALSE(probe.open(missing));
+    EXPECT_EQ(readError(missing), "cannot open " + missing + ": " + platform::lastFileErrorText());
 }
 
 TEST_F(QuickSaveFile, ReaderRefusesSavesOfAnotherGameOrSetting) {

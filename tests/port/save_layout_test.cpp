@@ -195,6 +195,10 @@ TEST_F(SaveImage, RunRulesTravelWithTheCopy) {
     EXPECT_EQ(randomizer::slotHasRandomizer(1), 1);
     EXPECT_EQ(randomizer::slotSeed(1), rules.seed);
 
+    // Any present word but zero carries the randomizer record.
+    writeBigU32(playCopy(0) + kRunRulesOffset + 16, 2);
+    EXPECT_EQ(readRunRules(playCopy(0)), rules);
+
     // Version 1 holds only the permadeath word; another magic reads as a normal run.
     writeBigU32(playCopy(0) + kRunRulesOffset + 4, 1);
     RunRules permadeathOnly;

@@ -30,6 +30,7 @@
 #include "src/sysBrisel/stream/checked_ram_stream.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/module_prints.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/story_save_writer.h"
@@ -239,6 +240,45 @@ TEST_F(SaveLoadTest, EachSectionIsNamedBeforeItsIdIsRead) {
     EXPECT_LT(named, id);
     EXPECT_NE(text.find("LOAD CARD (Player State)"), std::string::npos);
     EXPECT_NE(text.find("___ CARD * <visf> BLOCK ___"), std::string::npos) << "every section's id is logged";
+}
+
+// The save's log says where the cache buffer, the progress counters and the visit flags went in
+// the copy, how many buried Budlets each course kept and which courses were visited.
+TEST_F(SaveLoadTest, TheSaveLogsWhereItsSectionsGo) {
+    stageList().at(0)->visitCount = 1;
+    stageList().at(1)->buriedBudls.allocInf()->colour = 1;
+    player_.firstWords[0] = 11;
+    player_.firstWords[1] = 22;
+    player_.firstWords[2] = 33;
+    std::uint8_t header[card::kPlayStateHeaderSize] = {card::kPlaySaved, 0, 3, 0};
+    std::vector<std::uint8_t> copy(card::kPlayCopySize);
+    ambrel::test::ModulePrints prints;
+    StdoutCapture out;
+    ASSERT_TRUE(card::writeGameState(copy.data(), header));
+    const std::string text = out.take();
+    // The header, "cont" with nine counts, "cach" with used and free: the buffer starts at 72.
+    constexpr int kHeapAt = card::kPlayStateHeaderSize + 4 + 9 * 4 + 4 + 8;
+    ASSERT_EQ(std::memcmp(&copy[kHeapAt - 12], "cach", 4), 0);
+    const std::string lines[] = {
+        "heap saved @ " + std::to_string(kHeapAt) + "\n",
+        "saved 0 buried budls\n",
+        "saved 1 buried budls\n",
+        "**** SAVING @ ",
+        " (11,22,33)\n",
+        "SAVE VISIT FLAGS FROM ",
+        "STAGE 0 : VISITED\n",
+        "STAGE 1 : NEVER VISITED\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << text;
+        at = found + line.size();
+    }
+    // The visit flags' position is the start of the "limg" section's bytes.
+    const std::size_t flags = text.find("SAVE VISIT FLAGS FROM ") + std::strlen("SAVE VISIT FLAGS FROM ");
+    const int limg = std::stoi(text.substr(flags));
+    EXPECT_EQ(std::memcmp(&copy[static_cast<std::size_t>(limg) - 4], "limg", 4), 0);
 }
 
 TEST_F(SaveLoadTest, CountsAndDaysOutOfRangeAreRefused) {

@@ -15,8 +15,9 @@ GameStateHooks g_hooks;
 bool hasProgress() { return g_hooks.progressExists != nullptr && g_hooks.progressExists(); }
 
 bool writeSections(std::uint8_t* copy, bool quickSave) {
-    // The sections end at or before the trailer.
-    CheckedWriteRamStream stream(copy + kPlayStateHeaderSize, static_cast<int>(kRunRulesOffset - kPlayStateHeaderSize));
+    // The sections follow the header and end at or before the trailer.
+    CheckedWriteRamStream stream(copy, static_cast<int>(kRunRulesOffset));
+    stream.setPosition(static_cast<int>(kPlayStateHeaderSize));
     for (const GameStateSection& section : g_hooks.sections) {
         if (section.write == nullptr) continue;
         stream.write(section.tag, kTagSize);

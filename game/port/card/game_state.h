@@ -8,7 +8,7 @@
 
 #include "game/port/card/run_rules.h"
 
-class Stream;
+class RandomAccessStream;
 class CheckedRamStream;
 
 namespace ambrel::card {
@@ -20,7 +20,8 @@ constexpr int kTagSize = 4;
 // and leaves the running game untouched) and its reader, false on values it refuses.
 struct GameStateSection {
     char tag[kTagSize + 1];
-    void (*write)(Stream& stream, bool quickSave);
+    // The stream's positions are offsets in the copy, as the save's log lines give them.
+    void (*write)(RandomAccessStream& stream, bool quickSave);
     bool (*read)(CheckedRamStream& stream);
     // The section's name in the load log ("LOAD CARD (name)" before its id); none: no such line.
     const char* name = nullptr;

@@ -26,7 +26,7 @@ RunRules readRunRules(const std::uint8_t* copy) {
     rules.permadeath = word(trailer, kPermadeathWord) == 1;
     if (version >= 2) rules.hardMode = word(trailer, kHardWord) == 1;
     if (version >= 3) {
-        rules.randomizer = word(trailer, kRandomizerWord) == 1;
+        rules.randomizer = word(trailer, kRandomizerWord) != 0;
         if (rules.randomizer) {
             rules.randomizerFlags = word(trailer, kFlagsWord);
             const std::uint32_t versions = word(trailer, kVersionsWord);

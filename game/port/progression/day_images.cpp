@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/port/card/memory_card_folders.h"
+#include "platform/file_handle.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 
@@ -56,10 +57,13 @@ void writeDayImage(std::int32_t slot, std::int32_t day, const std::uint8_t* bloc
     const fs::path folder = folderPath(slot);
     std::error_code error;
     fs::create_directories(folder, error);
-    // Images of later days belong to a future that no longer exists.
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (dayOfImage(toText(entry.path())) > day) fs::remove(entry.path(), error);
+    // Images of later days belong to a future that no longer exists. Stepped with the error code,
+    // so that a folder that cannot be read to its end never throws out of the save.
+    std::vector<fs::path> later;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (dayOfImage(toText(it->path())) > day) later.push_back(it->path());
     }
+    for (const fs::path& path : later) fs::remove(path, error);
     platform::replaceFile(toText(folder / imageName(static_cast<std::uint32_t>(day))), block, kDayImageSize);
 }
 
@@ -70,11 +74,10 @@ std::uint8_t* dayBuffer() {
 
 bool readDayImage(std::int32_t slot, std::uint32_t day) {
     if (!validSlot(slot)) return false;
-    const auto bytes = platform::readFile(toText(folderPath(slot) / imageName(day)));
-    if (!bytes) return false;
-    const std::size_t got = bytes->size() < kDayImageSize ? bytes->size() : kDayImageSize;
-    std::memcpy(dayBuffer(), bytes->data(), got);
-    return got == kDayImageSize;
+    // Only the image's own bytes are read, whatever else the file holds after them.
+    platform::InputFile file;
+    if (!file.open(toText(folderPath(slot) / imageName(day)))) return false;
+    return file.readAt(0, dayBuffer(), kDayImageSize) == kDayImageSize;
 }
 
 void deleteDays(std::int32_t slot) {

@@ -26,8 +26,7 @@ bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     bytes.clear();
     platform::InputFile file;
     if (!file.open(path)) {
-        error = "cannot open " + path + ": " +
-                (platform::pathExists(path) ? "it is not a readable file" : "no such file or directory");
+        error = "cannot open " + path + ": " + platform::lastFileErrorText();
         return false;
     }
     const std::optional<std::uint64_t> size = file.size();
@@ -62,7 +61,22 @@ bool storeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
     const std::string parent = platform::parentDirectory(path);
     if (!parent.empty()) platform::createDirectories(parent);
     const std::string temporary = path + kTemporarySuffix;
-    if (!platform::replaceFileVia(path, temporary, bytes.data(), bytes.size())) {
+    // The steps of the atomic replace one by one, so that the message says which of them failed.
+    platform::OutputFile out;
+    if (!out.create(temporary)) {
+        error = "cannot create " + temporary + ": " + platform::lastFileErrorText();
+        platform::removeFile(temporary);
+        return false;
+    }
+    bool written = bytes.empty() || out.write(bytes.data(), bytes.size());
+    written = written && out.sync();
+    written = out.close() && written;
+    if (!written) {
+        platform::removeFile(temporary);
+        error = "cannot write " + temporary;
+        return false;
+    }
+    if (!platform::moveReplacing(temporary, path)) {
         platform::removeFile(temporary);
         error = "cannot replace " + path;
         return false;

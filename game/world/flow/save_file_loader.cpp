@@ -91,7 +91,7 @@ int checkedDay(int day) {
     return kept;
 }
 
-void writeContainerSection(Stream& stream, bool /*quickSave*/) {
+void writeContainerSection(RandomAccessStream& stream, bool /*quickSave*/) {
     for (const auto& colour : containerBudls) {
         for (std::int32_t count : colour) stream.writeInt(count);
     }
@@ -112,7 +112,7 @@ bool readContainerSection(CheckedRamStream& stream) {
     return stream.ok;
 }
 
-void writeCacheSection(Stream& stream, bool /*quickSave*/) {
+void writeCacheSection(RandomAccessStream& stream, bool /*quickSave*/) {
     if (GeneratorCache::instance != nullptr) GeneratorCache::instance->writeCard(stream);
 }
 
@@ -122,12 +122,14 @@ bool readCacheSection(CheckedRamStream& stream) {
     return stream.ok;
 }
 
-void writeBuriedSection(Stream& stream, bool /*quickSave*/) {
+void writeBuriedSection(RandomAccessStream& stream, bool /*quickSave*/) {
     forCourseStages([&](StageInfo& stage, int) {
-        stream.writeInt(stage.buriedBudls.getActiveCount());
+        const int count = stage.buriedBudls.getActiveCount();
+        stream.writeInt(count);
         for (CoreNode* node = stage.buriedBudls.activeList.child; node != nullptr; node = node->next) {
             static_cast<BBudlInf*>(node)->save(stream);
         }
+        kLog.print("saved %d buried budls\n", count);
     });
 }
 
@@ -153,7 +155,7 @@ bool readBuriedSection(CheckedRamStream& stream) {
     return stream.ok;
 }
 
-void writePlayerSection(Stream& stream, bool quickSave) {
+void writePlayerSection(RandomAccessStream& stream, bool quickSave) {
     PlayerState& state = *playerState;
     // A card save ends the tutorial in the running game too; the quick-save image leaves it alone.
     if (!quickSave) state.tutorialMode = 0;
@@ -164,6 +166,8 @@ void writePlayerSection(Stream& stream, bool quickSave) {
     const int parts = quickSave ? PlayerState::kShipParts : state.registeredParts;
     stream.writeInt(parts);
     for (int i = 0; i < parts; ++i) stream.writeByte(i < PlayerState::kShipParts ? state.parts[i].state : 0);
+    kLog.print("**** SAVING @ %d (%d,%d,%d)\n", stream.getPosition(), state.firstWords[0], state.firstWords[1],
+               state.firstWords[2]);
     for (std::int32_t word : state.firstWords) stream.writeInt(word);
     stream.writeInt(state.partsCollected);
     stream.writeInt(state.nextCounter);
@@ -225,7 +229,8 @@ bool readPlayerSection(CheckedRamStream& stream) {
     return stream.ok;
 }
 
-void writeGenFileSection(Stream& stream, bool /*quickSave*/) {
+void writeGenFileSection(RandomAccessStream& stream, bool /*quickSave*/) {
+    kLog.print("SAVE VISIT FLAGS FROM %d\n", stream.getPosition());
     forCourseStages([&](StageInfo& stage, int course) {
         if (stage.genFiles.child == nullptr) return;
         const PlayerState::GenFileFlags& flags = playerState->genFileFlags[course];
@@ -249,10 +254,11 @@ bool readGenFileSection(CheckedRamStream& stream) {
     return stream.ok;
 }
 
-void writeVisitSection(Stream& stream, bool /*quickSave*/) {
+void writeVisitSection(RandomAccessStream& stream, bool /*quickSave*/) {
     int written = 0;
-    forCourseStages([&](StageInfo& stage, int) {
+    forCourseStages([&](StageInfo& stage, int course) {
         stream.writeByte(stage.visitCount != 0 ? 1 : 0);
+        kLog.print("\t+++++++++ STAGE %d : %s\n", course, stage.visitCount != 0 ? "VISITED" : "NEVER VISITED");
         ++written;
     });
     for (; written < StageList::kPerCourseStages; ++written) stream.writeByte(0);

@@ -5,7 +5,7 @@
 // which this file fills for the story's records.
 #include <cstdint>
 
-class Stream;
+class RandomAccessStream;
 class CheckedRamStream;
 
 namespace ambrel::flow {
@@ -16,17 +16,17 @@ constexpr int kFirstDay = 1;
 constexpr int kLastDay = 30;  // the story's 30-day tables
 
 // The six sections of a saved game, in order.
-void writeContainerSection(Stream& stream, bool quickSave);
+void writeContainerSection(RandomAccessStream& stream, bool quickSave);
 bool readContainerSection(CheckedRamStream& stream);
-void writeCacheSection(Stream& stream, bool quickSave);
+void writeCacheSection(RandomAccessStream& stream, bool quickSave);
 bool readCacheSection(CheckedRamStream& stream);
-void writeBuriedSection(Stream& stream, bool quickSave);
+void writeBuriedSection(RandomAccessStream& stream, bool quickSave);
 bool readBuriedSection(CheckedRamStream& stream);
-void writePlayerSection(Stream& stream, bool quickSave);
+void writePlayerSection(RandomAccessStream& stream, bool quickSave);
 bool readPlayerSection(CheckedRamStream& stream);
-void writeGenFileSection(Stream& stream, bool quickSave);
+void writeGenFileSection(RandomAccessStream& stream, bool quickSave);
 bool readGenFileSection(CheckedRamStream& stream);
-void writeVisitSection(Stream& stream, bool quickSave);
+void writeVisitSection(RandomAccessStream& stream, bool quickSave);
 bool readVisitSection(CheckedRamStream& stream);
 
 // Installs the story's game-state hooks (progress record, play-state header, reset, sections).
