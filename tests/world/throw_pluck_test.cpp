@@ -19,6 +19,7 @@
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
+#include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/key_config.h"
@@ -952,6 +953,37 @@ TEST_F(ThrowPluckTest, TheDailyResetForgetsThePluckTheWheelBudlAndTheLastStick) 
     EXPECT_EQ(captain_->pluckPhase, 0);
     EXPECT_EQ(captain_->wheelBudl, nullptr);
     EXPECT_EQ(captain_->lastStick.length(), 0.0f);
+}
+
+// At an Onion the walking captain's A button opens its window with a shake of the pad; the
+// whistle's gather key opens it without one.
+TEST_F(ThrowPluckTest, OnlyTheWalkingCaptainsOpeningOfAnOnionShakesThePad) {
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    ItemCreature* onion = items_->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = Budl::kRed;
+    onion->position = Vector3f{2.0f, 0.0f, 0.0f};
+    const struct {
+        const char* from;
+        int state;
+        std::uint32_t key;
+        int shakes;
+    } cases[] = {{"walking", NaviStateId::kWalk, Controller::kA, 1},
+                 {"whistling", NaviStateId::kGather, Controller::kB, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        captain_->transit(NaviStateId::kWalk);
+        captain_->transit(c.state);
+        rumble.reset();
+        buttons(0);
+        buttons(c.key);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(captain_->currentStateId(), NaviStateId::kContainer);
+        EXPECT_EQ(rumbleEntries(rumble, NaviContainerState::kOpenRumble), c.shakes);
+    }
+    captain_->transit(NaviStateId::kWalk);
+    gameflow().rumbleMgr = nullptr;
 }
 
 // A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no

@@ -163,7 +163,7 @@ int NaviContainerState::putIn(Navi& navi, int n) {
     return chosen;
 }
 
-bool NaviContainerState::openAtOnion(Navi& navi, bool open) {
+bool NaviContainerState::openAtOnion(Navi& navi, bool open, bool rumble) {
     if (itemMgr == nullptr) return false;
     for (int colour = 0; colour < 3; ++colour) {
         ItemCreature* at = itemMgr->findGoalItemForPlayer(colour, navi.playerIndex);
@@ -183,7 +183,8 @@ bool NaviContainerState::openAtOnion(Navi& navi, bool open) {
                 taken || (other != nullptr && other != &navi && other->stateId == kStateId && of(*other).onion == at);
         }
         if (taken) continue;
-        if (RumbleMgr* r = gameflow().rumbleMgr) r->startForPlayer(kOpenRumble, navi.playerIndex);
+        RumbleMgr* r = gameflow().rumbleMgr;
+        if (rumble && r != nullptr) r->startForPlayer(kOpenRumble, navi.playerIndex);
         of(navi).enter(navi, *at);
         return true;
     }

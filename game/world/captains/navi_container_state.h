@@ -42,7 +42,8 @@ public:
     // within this much beyond the captain's radius.
     static constexpr float kFootReach = 10.0f;
     static constexpr int kOpenRumble = 2;
-    static bool openAtOnion(Navi& navi, bool open = true);
+    // Only the walking captain's opening shakes the pad (`rumble`); the whistle's does not.
+    static bool openAtOnion(Navi& navi, bool open = true, bool rumble = true);
 
     ItemCreature* onion = nullptr;
     zen::DrawContainer* screen = nullptr;
