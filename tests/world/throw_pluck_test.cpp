@@ -956,8 +956,9 @@ TEST_F(ThrowPluckTest, TheDailyResetForgetsThePluckTheWheelBudlAndTheLastStick) 
 }
 
 // At an Onion the walking captain's A button opens its window with a shake of the pad; the
-// whistle's gather key opens it without one.
-TEST_F(ThrowPluckTest, OnlyTheWalkingCaptainsOpeningOfAnOnionShakesThePad) {
+// whistle's gather key opens it without one. Only the walking captain switches the beam by his
+// reach.
+TEST_F(ThrowPluckTest, OnlyTheWalkingCaptainsOpeningOfAnOnionShakesThePadAndSwitchesTheBeam) {
     RumbleMgr rumble;
     gameflow().rumbleMgr = &rumble;
     ItemCreature* onion = items_->birth(ItemMgr::kGoal);
@@ -981,6 +982,15 @@ TEST_F(ThrowPluckTest, OnlyTheWalkingCaptainsOpeningOfAnOnionShakesThePad) {
         captain_->currentState->exec(*captain_);
         EXPECT_EQ(captain_->currentStateId(), NaviStateId::kContainer);
         EXPECT_EQ(rumbleEntries(rumble, NaviContainerState::kOpenRumble), c.shakes);
+        // Out of reach with the beam on.
+        captain_->transit(NaviStateId::kWalk);
+        captain_->transit(c.state);
+        onion->position = Vector3f{200.0f, 0.0f, 0.0f};
+        onion->spotActive = 1;
+        buttons(0);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(onion->spotActive, c.state == NaviStateId::kWalk ? 0 : 1);
+        onion->position = Vector3f{2.0f, 0.0f, 0.0f};
     }
     captain_->transit(NaviStateId::kWalk);
     gameflow().rumbleMgr = nullptr;

@@ -471,7 +471,7 @@ public:
         if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         const bool held = gatherHeld(navi);
         const bool pressed = gatherPressed(navi);
-        // The gather key at an Onion opens its window, without the walking state's shake.
+        // The gather key at an Onion opens its window; the beams and the shake are the walking state's.
         if (NaviContainerState::openAtOnion(navi, pressed, false)) return;
         navi.updateMoveAndCursor();
         if (phase == 0) return;
