@@ -998,6 +998,56 @@ TEST_F(BudletTest, AnEmotionEndsWithItsMotionAndACalledBudlJoinsItsCaptain) {
     EXPECT_EQ(called.leader, captain_);
 }
 
+// A Budl whistled during its damage reaction only books the call and joins the formation when the
+// reaction ends; one whistled out of a celebration has its full round of celebrations next time.
+TEST_F(BudletTest, TheWhistleBooksADamagedBudlAndEndsACelebrationForGood) {
+    captain_->position = Vector3f{};
+    captain_->cursorOffset = Vector3f{};
+    Budl& hurt = born();
+    hurt.position = Vector3f{5.0f, 0.0f, 0.0f};
+    hurt.startFree(captain_);
+    hurt.leader = nullptr;
+    hurt.inDamage = 1;
+    captain_->whistleAt(30.0f);
+    EXPECT_TRUE(hurt.inState(BudlStateId::kNormal)) << "not called yet";
+    EXPECT_EQ(hurt.mode, Budl::kFree);
+    EXPECT_EQ(hurt.leader, captain_);
+    EXPECT_EQ(hurt.fluteBooking, 1);
+    key(hurt, BaniKeyEvent::kFinished);  // the damage motion ends
+    EXPECT_EQ(hurt.inDamage, 0);
+    EXPECT_EQ(hurt.mode, Budl::kFormation);
+    EXPECT_EQ(hurt.fluteBooking, 0);
+    hurt.kill(false);
+
+    constexpr int kCelebration = 9;
+    // The motion ends it takes from entering the celebration back to NORMAL.
+    const auto endsToNormal = [](Budl& budl) {
+        int ends = 0;
+        while (budl.inState(BudlStateId::kEmotion) && ends < 10) {
+            key(budl, BaniKeyEvent::kFinished);
+            ++ends;
+        }
+        return ends;
+    };
+    Budl& glad = born();
+    glad.position = Vector3f{5.0f, 0.0f, 0.0f};
+    glad.emotion = kCelebration;
+    glad.transit(BudlStateId::kEmotion);
+    const int fullRound = endsToNormal(glad);
+    EXPECT_EQ(fullRound, 5) << "the watch and four celebrations";
+    glad.emotion = kCelebration;
+    glad.transit(BudlStateId::kEmotion);
+    key(glad, BaniKeyEvent::kFinished);
+    key(glad, BaniKeyEvent::kFinished);
+    ASSERT_TRUE(glad.inState(BudlStateId::kEmotion));
+    captain_->whistleAt(30.0f);
+    EXPECT_TRUE(glad.inState(BudlStateId::kLookAt));
+    glad.transit(BudlStateId::kNormal);
+    glad.emotion = kCelebration;
+    glad.transit(BudlStateId::kEmotion);
+    EXPECT_EQ(endsToNormal(glad), fullRound);
+}
+
 // On the first course a ship part within the demo distance of a Budl (in its demo-check slice)
 // raises the first ship part's flag with its captain as the demo's; farther away, on another
 // course or with the flag set, nothing.

@@ -23,6 +23,8 @@
 #include "game/world/captains/navi_state.h"
 #include "game/world/captains/odo_meter.h"
 #include "game/world/core/bcam_camera_manager.h"
+#include "game/world/core/game_core_section.h"
+#include "game/world/items/game_effects.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "platform/files.h"
@@ -881,6 +883,51 @@ TEST_F(CaptainsTest, WaterUnderTheCaptainSplashesOnceAndStopsWhenLeft) {
     navi.groundTriangle = &ground;
     navi.updateWater();
     EXPECT_FALSE(navi.inWater);
+}
+
+// A walking step's smoke starts one unit above the captain, rising and leaning a frame's step along
+// his walk, at scale 1, and only once he is 35 away from the last one.
+TEST_F(CaptainsTest, TheWalkingSmokeRisesAndLeansAlongTheCaptainsWalk) {
+    struct Start {
+        Vector3f at, direction;
+        float scale;
+    };
+    struct RecordingSmoke final : KEffect {
+        void emit(const Vector3f& at) override { starts.push_back(Start{at, {}, 0.0f}); }
+        void emitDirected(const Vector3f& at, const Vector3f& direction, float scale) override {
+            starts.push_back(Start{at, direction, scale});
+        }
+        std::vector<Start> starts;
+    };
+    RecordingSmoke soil;
+    GameEffectTable table;
+    table.entries[3] = &soil;  // the smoke of ground kind 0
+    struct Restore {
+        GameEffectTable* table = GameCoreSection::effectTable;
+        ~Restore() { GameCoreSection::effectTable = table; }
+    } restore;
+    GameCoreSection::effectTable = &table;
+    NaviMgr& mgr = manager(1);
+    Navi& navi = *mgr.birthNavi();
+    navi.reset();
+    CollTriangle ground;
+    navi.groundTriangle = &ground;
+    navi.lastSmokePosition = Vector3f{};
+    navi.position = Vector3f{30.0f, 4.0f, 0.0f};
+    navi.velocity = Vector3f{120.0f, 0.0f, -60.0f};
+    navi.leaveSmoke();
+    EXPECT_TRUE(soil.starts.empty()) << "30 from the last smoke";
+    navi.position = Vector3f{40.0f, 4.0f, 0.0f};
+    navi.leaveSmoke();
+    ASSERT_EQ(soil.starts.size(), 1u);
+    const Start& start = soil.starts.back();
+    EXPECT_FLOAT_EQ(start.at.x, 40.0f);
+    EXPECT_FLOAT_EQ(start.at.y, 5.0f);
+    EXPECT_FLOAT_EQ(start.direction.x, 0.01667f * 120.0f);
+    EXPECT_FLOAT_EQ(start.direction.y, 2.0f);
+    EXPECT_FLOAT_EQ(start.direction.z, 0.01667f * -60.0f);
+    EXPECT_FLOAT_EQ(start.scale, 1.0f);
+    EXPECT_EQ(navi.lastSmokePosition.x, 40.0f);
 }
 
 TEST_F(CaptainsTest, TouchingAPelletAddsUpAndAFinishedWorkObjectIsNoContact) {

@@ -17,6 +17,8 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/particle_generator.h"
+#include "game/screens/particle_manager.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_mgr.h"
@@ -982,6 +984,28 @@ protected:
     }
     std::optional<EffectMgr> effects_;
 };
+
+// The last of a hit's three effects stays on the captain's centre part as he moves.
+TEST_F(NaviEffectsTest, AHitsLastEffectFollowsTheCaptainsCentre) {
+    Navi& navi = *first_;
+    navi.reset();
+    t::clearEffects(*effects_);
+    const int parts = navi.collInfo->partCount;
+    navi.collInfo->partCount = 1;
+    CollPart& centre = navi.collInfo->parts[0];
+    centre.id = FourCharId{"cent"};
+    t::StdoutCapture quiet;
+    InteractAttack attack(nullptr, 10.0f, nullptr, 0);
+    EXPECT_TRUE(navi.acceptInteraction(attack));
+    navi.collInfo->partCount = parts;
+    int following = 0;
+    zen::particleManager& drawn = effects_->drawOnlyMgr;
+    for (zen::zenList* n = drawn.active.next; n != &drawn.active; n = n->next) {
+        following += static_cast<zen::particleGenerator*>(n)->followed == &centre.centre ? 1 : 0;
+    }
+    EXPECT_EQ(following, 1);
+    t::clearEffects(*effects_);
+}
 
 // The captain's own effects only draw: a hit's, the burial's, a landed punch's and the ship's
 // access run on the draw-only effects and leave the simulation stream alone.

@@ -19,6 +19,7 @@
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_command_states.h"
+#include "game/world/captains/navi_container_state.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/key_config.h"
@@ -37,6 +38,7 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/angles.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/stream/ai_constant.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
@@ -557,8 +559,15 @@ TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
     s.flowerStage = 1;
     captain_->transit(NaviStateId::kWalk);
     buttons(Controller::kB);
+    // Something playing, so that the motion started is taken up.
+    AnimInfo playing(nullptr);
+    captain_->upperAnimator.current = captain_->lowerAnimator.current = &playing;
     captainTick();
+    captain_->upperAnimator.current = captain_->lowerAnimator.current = nullptr;
     ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNukuAdjust);
+    EXPECT_EQ(captain_->upperAnimator.motionNumber, Navi::kMotionTurn);
+    EXPECT_EQ(captain_->upperAnimator.listener, nullptr) << "the steps to the sprout send no keys";
+    EXPECT_EQ(captain_->lowerAnimator.listener, nullptr);
     buttons(Controller::kB);  // held on: the press that started the pluck does not call it off
     for (int tick = 0; tick < 300 && captain_->currentStateId() == NaviStateId::kNukuAdjust; ++tick) captainTick();
     ASSERT_EQ(captain_->currentStateId(), NaviStateId::kNuku);
@@ -924,6 +933,67 @@ TEST_F(ThrowPluckTest, WithAWindowOpenTheWhistleDumpsTheBudletsInsideInsteadOfCa
     EXPECT_NE(text.find("(color=blue) info fl"), std::string::npos) << "the long form: " << text;
     EXPECT_EQ(text.find("(color=red)"), std::string::npos) << "only those inside: " << text;
     EXPECT_FALSE(Budl::detailedDump) << "the long form is only for the dump";
+}
+
+// A new day forgets the sprout the captain was walking to, the colour wheel's Budl and the last
+// stick of the formation steering.
+TEST_F(ThrowPluckTest, TheDailyResetForgetsThePluckTheWheelBudlAndTheLastStick) {
+    sprout(Vector3f{8.0f, 0.0f, 0.0f});
+    captain_->transit(NaviStateId::kWalk);
+    ASSERT_TRUE(captain_->procActionButton());
+    ASSERT_NE(captain_->pluckTarget, nullptr);
+    ASSERT_NE(captain_->pluckApproach.length(), 0.0f);
+    captain_->wheelBudl = &born(Budl::kBlue, Vector3f{0.0f, 0.0f, -10.0f});
+    captain_->lastStick = Vector3f{1.0f, 0.0f, 0.0f};
+    captain_->pluckTurn = 0.5f;
+    captain_->reset();
+    EXPECT_EQ(captain_->pluckTarget, nullptr);
+    EXPECT_EQ(captain_->pluckApproach.length(), 0.0f);
+    EXPECT_EQ(captain_->pluckTurn, 0.0f);
+    EXPECT_EQ(captain_->pluckPhase, 0);
+    EXPECT_EQ(captain_->wheelBudl, nullptr);
+    EXPECT_EQ(captain_->lastStick.length(), 0.0f);
+}
+
+// At an Onion the walking captain's A button opens its window with a shake of the pad; the
+// whistle's gather key opens it without one. Only the walking captain switches the beam by his
+// reach.
+TEST_F(ThrowPluckTest, OnlyTheWalkingCaptainsOpeningOfAnOnionShakesThePadAndSwitchesTheBeam) {
+    RumbleMgr rumble;
+    gameflow().rumbleMgr = &rumble;
+    ItemCreature* onion = items_->birth(ItemMgr::kGoal);
+    ASSERT_NE(onion, nullptr);
+    onion->colour = Budl::kRed;
+    onion->position = Vector3f{2.0f, 0.0f, 0.0f};
+    const struct {
+        const char* from;
+        int state;
+        std::uint32_t key;
+        int shakes;
+    } cases[] = {{"walking", NaviStateId::kWalk, Controller::kA, 1},
+                 {"whistling", NaviStateId::kGather, Controller::kB, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        captain_->transit(NaviStateId::kWalk);
+        captain_->transit(c.state);
+        rumble.reset();
+        buttons(0);
+        buttons(c.key);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(captain_->currentStateId(), NaviStateId::kContainer);
+        EXPECT_EQ(rumbleEntries(rumble, NaviContainerState::kOpenRumble), c.shakes);
+        // Out of reach with the beam on.
+        captain_->transit(NaviStateId::kWalk);
+        captain_->transit(c.state);
+        onion->position = Vector3f{200.0f, 0.0f, 0.0f};
+        onion->spotActive = 1;
+        buttons(0);
+        captain_->currentState->exec(*captain_);
+        EXPECT_EQ(onion->spotActive, c.state == NaviStateId::kWalk ? 0 : 1);
+        onion->position = Vector3f{2.0f, 0.0f, 0.0f};
+    }
+    captain_->transit(NaviStateId::kWalk);
+    gameflow().rumbleMgr = nullptr;
 }
 
 // A sprout that left the ground while the captain walked to it (an enemy startled it out) gives no
@@ -1594,6 +1664,25 @@ TEST_F(VersusThrowTest, AThrownBudlKnocksOverTheOtherSidesCaptainOnce) {
     budl.transit(BudlStateId::kFlying);
     for (int tick = 0; tick < 5; ++tick) collisionStep(budl);
     EXPECT_FLOAT_EQ(rival_->health, health - 80.0f);
+}
+
+// The second captain's whistle pops a grown sprout out for himself: the Budl falls back to him,
+// not to the first captain, when it loses its leader.
+TEST_F(VersusThrowTest, TheSecondCaptainsWhistlePopsASproutOutForHimself) {
+    rival_->position = Vector3f{200.0f, 0.0f, 0.0f};
+    rival_->cursorOffset = Vector3f{};
+    ItemCreature& s = sprout(Vector3f{205.0f, 0.0f, 0.0f});
+    s.player = -1;
+    rival_->whistleAt(30.0f);
+    ASSERT_FALSE(inGround(s));
+    int popped = 0;
+    forEachBudl([&](Budl& b) {
+        if (!b.inState(BudlStateId::kAutoNuki)) return;
+        ++popped;
+        EXPECT_EQ(b.leader, rival_);
+        EXPECT_EQ(b.owner, rival_);
+    });
+    EXPECT_EQ(popped, 1);
 }
 
 // Only a flying Budl of a side in two-captain play knocks over a captain of the other side; any

@@ -335,6 +335,8 @@ public:
     void putOutFire(int puffs = 1);
     // The captain's whistle reaches this Budl while it drowns: it swims to the captain.
     void hearWhistleInWater();
+    // Called out of its emotion: a celebration it was in is not carried over to its next one.
+    void hearWhistleInEmotion();
     // The effects it owns, following its position.
     BurnEffect burnEffect{&velocity};
     RippleEffect rippleEffect;

@@ -700,6 +700,11 @@ public:
 
 }  // namespace
 
+void Budl::hearWhistleInEmotion() {
+    if (inState(BudlStateId::kEmotion) && currentState != nullptr)
+        static_cast<BudlEmotionState*>(currentState)->rapCnt = 0;
+}
+
 // --- The machine.
 
 void BudlState::dump(Budl& budl) {

@@ -91,7 +91,14 @@ void Navi::reset() {
     lockOnTarget = releasedTarget = nullptr;
     lockOnOffset = savedOffset = Vector3f{};
     chargeTimer = 0.0f;
+    wheelBudl = nullptr;
+    // Yesterday's sprout and the approach to it are gone with the day.
+    pluckTarget = nullptr;
+    pluckApproach = Vector3f{};
+    pluckTurn = 0.0f;
+    pluckPhase = pluckSubPhase = 0;
     formationDirection = 0.0f;
+    lastStick = Vector3f{};
     turnedAway = followFast = false;
     rangeClass = rangeTicks = 0;
     pluckCamera = false;

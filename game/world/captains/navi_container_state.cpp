@@ -163,7 +163,7 @@ int NaviContainerState::putIn(Navi& navi, int n) {
     return chosen;
 }
 
-bool NaviContainerState::openAtOnion(Navi& navi, bool open) {
+bool NaviContainerState::openAtOnion(Navi& navi, bool open, bool walking) {
     if (itemMgr == nullptr) return false;
     for (int colour = 0; colour < 3; ++colour) {
         ItemCreature* at = itemMgr->findGoalItemForPlayer(colour, navi.playerIndex);
@@ -174,7 +174,7 @@ bool NaviContainerState::openAtOnion(Navi& navi, bool open) {
         const Vector3f point = part != nullptr ? part->centre : at->position;
         // The beam shows the captain stands where the window opens.
         const bool near = navi.getCentre().distance(point) <= reach;
-        GoalItem::setSpotActive(*at, near);
+        if (walking) GoalItem::setSpotActive(*at, near);
         if (!near || !open) continue;
         bool taken = false;
         for (int i = 0; naviMgr != nullptr && i < naviMgr->numNavis(); ++i) {
@@ -183,7 +183,8 @@ bool NaviContainerState::openAtOnion(Navi& navi, bool open) {
                 taken || (other != nullptr && other != &navi && other->stateId == kStateId && of(*other).onion == at);
         }
         if (taken) continue;
-        if (RumbleMgr* r = gameflow().rumbleMgr) r->startForPlayer(kOpenRumble, navi.playerIndex);
+        RumbleMgr* r = gameflow().rumbleMgr;
+        if (walking && r != nullptr) r->startForPlayer(kOpenRumble, navi.playerIndex);
         of(navi).enter(navi, *at);
         return true;
     }

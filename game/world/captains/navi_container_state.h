@@ -42,7 +42,9 @@ public:
     // within this much beyond the captain's radius.
     static constexpr float kFootReach = 10.0f;
     static constexpr int kOpenRumble = 2;
-    static bool openAtOnion(Navi& navi, bool open = true);
+    // Only for the `walking` captain are the beams switched and does the opening shake the pad; the
+    // whistling captain's gather key opens the window and leaves both alone.
+    static bool openAtOnion(Navi& navi, bool open = true, bool walking = true);
 
     ItemCreature* onion = nullptr;
     zen::DrawContainer* screen = nullptr;

@@ -5,6 +5,7 @@
 #include "game/port/hard_mode.h"
 #include "game/port/random_streams.h"
 #include "game/screens/effect_mgr.h"
+#include "game/screens/particle_generator.h"
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_hooks.h"
 #include "game/world/captains/navi_mgr.h"
@@ -44,6 +45,7 @@ constexpr int kMsgDemo = 0;
 constexpr int kLowHealthDemo = 24;
 constexpr std::uint32_t kCentreId = 0x63656e74;  // 'cent'
 constexpr int kHitEffects[] = {4, 5, 6};
+constexpr int kFollowingHitEffect = 6;  // stays on the captain's centre while he moves
 
 Navi& asNavi(Creature& target) { return static_cast<Navi&>(target); }
 
@@ -152,7 +154,11 @@ void Navi::reactToDamage() {
         lowHealthNotice(*this);
     }
     if (EffectMgr* effects = EffectMgr::instance()) {
-        for (const int id : kHitEffects) effects->createDrawOnly(id, centre->centre);
+        for (const int id : kHitEffects) {
+            zen::particleGenerator* hit = effects->createDrawOnly(id, centre->centre);
+            // The part lives as long as the captain; the day's end kills every effect before that.
+            if (hit != nullptr && id == kFollowingHitEffect) hit->followed = &centre->centre;
+        }
     }
     // A damage shake of either kind; a weaker one never replaces one already running.
     const int v = random01() * 1.9999998f >= 1.0f ? 1 : 0;

@@ -156,7 +156,10 @@ bool Navi::procActionButton() {
         best = d;
     }
     if (chosen == nullptr) return false;
-    startMotion(kMotionAsibumi);
+    // The steps on the way to the sprout send the captain no keys (no footsteps, no motion end).
+    upperAnimator.startMotion(BaniMotionInfo(kMotionAsibumi));
+    startLower(kMotionAsibumi, false);
+    upperMotion = -1;
     pluckPhase = 2;
     pluckTarget = chosen;
     pluckSubPhase = 0;

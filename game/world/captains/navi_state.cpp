@@ -471,8 +471,8 @@ public:
         if (ItemDemoHandler::checkDemoTriggers(navi)) return;
         const bool held = gatherHeld(navi);
         const bool pressed = gatherPressed(navi);
-        // The gather key at an Onion opens its window.
-        if (NaviContainerState::openAtOnion(navi, pressed)) return;
+        // The gather key at an Onion opens its window; the beams and the shake are the walking state's.
+        if (NaviContainerState::openAtOnion(navi, pressed, false)) return;
         navi.updateMoveAndCursor();
         if (phase == 0) return;
         auto& p = navi.parms();

@@ -39,6 +39,9 @@ constexpr int kSplashEffect = 17;  // the game effect table's splash
 constexpr int kSplashSound = 328;  // the captain sound row of stepping into water
 constexpr int kSmokeEffect = 3;    // the first smoke entry; one per ground kind follows
 constexpr float kSmokeSpacing = 35.0f;
+constexpr float kSmokeDrift = 0.01667f;  // of the walk velocity, about one frame's step
+constexpr float kSmokeRise = 2.0f;
+constexpr float kSmokeScale = 1.0f;
 
 // Ticks of the tick rate that make up one period of the 30-tick rate.
 int perThirtyTicks(int count) {
@@ -182,7 +185,9 @@ void Navi::leaveSmoke() {
     if (position.distance(lastSmokePosition) <= kSmokeSpacing) return;
     const int kind = static_cast<int>(static_cast<std::uint32_t>(groundTriangle->mapCode) >> kAttributeShift);
     if (GameCoreSection::effectTable != nullptr) {
-        GameCoreSection::effectTable->start(kSmokeEffect + kind, Vector3f{position.x, position.y + 1.0f, position.z});
+        const Vector3f direction{kSmokeDrift * velocity.x, kSmokeRise, kSmokeDrift * velocity.z};
+        GameCoreSection::effectTable->start(kSmokeEffect + kind, Vector3f{position.x, position.y + 1.0f, position.z},
+                                            direction, kSmokeScale);
     }
     lastSmokePosition = position;
 }

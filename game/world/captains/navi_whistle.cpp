@@ -74,9 +74,8 @@ bool popOut(Navi& navi, ItemCreature& sprout) {
     if (!sprout.isPluckable()) return false;
     if (Budl::rule(Budl::rules.twoCaptains) && sprout.player >= 0 && sprout.player != navi.playerIndex) return false;
     kLog.print("cursor nuki!\n");
-    Budl* budl = ItemCreature::sproutToBudl(sprout, false);
+    Budl* budl = ItemCreature::sproutToBudl(sprout, false, &navi);
     if (budl == nullptr) return false;
-    budl->leader = &navi;
     budl->transit(BudlStateId::kAutoNuki);
     return true;
 }
@@ -149,13 +148,16 @@ void Navi::whistleAt(float radius) {
         if (!mine || !sameSide || budl.isKinoko() || budl.isBuried()) return;
         if (budl.mode == Budl::kFormation && id != BudlStateId::kEmotion) return;
         if (budl.callable == 0 || id == BudlStateId::kNukare || !calledState(id)) return;
-        if (id == BudlStateId::kFlick || id == BudlStateId::kGrowup) {
+        // Busy with its damage reaction, lying knocked over or growing: the call is booked and
+        // answered when that ends.
+        if (budl.inDamage != 0 || id == BudlStateId::kFlick || id == BudlStateId::kGrowup) {
             budl.leader = this;
             budl.fluteBooking = 1;
             return;
         }
         if (budl.burning == 1 && budl.colour != Budl::kRed) budl.putOutFire();
         budl.leader = this;
+        if (id == BudlStateId::kEmotion) budl.hearWhistleInEmotion();
         // A bomb carrier called back lets its bomb go, and the bomb is set.
         if (budl.mode == BudlMode::kPutBomb && holdsBombRock(budl)) {
             auto* bomb = static_cast<BombItem*>(budl.heldObject);

@@ -78,8 +78,9 @@ Budl* budlOutOf(ItemCreature& sprout, Navi* captain) {
 
 }  // namespace
 
-Budl* ItemCreature::sproutToBudl(ItemCreature& sprout, bool roam) {
-    Budl* budl = budlOutOf(sprout, naviMgr != nullptr ? naviMgr->getNavi(0) : nullptr);
+Budl* ItemCreature::sproutToBudl(ItemCreature& sprout, bool roam, Navi* captain) {
+    if (captain == nullptr && naviMgr != nullptr) captain = naviMgr->getNavi(0);
+    Budl* budl = budlOutOf(sprout, captain);
     // Out of the ground by itself: its colour's first-pluck scene may be due when it is up.
     if (budl != nullptr) budl->pluckDemoPending = 1;
     if (budl != nullptr && roam) {

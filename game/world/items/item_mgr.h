@@ -18,6 +18,7 @@
 
 class AnimMgr;
 class Budl;
+class Navi;
 struct EffShpInst;
 class DynMaterialSet;
 class RopeItem;
@@ -81,9 +82,10 @@ public:
     // with a sound context, the world row (264 + idx) without a sound object, -1 for none.
     static int growSoundRow(int index, bool hasSoundObject, bool hasContext);
     // A buried sprout that an enemy startles or swallows becomes a Budl of its colour, stage and
-    // owner at its place, and the sprout goes; with `roam` the Budl plucks itself and roams. Null
-    // (the sprout stays buried) when no Budl can be born.
-    static Budl* sproutToBudl(ItemCreature& sprout, bool roam);
+    // owner at its place, and the sprout goes; with `roam` the Budl plucks itself and roams. It is
+    // born for the captain given (a whistle's), else for the first one. Null (the sprout stays
+    // buried) when no Budl can be born.
+    static Budl* sproutToBudl(ItemCreature& sprout, bool roam, Navi* captain = nullptr);
     // The receiver of any creature first, then the items' own.
     bool acceptInteraction(Interaction& interaction) override;
     // A user event for the item's simple AI (0 and 1 are the kinds' own: a gate's stage lost and
