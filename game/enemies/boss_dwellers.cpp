@@ -165,7 +165,7 @@ void Snake::initKind(BirthInfo& /*placement*/) {
 }
 
 void Snake::update() {
-    Creature::update();
+    behaveMoveAnimate();
     placeParts();
 }
 

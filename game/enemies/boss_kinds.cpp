@@ -98,6 +98,15 @@ void BossKind::update() {
     Creature::update();
 }
 
+void BossKind::behaveMoveAnimate() {
+    bumped = 0;
+    mapContact = 0;
+    doAI();
+    updateVelocity();
+    moveAndCollide(frameTime());
+    updateAnimation();
+}
+
 void BossKind::startHidden(float radius) {
     mapRadius = radius;
     targetable = 0;

@@ -51,6 +51,10 @@ public:
 
     void update() override;
     void doAI() override { behave(); }
+    // The frame of the bosses that move by their behaviour and then play their motion (the
+    // King, the Spider, the Snake): behaviour, velocity, move, then the motion's step; what the
+    // motion's keys or the feet ask for is taken up in the next frame.
+    void behaveMoveAnimate();
     bool isAppeared() override { return alive != 0; }
     void startAnimator() override;
     void refresh(Graphics& gfx) override;

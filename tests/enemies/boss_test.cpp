@@ -2394,6 +2394,28 @@ TEST_F(BossTest, TheReopenedBloomAndTheRisenSnakeTakeStickersAgain) {
     EXPECT_TRUE(stickable(*snake));
 }
 
+// The King's frame runs its behaviour and its move before its feet and its motion: the walk its
+// planted feet ask for moves it from the next frame on.
+TEST_F(BossTest, TheWalkTheKingsFeetAskForMovesItFromTheNextFrame) {
+    auto* king = static_cast<King*>(bornAlone(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    king->state = king->nextState = King::kChase;  // after no one, straight ahead
+    king->faceDirection = king->rotation.y = 0.0f;
+    king->targetPosition = Vector3f{0.0f, 0.0f, 1000.0f};
+    king->walkFactor = king->prop().f("o00");
+    king->animSpeed = 30.0f;
+    const float start = king->position.z;
+    king->preUpdate();
+    king->update();
+    EXPECT_EQ(king->state, King::kChase);
+    EXPECT_GT(king->targetVelocity.z, 0.0f);  // asked for by the feet
+    EXPECT_FLOAT_EQ(king->position.z, start);
+    king->preUpdate();
+    king->update();
+    EXPECT_GT(king->position.z, start);
+}
+
 // The King wakes only for prey strictly nearer than s10, and comes out fighting.
 TEST_F(BossTest, TheKingAppearsForPreyStrictlyWithinItsRadius) {
     manager_->countUse(3, 1);
