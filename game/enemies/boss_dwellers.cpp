@@ -165,7 +165,7 @@ void Snake::initKind(BirthInfo& /*placement*/) {
 }
 
 void Snake::update() {
-    Creature::update();
+    behaveMoveAnimate();
     placeParts();
 }
 
@@ -1488,8 +1488,8 @@ void Slime::behave() {
                     for (Nucleus* part : {nucleus, core}) {
                         if (part != nullptr) part->alive = part->atari = 1;
                     }
+                    // The body stays out of reach: what is fought is the nucleus inside it.
                     leadMoving = 1;
-                    targetable = 1;
                 }
             }
             stateTimer += animSpeed * dt;
@@ -1772,10 +1772,6 @@ void Pom::refresh(Graphics& gfx) {
         materials.animate(&frame);
     }
     BossKind::refresh(gfx);
-    if (!simulation || collInfo == nullptr || !collInfo->hasParts() || shapeObject == nullptr ||
-        shapeObject->shape == nullptr)
-        return;
-    collInfo->placeOnJoints(*shapeObject->shape, worldMatrix);
 }
 
 void Pom::drawShape(Graphics& gfx) {

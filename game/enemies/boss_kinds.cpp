@@ -98,6 +98,15 @@ void BossKind::update() {
     Creature::update();
 }
 
+void BossKind::behaveMoveAnimate() {
+    bumped = 0;
+    mapContact = 0;
+    doAI();
+    updateVelocity();
+    moveAndCollide(frameTime());
+    updateAnimation();
+}
+
 void BossKind::startHidden(float radius) {
     mapRadius = radius;
     targetable = 0;
@@ -181,6 +190,8 @@ void BossKind::refresh(Graphics& gfx) {
     Boss::refresh(gfx);
     if (gfx.currentCamera != nullptr && shape.animMatrices != nullptr) {
         poseJoints(shape, gfx.currentCamera->view, gfx.currentCamera->inverseView);
+        // The simulation reads the jointed collision parts: they follow the pose just made.
+        if (ambrel::det::isFirstDrawPass()) placeJointedParts(shape, gfx.currentCamera->inverseView);
     }
     if (deterministic && ambrel::det::isFirstDrawPass() && gfx.currentCamera != nullptr &&
         shape.animMatrices != nullptr && joints <= recordedJointRoom) {
@@ -189,6 +200,10 @@ void BossKind::refresh(Graphics& gfx) {
             gfx.currentCamera->inverseView.multiplyTo(shape.animMatrices[j], recordedJoints[j]);
         }
     }
+}
+
+void BossKind::placeJointedParts(Shape& shape, const Matrix4f& inverseView) {
+    if (collInfo != nullptr && collInfo->hasParts()) collInfo->placeOnPose(shape, inverseView);
 }
 
 namespace {

@@ -51,11 +51,18 @@ public:
 
     void update() override;
     void doAI() override { behave(); }
+    // The frame of the bosses that move by their behaviour and then play their motion (the
+    // King, the Spider, the Snake): behaviour, velocity, move, then the motion's step; what the
+    // motion's keys or the feet ask for is taken up in the next frame.
+    void behaveMoveAnimate();
     bool isAppeared() override { return alive != 0; }
     void startAnimator() override;
     void refresh(Graphics& gfx) override;
     // The kind's own posing of the joints after the animation (camera-space matrices).
     virtual void poseJoints(Shape& /*shape*/, const Matrix4f& /*view*/, const Matrix4f& /*inverseView*/) {}
+    // The collision parts on the posed joints (first draw pass); a kind that places its parts in
+    // its own update keeps them there.
+    virtual void placeJointedParts(Shape& shape, const Matrix4f& inverseView);
     void onKeyEvent(const BaniKeyEvent& event) override { keyEvent(event.type, event.value); }
 
     virtual void behave() {}
@@ -503,6 +510,7 @@ public:
     // The parts on the neck follow its last pose, the others their joints; the bound spans the
     // neck from the hole to the head.
     void placeParts();
+    void placeJointedParts(Shape& /*shape*/, const Matrix4f& /*inverseView*/) override {}
     float getBoundingRadius() override { return bound.radius > 0.0f ? bound.radius : BossKind::getBoundingRadius(); }
 
     // The bounding sphere over the neck: from the hole to the head, 55 beyond it.
@@ -705,6 +713,7 @@ public:
     // asks every part that has one, in the parts' order.
     void bindParts();
     void placeParts();
+    void placeJointedParts(Shape& /*shape*/, const Matrix4f& /*inverseView*/) override {}
     // Once a drawn frame, before the blob is built: the lagging copies of the spheres the blob is
     // built around, the slime itself at the middle of its spheres, their offsets from it (lifted
     // by b00) and the reach of the blob's surface search.

@@ -140,7 +140,7 @@ void King::initKind(BirthInfo& /*placement*/) {
     if (shadowCaster != nullptr) shadowCaster->fov = kWalkerShadowFov;
 }
 
-void King::update() { Creature::update(); }
+void King::update() { behaveMoveAnimate(); }
 
 void King::startBlend(float rate) {
     if (blendProgress > 0.0f) blendCapture = 1;
@@ -1090,7 +1090,7 @@ void Spider::initKind(BirthInfo& /*placement*/) {
         makeTubes(leg);
 }
 
-void Spider::update() { Creature::update(); }
+void Spider::update() { behaveMoveAnimate(); }
 
 bool Spider::sproutNear(const Vector3f& at, float radius) {
     if (itemMgr == nullptr) return false;

@@ -1877,6 +1877,59 @@ TEST_F(BossTest, TheSlimesSpheresAreCreaturesThatSinkOntoTheFloor) {
     mapMgr = nullptr;
 }
 
+// The simulation reads a boss's collision parts where its drawing posed its joints: the Spider's
+// body part 'tama' rides on its body joint, and the parts of each leg on the joints the gait
+// placed (the foot part of 'leg1' on leg 3's foot), with their radii.
+TEST_F(BossTest, ABossesCollisionPartsFollowItsPosedJoints) {
+    auto* spider = static_cast<Spider*>(bornAlone(0, {200.0f, 0.0f, 300.0f}));
+    ASSERT_NE(spider, nullptr);
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    ambrel::test::RecordingGraphics gfx;
+    gfx.setMaterialHandler(nullptr);
+    gfx.currentCamera = &camera;
+    spider->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    manager_->update();
+    manager_->refresh(gfx);
+    const CollPart* body = spider->collInfo->getSphere(FourCharId{"tama"});
+    const CollPart* foot = spider->collInfo->getSphere(FourCharId{"lg1c"});
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(foot, nullptr);
+    const Matrix4f& bodyJoint = spider->shapeObject->shape->animMatrices[2];
+    EXPECT_NEAR(body->centre.x, bodyJoint.m[0][3], 0.01f);
+    EXPECT_NEAR(body->centre.y, bodyJoint.m[1][3], 0.01f);
+    EXPECT_NEAR(body->centre.z, bodyJoint.m[2][3], 0.01f);
+    EXPECT_NEAR(body->centre.x, 200.0f, 1.0f);
+    EXPECT_NEAR(body->centre.z, 300.0f, 1.0f);
+    EXPECT_FLOAT_EQ(body->radius, 30.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        const float at[3] = {foot->centre.x, foot->centre.y, foot->centre.z};
+        const float posed[3] = {spider->legFoot[3].x, spider->legFoot[3].y, spider->legFoot[3].z};
+        EXPECT_NEAR(at[axis], posed[axis], 0.01f) << "axis " << axis;
+    }
+    EXPECT_FLOAT_EQ(foot->radius, 8.0f);
+}
+
+// A captain near its home calls the slime out; once out, its nucleus and core are alive and the
+// nucleus is what Budlets and captains may fight: the body itself never is, nor the core.
+TEST_F(BossTest, AnAppearedSlimeOffersItsNucleusAsTargetAndNeverItsBody) {
+    Navi* captain = stageWithOneCaptain(2);
+    ASSERT_NE(captain, nullptr);
+    auto* slime = static_cast<Slime*>(birth(2, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(slime, nullptr);
+    captain->position = Vector3f{50.0f, 0.0f, 0.0f};  // nearer than p00 (100)
+    EXPECT_FALSE(slime->isTargetable());
+    int frames = 0;
+    for (; frames < 300 && slime->state != Slime::kWander; ++frames) manager_->update();
+    ASSERT_EQ(slime->state, Slime::kWander) << "after " << frames << " frames";
+    EXPECT_EQ(slime->nucleus->alive, 1);
+    EXPECT_EQ(slime->core->alive, 1);
+    EXPECT_TRUE(slime->nucleus->isTargetable());
+    EXPECT_FALSE(slime->core->isTargetable());
+    EXPECT_FALSE(slime->isTargetable());
+}
+
 // The slime crawls like an inchworm on its ends' drives: the lead sphere takes up its drive toward
 // the target as it moves while the trail waits; stretched beyond s10 (200) the lead waits and the
 // trail follows at s00 (50).
@@ -2339,6 +2392,28 @@ TEST_F(BossTest, TheReopenedBloomAndTheRisenSnakeTakeStickersAgain) {
     snake->state = snake->nextState = Snake::kUnderground;
     snake->rise(near);
     EXPECT_TRUE(stickable(*snake));
+}
+
+// The King's frame runs its behaviour and its move before its feet and its motion: the walk its
+// planted feet ask for moves it from the next frame on.
+TEST_F(BossTest, TheWalkTheKingsFeetAskForMovesItFromTheNextFrame) {
+    auto* king = static_cast<King*>(bornAlone(3, {0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(king, nullptr);
+    gsys->frameDt = 1.0f / 30.0f;
+    king->state = king->nextState = King::kChase;  // after no one, straight ahead
+    king->faceDirection = king->rotation.y = 0.0f;
+    king->targetPosition = Vector3f{0.0f, 0.0f, 1000.0f};
+    king->walkFactor = king->prop().f("o00");
+    king->animSpeed = 30.0f;
+    const float start = king->position.z;
+    king->preUpdate();
+    king->update();
+    EXPECT_EQ(king->state, King::kChase);
+    EXPECT_GT(king->targetVelocity.z, 0.0f);  // asked for by the feet
+    EXPECT_FLOAT_EQ(king->position.z, start);
+    king->preUpdate();
+    king->update();
+    EXPECT_GT(king->position.z, start);
 }
 
 // The King wakes only for prey strictly nearer than s10, and comes out fighting.

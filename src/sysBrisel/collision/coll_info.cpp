@@ -127,6 +127,32 @@ void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
     }
 }
 
+void CollInfo::placeOnPose(Shape& model, const Matrix4f& inverseView) {
+    if (model.animMatrices == nullptr) return;
+    for (int i = 0; i < partCount; ++i) {
+        CollPart& part = parts[i];
+        if (part.active == 0 || part.type == CollPart::kPlatform) continue;
+        if (part.updater != nullptr) {
+            part.updater->update(part.centre, part.radius);
+            continue;
+        }
+        if (part.node == nullptr) continue;
+        part.centre = part.node->centre;
+        const int index = part.node->index;
+        if (index < 0 || index >= model.joints.count) {
+            part.radius = 0.0f;
+            continue;
+        }
+        Matrix4f joint;
+        inverseView.multiplyTo(model.animMatrices[index], joint);
+        part.centre.transformPoint(joint);
+        const float scale =
+            std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);
+        part.radius = part.node->radius * scale;
+        part.jointMatrix = joint;
+    }
+}
+
 CollPart* CollInfo::randomPart(float r) {
     constexpr int kMostParts = 128;
     if (parts == nullptr) return nullptr;

@@ -29,6 +29,10 @@ public:
     // current frames) and its base radius times the joint's scale; a part without a joint keeps
     // its local centre and gets radius 0. Needs no renderer: the simulation reads the parts.
     void placeOnJoints(Shape& model, const Matrix4f& world);
+    // The same placement on the joints as `model` was last posed (its joint matrices, camera
+    // space, taken back to the world by `inverseView`): parts follow what a kind's own posing
+    // did to its joints after the animation.
+    void placeOnPose(Shape& model, const Matrix4f& inverseView);
 
     // The debug outline of the parts with their drawing flag set, platforms aside (the map shows
     // those): spheres red, bounding spheres pink, extra roots gold, tubes magenta at both ends;
