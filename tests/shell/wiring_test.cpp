@@ -351,6 +351,20 @@ TEST(ScreenWiringTest, ScreenPromptsReachTheInputLayer) {
     q2d::setScreenPromptHooks({});
 }
 
+// A glyph's label pane is found among all the siblings the screen hands over, not only the first ones.
+TEST(ScreenWiringTest, AGlyphGrowsOverALabelPastTheThirtySecondSibling) {
+    shell::wireScreens();
+    const q2d::ScreenPromptHooks& hooks = q2d::screenPromptHooks();
+    ASSERT_NE(hooks.growPromptRect, nullptr);
+    constexpr int kSiblings = 64;
+    q2d::PromptSibling siblings[kSiblings] = {};                         // empty panes that grow nothing
+    siblings[kSiblings - 1] = {q2d::WindowRect{22, 10, 90, 20}, false};  // the label, last of the line
+    const q2d::WindowRect grown = hooks.growPromptRect(q2d::WindowRect{10, 10, 20, 20}, siblings, kSiblings);
+    EXPECT_EQ(grown.x0, 10);
+    EXPECT_EQ(grown.x1, 90) << "the label beside the glyph makes it clickable";
+    q2d::setScreenPromptHooks({});
+}
+
 // The radar map shows the day only once the radar part is collected (or before any player state).
 TEST(ScreenWiringTest, TheRadarMapWaitsForTheRadarPart) {
     shell::wireScreens();

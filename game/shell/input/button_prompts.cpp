@@ -39,9 +39,8 @@ constexpr int kNoAction = -1;
 constexpr const char* kDiagramScreen = "cont_00.blo";
 
 // Label panes that grow a prompt's rectangle.
-constexpr int kLabelMaxWidth = 320;  // pixels
-constexpr int kLabelMaxGap = 24;     // pixels between the label and the grown rectangle
-constexpr int kSiblingLimit = 64;
+constexpr int kLabelMaxWidth = 320;   // pixels
+constexpr int kLabelMaxGap = 24;      // pixels between the label and the grown rectangle
 constexpr int kLogMoveThreshold = 3;  // pixels a rectangle must move to be logged again
 
 struct Prompts {
@@ -306,8 +305,8 @@ const char* promptPaneNote(char letter, const char* screenPath) {
 }
 
 TargetRect growPromptRect(const TargetRect& prompt, const PromptSibling* siblings, int count) {
-    count = std::clamp(count, 0, kSiblingLimit);
-    bool merged[kSiblingLimit] = {};
+    count = std::clamp(count, 0, kPromptSiblingLimit);
+    bool merged[kPromptSiblingLimit] = {};
     TargetRect grown = prompt;
     const int promptHeight = height(prompt);
     bool changed = true;

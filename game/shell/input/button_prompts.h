@@ -16,6 +16,8 @@ constexpr int kLabelPlaceCapacity = 32;
 constexpr int kPromptScreenSize = 32;
 constexpr int kPromptTextureSize = 24;
 constexpr int kPromptNoteSize = 48;
+// Panes beside a prompt that can grow its rectangle, as many as a screen hands over.
+constexpr int kPromptSiblingLimit = 64;
 
 // The prompt letter of a texture path (by its file name, compared exactly), or 0.
 char promptLetter(const char* texturePath);

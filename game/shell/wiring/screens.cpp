@@ -44,9 +44,8 @@ namespace {
 input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
 
 q2d::WindowRect grownPromptRect(const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
-    constexpr int kMaxSiblings = 32;  // more than a screen line holds
-    input::PromptSibling converted[kMaxSiblings];
-    const int n = std::min(count, kMaxSiblings);
+    input::PromptSibling converted[input::kPromptSiblingLimit];
+    const int n = std::clamp(count, 0, input::kPromptSiblingLimit);
     for (int i = 0; i < n; ++i) converted[i] = {targetRect(siblings[i].rect), siblings[i].buttonGlyph};
     const input::TargetRect grown = input::growPromptRect(targetRect(glyph), converted, n);
     return {grown.x0, grown.y0, grown.x1, grown.y1};
