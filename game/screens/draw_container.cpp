@@ -10,6 +10,7 @@
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_picture.h"
 #include "game/screens/q2d_text_box.h"
+#include "game/screens/q2d_window.h"
 #include "game/screens/spectrum_cursor_mgr.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/maths/nlib_math.h"
@@ -350,9 +351,15 @@ void DrawContainer::start(int kind, int inC, int maxC, int inS, int maxS, int fi
             setTextAlpha(guide.shadow[row][i], 0);
         }
     }
-    if (auto* window = static_cast<Q2DPicture*>(screen.search(Q2DPane::tagOf("p264"), false));
-        window != nullptr && window->kind == Q2DPane::kPicture && colourTextures[type][0] != nullptr) {
-        window->texture = colourTextures[type][0];
+    // The Budlet icon of the colour: in all four corners of the window pane (a picture takes it
+    // as its one texture).
+    if (Q2DPane* icon = screen.search(Q2DPane::tagOf("p264"), false);
+        icon != nullptr && colourTextures[type][0] != nullptr) {
+        if (icon->kind == Q2DPane::kWindow) {
+            for (Texture*& corner : static_cast<Q2DWindow*>(icon)->corners) corner = colourTextures[type][0];
+        } else if (icon->kind == Q2DPane::kPicture) {
+            static_cast<Q2DPicture*>(icon)->texture = colourTextures[type][0];
+        }
     }
     for (const char* tag : {"ws8c", "ws8u", "ws8l"}) {
         auto* picture = static_cast<Q2DPicture*>(screen.search(Q2DPane::tagOf(tag), false));

@@ -11,6 +11,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/screens/draw_container.h"
 #include "game/screens/number_pic_callback.h"
+#include "game/screens/q2d_window.h"
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/console/pad_status.h"
 #include "src/sysBrisel/system/system.h"
@@ -178,6 +179,32 @@ TEST_F(ContainerScreenTest, TheStickAnimationChangesOnlyWhereBothShowTheSamePict
     EXPECT_EQ(screen_->stickBoth.shown(), screen_->stickShown);
     EXPECT_EQ(screen_->stickUp.count, 20);
     EXPECT_EQ(screen_->stickBoth.count, 40);
+}
+
+// The window pane of the Budlet icon takes the container colour's icon in all four corners.
+TEST_F(ContainerScreenTest, TheIconWindowTakesTheColoursIconInAllFourCorners) {
+    screen_.reset();
+    std::vector<BloPane> panes = screenLayoutPanes("con01.blo");
+    const auto icon = std::find_if(panes.begin(), panes.end(), [](const BloPane& p) { return p.tag == "p264"; });
+    ASSERT_NE(icon, panes.end());
+    icon->kind = BloPane::kWindow;
+    for (std::string& corner : icon->corners) corner = "0_64.bti";
+    writeDataFile(std::string(gsys->screenLayoutFolder) + "con01.blo", bloFile(panes));
+    for (const char* name : {"p2b_64.bti", "p2r_64.bti", "p2y_64.bti"}) {
+        writeDataFile(std::string(gsys->textureFolder) + name, btiFile(BtiHeader{}));
+    }
+    {
+        StdoutCapture quiet;
+        screen_.emplace();
+    }
+    zen::DrawContainer& c = *screen_;
+    const auto* window = static_cast<const Q2DWindow*>(c.screen.search(Q2DPane::tagOf("p264"), true));
+    ASSERT_EQ(window->kind, Q2DPane::kWindow);
+    for (int colour = 0; colour < 3; ++colour) {
+        c.start(colour, 0, 10000, 0, 100, 0, 100);
+        ASSERT_NE(c.colourTextures[colour][0], nullptr);
+        for (const Texture* corner : window->corners) EXPECT_EQ(corner, c.colourTextures[colour][0]) << colour;
+    }
 }
 
 }  // namespace

@@ -711,6 +711,62 @@ TEST_F(MainGameTest, TheHudGrowsInOnceAndOutOnlyWhileShown) {
     EXPECT_FLOAT_EQ(second.duration, 0.5f);
 }
 
+// Which HUD screens grow in and out: the time bar stays away in the tutorial, and the second
+// player's HUD (which never draws its time bar) shows and hides its captain and its counts, also
+// when the day ends at once.
+TEST_F(MainGameTest, TheHudScreensOfEachPlayerGrowInAndOut) {
+    coop::setTwoPlayers(true);
+    startDay();
+    GameCoreSection* core = GameCoreSection::current;
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->gameInfo[1], nullptr);
+    ASSERT_NE(playerState, nullptr);
+    zen::DrawGameInfo& one = *core->gameInfo[0];
+    zen::DrawGameInfo& two = *core->gameInfo[1];
+    zen::HudScreen* screens[6] = {one.timeScreen.get(), one.captainScreen.get(), one.countsScreen.get(),
+                                  two.timeScreen.get(), two.captainScreen.get(), two.countsScreen.get()};
+    const auto states = [&] {
+        std::vector<int> out;
+        for (const zen::HudScreen* s : screens) out.push_back(s->state);
+        return out;
+    };
+    const auto setAll = [&](int state) {
+        for (zen::HudScreen* s : screens) s->state = state;
+    };
+    constexpr int H = zen::HudScreen::kHidden, I = zen::HudScreen::kZoomingIn, S = zen::HudScreen::kShown,
+                  O = zen::HudScreen::kZoomingOut;
+    const struct {
+        bool tutorial;
+        std::vector<int> shown, hidden;
+    } cases[] = {
+        {false, {I, I, I, H, I, I}, {O, O, O, S, O, O}},
+        {true, {H, I, I, H, I, I}, {S, O, O, S, O, O}},
+    };
+    MainGameRecords& records = mainGame();
+    records.hudEnabled = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tutorial);
+        playerState->tutorialMode = c.tutorial ? 1 : 0;
+        ASSERT_EQ(playerState->inTutorial(), c.tutorial);
+        setAll(H);
+        records.hudShown = 0;
+        showGameHud(true, 0.5f);
+        EXPECT_EQ(states(), c.shown);
+        setAll(S);
+        showGameHud(false, 0.5f);
+        EXPECT_EQ(states(), c.hidden);
+    }
+    // The day ended at once: the first HUD's three screens and the second HUD's two go.
+    setAll(S);
+    auto* section = static_cast<NewBudlGameSetupSection*>(core->parent);
+    ASSERT_NE(section, nullptr);
+    {
+        StderrCapture quiet;
+        ambrel::heapObject<DayOverModeState>(section, 1);
+    }
+    EXPECT_EQ(states(), (std::vector<int>{O, O, O, S, O, O}));
+}
+
 // The debug keys: Ctrl+6 births Budlets into the captain's formation up to the limit, F6 moves the
 // clock one hour on once per press.
 TEST_F(MainGameTest, DebugKeysAddBudletsAndMoveTheClock) {

@@ -45,7 +45,7 @@ input::TargetRect targetRect(const q2d::WindowRect& r) { return {r.x0, r.y0, r.x
 
 q2d::WindowRect grownPromptRect(const q2d::WindowRect& glyph, const q2d::PromptSibling* siblings, int count) {
     input::PromptSibling converted[input::kPromptSiblingCapacity];
-    const int n = std::min(count, input::kPromptSiblingCapacity);
+    const int n = std::clamp(count, 0, input::kPromptSiblingCapacity);
     for (int i = 0; i < n; ++i) converted[i] = {targetRect(siblings[i].rect), siblings[i].buttonGlyph};
     const input::TargetRect grown = input::growPromptRect(targetRect(glyph), converted, n);
     return {grown.x0, grown.y0, grown.x1, grown.y1};

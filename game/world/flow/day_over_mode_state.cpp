@@ -145,7 +145,8 @@ void hideHudAtOnce() {
         zen::DrawGameInfo* hud = GameCoreSection::current != nullptr ? GameCoreSection::current->gameInfo[p] : nullptr;
         if (hud == nullptr) continue;
         for (auto* screen : {hud->countsScreen.get(), hud->captainScreen.get(), hud->timeScreen.get()}) {
-            if (screen == nullptr || (p == 1 && screen == hud->countsScreen.get())) continue;
+            // The second HUD never draws its time bar.
+            if (screen == nullptr || (p == 1 && screen == hud->timeScreen.get())) continue;
             screen->vanish();
             screen->duration = kHudHideSeconds;
         }

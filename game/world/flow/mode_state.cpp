@@ -130,11 +130,12 @@ zen::DrawGameInfo* hud(int player) {
     return GameCoreSection::current != nullptr ? GameCoreSection::current->gameInfo[player] : nullptr;
 }
 
+// The tutorial day runs without the time bar; the second HUD shows its captain and counts only.
 void showHudScreens(float seconds) {
     if (zen::DrawGameInfo* first = hud(0)) {
-        if (!inTutorial()) startHudScreen(first->countsScreen.get(), true, seconds);
+        if (!inTutorial()) startHudScreen(first->timeScreen.get(), true, seconds);
         startHudScreen(first->captainScreen.get(), true, seconds);
-        startHudScreen(first->timeScreen.get(), true, seconds);
+        startHudScreen(first->countsScreen.get(), true, seconds);
     }
     if (zen::DrawGameInfo* second = hud(1)) second->appear(seconds);
 }
@@ -173,13 +174,13 @@ void showGameHud(bool show, float seconds) {
     }
     if (records.hudShown == 0) return;
     if (zen::DrawGameInfo* first = hud(0)) {
-        if (!inTutorial()) startHudScreen(first->countsScreen.get(), false, seconds);
+        if (!inTutorial()) startHudScreen(first->timeScreen.get(), false, seconds);
         startHudScreen(first->captainScreen.get(), false, seconds);
-        startHudScreen(first->timeScreen.get(), false, seconds);
+        startHudScreen(first->countsScreen.get(), false, seconds);
     }
     if (zen::DrawGameInfo* second = hud(1)) {
         startHudScreen(second->captainScreen.get(), false, seconds);
-        startHudScreen(second->timeScreen.get(), false, seconds);
+        startHudScreen(second->countsScreen.get(), false, seconds);
     }
     records.hudShown = 0;
 }
