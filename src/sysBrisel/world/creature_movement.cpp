@@ -543,11 +543,13 @@ void Creature::moveAndCollide(float dt) {
     const AIConstant::Parms& ai = aiParms();
     if (position.y < kFallOutY && isAlive()) {
         if (objType == ObjectKind::Pellet) {
-            for (int i = 0; i < kPelletFallLines; ++i) kMoveLog.print("++++ PELLET (%s) FALL !!!!!!!\n", "pellet");
+            const char* name = worldHooks().pelletName != nullptr ? worldHooks().pelletName(*this) : "?";
+            for (int i = 0; i < kPelletFallLines; ++i) kMoveLog.print("++++ PELLET (%s) FALL !!!!!!!\n", name);
             if (mapMgr != nullptr) position.y = mapMgr->getMinY(position.x, position.z) + kPelletRescueLift;
             return;
         }
         if (objType == ObjectKind::Budl) {
+            if (worldHooks().countBudlFall != nullptr) worldHooks().countBudlFall(*this);
             kMoveLog.print("fall budl %x\n", unsigned(reinterpret_cast<std::uintptr_t>(this)));
         }
         kill(false);
