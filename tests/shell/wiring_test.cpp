@@ -36,17 +36,22 @@
 #include "game/shell/settings/settings.h"
 #include "game/shell/wiring/member_count.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/budlet/budl_mgr.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/captains/colour_wheel.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/day_end.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/player_state.h"
 #include "platform/files.h"
 #include "src/sysBrisel/stream/log_stream.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
+#include "src/sysBrisel/world/world_hooks.h"
 #include "tests/shell/input_fixture.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/temp_dir_test.h"
+#include "tests/support/test_system.h"
 
 namespace ambrel::test {
 namespace {
@@ -433,6 +438,30 @@ TEST(CreatureWiringTest, TheDayEndRuleFollowsTheEndedDay) {
     EXPECT_EQ(Budl::rule(Budl::rules.dayEnding), 0);
     playerState = savedPlayer;
     Budl::rules = saved;
+}
+
+// A Budlet that falls out of the world is counted under its own colour, and a pellet's fall line
+// names its configuration.
+TEST(CreatureWiringTest, AFallOutOfTheWorldIsCountedByColourAndNamesThePellet) {
+    ScopedTestSystem system;
+    const WorldHooks saved = worldHooks();
+    shell::wireCreatures();
+    GameStat::clearDay();
+    BudlMgr budls(nullptr, 2);
+    auto* budl = static_cast<Budl*>(budls.birth());
+    ASSERT_NE(budl, nullptr);
+    budl->colour = 2;
+    worldHooks().countBudlFall(*budl);
+    EXPECT_EQ(GameStat::fall.values[0] + GameStat::fall.values[1], 0);
+    EXPECT_EQ(GameStat::fall.values[2], 1);
+    PelletConfig config;
+    config.name.value.text = const_cast<char*>("kinoko");
+    Pellet pellet(nullptr);
+    EXPECT_STREQ(worldHooks().pelletName(pellet), "?");
+    pellet.config = &config;
+    EXPECT_STREQ(worldHooks().pelletName(pellet), "kinoko");
+    GameStat::clearDay();
+    worldHooks() = saved;
 }
 
 // The tint a Budlet's or captain's drawing asks for reaches the graphics layer channel by channel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,64 @@ TEST_F(CreatureCollisionTest, EachNeighbourMeetsTheCreatureWhereTheLastCollision
             EXPECT_LT(second.pushVelocity.x, 0.0f);
             EXPECT_EQ(creature.met, (std::vector<Creature*>{&first, &second}));
         }
+        creature.searchBuffer.clear();
+    }
+}
+
+// Both creatures have parts: a sphere meets a tube part. A tube to the next part or to the first
+// child takes its radius from both ends along the axis, and reaches no farther than its ends; a
+// cylinder group keeps its own radius all along and is capped at its ends.
+TEST_F(CreatureCollisionTest, ASphereMeetsATubePartByItsKindsRadius) {
+    const struct {
+        const char* name;
+        std::uint8_t tubeType;
+        Vector3f sphere;
+        bool met;
+    } cases[] = {
+        {"tube to child, radius grown toward the end", CollPart::kTubeToChild, {75.0f, 13.0f, 0.0f}, true},
+        {"tube to next, radius grown toward the end", CollPart::kTubeToNext, {75.0f, 13.0f, 0.0f}, true},
+        {"tube to child, beyond the grown radius", CollPart::kTubeToChild, {75.0f, 15.0f, 0.0f}, false},
+        {"tube to child, past its end", CollPart::kTubeToChild, {101.0f, 0.0f, 0.0f}, false},
+        {"cylinder group, its own radius all along", CollPart::kCylinderGroup, {75.0f, 13.0f, 0.0f}, false},
+        {"cylinder group, capped past its end", CollPart::kCylinderGroup, {101.0f, 0.0f, 0.0f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The tube from (0, 0, 0), radius 5, to (100, 0, 0), radius 15.
+        CollPart tube[2];
+        tube[0].type = c.tubeType;
+        tube[0].centre = Vector3f{};
+        tube[0].radius = 5.0f;
+        tube[1].type = CollPart::kSphere;
+        tube[1].centre = Vector3f{100.0f, 0.0f, 0.0f};
+        tube[1].radius = 15.0f;
+        if (c.tubeType == CollPart::kTubeToNext) {
+            tube[0].next = 1;
+        } else {
+            tube[0].child = 1;
+        }
+        CollInfo tubeInfo;
+        tubeInfo.parts = tube;
+        tubeInfo.partCount = tubeInfo.capacity = 2;
+        for (CollPart& p : tube) p.owner = &tubeInfo;
+        CollPart ball;
+        ball.type = CollPart::kSphere;
+        ball.centre = c.sphere;
+        ball.radius = 2.0f;
+        CollInfo ballInfo;
+        ballInfo.parts = &ball;
+        ballInfo.partCount = ballInfo.capacity = 1;
+        ball.owner = &ballInfo;
+
+        MeetingCreature tubed, creature;
+        tubed.position = Vector3f{50.0f, 0.0f, 0.0f};
+        tubed.collInfo = &tubeInfo;
+        creature.position = c.sphere;
+        creature.collInfo = &ballInfo;
+        creature.searchBuffer.init(1);
+        creature.searchBuffer.insert(&tubed, 0.0f);
+        creature.collisionCheck();
+        EXPECT_EQ(tubed.met.size(), c.met ? 1u : 0u);
         creature.searchBuffer.clear();
     }
 }

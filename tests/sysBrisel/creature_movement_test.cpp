@@ -11,6 +11,7 @@
 #include "src/sysBrisel/system/mem_stat.h"
 #include "src/sysBrisel/world/creature.h"
 #include "src/sysBrisel/world/fast_grid.h"
+#include "src/sysBrisel/world/world_hooks.h"
 #include "tests/sysBrisel/map_fixtures.h"
 #include "tests/sysBrisel/stream_fixtures.h"
 
@@ -266,13 +267,19 @@ TEST_F(FallOutTest, BelowTheWorldBudlDiePelletsComeBackAndOthersDie) {
         bool killed;
         const char* line;
         std::size_t lines;
+        int falls;  // counted by the Budl's fall counter
     } cases[] = {
-        {"a Budl", ObjectKind::Budl, true, "fall budl", 1},
-        {"a pellet", ObjectKind::Pellet, false, "FALL !!!!!!!", 20},
-        {"an enemy", ObjectKind::Teki, true, "fall budl", 0},
+        {"a Budl", ObjectKind::Budl, true, "fall budl", 1, 1},
+        {"a pellet", ObjectKind::Pellet, false, "++++ PELLET (kinoko) FALL !!!!!!!", 20, 0},
+        {"an enemy", ObjectKind::Teki, true, "fall budl", 0, 0},
     };
+    const WorldHooks saved = worldHooks();
+    static int falls = 0;
+    worldHooks().countBudlFall = [](Creature&) { ++falls; };
+    worldHooks().pelletName = [](Creature&) { return "kinoko"; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        falls = 0;
         RecordingCreature creature;
         creature.objType = c.kind;
         creature.position = Vector3f{20.0f, -2001.0f, 10.0f};
@@ -280,10 +287,12 @@ TEST_F(FallOutTest, BelowTheWorldBudlDiePelletsComeBackAndOthersDie) {
         creature.moveAndCollide(clock_.step());
         EXPECT_EQ(creature.has("doKill"), c.killed);
         EXPECT_EQ(count(log.take(), c.line), c.lines);
+        EXPECT_EQ(falls, c.falls);
         if (!c.killed) {
             EXPECT_NEAR(creature.position.y, kFloorY + 30.0f, 1e-3f);
         }
     }
+    worldHooks() = saved;
     // Just above the line nothing happens.
     RecordingCreature safe;
     safe.position = Vector3f{20.0f, -1999.0f, 10.0f};

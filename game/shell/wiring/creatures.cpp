@@ -11,7 +11,9 @@
 #include "game/shell/wiring/wiring.h"
 #include "game/world/actions/act_attack.h"
 #include "game/world/budlet/budl.h"
+#include "game/world/budlet/pellet.h"
 #include "game/world/captains/navi.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
 #include "src/sysBrisel/shape/shape.h"
@@ -51,6 +53,11 @@ void wireCreatures() {
     ActAttack::tekiKindOf = [](Creature& teki) { return static_cast<BTeki&>(teki).tekiType; };
     // What the enemies and the collision trace ask of a Budl: whether it flies, is flicked, falls.
     worldHooks().budlStateId = [](Creature& budl) { return static_cast<Budl&>(budl).currentStateId(); };
+    worldHooks().countBudlFall = [](Creature& budl) { GameStat::add(GameStat::fall, static_cast<Budl&>(budl).colour); };
+    worldHooks().pelletName = [](Creature& pellet) -> const char* {
+        const PelletConfig* config = static_cast<Pellet&>(pellet).config;
+        return config != nullptr && config->name.value.text != nullptr ? config->name.value.text : "?";
+    };
     // The replacement models are the HD models'; the vertex tint is the graphics back end's, which
     // takes red in the lowest byte.
     Budl::modelHooks.setVertexTint = [](const Colour* tint) {

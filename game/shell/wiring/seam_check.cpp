@@ -399,6 +399,8 @@ void listEngineSeams(SeamList& list) {
     list.entry(world, "releaseSoundEvent", w.releaseSoundEvent, kAudio);
     list.entry(world, "finishBoundParticles", w.finishBoundParticles, kEffects);
     list.entry(world, "budlStateId", w.budlStateId, kCreatures);
+    list.entry(world, "countBudlFall", w.countBudlFall, kCreatures);
+    list.entry(world, "pelletName", w.pelletName, kCreatures);
     list.add("RumbleMgr::captainPosition", kCaptains, RumbleMgr::captainPosition != nullptr);
     list.add("SeMgr::stickInput", kAudio, SeMgr::stickInput != nullptr);
     list.defaulted("System", "discMessageDraw", System::discMessageDraw(), kShell);

@@ -109,20 +109,22 @@ bool isTubeKind(const CollPart& p) {
     return p.type == CollPart::kCylinderGroup || p.type == CollPart::kTubeToNext || p.type == CollPart::kTubeToChild;
 }
 
-// A tube part against a sphere part; the push points from the tube toward the sphere.
+// A tube part against a sphere part; the push points from the tube toward the sphere. A cylinder
+// group is a capped tube of its own radius to its first child; the tubes to the next part or the
+// first child take their radius from both ends and reach no farther than them.
 bool tubeHitsSphere(CollPart& tubePart, const CollPart& sphere, Vector3f& push) {
     Tube tube;
+    float t = 0.0f;
     if (tubePart.type == CollPart::kCylinderGroup) {
         CollPart* first = tubePart.owner != nullptr ? tubePart.owner->getPart(tubePart.child) : nullptr;
         if (first == nullptr) return false;
         tube.start = tubePart.centre;
         tube.end = first->centre;
         tube.startRadius = tube.endRadius = tubePart.radius;
-    } else if (!makeTube(tubePart, tube)) {
-        return false;
+        return tube.collideCapped(sphere.centre, sphere.radius, push, t);
     }
-    float t = 0.0f;
-    return tube.collideCapped(sphere.centre, sphere.radius, push, t);
+    if (!makeTube(tubePart, tube)) return false;
+    return tube.collide(sphere.centre, sphere.radius, push, t);
 }
 
 bool partPairHits(CollPart& a, CollPart& b, Vector3f& push) {
@@ -543,11 +545,13 @@ void Creature::moveAndCollide(float dt) {
     const AIConstant::Parms& ai = aiParms();
     if (position.y < kFallOutY && isAlive()) {
         if (objType == ObjectKind::Pellet) {
-            for (int i = 0; i < kPelletFallLines; ++i) kMoveLog.print("++++ PELLET (%s) FALL !!!!!!!\n", "pellet");
+            const char* name = worldHooks().pelletName != nullptr ? worldHooks().pelletName(*this) : "?";
+            for (int i = 0; i < kPelletFallLines; ++i) kMoveLog.print("++++ PELLET (%s) FALL !!!!!!!\n", name);
             if (mapMgr != nullptr) position.y = mapMgr->getMinY(position.x, position.z) + kPelletRescueLift;
             return;
         }
         if (objType == ObjectKind::Budl) {
+            if (worldHooks().countBudlFall != nullptr) worldHooks().countBudlFall(*this);
             kMoveLog.print("fall budl %x\n", unsigned(reinterpret_cast<std::uintptr_t>(this)));
         }
         kill(false);

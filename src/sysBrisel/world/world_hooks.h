@@ -21,6 +21,10 @@ struct WorldHooks {
     void (*finishBoundParticles)(Creature& creature) = nullptr;
     // The current state id of a Budl's state machine (the Budl code), for the collision trace.
     int (*budlStateId)(Creature& budl) = nullptr;
+    // A Budl fell out of the world: the day's fall counter of its colour counts it.
+    void (*countBudlFall)(Creature& budl) = nullptr;
+    // A pellet's configuration name, for the line that reports its fall out of the world.
+    const char* (*pelletName)(Creature& pellet) = nullptr;
 };
 
 // The installed entries; layers assign the ones they serve.
