@@ -16,6 +16,7 @@
 #include "game/port/hard_mode.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_host.h"
@@ -661,7 +662,7 @@ std::string texturePackEntryValue(int row) {
     const S& e = s::edited;
     const bool packOn = e.texturePackEnabled && !e.texturePack.empty();
     if (row == 0) return packOn ? "" : "Selected";
-    if (row == 1) return "A: choose zip";
+    if (row == 1) return installBusy ? "Installing..." : "A: choose zip";
     const std::vector<std::string> packs = texpack::listPacks();
     const int index = row - 2;
     if (index < 0 || index >= static_cast<int>(packs.size())) return {};
@@ -670,6 +671,7 @@ std::string texturePackEntryValue(int row) {
 
 std::string hdModelEntryValue(int slot) {
     if (slot < 0 || slot >= kHdSlots) return {};
+    if (installBusy && slot == pickedHdModelSlot()) return "Installing...";
     if (!hdSlotInstalled(slot)) return "Not installed";
     return s::edited.hdModelsDisabled & (1 << slot) ? "Off" : "On";
 }
@@ -929,7 +931,20 @@ void adjustRow(int page, int row, int direction, bool confirm) {
     }
     if (page == kKeyboardPage) return changeKeyboardEntry(row, direction, confirm);
     if (page == kGamepadPage) return changeGamepadEntry(row, direction, confirm);
-    if (page >= kResolutionPage) return;  // the other lists act through their own pages
+    if (page == kTexturePacksPage) {
+        if (confirm && !probing) activateTexturePackRow(row, texpack::listPacks());
+        return;
+    }
+    if (page == kHdModelsPage) {
+        if (probing) return;
+        if (direction != 0) {
+            toggleHdModelSlot(row);
+        } else if (confirm && !installBusy && pickHdModelZip(row)) {
+            installBusy = true;
+        }
+        return;
+    }
+    if (page >= kResolutionPage) return;  // the guide's lines do nothing
     if (const auto r = rowAt(page, row)) adjustRow(*r, direction, confirm);
 }
 

@@ -168,6 +168,8 @@ bool pickHdModelZip(int slot) {
     return true;
 }
 
+int pickedHdModelSlot() { return gPickedSlot; }
+
 void drawRestartDialog(const char* first, const char* second) {
     ui::drawWindow(40, 165, 560, 150, 18);
     centredf(207, first, kDialogText, kDialogOutline);
