@@ -16,6 +16,7 @@
 #include "game/port/hard_mode.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/overlay/binding_pages.h"
 #include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
@@ -244,6 +245,14 @@ void startCalibration() {
 s::Bindings& padTable() { return bindingPlayer == 1 ? s::edited.padBindings2 : s::edited.padBindings; }
 
 bool isAction(int row) { return row >= 0 && row < kActionCount; }
+
+// The controller input an action answers to for the panel's player, a default named by the
+// layout's own input (the binding pages' name).
+std::string padInputName(int action) {
+    char name[64];
+    padBindingName(action, name, sizeof name);
+    return name;
+}
 
 // After a change of a display row: shown on the window at once, with the keep-or-revert countdown.
 void afterDisplayChange() {
@@ -693,7 +702,7 @@ std::string keyboardEntryValue(int row) {
 std::string gamepadEntryValue(int row) {
     if (!isAction(row)) return {};
     if (bindingCapture.page == kGamepadPage && bindingCapture.row == row) return "[Press a button...]";
-    return padBindingName(padTable()[static_cast<std::size_t>(row)]);
+    return padInputName(row);
 }
 
 std::string guideEntryValue(int row) {
@@ -769,9 +778,9 @@ std::string rowValue(const Row& row) {
         case kGuideLink:
             return "Open  >";
         case kGyroRecenterRow:
-            return padBindingName(padTable()[kGyroRecenterAction]) + "  >";
+            return padInputName(kGyroRecenterAction) + "  >";
         case kAimButtonRow:
-            return padBindingName(padTable()[kAimButtonAction]) + "  >";
+            return padInputName(kAimButtonAction) + "  >";
         case kQuickSaveRow:
             return quickSaveValue(row.id);
         default:
@@ -951,13 +960,6 @@ void adjustRow(int page, int row, int direction, bool confirm) {
 BindingCapture bindingCapture;
 
 void cancelBindingCapture() { bindingCapture = {}; }
-
-std::string padBindingName(std::int32_t code) {
-    if (code == input::kPadUnbound) return "None";
-    if (code < 0) return "Default";
-    const char* name = input::padCodeName(code);
-    return name ? name : "Unknown";
-}
 
 void setRowActions(const RowActions& actions) { gActions = actions; }
 const RowActions& rowActions() { return gActions; }
