@@ -261,11 +261,13 @@ TEST_F(OverlayRowsMoreTest, GamepadListTogglesDefaultAndNoneForThePanelsPlayer) 
         std::int32_t after;
         const char* shown;
     };
+    // A default shows the layout's own input for the action.
+    const std::string start = ambrel::input::padCodeName(ambrel::input::defaultPadBinding(s::edited.padScheme, 5));
     const Step steps[] = {
         {-1, -1, -2, "None"},
-        {-2, +1, -1, "Default"},
-        {0, +1, -1, "Default"},
-        {1011, -1, -1, "Default"},
+        {-2, +1, -1, start.c_str()},
+        {0, +1, -1, start.c_str()},
+        {1011, -1, -1, start.c_str()},
     };
     for (const Step& step : steps) {
         s::edited.padBindings[5] = step.before;

@@ -655,5 +655,47 @@ TEST_F(PanelTest, HdModelSlotsToggleOnlyWhenInstalled) {
     EXPECT_NE(settingsText().find("hdModelsDisabled = 8\n"), std::string::npos) << settingsText();
 }
 
+// The options overlay's Texture Packs and HD Models pages act on their rows as the panel's pages
+// do, and their rows show an install that is under way.
+TEST_F(PanelTest, TheOptionsOverlaysPackAndModelPagesActOnTheirRows) {
+    ASSERT_TRUE(platform::createDirectories("Load/Textures/XQBE7K"));
+    ASSERT_TRUE(platform::writeFile("Load/Textures/XQBE7K/tex1_a.png", "a", 1));
+    ASSERT_TRUE(platform::createDirectories("Load/Models/BudletHD"));
+    for (const char* name : {"budl_blue.ahm", "budl_red.ahm", "budl_yellow.ahm"}) {
+        ASSERT_TRUE(platform::writeFile(std::string("Load/Models/BudletHD/") + name, "m", 1));
+    }
+    ov::open(ov::kTexturePacksPage);
+    ov::optionsOverlay.focusRow = 2;  // the installed pack
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(s::current.texturePack, "XQBE7K");
+    EXPECT_EQ(s::current.texturePackEnabled, 1);
+    EXPECT_STREQ(ui::currentNotification().text, "Pack selected. Applies next time the game starts.");
+    ov::installBusy = true;
+    EXPECT_EQ(ov::rowValue(ov::kTexturePacksPage, 1), "Installing...");
+    ov::installBusy = false;
+    EXPECT_EQ(ov::rowValue(ov::kTexturePacksPage, 1), "A: choose zip");
+
+    ov::open(ov::kHdModelsPage);
+    ov::optionsOverlay.focusRow = 3;  // the Budlet slot, installed
+    press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(s::current.hdModelsDisabled, 1 << 3);
+    EXPECT_EQ(ov::rowValue(ov::kHdModelsPage, 3), "Off");
+    press(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(s::current.hdModelsDisabled, 0);
+#ifndef _WIN32            // there the picker is the system's modal dialog
+    ScopedEnv noDesktop;  // no dialog can be shown: the picker answers "none" at once
+    noDesktop.set("DISPLAY", std::nullopt);
+    noDesktop.set("WAYLAND_DISPLAY", std::nullopt);
+    ov::optionsOverlay.focusRow = 0;
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(ov::installBusy);
+    EXPECT_EQ(ov::rowValue(ov::kHdModelsPage, 0), "Installing...");
+    EXPECT_EQ(ov::rowValue(ov::kHdModelsPage, 1), "Not installed");
+    ov::takeFileChoice();
+    EXPECT_FALSE(ov::installBusy);
+    EXPECT_EQ(ov::rowValue(ov::kHdModelsPage, 0), "Not installed");
+#endif
+}
+
 }  // namespace
 }  // namespace ambrel::test

@@ -41,13 +41,6 @@ std::string inputName(int a) {
 
 std::string assignHint(const char* name) { return std::string("Assign \"") + name + "\""; }
 
-void counter(int selected, int total) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d / %d", selected + 1, total);
-    const int w = ui::textLayerOpen() ? ui::textWidth(text, 10) : ui::menuTextWidth(text);
-    ui::drawTextf(574 - w, 90, "%s", kCounterColour, kOutline, text);
-}
-
 // The visible window of a 31-row page: up to 9 rows, the selection on the last once past row 8.
 void window31(int s, int& first, int& last) {
     first = s < 8 ? 0 : s - 8;
@@ -71,6 +64,13 @@ bool hasPadBinding(int action) {
     if (c == input::kPadUnbound) return false;
     if (c >= 0) return true;
     return input::defaultPadBinding(s::edited.padScheme, action) >= 0;
+}
+
+void drawPageCounter(int selected, int total) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d / %d", selected + 1, total);
+    // Measured as drawTextf draws it, so that it ends at the dialog's right edge.
+    ui::drawTextf(574 - ui::menuTextWidth(text), 90, "%s", kCounterColour, kOutline, text);
 }
 
 void addGuideHeader(const std::string& text) { guideLines.push_back({text, "", true}); }
@@ -155,7 +155,7 @@ void drawKeyboardPage() {
         ui::drawLabelValue(kRowX, kRowTop + kRowStep * (k - first), kRowW, actionName(k), value.c_str(),
                            k == p.keyboardRow);
     }
-    counter(p.keyboardRow, kActionCount);
+    drawPageCounter(p.keyboardRow, kActionCount);
 }
 
 void drawGamepadPage() {
@@ -174,7 +174,7 @@ void drawGamepadPage() {
         if (value.empty()) value = "None";
         ui::drawLabelValue(kRowX, kRowTop + kRowStep * (k - first), kRowW, actionName(k), value.c_str(), k == p.padRow);
     }
-    counter(p.padRow, kActionCount);
+    drawPageCounter(p.padRow, kActionCount);
 }
 
 void drawGuidePage() {
@@ -194,7 +194,7 @@ void drawGuidePage() {
             ui::drawLabelValue(kRowX, y, kRowW, g.text.c_str(), g.buttons.c_str(), i == s);
         }
     }
-    if (n > kGuideVisible) counter(s, n);
+    if (n > kGuideVisible) drawPageCounter(s, n);
 }
 
 }  // namespace ambrel::overlay

@@ -29,6 +29,9 @@ void buildControllerGuide();
 void addGuideHeader(const std::string& text);
 void addGuideLine(const std::string& text, const std::string& buttons);
 
+// "%d / %d" (selected + 1, total) at the top right of a special page's dialog, ending at x 574.
+void drawPageCounter(int selected, int total);
+
 void drawKeyboardPage();
 void drawGamepadPage();
 void drawGuidePage();

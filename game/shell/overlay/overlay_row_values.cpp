@@ -16,6 +16,8 @@
 #include "game/port/hard_mode.h"
 #include "game/shell/input/input_bindings.h"
 #include "game/shell/input/input_layer.h"
+#include "game/shell/overlay/binding_pages.h"
+#include "game/shell/overlay/texture_pack_pages.h"
 #include "game/shell/settings/display_settings.h"
 #include "game/shell/settings/settings.h"
 #include "game/shell/settings/settings_host.h"
@@ -243,6 +245,14 @@ void startCalibration() {
 s::Bindings& padTable() { return bindingPlayer == 1 ? s::edited.padBindings2 : s::edited.padBindings; }
 
 bool isAction(int row) { return row >= 0 && row < kActionCount; }
+
+// The controller input an action answers to for the panel's player, a default named by the
+// layout's own input (the binding pages' name).
+std::string padInputName(int action) {
+    char name[64];
+    padBindingName(action, name, sizeof name);
+    return name;
+}
 
 // After a change of a display row: shown on the window at once, with the keep-or-revert countdown.
 void afterDisplayChange() {
@@ -661,7 +671,7 @@ std::string texturePackEntryValue(int row) {
     const S& e = s::edited;
     const bool packOn = e.texturePackEnabled && !e.texturePack.empty();
     if (row == 0) return packOn ? "" : "Selected";
-    if (row == 1) return "A: choose zip";
+    if (row == 1) return installBusy ? "Installing..." : "A: choose zip";
     const std::vector<std::string> packs = texpack::listPacks();
     const int index = row - 2;
     if (index < 0 || index >= static_cast<int>(packs.size())) return {};
@@ -670,6 +680,7 @@ std::string texturePackEntryValue(int row) {
 
 std::string hdModelEntryValue(int slot) {
     if (slot < 0 || slot >= kHdSlots) return {};
+    if (installBusy && slot == pickedHdModelSlot()) return "Installing...";
     if (!hdSlotInstalled(slot)) return "Not installed";
     return s::edited.hdModelsDisabled & (1 << slot) ? "Off" : "On";
 }
@@ -691,7 +702,7 @@ std::string keyboardEntryValue(int row) {
 std::string gamepadEntryValue(int row) {
     if (!isAction(row)) return {};
     if (bindingCapture.page == kGamepadPage && bindingCapture.row == row) return "[Press a button...]";
-    return padBindingName(padTable()[static_cast<std::size_t>(row)]);
+    return padInputName(row);
 }
 
 std::string guideEntryValue(int row) {
@@ -767,9 +778,9 @@ std::string rowValue(const Row& row) {
         case kGuideLink:
             return "Open  >";
         case kGyroRecenterRow:
-            return padBindingName(padTable()[kGyroRecenterAction]) + "  >";
+            return padInputName(kGyroRecenterAction) + "  >";
         case kAimButtonRow:
-            return padBindingName(padTable()[kAimButtonAction]) + "  >";
+            return padInputName(kAimButtonAction) + "  >";
         case kQuickSaveRow:
             return quickSaveValue(row.id);
         default:
@@ -929,20 +940,26 @@ void adjustRow(int page, int row, int direction, bool confirm) {
     }
     if (page == kKeyboardPage) return changeKeyboardEntry(row, direction, confirm);
     if (page == kGamepadPage) return changeGamepadEntry(row, direction, confirm);
-    if (page >= kResolutionPage) return;  // the other lists act through their own pages
+    if (page == kTexturePacksPage) {
+        if (confirm && !probing) activateTexturePackRow(row, texpack::listPacks());
+        return;
+    }
+    if (page == kHdModelsPage) {
+        if (probing) return;
+        if (direction != 0) {
+            toggleHdModelSlot(row);
+        } else if (confirm && !installBusy && pickHdModelZip(row)) {
+            installBusy = true;
+        }
+        return;
+    }
+    if (page >= kResolutionPage) return;  // the guide's lines do nothing
     if (const auto r = rowAt(page, row)) adjustRow(*r, direction, confirm);
 }
 
 BindingCapture bindingCapture;
 
 void cancelBindingCapture() { bindingCapture = {}; }
-
-std::string padBindingName(std::int32_t code) {
-    if (code == input::kPadUnbound) return "None";
-    if (code < 0) return "Default";
-    const char* name = input::padCodeName(code);
-    return name ? name : "Unknown";
-}
 
 void setRowActions(const RowActions& actions) { gActions = actions; }
 const RowActions& rowActions() { return gActions; }

@@ -56,10 +56,6 @@ struct BindingCapture {
 extern BindingCapture bindingCapture;
 void cancelBindingCapture();
 
-// The on-screen name of a stored controller binding code: "Default", "None", or the button or
-// stick direction.
-std::string padBindingName(std::int32_t code);
-
 // Back to no calibration countdown and no capture (tests and tools).
 void resetRowActionState();
 

@@ -46,8 +46,6 @@ constexpr Rgba kKeepTitle{255, 240, 180, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kKeepOutline{18, 26, 56, 255};
 constexpr Rgba kConsoleOutline{0, 9, 15, 255};
-constexpr Rgba kCounterColour{180, 180, 200, 255};
-constexpr Rgba kPageOutline{10, 16, 36, 255};
 constexpr Rgba kFooterError{255, 150, 140, 255};
 constexpr Rgba kFooterInfo{160, 240, 180, 255};
 constexpr const char* kTabNames[kTabCount] = {"Display",  "Graphics", "Controls", "Camera",
@@ -175,11 +173,7 @@ void drawResolutionPage() {
                       m.desktop ? "  (native)" : (m.scaled ? "  (window)" : ""));
         ui::drawLabelValue(74, 126 + 24 * (i - first), 492, label, value, i == s);
     }
-    if (n > 9) {
-        char counter[32];
-        std::snprintf(counter, sizeof counter, "%d / %d", s + 1, n);
-        ui::drawTextf(574 - widthOf(counter, 10), 90, "%s", kCounterColour, kPageOutline, counter);
-    }
+    if (n > 9) drawPageCounter(s, n);
 }
 
 void drawPanelPage(BGXGraphics& /*renderer*/) {

@@ -11,6 +11,7 @@
 #include "game/gx/textures/texture_pack_index.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
+#include "game/shell/overlay/binding_pages.h"
 #include "game/shell/overlay/overlay_rows.h"
 #include "game/shell/overlay/settings_panel.h"
 #include "game/shell/port_helpers.h"
@@ -36,7 +37,6 @@ constexpr std::size_t kPathLimit = 4095;
 constexpr int kPageX = 54, kPageY = 78, kPageW = 532, kPageH = 360;
 constexpr int kRowX = 74, kRowW = 492;
 constexpr int kPackRowsShown = 9;
-constexpr ui::Rgba kCounterColour{180, 180, 200, 255};
 constexpr ui::Rgba kStatusColour{180, 190, 215, 255};
 constexpr ui::Rgba kHintColour{150, 160, 190, 255};
 constexpr ui::Rgba kPageOutline{10, 16, 36, 255};
@@ -68,12 +68,9 @@ std::string busyText() {
     return text;
 }
 
-int textWidthCentred(const char* text) {
-    return ui::textLayerOpen() ? ui::textWidth(text, 10) : ui::menuTextWidth(text);
-}
-
+// Measured as drawTextf draws it, so that the line is centred on the page.
 void centredf(int y, const char* text, ui::Rgba colour, ui::Rgba outline) {
-    ui::drawTextf(320 - textWidthCentred(text) / 2, y, "%s", colour, outline, text);
+    ui::drawTextf(320 - ui::menuTextWidth(text) / 2, y, "%s", colour, outline, text);
 }
 
 void takeSharePack(bool chosen, bool noDialog, const std::string& path) {
@@ -171,6 +168,8 @@ bool pickHdModelZip(int slot) {
     return true;
 }
 
+int pickedHdModelSlot() { return gPickedSlot; }
+
 void drawRestartDialog(const char* first, const char* second) {
     ui::drawWindow(40, 165, 560, 150, 18);
     centredf(207, first, kDialogText, kDialogOutline);
@@ -221,12 +220,7 @@ void drawTexturePacksPage() {
         ui::drawLabelValue(kRowX, y, kRowW, label.c_str(), value.c_str(), row == s);
     }
     if (packs.empty()) ui::drawLabelValue(kRowX, y, kRowW, "No packs installed", "install one above", false);
-    if (total > kPackRowsShown) {
-        char counter[32];
-        std::snprintf(counter, sizeof counter, "%d / %d", s + 1, total);
-        const int w = textWidthCentred(counter);
-        ui::drawTextf(574 - w, 90, "%s", kCounterColour, kPageOutline, counter);
-    }
+    if (total > kPackRowsShown) drawPageCounter(s, total);
     char line[texpack::kMessageSize + 16];
     std::snprintf(line, sizeof line, "Loader: %s", renderer.loader);
     centredf(390, line, kStatusColour, kPageOutline);

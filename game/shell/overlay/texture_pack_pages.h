@@ -33,6 +33,8 @@ void activateTexturePackRow(int row, const std::vector<std::string>& packs);
 void toggleHdModelSlot(int slot);
 // Opens the file picker for HD model slot n; true when it started.
 bool pickHdModelZip(int slot);
+// The HD model slot whose zip is being chosen; -1 when none.
+int pickedHdModelSlot();
 const char* hdSlotName(int slot);
 
 void drawTexturePacksPage();

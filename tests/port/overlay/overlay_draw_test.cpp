@@ -29,7 +29,12 @@
 #include "game/port/ui/menu_pane.h"
 #include "game/port/ui/menu_widgets.h"
 #include "game/port/ui/notification_log.h"
+#include "game/shell/overlay/binding_pages.h"
 #include "game/shell/overlay/options_overlay_input.h"
+#include "game/shell/overlay/settings_panel.h"
+#include "game/shell/overlay/settings_panel_draw.h"
+#include "game/shell/settings/display_settings.h"
+#include "game/shell/settings/settings.h"
 #include "platform/files.h"
 #include "src/sysBrisel/console/os.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
@@ -239,6 +244,49 @@ TEST_F(OverlayDrawTest, KeycapsAreDrawnOverThePromptTargetsAndTheListEmptied) {
     overlay::optionsOverlay.open = true;
     overlay::drawKeycaps();
     EXPECT_EQ(cleared, 1);
+}
+
+// The counter of a special page ("%d / %d" at the dialog's top right) is right-aligned to x 574 by
+// the width it is drawn at, on the binding pages and the resolution list alike.
+TEST_F(OverlayDrawTest, ASpecialPagesCounterIsRightAlignedByItsDrawnWidth) {
+    writeKitTextures();
+    ui::createMenuKit();
+    settings::current = settings::Settings{};
+    settings::edited = settings::current;
+    settings::displayModes.clear();
+    settings::resolutionChoices.clear();
+    for (int i = 0; i < 12; ++i) {
+        settings::displayModes.push_back({640 + 80 * i, 480 + 60 * i, false, false});
+        settings::resolutionChoices.push_back(i);
+    }
+    settings::resolutionChoice = 11;
+    overlay::settingsPanel = {};
+    overlay::settingsPanel.keyboardRow = 30;
+    struct Case {
+        const char* page;
+        void (*draw)();
+        const char* counter;
+    };
+    const Case cases[] = {
+        {"keyboard", [] { overlay::drawKeyboardPage(); }, "31 / 31"},
+        {"resolution", [] { overlay::drawResolutionPage(); }, "12 / 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ui::beginTextLayer(640, 480);
+        ASSERT_TRUE(ui::textLayerOpen());
+        c.draw();
+        const ui::MenuPane* pane = ui::lastPane();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_STREQ(pane->text, c.counter);
+        // Placed by its width at the size drawTextf draws at (the dialog's band may then shrink it).
+        EXPECT_EQ(pane->rect.x0, 574 - ui::menuTextWidth(c.counter));
+        ui::endTextLayer();
+    }
+    overlay::settingsPanel = {};
+    settings::displayModes.clear();
+    settings::resolutionChoices.clear();
+    settings::resolutionChoice = 0;
 }
 
 }  // namespace
