@@ -176,9 +176,10 @@ void NaviDemoSunsetState::exec(Navi& navi) {
         zen::DrawAccount* tally =
             GameCoreSection::current != nullptr ? GameCoreSection::current->accountScreen : nullptr;
         if (tally != nullptr) {
+            // Every Budlet lost counts once: a fall out of the world is a death and is in the dead
+            // counter already (so are nightfall's victims, counted only after this tally).
             const std::int16_t values[kTallyRows] = {
-                std::int16_t(GameStat::killedEnemies),
-                std::int16_t(GameStat::dead.total() + GameStat::fall.total() + GameStat::victim.total()),
+                std::int16_t(GameStat::killedEnemies), std::int16_t(GameStat::dead.total()),
                 std::int16_t(GameStat::maximum), std::int16_t(gameflow().day + 1), std::int16_t(GameStat::pellets)};
             tally->start(values);
         }

@@ -162,10 +162,12 @@ Bytes budletIconTexture() {
     });
     return btiFile(BtiHeader{kRgb5a3, kIconSide, kIconSide, 0, 0, 32}, texels);
 }
-// Opaque 5-5-5 tints: blue (150, 180, 255), red (255, 175, 130), yellow (255, 235, 150), white.
+// Opaque 5-5-5 tints: blue (150, 180, 255), red (255, 175, 130), yellow (255, 235, 150) and, for
+// the icon of no Budlet, a light grey (205, 205, 205) that a frame check does not take for white.
 constexpr std::uint16_t kBlueIconTint = 0x8000 | 18 << 10 | 22 << 5 | 31;
 constexpr std::uint16_t kRedIconTint = 0x8000 | 31 << 10 | 21 << 5 | 16;
 constexpr std::uint16_t kYellowIconTint = 0x8000 | 31 << 10 | 29 << 5 | 18;
+constexpr std::uint16_t kGreyIconTint = 0x8000 | 25 << 10 | 25 << 5 | 25;
 
 // The menu kit's window pictures, cut into nine by the kit: a rounded panel whose inside is a
 // translucent dark blue and whose rim is light (yellow for the highlight), so that the words on it
@@ -1684,7 +1686,7 @@ void appendHudIconTextures(std::vector<RequiredAsset>& table) {
         paths.push_back("dataDir/screen/eng_tex/" + std::move(name) + ".bti");
         table.push_back({AssetProfile::Day, paths.back().c_str(), AssetFormat::Texture, write});
     };
-    add("budl0", budletIconTexture<kOpaqueWhiteTexel>);
+    add("budl0", budletIconTexture<kGreyIconTint>);
     // Per colour the leaf, bud and flower icons and their second forms.
     using Writer = Bytes (*)();
     for (const auto& [colour, write] : {std::pair<const char*, Writer>{"bp", budletIconTexture<kBlueIconTint>},
