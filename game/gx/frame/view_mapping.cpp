@@ -12,6 +12,7 @@
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/uniform_upload.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_state.h"
 #include "platform/system_info.h"
@@ -403,6 +404,7 @@ void fileSelectProbe(const char* stage) {
     if (!r.valid || r.frame != gl::frameNumber()) {
         std::printf("[PC Port] FILESEL post_ortho: none this frame (post has not run yet)\n");
         std::fflush(stdout);
+        gl::probeFileSelectPixels(stage, 0);
         return;
     }
     std::printf(
@@ -418,6 +420,7 @@ void fileSelectProbe(const char* stage) {
         r.scan[2][2], r.scan[3][0], r.scan[3][1], r.scan[3][2], r.scan[4][0], r.scan[4][1], r.scan[4][2], r.scan[5][0],
         r.scan[5][1], r.scan[5][2], r.scan[6][0], r.scan[6][1], r.scan[6][2]);
     std::fflush(stdout);
+    gl::probeFileSelectPixels(stage, 0);
 }
 
 }  // namespace ambrel::view

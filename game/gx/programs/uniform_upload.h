@@ -21,12 +21,28 @@ struct PaletteSkip {
 };
 PaletteSkip& paletteSkip();
 
+// What the file-select draw traces have printed in this run.
+inline constexpr int kFileSelectDrawSignatures = 12;  // distinct draw lines, each printed once
+inline constexpr int kFileSelectQuadLines = 6;
+struct FileSelectTraces {
+    std::uint64_t signatures[kFileSelectDrawSignatures] = {};
+    int signatureCount = 0;
+    int quadLines = 0;
+};
+FileSelectTraces& fileSelectTraces();
+
 // Runs once per new batch, right before its draw. `timed`: statistics are on; `startMs`: the
 // clock the caller read just before the call.
 void uploadUniforms(bool timed, double startMs);
 // uPosPalette and uNrmPalette of the current program: palette entry k is matrix slot 3k.
 void uploadMatrixPalette(int paletteSize);
 const char* blendFactorName(int factor);
+
+// The file-select draw lines of the batch about to be drawn (BUDLET_FILESEL_DEBUG, heartbeat frames).
+void traceFileSelectDraw();
+// Prints the file-select pixel probe of `framebuffer` (0: the scene framebuffer) under `label`,
+// then binds the scene framebuffer again.
+void probeFileSelectPixels(const char* label, std::uint32_t framebuffer);
 
 // The ubershader's fast path that stage 0 qualifies for: 0 none, 1 texture only, 2 rasterised
 // colour only, 3 texture times rasterised colour.
