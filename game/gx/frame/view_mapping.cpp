@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/gx/backends/backend.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/frame/frame_begin.h"
@@ -339,15 +340,21 @@ void resetFrameModes() {
 }
 
 void titleProbe(const char* stage) {
-    if (!titleDebugOn() || !gl::capabilities().sceneTargetActive) return;
+    if (!titleDebugOn() || !gl::capabilities().sceneTargetActive || gx::glSuppressed()) return;
     static bool announced = false;
     static std::uint64_t frames = 0;
+    static std::uint64_t lastFrame = 0;
     if (!announced) {
         announced = true;
         std::printf("[PC Port] BUDLET_TITLE_DEBUG: title crop probe on (heartbeat 1 Hz; extra on black sides)\n");
         std::fflush(stdout);
     }
-    const bool heartbeat = ++frames % kHeartbeatFrames == 0;
+    // The title draw probes several stages of one frame: frames are counted, not calls.
+    if (frames == 0 || gl::frameNumber() != lastFrame) {
+        ++frames;
+        lastFrame = gl::frameNumber();
+    }
+    const bool heartbeat = frames % kHeartbeatFrames == 0;
     const gl::SceneTarget& t = gl::sceneTarget();
     const int row = 3 * t.height < 10 ? 0 : kScanRowTenths * t.height / 10;
     int columns[kScanPoints];
