@@ -405,7 +405,10 @@ bool fileSelectDebugOn() {
 void fileSelectProbe(const char* stage) {
     if (!fileSelectDebugOn()) return;
     static std::uint64_t calls = 0;
-    if (std::string_view(stage) == "before_slots") gx::context().fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
+    if (std::string_view(stage) == "before_slots") {
+        gx::context().fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
+        gl::fileSelectTraces().blendComboCount = 0;  // the particle trace counts per probe frame
+    }
     if (!gx::context().fileSelectHeartbeat) return;
     const FileSelectPostRecord& r = gx::context().fileSelectPostRecord;
     if (!r.valid || r.frame != gl::frameNumber()) {

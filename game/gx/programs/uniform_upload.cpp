@@ -463,7 +463,7 @@ void uploadUniforms(bool timed, double startMs) {
     selectTevProgram();
     if (sharedUniformRecordCurrent() && currentProgram() != 0) selectUniformCache(currentProgram());
     if (timed) drawStats().programMs += nowMs() - startMs;
-    if (view::fileSelectDebugOn() && gx::context().fileSelectHeartbeat) traceFileSelectDraw();
+    if (gx::context().fileSelectHeartbeat && view::fileSelectDebugOn()) traceFileSelectDraw();
 
     const auto& L = currentLocations().slot;
     const gx::State& s = gx::context().state;
@@ -602,6 +602,33 @@ void traceFileSelectDraw() {
                     box.y0, box.x1, box.y1, span, registerByte(c1.r), registerByte(c1.g), registerByte(c1.b),
                     blendFactorName(destination));
     }
+}
+
+namespace {
+bool fileSelectProbeFrame() { return view::fileSelectDebugOn() && gx::context().fileSelectHeartbeat; }
+}  // namespace
+
+void traceFileSelectCamera(float aspect, int screenWidth, int screenHeight) {
+    if (!fileSelectProbeFrame()) return;
+    std::printf("[PC Port] FILESEL fxCam: aspect=%.3f screen=%dx%d (4:3 would be 1.333) winAspect=%.3f\n", aspect,
+                screenWidth, screenHeight, view::aspectRatio());
+    std::fflush(stdout);
+}
+
+void setFileSelectBlendTrace(bool on) { fileSelectTraces().blendTraceOn = on; }
+
+void traceFileSelectBlend(std::uint8_t blendMode, std::uint8_t depthMode, std::uint8_t blendByte, float size) {
+    FileSelectTraces& t = fileSelectTraces();
+    if (!t.blendTraceOn || !fileSelectProbeFrame()) return;
+    const std::uint32_t combo =
+        std::uint32_t{blendMode} | std::uint32_t{depthMode} << 8 | std::uint32_t{blendByte} << 16;
+    if (std::find(t.blendCombos, t.blendCombos + t.blendComboCount, combo) != t.blendCombos + t.blendComboCount) return;
+    if (t.blendComboCount >= kFileSelectBlendLines) return;
+    t.blendCombos[t.blendComboCount++] = combo;
+    std::printf("[PC Port] FILESEL pcr: blendFactor=0x%02x zMode=0x%02x tevMode=%u scale=%.2f (src=%u dst=%u)\n",
+                blendMode, depthMode, unsigned{blendByte}, size, static_cast<unsigned>(blendMode) & 0xFu,
+                static_cast<unsigned>(blendMode) >> 4u);
+    std::fflush(stdout);
 }
 
 void probeFileSelectPixels(const char* label, std::uint32_t framebuffer) {
