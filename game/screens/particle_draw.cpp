@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/gx/draw/gl_appliers.h"
+#include "game/gx/programs/uniform_upload.h"
 #include "game/gx/state/gx_state.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/particle_manager.h"
@@ -149,6 +150,7 @@ void drawSpriteParticles(particleGenerator& g, Graphics& gfx) {
     ambrel::gx::setAlphaCompare(ambrel::gx::kGreaterEqual, kCompareRef0, ambrel::gx::kAlphaAnd, ambrel::gx::kLessEqual,
                                 kCompareRef1);
     gfx.setBlendAndDepth(g.blendMode, g.depthMode, g.colourKeys.blend);
+    ambrel::gl::traceFileSelectBlend(g.blendMode, g.depthMode, g.colourKeys.blend, g.size);
     if (!gfx.setTexturedVertexFormat(false)) return;
     if (g.childTintOn != 0) ambrel::gx::setTevSwapTable(0, 0, 0, 0, 3);
     for (zenList* node = g.particles.next; node != &g.particles; node = node->next) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/gx/frame/view_mapping.h"
+#include "game/gx/programs/uniform_upload.h"
 #include "game/port/random_streams.h"
 #include "game/port/two_pass_tick.h"
 #include "game/screens/particle_draw.h"
@@ -56,6 +57,7 @@ void ScreenParticleMgr::draw(Graphics& gfx) {
     gfx.setCamera(&camera);
     const bool suppressed = ambrel::det::glSuppressed();
     if (!suppressed) gfx.setPerspective(camera.projection, kFov, camera.aspect, kNear, kFar, 1.0f);
+    ambrel::gl::traceFileSelectCamera(camera.aspect, gfx.screenWidth, gfx.screenHeight);
     if (!suppressed) gfx.setScissor(RectArea{0, 0, width, gfx.screenHeight});
     ambrel::view::clipToMenuArea();
     gfx.useMatrix(camera.view, 0);

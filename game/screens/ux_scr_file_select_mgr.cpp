@@ -8,6 +8,7 @@
 #include "game/audio/system_sounds.h"
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/frame/view_mapping.h"
+#include "game/gx/programs/uniform_upload.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_state.h"
 #include "game/port/card/card_service.h"
@@ -769,7 +770,9 @@ void uxScrFileSelectMgr::draw(Graphics& gfx) {
         ambrel::input::addHitBox({s, box.x0, box.y0, box.x1, box.y1});
     }
     ambrel::view::fileSelectProbe("before_fx");
+    ambrel::gl::setFileSelectBlendTrace(true);
     particles.draw(gfx);
+    ambrel::gl::setFileSelectBlendTrace(false);
     ambrel::view::fileSelectProbe("after_fx");
     port.setPort();
     ambrel::gx::setFog(kFogOff, 0.0f, 0.0f, 0.0f, 0.0f, 0);

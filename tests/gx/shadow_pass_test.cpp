@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/post_process.h"
@@ -14,6 +15,7 @@
 #include "game/gx/state/immediate_vertices.h"
 #include "tests/gx/post_process_fixture.h"
 #include "tests/support/environment_skip.h"
+#include "tests/support/output_capture.h"
 
 namespace ambrel::gl::test {
 namespace {
@@ -146,6 +148,15 @@ TEST_F(ShadowPassTest, WithoutCastersOrLightTheMaskIsNotBuilt) {
     squareCaster();
     shadowFrame().lightValid = false;
     EXPECT_FALSE(runShadowPass());
+}
+
+TEST_F(ShadowPassTest, AShadowProgramWithTwoBrokenStagesTellsBothAndIsNotMade) {
+    ambrel::test::StdoutCapture out;
+    EXPECT_EQ(buildShadowProgram("#version 330 core\nbroken", "#version 330 core\nbroken", "shadow test"), 0u);
+    const std::string text = out.take();
+    EXPECT_NE(text.find("[PC Port] post-process shadow test vertex shader failed to compile: "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[PC Port] post-process shadow test failed to compile: "), std::string::npos) << text;
 }
 
 TEST_F(ShadowPassTest, ACasterDrawnThroughTheDrawPathShadowsTheScene) {

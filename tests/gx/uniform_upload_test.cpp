@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/scene_target.h"
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/perf_counters.h"
@@ -17,6 +21,7 @@
 #include "game/gx/state/immediate_vertices.h"
 #include "game/gx/state/texture_map_bindings.h"
 #include "tests/gx/gx_gl_test.h"
+#include "tests/support/environment_skip.h"
 #include "tests/support/output_capture.h"
 
 namespace ambrel::gx::test {
@@ -256,6 +261,74 @@ TEST_F(UniformUploadTest, PipelineTracesOfFiveAndSevenStageDrawsUnderALabel) {
     gl::perfStatsOn() = false;
     gl::perfCounters() = {};
     gx::context().immediate.vertices.clear();
+}
+
+TEST_F(UniformUploadTest, FileSelectDrawLinesPrintEachDrawKindOnceAndAtMostSixWideQuads) {
+    gl::fileSelectTraces() = {};
+    ImmediateInput& in = gx::context().immediate;
+    in.vertices.assign(2, ImmediateVertex{});
+    in.vertices[0].position[0] = -0.9f;  // reaches the left side
+    in.vertices[1].position[0] = 0.1f;
+    in.vertices[1].position[1] = 0.5f;
+    setTevColor(2, 0x80402010);  // register 1
+    auto traceOf = [] {
+        ambrel::test::StdoutCapture out;
+        gl::traceFileSelectDraw();
+        return out.take();
+    };
+    const std::string quad =
+        "[PC Port] FILESEL quad: ndc=(-0.90,0.00)-(0.10,0.50) spanX=1.00 C1=(16,32,64) dst=INVSRCALPHA\n";
+    EXPECT_EQ(traceOf(),
+              "[PC Port] FILESEL draw: blend=1 src=SRCALPHA dst=INVSRCALPHA tevC=(15,15,15,10) tevA=(7,7,7,5) "
+              "C0=(0,0,0,0) C1=(16,32,64,128) fog=0 prog=" +
+                  std::to_string(gl::currentProgram()) + " verts=2\n" + quad);
+    EXPECT_EQ(traceOf(), quad);  // the same kind of draw is told once
+    // Register 1's red, the blend factors and stage 0's colour inputs tell draws apart, up to twelve of them.
+    int drawLines = 1;
+    for (std::uint32_t red = 1; red <= 13; ++red) {
+        setTevColor(2, red);
+        drawLines += traceOf().find("FILESEL draw:") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(drawLines, gl::kFileSelectDrawSignatures);
+    EXPECT_EQ(gl::fileSelectTraces().quadLines, gl::kFileSelectQuadLines);
+    // A narrow draw in the middle is no side quad.
+    gl::fileSelectTraces() = {};
+    in.vertices[0].position[0] = -0.1f;
+    EXPECT_EQ(traceOf().find("FILESEL quad"), std::string::npos);
+    in.vertices.clear();
+    gl::fileSelectTraces() = {};
+}
+
+TEST_F(UniformUploadTest, FileSelectPixelProbeTellsTheStateTheSamplesAndTheScanRow) {
+    if (!gl::capabilities().sceneTargetActive) AMBREL_SKIP_WITHOUT_ENVIRONMENT() << "no scene target";
+    const int w = gl::sceneTarget().width, h = gl::sceneTarget().height;
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    ambrel::test::StdoutCapture out;
+    gl::probeFileSelectPixels("before_slots", 0);
+    const std::string text = out.take();
+    char header[512];
+    std::snprintf(header, sizeof header,
+                  "[PC Port] FILESEL before_slots: %dx%d aspect=%.3f blend=1 src=SRCALPHA "
+                  "dst=INVSRCALPHA depth=1 fogReq=0 fogAllow=0 prog=",
+                  w, h, static_cast<float>(w) / static_cast<float>(h));
+    EXPECT_EQ(text.rfind(header, 0), 0u) << text;
+    const std::string depth = gl::capabilities().sceneDepthReadable ? "1.0000" : "-1.0000";
+    char sample[512];
+    std::snprintf(sample, sizeof sample, "[PC Port] FILESEL before_slots L=(%d,%d) rgb=(51,102,153) a=255 z=%s\n",
+                  w / 20, h * 3 / 10, depth.c_str());
+    EXPECT_NE(text.find(sample), std::string::npos) << text;
+    std::snprintf(sample, sizeof sample, "[PC Port] FILESEL before_slots C=(%d,%d) rgb=(51,102,153)", w / 2, h / 2);
+    EXPECT_NE(text.find(sample), std::string::npos) << text;
+    std::snprintf(sample, sizeof sample,
+                  "[PC Port] FILESEL before_slots scan y=%d: 5%%=(51,102,153) 15%%=(51,102,153) 25%%=(51,102,153) "
+                  "50%%=(51,102,153) 75%%=(51,102,153) 85%%=(51,102,153) 95%%=(51,102,153)\n",
+                  h * 3 / 10);
+    EXPECT_NE(text.find(sample), std::string::npos) << text;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), gl::sceneTarget().framebuffer);
 }
 
 TEST_F(UniformUploadTest, OutputTintScalesTheResult) {

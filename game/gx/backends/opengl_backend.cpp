@@ -164,6 +164,7 @@ UniformLocations& currentLocations() { return self().currentLocations; }
 std::uint64_t& uniformGlWrites() { return self().uniformGlWrites; }
 std::uint32_t (&boundTextureUnits())[8] { return self().boundTextureUnits; }
 PaletteSkip& paletteSkip() { return self().paletteSkip; }
+FileSelectTraces& fileSelectTraces() { return self().fileSelectTraces; }
 std::uint64_t (*&applicationFrameNumberHook())() { return self().applicationFrameNumber; }
 char (&texturePackStatus())[kTexturePackStatusLength + 1] { return self().texturePackStatus; }
 

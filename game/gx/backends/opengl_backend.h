@@ -118,6 +118,7 @@ public:
     std::uint64_t uniformGlWrites = 0;
     std::uint32_t boundTextureUnits[8] = {};
     PaletteSkip paletteSkip;
+    FileSelectTraces fileSelectTraces;
     std::uint64_t (*applicationFrameNumber)() = nullptr;
     char texturePackStatus[kTexturePackStatusLength + 1] = "off";
 

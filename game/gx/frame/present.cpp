@@ -15,6 +15,7 @@
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_options.h"
 #include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/uniform_upload.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/textures/texture_cache.h"
 #include "platform/file_handle.h"
@@ -138,8 +139,13 @@ void presentGl() {
 
     const SceneTarget& t = sceneTarget();
     const bool latePost = !gx::context().postDoneThisFrame;
+    const bool fileSelectProbe = gx::context().fileSelectHeartbeat && view::fileSelectDebugOn();
+    if (fileSelectProbe && latePost) probeFileSelectPixels("present_before_post", 0);
     const GLuint result = latePost ? runPostProcess(0) : t.framebuffer;
-    if (gx::context().fileSelectHeartbeat && view::fileSelectDebugOn()) fileSelectAoProbe(latePost, result);
+    if (fileSelectProbe) {
+        probeFileSelectPixels(latePost ? "present_after_post" : "present_no_late_post", result);
+        fileSelectAoProbe(latePost, result);
+    }
 
     gx::context().postDoneThisFrame = false;
     endShadowFrame();

@@ -206,9 +206,10 @@ void endShadowFrame() {
 std::uint32_t buildShadowProgram(const char* vertexSource, const char* fragmentSource, const char* label) {
     const std::string vertexName = std::string(label) + " vertex shader";
     const GLuint vs = compilePostShader(GL_VERTEX_SHADER, vertexSource, vertexName.c_str());
-    const GLuint fs = vs ? compilePostShader(GL_FRAGMENT_SHADER, fragmentSource, label) : 0;
+    const GLuint fs = compilePostShader(GL_FRAGMENT_SHADER, fragmentSource, label);
     if (vs == 0 || fs == 0) {
         if (vs) fns().glDeleteShader(vs);
+        if (fs) fns().glDeleteShader(fs);
         return 0;
     }
     GLuint program = fns().glCreateProgram();

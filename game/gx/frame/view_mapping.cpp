@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "game/gx/backends/backend.h"
+#include "game/gx/backends/gl_suppress.h"
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/draw/gl_appliers.h"
 #include "game/gx/frame/frame_begin.h"
 #include "game/gx/frame/scene_target.h"
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_startup.h"
+#include "game/gx/programs/uniform_upload.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_state.h"
 #include "platform/system_info.h"
@@ -338,15 +340,21 @@ void resetFrameModes() {
 }
 
 void titleProbe(const char* stage) {
-    if (!titleDebugOn() || !gl::capabilities().sceneTargetActive) return;
+    if (!titleDebugOn() || !gl::capabilities().sceneTargetActive || gx::glSuppressed()) return;
     static bool announced = false;
     static std::uint64_t frames = 0;
+    static std::uint64_t lastFrame = 0;
     if (!announced) {
         announced = true;
         std::printf("[PC Port] BUDLET_TITLE_DEBUG: title crop probe on (heartbeat 1 Hz; extra on black sides)\n");
         std::fflush(stdout);
     }
-    const bool heartbeat = ++frames % kHeartbeatFrames == 0;
+    // The title draw probes several stages of one frame: frames are counted, not calls.
+    if (frames == 0 || gl::frameNumber() != lastFrame) {
+        ++frames;
+        lastFrame = gl::frameNumber();
+    }
+    const bool heartbeat = frames % kHeartbeatFrames == 0;
     const gl::SceneTarget& t = gl::sceneTarget();
     const int row = 3 * t.height < 10 ? 0 : kScanRowTenths * t.height / 10;
     int columns[kScanPoints];
@@ -397,12 +405,16 @@ bool fileSelectDebugOn() {
 void fileSelectProbe(const char* stage) {
     if (!fileSelectDebugOn()) return;
     static std::uint64_t calls = 0;
-    if (std::string_view(stage) == "before_slots") gx::context().fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
+    if (std::string_view(stage) == "before_slots") {
+        gx::context().fileSelectHeartbeat = ++calls % kHeartbeatFrames == 0;
+        gl::fileSelectTraces().blendComboCount = 0;  // the particle trace counts per probe frame
+    }
     if (!gx::context().fileSelectHeartbeat) return;
     const FileSelectPostRecord& r = gx::context().fileSelectPostRecord;
     if (!r.valid || r.frame != gl::frameNumber()) {
         std::printf("[PC Port] FILESEL post_ortho: none this frame (post has not run yet)\n");
         std::fflush(stdout);
+        gl::probeFileSelectPixels(stage, 0);
         return;
     }
     std::printf(
@@ -418,6 +430,7 @@ void fileSelectProbe(const char* stage) {
         r.scan[2][2], r.scan[3][0], r.scan[3][1], r.scan[3][2], r.scan[4][0], r.scan[4][1], r.scan[4][2], r.scan[5][0],
         r.scan[5][1], r.scan[5][2], r.scan[6][0], r.scan[6][1], r.scan[6][2]);
     std::fflush(stdout);
+    gl::probeFileSelectPixels(stage, 0);
 }
 
 }  // namespace ambrel::view

@@ -7,7 +7,10 @@
 
 #include "game/gx/backends/backend.h"
 #include "game/gx/draw/draw_path.h"
+#include "game/gx/frame/post_process.h"
 #include "game/gx/frame/projection_state.h"
+#include "game/gx/frame/scene_target.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_startup.h"
 #include "game/gx/gl/graphics_options.h"
@@ -460,6 +463,7 @@ void uploadUniforms(bool timed, double startMs) {
     selectTevProgram();
     if (sharedUniformRecordCurrent() && currentProgram() != 0) selectUniformCache(currentProgram());
     if (timed) drawStats().programMs += nowMs() - startMs;
+    if (gx::context().fileSelectHeartbeat && view::fileSelectDebugOn()) traceFileSelectDraw();
 
     const auto& L = currentLocations().slot;
     const gx::State& s = gx::context().state;
@@ -539,6 +543,145 @@ void uploadUniforms(bool timed, double startMs) {
     setUniform1i(L[kUUseMaterialRgb1], ch1.color.materialSource == 0 ? 1 : 0);
 
     uploadTexGens();
+}
+
+namespace {
+
+// A GX colour register component as a byte, rounded.
+int registerByte(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+
+GLint glInteger(GLenum name) {
+    GLint v = 0;
+    noteGlCall();
+    glGetIntegerv(name, &v);
+    return v;
+}
+
+bool glEnabled(GLenum capability) {
+    noteGlCall();
+    return glIsEnabled(capability) == GL_TRUE;
+}
+
+}  // namespace
+
+void traceFileSelectDraw() {
+    FileSelectTraces& t = fileSelectTraces();
+    const gx::State& s = gx::context().state;
+    const gx::ImmediateInput& in = gx::context().immediate;
+    const bool blend = glEnabled(GL_BLEND);
+    const GLint source = glInteger(GL_BLEND_SRC_RGB), destination = glInteger(GL_BLEND_DST_RGB);
+    const gx::Color& c0 = s.tevColors[1];  // GX registers 0 and 1
+    const gx::Color& c1 = s.tevColors[2];
+    const std::uint32_t* colorIn = s.tevStages[0].colorIn;
+    const std::uint32_t* alphaIn = s.tevStages[0].alphaIn;
+    std::uint64_t signature = std::uint64_t{blend} << 56 | std::uint64_t(registerByte(c1.r) & 0xFF) << 48 |
+                              std::uint64_t(destination & 0xFFFF) << 32 | std::uint64_t(source & 0xFFFF) << 16;
+    for (int i = 0; i < 4; ++i) signature |= std::uint64_t(colorIn[i] & 0xF) << (4 * i);
+    const bool known =
+        std::find(t.signatures, t.signatures + t.signatureCount, signature) != t.signatures + t.signatureCount;
+    if (!known && t.signatureCount < kFileSelectDrawSignatures) {
+        t.signatures[t.signatureCount++] = signature;
+        auto i32 = [](std::uint32_t v) { return static_cast<int>(v); };
+        std::printf(
+            "[PC Port] FILESEL draw: blend=%d src=%s dst=%s tevC=(%d,%d,%d,%d) tevA=(%d,%d,%d,%d) C0=(%d,%d,%d,%d) "
+            "C1=(%d,%d,%d,%d) fog=%d prog=%u verts=%zu\n",
+            blend, blendFactorName(source), blendFactorName(destination), i32(colorIn[0]), i32(colorIn[1]),
+            i32(colorIn[2]), i32(colorIn[3]), i32(alphaIn[0]), i32(alphaIn[1]), i32(alphaIn[2]), i32(alphaIn[3]),
+            registerByte(c0.r), registerByte(c0.g), registerByte(c0.b), registerByte(c0.a), registerByte(c1.r),
+            registerByte(c1.g), registerByte(c1.b), registerByte(c1.a), s.fogActive && fogAllowed(), currentProgram(),
+            in.vertices.size());
+    }
+    if (t.quadLines >= kFileSelectQuadLines || in.vertices.empty()) return;
+    // The wide quads that reach the screen's sides.
+    constexpr float kSideReach = 0.7f, kMinSpan = 0.15f;
+    const Box box = ndcBox(in);
+    const float span = box.x1 - box.x0;
+    if ((box.x0 < -kSideReach || box.x1 > kSideReach) && span > kMinSpan) {
+        ++t.quadLines;
+        std::printf("[PC Port] FILESEL quad: ndc=(%.2f,%.2f)-(%.2f,%.2f) spanX=%.2f C1=(%d,%d,%d) dst=%s\n", box.x0,
+                    box.y0, box.x1, box.y1, span, registerByte(c1.r), registerByte(c1.g), registerByte(c1.b),
+                    blendFactorName(destination));
+    }
+}
+
+namespace {
+bool fileSelectProbeFrame() { return view::fileSelectDebugOn() && gx::context().fileSelectHeartbeat; }
+}  // namespace
+
+void traceFileSelectCamera(float aspect, int screenWidth, int screenHeight) {
+    if (!fileSelectProbeFrame()) return;
+    std::printf("[PC Port] FILESEL fxCam: aspect=%.3f screen=%dx%d (4:3 would be 1.333) winAspect=%.3f\n", aspect,
+                screenWidth, screenHeight, view::aspectRatio());
+    std::fflush(stdout);
+}
+
+void setFileSelectBlendTrace(bool on) { fileSelectTraces().blendTraceOn = on; }
+
+void traceFileSelectBlend(std::uint8_t blendMode, std::uint8_t depthMode, std::uint8_t blendByte, float size) {
+    FileSelectTraces& t = fileSelectTraces();
+    if (!t.blendTraceOn || !fileSelectProbeFrame()) return;
+    const std::uint32_t combo =
+        std::uint32_t{blendMode} | std::uint32_t{depthMode} << 8 | std::uint32_t{blendByte} << 16;
+    if (std::find(t.blendCombos, t.blendCombos + t.blendComboCount, combo) != t.blendCombos + t.blendComboCount) return;
+    if (t.blendComboCount >= kFileSelectBlendLines) return;
+    t.blendCombos[t.blendComboCount++] = combo;
+    std::printf("[PC Port] FILESEL pcr: blendFactor=0x%02x zMode=0x%02x tevMode=%u scale=%.2f (src=%u dst=%u)\n",
+                blendMode, depthMode, unsigned{blendByte}, size, static_cast<unsigned>(blendMode) & 0xFu,
+                static_cast<unsigned>(blendMode) >> 4u);
+    std::fflush(stdout);
+}
+
+void probeFileSelectPixels(const char* label, std::uint32_t framebuffer) {
+    flushBatch();
+    const SceneTarget& target = sceneTarget();
+    const GLuint bound = framebuffer != 0 ? framebuffer : target.framebuffer;
+    noteGlCall();
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, bound);
+    const int w = target.width, h = target.height;
+    const PostEffects effects = enabledPostEffects();
+    std::printf(
+        "[PC Port] FILESEL %s: %dx%d aspect=%.3f blend=%d src=%s dst=%s depth=%d fogReq=%d fogAllow=%d prog=%u "
+        "ssao=%d dof=%d bloom=%d\n",
+        label, w, h, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 0.0f, glEnabled(GL_BLEND),
+        blendFactorName(glInteger(GL_BLEND_SRC_RGB)), blendFactorName(glInteger(GL_BLEND_DST_RGB)),
+        glEnabled(GL_DEPTH_TEST), gx::context().state.fogActive, fogAllowed(), currentProgram(),
+        effects.ambientOcclusion, effects.depthOfField, effects.bloom);
+    // Only the scene framebuffer's depth is a texture that can be read back.
+    const bool depthReadable = bound == target.framebuffer && capabilities().sceneDepthReadable;
+    noteGlCall();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const int row = h * 3 / 10;
+    struct Sample {
+        const char* name;
+        int x, y;
+    };
+    const Sample samples[] = {{"L", w / 20, row}, {"R", 19 * w / 20, row}, {"C", w / 2, h / 2}};
+    for (const Sample& p : samples) {
+        std::uint8_t px[4] = {};
+        noteGlCall();
+        glReadPixels(p.x, p.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        float z = -1.0f;
+        if (depthReadable) {
+            noteGlCall();
+            glReadPixels(p.x, p.y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &z);
+        }
+        std::printf("[PC Port] FILESEL %s %s=(%d,%d) rgb=(%d,%d,%d) a=%d z=%.4f\n", label, p.name, p.x, p.y, px[0],
+                    px[1], px[2], px[3], z);
+    }
+    std::printf("[PC Port] FILESEL %s scan y=%d:", label, row);
+    static constexpr const char* kScanNames[view::kScanPoints] = {"5%", "15%", "25%", "50%", "75%", "85%", "95%"};
+    int columns[view::kScanPoints];
+    view::scanColumns(w, columns);
+    for (int i = 0; i < view::kScanPoints; ++i) {
+        std::uint8_t px[4] = {};
+        noteGlCall();
+        glReadPixels(columns[i], row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        std::printf(" %s=(%d,%d,%d)", kScanNames[i], px[0], px[1], px[2]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    noteGlCall();
+    fns().glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 }
 
 const char* blendFactorName(int factor) {

@@ -10,6 +10,7 @@
 #include "game/custom/campaign_request.h"
 #include "game/custom/custom_map_run_state.h"
 #include "game/custom/mission_play.h"
+#include "game/gx/frame/view_mapping.h"
 #include "game/port/card/prefs_load.h"
 #include "game/port/card/save_requests.h"
 #include "game/port/coop_direct_start.h"
@@ -569,6 +570,7 @@ void TitleSetupSection::draw(Graphics& gfx) {
     camera.update(float(gfx.screenWidth) / float(gfx.screenHeight), camera.fov, kTitleNear, kTitleFar);
     gfx.setCamera(&camera);
     clearWholeTarget(gfx);
+    ambrel::view::titleProbe("after_clear");
     gfx.setLighting(false);
     gfx.setFog(false);
     gfx.useIdentityMatrix();
@@ -587,14 +589,18 @@ void TitleSetupSection::draw(Graphics& gfx) {
         gfx.passMask = passes;
     }
     lightPool.draw(gfx);
+    ambrel::view::titleProbe("after_3d");
+    ambrel::view::titleProbe("after_begin_menu");
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
+    ambrel::view::titleProbe("after_ortho");
     if (activeMenu != nullptr) {
         drawMenuChain(gfx, activeMenu);
     } else {
         if (gScreens.pressStart != nullptr && gScreens.pressStart->state != zen::PressStartScreen::kInactive) {
             gScreens.pressStart->draw();
         }
+        ambrel::view::titleProbe("after_start");
         if (gScreens.menu != nullptr) {
             const bool overlayHidesGroups =
                 gScreens.menu->subState == TitleMenuScreen::kSettingsGroups && titleOverlayOpen();
@@ -611,6 +617,7 @@ void TitleSetupSection::draw(Graphics& gfx) {
             if (scores->fade.running != 0) scores->fade.draw(gfx);
         }
     }
+    ambrel::view::titleProbe("after_title");
     const float alpha = advanceTitleBanner(gsys->frameDt);
     if (alpha > 0.0f) drawBanner(gfx, false, gameflow().bannerTexture, alpha);
 }
