@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "game/gx/backends/gl_suppress.h"
@@ -13,6 +14,7 @@
 #include "game/gx/gl/gl_functions.h"
 #include "game/gx/gl/gl_resources.h"
 #include "game/gx/gl/perf_counters.h"
+#include "game/gx/gl/perf_hooks.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_enums.h"
 #include "game/gx/state/gx_state.h"
@@ -297,6 +299,46 @@ TEST_F(DisplayListTest, RegisterAndTransformLoadsSetTheGxState) {
     EXPECT_FLOAT_EQ(s.normalMatrices[0][4], 2.0f);
     EXPECT_FLOAT_EQ(s.normalMatrices[0][8], 3.0f);
     setVertexArray(21, nullptr, 0);
+}
+
+TEST_F(DisplayListTest, ACalledListIsOnlyCountedWhileOutputIsSuppressed) {
+    DisplayListWriter w;
+    w.loadBp(0xFE, 3u << 10);  // four stages
+    quad(w, -0.5f, 0.5f, kGreen);
+    const std::uint8_t stages = gx::context().state.tevStageCount;
+    const std::uint64_t lists = gl::displayListTotals().lists, skipped = skippedDraws();
+    setGlSuppressed(true);
+    callDisplayList(w.bytes().data(), w.size());
+    setGlSuppressed(false);
+    EXPECT_EQ(skippedDraws(), skipped + 1);
+    EXPECT_EQ(gl::displayListTotals().lists, lists);
+    EXPECT_EQ(gx::context().state.tevStageCount, stages);
+    callDisplayList(w.bytes().data(), w.size());
+    EXPECT_EQ(gl::displayListTotals().lists, lists + 1);
+    EXPECT_EQ(gx::context().state.tevStageCount, 4);
+}
+
+TEST_F(DisplayListTest, TheListTimeLeavesOutWhatTheDrawPathBookedOfIt) {
+    const gl::PerfHooks saved = gl::perfHooks();
+    gl::perfHooks().tickStatsEnabled = [] { return true; };
+    DisplayListWriter w;
+    for (int i = 0; i < 8; ++i) {
+        w.loadBp(0xFE, static_cast<std::uint32_t>(i % 2) << 10);  // a new batch for every quad
+        quad(w, -0.5f, 0.5f, kGreen);
+    }
+    const gl::DrawStatistics before = gl::drawStats();
+    const auto start = std::chrono::steady_clock::now();
+    callDisplayList(w.bytes().data(), w.size());
+    gl::flushBatch();
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const gl::DrawStatistics& after = gl::drawStats();
+    const double drawPathMs = (after.drawPathMs - before.drawPathMs) + (after.uploadMs - before.uploadMs) +
+                              (after.glDrawMs - before.glDrawMs);
+    const double listMs = after.displayListMs - before.displayListMs;
+    gl::perfHooks() = saved;
+    EXPECT_GT(drawPathMs, 0.0);
+    EXPECT_GE(listMs, 0.0);
+    EXPECT_LE(listMs + drawPathMs, wallMs + 1e-6);  // every moment booked once
 }
 
 }  // namespace

@@ -773,6 +773,14 @@ void runDisplayList(const void* list, std::uint32_t size) {
     wildVertsOn();
     const bool timed = tickStatsEnabled();
     const double start = timed ? nowMs() : 0;
+    // The draw path books its own time; the list's time is what is left of the run.
+    const DrawStatistics& stats = drawStats();
+    const double drawPathBefore = stats.drawPathMs + stats.uploadMs + stats.glDrawMs;
+    const auto bookListTime = [&] {
+        if (!timed) return;
+        const double drawPathMs = stats.drawPathMs + stats.uploadMs + stats.glDrawMs - drawPathBefore;
+        drawStats().displayListMs += nowMs() - start - drawPathMs;
+    };
     const auto address = reinterpret_cast<std::uintptr_t>(list);
     const std::uintptr_t end = gx::readableEnd(list, size);
     const std::size_t readable = end ? end - address : 0;
@@ -790,7 +798,7 @@ void runDisplayList(const void* list, std::uint32_t size) {
     bool building = false;
     if (meshCacheUsable() && !frameRecorder().replaying) {
         if (runCachedMesh(address, length)) {
-            if (timed) drawStats().displayListMs += nowMs() - start;
+            bookListTime();
             return;
         }
         building = meshArena().fillOffset < kMeshArenaBytes;
@@ -834,7 +842,7 @@ void runDisplayList(const void* list, std::uint32_t size) {
         meshCacheTotals().buildMs += buildMs;
         drawStats().meshBuildMs += buildMs;
     }
-    if (timed) drawStats().displayListMs += nowMs() - start;
+    bookListTime();
 }
 
 void loadTransformRegisters(std::uint32_t address, std::uint32_t count, const std::uint32_t* w) {
@@ -893,6 +901,14 @@ void reportDesync(const char* reason, const std::uint8_t* list, std::size_t byte
 }  // namespace ambrel::gl
 
 namespace ambrel::gx {
+
+void callDisplayList(const void* list, std::uint32_t size) {
+    if (glSuppressed()) {
+        countSkippedDraw();
+        return;
+    }
+    gl::runDisplayList(list, size);
+}
 
 void setVertexDescriptorBounded(std::uint32_t attribute, std::uint32_t type) {
     if (attribute < static_cast<std::uint32_t>(kVertexAttributes))

@@ -49,8 +49,9 @@ void reportDesync(const char* reason, const std::uint8_t* list, std::size_t byte
 
 namespace ambrel::gx {
 
-// The console's call of a display list: runs the list at `list`, `size` bytes long.
-inline void callDisplayList(const void* list, std::uint32_t size) { gl::runDisplayList(list, size); }
+// The console's call of a display list: runs the list at `list`, `size` bytes long. While GL
+// output is suppressed the list is only counted as a skipped draw.
+void callDisplayList(const void* list, std::uint32_t size);
 
 // Stores descriptor entry `attribute` when it is 0-25 and records the call in the history.
 void setVertexDescriptorBounded(std::uint32_t attribute, std::uint32_t type);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/gx/draw/draw_path.h"
 #include "game/gx/frame/projection_state.h"
@@ -17,6 +16,7 @@
 #include "game/gx/programs/uniform_upload.h"
 #include "game/gx/state/gx_context.h"
 #include "game/gx/state/gx_state.h"
+#include "platform/system_info.h"
 
 namespace ambrel::gl {
 
@@ -105,7 +105,7 @@ void deleteProgram(GLuint& program) {
 }
 
 bool dofProbeSwitch() {
-    static const bool on = std::getenv("BUDLET_DOF_DEBUG") != nullptr;
+    static const bool on = platform::getEnv("BUDLET_DOF_DEBUG").has_value();
     return on;
 }
 
