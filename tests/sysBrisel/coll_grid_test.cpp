@@ -71,6 +71,21 @@ TEST(CollisionGrid, SampleModelGetsFourByTwoSharedCells) {
         << text;
 }
 
+TEST(CollisionGrid, TheMemoryReportedIsWhatTheHeapGrewByDuringTheBuild) {
+    ambrel::test::ScopedGameHeap heap;
+    Shape& shape = *ambrel::test::readModel(ambrel::test::sampleModel().build());
+    const int before = heap.used();
+    ambrel::test::CapturedLog log;
+    shape.createCollisionGrid(8);  // 13 x 6 cells: the cells, their groups and the lists
+    const std::string text = log.take();
+    const std::string label = "collision data uses ";
+    const std::size_t at = text.find(label);
+    ASSERT_NE(at, std::string::npos) << text;
+    const double reported = std::stod(text.substr(at + label.size()));
+    EXPECT_GT(heap.used(), before);
+    EXPECT_NEAR(reported, double(heap.used() - before) / 1024.0, 0.005);
+}
+
 TEST(CollisionGrid, TrianglesAreSelectedByBoxAndPlane) {
     // A vertical triangle on the diagonal x + z = 100 (facing +x+z, or the other way), and a
     // wall at x = 32 facing +x that the cell (0, 0) search box of 16-unit cells just reaches.

@@ -404,6 +404,19 @@ TEST_F(RendererTest, FogNeedsACameraWithNearBeforeFar) {
     EXPECT_EQ(ambrel::gx::context().state.fogActive, 0);
 }
 
+TEST_F(RendererTest, FlaresSetTheCamerasFogThroughTheRendererWhichWarnsOfABadRange) {
+    Camera camera;
+    camera.vNear = camera.vFar = 100.0f;
+    renderer_->setCamera(&camera);
+    ambrel::gx::context().state.fogStart = 7.0f;
+    ambrel::test::StdoutCapture out;
+    gsys->drawLightFlares(*renderer_);
+    EXPECT_EQ(out.take(), "src/sysBrisel/bgxGraphics:1537 Warning: cam->vNear >= cam->vFar\n");
+    EXPECT_EQ(ambrel::gx::context().state.fogStart, 7.0f);  // the fog is left as it was
+    EXPECT_FLOAT_EQ(renderer_->fogStart, 100.0f);           // its parameters are the camera's range
+    EXPECT_FLOAT_EQ(renderer_->fogEnd, 100.0f);
+}
+
 class RecordingHandler : public MaterialHandler {
 public:
     void applyMaterial(Material* material, int argument) override {

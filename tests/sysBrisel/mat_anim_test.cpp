@@ -81,6 +81,29 @@ TEST_F(MatAnimTest, FramesAdvanceAndWrapBeforeTheLastFrame) {
     EXPECT_FLOAT_EQ(copy().colourAnimFrame, 10.0f);
 }
 
+TEST_F(MatAnimTest, AnimatedTextureMovesAlongItsKeysAndHoldsTheLastFromItsFrameOn) {
+    MatTexture& t = copy().textures[0];
+    t.frameCount = 60;
+    t.translationKeys.allocate(2);
+    t.translationKeys[0].frame = 10;
+    t.translationKeys[1].frame = 20;
+    t.translationKeys[1].x.value = 10.0f;
+    const struct {
+        float frame;
+        float moveS;
+    } cases[] = {
+        {15.0f, 5.0f},   // midway: the cubic's middle
+        {5.0f, 10.0f},   // before the first key: the first interval's cubic, not the first key
+        {25.0f, 10.0f},  // after the last key: the last key's values
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        set.animate(&c.frame);
+        EXPECT_NEAR(copy().textures[0].textureMatrix[0][3], c.moveS, 1e-5f);
+        EXPECT_NEAR(copy().textures[0].textureMatrix[0][0], 1.0f, 1e-6f);  // no scale keys: scale 1
+    }
+}
+
 TEST_F(MatAnimTest, RegisterValuesAreClampedToTenBits) {
     const float start = 0.0f;
     set.animate(&start);

@@ -311,6 +311,12 @@ TEST_F(ShapeDebugDrawTest, StageJointsGetBoxesAndLabelsOfTheirCullMark) {
         EXPECT_TRUE(sameColour(line.colour, Colour{255, 32, 32, 255}));
         EXPECT_EQ(line.matrix.m[0][3], 100.0f);  // under the view matrix
     }
+    // Each box also shows its four side faces in the box colour made translucent.
+    ASSERT_EQ(gfx.polygons.size(), 4u * static_cast<unsigned>(s.joints.count));
+    for (const auto& face : gfx.polygons) {
+        EXPECT_TRUE(sameColour(face.colour, Colour{255, 32, 32, 32}));
+        EXPECT_EQ(face.vertices.size(), 4u);
+    }
     EXPECT_EQ(gfx.lightingOn, lighting);
     ASSERT_EQ(gfx.labels.size(), 1u);  // only the drawn joint is labelled
     const Joint& arm = s.joints[1];

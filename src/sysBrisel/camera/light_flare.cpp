@@ -3,7 +3,6 @@
 #include "src/sysBrisel/camera/light_flare.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_group.h"
@@ -15,8 +14,6 @@
 namespace {
 
 constexpr int kFlareBlendPreset = 1;
-constexpr int kFogWarningLine = 1537;
-constexpr const char* kRendererSource = "src/sysBrisel/bgxGraphics";
 
 CoreNode sGroupRoot{"lfgroups"};
 LightFlareItem sPool[ambrel::flares::kPoolSize];
@@ -91,12 +88,10 @@ void LightGroup::queueFlares(const Matrix4f& matrix) {
 }
 
 void System::drawLightFlares(Graphics& gfx) {
+    // Linear fog over the camera's range; the renderer's fog warns about a camera whose near
+    // distance is not before its far one and then leaves the fog as it was.
     if (Camera* camera = gfx.currentCamera; camera != nullptr) {
-        if (camera->vNear < camera->vFar) {
-            gfx.setFogParameters(true, Colour{0, 0, 0, 0}, 0.0f, camera->vNear, camera->vFar);
-        } else {
-            std::printf("%s:%d Warning: cam->vNear >= cam->vFar\n", kRendererSource, kFogWarningLine);
-        }
+        gfx.setFogParameters(true, Colour{0, 0, 0, 0}, 0.0f, camera->vNear, camera->vFar);
     }
     const int previousBlend = gfx.setBlendPreset(kFlareBlendPreset);
     const bool previousLighting = gfx.setLighting(false);

@@ -12,6 +12,7 @@
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
+#include "src/sysBrisel/system/system.h"
 
 namespace {
 
@@ -58,10 +59,14 @@ std::uint64_t hashList(const CollTriangle* const* tris, int count) {
     return h;
 }
 
+// The current game heap's usage: what the grid takes is its growth over the build.
+int currentHeapUsed() { return gsys != nullptr && gsys->currentHeap >= 0 ? gsys->heaps[gsys->currentHeap].used : 0; }
+
 }  // namespace
 
 void BaseShape::createCollisionGrid(int cellSize) {
     if (gridCells != nullptr) return;
+    const int usedBefore = currentHeapUsed();
     if (collTris.count == 0) {
         kLog.error("%s: no collision triangles to build a collision grid from\n", name != nullptr ? name : "<shape>");
     }
@@ -95,7 +100,6 @@ void BaseShape::createCollisionGrid(int cellSize) {
     const int cellCount = gridCellsX * gridCellsZ;
     gridCells = ambrel::heapNewArray<CollGroup*>(static_cast<std::size_t>(cellCount));
     auto* groups = ambrel::heapNewArray<CollGroup>(static_cast<std::size_t>(cellCount));
-    std::int64_t bytes = std::int64_t(cellCount) * (sizeof(CollGroup*) + sizeof(CollGroup));
     for (int i = 0; i < cellCount; ++i) gridCells[i] = &groups[i];
 
     // Earlier cells with a list, by the list's hash: the first equal one is shared.
@@ -135,11 +139,11 @@ void BaseShape::createCollisionGrid(int cellSize) {
             group.triCount = static_cast<std::int16_t>(count);
             group.tris = ambrel::heapNewArray<CollTriangle*>(static_cast<std::size_t>(count));
             std::copy(scratch, scratch + count, group.tris);
-            bytes += std::int64_t(sizeof(CollTriangle*)) * count;
             candidates.push_back(cell);
             ++uniqueGroups;
         }
     }
     kLog.print("got a total of %d unique groups\n", uniqueGroups);
-    kLog.print("*------------------------------------------- collision data uses %.2fk\n", double(bytes) / kBytesPerK);
+    kLog.print("*------------------------------------------- collision data uses %.2fk\n",
+               double(currentHeapUsed() - usedBefore) / kBytesPerK);
 }

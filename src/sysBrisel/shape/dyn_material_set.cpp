@@ -122,13 +122,13 @@ struct Vec3 {
     float x, y, z;
 };
 
-// A texture transform track at the frame: its last key's values from that key's frame on, the
-// first key's before the first key.
+// A texture transform track at the frame: its last key's values from that key's frame on; before
+// the first key the first interval's cubic goes on, as for the colour keys.
 Vec3 evalKeyTrack3(const CountedArray<TexTransformKey>& keys, float frame, Vec3 start) {
     if (keys.count == 0) return start;
     const TexTransformKey& first = keys[0];
     const TexTransformKey& last = keys[keys.count - 1];
-    if (keys.count == 1 || frame <= float(first.frame)) return {first.x.value, first.y.value, first.z.value};
+    if (keys.count == 1) return {first.x.value, first.y.value, first.z.value};
     if (frame >= float(last.frame)) return {last.x.value, last.y.value, last.z.value};
     int i = 0;
     while (i + 2 < keys.count && frame > float(keys[i + 1].frame)) ++i;

@@ -7,6 +7,7 @@
 
 #include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/camera/light_group.h"
+#include "src/sysBrisel/maths/bound_box.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
 #include "src/sysBrisel/render/material.h"
@@ -76,18 +77,6 @@ void drawLabel(Graphics& gfx, const Vector3f& anchor, int value) {
     char text[kLabelCapacity];
     std::snprintf(text, sizeof text, "%d", value);
     gfx.printAt(font, &anchor, -font->textWidth(text) / 2, 0, "%d", value);
-}
-
-// The twelve edges of an axis-aligned box.
-void drawBox(Graphics& gfx, const Vector3f& lo, const Vector3f& hi) {
-    const auto corner = [&](int bits) {
-        return Vector3f{(bits & 1) != 0 ? hi.x : lo.x, (bits & 2) != 0 ? hi.y : lo.y, (bits & 4) != 0 ? hi.z : lo.z};
-    };
-    for (int bits = 0; bits < 8; ++bits) {
-        for (int axis = 1; axis < 8; axis <<= 1) {
-            if ((bits & axis) == 0) gfx.drawLine(corner(bits), corner(bits | axis));
-        }
-    }
 }
 
 Colour withAlpha(const Colour& colour, std::uint8_t alpha) { return Colour{colour.r, colour.g, colour.b, alpha}; }
@@ -239,7 +228,7 @@ void Shape::drawJointsSorted(Graphics& gfx, Camera& camera, DynMaterialSet* mate
         gfx.useTexture(nullptr, 0);
         gfx.setColour(kJointBoxColour);
         bool lighting = gfx.setLighting(false);
-        drawBox(gfx, joint.boundsMin, joint.boundsMax);
+        BoundBox{joint.boundsMin, joint.boundsMax}.draw(gfx);
         gfx.setLighting(lighting);
         gfx.useMatrix(remembered, 0);
         if (!jointVisible(joint, camera)) continue;
