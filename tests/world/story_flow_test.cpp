@@ -632,7 +632,8 @@ TEST_F(IntroSectionTest, TheIntroLeavesForTheFirstDayOnlyOnceFadedIn) {
     gfx.screenWidth = 320;
     gfx.screenHeight = 240;
     IntroGameSetupSection* intro = IntroGameSetupSection::create();
-    EXPECT_NE(EffectMgr::instance(), nullptr) << "the intro makes the effect manager";
+    ASSERT_NE(EffectMgr::instance(), nullptr) << "the intro makes the effect manager";
+    EXPECT_EQ(EffectMgr::instance()->cullSwitch, 0) << "before any scene starts its sound";
     gsys->frameDt = 0.5f;  // the fade-in takes four frames
     gsys->sectionChangeRequested = 0;
     gameflow().nextSubSection = kIntro;

@@ -73,7 +73,8 @@ IntroGameSetupSection* IntroGameSetupSection::create() {
         player->lastCamera = {};
     }
     vaudio::sceneSetup(kIntroSoundScene, 0);
-    ambrel::heapObject<EffectMgr>();  // the global one from now; its frustum-culling switch stays off
+    // The global one from now; the scenes draw their effects without frustum culling.
+    ambrel::heapObject<EffectMgr>()->cullSwitch = 0;
     section->dayMgr = ambrel::heapObject<DayMgr>();
     // The scenes' heap, which the movie player empties when every scene has ended.
     ambrel::flow::makeOwnedHeap(ambrel::flow::kMovieHeap, "movie", kIntroMovieHeapBytes, Heap::Stack);
