@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -505,6 +506,32 @@ TEST_F(TekiActionsTest, TheNapkidFlicksItsClingersOffByTheirCount) {
 }  // namespace
 
 namespace {
+
+// Wandering starts from the open way point of its group nearest to the napkid, then flies on to a
+// random neighbour of it: a closed point beside it is passed over.
+TEST_F(TekiActionsTest, TheNapkidWandersFromTheNearestOpenWayPoint) {
+    mgr_->usingType[11] = 1;
+    mgr_->startStage();
+    auto& strategy = *static_cast<TaiStrategy*>(mgr_->getStrategy(11));
+    constexpr int kWandering = 1, kWanderAction = 7;
+    TaiAction& wander = *strategy.states[kWandering]->actions[kWanderAction];
+    BTeki* napkid = born(11, Vector3f{0.0f, 80.0f, 0.0f});
+    ASSERT_NE(napkid, nullptr);
+    struct Case {
+        const char* name;
+        bool firstClosed;
+        std::vector<int> next;  // the way points it may fly to
+    };
+    for (const Case& c : {Case{"all open", false, {1}}, Case{"the nearest closed", true, {0, 2}}}) {
+        SCOPED_TRACE(c.name);
+        ambrel::test::WayPointChain chain(0.0f, 50.0f);
+        chain.points[0].enabled = c.firstClosed ? 0 : 1;
+        napkid->currentWayPoint = -1;
+        wander.start(*napkid);
+        EXPECT_NE(std::find(c.next.begin(), c.next.end(), napkid->currentWayPoint), c.next.end())
+            << napkid->currentWayPoint;
+    }
+}
 
 TEST_F(TekiActionsTest, ANapkidSeeingABudlChasesItAndSwoops) {
     TP& p = *mgr_->parameters[11];
