@@ -386,6 +386,32 @@ TEST_F(TekiActionsTest, APalmKilledBeforeItsLastStageDropsNothing) {
     }
 }
 
+// Each growth stage has its own three motions (dying, hurt, standing) and its growing motion; the
+// actions pick the one of the palm's stage.
+TEST_F(TekiActionsTest, APalmPlaysTheMotionsOfItsGrowthStage) {
+    mgr_->usingType[kPalm] = 1;
+    mgr_->startStage();
+    auto& strategy = *static_cast<TaiStrategy*>(mgr_->getStrategy(kPalm));
+    struct Action {
+        int state, index, argument;
+    };
+    // The dying (0), damaging (1), standing (2) and growing (4) motion actions.
+    const Action actions[] = {{0, 1, 0}, {1, 2, 1}, {3, 3, 2}, {2, 0, 4}};
+    // The motion of each argument (rows 0, 1, 2, 4) at stages 0, 1 and 2.
+    const int motions[4][3] = {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}, {9, 10, 0}};
+    BTeki* palm = born(kPalm);
+    ASSERT_NE(palm, nullptr);
+    for (int stage = 0; stage < 3; ++stage) {
+        palm->personality->params.setF(TekiPersonality::kStrength, float(stage));
+        for (int a = 0; a < 4; ++a) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << ", argument " << actions[a].argument);
+            palm->health = 100.0f;
+            strategy.states[actions[a].state]->actions[actions[a].index]->start(*palm);
+            EXPECT_EQ(palm->currentMotion, motions[a][stage]);
+        }
+    }
+}
+
 TEST_F(TekiActionsTest, TwoPalmsOfOneSpotStandApartAndAFlowerHitKills) {
     TP& p = *mgr_->parameters[kPalm];
     p.params.setF(TP::kCollisionRadius, 10.0f);
