@@ -533,6 +533,24 @@ TEST_F(TekiActionsTest, TheNapkidFlicksItsClingersOffByTheirCount) {
 
 namespace {
 
+// A random wandering route starts at the open way point nearest to the enemy, never at a closed
+// one beside it.
+TEST_F(TekiActionsTest, ARandomRouteStartsAtTheNearestOpenWayPoint) {
+    ambrel::test::WayPointChain chain(0.0f, 50.0f);
+    chain.points[0].enabled = 0;
+    BTeki* walker = born(8);
+    ASSERT_NE(walker, nullptr);
+    TaiRandomWanderingRouteAction wander(-1, tekimotion::kMove1, 60.0f);
+    int routes = 0;
+    for (int i = 0; i < 20; ++i) {
+        wander.start(*walker);
+        if (walker->routeWayPointCount <= 0) continue;
+        ++routes;
+        EXPECT_EQ(walker->routeWayPoints[0], &chain.points[1]);
+    }
+    EXPECT_GT(routes, 0);
+}
+
 // Wandering starts from the open way point of its group nearest to the napkid, then flies on to a
 // random neighbour of it: a closed point beside it is passed over.
 TEST_F(TekiActionsTest, TheNapkidWandersFromTheNearestOpenWayPoint) {
