@@ -239,7 +239,7 @@ TEST_F(TekiActionsTest, TheKindsWatchesGoByTheirOwnNames) {
         EXPECT_EQ(c.watch.partCount, c.parts);
         EXPECT_EQ(c.watch.dust, c.dust);
         EXPECT_EQ(c.watch.soundId, c.sound);
-        EXPECT_EQ(c.watch.rumble, c.rumble);
+        EXPECT_EQ(c.watch.rumbleType, c.rumble);
         EXPECT_EQ(c.watch.fallThreshold, -0.5f);
     }
     static_assert(std::is_base_of_v<TaiCreatureCollisionAction, TaiBudlCollisionAction>);
