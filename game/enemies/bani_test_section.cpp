@@ -18,6 +18,8 @@
 #include "src/sysBrisel/console/controller.h"
 #include "src/sysBrisel/render/font.h"
 #include "src/sysBrisel/render/graphics.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/system/heap_new.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -116,8 +118,13 @@ void BaniTestNode::stepKind(int direction) {
 void BaniTestNode::stepShown(int steps) {
     for (int i = 0; i < steps; ++i) {
         if (mode == kEnemyMode) {
-            if (BTeki* teki = shownEnemy()) {
-                // The enemies' motions run at 30 frames a second of frame time: the speed scales it.
+            BTeki* teki = shownEnemy();
+            if (teki != nullptr && teki->motionAnimated()) {
+                // The viewer's speed, whatever speed the motion would take in the game.
+                teki->animator.update(speed);
+                teki->motionFrame = teki->animator.counter;
+            } else if (teki != nullptr) {
+                // A stand-in motion runs at 30 frames a second of frame time: the speed scales it.
                 const float dt = gsys->frameDt;
                 gsys->frameDt = dt * speed / kEnemyFps;
                 teki->animate();
@@ -128,6 +135,16 @@ void BaniTestNode::stepShown(int steps) {
             budl->upperAnimator.update(speed);
         }
     }
+}
+
+int BaniTestNode::shownFrameCount() const {
+    const AnimInfo* anim = nullptr;
+    if (mode == kEnemyMode) {
+        if (const BTeki* teki = shownEnemy(); teki != nullptr && teki->motionAnimated()) anim = teki->animator.current;
+    } else if (budl != nullptr) {
+        anim = budl->lowerAnimator.current;
+    }
+    return anim != nullptr && anim->data != nullptr ? anim->data->numFrames : -1;
 }
 
 void BaniTestNode::startShownMotion() {
@@ -267,15 +284,12 @@ void BaniTestNode::draw(Graphics& gfx) {
     if (font == nullptr) return;
     const char* name = TekiMgr::getKindName(kind);
     float frame = 0.0f;
-    int frames = -1;
     if (mode == kEnemyMode) {
-        if (const BTeki* teki = shownEnemy()) {
-            frame = teki->motionFrame;
-            frames = int(BTeki::kStandInMotionFrames);
-        }
+        if (const BTeki* teki = shownEnemy()) frame = teki->motionFrame;
     } else if (budl != nullptr) {
         frame = budl->lowerAnimator.counter;
     }
+    const int frames = shownFrameCount();
     gfx.print(font, 0, 440, "VerticalDegree:%d", int(cameras->elevation * kDegrees));
     gfx.print(font, 0, 430, "Speed:%3.1f", double(speed));
     gfx.print(font, 0, 420, "Motion:%d:%s", motion,

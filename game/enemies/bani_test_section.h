@@ -43,6 +43,8 @@ public:
     // The next (or previous) kind that has an enemy, wrapping over the 35 kinds.
     void stepKind(int direction);
     BTeki* shownEnemy() const { return kind >= 0 && kind < kKinds ? enemies[kind] : nullptr; }
+    // The frame count of the animation the shown creature plays; -1 when it plays none.
+    int shownFrameCount() const;
 
     Camera camera;
     Light light;

@@ -195,8 +195,10 @@ public:
     static const Kind kRuzidiLegs, kCollecLegs, kSwallowLegs, kSwallowSnout, kKinokoLegs, kOtimotiLegs;
 
     TaiJointEffectAction(int next, const Kind& kind);
-    bool act(BTeki& teki) override;
-    int dust, secondDust, rumble, dustWithoutGround;
+    // The splash on water, the kind's dust (and its second) on other ground, the frog's also
+    // where there is none.
+    Dust chooseDust(BTeki& teki, Vector3f& at, int attribute) override;
+    int dust, secondDust, dustWithoutGround;
 };
 
 // The kinds' foot and snout watches by their own names.

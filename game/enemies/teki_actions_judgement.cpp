@@ -14,7 +14,6 @@
 #include "game/world/player_state.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
-#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/world_hooks.h"
 
@@ -195,26 +194,16 @@ const TaiJointEffectAction::Kind TaiJointEffectAction::kKinokoLegs{kLegs, 2, kDu
 const TaiJointEffectAction::Kind TaiJointEffectAction::kOtimotiLegs{kLegs, 2, kDustS, -1, -1, -1, kDustS};
 
 TaiJointEffectAction::TaiJointEffectAction(int next, const Kind& kind)
-    : TAIAeffCloudOfDust(next, kind.parts, kind.partCount, kFootTolerance, kind.dust, kind.sound, -1, false),
+    : TAIAeffCloudOfDust(next, kind.parts, kind.partCount, kFootTolerance, kind.dust, kind.sound, kind.rumble, false),
       dust(kind.dust),
       secondDust(kind.secondDust),
-      rumble(kind.rumble),
       dustWithoutGround(kind.dustWithoutGround) {}
 
-bool TaiJointEffectAction::act(BTeki& teki) {
-    // The foot watch starts the effect kind it holds; every enemy of the kind shares this action,
-    // so the kind is chosen for this enemy's ground just before.
-    const int attribute = teki.groundAttribute();
-    const bool water = attribute == BTeki::kWaterAttribute;
-    effectKind = water ? kSplash : attribute < 0 ? dustWithoutGround : dust;
-    teki.yai.groundAttribute = -1;
-    TAIAeffCloudOfDust::act(teki);
-    if (teki.yai.groundAttribute != 0) return false;  // no foot came down
-    const float ground = mapMgr != nullptr ? mapMgr->getMinY(teki.position.x, teki.position.z, true) : 0.0f;
-    const Vector3f at{teki.position.x, ground, teki.position.z};
-    if (!water && attribute >= 0 && secondDust != -1) teki.startEffect(secondDust, at);
-    if (rumble != -1) teki::rumbleNear(rumble, at);
-    return false;
+TaiJointEffectAction::Dust TaiJointEffectAction::chooseDust(BTeki& teki, Vector3f& at, int attribute) {
+    TAIAeffCloudOfDust::chooseDust(teki, at, attribute);  // onto the ground under the foot
+    if (attribute == BTeki::kWaterAttribute) return Dust{kSplash, -1};
+    if (attribute < 0) return Dust{dustWithoutGround, -1};
+    return Dust{dust, secondDust};
 }
 
 void TaiStopGenParticleGeneratorAction::start(BTeki& teki) { teki.pauseEffect(slot, true); }

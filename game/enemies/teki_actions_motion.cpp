@@ -14,6 +14,7 @@
 #include "game/world/core/game_core_section.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/way_points.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
@@ -397,22 +398,15 @@ void TaiRandomWanderingRouteAction::makeRandomRoute(BTeki& teki) {
     // The destination is drawn whether or not there is a group to walk.
     int to = int(teki::randomFraction() * float(count));
     if (to == count) to = count - 1;
-    if (count <= 0) {
-        // No group, or an empty one: there is no way point to walk to (never index -1).
+    // The route starts at the open way point of the group nearest to the enemy.
+    const WayPoint* from =
+        count > 0 ? way_points::getNearestWayPoint(*routes, teki.routeGroupId, teki.position) : nullptr;
+    if (from == nullptr) {
+        // No group, an empty one or none open: there is no way point to walk from (never index -1).
         teki.routeWayPointCount = 0;
         return;
     }
-    int from = 0;
-    float best = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        const Vector3f d = finder->getWayPoint(i)->position - teki.position;
-        const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
-        if (i == 0 || distance < best) {
-            best = distance;
-            from = i;
-        }
-    }
-    teki.makeWayPointRoute(from, to, false);
+    teki.makeWayPointRoute(from->index, to, false);
     teki.currentWayPoint = 0;
 }
 

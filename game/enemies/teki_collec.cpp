@@ -83,6 +83,9 @@ void showOffWater(zen::particleGenerator& g, const Creature& over) {
     }
 }
 
+// The own speed of the animation now playing; a stand-in motion plays at the motion rate.
+float playingSpeed(const BTeki& teki) { return teki.motionAnimated() ? teki.animator.ownSpeed() : BTeki::kMotionFps; }
+
 bool carryable(BTeki& teki, Creature& c) {
     return TekiCollecTargetPelletCondition(&teki, teki.getParameterI(kCarryPower)).satisfy(c);
 }
@@ -112,20 +115,17 @@ namespace {
 class TaiCollecTargetPelletAction final : public TaiAction {
 public:
     using TaiAction::TaiAction;
+    // The pellet manager's closest search: the nearest pellet it sees and may take, other than the
+    // one it lost sight of.
     bool act(BTeki& teki) override {
         if (pelletMgr == nullptr) return false;
-        Creature* lost = teki.handOverCaptain(BTeki::kRemembered);
+        TekiCreaturePointerCondition lostOne(teki.handOverCaptain(BTeki::kRemembered));
+        TekiNotCondition notLost(&lostOne);
+        TekiCollecTargetPelletCondition takeable(&teki, teki.getParameterI(kCarryPower));
+        TekiAndCondition wanted(&takeable, &notLost);
         TekiVisibleCondition visible(&teki);
-        Creature* best = nullptr;
-        float bestDistance = 12800.0f;
-        for (int i = pelletMgr->getFirst(); !pelletMgr->isDone(i); i = pelletMgr->getNext(i)) {
-            Creature* p = pelletMgr->getObject(i);
-            if (p == nullptr || p == lost) continue;
-            const float d = horizontalDistance(teki.position, p->position);
-            if (d >= bestDistance || !visible.satisfy(*p) || !carryable(teki, *p)) continue;
-            best = p;
-            bestDistance = d;
-        }
+        TekiAndCondition condition(&visible, &wanted);
+        Creature* best = pelletMgr->findClosest(teki.position, &condition);
         if (best == nullptr) return false;
         teki.references[BTeki::kTarget].set(best);
         return true;
@@ -197,7 +197,7 @@ public:
     using TaiAction::TaiAction;
     void start(BTeki& teki) override {
         teki.setOptions(BTeki::kManualMotionSpeed);
-        teki.manualMotionSpeed = BTeki::kMotionFps;
+        teki.manualMotionSpeed = playingSpeed(teki);
     }
     void finish(BTeki& teki) override { teki.clearOptions(BTeki::kManualMotionSpeed); }
 };
@@ -214,7 +214,7 @@ public:
             return false;
         }
         pellet->updateTugOfWar(&teki, teki.targetVelocity, std::uint16_t(teki.getParameterI(kCarryPower)));
-        const float b = BTeki::kMotionFps / 30.0f;
+        const float b = playingSpeed(teki) / BTeki::kMotionFps;
         const Vector3f& v = teki.targetVelocity;
         const float scale = teki.getParameterF(TP::kScale) * teki.personality->getF(TekiPersonality::kSize);
         const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -15,6 +15,7 @@
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "game/world/items/interaction.h"
+#include "game/world/items/way_points.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/map_mgr.h"
@@ -119,18 +120,10 @@ public:
         : TaiContinuousMotionAction(next, motion), speed(speed) {}
     void start(BTeki& teki) override {
         TaiContinuousMotionAction::start(teki);
-        if (PathFinder* group = finder(teki); group != nullptr && group->count > 0) {
-            int nearest = 0;
-            float best = 0.0f;
-            for (int i = 0; i < group->count; ++i) {
-                const Vector3f d = group->getWayPoint(i)->position - teki.position;
-                const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
-                if (i == 0 || distance < best) {
-                    best = distance;
-                    nearest = i;
-                }
-            }
-            teki.currentWayPoint = nearest;
+        // The open way point of its group nearest to it; a group with none open leaves the index.
+        if (const RouteMgr* routes = GameCoreSection::routeMgr; routes != nullptr) {
+            if (const WayPoint* nearest = way_points::getNearestWayPoint(*routes, teki.routeGroupId, teki.position))
+                teki.currentWayPoint = nearest->index;
         }
         chooseNext(teki);
     }

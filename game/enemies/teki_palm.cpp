@@ -33,7 +33,8 @@ int stage(BTeki& teki) { return int(teki.personality->getF(TekiPersonality::kStr
 // The motion of the argument at the palm's growth stage.
 int palmMotion(BTeki& teki, int argument) {
     const int s = stage(teki);
-    if (s >= 0 && s <= 2 && argument >= 0 && argument <= 2) return argument * 3 + s;
+    // Three motions per growth stage: the argument picks one of them.
+    if (s >= 0 && s <= 2 && argument >= 0 && argument <= 2) return s * 3 + argument;
     if (argument == 4 && (s == 0 || s == 1)) return 9 + s;
     kLog.print("!TaiPalmStrategy::start:%08x:%d,%d\n", address(&teki), s, argument);
     return 0;

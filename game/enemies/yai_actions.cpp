@@ -929,6 +929,11 @@ void TAIAeffCloudOfDust::start(BTeki& teki) {
     }
 }
 
+TAIAeffCloudOfDust::Dust TAIAeffCloudOfDust::chooseDust(BTeki& /*teki*/, Vector3f& at, int /*attribute*/) {
+    at.y = groundHeight(at.x, at.z);
+    return Dust{effectKind, -1};
+}
+
 bool TAIAeffCloudOfDust::act(BTeki& teki) {
     if (teki.collInfo == nullptr) return false;  // no model: no feet to watch
     TekiYaiWork& w = work(teki);
@@ -946,8 +951,13 @@ bool TAIAeffCloudOfDust::act(BTeki& teki) {
         if ((w.actionFlags & inAir) != 0) {
             const float ground = groundHeight(p->centre.x, p->centre.z);
             if (ground > y - r && teki.position.y > y - r && y - y0 < fallThreshold) {
-                if (effectKind != -1) teki.startEffect(effectKind, Vector3f{p->centre.x, ground, p->centre.z});
+                // The dust, the sound and the rumble all start where the foot came down.
+                Vector3f at = p->centre;
+                const Dust dust = chooseDust(teki, at, teki.groundAttribute());
+                if (dust.first != -1) teki.startEffect(dust.first, at);
+                if (dust.second != -1) teki.startEffect(dust.second, at);
                 if (soundId != -1) teki.playSound(soundId);
+                if (rumbleType != -1) teki::rumbleNear(rumbleType, at);
                 w.groundAttribute = 0;
                 w.actionFlags &= ~inAir;
             }

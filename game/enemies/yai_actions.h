@@ -499,6 +499,14 @@ public:
           failOnMissingPart(failOnMissingPart) {}
     void start(BTeki& teki) override;
     bool act(BTeki& teki) override;
+    // The dust where a foot came down: the first and the second effect kind (-1 for none) for
+    // the contact point on ground of that map attribute (-1: none), the point's height set to the
+    // ground's there. By default the action's own effect kind.
+    struct Dust {
+        int first = -1;
+        int second = -1;
+    };
+    virtual Dust chooseDust(BTeki& teki, Vector3f& at, int attribute);
     const FourCharId* partIds;
     int partCount;
     float fallThreshold;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -238,7 +239,7 @@ TEST_F(TekiActionsTest, TheKindsWatchesGoByTheirOwnNames) {
         EXPECT_EQ(c.watch.partCount, c.parts);
         EXPECT_EQ(c.watch.dust, c.dust);
         EXPECT_EQ(c.watch.soundId, c.sound);
-        EXPECT_EQ(c.watch.rumble, c.rumble);
+        EXPECT_EQ(c.watch.rumbleType, c.rumble);
         EXPECT_EQ(c.watch.fallThreshold, -0.5f);
     }
     static_assert(std::is_base_of_v<TaiCreatureCollisionAction, TaiBudlCollisionAction>);
@@ -385,6 +386,32 @@ TEST_F(TekiActionsTest, APalmKilledBeforeItsLastStageDropsNothing) {
     }
 }
 
+// Each growth stage has its own three motions (dying, hurt, standing) and its growing motion; the
+// actions pick the one of the palm's stage.
+TEST_F(TekiActionsTest, APalmPlaysTheMotionsOfItsGrowthStage) {
+    mgr_->usingType[kPalm] = 1;
+    mgr_->startStage();
+    auto& strategy = *static_cast<TaiStrategy*>(mgr_->getStrategy(kPalm));
+    struct Action {
+        int state, index, argument;
+    };
+    // The dying (0), damaging (1), standing (2) and growing (4) motion actions.
+    const Action actions[] = {{0, 1, 0}, {1, 2, 1}, {3, 3, 2}, {2, 0, 4}};
+    // The motion of each argument (rows 0, 1, 2, 4) at stages 0, 1 and 2.
+    const int motions[4][3] = {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}, {9, 10, 0}};
+    BTeki* palm = born(kPalm);
+    ASSERT_NE(palm, nullptr);
+    for (int stage = 0; stage < 3; ++stage) {
+        palm->personality->params.setF(TekiPersonality::kStrength, float(stage));
+        for (int a = 0; a < 4; ++a) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << ", argument " << actions[a].argument);
+            palm->health = 100.0f;
+            strategy.states[actions[a].state]->actions[actions[a].index]->start(*palm);
+            EXPECT_EQ(palm->currentMotion, motions[a][stage]);
+        }
+    }
+}
+
 TEST_F(TekiActionsTest, TwoPalmsOfOneSpotStandApartAndAFlowerHitKills) {
     TP& p = *mgr_->parameters[kPalm];
     p.params.setF(TP::kCollisionRadius, 10.0f);
@@ -505,6 +532,50 @@ TEST_F(TekiActionsTest, TheNapkidFlicksItsClingersOffByTheirCount) {
 }  // namespace
 
 namespace {
+
+// A random wandering route starts at the open way point nearest to the enemy, never at a closed
+// one beside it.
+TEST_F(TekiActionsTest, ARandomRouteStartsAtTheNearestOpenWayPoint) {
+    ambrel::test::WayPointChain chain(0.0f, 50.0f);
+    chain.points[0].enabled = 0;
+    BTeki* walker = born(8);
+    ASSERT_NE(walker, nullptr);
+    TaiRandomWanderingRouteAction wander(-1, tekimotion::kMove1, 60.0f);
+    int routes = 0;
+    for (int i = 0; i < 20; ++i) {
+        wander.start(*walker);
+        if (walker->routeWayPointCount <= 0) continue;
+        ++routes;
+        EXPECT_EQ(walker->routeWayPoints[0], &chain.points[1]);
+    }
+    EXPECT_GT(routes, 0);
+}
+
+// Wandering starts from the open way point of its group nearest to the napkid, then flies on to a
+// random neighbour of it: a closed point beside it is passed over.
+TEST_F(TekiActionsTest, TheNapkidWandersFromTheNearestOpenWayPoint) {
+    mgr_->usingType[11] = 1;
+    mgr_->startStage();
+    auto& strategy = *static_cast<TaiStrategy*>(mgr_->getStrategy(11));
+    constexpr int kWandering = 1, kWanderAction = 7;
+    TaiAction& wander = *strategy.states[kWandering]->actions[kWanderAction];
+    BTeki* napkid = born(11, Vector3f{0.0f, 80.0f, 0.0f});
+    ASSERT_NE(napkid, nullptr);
+    struct Case {
+        const char* name;
+        bool firstClosed;
+        std::vector<int> next;  // the way points it may fly to
+    };
+    for (const Case& c : {Case{"all open", false, {1}}, Case{"the nearest closed", true, {0, 2}}}) {
+        SCOPED_TRACE(c.name);
+        ambrel::test::WayPointChain chain(0.0f, 50.0f);
+        chain.points[0].enabled = c.firstClosed ? 0 : 1;
+        napkid->currentWayPoint = -1;
+        wander.start(*napkid);
+        EXPECT_NE(std::find(c.next.begin(), c.next.end(), napkid->currentWayPoint), c.next.end())
+            << napkid->currentWayPoint;
+    }
+}
 
 TEST_F(TekiActionsTest, ANapkidSeeingABudlChasesItAndSwoops) {
     TP& p = *mgr_->parameters[11];

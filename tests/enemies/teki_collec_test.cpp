@@ -15,6 +15,7 @@
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/core/game_core_section.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/stream/stream.h"
 #include "tests/enemies/way_point_chain.h"
 #include "tests/support/output_capture.h"
@@ -166,6 +167,33 @@ TEST_F(TekiCollecTest, APelletIsATargetOnlyWhileTheCollecCouldTakeIt) {
     }
 }
 
+// Of the pellets it sees and may take, the collec goes for the nearest one in space (the pellet
+// manager's closest search), not the nearest on the ground plan, and never for the one it lost.
+TEST_F(TekiCollecTest, TheCollecTargetsTheNearestPelletItMayTake) {
+    BTeki* teki = collec(Vector3f{});
+    ASSERT_NE(teki, nullptr);
+    mgr_->startStage();
+    Pellet* raised = pellet("ligt", Vector3f{40.0f, 60.0f, 0.0f});  // 40 across, 72 away
+    Pellet* level = pellet("ligt", Vector3f{0.0f, 0.0f, 60.0f});    // 60 across and away
+    ASSERT_TRUE(raised && level);
+    struct Case {
+        const char* name;
+        Creature* lost;
+        Creature* expected;
+    };
+    for (Case c : {Case{"nothing lost", nullptr, level}, Case{"the near one lost", level, raised}}) {
+        SCOPED_TRACE(c.name);
+        teki->references[BTeki::kTarget].reset();
+        teki->references[BTeki::kRemembered].set(c.lost);
+        teki->startAI(0);
+        teki->doAI();
+        EXPECT_EQ(teki->tekiState, 4);
+        EXPECT_EQ(teki->references[BTeki::kTarget].get(), c.expected);
+    }
+    teki->references[BTeki::kTarget].reset();
+    teki->references[BTeki::kRemembered].reset();
+}
+
 // Sees the pellet, walks to it and grabs it on its grab key; with no way home (no route) it circles
 // for IMPASSABLE_PERIOD, drops the pellet and burrows, hides and climbs out again.
 TEST_F(TekiCollecTest, TheCollecWithoutAWayHomeCirclesThenDropsThePelletAndBurrows) {
@@ -223,6 +251,42 @@ TEST_F(TekiCollecTest, TheCollecsOwnAnimationGivesTheGrabItsKey) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(circleAndBurrow(*teki, false), (std::vector<int>{3, 4, 5, 6, 14, 8, 9, 10, 3}));
     EXPECT_EQ(p->stickers, nullptr);
+}
+
+// The grab and the carry play at the speed of the collec's own animation, not at a fixed rate.
+TEST_F(TekiCollecTest, TheGrabPlaysAtTheSpeedOfTheCollecsOwnAnimation) {
+    ambrel::test::ServedFiles files;
+    files.add("tekis/collec/collec.mod", ambrel::test::tekiModel("collec"));
+    files.add("tekis/collec/collec.anm", ambrel::test::tekiAnimationBundle("collec"));
+    files.add("tekikeys/collec.key", ambrel::test::tekiKeys("collec", false));
+    mgr_->parameters[kCollec]->params.setF(TP::kScale, 1.0f);
+    {
+        ambrel::test::StdoutCapture quiet;
+        mgr_->startStage();
+    }
+    BTeki* teki = collec(Vector3f{});
+    ASSERT_NE(teki, nullptr);
+    ASSERT_NE(teki->kindModel, nullptr);
+    constexpr float kOwnSpeed = 45.0f;
+    AnimMgr& anims = *teki->kindModel->animMgr;
+    for (int i = 0; i < anims.animCount(); ++i) anims.anim(i)->spd.value = kOwnSpeed;
+    teki->startAI(0);
+    Pellet* p = pellet("ligt", Vector3f{60.0f, 0.0f, 0.0f});
+    ASSERT_NE(p, nullptr);
+    // Circling with the pellet (state 14) it carries on, at the speed its drive asks for.
+    constexpr int kGrabbing = 5, kCircling = 14;
+    float grabbing = -1.0f, carrying = -1.0f, driven = -1.0f;
+    circleAndBurrow(*teki, false, [&](BTeki& t) {
+        if (t.stateStartPending) return;
+        if (t.tekiState == kGrabbing) grabbing = t.manualMotionSpeed;
+        if (t.tekiState == kCircling && carrying < 0.0f) {
+            carrying = t.manualMotionSpeed;
+            driven = t.targetVelocity.length() * kOwnSpeed / 30.0f / t.sizeFactor();
+        }
+    });
+    EXPECT_FLOAT_EQ(grabbing, kOwnSpeed);
+    ASSERT_GT(driven, 10.0f * kOwnSpeed / 30.0f);
+    EXPECT_FLOAT_EQ(carrying, driven);
 }
 
 // Along the way points to its nest (the held pellet leads: it is moved here with the collec), then

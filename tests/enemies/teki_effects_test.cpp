@@ -1049,4 +1049,37 @@ TEST_F(TekiEffectsTest, AFootComingDownRaisesItsKindsDustSoundAndRumble) {
     worldHooks() = savedHooks;
 }
 
+// The rumble of a foot comes from where the foot came down: each foot, and as far from the
+// captain as that foot is, not the enemy's middle.
+TEST_F(TekiEffectsTest, AFootsRumbleComesFromWhereItCameDown) {
+    using J = TaiJointEffectAction;
+    constexpr int kSwallow = 4;
+    startStage({kSwallow});
+    RumbleMgr& rumble = captainRumble();  // the captain at the origin
+    CollTriangle ground;
+    ground.mapCode = int(1u << 29);
+    BTeki* teki = born(kSwallow);
+    ASSERT_NE(teki, nullptr);
+    teki->groundTriangle = &ground;
+    CollPart* left = teki->collInfo != nullptr ? teki->collInfo->getSphere(FourCharId{"lleg"}) : nullptr;
+    CollPart* right = teki->collInfo != nullptr ? teki->collInfo->getSphere(FourCharId{"rleg"}) : nullptr;
+    ASSERT_TRUE(left && right);
+    J feet(-1, J::kSwallowLegs);
+    feet.start(*teki);
+    left->centre = Vector3f{300.0f, 4.0f, 0.0f};  // both lifted, the left one 300 away
+    right->centre = Vector3f{0.0f, 4.0f, 0.0f};
+    feet.act(*teki);
+    rumble.reset();
+    left->centre.y = right->centre.y = 0.5f;  // both down in one step
+    feet.act(*teki);
+    std::vector<float> strengths;
+    for (const RumbleMgr::Entry& entry : rumble.channels[0]->entries)
+        if (entry.curve != nullptr) strengths.push_back(entry.strength);
+    ASSERT_EQ(strengths.size(), 2u);
+    std::sort(strengths.begin(), strengths.end());
+    EXPECT_NEAR(strengths[0], 0.7f, 1e-4f);
+    EXPECT_NEAR(strengths[1], 1.0f, 1e-4f);
+    teki->kill(false);
+}
+
 }  // namespace

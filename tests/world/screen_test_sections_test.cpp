@@ -12,6 +12,7 @@
 #include "game/audio/se_system.h"
 #include "game/enemies/b_teki.h"
 #include "game/enemies/bani_test_section.h"
+#include "game/enemies/teki_mgr.h"
 #include "game/screens/draw_cm_course_select.h"
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
@@ -27,6 +28,8 @@
 #include "game/world/flow/title_menu_screen.h"
 #include "game/world/flow/ux_test_section.h"
 #include "src/sysBrisel/console/pad_status.h"
+#include "src/sysBrisel/shape/anim_data.h"
+#include "src/sysBrisel/shape/anim_mgr.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/support/big_font_writer.h"
 #include "tests/support/headless_graphics.h"
@@ -402,6 +405,24 @@ TEST_F(ScreenTestSections, TheAnimationViewerShowsTheDaysCreaturesAndLeavesForTh
     for (int i = 0; i < 150; ++i) step(0, kStickFull);
     EXPECT_NEAR(viewer->speed, 30.0f, 1e-3f);
     step(0);
+
+    // The shown enemy's motion plays at the viewer's speed, whatever its own speed, and the counter
+    // line counts the frames of its animation.
+    {
+        BTeki& shown = *viewer->shownEnemy();
+        ASSERT_NE(shown.kindModel, nullptr);
+        AnimMgr& anims = *shown.kindModel->animMgr;
+        for (int i = 0; i < anims.animCount(); ++i) anims.anim(i)->spd.value = 45.0f;
+        tapKey(kPadA);  // its first motion, then one step at speed 30
+        ASSERT_TRUE(shown.motionAnimated());
+        const float before = shown.animator.counter;
+        step(0);
+        EXPECT_NEAR(shown.animator.counter - before, viewer->speed * gsys->frameDt, 1e-3f);
+        EXPECT_EQ(shown.motionFrame, shown.animator.counter);
+        ASSERT_NE(shown.animator.current->data, nullptr);
+        EXPECT_EQ(viewer->shownFrameCount(), shown.animator.current->data->numFrames);
+        EXPECT_NE(viewer->shownFrameCount(), int(BTeki::kStandInMotionFrames));
+    }
 
     // The Budl mode draws the Budl's model.
     step(kPadL | kPadA);
