@@ -1056,6 +1056,20 @@ TEST_F(BudletTest, AFarBudlHoldsItsHeadStillWithTheLevelOfDetail) {
     }
 }
 
+// With no look left, a head that has relaxed within 0.1 of straight ahead snaps straight.
+TEST_F(BudletTest, AHeadWithNoLookLeftSnapsStraightOnceRelaxed) {
+    Budl& budl = born();
+    budl.hasLookAt = false;
+    budl.isLooking = 0;
+    budl.lookCreature.reset();
+    budl.neckYaw = 0.05f;
+    budl.neckPitch = 6.2831855f - 0.05f;  // a little below level, wrapped
+    budl.update();
+    EXPECT_EQ(budl.neckYaw, 0.0f);
+    EXPECT_EQ(budl.neckPitch, 0.0f);
+    budl.kill(false);
+}
+
 // A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the
 // part's z axis, at the part's centre); one clinging to a tube takes the tube's frame where it is.
 TEST_F(BudletTest, ASwallowedOrClingingBudlIsDrawnInItsHoldersFrame) {

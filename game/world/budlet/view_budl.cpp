@@ -556,7 +556,7 @@ void ViewBudl::updateHeadTurn() {
     neckYaw = turnToward(neckYaw, 0.0f);
     neckPitch = turnToward(neckPitch, 0.0f);
     const auto nearZero = [](float a) { return a < 0.1f || a > kTwoPi - 0.1f; };
-    if (nearZero(neckYaw) && nearZero(neckPitch) && (isLooking != 0 || lookCreature.get() != nullptr)) clearLook();
+    if (nearZero(neckYaw) && nearZero(neckPitch)) clearLook();
 }
 
 void ViewBudl::refresh(Graphics& gfx) {
