@@ -138,6 +138,12 @@ bool ViewBudl::takesPart() const {
     if ((f & 0x4) == 0) return false;
     if (mode == kFree && (f & 0x1) == 0) return false;
     if (mode == kFormation && (f & 0x2) == 0) return false;
+    if ((f & BudlMgr::kNearShipOnly) != 0 && cutScenePlaying()) {
+        // A cut scene at the ship moves and shows only the Budlets around it.
+        constexpr float kNearShip = 100.0f;
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->getUfo() : nullptr;
+        return ship != nullptr && position.distance(ship->position) <= kNearShip;
+    }
     return true;
 }
 
