@@ -28,6 +28,7 @@
 #include "game/world/flow/game_prefs.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
@@ -464,6 +465,7 @@ TEST_F(ThrowTrailTest, ABudlGoingUnderThrowsUpSoilWhereItsSproutStands) {
         EXPECT_EQ(sprout->colour, Budl::kYellow);
         EXPECT_EQ(sprout->flowerStage, c.stage);
         EXPECT_EQ(sprout->velocity.y, 540.0f) << "it hops once";
+        EXPECT_EQ(sprout->aiState, BudlHeadItem::kSprouting) << "it sprouts before it can be plucked";
         items_->kill(sprout);
     }
 }
