@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/command_ports.h"
+#include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
 #include "game/port/achievements.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -231,6 +234,34 @@ TEST_F(ThrowPluckTest, TheWhistleGetsUpTheBudletsLyingInsideItsCircle) {
 }
 
 // The release shakes the captain's pad twice over: two entries of the throw's curve.
+// A Budl in the captain's hand readies the fly sound at its hang motion's beat only: one let go
+// before the beat readies nothing.
+TEST_F(ThrowPluckTest, OnlyTheHangBeatReadiesTheFlySound) {
+    vaudio::resetSequencer(nullptr);
+    vaudio::clearCommandPorts();
+    vaudio::resetSoundInterface();
+    vaudio::SeqTrack track{};
+    track.status = vaudio::SeqTrack::kRunning;
+    vaudio::sequencer().registry[0] = {&track, vaudio::kPlayerSoundTrack};
+    for (const bool beat : {false, true}) {
+        SCOPED_TRACE(beat);
+        Budl& budl = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+        budl.transit(BudlStateId::kHanged);
+        if (beat) {
+            Msg key;
+            key.type = Msg::kAnimKey;
+            key.value = BaniKeyEvent::kLoopEnd;
+            budl.currentState->procAnimMsg(budl, key);
+        }
+        budl.transit(BudlStateId::kNormal);
+        EXPECT_EQ(vaudio::soundInterfaceState().flyReady, beat);
+        budl.kill(false);
+    }
+    vaudio::resetSoundInterface();
+    vaudio::clearCommandPorts();
+    vaudio::resetSequencer(nullptr);
+}
+
 TEST_F(ThrowPluckTest, AThrowShakesThePadTwice) {
     RumbleMgr rumble;
     gameflow().rumbleMgr = &rumble;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/se_table.h"
+#include "game/audio/sound_interface.h"
 #include "game/port/random_streams.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -109,7 +110,9 @@ void BudlHangedState::exec(Budl& budl) {
 
 void BudlHangedState::cleanup(Budl& /*budl*/) {
     if (water) kLog.print("water hang exit\n");
-    playPlayerSeByIndex(kSeFlyReady);
+    // Leaving the hand goes to the player track's command ring: the ready sound itself plays only
+    // at the hang motion's beat.
+    if (const SeEntry* row = findSeEntry(kSeFlyReady)) vaudio::postPlayerSeCommand(row->soundId);
 }
 
 void BudlHangedState::procAnimMsg(Budl& /*budl*/, Msg& msg) {
