@@ -235,8 +235,8 @@ TEST_F(ThrowPluckTest, TheWhistleGetsUpTheBudletsLyingInsideItsCircle) {
 
 // The release shakes the captain's pad twice over: two entries of the throw's curve.
 // A Budl in the captain's hand readies the fly sound at its hang motion's beat only: one let go
-// before the beat readies nothing.
-TEST_F(ThrowPluckTest, OnlyTheHangBeatReadiesTheFlySound) {
+// before the beat readies nothing. A thrown one that hits a captain plays the hit.
+TEST_F(ThrowPluckTest, TheHangBeatReadiesTheFlySoundAndACaptainHitIsHeard) {
     vaudio::resetSequencer(nullptr);
     vaudio::clearCommandPorts();
     vaudio::resetSoundInterface();
@@ -257,6 +257,18 @@ TEST_F(ThrowPluckTest, OnlyTheHangBeatReadiesTheFlySound) {
         EXPECT_EQ(vaudio::soundInterfaceState().flyReady, beat);
         budl.kill(false);
     }
+    // A thrown Budl that hits a captain is heard and flies on.
+    Budl& thrown = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+    thrown.transit(BudlStateId::kFlying);
+    track.ports[1].inFlag = 0;
+    Msg hit;
+    hit.type = Msg::kCollide;
+    hit.creature = captain_;
+    thrown.currentState->procCollideMsg(thrown, hit);
+    EXPECT_EQ(track.ports[1].inFlag, 1);
+    EXPECT_EQ(track.ports[1].value, 1) << "the throw's hit";
+    EXPECT_TRUE(thrown.inState(BudlStateId::kFlying));
+    thrown.kill(false);
     vaudio::resetSoundInterface();
     vaudio::clearCommandPorts();
     vaudio::resetSequencer(nullptr);

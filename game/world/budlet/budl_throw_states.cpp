@@ -293,8 +293,9 @@ void BudlFlyingState::procCollideMsg(Budl& budl, Msg& msg) {
     if (k == kRockGen || k == kGrassGen) return;
     if (Budl::rule(Budl::rules.dayEnding) || budl.heldObject != nullptr) return;
     if ((k == kWaterItem && budl.flowerStage != kFlower) || k == kWeed || k == ObjectKind::Plant) return;
-    if (k == ObjectKind::Navi) return;
     playPlayerSeByIndex(kSeThrowHit);
+    // A captain is heard (in versus play a thrown Budl knocks the other side's over) and passed.
+    if (k == ObjectKind::Navi) return;
     const bool boss = k >= ObjectKind::FirstBoss && k <= ObjectKind::LastBoss;
     if (k == ObjectKind::Teki || boss) {
         Vector3f u = other->position - budl.position;
