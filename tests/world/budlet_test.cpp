@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/audio/se_system.h"
+#include "game/screens/movie_player.h"
 #include "game/screens/particle_generator.h"
 #include "game/world/actions/act_crowd.h"
 #include "game/world/actions/ai_perf.h"
@@ -24,6 +25,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_stat.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
@@ -1104,6 +1106,48 @@ TEST_F(BudletTest, AFarBudlHoldsItsHeadStillWithTheLevelOfDetail) {
         EXPECT_EQ(budl.neckYaw != 0.0f, distance != 2000.0f);
         budl.kill(false);
     }
+}
+
+// While a cut scene plays with the near-ship bit raised only the Budlets within 100 of the ship
+// move and are drawn; without the cut scene every Budl does.
+TEST_F(BudletTest, ACutSceneAtTheShipMovesOnlyTheBudletsAroundIt) {
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* ship = items.birth(ObjectKind::Ufo);
+    ASSERT_NE(ship, nullptr);
+    ship->position = Vector3f{};
+    MoviePlayer movies;
+    MoviePlayer* const savedMovies = gameflow().moviePlayer;
+    gameflow().moviePlayer = &movies;
+    budlMgr->updateFlags |= BudlMgr::kNearShipOnly;
+    Budl& near = born();
+    Budl& far = born();
+    near.position = Vector3f{0.0f, 0.0f, 90.0f};
+    far.position = Vector3f{0.0f, 0.0f, 120.0f};
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing);
+        movies.playing = playing ? 1 : 0;
+        EXPECT_TRUE(static_cast<ViewBudl&>(near).takesPart());
+        EXPECT_EQ(static_cast<ViewBudl&>(far).takesPart(), !playing);
+    }
+    near.kill(false);
+    far.kill(false);
+    gameflow().moviePlayer = savedMovies;
+    itemMgr = nullptr;
+}
+
+// With no look left, a head that has relaxed within 0.1 of straight ahead snaps straight.
+TEST_F(BudletTest, AHeadWithNoLookLeftSnapsStraightOnceRelaxed) {
+    Budl& budl = born();
+    budl.hasLookAt = false;
+    budl.isLooking = 0;
+    budl.lookCreature.reset();
+    budl.neckYaw = 0.05f;
+    budl.neckPitch = 6.2831855f - 0.05f;  // a little below level, wrapped
+    budl.update();
+    EXPECT_EQ(budl.neckYaw, 0.0f);
+    EXPECT_EQ(budl.neckPitch, 0.0f);
+    budl.kill(false);
 }
 
 // A swallowed Budl lies across the mouth part that holds it (unit scale, a quarter turn about the

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/audio/command_ports.h"
+#include "game/audio/seq_track.h"
+#include "game/audio/sound_interface.h"
 #include "game/port/achievements.h"
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
@@ -29,6 +32,7 @@
 #include "game/world/flow/game_prefs.h"
 #include "game/world/flow/game_setup_section.h"
 #include "game/world/flow/rumble_mgr.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/ufo_item.h"
@@ -232,6 +236,46 @@ TEST_F(ThrowPluckTest, TheWhistleGetsUpTheBudletsLyingInsideItsCircle) {
 }
 
 // The release shakes the captain's pad twice over: two entries of the throw's curve.
+// A Budl in the captain's hand readies the fly sound at its hang motion's beat only: one let go
+// before the beat readies nothing. A thrown one that hits a captain plays the hit.
+TEST_F(ThrowPluckTest, TheHangBeatReadiesTheFlySoundAndACaptainHitIsHeard) {
+    vaudio::resetSequencer(nullptr);
+    vaudio::clearCommandPorts();
+    vaudio::resetSoundInterface();
+    vaudio::SeqTrack track{};
+    track.status = vaudio::SeqTrack::kRunning;
+    vaudio::sequencer().registry[0] = {&track, vaudio::kPlayerSoundTrack};
+    for (const bool beat : {false, true}) {
+        SCOPED_TRACE(beat);
+        Budl& budl = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+        budl.transit(BudlStateId::kHanged);
+        if (beat) {
+            Msg key;
+            key.type = Msg::kAnimKey;
+            key.value = BaniKeyEvent::kLoopEnd;
+            budl.currentState->procAnimMsg(budl, key);
+        }
+        budl.transit(BudlStateId::kNormal);
+        EXPECT_EQ(vaudio::soundInterfaceState().flyReady, beat);
+        budl.kill(false);
+    }
+    // A thrown Budl that hits a captain is heard and flies on.
+    Budl& thrown = born(Budl::kRed, Vector3f{10.0f, 0.0f, 0.0f});
+    thrown.transit(BudlStateId::kFlying);
+    track.ports[1].inFlag = 0;
+    Msg hit;
+    hit.type = Msg::kCollide;
+    hit.creature = captain_;
+    thrown.currentState->procCollideMsg(thrown, hit);
+    EXPECT_EQ(track.ports[1].inFlag, 1);
+    EXPECT_EQ(track.ports[1].value, 1) << "the throw's hit";
+    EXPECT_TRUE(thrown.inState(BudlStateId::kFlying));
+    thrown.kill(false);
+    vaudio::resetSoundInterface();
+    vaudio::clearCommandPorts();
+    vaudio::resetSequencer(nullptr);
+}
+
 TEST_F(ThrowPluckTest, AThrowShakesThePadTwice) {
     RumbleMgr rumble;
     gameflow().rumbleMgr = &rumble;
@@ -466,6 +510,7 @@ TEST_F(ThrowTrailTest, ABudlGoingUnderThrowsUpSoilWhereItsSproutStands) {
         EXPECT_EQ(sprout->colour, Budl::kYellow);
         EXPECT_EQ(sprout->flowerStage, c.stage);
         EXPECT_EQ(sprout->velocity.y, 540.0f) << "it hops once";
+        EXPECT_EQ(sprout->aiState, BudlHeadItem::kSprouting) << "it sprouts before it can be plucked";
         items_->kill(sprout);
     }
 }

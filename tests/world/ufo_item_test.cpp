@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/world/budlet/budl.h"
 #include "game/world/budlet/pellet.h"
 #include "game/world/budlet/pellet_anim_info.h"
 #include "game/world/flow/stage_info.h"
@@ -345,6 +346,16 @@ TEST_F(UfoItemTest, TheShipsPointsComeFromItsModelsJointsAndParts) {
     EXPECT_FALSE(ship->isPositionClear(byGoal));
     Vector3f behind{0.0f, 0.0f, -95.0f};
     EXPECT_TRUE(ship->isPositionClear(behind));
+}
+
+// No sprout is planted by the ship's goal either: 95 from the ship but 55 from its goal.
+TEST_F(UfoItemTest, NoSproutIsPlantedByTheShipsGoal) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(true);
+    ship->update();
+    Budl budl(nullptr);
+    EXPECT_FALSE(budl.isBuryPointFree(Vector3f{0.0f, 0.0f, 95.0f}));
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{0.0f, 0.0f, -95.0f}));
 }
 
 // Each level holds the part groups it opened at their motion's end, the others at its start; the

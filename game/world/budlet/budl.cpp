@@ -395,8 +395,8 @@ void Budl::overrideUpperMotion() {
 
 void Budl::sendMessage(Msg& msg) {
     if (stateMachine != nullptr) stateMachine->procMsg(*this, msg);
-    if (aiAction != nullptr && !aiAction->suspended && actionSuspended == 0) aiAction->sendMsg(msg);
     if (msg.type == Msg::kStick && inState(BudlStateId::kFlick)) kLog.print("may i stick is %s\n", yesNo(mayIStick()));
+    if (aiAction != nullptr && !aiAction->suspended && actionSuspended == 0) aiAction->sendMsg(msg);
 }
 
 void Budl::onKeyEvent(const BaniKeyEvent& event) { animationKey(event); }
@@ -629,33 +629,23 @@ bool Budl::keepOutOfWater(int state) {
 }
 
 bool Budl::isBuryPointFree(const Vector3f& point) {
-    constexpr float kOnionKeepOut = 50.0f;
-    constexpr float kShipKeepOut = 90.0f;
+    constexpr int kFirstSluice = 22, kLastSluice = 25;
     bool seen[3] = {};
     for (int i = itemMgr != nullptr ? itemMgr->getFirst() : 0; itemMgr != nullptr && !itemMgr->isDone(i);
          i = itemMgr->getNext(i)) {
         Creature* item = itemMgr->getObject(i);
         if (item == nullptr) continue;
-        float keepOut = 0.0f;
         if (item->objType == ItemMgr::kGoal) {
             // The first Onion of each colour keeps its ground free.
             const int c = static_cast<ItemCreature*>(item)->colour;
             if (c < 0 || c > 2 || seen[c]) continue;
             seen[c] = true;
-            keepOut = kOnionKeepOut;
-        } else if (item->objType == ObjectKind::Ufo) {
-            keepOut = kShipKeepOut;
-        } else {
-            // A sluice keeps out by its own test.
-            constexpr int kFirstSluice = 22, kLastSluice = 25;
-            Vector3f at = point;
-            if (item->objType >= kFirstSluice && item->objType <= kLastSluice && !item->isPositionClear(at))
-                return false;
+        } else if (item->objType != ObjectKind::Ufo && (item->objType < kFirstSluice || item->objType > kLastSluice)) {
             continue;
         }
-        const float dx = point.x - item->position.x;
-        const float dz = point.z - item->position.z;
-        if (dx * dx + dz * dz < keepOut * keepOut) return false;
+        // Onions, the ship (around itself and its goal) and sluices keep out by their own tests.
+        Vector3f at = point;
+        if (!item->isPositionClear(at)) return false;
     }
     // Each work object keeps out by its own test.
     if (workObjectMgr != nullptr) {

@@ -71,6 +71,7 @@ public:
     // The update and refresh flags the Budlets' code reads (free 1, formation 2, master 4, near the
     // ship only 8); a cut scene's end sets the bits of kResumeFlags.
     static constexpr std::uint32_t kResumeFlags = 0x70007;
+    static constexpr std::uint32_t kNearShipOnly = 0x8;
     std::uint32_t updateFlags = kResumeFlags;
 
     BudlProp budlProps;

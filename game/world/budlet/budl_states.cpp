@@ -17,6 +17,7 @@
 #include "game/world/budlet/budl_prop.h"
 #include "game/world/captains/navi.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/items/budl_head_item.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
@@ -105,7 +106,8 @@ bool plantSprout(Budl& budl, bool keepStage) {
     const float theta = unitRand() * kTwoPi;
     sprout->velocity = Vector3f{220.0f * std::sin(theta), 540.0f, 220.0f * std::cos(theta)};
     sprout->startAI(0);
-    sprout->aiState = ItemCreature::kSproutState;
+    // It sprouts before it waits to be plucked.
+    if (auto* head = dynamic_cast<BudlHeadItem*>(sprout)) head->transit(BudlHeadItem::kSprouting);
     budl.planted = 1;
     budl.kill(true);
     return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/se_table.h"
+#include "game/audio/sound_interface.h"
 #include "game/port/random_streams.h"
 #include "game/world/actions/action.h"
 #include "game/world/budlet/budl.h"
@@ -109,7 +110,9 @@ void BudlHangedState::exec(Budl& budl) {
 
 void BudlHangedState::cleanup(Budl& /*budl*/) {
     if (water) kLog.print("water hang exit\n");
-    playPlayerSeByIndex(kSeFlyReady);
+    // Leaving the hand goes to the player track's command ring: the ready sound itself plays only
+    // at the hang motion's beat.
+    if (const SeEntry* row = findSeEntry(kSeFlyReady)) vaudio::postPlayerSeCommand(row->soundId);
 }
 
 void BudlHangedState::procAnimMsg(Budl& /*budl*/, Msg& msg) {
@@ -290,8 +293,9 @@ void BudlFlyingState::procCollideMsg(Budl& budl, Msg& msg) {
     if (k == kRockGen || k == kGrassGen) return;
     if (Budl::rule(Budl::rules.dayEnding) || budl.heldObject != nullptr) return;
     if ((k == kWaterItem && budl.flowerStage != kFlower) || k == kWeed || k == ObjectKind::Plant) return;
-    if (k == ObjectKind::Navi) return;
     playPlayerSeByIndex(kSeThrowHit);
+    // A captain is heard (in versus play a thrown Budl knocks the other side's over) and passed.
+    if (k == ObjectKind::Navi) return;
     const bool boss = k >= ObjectKind::FirstBoss && k <= ObjectKind::LastBoss;
     if (k == ObjectKind::Teki || boss) {
         Vector3f u = other->position - budl.position;

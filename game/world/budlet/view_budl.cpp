@@ -138,6 +138,12 @@ bool ViewBudl::takesPart() const {
     if ((f & 0x4) == 0) return false;
     if (mode == kFree && (f & 0x1) == 0) return false;
     if (mode == kFormation && (f & 0x2) == 0) return false;
+    if ((f & BudlMgr::kNearShipOnly) != 0 && cutScenePlaying()) {
+        // A cut scene at the ship moves and shows only the Budlets around it.
+        constexpr float kNearShip = 100.0f;
+        ItemCreature* ship = itemMgr != nullptr ? itemMgr->getUfo() : nullptr;
+        return ship != nullptr && position.distance(ship->position) <= kNearShip;
+    }
     return true;
 }
 
@@ -556,7 +562,7 @@ void ViewBudl::updateHeadTurn() {
     neckYaw = turnToward(neckYaw, 0.0f);
     neckPitch = turnToward(neckPitch, 0.0f);
     const auto nearZero = [](float a) { return a < 0.1f || a > kTwoPi - 0.1f; };
-    if (nearZero(neckYaw) && nearZero(neckPitch) && (isLooking != 0 || lookCreature.get() != nullptr)) clearLook();
+    if (nearZero(neckYaw) && nearZero(neckPitch)) clearLook();
 }
 
 void ViewBudl::refresh(Graphics& gfx) {
