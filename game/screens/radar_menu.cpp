@@ -117,8 +117,9 @@ RadarMap::RadarMap(int course) : stage(mappedStage(course)) {
     stageMap = new DrawScreen(stageLayout(stage));
     char tag[8];
     std::snprintf(tag, sizeof tag, "map%d", stage);
-    const Q2DPane* picture = stageMap->screen.search(Q2DPane::tagOf(tag), false);
+    Q2DPane* picture = stageMap->screen.search(Q2DPane::tagOf(tag), false);
     if (picture != nullptr && picture->kind == Q2DPane::kPicture) {
+        stagePicture = picture;
         if (const Texture* image = static_cast<const Q2DPicture*>(picture)->texture) {
             kLog.print("MAP(%d,%d)\n", image->width, image->height);
         }
@@ -141,12 +142,18 @@ void RadarMap::open(int index) {
     alpha = 0;
     alphaTarget = 200;
     zoom = 2.0f;
+    applyZoom();
     offsetX = offsetZ = 0.0f;
     placeCaptain();
     placeOnions();
     placeShip();
     placeCreatures();
     placeShipParts();
+}
+
+void RadarMap::applyZoom() {
+    if (stagePicture == nullptr) return;
+    stagePicture->scale[0] = stagePicture->scale[1] = zoom;
 }
 
 void RadarMap::stopSounds() { scrolling = zoomingIn = zoomingOut = false; }
@@ -238,6 +245,7 @@ void RadarMap::step(Controller* controller, float cameraYaw) {
         return;
     }
     if (mode != kShown) return;
+    const float zoomBefore = zoom;
     float z = controller != nullptr ? float(controller->cStickY) / kCStickRange : 0.0f;
     if (controller != nullptr && controller->cStickY == 0 && gWorld.zoomInput != nullptr) z = gWorld.zoomInput();
     if (z > kZoomStart) {
@@ -275,6 +283,7 @@ void RadarMap::step(Controller* controller, float cameraYaw) {
         scroll(offsetX, offsetZ, kScrollStep * cs, -kScrollStep * sn), any = true;
     }
     if (!any) scrolling = false;
+    if (zoom != zoomBefore) applyZoom();
     placeCaptain();
     placeOnions();
     placeShip();

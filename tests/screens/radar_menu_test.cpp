@@ -240,13 +240,18 @@ TEST_F(RadarMenuTest, TheInformationFaceShowsTheFigures) {
 
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {
     open(0);
+    const Q2DPane* picture = menu_->map.stageMap->screen.search(Q2DPane::tagOf("map0"), true);
     EXPECT_FLOAT_EQ(menu_->map.zoom, 2.0f);
+    EXPECT_FLOAT_EQ(picture->scale[0], 2.0f) << "the stage picture is drawn at the zoom";
     frame(0, 0, 74);
     EXPECT_FLOAT_EQ(menu_->map.zoom, 2.2f) << "1.1 times per update";
+    EXPECT_FLOAT_EQ(picture->scale[1], 2.2f);
     for (int f = 0; f < 60; ++f) frame(0, 0, 74);
     EXPECT_EQ(menu_->map.zoom, 10.0f);
+    EXPECT_EQ(picture->scale[0], 10.0f);
     for (int f = 0; f < 60; ++f) frame(0, 0, -74);
     EXPECT_EQ(menu_->map.zoom, 1.0f);
+    EXPECT_EQ(picture->scale[1], 1.0f);
 }
 
 TEST_F(RadarMenuTest, ScrollingStopsAtTheEdgeOfTheStagesCircle) {

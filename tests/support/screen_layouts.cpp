@@ -597,7 +597,8 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
         {"m_menu_b.blo", {}},
         {"m_menu_r.blo", diaryGridPanes()},
-        {"p_map00.blo", {}},
+        // The first course's map: its stage picture, which the radar zooms.
+        {"p_map00.blo", {{"map0", P}}},
         {"p_map01.blo", {}},
         {"p_map02.blo", {}},
         {"p_map03.blo", {}},
