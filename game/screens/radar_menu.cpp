@@ -11,6 +11,7 @@
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/q2d_text_box.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/screens/spectrum_cursor_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -310,6 +311,11 @@ RadarMenu::RadarMenu(int player, int stage)
     }
     for (int f = 0; f < 3; ++f) faces[f].screen = new DrawScreen(kFaceLayouts[f]);
     if (black != nullptr) fullAlpha = black->alpha;
+    // The backdrop dims to the frame's own shade, the alpha of its "se_c".
+    if (const Q2DPane* shade = faces[0].screen->screen.search(Q2DPane::tagOf("se_c"), false)) {
+        if (shade->kind == Q2DPane::kPicture) fullAlpha = static_cast<const Q2DPicture*>(shade)->alpha;
+        if (shade->kind == Q2DPane::kTextBox) fullAlpha = static_cast<const Q2DTextBox*>(shade)->colour.a;
+    }
     map.setWindow(*faces[2].screen->screen.search(Q2DPane::tagOf("maps"), true));
     compass = faces[2].screen->screen.search(Q2DPane::tagOf("yaji"), true);
     compass->pivotToCentre();

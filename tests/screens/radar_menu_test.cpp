@@ -238,6 +238,24 @@ TEST_F(RadarMenuTest, TheInformationFaceShowsTheFigures) {
     EXPECT_LT(start, end);
 }
 
+TEST_F(RadarMenuTest, TheBackdropDimsToTheFramesShadeOverTheFades) {
+    {
+        StdoutCapture quiet;
+        menu_.emplace(0, 0);
+        menu_->open();
+    }
+    ASSERT_NE(menu_->black, nullptr);
+    EXPECT_EQ(menu_->black->alpha, 0);
+    for (int f = 0; f < 9; ++f) frame();
+    EXPECT_NEAR(menu_->black->alpha, 64, 1) << "half of the shade half way through the fade-in";
+    for (int f = 0; f < 10; ++f) frame();
+    EXPECT_EQ(menu_->state, zen::RadarMenu::kStateOpen);
+    EXPECT_EQ(menu_->black->alpha, 128) << "the alpha of the frame's \"se_c\"";
+    frame(Controller::kB);
+    for (int f = 0; f < 9; ++f) frame();
+    EXPECT_NEAR(menu_->black->alpha, 64, 2);
+}
+
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {
     open(0);
     const Q2DPane* picture = menu_->map.stageMap->screen.search(Q2DPane::tagOf("map0"), true);
