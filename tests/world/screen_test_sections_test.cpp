@@ -288,6 +288,46 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     EXPECT_EQ(gsys->heaps[flow::kMessageHeap].type, Heap::Stack);
 }
 
+// The two file-select items start their screen, whose start line is printed once.
+TEST_F(ScreenTestSections, TheFileSelectItemsPrintTheirStartLineOnce) {
+    gsys->screenLayoutFolder = "screen/eng_blo/";
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
+    Section* section = nullptr;
+    {
+        StdoutCapture quiet;
+        section = GameFlow::sectionKind(kScreenTestSection).build();
+        section->init();
+    }
+    auto* test = static_cast<zen::UxTestScreen*>(static_cast<Node*>(section->child));
+    ASSERT_NE(test, nullptr);
+    const struct {
+        int item;
+        const char* line;
+    } items[] = {{zen::UxTestScreen::kSaveSelect, "********** uxScrFileChkSelMgr for <<SAVE>> ***************"},
+                 {zen::UxTestScreen::kCheckSelect, "********** uxScrFileChkSelMgr 0 ***************"}};
+    for (const auto& it : items) {
+        SCOPED_TRACE(it.item);
+        test->mode = zen::UxTestScreen::kMenuMode;
+        test->cursor = static_cast<std::int16_t>(it.item);
+        gPad = pad::Status{};
+        test->update();
+        const auto printing = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        StdoutCapture log;
+        gPad.buttons = kPadA;
+        test->update();
+        gPad = pad::Status{};
+        const std::string printed = log.take();
+        gsys->debugPrint = printing;
+        EXPECT_EQ(test->mode, it.item);
+        std::size_t count = 0;
+        for (std::size_t at = printed.find(it.line); at != std::string::npos; at = printed.find(it.line, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << printed;
+    }
+}
+
 // The map select as the one-player section builds it: the story's world map, left with B to the
 // file select, and in challenge mode the course select.
 TEST_F(ScreenTestSections, TheMapSelectShowsTheWorldMapOrTheCourseSelect) {

@@ -133,11 +133,9 @@ void UxTestScreen::startItem(int item) {
             tutorial.start(values[kTutorial]);
             break;
         case kSaveSelect:
-            kLog.print("********** uxScrFileChkSelMgr for <<SAVE>> ***************\n");
             fileSelect->startForSave();
             break;
         case kCheckSelect:
-            kLog.print("********** uxScrFileChkSelMgr %d ***************\n", values[kCheckSelect]);
             fileSelect->startCheck(values[kCheckSelect] != 0);
             break;
         case kResult:
