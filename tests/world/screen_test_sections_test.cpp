@@ -16,6 +16,7 @@
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_world_map.h"
+#include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/course_clear_modes.h"
@@ -326,6 +327,21 @@ TEST_F(ScreenTestSections, TheFileSelectItemsPrintTheirStartLineOnce) {
         }
         EXPECT_EQ(count, 1u) << printed;
     }
+}
+
+// The card-check item's start value 8 opens the check screen straight in its new-file dialog.
+TEST_F(ScreenTestSections, TheCardCheckItemOpensTheNewFileDialog) {
+    gsys->screenLayoutFolder = "screen/eng_blo/";
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
+    StdoutCapture quiet;
+    Section* section = GameFlow::sectionKind(kScreenTestSection).build();
+    section->init();
+    auto* test = static_cast<zen::UxTestScreen*>(static_cast<Node*>(section->child));
+    ASSERT_NE(test, nullptr);
+    test->values[zen::UxTestScreen::kCardCheck] = 8;
+    test->startItem(zen::UxTestScreen::kCardCheck);
+    EXPECT_EQ(test->cardCheck->state, zen::uxScrMemChkMgr::kNewFile);
+    EXPECT_EQ(test->cardCheck->dialog, zen::uxScrMemChkMgr::kDialogFadeIn) << "the dialog runs and fades in";
 }
 
 // The map select as the one-player section builds it: the story's world map, left with B to the

@@ -145,8 +145,13 @@ void UxTestScreen::startItem(int item) {
             if (values[kCardCheck] == 0) {
                 cardCheck->uxMemChk();
             } else {
-                cardCheck->state = values[kCardCheck] + kCardCheckStateOffset;
-                cardCheck->startDisplay();
+                const int opened = values[kCardCheck] + kCardCheckStateOffset;
+                if (opened == uxScrMemChkMgr::kNewFile) {
+                    cardCheck->startNewFile();  // the dialog has no message of its own to type
+                } else {
+                    cardCheck->state = opened;
+                    cardCheck->startDisplay();
+                }
             }
             kLog.print("card check start %d: state %d\n", values[kCardCheck], cardCheck->state);
             break;
