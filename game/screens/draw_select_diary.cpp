@@ -304,6 +304,14 @@ void uxDrawSelectDiary::updateViewer(Controller* controller) {
         backdrop.screen.pivotY = static_cast<std::int16_t>(viewer.centreY);
         setScale(backdrop.screen, viewer.scale);
         backdrop.update();
+        // The message frame and its page zoom with the backdrop, about the same centre.
+        for (Q2DPane* screen :
+             {static_cast<Q2DPane*>(&pageWindow->base), static_cast<Q2DPane*>(pageWindow->page.get())}) {
+            if (screen == nullptr) continue;
+            screen->pivotX = backdrop.screen.pivotX;
+            screen->pivotY = backdrop.screen.pivotY;
+            setScale(*screen, viewer.scale);
+        }
         if (viewer.pageState != -1) {
             pageWindow->update(controller);
             pageKeyRepeat->update();

@@ -11,6 +11,7 @@
 #include "game/screens/number_pic_callback.h"
 #include "game/screens/q2d_graf_context.h"
 #include "game/screens/q2d_picture.h"
+#include "game/screens/q2d_text_box.h"
 #include "game/screens/screen_prompt_hooks.h"
 #include "game/screens/spectrum_cursor_mgr.h"
 #include "src/sysBrisel/camera/camera.h"
@@ -117,8 +118,9 @@ RadarMap::RadarMap(int course) : stage(mappedStage(course)) {
     stageMap = new DrawScreen(stageLayout(stage));
     char tag[8];
     std::snprintf(tag, sizeof tag, "map%d", stage);
-    const Q2DPane* picture = stageMap->screen.search(Q2DPane::tagOf(tag), false);
+    Q2DPane* picture = stageMap->screen.search(Q2DPane::tagOf(tag), false);
     if (picture != nullptr && picture->kind == Q2DPane::kPicture) {
+        stagePicture = picture;
         if (const Texture* image = static_cast<const Q2DPicture*>(picture)->texture) {
             kLog.print("MAP(%d,%d)\n", image->width, image->height);
         }
@@ -141,12 +143,18 @@ void RadarMap::open(int index) {
     alpha = 0;
     alphaTarget = 200;
     zoom = 2.0f;
+    applyZoom();
     offsetX = offsetZ = 0.0f;
     placeCaptain();
     placeOnions();
     placeShip();
     placeCreatures();
     placeShipParts();
+}
+
+void RadarMap::applyZoom() {
+    if (stagePicture == nullptr) return;
+    stagePicture->scale[0] = stagePicture->scale[1] = zoom;
 }
 
 void RadarMap::stopSounds() { scrolling = zoomingIn = zoomingOut = false; }
@@ -238,6 +246,7 @@ void RadarMap::step(Controller* controller, float cameraYaw) {
         return;
     }
     if (mode != kShown) return;
+    const float zoomBefore = zoom;
     float z = controller != nullptr ? float(controller->cStickY) / kCStickRange : 0.0f;
     if (controller != nullptr && controller->cStickY == 0 && gWorld.zoomInput != nullptr) z = gWorld.zoomInput();
     if (z > kZoomStart) {
@@ -275,6 +284,7 @@ void RadarMap::step(Controller* controller, float cameraYaw) {
         scroll(offsetX, offsetZ, kScrollStep * cs, -kScrollStep * sn), any = true;
     }
     if (!any) scrolling = false;
+    if (zoom != zoomBefore) applyZoom();
     placeCaptain();
     placeOnions();
     placeShip();
@@ -301,6 +311,11 @@ RadarMenu::RadarMenu(int player, int stage)
     }
     for (int f = 0; f < 3; ++f) faces[f].screen = new DrawScreen(kFaceLayouts[f]);
     if (black != nullptr) fullAlpha = black->alpha;
+    // The backdrop dims to the frame's own shade, the alpha of its "se_c".
+    if (const Q2DPane* shade = faces[0].screen->screen.search(Q2DPane::tagOf("se_c"), false)) {
+        if (shade->kind == Q2DPane::kPicture) fullAlpha = static_cast<const Q2DPicture*>(shade)->alpha;
+        if (shade->kind == Q2DPane::kTextBox) fullAlpha = static_cast<const Q2DTextBox*>(shade)->colour.a;
+    }
     map.setWindow(*faces[2].screen->screen.search(Q2DPane::tagOf("maps"), true));
     compass = faces[2].screen->screen.search(Q2DPane::tagOf("yaji"), true);
     compass->pivotToCentre();

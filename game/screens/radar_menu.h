@@ -89,6 +89,8 @@ public:
     void placeCreatures();
     void placeShipParts();
     void stopSounds();
+    // The stage picture takes the zoom as its scale.
+    void applyZoom();
     // The map window (the face's "maps" pane, virtual pixels); the view centre is its centre.
     void setWindow(const Q2DPane& window);
 
@@ -109,7 +111,8 @@ public:
     RadarIcon parts[kShipParts];
     RadarIcon* dots = nullptr;  // owned
     int dotCount = 0;
-    DrawScreen* stageMap = nullptr;  // "screen/blo/p_map0N.blo"
+    DrawScreen* stageMap = nullptr;   // "screen/blo/p_map0N.blo"
+    Q2DPane* stagePicture = nullptr;  // its "map0N" picture, when the layout has one
 };
 
 class RadarMenu : public MenuWindow {

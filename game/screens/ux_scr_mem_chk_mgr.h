@@ -88,6 +88,8 @@ public:
     // Starts the display of the current state: its message typing, its labels, the selector open
     // (a foreign or broken card's state becomes the format offer first).
     void startDisplay();
+    // Opens the new-file dialog (state 15), which writes a new save file once it has faded in.
+    void startNewFile();
 
     std::int32_t state = kInactive;
     std::int32_t formatError = kErrEncoding;  // the error a format offer stands for
@@ -128,7 +130,6 @@ public:
 private:
     void startFormatEffect(float x, float y);
     void stopFormatEffect();
-    void startNewFile();
     void updateNewFile(Controller* controller);
     void formatCard();
     void showMessage(TypingTextBox* box);

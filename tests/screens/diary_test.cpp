@@ -148,7 +148,19 @@ TEST_F(DiaryTest, ADaysPageTurnsThroughItsEntryAndWraps) {
 
     frame(Controller::kStickRight);
     frame(Controller::kA);
+    // The message frame and its page zoom out of the day's picture with the backdrop.
+    const zen::uxScrMessageMgr& window = *diary_->pageWindow;
+    ASSERT_NE(window.page, nullptr);
+    EXPECT_LT(diary_->viewer.scale, 1.0f);
+    for (const Q2DPane* screen :
+         {static_cast<const Q2DPane*>(&window.base), static_cast<const Q2DPane*>(window.page.get())}) {
+        EXPECT_FLOAT_EQ(screen->scale[0], diary_->viewer.scale);
+        EXPECT_FLOAT_EQ(screen->scale[1], diary_->viewer.scale);
+        EXPECT_EQ(screen->pivotX, diary_->backdrop.screen.pivotX);
+        EXPECT_EQ(screen->pivotY, diary_->backdrop.screen.pivotY);
+    }
     for (int f = 0; f < 20; ++f) frame();
+    EXPECT_FLOAT_EQ(window.page->scale[0], 1.0f);
     EXPECT_EQ(diary_->viewer.pageCount, 1);
     EXPECT_FALSE(diary_->viewer.more->isVisible()) << "a one-page entry hides the mark";
     frame(Controller::kA);

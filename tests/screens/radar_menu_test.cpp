@@ -238,15 +238,38 @@ TEST_F(RadarMenuTest, TheInformationFaceShowsTheFigures) {
     EXPECT_LT(start, end);
 }
 
+TEST_F(RadarMenuTest, TheBackdropDimsToTheFramesShadeOverTheFades) {
+    {
+        StdoutCapture quiet;
+        menu_.emplace(0, 0);
+        menu_->open();
+    }
+    ASSERT_NE(menu_->black, nullptr);
+    EXPECT_EQ(menu_->black->alpha, 0);
+    for (int f = 0; f < 9; ++f) frame();
+    EXPECT_NEAR(menu_->black->alpha, 64, 1) << "half of the shade half way through the fade-in";
+    for (int f = 0; f < 10; ++f) frame();
+    EXPECT_EQ(menu_->state, zen::RadarMenu::kStateOpen);
+    EXPECT_EQ(menu_->black->alpha, 128) << "the alpha of the frame's \"se_c\"";
+    frame(Controller::kB);
+    for (int f = 0; f < 9; ++f) frame();
+    EXPECT_NEAR(menu_->black->alpha, 64, 2);
+}
+
 TEST_F(RadarMenuTest, TheZoomStopsExactlyAtItsLimits) {
     open(0);
+    const Q2DPane* picture = menu_->map.stageMap->screen.search(Q2DPane::tagOf("map0"), true);
     EXPECT_FLOAT_EQ(menu_->map.zoom, 2.0f);
+    EXPECT_FLOAT_EQ(picture->scale[0], 2.0f) << "the stage picture is drawn at the zoom";
     frame(0, 0, 74);
     EXPECT_FLOAT_EQ(menu_->map.zoom, 2.2f) << "1.1 times per update";
+    EXPECT_FLOAT_EQ(picture->scale[1], 2.2f);
     for (int f = 0; f < 60; ++f) frame(0, 0, 74);
     EXPECT_EQ(menu_->map.zoom, 10.0f);
+    EXPECT_EQ(picture->scale[0], 10.0f);
     for (int f = 0; f < 60; ++f) frame(0, 0, -74);
     EXPECT_EQ(menu_->map.zoom, 1.0f);
+    EXPECT_EQ(picture->scale[1], 1.0f);
 }
 
 TEST_F(RadarMenuTest, ScrollingStopsAtTheEdgeOfTheStagesCircle) {

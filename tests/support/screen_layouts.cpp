@@ -27,6 +27,7 @@ constexpr int kMostMenuRows = 5;  // the European language list
 constexpr BloColour kSelectedColour{255, 210, 0, 255};
 // The press-start prompt's line, centred across the screen below its middle.
 constexpr int kPromptTop = 330;
+constexpr std::uint8_t kRadarShadeAlpha = 128;
 // A menu row's text box holds the longest label the menus put on a row they keep at its width
 // ("Play Together"), and stands one cell in from the left, so a row the menu widens about its
 // centre stays on the screen.
@@ -593,11 +594,12 @@ const std::vector<ScreenLayoutSpec>& screenLayouts() {
         {"v_select.blo", menuPanes(2, {"On", "Off"})},
         {"ms_selec.blo", menuPanes(2, {"English", "Japanese"})},
         // The radar menu's information face: its prompts, digit groups and titles.
-        {"m_menu2.blo", withPanes({{"idou", P}, {"zoom", P}}, radarFigurePanes())},
+        {"m_menu2.blo", withPanes({{"idou", P}, {"zoom", P}, {"se_c", T}}, radarFigurePanes())},
         {"m_menu2m.blo", {{"maps", P}, {"yaji", P}}},
         {"m_menu_b.blo", {}},
         {"m_menu_r.blo", diaryGridPanes()},
-        {"p_map00.blo", {}},
+        // The first course's map: its stage picture, which the radar zooms.
+        {"p_map00.blo", {{"map0", P}}},
         {"p_map01.blo", {}},
         {"p_map02.blo", {}},
         {"p_map03.blo", {}},
@@ -784,6 +786,12 @@ std::vector<BloPane> layoutPanes(const ScreenLayoutSpec& layout) {
         name == "data_t1.blo" || name == "data_t2.blo")
         placeFileSelectPanes(name, panes);
     if (name == "data_pf.blo" || name == "data_m.blo") placeMessageScreenPanes(panes);
+    if (name == "m_menu2.blo") {
+        // The radar frame's shade, to which the backdrop dims: half black.
+        for (BloPane& p : panes) {
+            if (p.tag == "se_c") p.colour.a = p.gradient.a = kRadarShadeAlpha;
+        }
+    }
     if (name == "con01.blo" || name == "conmix.blo") placeContainerPanes(panes);
     return panes;
 }

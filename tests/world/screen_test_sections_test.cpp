@@ -17,6 +17,7 @@
 #include "game/screens/draw_game_info.h"
 #include "game/screens/draw_hurry_up.h"
 #include "game/screens/draw_world_map.h"
+#include "game/screens/ux_scr_mem_chk_mgr.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/flow/app_heaps.h"
 #include "game/world/flow/course_clear_modes.h"
@@ -289,6 +290,61 @@ TEST_F(ScreenTestSections, TheScreenSelectorRunsItsItemsAndComesBack) {
     EXPECT_EQ(gsys->heaps[flow::kMessageHeap].size, flow::kMessageHeapBytes);
     EXPECT_STREQ(gsys->heaps[flow::kMessageHeap].name, "message");
     EXPECT_EQ(gsys->heaps[flow::kMessageHeap].type, Heap::Stack);
+}
+
+// The two file-select items start their screen, whose start line is printed once.
+TEST_F(ScreenTestSections, TheFileSelectItemsPrintTheirStartLineOnce) {
+    gsys->screenLayoutFolder = "screen/eng_blo/";
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
+    Section* section = nullptr;
+    {
+        StdoutCapture quiet;
+        section = GameFlow::sectionKind(kScreenTestSection).build();
+        section->init();
+    }
+    auto* test = static_cast<zen::UxTestScreen*>(static_cast<Node*>(section->child));
+    ASSERT_NE(test, nullptr);
+    const struct {
+        int item;
+        const char* line;
+    } items[] = {{zen::UxTestScreen::kSaveSelect, "********** uxScrFileChkSelMgr for <<SAVE>> ***************"},
+                 {zen::UxTestScreen::kCheckSelect, "********** uxScrFileChkSelMgr 0 ***************"}};
+    for (const auto& it : items) {
+        SCOPED_TRACE(it.item);
+        test->mode = zen::UxTestScreen::kMenuMode;
+        test->cursor = static_cast<std::int16_t>(it.item);
+        gPad = pad::Status{};
+        test->update();
+        const auto printing = gsys->debugPrint;
+        gsys->debugPrint = 1;
+        StdoutCapture log;
+        gPad.buttons = kPadA;
+        test->update();
+        gPad = pad::Status{};
+        const std::string printed = log.take();
+        gsys->debugPrint = printing;
+        EXPECT_EQ(test->mode, it.item);
+        std::size_t count = 0;
+        for (std::size_t at = printed.find(it.line); at != std::string::npos; at = printed.find(it.line, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << printed;
+    }
+}
+
+// The card-check item's start value 8 opens the check screen straight in its new-file dialog.
+TEST_F(ScreenTestSections, TheCardCheckItemOpensTheNewFileDialog) {
+    gsys->screenLayoutFolder = "screen/eng_blo/";
+    GameFlow::registerSection(kScreenTestSection, "zen::UxTestSection", zen::UxTestSection::build);
+    StdoutCapture quiet;
+    Section* section = GameFlow::sectionKind(kScreenTestSection).build();
+    section->init();
+    auto* test = static_cast<zen::UxTestScreen*>(static_cast<Node*>(section->child));
+    ASSERT_NE(test, nullptr);
+    test->values[zen::UxTestScreen::kCardCheck] = 8;
+    test->startItem(zen::UxTestScreen::kCardCheck);
+    EXPECT_EQ(test->cardCheck->state, zen::uxScrMemChkMgr::kNewFile);
+    EXPECT_EQ(test->cardCheck->dialog, zen::uxScrMemChkMgr::kDialogFadeIn) << "the dialog runs and fades in";
 }
 
 // The map select as the one-player section builds it: the story's world map, left with B to the

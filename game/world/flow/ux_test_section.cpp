@@ -133,11 +133,9 @@ void UxTestScreen::startItem(int item) {
             tutorial.start(values[kTutorial]);
             break;
         case kSaveSelect:
-            kLog.print("********** uxScrFileChkSelMgr for <<SAVE>> ***************\n");
             fileSelect->startForSave();
             break;
         case kCheckSelect:
-            kLog.print("********** uxScrFileChkSelMgr %d ***************\n", values[kCheckSelect]);
             fileSelect->startCheck(values[kCheckSelect] != 0);
             break;
         case kResult:
@@ -147,8 +145,13 @@ void UxTestScreen::startItem(int item) {
             if (values[kCardCheck] == 0) {
                 cardCheck->uxMemChk();
             } else {
-                cardCheck->state = values[kCardCheck] + kCardCheckStateOffset;
-                cardCheck->startDisplay();
+                const int opened = values[kCardCheck] + kCardCheckStateOffset;
+                if (opened == uxScrMemChkMgr::kNewFile) {
+                    cardCheck->startNewFile();  // the dialog has no message of its own to type
+                } else {
+                    cardCheck->state = opened;
+                    cardCheck->startDisplay();
+                }
             }
             kLog.print("card check start %d: state %d\n", values[kCardCheck], cardCheck->state);
             break;
