@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/movie_player.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
 #include "game/world/generator.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
@@ -310,6 +312,24 @@ TEST_F(BombItemTest, TheItemManagerBearsABombAsABomb) {
     EXPECT_EQ(born->state(), BombItem::kSet);
     EXPECT_GE(born->fuseLength, 2.0f);
     EXPECT_NE(dynamic_cast<BombGenItem*>(items.birth(BombGenItem::kObjectType)), nullptr);
+}
+
+// A cut scene holds a set bomb: its fuse burns only while no scene plays.
+TEST_F(BombItemTest, ACutSceneHoldsASetBombsFuse) {
+    MoviePlayer movies;
+    MoviePlayer* saved = gameflow().moviePlayer;
+    gameflow().moviePlayer = &movies;
+    BombItem& b = bomb();
+    b.receiveUser(BombItem::kUserSet);
+    ASSERT_EQ(b.state(), BombItem::kSet);
+    for (const int playing : {1, 0}) {
+        SCOPED_TRACE(playing);
+        movies.playing = playing;
+        const float before = b.timer;
+        b.update();
+        EXPECT_EQ(b.timer < before, playing == 0);
+    }
+    gameflow().moviePlayer = saved;
 }
 
 // A frozen world (the game over, the ship's take-off) holds the pooled items: a bomb store does
