@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/movie_player.h"
 #include "game/world/core/empty_object_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/game_flow.h"
+#include "game/world/generator.h"
 #include "game/world/items/game_effects.h"
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
@@ -309,6 +312,53 @@ TEST_F(BombItemTest, TheItemManagerBearsABombAsABomb) {
     EXPECT_EQ(born->state(), BombItem::kSet);
     EXPECT_GE(born->fuseLength, 2.0f);
     EXPECT_NE(dynamic_cast<BombGenItem*>(items.birth(BombGenItem::kObjectType)), nullptr);
+}
+
+// A cut scene holds a set bomb: its fuse burns only while no scene plays.
+TEST_F(BombItemTest, ACutSceneHoldsASetBombsFuse) {
+    MoviePlayer movies;
+    MoviePlayer* saved = gameflow().moviePlayer;
+    gameflow().moviePlayer = &movies;
+    BombItem& b = bomb();
+    b.receiveUser(BombItem::kUserSet);
+    ASSERT_EQ(b.state(), BombItem::kSet);
+    for (const int playing : {1, 0}) {
+        SCOPED_TRACE(playing);
+        movies.playing = playing;
+        const float before = b.timer;
+        b.update();
+        EXPECT_EQ(b.timer < before, playing == 0);
+    }
+    gameflow().moviePlayer = saved;
+}
+
+// A frozen world (the game over, the ship's take-off) holds the pooled items: a bomb store does
+// not fill up and the bombs waiting to be born again do not age; both go on once it thaws.
+TEST_F(BombItemTest, AFrozenWorldHoldsTheBombStoreAndTheBombsWayBack) {
+    GeneratorHooks& hooks = generatorHooks();
+    const auto savedRespawn = hooks.bombRespawnSeconds;
+    hooks.bombRespawnSeconds = [] { return 5.0f; };
+    const std::int16_t savedFreeze = ItemCreature::freeze;
+    constexpr std::int16_t kFrozen = -1;  // any negative freeze word
+    BombRespawnList& waiting = bombRespawnList();
+    const BombRespawnList savedWaiting = waiting;
+    ItemMgr items;
+    auto* store = static_cast<BombGenItem*>(items.birth(BombGenItem::kObjectType));
+    ASSERT_NE(store, nullptr);
+    store->pair[0] = 3;  // maximum
+    store->left() = 1;
+    waiting.count = 1;
+    waiting.entries[0] = {};
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen ? "frozen" : "thawed");
+        ItemCreature::freeze = frozen ? kFrozen : static_cast<std::int16_t>(0);
+        items.update();
+        EXPECT_EQ(store->regenTimer > 0.0f, !frozen);
+        EXPECT_EQ(waiting.entries[0].elapsed > 0.0f, !frozen);
+    }
+    ItemCreature::freeze = savedFreeze;
+    waiting = savedWaiting;
+    hooks.bombRespawnSeconds = savedRespawn;
 }
 
 // A bomb's lines give its address as a bare hexadecimal word: its dump under its own unit, the

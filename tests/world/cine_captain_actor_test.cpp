@@ -16,6 +16,7 @@
 #include "game/world/flow/stage_info.h"
 #include "game/world/gen_object.h"
 #include "game/world/items/budl_head_item.h"
+#include "game/world/items/goal_ai.h"
 #include "game/world/items/item_demo_handler.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
@@ -230,6 +231,9 @@ TEST(ItemDemoHandler, ASkippedBootEmitsTheFirstSproutAndTheSupplyNeedsAnEmptyCol
     EXPECT_EQ(sprouts(), 1);
     GameStat::all.values[2] = 0;
     handler.event(kYellow, 6);
+    EXPECT_EQ(yellow->aiState, GoalAI::kAbsorbed);  // the graph lets the sprout out on its next step
+    EXPECT_EQ(sprouts(), 1);
+    yellow->update();
     EXPECT_EQ(sprouts(), 2);
     EXPECT_EQ(state.resultFlags.state(35), ResultFlags::kOn);
     handler.event(ItemDemoHandler::kFirstOnionTarget, 6);  // no blue Onion: nothing

@@ -540,6 +540,7 @@ TEST_F(OnionTest, FireworksAndSproutsKeptInsideEndTheEmissionToo) {
     for (int frame = 0; frame < 20; ++frame) onion_->update();
     EXPECT_EQ(onion_->stored[0], 2);
     EXPECT_EQ(GameStat::containerStages[kRed][0], 2);
+    EXPECT_EQ(GameStat::born.values[kRed], 2);  // kept inside, but born today all the same
     EXPECT_TRUE(player.demoFlags.isFlag(21 + 2));
     EXPECT_EQ(messages.count, 1);
     EXPECT_EQ(onion_->aiState, GoalAI::kWait);

@@ -12,6 +12,7 @@
 #include "game/world/captains/navi_mgr.h"
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/core/game_core_section.h"
+#include "game/world/flow/cinematic_state.h"
 #include "game/world/flow/game_flow.h"
 #include "game/world/flow/rumble_mgr.h"
 #include "game/world/generator.h"
@@ -240,8 +241,14 @@ void BombItem::groundContact(bool water) {
 }
 
 void BombItem::update() {
+    if (cinematicPlaying()) return;
     Creature::update();
     if (groundTriangle != nullptr) groundContact(onWater(*groundTriangle));
+}
+
+void BombItem::refresh(Graphics& gfx) {
+    if (cinematicPlaying()) return;
+    ItemCreature::refresh(gfx);
 }
 
 void BombItem::doAI() { runAIFrame(); }

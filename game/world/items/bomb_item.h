@@ -43,7 +43,9 @@ public:
     // A bomb hit reaches a bomb by kind: one that is not going off yet is set off by it.
     bool acceptInteraction(Interaction& interaction) override;
     void collisionCallback(CollEvent& event) override;
+    // A cut scene holds the bomb: it neither moves, burns nor draws.
     void update() override;
+    void refresh(Graphics& gfx) override;
     // One step of the current state.
     void doAI() override;
     void dumpInfo() override;

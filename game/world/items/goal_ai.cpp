@@ -49,9 +49,11 @@ bool atCreatureLimit(const ItemCreature& onion) {
     return budlMgr->countForPlayer(onion.player) >= ambrel::vs::rules().creatureLimit;
 }
 
-// A sprout the field has no room for stays inside as a leaf; the first of a course is announced.
+// A sprout the field has no room for stays inside as a leaf, born all the same; the first of a
+// course is announced.
 void keepInside(ItemCreature& onion) {
     if (onion.colour < 0 || onion.colour > 2) kLog.error("illegal col %d\n", onion.colour);
+    ++GameStat::born.values[onion.colour];
     GoalItem::storeBudlet(onion, 0);
     GameFlow& flow = gameflow();
     const bool cutScene = flow.moviePlayer != nullptr && flow.moviePlayer->playing != 0;

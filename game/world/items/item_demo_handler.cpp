@@ -39,7 +39,11 @@ const ambrel::ModuleLog kDemoLog{"demoTrigger"};
 
 bool bit(int b) { return playerState != nullptr && ((playerState->containerFlag >> b) & 1) != 0; }
 
-void oneSprout(ItemCreature& onion) { GoalItem::flingSprout(onion, onion.faceDirection); }
+// One more sprout to emit: the Onion's graph lets it out (or keeps it inside) on its next step.
+void oneSprout(ItemCreature& onion) {
+    ++onion.aiVariable;
+    GoalItem::startEmitState(onion);
+}
 
 void onionEvent(ItemDemoHandler& handler, ItemCreature& onion, int colour, int event) {
     const bool found = bit(colour);

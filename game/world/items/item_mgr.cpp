@@ -491,9 +491,33 @@ void ItemMgr::initialise() {
     if (useList[kGoal] != 0) build(kGoalShape, "objects/goal/goal.mod", "goal", "anims.bin");
 }
 
+bool ItemMgr::isFixedKind(int objectType) {
+    switch (objectType) {
+        case kGoal:
+        case sluice::kFirstGate:
+        case sluice::kFirstGate + 1:
+        case sluice::kFirstGate + 2:
+        case sluice::kLastGate:
+        case KusaItem::kObjectType:
+        case UfoItem::kObjectType:
+        case kRockGen:
+        case kGrassGen:
+        case BoBaseItem::kObjectType:
+        case FishGenerator::kObjectType:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ItemMgr::updatesNow(const Creature& object) const {
+    return ItemCreature::freeze >= 0 || isFixedKind(object.objType);
+}
+
 void ItemMgr::update() {
     MonoObjectMgr::update();
-    bombRespawnList().update(gsys->frameDt);
+    // A frozen world holds the bombs' way back too.
+    if (ItemCreature::freeze >= 0) bombRespawnList().update(gsys->frameDt);
 }
 
 void ItemMgr::kill(Creature* object) {

@@ -208,8 +208,12 @@ public:
     // A new item of that object type (not initialised: the caller places and starts it), or null
     // when the type is outside the table or every record is in use.
     ItemCreature* birth(int objectType);
-    // The pooled items, then the bombs waiting to be born again.
+    // The pooled items, then the bombs waiting to be born again; while the world is frozen only
+    // the fixed items (Onions, ship, gates, poles, generators) run.
     void update() override;
+    bool updatesNow(const Creature& object) const override;
+    // The kinds that stay where the stage puts them and run also while the world is frozen.
+    static bool isFixedKind(int objectType);
     // Onions and the ship can never be killed (a fatal stop); other items leave the pool.
     void kill(Creature* object) override;
     // The sunset clears the stage of items but the sprouts, Onions, fulcrums and ropes, and the

@@ -699,7 +699,7 @@ void MonoObjectMgr::kill(Creature* object) {
 
 void MonoObjectMgr::update() {
     for (int i = 0; i < liveEnd; ++i) {
-        if (status[i] == kLive) objects[i]->update();
+        if (status[i] == kLive && updatesNow(*objects[i])) objects[i]->update();
         if (status[i] != kDying) continue;
         Creature* object = objects[i];
         if (object->refCount != 0) {

@@ -84,6 +84,8 @@ public:
     bool isDone(int index) override { return index >= maxObjects; }
 
     void update() override;
+    // Whether a live object runs its update this frame; a pool may hold some back.
+    virtual bool updatesNow(const Creature& /*object*/) const { return true; }
     void postUpdate() override;
     void stickUpdate() override;
     void refresh(Graphics& gfx) override;
