@@ -96,9 +96,18 @@ bool TAIAmotion::act(BTeki& teki) { return teki.lastKey == 0; }
 void TAIAreserveMotion::start(BTeki& teki) {
     const int current = currentMotion(teki);
     if (current == motionNo) {
-        // A motion without frames is always at its end: it restarts; a finishing loop goes on.
-        startMotion(teki, motionNo);
-    } else if (current < 0 || !motionRunning(teki)) {
+        // At its end the motion starts over; one asked to end loops on from the frame it stands
+        // at; else it simply plays on. A motion without frames is always at its end.
+        if (!teki.motionAnimated()) {
+            startMotion(teki, motionNo);
+        } else if (motionNearEnd(teki)) {
+            startMotion(teki, motionNo);
+        } else if (motionFinishing(teki)) {
+            const float frame = teki.motionFrame;
+            startMotion(teki, motionNo);
+            teki.setMotionFrame(frame);
+        }
+    } else if (current < 0 || motionNearEnd(teki)) {
         startMotion(teki, motionNo);
     } else {
         finishMotion(teki);
