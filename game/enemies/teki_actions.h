@@ -197,6 +197,9 @@ public:
     TaiJointEffectAction(int next, const Kind& kind);
     bool act(BTeki& teki) override;
     int dust, secondDust, rumble, dustWithoutGround;
+
+protected:
+    bool needsGround() const override { return false; }
 };
 
 // The kinds' foot and snout watches by their own names.

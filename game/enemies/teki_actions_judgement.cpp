@@ -209,7 +209,7 @@ bool TaiJointEffectAction::act(BTeki& teki) {
     effectKind = water ? kSplash : attribute < 0 ? dustWithoutGround : dust;
     teki.yai.groundAttribute = -1;
     TAIAeffCloudOfDust::act(teki);
-    if (teki.yai.groundAttribute != 0) return false;  // no foot came down
+    if (teki.yai.groundAttribute < 0) return false;  // no foot came down
     const float ground = mapMgr != nullptr ? mapMgr->getMinY(teki.position.x, teki.position.z, true) : 0.0f;
     const Vector3f at{teki.position.x, ground, teki.position.z};
     if (!water && attribute >= 0 && secondDust != -1) teki.startEffect(secondDust, at);

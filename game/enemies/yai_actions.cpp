@@ -19,6 +19,8 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/nlib_math.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -40,6 +42,7 @@ constexpr float kLookOffsetMin = 0.69813174f;  // 40 degrees
 constexpr float kRandomWalkRadius = 200.0f;
 constexpr float kDescentLanding = 15.0f;  // height at which a descent ends
 constexpr int kFlowerStage = 2;
+constexpr int kAttributeShift = 29;             // a triangle's attribute is the top 3 bits of its code
 constexpr int kFlowersThatSatisfy = 22;         // the kind's int parameter
 constexpr float kBridgeApproach = 20.0f;        // how far before the bridge an eater stands
 constexpr float kBridgeSpread = 150.0f * 0.8f;  // how far to either side of its middle
@@ -954,10 +957,17 @@ bool TAIAeffCloudOfDust::act(BTeki& teki) {
         const std::uint32_t inAir = 1u << (7 + i);
         if ((w.actionFlags & inAir) != 0) {
             const float ground = groundHeight(p->centre.x, p->centre.z);
-            if (ground > y - r && teki.position.y > y - r && y - y0 < fallThreshold) {
-                if (effectKind != -1) teki.startEffect(effectKind, Vector3f{p->centre.x, ground, p->centre.z});
+            // A foot over no ground raises no dust and stays in the air.
+            const CollTriangle* under =
+                mapMgr != nullptr ? mapMgr->getGroundTriangle(p->centre.x, p->centre.z) : nullptr;
+            if (ground > y - r && teki.position.y > y - r && y - y0 < fallThreshold &&
+                (under != nullptr || !needsGround())) {
+                const Vector3f at{p->centre.x, ground, p->centre.z};
+                if (effectKind != -1) teki.startEffect(effectKind, at);
                 if (soundId != -1) teki.playSound(soundId);
-                w.groundAttribute = 0;
+                if (rumbleType != -1) teki::rumbleNear(rumbleType, at);
+                w.groundAttribute =
+                    under != nullptr ? int(static_cast<std::uint32_t>(under->mapCode) >> kAttributeShift) : 0;
                 w.actionFlags &= ~inAir;
             }
         } else if (y - y0 > 0.0f) {
