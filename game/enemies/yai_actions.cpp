@@ -404,7 +404,8 @@ namespace {
 
 // The damage count the Budlets around the enemy select.
 int flickThreshold(BTeki& teki) {
-    const float r = teki.sizeFactor() * f(teki, TP::kScale) * f(teki, TP::kLowerRange);
+    // The size factor holds the kind's scale already.
+    const float r = teki.sizeFactor() * f(teki, TP::kLowerRange);
     const int n = countLivingBudl([&](const Creature& budl) {
         return !teki.grid.outOfRange(budl.grid, r) && distance(budl.position, teki.position) <= r;
     });

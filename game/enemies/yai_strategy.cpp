@@ -361,8 +361,8 @@ void flickUpper(BTeki& teki, InteractFlick& flick) {
 }
 
 void flickLower(BTeki& teki, InteractFlick& flick) {
-    const float r =
-        teki.sizeFactor() * paramF(teki, TekiParameters::kScale) * paramF(teki, TekiParameters::kLowerRange);
+    // The size factor holds the kind's scale already.
+    const float r = teki.sizeFactor() * paramF(teki, TekiParameters::kLowerRange);
     const CreatureSnapshot near = livingNaviAndBudl();
     for (Creature* c : near)
         if (c->stickTarget != &teki && distance(c->position, teki.position) <= r) c->acceptInteraction(flick);

@@ -946,3 +946,42 @@ TEST_F(YaiLifeTest, AReservedMotionLetsTheRunningOneEndOrPlaysOnFromItsFrame) {
         EXPECT_EQ(yai::motionFinishing(*teki), c.finishingAfter);
     }
 }
+
+// The flick check counts the Budlets within the enemy's size (its scale in it once) times
+// "LOWER_RANGE": one just beyond that reach leaves the threshold of an empty reach.
+TEST_F(YaiLifeTest, TheFlickCheckCountsTheBudlsWithinTheScaledLowerRangeOnce) {
+    constexpr int kTank = 15, kPatrol = 2;
+    BTeki* teki = bornAloneIn("tank", kTank, kPatrol);
+    ASSERT_NE(teki, nullptr);
+    finishQuietly();
+    ParaMultiParameters& p = teki->tekiParameters->params;
+    const float scale = p.getF(TP::kScale);
+    ASSERT_GT(scale, 1.05f);
+    // Nobody near: one hit flicks; one Budlet near: five are needed.
+    p.setI(TP::kFlickBudlCount1, 0);
+    p.setI(TP::kFlickDamageCount1, 1);
+    p.setI(TP::kFlickBudlCount2, 100);
+    p.setI(TP::kFlickDamageCount2, 5);
+    p.setF(TP::kLowerRange, 50.0f);
+    const float reach = teki->sizeFactor() * p.getF(TP::kLowerRange);
+    ASSERT_GT(reach, 0.0f);
+    budlMgr = new BudlMgr(nullptr, 1);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    const struct {
+        float along;  // in reaches
+        bool fires;
+    } cases[] = {{0.9f, false}, {1.0f + (scale - 1.0f) / 2.0f, true}};
+    TAIAflickCheck check(-1, -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.along);
+        budl->position = teki->position + Vector3f{reach * c.along, 0.0f, 0.0f};
+        budl->grid.updateCell(budl->position);
+        teki->grid.updateCell(teki->position);
+        teki->damageCount = 2.0f;
+        EXPECT_EQ(check.act(*teki), c.fires);
+    }
+    delete budlMgr;
+    budlMgr = nullptr;
+}
