@@ -334,10 +334,16 @@ void BTeki::setMotionFrame(float frame) {
         motionFrame = frame;
         return;
     }
-    const int frames = animator.current->data != nullptr ? animator.current->data->numFrames : 0;
+    const int frames = motionFrameCount();
     frame = std::clamp(frame, 0.0f, float(std::max(frames - 1, 0)));
     animator.counter = frame;
     motionFrame = frame;
+}
+
+int BTeki::motionFrameCount() const {
+    return animatedMotion && animator.current != nullptr && animator.current->data != nullptr
+               ? animator.current->data->numFrames
+               : 0;
 }
 
 float BTeki::motionKeyFrame(int type) const { return animatedMotion ? animator.getKeyInfoFrame(type) : 0.0f; }

@@ -160,6 +160,8 @@ public:
     bool motionAnimated() const { return animatedMotion; }
     // Moves the current motion to that frame (within the animation's frames).
     void setMotionFrame(float frame);
+    // The frame count of the animation that plays (0 when the motion plays no animation).
+    int motionFrameCount() const;
     // The frame of the current motion's first key info of that kind; 0 when it has none.
     float motionKeyFrame(int type) const;
     void applyDamage();

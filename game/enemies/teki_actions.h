@@ -199,6 +199,9 @@ public:
     // where there is none.
     Dust chooseDust(BTeki& teki, Vector3f& at, int attribute) override;
     int dust, secondDust, dustWithoutGround;
+
+protected:
+    bool needsGround() const override { return false; }
 };
 
 // The kinds' foot and snout watches by their own names.

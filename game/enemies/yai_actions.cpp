@@ -19,6 +19,8 @@
 #include "game/world/items/interaction.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/nlib_math.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/world/world_hooks.h"
@@ -40,6 +42,7 @@ constexpr float kLookOffsetMin = 0.69813174f;  // 40 degrees
 constexpr float kRandomWalkRadius = 200.0f;
 constexpr float kDescentLanding = 15.0f;  // height at which a descent ends
 constexpr int kFlowerStage = 2;
+constexpr int kAttributeShift = 29;             // a triangle's attribute is the top 3 bits of its code
 constexpr int kFlowersThatSatisfy = 22;         // the kind's int parameter
 constexpr float kBridgeApproach = 20.0f;        // how far before the bridge an eater stands
 constexpr float kBridgeSpread = 150.0f * 0.8f;  // how far to either side of its middle
@@ -96,9 +99,18 @@ bool TAIAmotion::act(BTeki& teki) { return teki.lastKey == 0; }
 void TAIAreserveMotion::start(BTeki& teki) {
     const int current = currentMotion(teki);
     if (current == motionNo) {
-        // A motion without frames is always at its end: it restarts; a finishing loop goes on.
-        startMotion(teki, motionNo);
-    } else if (current < 0 || !motionRunning(teki)) {
+        // At its end the motion starts over; one asked to end loops on from the frame it stands
+        // at; else it simply plays on. A motion without frames is always at its end.
+        if (!teki.motionAnimated()) {
+            startMotion(teki, motionNo);
+        } else if (motionNearEnd(teki)) {
+            startMotion(teki, motionNo);
+        } else if (motionFinishing(teki)) {
+            const float frame = teki.motionFrame;
+            startMotion(teki, motionNo);
+            teki.setMotionFrame(frame);
+        }
+    } else if (current < 0 || motionNearEnd(teki)) {
         startMotion(teki, motionNo);
     } else {
         finishMotion(teki);
@@ -392,7 +404,8 @@ namespace {
 
 // The damage count the Budlets around the enemy select.
 int flickThreshold(BTeki& teki) {
-    const float r = teki.sizeFactor() * f(teki, TP::kScale) * f(teki, TP::kLowerRange);
+    // The size factor holds the kind's scale already.
+    const float r = teki.sizeFactor() * f(teki, TP::kLowerRange);
     const int n = countLivingBudl([&](const Creature& budl) {
         return !teki.grid.outOfRange(budl.grid, r) && distance(budl.position, teki.position) <= r;
     });
@@ -950,7 +963,11 @@ bool TAIAeffCloudOfDust::act(BTeki& teki) {
         const std::uint32_t inAir = 1u << (7 + i);
         if ((w.actionFlags & inAir) != 0) {
             const float ground = groundHeight(p->centre.x, p->centre.z);
-            if (ground > y - r && teki.position.y > y - r && y - y0 < fallThreshold) {
+            // A foot over no ground raises no dust and stays in the air.
+            const CollTriangle* under =
+                mapMgr != nullptr ? mapMgr->getGroundTriangle(p->centre.x, p->centre.z) : nullptr;
+            if (ground > y - r && teki.position.y > y - r && y - y0 < fallThreshold &&
+                (under != nullptr || !needsGround())) {
                 // The dust, the sound and the rumble all start where the foot came down.
                 Vector3f at = p->centre;
                 const Dust dust = chooseDust(teki, at, teki.groundAttribute());
@@ -958,7 +975,8 @@ bool TAIAeffCloudOfDust::act(BTeki& teki) {
                 if (dust.second != -1) teki.startEffect(dust.second, at);
                 if (soundId != -1) teki.playSound(soundId);
                 if (rumbleType != -1) teki::rumbleNear(rumbleType, at);
-                w.groundAttribute = 0;
+                w.groundAttribute =
+                    under != nullptr ? int(static_cast<std::uint32_t>(under->mapCode) >> kAttributeShift) : 0;
                 w.actionFlags &= ~inAir;
             }
         } else if (y - y0 > 0.0f) {

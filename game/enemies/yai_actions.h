@@ -512,6 +512,10 @@ public:
     float fallThreshold;
     int effectKind, soundId, rumbleType;
     bool failOnMissingPart;
+
+protected:
+    // Whether a foot lands only on map ground (the first family's feet land anywhere).
+    virtual bool needsGround() const { return true; }
 };
 
 // ---- sticking count, reserved flick, flight height ----

@@ -140,6 +140,13 @@ int currentMotion(BTeki& teki) { return teki.yai.motionNo; }
 bool motionRunning(BTeki& teki) { return teki.motionAnimated() ? !teki.motionStopped : teki.yai.motionRunning; }
 bool motionFinishing(BTeki& teki) { return teki.yai.motionFinishing; }
 
+bool motionNearEnd(BTeki& teki) {
+    // Two frames short of the end count as the end: the next step would reach it anyway.
+    constexpr int kEndFrames = 2;
+    if (!teki.motionAnimated()) return !teki.yai.motionRunning;
+    return teki.motionStopped || teki.motionFrame >= float(teki.motionFrameCount() - kEndFrames);
+}
+
 void startMotion(BTeki& teki, int motion) {
     TekiYaiWork& w = teki.yai;
     w.motionNo = motion;
@@ -354,8 +361,8 @@ void flickUpper(BTeki& teki, InteractFlick& flick) {
 }
 
 void flickLower(BTeki& teki, InteractFlick& flick) {
-    const float r =
-        teki.sizeFactor() * paramF(teki, TekiParameters::kScale) * paramF(teki, TekiParameters::kLowerRange);
+    // The size factor holds the kind's scale already.
+    const float r = teki.sizeFactor() * paramF(teki, TekiParameters::kLowerRange);
     const CreatureSnapshot near = livingNaviAndBudl();
     for (Creature* c : near)
         if (c->stickTarget != &teki && distance(c->position, teki.position) <= r) c->acceptInteraction(flick);

@@ -125,6 +125,8 @@ float groundHeight(float x, float z);
 int currentMotion(BTeki& teki);
 bool motionRunning(BTeki& teki);  // the animator's key index is 0 or more
 bool motionFinishing(BTeki& teki);
+// Whether the motion stands within its last two frames (or has ended, or plays no frames).
+bool motionNearEnd(BTeki& teki);
 void startMotion(BTeki& teki, int motion);
 void finishMotion(BTeki& teki);
 // The first lines of most motion-playing acts: false when another motion still runs.

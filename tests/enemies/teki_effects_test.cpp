@@ -32,6 +32,7 @@
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
+#include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/matrix4f.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/anim_mgr.h"
@@ -1080,6 +1081,69 @@ TEST_F(TekiEffectsTest, AFootsRumbleComesFromWhereItCameDown) {
     EXPECT_NEAR(strengths[0], 0.7f, 1e-4f);
     EXPECT_NEAR(strengths[1], 1.0f, 1e-4f);
     teki->kill(false);
+}
+
+// A floor of the given attribute under the origin.
+Shape* floorModel(int attribute) {
+    ambrel::test::SampleModel m = ambrel::test::sampleModel();
+    m.vertices = {{-100, 0, -100}, {100, 0, -100}, {100, 0, 100}, {-100, 0, 100}};
+    const int code = int(std::uint32_t(attribute) << 29);
+    m.collTris = {ambrel::test::ModCollTri::through(m.vertices, 0, 1, 2, code),
+                  ambrel::test::ModCollTri::through(m.vertices, 0, 2, 3, code)};
+    m.withGrid = true;
+    m.grid.min = {-128.0f, -50.0f, -128.0f};
+    m.grid.max = {128.0f, 150.0f, 128.0f};
+    m.grid.cellsX = 4;
+    m.grid.cellsZ = 4;
+    m.grid.groups = {ambrel::test::ModGridGroup{{0, 1}, {}}};
+    m.grid.cells.assign(16, 0);
+    return ambrel::test::readModel(m.build());
+}
+
+// The beatle's foot that comes down on the map raises its dust, its sound and its rumble there and
+// notes the ground's attribute; over no ground it raises nothing and stays in the air.
+TEST_F(TekiEffectsTest, ABeatlesFootLandingOnTheMapRaisesDustSoundAndRumbleAndNotesTheGround) {
+    constexpr int kBeatle = 17, kDustSound = 96, kRumble = 15;
+    startStage({kBeatle});
+    captainRumble();
+    const WorldHooks savedHooks = worldHooks();
+    worldHooks().playSound = [](SeContext&, int id) { gFootSounds.push_back(id); };
+    SeContext sound;
+    MapMgr ground{floorModel(1)}, water{floorModel(5)};
+    const struct {
+        MapMgr* map;
+        bool lands;
+        int attribute;
+    } cases[] = {{&ground, true, 1}, {&water, true, 5}, {nullptr, false, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        mapMgr = c.map;
+        rumble_->reset();
+        gFootSounds.clear();
+        BTeki* teki = born(kBeatle);
+        ASSERT_NE(teki, nullptr);
+        teki->seContext = &sound;
+        teki->position = Vector3f{};
+        CollPart* foot = teki->collInfo != nullptr ? teki->collInfo->getSphere(FourCharId{"lfot"}) : nullptr;
+        ASSERT_NE(foot, nullptr);
+        const FourCharId feet[] = {FourCharId{"lfot"}};
+        foot->centre = Vector3f{0.0f, 4.0f + foot->radius, 0.0f};  // lifted
+        TAIAeffCloudOfDust dust(-1, feet, 1, -0.5f, 67, kDustSound, kRumble, true);
+        dust.start(*teki);
+        dust.act(*teki);
+        const int before = running();
+        foot->centre.y = foot->radius - 1.0f;  // down on the ground
+        dust.act(*teki);
+        EXPECT_EQ(running(), before + (c.lands ? 1 : 0));
+        EXPECT_EQ(gFootSounds, c.lands ? std::vector<int>{kDustSound} : std::vector<int>{});
+        EXPECT_EQ(rumbled(), c.lands ? std::vector<int>{kRumble} : std::vector<int>{});
+        EXPECT_EQ(teki->yai.groundAttribute, c.attribute);
+        EXPECT_EQ((teki->yai.actionFlags & (1u << 7)) != 0, !c.lands);
+        teki->seContext = nullptr;
+        teki->kill(false);
+    }
+    mapMgr = nullptr;
+    worldHooks() = savedHooks;
 }
 
 }  // namespace

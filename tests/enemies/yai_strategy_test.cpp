@@ -905,3 +905,83 @@ TEST_F(YaiLifeTest, TheKabekuiBitesABudlAtEachPlaceOfItsMouthElseACaptainItReach
 }
 
 }  // namespace
+
+// A motion reserved while one plays: the same motion plays on (a finishing one loops on from its
+// frame) unless it is within its last two frames, when it starts over; another motion starts at
+// once near the end of the running one, else the running one is asked to end first.
+TEST_F(YaiLifeTest, AReservedMotionLetsTheRunningOneEndOrPlaysOnFromItsFrame) {
+    constexpr int kBeatle = 17, kLookAround = 2, kPlaying = 1, kOther = 2;
+    BTeki* teki = bornAloneIn("beatle", kBeatle, kLookAround);
+    ASSERT_NE(teki, nullptr);
+    finishQuietly();
+    ASSERT_TRUE(teki->hasAnimation(kPlaying));
+    ASSERT_TRUE(teki->hasAnimation(kOther));
+    struct Case {
+        int reserved;
+        float frameBefore;
+        bool finishing;
+        int motionAfter;
+        float frameAfter;
+        bool finishingAfter;
+    };
+    yai::startMotion(*teki, kPlaying);
+    const float last = float(teki->motionFrameCount() - 1);
+    ASSERT_GT(last, 4.0f);
+    const Case cases[] = {
+        {kPlaying, 3.0f, false, kPlaying, 3.0f, false},     // plays on
+        {kPlaying, 3.0f, true, kPlaying, 3.0f, false},      // the loop goes on from its frame
+        {kPlaying, last, false, kPlaying, 0.0f, false},     // at its end it starts over
+        {kOther, 3.0f, false, kPlaying, 3.0f, true},        // the running motion is asked to end
+        {kOther, last - 1.0f, false, kOther, 0.0f, false},  // near its end the next one starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reserved " << c.reserved << " at " << c.frameBefore);
+        yai::startMotion(*teki, kPlaying);
+        teki->setMotionFrame(c.frameBefore);
+        if (c.finishing) yai::finishMotion(*teki);
+        TAIAreserveMotion reserve(-1, c.reserved);
+        reserve.start(*teki);
+        EXPECT_EQ(yai::currentMotion(*teki), c.motionAfter);
+        EXPECT_FLOAT_EQ(teki->motionFrame, c.frameAfter);
+        EXPECT_EQ(yai::motionFinishing(*teki), c.finishingAfter);
+    }
+}
+
+// The flick check counts the Budlets within the enemy's size (its scale in it once) times
+// "LOWER_RANGE": one just beyond that reach leaves the threshold of an empty reach.
+TEST_F(YaiLifeTest, TheFlickCheckCountsTheBudlsWithinTheScaledLowerRangeOnce) {
+    constexpr int kTank = 15, kPatrol = 2;
+    BTeki* teki = bornAloneIn("tank", kTank, kPatrol);
+    ASSERT_NE(teki, nullptr);
+    finishQuietly();
+    ParaMultiParameters& p = teki->tekiParameters->params;
+    const float scale = p.getF(TP::kScale);
+    ASSERT_GT(scale, 1.05f);
+    // Nobody near: one hit flicks; one Budlet near: five are needed.
+    p.setI(TP::kFlickBudlCount1, 0);
+    p.setI(TP::kFlickDamageCount1, 1);
+    p.setI(TP::kFlickBudlCount2, 100);
+    p.setI(TP::kFlickDamageCount2, 5);
+    p.setF(TP::kLowerRange, 50.0f);
+    const float reach = teki->sizeFactor() * p.getF(TP::kLowerRange);
+    ASSERT_GT(reach, 0.0f);
+    budlMgr = new BudlMgr(nullptr, 1);
+    Budl* budl = budlMgr->birthBudl();
+    ASSERT_NE(budl, nullptr);
+    budl->health = 10.0f;
+    const struct {
+        float along;  // in reaches
+        bool fires;
+    } cases[] = {{0.9f, false}, {1.0f + (scale - 1.0f) / 2.0f, true}};
+    TAIAflickCheck check(-1, -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.along);
+        budl->position = teki->position + Vector3f{reach * c.along, 0.0f, 0.0f};
+        budl->grid.updateCell(budl->position);
+        teki->grid.updateCell(teki->position);
+        teki->damageCount = 2.0f;
+        EXPECT_EQ(check.act(*teki), c.fires);
+    }
+    delete budlMgr;
+    budlMgr = nullptr;
+}
