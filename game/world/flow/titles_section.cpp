@@ -587,6 +587,7 @@ void TitleSetupSection::draw(Graphics& gfx) {
         gfx.passMask = passes;
     }
     lightPool.draw(gfx);
+    gsys->drawLightFlares(gfx);
     Matrix4f projection;
     gfx.setOrthoRect(projection, gfx.screen());
     if (activeMenu != nullptr) {
