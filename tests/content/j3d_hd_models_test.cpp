@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ TEST_F(J3dHdModels, CornersTakeStandardBoneIndicesAndNormalTexCoords) {
     EXPECT_EQ(out[1].u, 0.75f);
     model.jointNames[10] = "tail";
     EXPECT_EQ(failure([&] { toAhmVertices(model, shape, nullptr); }), "Unknown joint tail.");
+    // A name beyond the skeleton's joints names no joint, even a standard one.
+    model.jointNames[10] = "kosinull";
+    model.jointNames.push_back("headjnt");
+    shape.vertices[0].joints[1] = 11;
+    EXPECT_THROW(toAhmVertices(model, shape, nullptr), std::out_of_range);
 }
 
 TEST_F(J3dHdModels, BudletColoursItsShapes) {

@@ -142,7 +142,9 @@ std::vector<AhmVertex> toAhmVertices(const Model& model, const Shape& shape, Tex
         }
         for (int slot = 0; slot < 4; ++slot) {
             if (!(corner.weights[slot] > 0)) continue;
-            if (corner.joints[slot] < 0) throw std::out_of_range("J3D joint index");
+            // The skeleton's own count: a name table may list more names than there are joints.
+            if (corner.joints[slot] < 0 || std::size_t(corner.joints[slot]) >= model.jointMatrices.size())
+                throw std::out_of_range("J3D joint index");
             const std::string& name = model.jointNames.at(std::size_t(corner.joints[slot]));
             const auto found = boneIndex.find(name);
             if (found == boneIndex.end()) hdmodels::throwError("Unknown joint " + name + ".");
