@@ -589,7 +589,6 @@ void TitleSetupSection::draw(Graphics& gfx) {
         gfx.passMask = passes;
     }
     lightPool.draw(gfx);
-    gsys->drawLightFlares(gfx);
     ambrel::view::titleProbe("after_3d");
     ambrel::view::titleProbe("after_begin_menu");
     Matrix4f projection;
