@@ -96,12 +96,12 @@ void App::writeCampaignThumbnail() {
     const int start = campaign.startZoneIndex();
     for (std::size_t z = 0; z < campaign.zones.size(); ++z) {
         const ambrel::CampaignZone& zone = campaign.zones[z];
-        // A centre off the picture paints nothing; one on it is clipped to it.
+        // A marker wholly off the picture paints nothing; one that reaches it is clipped to it.
         int column = 0, row = 0;
         if (!pixelAt(image, zone.x, zone.y, kMarkerRadius, column, row)) continue;
-        for (int dy = -6; dy <= 6; ++dy) {
-            for (int dx = -6; dx <= 6; ++dx) {
-                if (dx * dx + dy * dy <= 36) paint(image, column + dx, row + dy, kOutline);
+        for (int dy = -kMarkerRadius; dy <= kMarkerRadius; ++dy) {
+            for (int dx = -kMarkerRadius; dx <= kMarkerRadius; ++dx) {
+                if (dx * dx + dy * dy <= kMarkerRadius * kMarkerRadius) paint(image, column + dx, row + dy, kOutline);
             }
         }
         const auto& fill = static_cast<int>(z) == start ? kStart : kZone;
