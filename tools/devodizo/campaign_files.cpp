@@ -21,14 +21,16 @@ namespace {
 
 constexpr int kThumbWidth = 320;
 constexpr int kThumbHeight = 240;
+constexpr int kMarkerRadius = 6;  // the zone marker's outline
 // A copied picture is read whole up to this size: far above any picture the game shows.
 constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
-// The pixel a fraction of the picture falls on; false when it lies outside (or is not a number),
-// tested before any conversion so that a stray position cannot overflow it.
-bool pixelAt(const RgbaImage& image, double fx, double fy, int& column, int& row) {
+// The pixel a fraction of the picture falls on; false when neither it nor a pixel `reach` away lies
+// on the picture (or it is not a number), tested before any conversion so that a stray position
+// cannot overflow it.
+bool pixelAt(const RgbaImage& image, double fx, double fy, int reach, int& column, int& row) {
     const double x = std::trunc(fx * image.width), y = std::trunc(fy * image.height);
-    if (!(x >= 0 && x < image.width && y >= 0 && y < image.height)) return false;
+    if (!(x > -1 - reach && x < image.width + reach && y > -1 - reach && y < image.height + reach)) return false;
     column = static_cast<int>(x);
     row = static_cast<int>(y);
     return true;
@@ -82,7 +84,8 @@ void App::writeCampaignThumbnail() {
         for (int i = 0; i <= 24; ++i) {
             const double t = i / 24.0;
             int column = 0, row = 0;
-            if (!pixelAt(image, from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), column, row)) continue;
+            // A dot just off the picture still paints the neighbour that lies on it.
+            if (!pixelAt(image, from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), 1, column, row)) continue;
             paint(image, column, row, kPath);
             paint(image, column - 1, row, kPath);
             paint(image, column + 1, row, kPath);
@@ -93,14 +96,12 @@ void App::writeCampaignThumbnail() {
     const int start = campaign.startZoneIndex();
     for (std::size_t z = 0; z < campaign.zones.size(); ++z) {
         const ambrel::CampaignZone& zone = campaign.zones[z];
-        // A centre off the picture paints nothing; one on it is clipped to it.
-        const double cx = std::trunc(zone.x * image.width), cy = std::trunc(zone.y * image.height);
-        if (!(cx > -7 && cx < image.width + 7 && cy > -7 && cy < image.height + 7)) continue;
-        const int column = static_cast<int>(cx);
-        const int row = static_cast<int>(cy);
-        for (int dy = -6; dy <= 6; ++dy) {
-            for (int dx = -6; dx <= 6; ++dx) {
-                if (dx * dx + dy * dy <= 36) paint(image, column + dx, row + dy, kOutline);
+        // A marker wholly off the picture paints nothing; one that reaches it is clipped to it.
+        int column = 0, row = 0;
+        if (!pixelAt(image, zone.x, zone.y, kMarkerRadius, column, row)) continue;
+        for (int dy = -kMarkerRadius; dy <= kMarkerRadius; ++dy) {
+            for (int dx = -kMarkerRadius; dx <= kMarkerRadius; ++dx) {
+                if (dx * dx + dy * dy <= kMarkerRadius * kMarkerRadius) paint(image, column + dx, row + dy, kOutline);
             }
         }
         const auto& fill = static_cast<int>(z) == start ? kStart : kZone;

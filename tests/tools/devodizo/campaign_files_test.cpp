@@ -58,9 +58,10 @@ protected:
 TEST_F(CampaignFiles, TheThumbnailFitsTheWorldMapWithItsPathsAndZonesClippedToIt) {
     writePicture("mundo.png", 640, 480);
     app_.campaign.worldMap = "mundo.png";
-    app_.campaign.zones = {zone("a", 0.5, 0.5), zone("b", 0.75, 0.5), zone("c", 0.0, 0.0), zone("far", 1e300, -1e300)};
+    app_.campaign.zones = {zone("a", 0.5, 0.5),        zone("b", 0.75, 0.5),  zone("c", 0.0, 0.0),
+                           zone("far", 1e300, -1e300), zone("e1", 1.0, 0.25), zone("e2", 1.0, 0.75)};
     app_.campaign.startZone = "b";
-    app_.campaign.paths = {{"a", "b"}, {"a", "nowhere"}};
+    app_.campaign.paths = {{"a", "b"}, {"a", "nowhere"}, {"e1", "e2"}};
     app_.campaignDirty = true;
     ASSERT_TRUE(app_.saveCampaign());
     EXPECT_FALSE(app_.campaignDirty);
@@ -77,6 +78,7 @@ TEST_F(CampaignFiles, TheThumbnailFitsTheWorldMapWithItsPathsAndZonesClippedToIt
     EXPECT_EQ(pixel(thumb, 166, 120), (Px{20, 20, 20, 255}));     // a's outline
     EXPECT_EQ(pixel(thumb, 200, 121), (Px{255, 240, 200, 255}));  // the path between them
     EXPECT_EQ(pixel(thumb, 0, 0), (Px{255, 255, 255, 255}));      // the quarter of c inside
+    EXPECT_EQ(pixel(thumb, 319, 120), (Px{255, 240, 200, 255}));  // a path along the right edge
     EXPECT_EQ(pixel(thumb, 319, 239), (Px{0, 0, 0, 0}));          // the picture itself
 
     // Without a picture nothing is written; the save still counts.
