@@ -89,8 +89,11 @@ void readRoutes(const Json& root, MapDoc& doc) {
     }
     for (const Json* entry : elements(routes, "links", "routes.links")) {
         RouteLink link;
+        // In stored order, so a short link is told by its first missing number.
         for (std::size_t i = 0; i < link.a.size(); ++i) {
             link.a[i] = toNumber(entry->at(i));
+        }
+        for (std::size_t i = 0; i < link.b.size(); ++i) {
             link.b[i] = toNumber(entry->at(i + link.a.size()));
         }
         doc.links.push_back(link);
