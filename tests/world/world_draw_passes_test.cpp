@@ -1,15 +1,19 @@
 // The world draw's map passes and its overlay: the shadow casters' textures projected onto the map
 // through the map's projection handler, the renderer's queued material instances in their own
-// pass with the view's camera loaded again, and the creatures' life gauges in the overlay.
+// pass with the view's camera loaded again, the light flares queued in the view drawn over it, and
+// the creatures' life gauges in the overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "game/port/two_pass_tick.h"
 #include "game/world/core/game_core_hooks.h"
+#include "game/world/core/gauge_pool.h"
 #include "game/world/core/world_view.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/camera/light_flare.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/collision/shadow_caster.h"
 #include "src/sysBrisel/render/texture.h"
@@ -47,7 +51,17 @@ public:
         RecordingGraphics::setTextureProjection(on, camera);
     }
     void setFog(bool on) override { fog.push_back(on); }
+    void drawTexturedQuad(int /*unused*/, const Vector3f& centre, float /*halfWidth*/, float /*halfHeight*/,
+                          const TexCoord& /*from*/, const TexCoord& /*to*/) override {
+        quads.push_back(Quad{currentTextures[0], primaryColour, centre});
+    }
 
+    struct Quad {
+        Texture* texture;
+        Colour colour;
+        Vector3f centre;
+    };
+    std::vector<Quad> quads;
     Shape* queued = nullptr;
     std::vector<Poly> polys;
     std::vector<std::int32_t> queuedMasks;
@@ -102,12 +116,15 @@ TEST_F(WorldDrawPasses, CastersAreProjectedOntoTheMapAndTheQueueDrawnBeforeTheCa
     EXPECT_GT(projected, 0);
     EXPECT_EQ(map->projectionHandler.material.texture, &shadow);
     EXPECT_EQ(map->projectionHandler.camera, &caster.camera);
-    // Afterwards: the default handler, no projected texture, every pass open, fog back on.
+    // Afterwards: the default handler, no projected texture, every pass open, fog back on (the
+    // projection's pass is the last without fog; the flares switch it on once more).
     EXPECT_EQ(gfx.currentHandler, gfx.defaultHandler);
     EXPECT_EQ(gfx.projectionTexture, 0);
     EXPECT_EQ(gfx.passMask, Graphics::kAllPasses);
     ASSERT_GE(gfx.fog.size(), 2u);
-    EXPECT_FALSE(gfx.fog[gfx.fog.size() - 2]);
+    const auto lastOff = std::find(gfx.fog.rbegin(), gfx.fog.rend(), false);
+    ASSERT_NE(lastOff, gfx.fog.rend());
+    EXPECT_LT(std::size_t(gfx.fog.rend() - lastOff), gfx.fog.size());
     EXPECT_TRUE(gfx.fog.back());
 
     // The queued instance once, in its own pass; the view's camera loaded right after it.
@@ -115,6 +132,37 @@ TEST_F(WorldDrawPasses, CastersAreProjectedOntoTheMapAndTheQueueDrawnBeforeTheCa
     ASSERT_EQ(gfx.cameras.size(), gfx.camerasBeforeQueue + 1);
     EXPECT_EQ(gfx.cameras.back(), &camera);
     caster.remove();
+}
+
+// A work gauge's numbers are queued as flares in the view and drawn, with the digits' texture and
+// the gauge's colour, before the view's draw ends; the queue is empty afterwards.
+TEST_F(WorldDrawPasses, TheWorkGaugesNumbersAreDrawnAsFlaresOverTheView) {
+    GaugePool pool;
+    Texture digits;
+    LFlareGroup group;
+    group.key = group.texture = &digits;
+    ambrel::flares::groupRoot().add(&group);
+    pool.group = &group;
+    GaugePool::current = &pool;
+    GaugeHandle pellet;
+    GaugeInfo::init(pellet, Vector3f{0.0f, 0.0f, -500.0f}, 3, 12, 0);
+
+    PassRecorder gfx;
+    Camera camera;
+    gfx.setCamera(&camera);
+    gfx.beginFrame();
+    core.draw(gfx);
+
+    // "3", the separator and "12".
+    ASSERT_EQ(gfx.quads.size(), 4u);
+    for (const PassRecorder::Quad& q : gfx.quads) {
+        EXPECT_EQ(q.texture, &digits);
+        EXPECT_EQ(q.colour.b, 255);
+    }
+    EXPECT_EQ(group.queue, nullptr);
+
+    GaugePool::current = nullptr;
+    group.remove();
 }
 
 // A creature that counts its life-gauge draws.

@@ -334,6 +334,8 @@ void GameCoreSection::draw(Graphics& gfx) {
 
     // The effect manager's shapes.
     if (EffectMgr* effects = EffectMgr::instance()) effects->drawShapes(gfx);
+    // The light flares the scene queued (the shapes' and the work gauges' digits), over the scene.
+    if (gsys != nullptr) gsys->drawLightFlares(gfx);
 
     // The screen flash: its levels move once per tick.
     if (!presentationPass()) {

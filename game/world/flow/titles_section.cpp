@@ -589,6 +589,7 @@ void TitleSetupSection::draw(Graphics& gfx) {
         gfx.passMask = passes;
     }
     lightPool.draw(gfx);
+    gsys->drawLightFlares(gfx);
     ambrel::view::titleProbe("after_3d");
     ambrel::view::titleProbe("after_begin_menu");
     Matrix4f projection;
