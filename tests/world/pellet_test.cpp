@@ -20,6 +20,7 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
+#include "game/screens/movie_player.h"
 #include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/action.h"
@@ -770,6 +771,34 @@ TEST_F(CarryTest, APelletThatStallsForFourSecondsIsPutDown) {
     const float seconds = float(frames) * gsys->frameDt;
     EXPECT_GT(seconds, 3.9f);
     EXPECT_LT(seconds, 8.1f);
+}
+
+// A pellet held still while a cut scene plays is no stall: the carrying goes on, and the stall
+// watch starts again once the scene is over.
+TEST_F(CarryTest, APelletHeldStillDuringACutSceneIsNotPutDown) {
+    MoviePlayer movies;
+    MoviePlayer* saved = gameflow().moviePlayer;
+    gameflow().moviePlayer = &movies;
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    const Vector3f held = pellet->position;
+    movies.playing = 1;
+    for (int i = 0; i < 600 && budl->aiAction->current == TopAction::kTransport; ++i) {
+        frame({budl});
+        pellet->position = held;
+    }
+    ASSERT_EQ(budl->aiAction->current, TopAction::kTransport);
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    movies.playing = 0;
+    int frames = 0;
+    while (frames < 600 && carrying(*budl).subState == ActTransport::kMove) {
+        frame({budl});
+        pellet->position = held;
+        ++frames;
+    }
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kPut);
+    gameflow().moviePlayer = saved;
 }
 
 // A carrying that cannot go on puts the pellet down and says why in the carriers' own words: too

@@ -721,7 +721,8 @@ int ActTransport::move() {
         }
         const Vector3f before = lastPelletPosition;
         lastPelletPosition = p->position;
-        if (!odometer.moving(p->position, before)) {
+        // A cut scene may hold the pellet still: that is no stall.
+        if (!Budl::cutScenePlaying() && !odometer.moving(p->position, before)) {
             kLog.print("[PC Port] the pellet stopped moving : the carriers let go\n");
             toPut();
             return kContinue;
