@@ -876,6 +876,31 @@ TEST_F(CarryTest, AClosedWayPointMakesThePelletCircleUntilItOpens) {
     EXPECT_FALSE(pellet->isAlive()) << "the pellet went on once the way opened";
 }
 
+// Once the closed way point opens again, the carriers' log tells how they find it.
+TEST_F(CarryTest, TheCarriersLogTellTheReopenedWayPoint) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    StdoutCapture out;
+    points[3].enabled = 0;
+    points[2].enabled = 0;
+    for (int i = 0; i < 600 && carrying(*budl).subState != ActTransport::kGuru; ++i) frame({budl});
+    const bool circled = carrying(*budl).subState == ActTransport::kGuru;
+    points[3].enabled = 1;
+    points[2].enabled = 1;
+    for (int i = 0; i < 60 && carrying(*budl).subState == ActTransport::kGuru; ++i) frame({budl});
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    ASSERT_TRUE(circled);
+    EXPECT_NE(text.find("::: route=on type=---\n"), std::string::npos) << text;
+}
+
 TEST_F(CarryTest, WithoutAnOnionOfTheirColourTheCarriersLetGo) {
     Budl* budl = carrier(Budl::kRed, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
     for (int i = 0; i < 400 && budl->aiAction->current == TopAction::kTransport; ++i) frame({budl});
