@@ -16,6 +16,7 @@
 #include "game/world/gen_objects.h"
 #include "game/world/items/bomb_item.h"
 #include "game/world/items/interaction.h"
+#include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/system/system.h"
 #include "tests/world/budlet_world_test.h"
 #include "tests/world/list_object_mgr.h"
@@ -184,6 +185,28 @@ TEST_F(WorkActionsTest, ABudlThatPrefersToLeapNeverSwingsFromTheGround) {
     }
     EXPECT_EQ(act.state, ActJumpAttack::kLeapAim);
     EXPECT_EQ(enemy.hits, 0);
+    budl.kill(false);
+}
+
+// Close in front of its target, a Budl that clings to something but stands on the ground holds
+// still: it neither swings from the ground nor runs at the target.
+TEST_F(WorkActionsTest, AClingingBudlCloseInFrontNeitherSwingsNorRuns) {
+    Enemy enemy;
+    enemy.position = Vector3f{0.0f, 0.0f, 15.0f};
+    Budl& budl = born(Budl::kBlue, Vector3f{});
+    attack(budl, enemy);
+    ActJumpAttack& act = jumpAttack(budl);
+    CollTriangle ground;
+    budl.startStick(&enemy);
+    budl.groundTriangle = &ground;
+    act.state = ActJumpAttack::kApproach;
+    budl.faceDirection = 0.0f;
+    budl.targetVelocity = Vector3f{};
+    budl.aiAction->exec();
+    EXPECT_EQ(act.state, ActJumpAttack::kApproach);
+    EXPECT_FLOAT_EQ(budl.targetVelocity.length(), 0.0f);
+    budl.endStick();
+    budl.groundTriangle = nullptr;
     budl.kill(false);
 }
 

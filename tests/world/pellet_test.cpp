@@ -20,6 +20,7 @@
 #include "game/port/random_streams.h"
 #include "game/port/run_mode.h"
 #include "game/port/versus_match.h"
+#include "game/screens/movie_player.h"
 #include "game/screens/radar_info.h"
 #include "game/world/actions/act_transport.h"
 #include "game/world/actions/action.h"
@@ -772,6 +773,34 @@ TEST_F(CarryTest, APelletThatStallsForFourSecondsIsPutDown) {
     EXPECT_LT(seconds, 8.1f);
 }
 
+// A pellet held still while a cut scene plays is no stall: the carrying goes on, and the stall
+// watch starts again once the scene is over.
+TEST_F(CarryTest, APelletHeldStillDuringACutSceneIsNotPutDown) {
+    MoviePlayer movies;
+    MoviePlayer* saved = gameflow().moviePlayer;
+    gameflow().moviePlayer = &movies;
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{12.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    const Vector3f held = pellet->position;
+    movies.playing = 1;
+    for (int i = 0; i < 600 && budl->aiAction->current == TopAction::kTransport; ++i) {
+        frame({budl});
+        pellet->position = held;
+    }
+    ASSERT_EQ(budl->aiAction->current, TopAction::kTransport);
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    movies.playing = 0;
+    int frames = 0;
+    while (frames < 600 && carrying(*budl).subState == ActTransport::kMove) {
+        frame({budl});
+        pellet->position = held;
+        ++frames;
+    }
+    EXPECT_EQ(carrying(*budl).subState, ActTransport::kPut);
+    gameflow().moviePlayer = saved;
+}
+
 // A carrying that cannot go on puts the pellet down and says why in the carriers' own words: too
 // few of them, or a leader without a route.
 TEST_F(CarryTest, ACarryThatCannotGoOnSaysWhyAndPutsThePelletDown) {
@@ -845,6 +874,31 @@ TEST_F(CarryTest, AClosedWayPointMakesThePelletCircleUntilItOpens) {
     points[2].enabled = 1;
     for (int i = 0; i < 3000 && pellet->isAlive(); ++i) frame({budl});
     EXPECT_FALSE(pellet->isAlive()) << "the pellet went on once the way opened";
+}
+
+// Once the closed way point opens again, the carriers' log tells how they find it.
+TEST_F(CarryTest, TheCarriersLogTellTheReopenedWayPoint) {
+    Budl* budl = carrier(Budl::kBlue, 0, pellet->position + Vector3f{60.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400 && carrying(*budl).subState != ActTransport::kMove; ++i) frame({budl});
+    ASSERT_EQ(carrying(*budl).subState, ActTransport::kMove);
+    LogStream log;
+    LogStream* const savedLog = ambrel::gLogStream;
+    const int savedPrint = gsys->debugPrint;
+    ambrel::gLogStream = &log;
+    gsys->debugPrint = 1;
+    StdoutCapture out;
+    points[3].enabled = 0;
+    points[2].enabled = 0;
+    for (int i = 0; i < 600 && carrying(*budl).subState != ActTransport::kGuru; ++i) frame({budl});
+    const bool circled = carrying(*budl).subState == ActTransport::kGuru;
+    points[3].enabled = 1;
+    points[2].enabled = 1;
+    for (int i = 0; i < 60 && carrying(*budl).subState == ActTransport::kGuru; ++i) frame({budl});
+    const std::string text = out.take();
+    ambrel::gLogStream = savedLog;
+    gsys->debugPrint = savedPrint;
+    ASSERT_TRUE(circled);
+    EXPECT_NE(text.find("::: route=on type=---\n"), std::string::npos) << text;
 }
 
 TEST_F(CarryTest, WithoutAnOnionOfTheirColourTheCarriersLetGo) {

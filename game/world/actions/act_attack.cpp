@@ -220,13 +220,16 @@ int ActJumpAttack::approach() {
             state = kLeapAim;
             toStep4 = true;
         }
-    } else if (std::fabs(t) < kPi / 10.0f && s < R + r + kSwingReach && !budl->isStuck()) {
-        missed = false;
-        budl->startMotion(kSwingMotion, kSwingMotion);
-        if (Creature* victim = target.get()) playOn(*victim, kSeSwing);
-        phase = kNone;
-        state = kGroundAttack;
-        budl->targetVelocity = Vector3f{};
+    } else if (std::fabs(t) < kPi / 10.0f && s < R + r + kSwingReach) {
+        // Close and facing it: a Budl that already clings to something neither swings nor runs.
+        if (!budl->isStuck()) {
+            missed = false;
+            budl->startMotion(kSwingMotion, kSwingMotion);
+            if (Creature* victim = target.get()) playOn(*victim, kSeSwing);
+            phase = kNone;
+            state = kGroundAttack;
+            budl->targetVelocity = Vector3f{};
+        }
         toStep4 = true;
     }
     if (!toStep4) {

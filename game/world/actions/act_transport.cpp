@@ -478,10 +478,15 @@ float ActTransport::routeWidth(int i) {
     return w != nullptr ? w->width : kGoalWidth;
 }
 
+const WayPoint* ActTransport::routeWayPoint(int i) {
+    if (i < 0 || i >= routeCount) return nullptr;
+    PathFinder* f = finder();
+    return f != nullptr ? f->getWayPoint(budl->route.buffer[i].index) : nullptr;
+}
+
 bool ActTransport::isWayPointOn(int i) {
     if (i < 0 || i >= routeCount) return true;
-    PathFinder* f = finder();
-    const WayPoint* w = f != nullptr ? f->getWayPoint(budl->route.buffer[i].index) : nullptr;
+    const WayPoint* w = routeWayPoint(i);
     return w != nullptr && w->enabled != 0;
 }
 
@@ -671,6 +676,11 @@ int ActTransport::move() {
         kLog.print("******** GURUGURU START : currBase+1 = %d is off !\n", routeIndex + 1);
         kLog.print("ROUTE IS OFF !!! currBase+1 = %d\n", routeIndex + 1);
         kLog.print("ROUTE INDEX IS %d\n", routeIndex);
+        const int next = routeIndex == -1 ? 1 : routeIndex + 1;
+        if (const WayPoint* w = routeWayPoint(next)) {
+            kLog.print("** ROUTE POINT %d is %s : %s\n", next, w->enabled != 0 ? "on" : "off",
+                       (w->flags & WayPoint::kPebbles) != 0 ? "pebble" : "-");
+        }
         stopPosition = p->position;
         timer = 0.0f;
         subState = kGuru;
@@ -721,7 +731,8 @@ int ActTransport::move() {
         }
         const Vector3f before = lastPelletPosition;
         lastPelletPosition = p->position;
-        if (!odometer.moving(p->position, before)) {
+        // A cut scene may hold the pellet still: that is no stall.
+        if (!Budl::cutScenePlaying() && !odometer.moving(p->position, before)) {
             kLog.print("[PC Port] the pellet stopped moving : the carriers let go\n");
             toPut();
             return kContinue;
@@ -755,6 +766,10 @@ int ActTransport::guru() {
     if (isWayPointOn(checkIndex) && isWayPointOn(checkIndex + 1)) {
         kLog.print("curr = %d : currBase = %d\n", checkIndex, routeIndex);
         kLog.print("==== 開通ざました ====(%d) : %d (route %d)\n", checkIndex, routeIndex, routeCount);
+        if (const WayPoint* w = routeWayPoint(checkIndex)) {
+            kLog.print("::: route=%s type=%s\n", w->enabled != 0 ? "on" : "*** off ***",
+                       (w->flags & WayPoint::kPebbles) != 0 ? "pebble" : "---");
+        }
         subState = kMove;
         lastPelletPosition = p->position;
         return kContinue;

@@ -11,6 +11,7 @@
 #include "src/sysBrisel/world/creature_ref.h"
 
 class Pellet;
+struct WayPoint;
 
 class ActTransport : public Action {
 public:
@@ -41,6 +42,8 @@ public:
     Vector3f getRoutePoint(int i);
     float routeWidth(int i);
     bool isWayPointOn(int i);
+    // The way point of route item i, or null outside the route.
+    const WayPoint* routeWayPoint(int i);
     bool canCrossWater();
     bool isLeader();
     // The speed the carriers give the pellet now.

@@ -17,8 +17,7 @@ const ambrel::ModuleLog kLog{"budl"};
 const ambrel::ModuleLog kRouteLog{"routeMgr"};
 
 constexpr int kShipTarget = 3;
-constexpr std::uint32_t kPebbleFlag = 1u << 1;  // of a way point: pebbles lie on it
-constexpr std::int32_t kFarLength = 128000;     // lengths from here on are never chosen
+constexpr std::int32_t kFarLength = 128000;  // lengths from here on are never chosen
 constexpr int kLastHandle = 199999;
 constexpr int kRouteItemLimit = 1000;  // more route items than this is broken data
 // Steps of one descent before it is given up: every step pushes, pops or drops a link, so a
@@ -152,7 +151,7 @@ int onionDescent(PathFinder& finder, PathEntry* buffer, int capacity, int start,
                     const WayPoint* p = finder.getWayPoint(buffer[i].index);
                     kRouteLog.print("  %d -> ::: (%s) : %s\n", buffer[i].index,
                                     p != nullptr && p->enabled != 0 ? "[on]" : "*** off ***",
-                                    p != nullptr && (p->flags & kPebbleFlag) != 0 ? "pebble" : "-");
+                                    p != nullptr && (p->flags & WayPoint::kPebbles) != 0 ? "pebble" : "-");
                 }
                 kRouteLog.print("}\n");
                 return n + 2;

@@ -11,6 +11,7 @@ struct WayPoint {
     static constexpr int kLinkCount = 8;
     static constexpr int kNoLink = -1;
     static constexpr std::uint32_t kInWater = 1u << 0;
+    static constexpr std::uint32_t kPebbles = 1u << 1;  // pebbles lie on it
 
     Vector3f position{0.0f, 0.0f, 0.0f};
     int index = 0;  // the point's own index in its group
