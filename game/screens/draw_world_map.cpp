@@ -715,7 +715,7 @@ void DrawWorldMap::updateFormation() {
         const float dist = r.length();
         if (dist > 0.0f) onion.position = onion.position + r * (std::min(dist / 300.0f * 10.0f, 15.0f) * f / dist);
         onion.picture->move(int(onion.position.x), int(onion.position.y));
-        onion.look.y -= dt * 180.0f;
+        onion.look.y += dt * 180.0f;  // pulled down the screen: the icon hangs below its ship
         Vector3f offset = onion.look - onion.position;
         const float ol = offset.length();
         if (ol < 1e-6f) {

@@ -222,6 +222,22 @@ TEST_F(WorldMapTest, ANewlyOpenedCourseAppearsAndTheCursorJumpsToIt) {
     EXPECT_EQ(currentCourse(), 2);
 }
 
+TEST_F(WorldMapTest, TheOnionIconsHangBelowTheirLookAtPointsWhileTheShipFlies) {
+    build(nullptr);
+    map_->start(0, 2);
+    runUntil(zen::DrawWorldMap::kRunning);
+    frame(Controller::kStickLeft);  // place 4 (course 2) to place 1 (course 3): a long sideways flight
+    ASSERT_EQ(currentCourse(), 3);
+    for (int f = 0; f < 240; ++f) {
+        frame();
+        for (const zen::WorldMapOnion& onion : map_->ship.onions) {
+            // Pulled down on the screen, the look-at point stays below the icon, which never turns over.
+            ASSERT_GT(onion.look.y - onion.position.y, 0.0f) << "frame " << f;
+            ASSERT_LT(std::fabs(std::remainder(onion.picture->angle, 6.2831853f)), 1.5707964f) << "frame " << f;
+        }
+    }
+}
+
 TEST_F(WorldMapTest, StartModeFourBurstsShootingStarsThenFallsBack) {
     build(nullptr);
     map_->start(4, 2);
