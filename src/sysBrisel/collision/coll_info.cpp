@@ -28,6 +28,16 @@ ObjCollInfo* firstRoot(BaseShape* shape) {
     return shape != nullptr ? static_cast<ObjCollInfo*>(shape->collInfos.child) : nullptr;
 }
 
+// A part on its joint: its centre and radius carried by the joint's matrix (the radius by the
+// matrix's scale along x).
+void placeOnJoint(CollPart& part, const Matrix4f& joint) {
+    part.centre.transformPoint(joint);
+    const float scale =
+        std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);
+    part.radius = part.node->radius * scale;
+    part.jointMatrix = joint;
+}
+
 }  // namespace
 
 CollInfo* CollInfo::withRoom(int room) {
@@ -119,11 +129,7 @@ void CollInfo::placeOnJoints(Shape& model, const Matrix4f& world) {
             posed = index + 1;
         }
         const Matrix4f& joint = chain[std::size_t(index)];  // read in place: nothing below writes the chain
-        part.centre.transformPoint(joint);
-        const float scale =
-            std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);
-        part.radius = part.node->radius * scale;
-        part.jointMatrix = joint;
+        placeOnJoint(part, joint);
     }
 }
 
@@ -145,11 +151,7 @@ void CollInfo::placeOnPose(Shape& model, const Matrix4f& inverseView) {
         }
         Matrix4f joint;
         inverseView.multiplyTo(model.animMatrices[index], joint);
-        part.centre.transformPoint(joint);
-        const float scale =
-            std::sqrt(joint.m[0][0] * joint.m[0][0] + joint.m[0][1] * joint.m[0][1] + joint.m[0][2] * joint.m[0][2]);
-        part.radius = part.node->radius * scale;
-        part.jointMatrix = joint;
+        placeOnJoint(part, joint);
     }
 }
 
