@@ -5,6 +5,7 @@
 #include "game/content/character_catalogue.h"
 #include "game/content/hd_models.h"
 #include "game/hdmodel/hd_rig.h"
+#include "game/port/coop_state.h"
 #include "game/world/budlet/budl_motion_table.h"
 #include "game/world/captains/navi.h"
 #include "game/world/flow/app_heaps.h"
@@ -148,7 +149,7 @@ void advanceCharacterPreviews() {
 }
 
 bool drawCharacterPreviewModel(Graphics& gfx, Shape& shape, int id) {
-    if (Navi::budletModelSetOf(id) < 0) return drawHdCaptain(gfx, shape, id, kWhite);
+    if (coop::modelColourOfCaptain(id) < 0) return drawHdCaptain(gfx, shape, id, kWhite);
     if (!gLeafAttempted) {
         gLeafAttempted = true;
         gLeaf = loadPreviewShape(kLeafShape);

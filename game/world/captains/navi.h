@@ -434,9 +434,8 @@ public:
     // What the posed body looks like and its draw: the game's captain model, in the co-op tint when
     // both players chose the same captain.
     virtual void bindModel(Graphics& gfx);
-    // The captain characters shaped like a Budlet wear a Budlet model set (navi_budlet_body.cpp):
-    // the set for a character id (0 blue, 1 red, 2 yellow, 3 mushroom), or -1 for none.
-    static int budletModelSetOf(int characterId);
+    // The captain characters shaped like a Budlet wear a Budlet model set (navi_budlet_body.cpp),
+    // the one `coop::modelColourOfCaptain` gives (0 blue, 1 red, 2 yellow, 3 mushroom, -1 none).
     // Draws the body as the character's Budlet model set posed by the captain's own animators, with
     // its leaf, and finds the antenna tip; false for a character with no set, or a set not loaded,
     // when the captain keeps its own body.

@@ -2,6 +2,7 @@
 // captain's own animators, drawn through the Budlets' replacement models, with its leaf.
 #include <algorithm>
 
+#include "game/port/coop_state.h"
 #include "game/port/two_pass_tick.h"
 #include "game/world/budlet/budl.h"
 #include "game/world/budlet/budl_mgr.h"
@@ -16,14 +17,11 @@
 namespace {
 
 constexpr int kNoSet = -1;
-constexpr int kMushroomSet = 3;
+constexpr int kMushroomSet = Budl::kMushroomModel;
 constexpr int kStandingMotion = 3;  // WAIT
 constexpr int kLeafJoint = 6;       // the stem tip
 constexpr int kHdBudletKinds = 3;   // + colour: the colour's HD Budlet body
 constexpr int kHdLeafKind = 6;
-constexpr int kFirstOwnKindId = 6;  // ids 6 to 8 have HD kinds 12 to 14 of their own
-constexpr int kLastOwnKindId = 8;
-constexpr int kFirstOwnKind = 12;
 const Vector3f kAntennaPoint{6.0f, 0.0f, 0.0f};  // on the stem tip's frame
 
 float clampedFrame(const Animator& target, float frame) {
@@ -33,24 +31,6 @@ float clampedFrame(const Animator& target, float frame) {
 }
 
 }  // namespace
-
-int Navi::budletModelSetOf(int characterId) {
-    switch (characterId) {
-        case 2:
-        case 6:
-        case 7:
-        case 8:
-            return Budl::kRed;
-        case 3:
-            return Budl::kYellow;
-        case 4:
-            return Budl::kBlue;
-        case 9:
-            return kMushroomSet;
-        default:
-            return kNoSet;
-    }
-}
 
 void Navi::mirrorAnimator(const BaniAnimator& source, BaniAnimator& target, AnimMgr& mgr) {
     if (source.current != nullptr && mgr.anim(source.animNumber) != nullptr) {
@@ -65,7 +45,7 @@ void Navi::mirrorAnimator(const BaniAnimator& source, BaniAnimator& target, Anim
 }
 
 bool Navi::drawBudletBody(Graphics& gfx, Shape& body, int characterId, bool coopTinted, Shape* leafShape) {
-    const int set = budletModelSetOf(characterId);
+    const int set = ambrel::coop::modelColourOfCaptain(characterId);
     if (set == kNoSet || gfx.currentCamera == nullptr) return false;
     const BudlModelHooks& hooks = Budl::modelHooks;
     // The set's models are shared with the Budlets, each of which sets its colour before it draws.
@@ -78,8 +58,9 @@ bool Navi::drawBudletBody(Graphics& gfx, Shape& body, int characterId, bool coop
     bool leafFromModel = false;
     bool drawn = false;
     if (set != kMushroomSet) {
-        if (characterId >= kFirstOwnKindId && characterId <= kLastOwnKindId) {
-            drawn = drawHd(body, kFirstOwnKind + characterId - kFirstOwnKindId);
+        // Characters 6 to 8 have an HD kind of their own; the Budlet captains wear their colour's.
+        if (const int ownKind = ambrel::coop::characterModelSlot(characterId); ownKind >= 0) {
+            drawn = drawHd(body, ownKind);
         } else if (const void* custom = hooks.selectedBudletModel != nullptr ? hooks.selectedBudletModel(set) : nullptr;
                    custom != nullptr && hooks.drawCustomModel != nullptr) {
             // A model for every colour takes this colour, unless the co-op tint tells the captains apart.
@@ -103,7 +84,7 @@ bool Navi::drawBudletBody(Graphics& gfx, Shape& body, int characterId, bool coop
 }
 
 bool Navi::bindBudletModel(Graphics& gfx, int characterId, std::uint32_t tint) {
-    const int set = budletModelSetOf(characterId);
+    const int set = ambrel::coop::modelColourOfCaptain(characterId);
     if (set == kNoSet || gfx.currentCamera == nullptr) return false;
     BudlMgr::loadShapes();
     BudlModelSet& models = BudlMgr::modelSets[set];
