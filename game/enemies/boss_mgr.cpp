@@ -462,6 +462,7 @@ int BossMgr::getMax() {
 
 std::uint64_t BossMgr::stateHash() {
     if (naviMgr == nullptr) return 0;
+    if (itemMgr == nullptr && pelletMgr == nullptr && bossMgr == nullptr) return 0;  // nothing to hash
     ambrel::det::StateHasher hasher;
     ItemMgr::hashItemsAndPellets(hasher);
     if (bossMgr != nullptr) {

@@ -3429,3 +3429,19 @@ TEST_F(BossTest, TheSlimeBlobSitsWhereItsFieldFallsToTheThreshold) {
     EXPECT_GT(checked, 0);
     EXPECT_NEAR(shape.normals[0].length(), 1.0f, 1e-5f);
 }
+
+// The objects' share of the state hash is 0 with a captain manager but none of the item, pellet and
+// boss managers, as with no captain manager; one boss manager alone is hashed.
+TEST_F(BossTest, TheObjectsHashIsZeroWithNoObjectManagers) {
+    ItemMgr* savedItems = itemMgr;
+    PelletMgr* savedPellets = pelletMgr;
+    itemMgr = nullptr;
+    pelletMgr = nullptr;
+    EXPECT_EQ(BossMgr::stateHash(), 0u) << "no captain manager";
+    naviMgr = ambrel::heapNew<NaviMgr>(1);
+    EXPECT_NE(BossMgr::stateHash(), 0u) << "the boss manager alone";
+    bossMgr = nullptr;
+    EXPECT_EQ(BossMgr::stateHash(), 0u) << "no object manager";
+    itemMgr = savedItems;
+    pelletMgr = savedPellets;
+}

@@ -20,9 +20,6 @@ constexpr float kSpareScale = 1.5f;
 constexpr std::uint32_t kAntennaId = 0x616e7465;  // 'ante'
 constexpr float kAntennaRise = 10.0f;
 
-// The captain characters shaped like a Budlet.
-bool budletShaped(int id) { return (id >= 2 && id <= 4) || (id >= 6 && id <= 9); }
-
 bool coopTinted(int player) { return player == 1 && ambrel::coop::sameCaptainChosen(); }
 
 }  // namespace
@@ -44,7 +41,7 @@ bool Navi::antennaColour(Colour& out) const {
         out = Colour{80, 140, 255, 255};
     } else if (id == kGoldCaptainId) {
         out = Colour{255, 190, 60, 255};
-    } else if (budletShaped(id)) {
+    } else if (ambrel::coop::usesSmallBody(id)) {  // the captains shaped like a Budlet
         out = Colour{90, 255, 110, 255};
     } else {
         return false;  // the effects keep their own colours
