@@ -2,7 +2,7 @@
 // A fixed-step, seeded clock for game-logic tests: each tick writes the step into the system
 // object's frame time, the run mode reads as deterministic (unless asked otherwise), and draws
 // come from a seeded stream that gives the same values on every machine. The previous frame time
-// and run-mode query are put back when the clock ends.
+// and run-mode queries are put back when the clock ends.
 #include <cstdint>
 #include <random>
 
@@ -16,14 +16,20 @@ public:
     static constexpr float kThirtyHz = 1.0f / 30.0f;
 
     explicit TestClock(float step = kThirtyHz, std::uint32_t seed = 1, bool deterministic = true)
-        : step_(step), stream_(seed), savedDt_(gsys->frameDt), savedQuery_(runModeQueries.isDeterministic) {
+        : step_(step),
+          stream_(seed),
+          savedDt_(gsys->frameDt),
+          savedQuery_(runModeQueries.isDeterministic),
+          savedForceOn_(runModeQueries.forceOnWhenDeterministic) {
         deterministicFlag() = deterministic;
         runModeQueries.isDeterministic = [] { return deterministicFlag(); };
+        runModeQueries.forceOnWhenDeterministic = [](int value) { return deterministicFlag() ? 1 : value; };
         gsys->frameDt = step_;
     }
     ~TestClock() {
         gsys->frameDt = savedDt_;
         runModeQueries.isDeterministic = savedQuery_;
+        runModeQueries.forceOnWhenDeterministic = savedForceOn_;
     }
     TestClock(const TestClock&) = delete;
     TestClock& operator=(const TestClock&) = delete;
@@ -57,6 +63,7 @@ private:
     std::uint32_t ticks_ = 0;
     float savedDt_;
     bool (*savedQuery_)();
+    int (*savedForceOn_)(int);
 };
 
 }  // namespace ambrel::test

@@ -96,6 +96,7 @@ public:
             runModeQueries.isFirstDrawPass = det::isFirstDrawPass;
             runModeQueries.currentTick = det::currentTick;
             runModeQueries.saveShapeMatrices = det::saveShapeMatrix;
+            runModeQueries.forceOnWhenDeterministic = det::forceOnWhenDeterministic;
             det::registerHashComponent(det::HashComponent::Captains, NaviMgr::stateHash);
             det::registerHashComponent(det::HashComponent::Budlet, BudlMgr::stateHash);
             det::registerHashComponent(det::HashComponent::Objects, BossMgr::stateHash);

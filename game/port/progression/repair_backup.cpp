@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "game/port/card/memory_card_folders.h"
+#include "game/port/progression/repair_run.h"
 #include "game/port/progression/repair_state.h"
 #include "platform/files.h"
 
@@ -62,9 +64,9 @@ std::string oldestNumberedName(const std::string& folder, std::int32_t slot, std
 std::string backupFolder() { return ambrel::card::slotFolder(0) + "/" + kBackupFolder; }
 
 bool fileEquals(const std::string& path, const std::uint8_t* bytes, std::size_t length) {
-    const auto content = ambrel::platform::readFile(path);
-    if (!content || content->size() != length) return false;
-    return length == 0 || std::memcmp(content->data(), bytes, length) == 0;
+    std::vector<std::uint8_t> content;
+    if (!readFileBytes(path, content) || content.size() != length) return false;
+    return length == 0 || std::memcmp(content.data(), bytes, length) == 0;
 }
 
 bool backupBeforeSave() {

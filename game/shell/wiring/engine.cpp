@@ -33,6 +33,7 @@ void wireEngine() {
     runModeQueries.isCameraOverrideActive = record::cameraOverrideActive;
     runModeQueries.isSpeedrunActive = speedrun::isActive;
     runModeQueries.saveShapeMatrices = det::saveShapeMatrix;
+    runModeQueries.forceOnWhenDeterministic = det::forceOnWhenDeterministic;
 }
 
 }  // namespace ambrel::shell

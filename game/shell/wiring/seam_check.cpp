@@ -496,6 +496,7 @@ void listEngineSeams(SeamList& list) {
     list.entry(modes, "isCameraOverrideActive", q.isCameraOverrideActive, kShell);
     list.entry(modes, "isSpeedrunActive", q.isSpeedrunActive, kRunModes);
     list.entry(modes, "saveShapeMatrices", q.saveShapeMatrices, kRunModes);
+    list.entry(modes, "forceOnWhenDeterministic", q.forceOnWhenDeterministic, kRunModes);
 
     list.add("pad::setStatusReader", kShell, pad::statusReader() != nullptr);
     list.add("pad::setRumbleHandler", kShell, pad::rumbleHandler() != nullptr);

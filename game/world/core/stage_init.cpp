@@ -9,6 +9,7 @@
 
 #include "game/custom/mission_play.h"
 #include "game/port/coop_state.h"
+#include "game/port/id_pattern.h"
 #include "game/screens/effect_mgr.h"
 #include "game/world/budlet/budl_mgr.h"
 #include "game/world/budlet/budl_motion_table.h"
@@ -176,9 +177,11 @@ void registerShipParts(PelletMgr& pellets, PlayerState& player) {
 
 // The inner parts ('u', 'n' ids) the day uses that no rule loaded: each must load.
 void loadInnerParts(PelletMgr& pellets) {
+    constexpr FourCharId kInnerPart("un**");
     for (CoreNode* n = pellets.anims.root.child; n != nullptr; n = n->next) {
         auto& info = *static_cast<PelletAnimInfo*>(n);
-        if (info.shape != nullptr || !pellets.isUsed(info.id) || info.id.at(0) != 'u' || info.id.at(1) != 'n') continue;
+        if (info.shape != nullptr || !pellets.isUsed(info.id) || !ambrel::idMatchesPattern(info.id, kInnerPart))
+            continue;
         const std::string name = idText(info.id);
         kLog.print("*** NAKA PARTS (%s)\n", name.c_str());
         if (info.loadShape() == nullptr) kLog.error("failed to create NAKA SHAPEOBJECT\n");

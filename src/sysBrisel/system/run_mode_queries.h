@@ -19,6 +19,7 @@ struct RunModeQueries {
     bool (*isSpeedrunActive)() = nullptr;        // ambrel::speedrun::isActive
     // ambrel::det::saveShapeMatrices: the exact matrices to put back after the frame's drawing.
     void (*saveShapeMatrices)(Shape* shape, Matrix4f* matrices) = nullptr;
+    int (*forceOnWhenDeterministic)(int value) = nullptr;  // ambrel::det::forceOnWhenDeterministic
 
     bool deterministic() const { return isDeterministic != nullptr && isDeterministic(); }
     bool firstDrawPass() const { return isFirstDrawPass == nullptr || isFirstDrawPass(); }
@@ -27,6 +28,10 @@ struct RunModeQueries {
     bool cameraOverride() const { return isCameraOverrideActive != nullptr && isCameraOverrideActive(); }
     bool speedrun() const { return isSpeedrunActive != nullptr && isSpeedrunActive(); }
     std::uint32_t tick() const { return currentTick != nullptr ? currentTick() : 0; }
+    // On in deterministic mode, else `value`: view-dependent choices must not depend on the view there.
+    bool forcedOn(bool value) const {
+        return forceOnWhenDeterministic != nullptr ? forceOnWhenDeterministic(value ? 1 : 0) != 0 : value;
+    }
 };
 
 extern RunModeQueries runModeQueries;

@@ -179,7 +179,8 @@ void DualCreature::refresh(Graphics& gfx) {
         if (inView) draw();
         return;
     }
-    const bool visible = deterministic || inView;
+    // Every body counts as on screen in deterministic mode, whatever the window shows.
+    const bool visible = ambrel::runModeQueries.forcedOn(inView);
     if (visible) {
         if (firstPass) flags &= ~kOffScreen;
         if (!rigidDisabled && !rigidOn) {
