@@ -90,8 +90,9 @@ void fitText(const char* text, char* out, std::size_t capacity, int maxWidth, in
     fitTextMeasured(text, out, capacity, maxWidth, size, menuTextWidthAt);
 }
 
-void drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, int bottom) {
+int drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, int bottom) {
     constexpr int kSize = 10, kHeight = 15, kLineStep = 20;
+    int lines = 0;
     std::string line;
     const std::string all = text != nullptr ? text : "";
     std::size_t at = 0;
@@ -105,13 +106,18 @@ void drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, i
         const std::string candidate = line.empty() ? word : line + " " + word;
         if (!line.empty() && menuTextWidthAt(candidate.c_str(), kSize) > width) {
             drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
+            ++lines;
             y += kLineStep;
             line = word;
         } else {
             line = candidate;
         }
     }
-    if (!line.empty() && y < bottom) drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
+    if (!line.empty() && y < bottom) {
+        drawMenuText(x, y, line.c_str(), colour, kSize, kHeight);
+        ++lines;
+    }
+    return lines;
 }
 
 int drawCampaignPicture(const std::string& folder, const std::string& relative, int x, int y, int width,

@@ -21,8 +21,8 @@ int menuTextWidthAt(const char* text, int size);
 // character, also where the capacity cuts it. A text that never fits ends as "...".
 void fitText(const char* text, char* out, std::size_t capacity, int maxWidth, int size);
 // Word-wrapped text from (x, y) in lines 20 pixels apart (size 10, height 15) within `width`,
-// down to `bottom`.
-void drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, int bottom);
+// down to `bottom`; the number of lines drawn.
+int drawParagraph(int x, int y, int width, const char* text, ui::Rgba colour, int bottom);
 // The picture "@" + folder + "/" + relative (only inside the folder), `width` wide and at most
 // `maxHeight` high at (x, y); the height drawn, 0 without a picture.
 int drawCampaignPicture(const std::string& folder, const std::string& relative, int x, int y, int width, int maxHeight);

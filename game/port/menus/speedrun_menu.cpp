@@ -288,9 +288,11 @@ void drawBestTimes(int cx, int cy, std::uint32_t now) {
         for (int j = 0; j < int(r.pbSplits.size()) && j < kShownSplits; ++j) {
             const int x = cx - 264 + 264 * (j / kColumnSplits), y = cy - 80 + 19 * (j % kColumnSplits);
             formatRunTime(r.pbSplits[j].ms, time, sizeof time);
+            const int timeX = x + 250 - ui::textWidth(time, 9);
             ui::drawText(x, y + 4, r.pbSplits[j].name.c_str(), kShadow, 9, 14);
             ui::drawText(x, y, r.pbSplits[j].name.c_str(), kLineColour, 9, 14);
-            ui::drawText(x + 250 - ui::textWidth(time, 9), y, time, kLineColour, 9, 14);
+            ui::drawText(timeX, y + 4, time, kShadow, 9, 14);
+            ui::drawText(timeX, y, time, kLineColour, 9, 14);
         }
         ui::drawText(cx - 264, cy + 96, "Recent Runs", kGold, 11, 16);
         for (int j = 0; j < int(r.recent.size()); ++j) {

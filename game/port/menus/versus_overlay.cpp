@@ -134,8 +134,7 @@ void drawHud(const vs::MatchView& m, int width, int height) {
         centred(cx, int(0.3 * height), m.status, kYellow);
     }
     if (m.countdown > 0) {
-        char digit[12];
-        std::snprintf(digit, sizeof digit, "%d", m.countdown >= 3 ? 3 : m.countdown);
+        const char* digit = countdownDigit(m.countdown);
         ui::drawText(cx - ui::textWidth(digit, 64) / 2, cy - 48, digit, kWhite, 64, 96);
     } else if (m.countdown == 0) {
         ui::drawText(cx - ui::textWidth("START!", 48) / 2, cy - 36, "START!", kYellow, 48, 72);
@@ -143,6 +142,12 @@ void drawHud(const vs::MatchView& m, int width, int height) {
 }
 
 }  // namespace
+
+const char* countdownDigit(int value) {
+    if (value == 3) return "3";
+    if (value == 2) return "2";
+    return "1";
+}
 
 void markGameFrame() {
     gStamp = now();

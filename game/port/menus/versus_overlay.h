@@ -30,6 +30,9 @@ bool versusResultShown();
 // "%d%%" of a rocket: hit points x 100 / maximum rounded up, 0 without a maximum.
 int rocketPercent(float hp, float maximum);
 
+// The digit the start countdown shows for a positive value: "3", "2", else "1".
+const char* countdownDigit(int value);
+
 // The millisecond clock of the overlays (null: SDL's); tests set it.
 inline std::uint32_t (*overlayClock)() = nullptr;
 

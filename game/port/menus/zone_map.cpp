@@ -18,6 +18,7 @@
 #include "game/port/run_mode.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_widgets.h"
+#include "src/sysBrisel/maths/angles.h"
 #include "src/sysBrisel/render/bgx_graphics.h"
 #include "src/sysBrisel/render/texture.h"
 #include "src/sysBrisel/system/system.h"
@@ -34,7 +35,7 @@ constexpr float kPointPenalty = 1.3f;
 constexpr float kNoScore = 1e9f;
 constexpr float kMinCosine = 0.5f;  // within 60 degrees of the direction
 constexpr float kArc = 46.0f;
-constexpr float kPi = 3.14159f;
+constexpr float kArcPi = 3.14159f;  // pi as the flight arc rounds it
 constexpr int kFitText = 256;
 constexpr ui::Rgba kYellow{255, 229, 120, 255};
 constexpr ui::Rgba kLight{214, 224, 245, 255};
@@ -389,7 +390,7 @@ void drawPaths(std::uint32_t t) {
 
 void drawMarkers(std::uint32_t t, float seconds) {
     Texture* dot = mapTexture("dot_32");
-    const float phase = std::fmod(4.0f * seconds, 2.0f * kPi);
+    const float phase = std::fmod(4.0f * seconds, maths::kTwoPi);
     for (int i = 0; i < zoneCount(); ++i) {
         float x = 0, y = 0;
         zoneItemPosition(i, x, y);
@@ -398,7 +399,7 @@ void drawMarkers(std::uint32_t t, float seconds) {
         const bool locked = !zoneUnlocked(i) || (reveal && p <= 0.0f);
         int size = locked ? 12 : 22;
         ui::Rgba colour = locked ? kLockedMarker : zoneCompleted(i) ? kCompleted : kWhite;
-        if (!locked && reveal) size = int(p * 10.0f + 12.0f + std::sin(p * kPi) * 14.0f);
+        if (!locked && reveal) size = int(p * 10.0f + 12.0f + std::sin(p * maths::kPi) * 14.0f);
         if (dot != nullptr) ui::drawImage(int(x) - size / 2, int(y) - size / 2, size, size, dot, 1, 1, colour, 0);
         if (i == gMap.cursor) ui::drawSpinnerDot(int(x), int(y), 30, phase);
         if (!locked) {
@@ -434,7 +435,7 @@ void drawShip(std::uint32_t t, float seconds) {
         float bx = 0, by = 0;
         zoneItemPosition(gMap.travel, bx, by);
         x += (bx - x) * e;
-        y += (by - y) * e - std::sin(f * kPi) * kArc;
+        y += (by - y) * e - std::sin(f * kArcPi) * kArc;
     }
     y += std::sin(2.5f * seconds) * 3.0f - 30.0f;
     ui::drawImage(int(x) - 16, int(y) - 20, 32, 40, ship, 1, 1, kWhite, 0);
@@ -506,8 +507,10 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
     } else if (gMap.cursor >= zoneCount() && gMap.cursor < itemCount()) {
         const CampaignPoi& poi = c.entry.campaign.pois[std::size_t(gMap.cursor - zoneCount())];
         drawFitted(x, 128, displayName(poi.name, poi.nameEn, es()), kYellow, 12, 18, width);
-        drawParagraph(x, 156, width, displayName(poi.text, poi.textEn, es()).c_str(), kLight, H - 130);
-        y = 156;
+        constexpr int kTextTop = 156, kLineStep = 20;
+        const int lines =
+            drawParagraph(x, kTextTop, width, displayName(poi.text, poi.textEn, es()).c_str(), kLight, H - 130);
+        y = lines > 0 ? kTextTop + kLineStep * (lines - 1) : 128;
     }
     if (!gMap.message.empty()) drawFitted(x, y + 26, gMap.message, kRed, 10, 15, width);
     if (s.ending == 1) {
@@ -519,18 +522,17 @@ void drawSidePanel(Graphics& gfx, int W, int H, int sw) {
 
 void drawOverlays(Graphics& gfx, int W, int H, std::uint32_t t) {
     const LoadedCampaign& c = loadedCampaign();
-    if (!gMap.reveal.empty() && !gMap.intro) {
-        const std::uint32_t elapsed = t - gMap.revealStart;
-        const int k = std::min(int(gMap.reveal.size()) - 1, int(elapsed / kRevealStepMs));
-        if (k >= 0 && !beforeReveal(t)) {
-            char line[160];
-            std::snprintf(line, sizeof line, pick("New zone: %s!", "¡Nueva zona: %s!"),
-                          zoneDisplayName(gMap.reveal[std::size_t(k)]).c_str());
-            const int tw = ui::textWidth(line, 14);
-            const int mx = gMap.mapX + gMap.mapW / 2;
-            drawMenuBox(gfx, mx - tw / 2 - 16, gMap.mapY + gMap.mapH - 60, tw + 32, 40);
-            drawMenuText(mx - tw / 2, gMap.mapY + gMap.mapH - 50, line, kYellow, 14, 21);
-        }
+    if (!gMap.reveal.empty()) {
+        // Before its start the reveal has not begun: the banner names the first zone to come.
+        const std::uint32_t steps = beforeReveal(t) ? 0 : (t - gMap.revealStart) / kRevealStepMs;
+        const std::size_t k = std::min(gMap.reveal.size() - 1, std::size_t(steps));
+        char line[160];
+        std::snprintf(line, sizeof line, pick("New zone: %s!", "¡Nueva zona: %s!"),
+                      zoneDisplayName(gMap.reveal[k]).c_str());
+        const int tw = ui::textWidth(line, 14);
+        const int mx = gMap.mapX + gMap.mapW / 2;
+        drawMenuBox(gfx, mx - tw / 2 - 16, gMap.mapY + gMap.mapH - 60, tw + 32, 40);
+        drawMenuText(mx - tw / 2, gMap.mapY + gMap.mapH - 50, line, kYellow, 14, 21);
     }
     const int pw = std::min(W - 40, 560);
     const int left = W / 2 - pw / 2;

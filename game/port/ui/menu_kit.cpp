@@ -328,6 +328,8 @@ MenuPane* takePane(int x, int y, int w, int h) {
 
 MenuPane* lastPane() { return gKit.open && gKit.used > 0 ? gKit.panes[gKit.used - 1] : nullptr; }
 
+const MenuPane* placedPane(int index) { return index >= 0 && index < gKit.used ? gKit.panes[index] : nullptr; }
+
 // --- text -----------------------------------------------------------------------------------
 
 void foldLatin1(const char* text, char (&out)[kMenuTextCapacity]) {

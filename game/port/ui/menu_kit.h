@@ -61,6 +61,9 @@ void discardPlacedPanes();
 MenuPane* takePane(int x, int y, int w, int h);
 // The last pane taken since the layer opened, or null.
 MenuPane* lastPane();
+// The index-th pane taken since the layer last opened, or null; still there after the layer
+// closes, until it opens again (what a frame placed can be read back).
+const MenuPane* placedPane(int index);
 
 int textWidth(const char* text, int size);
 void foldLatin1(const char* text, char (&out)[kMenuTextCapacity]);

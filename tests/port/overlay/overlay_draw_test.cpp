@@ -6,11 +6,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "game/custom/loaded_campaign.h"
 #include "game/custom/mission_outcome.h"
 #include "game/custom/mission_play.h"
 #include "game/gx/draw/draw_path.h"
@@ -20,11 +23,14 @@
 #include "game/port/menus/custom_maps_menu.h"
 #include "game/port/menus/menu_text.h"
 #include "game/port/menus/mission_overlay.h"
+#include "game/port/menus/speedrun_menu.h"
 #include "game/port/menus/versus_overlay.h"
+#include "game/port/menus/zone_map.h"
 #include "game/port/overlay/keycaps.h"
 #include "game/port/overlay/options_overlay.h"
 #include "game/port/overlay/overlay_renderer.h"
 #include "game/port/run_mode.h"
+#include "game/port/speedrun_records.h"
 #include "game/port/ui/menu_kit.h"
 #include "game/port/ui/menu_pane.h"
 #include "game/port/ui/menu_widgets.h"
@@ -609,6 +615,150 @@ TEST_F(OverlayDrawTest, TheCustomMapsPagesAndTheMissionPanelDrawAndCloseTheLayer
     m = MissionOutcome{};
     setMissionActive(false);
     menu::resetMissionOverlay();
+}
+
+// The texts the last layer placed, with where and in which colour each landed.
+struct PlacedText {
+    std::string text;
+    int x = 0, y = 0;
+    ui::Rgba colour;
+};
+std::vector<PlacedText> placedTexts() {
+    std::vector<PlacedText> texts;
+    for (int i = 0; i < ui::panesUsed(); ++i) {
+        const ui::MenuPane* pane = ui::placedPane(i);
+        if (pane->textFlag) texts.push_back({pane->text, pane->rect.x0, pane->rect.y0, pane->topColour});
+    }
+    return texts;
+}
+std::vector<PlacedText> placed(const std::string& text) {
+    std::vector<PlacedText> found;
+    for (const PlacedText& t : placedTexts()) {
+        if (t.text == text) found.push_back(t);
+    }
+    return found;
+}
+
+// Best Times: a split's cumulative time has the same shadow as its name, 4 pixels lower at alpha 89.
+TEST_F(OverlayDrawTest, BestTimesDrawsEachSplitsTimeWithTheShadowOfItsName) {
+    writeKitTextures();
+    writeDataFile("consFont.bti", consoleFontBti());
+    ui::createMenuKit();
+    speedrun::readRecords();
+    speedrun::SpeedrunRecords& records = speedrun::recordsForUpdate();
+    records.valid = true;
+    records.pbMs = 95000;
+    records.pbDay = 3;
+    records.pbDate = "2026-05-01";
+    records.pbSplits = {{"Day 1", 12345}};
+    ASSERT_TRUE(menu::openSpeedrunMenu());    // the first opening shows the rules
+    for (const int step : {0, 1, 1, 1, 0}) {  // 0 confirm, 1 down: to Best Times
+        menu::MenuSignals in;
+        in.confirm = step == 0;
+        in.down = step == 1;
+        menu::speedrunStep(in, 0);
+    }
+    ASSERT_EQ(menu::speedrunMenu().screen, menu::SpeedrunScreen::BestTimes);
+    menu::drawSpeedrun();
+    for (const char* text : {"Day 1", "0:12.345"}) {
+        SCOPED_TRACE(text);
+        const std::vector<PlacedText> drawn = placed(text);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[0].x, drawn[1].x);
+        EXPECT_EQ(drawn[0].y, drawn[1].y + 4);
+        EXPECT_EQ(drawn[0].colour.a, 89);
+        EXPECT_EQ(drawn[1].colour.a, 255);
+    }
+    menu::resetSpeedrunMenu();
+    speedrun::resetRecordsForTests();
+}
+
+class ZoneMapDrawTest : public OverlayDrawTest {
+protected:
+    void SetUp() override {
+        OverlayDrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        writeKitTextures();
+        writeDataFile("consFont.bti", consoleFontBti());
+        ui::createMenuKit();
+        gsys->gfx = renderer_;
+        gNow = 10000;
+        menu::zoneMapClock = [] { return gNow; };
+        LoadedCampaign& c = loadedCampaign();
+        c = LoadedCampaign{};
+        c.loaded = true;
+        c.entry.folder = "campaign";
+        c.entry.zones.resize(3);
+        for (const char* id : {"a", "b", "c"}) {
+            CampaignZone z;
+            z.id = z.name = id;
+            z.x = 0.2 + 0.3 * (id[0] - 'a');
+            z.y = 0.5;
+            c.entry.campaign.zones.push_back(z);
+            c.slot.zones[id] = {true, false, false, -1, 0, ""};
+        }
+        c.entry.campaign.startZone = "a";
+        c.slot.day = 2;
+    }
+    void TearDown() override {
+        menu::zoneMapClock = nullptr;
+        loadedCampaign() = LoadedCampaign{};
+        menu::resetZoneMap();
+        OverlayDrawTest::TearDown();
+    }
+    static void drawAt(std::uint32_t t) {
+        gNow = t;
+        menu::drawZoneMap();
+    }
+    static inline std::uint32_t gNow = 0;
+};
+
+// The banner of the newly unlocked zones stands from the opening on, over the map under the
+// introduction too: first the zone to come, then each in turn.
+TEST_F(ZoneMapDrawTest, TheNewZoneBannerShowsWhileTheRevealListIsNotEmpty) {
+    LoadedCampaign& c = loadedCampaign();
+    c.newZones = {1, 2};
+    c.slot.day = 1;
+    c.entry.campaign.intro = "Welcome to the valley.";
+    menu::openZoneMap();
+    ASSERT_TRUE(menu::zoneMap().intro);
+    struct Case {
+        std::uint32_t after;  // ms after opening
+        const char* banner;
+    };
+    const Case cases[] = {
+        {0, "New zone: b!"},               // before the reveal starts, under the introduction
+        {400 + 900 + 10, "New zone: c!"},  // the second zone's turn
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.after);
+        drawAt(10000 + k.after);
+        EXPECT_EQ(placed(k.banner).size(), 2u) << "the text and its shadow";
+        EXPECT_EQ(placed("New zone: b!").size() + placed("New zone: c!").size(), 2u) << "one banner";
+    }
+    menu::zoneMap().intro = false;
+    drawAt(10000 + 100);
+    EXPECT_EQ(placed("New zone: b!").size(), 2u) << "before the start without the introduction";
+}
+
+// On a point of interest the side panel's message stands under the last line of its text.
+TEST_F(ZoneMapDrawTest, APointsMessageStandsUnderTheLastLineOfItsText) {
+    CampaignPoi poi;
+    poi.name = "Pond";
+    for (int i = 0; i < 30; ++i) poi.text += "word" + std::to_string(i) + " ";
+    loadedCampaign().entry.campaign.pois.push_back(poi);
+    menu::openZoneMap();
+    menu::zoneMap().cursor = 3;
+    menu::zoneMap().message = "Start failed";
+    drawAt(10000);
+    int lastLine = -1;
+    for (const PlacedText& t : placedTexts()) {
+        if (t.text.rfind("word", 0) == 0 && t.colour.a == 255) lastLine = std::max(lastLine, t.y);
+    }
+    ASSERT_GT(lastLine, 156) << "the text takes more than one line";
+    const std::vector<PlacedText> message = placed("Start failed");
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message.back().y, lastLine + 26);
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ TEST(RocketPercentTest, RoundsUpAndNeedsAMaximum) {
     }
 }
 
+TEST(CountdownDigitTest, ThreeAndTwoShowThemselvesAndAnyOtherValueOne) {
+    struct Case {
+        int value;
+        const char* digit;
+    };
+    for (const Case c : {Case{3, "3"}, Case{2, "2"}, Case{1, "1"}, Case{4, "1"}, Case{9, "1"}}) {
+        EXPECT_STREQ(countdownDigit(c.value), c.digit) << c.value;
+    }
+}
+
 TEST_F(VersusOverlayTest, TheResultScreenFollowsTheWinnerAndTheRematchPromptHandsOverTheChoice) {
     frame(16);
     EXPECT_FALSE(resultPromptsInput()) << "no winner: the frame goes on to the other consumers";
