@@ -305,6 +305,37 @@ TEST_F(UfoItemTest, APartOnTheShipPlaysAssignThenAfterAndSpecialAtTheTakeoff) {
     }
 }
 
+// A part's motion plays only while its ship is in view: out of view it waits where it was.
+TEST_F(UfoItemTest, APartsMotionWaitsWhileItsShipIsOutOfView) {
+    t::StdoutCapture out;
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    PelletAnimList models;
+    models.load();
+    PelletAnimInfo* model = models.find(FourCharId{"ust1"});
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->loadShape(), nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"ust1"}, model, 0);
+    player_.registerUfoPart(FourCharId{"ust1"}, false);
+    PlayerState::UfoPart& record = player_.parts[0];
+    record.motionSpeed = 30.0f;
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    camera.activePlaneCount = 1;  // a plane 1000 ahead of the ship
+    camera.planes[0].normal = Vector3f{0.0f, 0.0f, 1.0f};
+    camera.planes[0].d = 1000.0f;
+    for (int frame = 0; frame < 40; ++frame) ship->refresh(gfx);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kAssign);
+    EXPECT_TRUE(gfx.shapes.empty());
+    camera.activePlaneCount = 0;
+    for (int frame = 0; frame < 40 && record.animatorA.motionNumber == PlayerState::UfoPart::kAssign; ++frame)
+        ship->refresh(gfx);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kAfter);
+    EXPECT_FALSE(gfx.shapes.empty());
+}
+
 // A part kept off the ship starts no motion and is never drawn; a part with a place but no model
 // stops the program when the ship draws it.
 TEST_F(UfoItemTest, APartOffTheShipStaysStillAndAPlacedPartNeedsItsModel) {

@@ -374,11 +374,12 @@ void UfoItem::setGlow(int level) {
     }
 }
 
-void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn) {
+void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool shown, bool drawn) {
     if (playerState == nullptr) return;
     for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
         PlayerState::UfoPart& part = playerState->parts[i];
-        if (part.state != kPartOnShip || part.shipJoint == -1) continue;
+        // A part plays on only while its ship is shown: out of view its motion waits for the player.
+        if (part.state != kPartOnShip || part.shipJoint == -1 || !shown) continue;
         if (part.shape == nullptr || part.shape->shape == nullptr) {
             const char name[] = {part.id.at(0), part.id.at(1), part.id.at(2), part.id.at(3), '\0'};
             kLog.print("++++ shapeObject for ufo parts %d is null (%s)\n", i, name);
@@ -420,12 +421,13 @@ void UfoItem::drawShip(Graphics& gfx) {
         }
     }
     // A cut scene shows it wherever it stands, but never outside the presentation pass's view.
-    const bool drawn = gfx.currentCamera != nullptr && (visible || (!presentation && cinematicPlaying()));
+    const bool shown = visible || (!presentation && cinematicPlaying());
+    const bool drawn = gfx.currentCamera != nullptr && shown;
     poseModel();
     if (model != nullptr && drawn) {
         drawPosed(gfx, *model, matrix, this, glow[0].set);
     }
-    drawParts(gfx, model, matrix, drawn);
+    drawParts(gfx, model, matrix, shown, drawn);
 }
 
 void UfoItem::refresh(Graphics& gfx) {
