@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "game/world/budlet/budl.h"
@@ -162,12 +163,50 @@ TEST_F(UfoItemTest, TheJetsBurnByTheShipsLevel) {
         ship->setJetLevel(UfoItem::jetLevelFor(c.level), c.smoke);
         EXPECT_EQ(jets(), c.generators) << c.level;
         EXPECT_EQ(ship->jetLevel, UfoItem::jetLevelFor(c.level));
+        // Each jet keeps to its engine as the take-off moves it.
+        for (int e = 0; e < UfoItem::kEngines; ++e) {
+            const char name[] = {'e', 'n', 'g', static_cast<char>('1' + e), '\0'};
+            const CollPart* engine = ship->collInfo->getSphere(FourCharId{name});
+            ASSERT_NE(engine, nullptr) << name;
+            for (zen::particleGenerator* g : ship->jets[e]) {
+                if (g == nullptr) continue;
+                EXPECT_EQ(g->followed, &engine->centre) << c.level << ' ' << name;
+            }
+        }
     }
     ship->setJetLevel(0, true);
     EXPECT_EQ(jets(), 0);
     EXPECT_EQ(ship->jetLevel, 0);
     EXPECT_EQ(UfoItem::jetLevelFor(0), 1);
     EXPECT_EQ(UfoItem::jetLevelFor(4), 3);
+}
+
+// The completed ship's take-off effects around its centre keep to it as the body rises.
+TEST_F(UfoItemTest, TheCompletedShipsTakeoffEffectsKeepToItsCentre) {
+    t::StdoutCapture out;
+    UfoItem* ship = startedShip(false);
+    const CollPart* centre = ship->collInfo->getSphere(FourCharId{"gcen"});
+    ASSERT_NE(centre, nullptr);
+    const auto following = [&] {
+        int n = 0, across = 0;
+        const zen::particleManager& mgr = effects_->drawOnlyMgr;
+        for (std::uint32_t i = 0; i < mgr.generatorCount; ++i) {
+            const zen::particleGenerator& g = mgr.generatorPool[i];
+            if (!mgr.activeContains(&g) || g.followed != &centre->centre) continue;
+            ++n;
+            across += g.emitDirection.x == 1.0f ? 1 : 0;
+        }
+        return std::pair{n, across};
+    };
+    ship->startBodyMotion(UfoItem::kFirstTakeoff, 30.0f);
+    player_.shipLevel = 4;
+    ship->animationKeyUpdated(UfoItem::kKeyUser, 9);
+    EXPECT_EQ(following().first, 0) << "only the completed ship";
+    player_.shipLevel = 5;
+    ship->animationKeyUpdated(UfoItem::kKeyUser, 9);
+    EXPECT_EQ(following(), (std::pair{3, 1}));
+    ship->animationKeyUpdated(UfoItem::kKeyUser, 1);
+    EXPECT_EQ(following(), (std::pair{6, 2})) << "the boosters' key starts them too";
 }
 
 // The horns answer their key only once their part is on the ship.
@@ -264,6 +303,37 @@ TEST_F(UfoItemTest, APartOnTheShipPlaysAssignThenAfterAndSpecialAtTheTakeoff) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
     }
+}
+
+// A part's motion plays only while its ship is in view: out of view it waits where it was.
+TEST_F(UfoItemTest, APartsMotionWaitsWhileItsShipIsOutOfView) {
+    t::StdoutCapture out;
+    stage_.courseId = 1;
+    UfoItem* ship = startedShip(false);
+    PelletAnimList models;
+    models.load();
+    PelletAnimInfo* model = models.find(FourCharId{"ust1"});
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->loadShape(), nullptr);
+    player_.addPartRecord(FourCharId{"ust1"}, FourCharId{"ust1"}, model, 0);
+    player_.registerUfoPart(FourCharId{"ust1"}, false);
+    PlayerState::UfoPart& record = player_.parts[0];
+    record.motionSpeed = 30.0f;
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    camera.activePlaneCount = 1;  // a plane 1000 ahead of the ship
+    camera.planes[0].normal = Vector3f{0.0f, 0.0f, 1.0f};
+    camera.planes[0].d = 1000.0f;
+    for (int frame = 0; frame < 40; ++frame) ship->refresh(gfx);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kAssign);
+    EXPECT_TRUE(gfx.shapes.empty());
+    camera.activePlaneCount = 0;
+    for (int frame = 0; frame < 40 && record.animatorA.motionNumber == PlayerState::UfoPart::kAssign; ++frame)
+        ship->refresh(gfx);
+    EXPECT_EQ(record.animatorA.motionNumber, PlayerState::UfoPart::kAfter);
+    EXPECT_FALSE(gfx.shapes.empty());
 }
 
 // A part kept off the ship starts no motion and is never drawn; a part with a place but no model

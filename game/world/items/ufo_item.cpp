@@ -117,6 +117,23 @@ Vector3f partCentre(Creature& ship, FourCharId id) {
     return part != nullptr ? part->centre : ship.position;
 }
 
+// An effect started at a collision part's centre keeps to it as the body's motion moves the part
+// (the engines and the centre rise with the take-off); without the part it stays where it began.
+void followPart(Creature& ship, FourCharId id, zen::particleGenerator* g) {
+    if (g == nullptr || ship.collInfo == nullptr || !ship.collInfo->hasParts()) return;
+    if (CollPart* part = ship.collInfo->getSphere(id)) g->followed = &part->centre;
+}
+
+// The completed ship's take-off effects around its centre "gcen".
+void startCentreEffects(Creature& ship) {
+    const FourCharId centre{"gcen"};
+    for (int id : {284, 283, 282}) {
+        zen::particleGenerator* g = startOwnedDrawOnlyEffect(id, partCentre(ship, centre), nullptr);
+        if (g != nullptr && id == 283) g->emitDirection = Vector3f{1.0f, 0.0f, 0.0f};
+        followPart(ship, centre, g);
+    }
+}
+
 }  // namespace
 
 int UfoItem::shipLevel() { return playerState != nullptr ? playerState->shipLevel : 0; }
@@ -357,11 +374,12 @@ void UfoItem::setGlow(int level) {
     }
 }
 
-void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn) {
+void UfoItem::drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool shown, bool drawn) {
     if (playerState == nullptr) return;
     for (int i = 0; i < playerState->registeredParts && i < PlayerState::kShipParts; ++i) {
         PlayerState::UfoPart& part = playerState->parts[i];
-        if (part.state != kPartOnShip || part.shipJoint == -1) continue;
+        // A part plays on only while its ship is shown: out of view its motion waits for the player.
+        if (part.state != kPartOnShip || part.shipJoint == -1 || !shown) continue;
         if (part.shape == nullptr || part.shape->shape == nullptr) {
             const char name[] = {part.id.at(0), part.id.at(1), part.id.at(2), part.id.at(3), '\0'};
             kLog.print("++++ shapeObject for ufo parts %d is null (%s)\n", i, name);
@@ -403,12 +421,13 @@ void UfoItem::drawShip(Graphics& gfx) {
         }
     }
     // A cut scene shows it wherever it stands, but never outside the presentation pass's view.
-    const bool drawn = gfx.currentCamera != nullptr && (visible || (!presentation && cinematicPlaying()));
+    const bool shown = visible || (!presentation && cinematicPlaying());
+    const bool drawn = gfx.currentCamera != nullptr && shown;
     poseModel();
     if (model != nullptr && drawn) {
         drawPosed(gfx, *model, matrix, this, glow[0].set);
     }
-    drawParts(gfx, model, matrix, drawn);
+    drawParts(gfx, model, matrix, shown, drawn);
 }
 
 void UfoItem::refresh(Graphics& gfx) {
@@ -528,6 +547,7 @@ void UfoItem::setJetLevel(int level, bool withSmoke) {
             slot = start(kJetRows[row][kind], at);
             if (slot == nullptr) continue;
             if (kind == 1 || kind == 3) slot->emitDirection = Vector3f{1.0f, 0.0f, 0.0f};
+            followPart(*this, kEngineParts[engine], slot);
         }
     }
 }
@@ -566,8 +586,7 @@ void UfoItem::animationKeyUpdated(int type, int value) {
             case 1:
                 if (level == 5) {
                     for (int id : {264, 263, 262}) startOwnedDrawOnlyEffect(id, position, nullptr);
-                    for (int id : {284, 283, 282})
-                        startOwnedDrawOnlyEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
+                    startCentreEffects(*this);
                 } else {
                     startOwnedDrawOnlyEffect(level <= 1 ? 259 : level <= 3 ? 260 : 261, position, nullptr);
                     startOwnedDrawOnlyEffect(331, position, nullptr);
@@ -580,10 +599,7 @@ void UfoItem::animationKeyUpdated(int type, int value) {
                 startHorn(1);
                 break;
             case 9:
-                if (level == 5) {
-                    for (int id : {284, 283, 282})
-                        startOwnedDrawOnlyEffect(id, partCentre(*this, FourCharId{"gcen"}), nullptr);
-                }
+                if (level == 5) startCentreEffects(*this);
                 break;
             default:
                 break;

@@ -163,10 +163,10 @@ private:
     void setGlow(int level);
     void startHorn(int side);
     void updateRouteIndex(const Vector3f& at);
-    // The ship's model, then the collected parts with a place on it: their motions advance and
-    // they are drawn at their joints.
+    // The ship's model, then the collected parts with a place on it: while the ship is shown their
+    // motions advance, and they are drawn at their joints.
     void drawShip(Graphics& gfx);
-    void drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool drawn);
+    void drawParts(Graphics& gfx, Shape* model, const Matrix4f& matrix, bool shown, bool drawn);
     // Binds the animators, the material copies and the collision parts to the ship's model.
     void bindModel(Shape* model);
     // Joint `joint`'s point `local` of the ship's model in the world (the ship's place without it).
