@@ -497,6 +497,31 @@ TEST_F(NaviDamageTest, TheFifthQuickShakeThrowsOffTheCreaturesThatCling) {
     EXPECT_EQ(navi.currentStateId(), S::kWalk);
 }
 
+// Only a strong push against the last one is a shake: a nudge of the stick to and fro throws nobody off.
+TEST_F(NaviDamageTest, OnlyStrongAlternatingPushesShakeOffTheCreaturesThatCling) {
+    t::StdoutCapture quiet;
+    const struct {
+        std::int8_t push;
+        bool thrownOff;
+    } cases[] = {{10, false}, {60, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.push));
+        Navi& navi = *first_;
+        Target clinger;
+        ASSERT_TRUE(clinger.startStick(&navi, nullptr));
+        navi.transit(S::kStuck);
+        std::srand(7);  // an even chance at each fifth shake
+        for (int i = 0; i < 100 && navi.stickers != nullptr; ++i) {
+            navi.controller->stickX = std::int8_t(i % 2 == 0 ? c.push : -c.push);
+            tick(navi);
+        }
+        navi.controller->stickX = 0;
+        EXPECT_EQ(clinger.hits > 0, c.thrownOff);
+        if (navi.stickers != nullptr) navi.removeSticker(clinger);
+        navi.transit(S::kWalk);
+    }
+}
+
 // The punch hits every enemy in reach in front while its window is open; the flying and those
 // behind are spared.
 TEST_F(NaviDamageTest, ThePunchHitsTheEnemiesInReachInFrontAndNotTheFlyingOrThoseBehind) {

@@ -10,10 +10,13 @@
 #include "game/world/captains/navi.h"
 #include "game/world/captains/navi_facing_chooser.h"
 #include "game/world/captains/navi_hooks.h"
+#include "game/world/global_shapes.h"
 #include "src/sysBrisel/camera/camera.h"
+#include "src/sysBrisel/render/material.h"
 #include "src/sysBrisel/shape/anim_data.h"
 #include "src/sysBrisel/shape/shape.h"
 #include "src/sysBrisel/world/cplate.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_clock.h"
@@ -287,3 +290,28 @@ TEST(NaviFacingChooserTest, TheCaptainFacesTheMostOpenDirectionOnceThePartnerIsR
 }
 
 }  // namespace
+
+// The cursor's animated material plays on while the cursor is drawn: the captain keeps its own copy
+// of it, made at the start of the day.
+TEST_F(NaviDrawTest, TheCursorsAnimatedMaterialPlaysWhileItIsDrawn) {
+    t::StdoutCapture quiet;
+    Shape* cursor = t::readModel(t::sampleModel().build(), "shapes/cursor/cursor.mod");
+    ASSERT_NE(cursor, nullptr);
+    Material& m = cursor->materials[1];
+    m.colourAnimFrames = 60;
+    m.colourAnimSpeed = 1.0f;
+    m.colourKeys.allocate(2);
+    m.colourKeys[0].frame = 0;
+    m.colourKeys[0].r.value = 0;
+    m.colourKeys[1].frame = 30;
+    m.colourKeys[1].r.value = 200;
+    m.colour.r = 0;
+    globalShapes().cursor = cursor;
+    captain_->reset();
+    gfx_.setMaterialHandler(nullptr);  // the default material handler, as the renderer starts
+    captain_->cursorShown = true;
+    for (int frame = 0; frame < 15; ++frame) captain_->drawOverlays(gfx_);
+    globalShapes().cursor = nullptr;
+    EXPECT_GT(cursor->materials[1].colour.r, 50);
+    EXPECT_LT(cursor->materials[1].colour.r, 150);
+}

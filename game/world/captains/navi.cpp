@@ -14,6 +14,7 @@
 #include "game/world/core/game_core_hooks.h"
 #include "game/world/flow/cinematic_state.h"
 #include "game/world/generator.h"
+#include "game/world/global_shapes.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/items/key_door.h"
 #include "src/sysBrisel/collision/coll_event.h"
@@ -113,6 +114,7 @@ void Navi::reset() {
     // The captain's own copy of the shared model's animated materials.
     NaviShapeObject* object = naviMgr != nullptr ? naviMgr->shapeObjects[playerIndex == 1 ? 1 : 0] : nullptr;
     if (object != nullptr && object->shape != nullptr) object->shape->prepareMaterialInstance(materialInstance, 0);
+    if (Shape* cursor = globalShapes().cursor) cursor->prepareMaterialInstance(cursorMaterials, 0);
     if (stateMachine != nullptr) transit(kWalkState);
     plate = ambrel::heapNew<CPlate>(gamecore::budlLimit());
     if (Stream* stream = gsys->openFile(kPlateParmsFile, true, true)) {

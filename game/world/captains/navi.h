@@ -482,6 +482,8 @@ public:
     };
     ParticleHolder cursorParticles;
     Vector3f lastCursorPosition;
+    // The captain's own copies of the cursor shape's animated materials.
+    DynMaterialSet cursorMaterials;
     // The cursor particles' colour: blue for the second captain character, else magenta.
     Colour cursorParticleColour() const;
     // The cursor shape's tint; false when it is drawn untinted.

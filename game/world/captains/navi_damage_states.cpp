@@ -350,7 +350,7 @@ public:
     NaviStuckState() : NaviState(NaviStateId::kStuck) {}
     void init(Navi& navi) override {
         shakes = 0;
-        reference = rawStick(navi);
+        reference = stickOf(navi);
         window = kWindow;
         navi.dismiss();
     }
@@ -360,7 +360,8 @@ public:
             return;
         }
         navi.updateMoveAndCursor();
-        const Vector3f v = rawStick(navi);
+        // Not in the walking directions: the stick as it stands.
+        const Vector3f v = stickOf(navi);
         const bool keys = (pressedKeys(navi) & (Controller::kA | Controller::kB)) != 0;
         if (dot(reference, v) < -0.3f || keys) {
             if (++shakes > int(navi.parms().p57.value)) {
@@ -379,10 +380,6 @@ public:
     }
     bool invincible() override { return false; }
 
-    static Vector3f rawStick(const Navi& navi) {
-        const Controller* c = navi.controller;
-        return c != nullptr ? Vector3f{float(c->stickX), 0.0f, float(c->stickY)} : Vector3f{};
-    }
     // Each clinging creature is flicked off with an even chance.
     static void shakeOff(Navi& navi) {
         Creature* sticker = navi.stickers;

@@ -464,7 +464,9 @@ void Navi::drawOverlays(Graphics& gfx) {
         Colour tint;
         const bool tinted = cursorTint(tint) && Budl::modelHooks.setVertexTint != nullptr;
         if (tinted) Budl::modelHooks.setVertexTint(&tint);
-        cursor->draw(gfx, *gfx.currentCamera);
+        const bool own = cursorMaterials.shape == cursor;
+        if (own) cursorMaterials.animate(nullptr);
+        cursor->draw(gfx, *gfx.currentCamera, own ? &cursorMaterials : nullptr);
         if (tinted) Budl::modelHooks.setVertexTint(nullptr);
         gfx.useIdentityMatrix();
     }
