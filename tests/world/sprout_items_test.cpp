@@ -750,6 +750,7 @@ TEST_F(SproutItemsTest, APoleAndItsBaseDrawTheirModels) {
     pole->refresh(gfx);
     pole->base->refresh(gfx);
     pole->base->building = 0;
+    pole->base->hitTimer = 0;
     pole->base->refresh(gfx);  // neither buildable nor hit: not drawn
     const std::vector<Shape*> drawn{items_->staticShapes[ItemMgr::kPoleModel],
                                     items_->staticShapes[ItemMgr::kPoleBaseModel]};
