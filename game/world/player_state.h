@@ -212,6 +212,9 @@ public:
     std::int32_t budletBorn = 0;
     std::int32_t plucked = 0;
     std::int32_t pluckedCount = 0;  // sprouts plucked, by hand or by the whistle
+    // Budlets the captains have pulled out by hand over the game: the pull camera closes in only
+    // on the first of them.
+    std::int32_t pulledOut = 0;
     // What each stage start prepares for the player state's own display: two effects made anew and
     // held paused, and two animators on the captain's model playing one motion.
     static constexpr int kStageDisplays = 2;

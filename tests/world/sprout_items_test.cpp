@@ -730,6 +730,33 @@ TEST_F(SproutItemsTest, KeysDoorsPolesAndBasesDrawAsTheyStand) {
     }
 }
 
+// The pole and its base draw their own models (the base only while it is drawn at all).
+TEST_F(SproutItemsTest, APoleAndItsBaseDrawTheirModels) {
+    t::StdoutCapture out;
+    auto* pole = dynamic_cast<KusaItem*>(items_->birth(KusaItem::kObjectType));
+    Vector3f at{0.0f, 0.0f, 0.0f};
+    pole->init(at);
+    pole->startAI(0);
+    ASSERT_NE(pole->base, nullptr);
+    const ItemMgr::StaticModel models[] = {ItemMgr::kPoleModel, ItemMgr::kPoleBaseModel};
+    for (const ItemMgr::StaticModel which : models) {
+        items_->staticShapes[which] = t::readModel(t::sampleModel().build(), "objects/rope/bou.mod");
+        items_->staticShapesTried[which] = 1;
+    }
+    t::RecordingGraphics gfx;
+    gfx.beginFrame();
+    Camera camera;
+    gfx.setCamera(&camera);
+    pole->refresh(gfx);
+    pole->base->refresh(gfx);
+    pole->base->building = 0;
+    pole->base->hitTimer = 0;
+    pole->base->refresh(gfx);  // neither buildable nor hit: not drawn
+    const std::vector<Shape*> drawn{items_->staticShapes[ItemMgr::kPoleModel],
+                                    items_->staticShapes[ItemMgr::kPoleBaseModel]};
+    EXPECT_EQ(gfx.shapes, drawn);
+}
+
 // A slider's label floats 20 above it, centred, and counts the riders it still waits for, never
 // below 0.
 TEST_F(SproutItemsTest, ASliderShowsTheRidersItStillNeeds) {

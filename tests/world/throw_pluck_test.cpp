@@ -600,6 +600,8 @@ TEST_F(ThrowPluckTest, ThePluckReachWidensNextToAnOnion) {
 // The pluck key next to a sprout walks the captain to it; the Budl comes out of the ground into the
 // party, and the captain walks again.
 TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
+    PlayerState player;
+    playerState = &player;
     ItemCreature& s = sprout(Vector3f{10.0f, 0.0f, 6.0f}, Budl::kYellow);
     s.flowerStage = 1;
     captain_->transit(NaviStateId::kWalk);
@@ -632,7 +634,29 @@ TEST_F(ThrowPluckTest, ThePluckKeyWalksToTheSproutAndPullsTheBudlIntoTheParty) {
     captainTick();
     key(*captain_, BaniKeyEvent::kFinished);
     EXPECT_EQ(captain_->currentStateId(), NaviStateId::kWalk);
-    EXPECT_EQ(captain_->pluckedTotal, 1);
+    EXPECT_EQ(player.pulledOut, 1);
+    playerState = nullptr;
+}
+
+// The pull camera closes in only on the game's first hundred pulls, counted over every day: a new
+// day's captain does not start the count again.
+TEST_F(ThrowPluckTest, ThePullCameraClosesInOnlyOnTheGamesFirstHundredPulls) {
+    const struct {
+        std::int32_t pulledBefore;
+        bool closesIn;
+    } cases[] = {{0, true}, {99, true}, {100, false}, {250, false}};
+    PlayerState player;
+    playerState = &player;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pulledBefore);
+        player.pulledOut = c.pulledBefore;
+        captain_->pluckCamera = false;
+        captain_->transit(NaviStateId::kNuku);
+        EXPECT_EQ(captain_->pluckCamera, c.closesIn);
+        captain_->transit(NaviStateId::kWalk);
+        EXPECT_EQ(player.pulledOut, c.pulledBefore + 1);
+    }
+    playerState = nullptr;
 }
 
 // A plucked Budl comes out of the pool with no carrying slot, whether the pool's Budl is new or

@@ -310,8 +310,7 @@ public:
     std::int32_t pluckSubPhase = 0;
     std::uint8_t pluckCount = 0;  // plucks toward the fast-pluck flag
     bool fastPluck = false;
-    std::int32_t pluckedTotal = 0;  // Budlets this captain's player has plucked
-    Vector3f lastAdjustPosition;    // the pluck approach's previous odometer position
+    Vector3f lastAdjustPosition;  // the pluck approach's previous odometer position
     // --- Damage, death and the states the world puts the captain in (navi_damage.cpp).
     // Answers the interaction's common receiver, then its captain receiver.
     bool acceptInteraction(Interaction& interaction) override;

@@ -267,7 +267,8 @@ void NaviNukuState::init(Navi& navi) {
     pullsLeft = static_cast<std::int16_t>(navi.parms().p42.value);
     // The camera closes in on the first plucks of a sequence; the captain's frame update turns it
     // back a while after the plucking ends.
-    if (navi.stageStart != 0 && !navi.pluckCamera && navi.pluckedTotal < kPluckCameraPlucks) {
+    const std::int32_t pulledOut = playerState != nullptr ? playerState->pulledOut : 0;
+    if (navi.stageStart != 0 && !navi.pluckCamera && pulledOut < kPluckCameraPlucks) {
         navi.switchCameraView();
         navi.pluckCamera = true;
     }
@@ -322,6 +323,7 @@ void NaviNukuState::cleanup(Navi& navi) {
         navi.fastPluckCount = 0;
         navi.pluckCameraCount = 0;
     }
-    ++navi.pluckedTotal;
-    kLog.print("** player pulled out %d budlets so far\n", navi.pluckedTotal);
+    if (playerState == nullptr) return;
+    ++playerState->pulledOut;
+    kLog.print("** player pulled out %d budlets so far\n", playerState->pulledOut);
 }

@@ -103,7 +103,7 @@ void KeyItem::refresh(Graphics& gfx) {
         gfx.currentCamera->objectPoint = position;
         gfx.currentCamera->objectPointOn = true;
     }
-    key_door::setUpDraw(gfx, *this);
+    key_door::setUpDraw(gfx, *this, shapeObject != nullptr ? shapeObject->shape : nullptr);
     if (gfx.currentCamera != nullptr) gfx.currentCamera->objectPointOn = false;
 }
 
@@ -180,13 +180,16 @@ bool captainAtDoor(std::int32_t keyCount, bool cheering, const Vector3f& captain
     return dot(toCaptain, facing) >= kFrontSide;
 }
 
-void setUpDraw(Graphics& gfx, Creature& item) {
+void setUpDraw(Graphics& gfx, Creature& item, Shape* shape) {
     if (gfx.currentCamera == nullptr) return;  // no view to draw in
     Matrix4f view;
     gfx.calcModelView(item.worldMatrix, view);
     gfx.useMatrix(view, 0);
     gfx.setLighting(true);
     gfx.useIdentityMatrix();
+    if (shape == nullptr) return;
+    shape->updateAnim(gfx, view, &item);
+    shape->draw(gfx, *gfx.currentCamera);
 }
 
 bool captainTouches(std::int32_t& keyCount, Creature& item) {

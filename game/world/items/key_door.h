@@ -81,6 +81,6 @@ bool captainAtDoor(std::int32_t keyCount, bool cheering, const Vector3f& captain
 // The text of the last door a captain with keys touched.
 const char* doorMessage();
 // An item's model matrix (scale, rotation, position) in view: lighting on, identity loaded, as
-// its shape's draw wants it.
-void setUpDraw(Graphics& gfx, Creature& item);
+// its shape's draw wants it; then its shape, when it has one, posed for the item and drawn.
+void setUpDraw(Graphics& gfx, Creature& item, Shape* shape);
 }  // namespace key_door

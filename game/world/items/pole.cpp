@@ -85,13 +85,13 @@ void KusaItem::refresh(Graphics& gfx) {
     Matrix4f lowered;
     lowered.makeSRT(Vector3f{1.0f, 1.0f, 1.0f}, Vector3f{}, Vector3f{0.0f, health - maxHealth, 0.0f});
     worldMatrix.multiply(lowered);
-    key_door::setUpDraw(gfx, *this);
+    key_door::setUpDraw(gfx, *this, itemMgr != nullptr ? itemMgr->staticModel(ItemMgr::kPoleModel) : nullptr);
 }
 
 void BoBaseItem::refresh(Graphics& gfx) {
     if (!isDrawn()) return;
     worldMatrix = keptWorld.of(scale, rotation, position);
-    key_door::setUpDraw(gfx, *this);
+    key_door::setUpDraw(gfx, *this, itemMgr != nullptr ? itemMgr->staticModel(ItemMgr::kPoleBaseModel) : nullptr);
 }
 
 void KusaItem::doSave(Stream& stream) { stream.writeFloat(health); }
