@@ -68,7 +68,6 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
                 info.fingerprint = mapFingerprint(raw);
                 info.hasGoal = map.objective != kObjectiveSurvive;
                 for (const MapDef::Part& part : map.storyParts) info.partIds.push_back(shipPartId(part.part));
-                entry.partTotal += static_cast<std::int32_t>(map.storyParts.size());
                 maps.emplace_back(std::move(map));
             } else {
                 failed = true;
@@ -77,6 +76,7 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
             }
             entry.zones.push_back(std::move(info));
         }
+        entry.partTotal = countZoneParts(maps);
         if (!failed) campaign.validate(maps, entry.coop, entry.error);
         if (!entry.error.empty()) entry.coop = false;
     }
