@@ -15,17 +15,9 @@ namespace ambrel {
 namespace {
 
 constexpr std::size_t kMaxCampaignBytes = 4u << 20;  // a campaign document is text of a few pages
-constexpr std::size_t kMaxZoneIdLength = 64;
 
 std::vector<CampaignEntry> gCatalogue;
 bool gScanned = false;
-
-bool validZoneId(const std::string& id) {
-    if (id.empty() || id.size() > kMaxZoneIdLength) return false;
-    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
-}
 
 std::string lastComponent(const std::string& folder) {
     const std::size_t slash = folder.find_last_of("/\\");
@@ -58,7 +50,7 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
     const Campaign& campaign = entry.campaign;
     // No path is built from an id that could leave the campaign folder.
     const auto badId = std::find_if(campaign.zones.begin(), campaign.zones.end(),
-                                    [](const CampaignZone& zone) { return !validZoneId(zone.id); });
+                                    [](const CampaignZone& zone) { return !isValidZoneId(zone.id); });
     if (badId != campaign.zones.end()) {
         entry.error = "id de zona no válido (solo letras, números, _ y -): " + badId->id;
     } else {
@@ -76,7 +68,6 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
                 info.fingerprint = mapFingerprint(raw);
                 info.hasGoal = map.objective != kObjectiveSurvive;
                 for (const MapDef::Part& part : map.storyParts) info.partIds.push_back(shipPartId(part.part));
-                entry.partTotal += static_cast<std::int32_t>(map.storyParts.size());
                 maps.emplace_back(std::move(map));
             } else {
                 failed = true;
@@ -85,6 +76,7 @@ bool loadCampaignFolder(const std::string& folder, CampaignEntry& entry) {
             }
             entry.zones.push_back(std::move(info));
         }
+        entry.partTotal = countZoneParts(maps);
         if (!failed) campaign.validate(maps, entry.coop, entry.error);
         if (!entry.error.empty()) entry.coop = false;
     }

@@ -56,13 +56,11 @@ CampaignProgress campaignProgress(const CampaignSlot& slot) {
 std::vector<int> unlockCampaignZones(const CampaignEntry& entry, CampaignSlot& slot) {
     const Campaign& c = entry.campaign;
     const CampaignProgress progress = campaignProgress(slot);  // zones opened now do not count
-    const int start = c.startZoneIndex();
     std::vector<int> opened;
     for (int i = 0; i < static_cast<int>(c.zones.size()); ++i) {
-        const CampaignZone& zone = c.zones[static_cast<std::size_t>(i)];
-        ZoneProgress& z = slot.zones[zone.id];
+        ZoneProgress& z = slot.zones[c.zones[static_cast<std::size_t>(i)].id];
         if (z.unlocked) continue;
-        if (i != start && !zone.unlock.met(progress)) continue;
+        if (!c.zoneOpen(i, progress)) continue;
         z.unlocked = true;
         opened.push_back(i);
     }

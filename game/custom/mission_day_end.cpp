@@ -81,16 +81,10 @@ void endCampaignDay(const std::int32_t (&stages)[9], const std::int32_t (&totals
     shown.day = slot.day;
     current.newZones = unlockCampaignZones(entry, slot);
     current.progress = campaignProgress(slot);
-    const std::int32_t dayLimit = c.endingDayLimit > 0 ? c.endingDayLimit + slot.mods.extraDays : 0;
-    bool complete = false;
-    if (c.endingType == "zone") {
-        const std::vector<std::string>& done = current.progress.completedZones;
-        complete = std::find(done.begin(), done.end(), c.endingZone) != done.end();
-    } else {
-        const std::int32_t need = c.endingCount > 0 ? c.endingCount : entry.partTotal;
-        complete = entry.partTotal > 0 && static_cast<std::int32_t>(slot.parts.size()) >= need;
-    }
-    slot.ending = complete ? 1 : dayLimit > 0 && slot.day > dayLimit ? 0 : -1;
+    // The campaign's own ending rule, with the modifiers' extra days added to a day limit it has.
+    Campaign ending = c;
+    if (c.endingDayLimit > 0) ending.endingDayLimit = c.endingDayLimit + slot.mods.extraDays;
+    slot.ending = ending.endingState(current.progress, entry.partTotal);
     writeCampaignSlot(campaignSlotPath(entry, current.slotIndex), slot);
     std::int32_t kept = 0;
     for (const std::int32_t count : slot.budlet) kept += count;

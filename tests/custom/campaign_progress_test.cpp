@@ -345,5 +345,19 @@ TEST_F(CampaignDayEndTest, DiaryEntriesShowOneANightAndTheDayLimitEndsTheCampaig
     }
 }
 
+TEST_F(CampaignDayEndTest, TheModifiersExtraDaysLengthenTheDayLimit) {
+    CampaignEntry& e = loadedCampaign().entry;
+    e.partTotal = 0;
+    e.campaign.endingDayLimit = 1;
+    loadedCampaign().slot.mods.extraDays = 2;
+    const std::int32_t stages[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+    for (int day = 1; day <= 3; ++day) {
+        SCOPED_TRACE(day);
+        playZoneDay({0, 0});
+        endDay(stages);
+        EXPECT_EQ(loadedCampaign().slot.ending, day == 3 ? 0 : -1);
+    }
+}
+
 }  // namespace
 }  // namespace ambrel
