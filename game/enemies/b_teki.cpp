@@ -577,6 +577,11 @@ void BTeki::release() {
 
 void BTeki::doKill() { release(); }
 
+void BTeki::onKillAll() {
+    // The slots were let go by the release; the generators are still this enemy's.
+    if (EffectMgr* effects = EffectMgr::instance()) effects->killEveryBoundTo(this);
+}
+
 void BTeki::viewKill() {
     pellet = nullptr;
     kill(false);

@@ -107,6 +107,8 @@ public:
     static bool kindHasLifeGauge(int kind);
     // The removal from play (through Creature::kill).
     void doKill() override;
+    // Killed with every enemy at once: its effects go at once too, particles and all.
+    void onKillAll() override;
 
     // Takes the enemy from the pool as `kind`: the kind's parameters, the search records, a fresh
     // creature state.

@@ -38,7 +38,7 @@
 
 namespace {
 
-const ambrel::ModuleLog kPelletLog{"pelletMgr"};
+const ambrel::ModuleLog kPelletLog{"pel"};  // the pellet module's lines
 const ambrel::ModuleLog kTubeLog{"CollInfo"};
 const ambrel::ModuleLog kMapLog{"mapMgr"};
 constexpr const char* kTubeFault =

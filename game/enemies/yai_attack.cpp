@@ -239,18 +239,36 @@ void coneStep(EffectAttackEvent& record) {
     record.reaction->checkEnd(generator, record);
 }
 
-void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator) {
+namespace {
+
+// The particles turned along a stopped front at a quarter of their speed: those past it (seen
+// from the generator), or with `fromFront` those at it too, and then every one when the front
+// stands at the generator itself.
+void turnParticles(const EffectAttackEvent& record, zen::particleGenerator& generator, bool fromFront) {
     if (record.moving) return;
     const Vector3f at = generator.emitterPosition();
     const Vector3f s = minus(record.point, at);
     const float ss = dot(s, s);
-    if (ss == 0.0f) return;
+    if (ss == 0.0f && !fromFront) return;
     const Vector3f along = unit(record.pointVelocity);
     for (zen::zenList* node = generator.particles.next; node != &generator.particles; node = node->next) {
         auto& p = *static_cast<zen::particleMdl*>(node);
-        if (dot(minus(p.origin + p.localPosition, at), s) / ss <= 1.0f) continue;
+        if (ss != 0.0f) {
+            const float t = dot(minus(p.origin + p.localPosition, at), s) / ss;
+            if (fromFront ? t < 1.0f : t <= 1.0f) continue;
+        }
         p.velocity = along * (length(p.velocity) * 0.25f);
     }
+}
+
+}  // namespace
+
+void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator) {
+    turnParticles(record, generator, false);
+}
+
+void turnJetParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator) {
+    turnParticles(record, generator, true);
 }
 
 Vector3f nozzleAxis(const CollPart& part) {
@@ -259,7 +277,7 @@ Vector3f nozzleAxis(const CollPart& part) {
     return Vector3f{m.m[0][1], m.m[1][1], m.m[2][1]};
 }
 
-void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float duration) {
+bool startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float duration) {
     EffectAttackEvent& jet = teki.yai.attack;
     begin(jet, teki, kHibaA);
     jet.duration = duration;
@@ -269,8 +287,15 @@ void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float 
     jet.pointVelocity = axis * 330.0f;
     jet.direction = unit(axis);
     jet.moving = true;
-    // The flame's generator is the jet's: while it runs, no second jet starts.
-    if (zen::particleGenerator* flame = teki.startSimulationEffect(227, at, 0)) flame->emitDirection = axis;
+    // The flame's generator is the jet's: while it runs, no second jet starts; without it the jet
+    // hurts nobody.
+    zen::particleGenerator* flame = teki.startSimulationEffect(227, at, 0);
+    if (flame == nullptr) {
+        jet.active = false;
+        return false;
+    }
+    flame->emitDirection = axis;
+    return true;
 }
 
 void startTankFlame(BTeki& teki, const Vector3f& mouth) {

@@ -70,10 +70,14 @@ void coneStep(EffectAttackEvent& record);
 // generator) turn along the front's direction at a quarter of their speed: the flame spreads
 // against what stopped it.
 void turnParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator);
+// The hibaA's jet turns them from the front on (those at it too), and all of them when its front
+// stopped at the nozzle.
+void turnJetParticlesAtFront(const EffectAttackEvent& record, zen::particleGenerator& generator);
 
 // The second axis of a collision part's matrix (the hibaA's nozzle).
 Vector3f nozzleAxis(const CollPart& part);
-void startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float duration);
+// The hibaA's jet from its nozzle; false (and no jet) when its flame could not start.
+bool startHibaAJet(BTeki& teki, const Vector3f& at, const Vector3f& axis, float duration);
 // The tank's flame from its mouth, along its heading.
 void startTankFlame(BTeki& teki, const Vector3f& mouth);
 // The mar's gust from its mouth, 45.5 degrees down along its heading.

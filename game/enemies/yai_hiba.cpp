@@ -53,8 +53,8 @@ public:
         // One jet at a time: a second key 5 starts none while the first one's flame still runs.
         if (teki.lastKey == kJetKey && !jet.active && teki.effect(kJetSlot) == nullptr) {
             if (CollPart* nozzle = part(teki, FourCharId{"hblp"}); nozzle != nullptr) {
-                startHibaAJet(teki, nozzle->centre, nozzleAxis(*nozzle), paramF(teki, kFireTime));
-                teki.playSound(kJetSound);
+                if (startHibaAJet(teki, nozzle->centre, nozzleAxis(*nozzle), paramF(teki, kFireTime)))
+                    teki.playSound(kJetSound);
             }
         }
         if (w.aiTimer > paramF(teki, kFireTime)) {
@@ -84,7 +84,8 @@ public:
         if (teki.yai.attack.active) cylinderStep(teki.yai.attack);
         followNozzle(teki);
     }
-    // The flame stays at the nozzle, along its axis, until it ends; without the nozzle it ends.
+    // The flame stays at the nozzle, along its axis, until it ends, spreading against what stopped
+    // its front; without the nozzle it ends.
     static void followNozzle(BTeki& teki) {
         zen::particleGenerator* g = teki.effect(kJetSlot);
         if (g == nullptr) return;
@@ -99,6 +100,7 @@ public:
         }
         g->position = nozzle->centre;
         g->emitDirection = nozzleAxis(*nozzle);
+        turnJetParticlesAtFront(teki.yai.attack, *g);
     }
 
     TAIAinitHibaA init{1};

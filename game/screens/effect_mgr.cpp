@@ -308,6 +308,10 @@ void EffectMgr::killBoundTo(const void* owner) {
     for (zen::particleManager* manager : managers()) manager->killBoundTo(owner);
 }
 
+void EffectMgr::killEveryBoundTo(const void* owner) {
+    for (zen::particleManager* manager : managers()) manager->killEveryBoundTo(owner);
+}
+
 void EffectMgr::killShapes() {
     while (!activeShapeList.empty()) {
         zen::zenList* node = activeShapeList.first();

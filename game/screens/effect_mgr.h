@@ -162,6 +162,8 @@ public:
     bool activeContains(const zen::particleGenerator* generator) const;
     // Each manager's first generator bound to `owner` back to its pool.
     void killBoundTo(const void* owner);
+    // Every generator of every manager bound to `owner`, gone at once with its particles.
+    void killEveryBoundTo(const void* owner);
     // Every generator, loose particle and shape effect gone at once.
     void killAll();
     // Every active shape instance back to the free list.

@@ -205,6 +205,16 @@ void particleManager::killBoundTo(const void* owner) {
     }
 }
 
+void particleManager::killEveryBoundTo(const void* owner) {
+    if (owner == nullptr) return;
+    for (zenList* node = active.next; node != &active;) {
+        zenList* next = node->next;
+        auto& g = *static_cast<particleGenerator*>(node);
+        if (g.owner == owner) retire(g);
+        node = next;
+    }
+}
+
 int particleManager::activeGenerators() const { return countOf(active); }
 int particleManager::freeGenerators() const { return countOf(freeGeneratorList); }
 int particleManager::freeParticles() const { return countOf(freeParticleList); }

@@ -35,6 +35,8 @@ public:
                           CallBack2<particleGenerator*, particleMdl*>* particleCallBack, bool force);
     // The first active generator bound to `owner`: detached, reset and put back on the free list.
     void killBoundTo(const void* owner);
+    // Every active generator bound to `owner`, retired at once with its particles.
+    void killEveryBoundTo(const void* owner);
 
     // The first free generator, unlinked, reset and appended to the active list; null when none.
     particleGenerator* takeGenerator();

@@ -4,7 +4,7 @@
 #include "src/sysBrisel/system/module_log.h"
 
 namespace {
-const ambrel::ModuleLog kLog{"RadarInfo"};
+const ambrel::ModuleLog kLog{"radarInfo"};
 
 RadarInfo::PartsInfo* find(const RadarInfo::PartsInfo& list, const Creature* creature) {
     for (CoreNode* n = list.child; n != nullptr; n = n->next) {

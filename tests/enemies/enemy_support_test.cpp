@@ -7,6 +7,8 @@
 #include "game/enemies/boss.h"
 #include "game/enemies/boss_prop.h"
 #include "game/world/budlet/budl.h"
+#include "tests/support/module_prints.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/test_system.h"
 
 namespace {
@@ -127,6 +129,15 @@ TEST_F(EnemySupportBossTest, AMouthIsArmedByALivingStickerInItHoldingAnItem) {
     inMouth.holding.reset();
     onBody.holding.reset();
     boss_.stickers = nullptr;
+}
+
+// A drop of a size the table has no pellet of is told through the pellet module and drops nothing.
+TEST_F(EnemySupportBossTest, ADropOfNoPelletIsToldByThePelletModule) {
+    boss_.dropPelletColour = 1;
+    ambrel::test::ModulePrints prints;
+    ambrel::test::StdoutCapture out;
+    boss_.dropPelletOfColour(Vector3f{}, 4);
+    EXPECT_NE(out.take().find("pel: color(1) size(4) is not valid!\n"), std::string::npos);
 }
 
 }  // namespace

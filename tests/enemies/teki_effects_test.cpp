@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "game/audio/object_se_events.h"
 #include "game/audio/se_system.h"
@@ -295,6 +296,32 @@ TEST_F(TekiEffectsTest, LeavingPlayReportsEachEffectSlotStillHeld) {
         std::size_t lines = 0;
         for (std::size_t at = log.find(kLine); at != std::string::npos; at = log.find(kLine, at + 1)) ++lines;
         EXPECT_EQ(lines, 2u) << log;
+    }
+}
+
+// Killed alone an enemy's effects are left to fade; killed with every enemy at once they go at
+// once, particles and all.
+TEST_F(TekiEffectsTest, KilledWithEveryEnemyAnEnemysEffectsGoAtOnce) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        BTeki* teki = born(0);
+        ASSERT_NE(teki, nullptr);
+        zen::particleGenerator* held[] = {teki->startEffect(141, teki->position, 0),
+                                          teki->startEffect(141, teki->position, 3)};
+        for (zen::particleGenerator* g : held) ASSERT_TRUE(bound(g, *teki));
+        ambrel::test::StdoutCapture quiet;
+        if (all) {
+            mgr_->killAll();
+        } else {
+            teki->kill(false);
+        }
+        const auto running =
+            std::count_if(std::begin(held), std::end(held), [&](auto* g) { return effects_->activeContains(g); });
+        if (all) {
+            EXPECT_EQ(running, 0);
+        } else {
+            EXPECT_GT(running, 0);
+        }
     }
 }
 
@@ -670,6 +697,53 @@ TEST_F(TekiEffectsTest, TheFlamesParticlesPastAStoppedFrontTurnAlongIt) {
         EXPECT_NEAR(s.p->velocity.y, expected.y, 1e-4f);
         EXPECT_NEAR(s.p->velocity.z, expected.z, 1e-4f);
     }
+}
+
+// The hibaA's jet, its front stopped at the nozzle itself, turns every one of its particles along
+// the front at a quarter of its speed, in the strategy's own step.
+TEST_F(TekiEffectsTest, TheHibaAsJetStoppedAtItsNozzleTurnsAllItsParticles) {
+    constexpr int kHibaA = 23;
+    startStage({kHibaA});
+    BTeki* teki = born(kHibaA);
+    ASSERT_NE(teki, nullptr);
+    teki->startAI(0);
+    teki->doAI();
+    CollPart* nozzle = teki->collInfo->getSphere(FourCharId{"hblp"});
+    ASSERT_NE(nozzle, nullptr);
+    startHibaAJet(*teki, nozzle->centre, nozzleAxis(*nozzle), 3.0f);
+    zen::particleGenerator* jet = teki->effect(0);
+    ASSERT_TRUE(bound(jet, *teki));
+    for (int i = 0; i < 20; ++i) effects_->ptclMgr.step(1.0f);
+    EffectAttackEvent& front = teki->yai.attack;
+    front.moving = false;
+    front.point = nozzle->centre;
+    front.pointVelocity = Vector3f{1.0f, 0.0f, 0.0f};
+    std::vector<std::pair<zen::particleMdl*, float>> speeds;
+    for (zen::zenList* n = jet->particles.next; n != &jet->particles; n = n->next) {
+        auto* p = static_cast<zen::particleMdl*>(n);
+        speeds.emplace_back(p, p->velocity.length());
+    }
+    ASSERT_TRUE(std::any_of(speeds.begin(), speeds.end(), [](const auto& s) { return s.second > 0.0f; }));
+    teki->doAI();
+    ASSERT_EQ(teki->effect(0), jet);
+    for (const auto& [p, speed] : speeds) {
+        EXPECT_NEAR(p->velocity.x, 0.25f * speed, 1e-4f);
+        EXPECT_NEAR(p->velocity.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(p->velocity.z, 0.0f, 1e-4f);
+    }
+}
+
+// The hibaA's jet rides its flame: when no flame can start (every generator taken), there is no jet.
+TEST_F(TekiEffectsTest, AHibaAJetWithoutItsFlameHurtsNobody) {
+    constexpr int kHibaA = 23;
+    startStage({kHibaA});
+    BTeki* teki = born(kHibaA);
+    ASSERT_NE(teki, nullptr);
+    while (effects_->ptclMgr.takeGenerator() != nullptr) {
+    }
+    EXPECT_FALSE(startHibaAJet(*teki, teki->position, Vector3f{0.0f, 1.0f, 0.0f}, 3.0f));
+    EXPECT_FALSE(teki->yai.attack.active);
+    EXPECT_EQ(teki->effect(0), nullptr);
 }
 
 // The mar's gust shows while its cone blows and ends with it.

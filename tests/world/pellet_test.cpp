@@ -1455,6 +1455,12 @@ TEST_F(PelletTest, AShipPartIsOnTheRadarOnce) {
     shipPart->startAI(0);
     EXPECT_TRUE(radar.isAttached(shipPart));
     EXPECT_FALSE(radar.isAttached(plain));
+    {
+        ambrel::test::ModulePrints prints;
+        ambrel::test::StdoutCapture out;
+        shipPart->startAI(0);
+        EXPECT_NE(out.take().find("radarInfo: try to attach twice !\n"), std::string::npos);
+    }
     int shown = 0;
     for (CoreNode* n = radar.alive.child; n != nullptr; n = n->next) ++shown;
     EXPECT_EQ(shown, 1);
