@@ -33,9 +33,11 @@ float pondDepthAt(const MapDef& def, float x, float z) {
 
 namespace {
 
-// Cells along one side, truncated; -1 when the span or the cell cannot make a lattice.
+// Cells along one side: the span over the cell in the map's own float arithmetic, truncated, so a
+// span that is a whole number of cells in floats gets all of them. Held in a double, where a
+// huge or non-finite quotient cannot overflow the count.
 double flatCells(float lo, float hi, float cell) {
-    const double n = std::trunc((static_cast<double>(hi) - lo) / cell);
+    const double n = std::trunc(static_cast<double>((hi - lo) / cell));
     return std::isfinite(n) ? n : 1e300;
 }
 

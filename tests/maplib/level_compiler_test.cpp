@@ -428,6 +428,15 @@ TEST_F(LevelCompiler, FlatGroundStopsAtItsLastWholeCellAndDigsUnderPonds) {
     for (std::size_t p = 0; p < 12; ++p) farthest = std::max(farthest, parsed.positions[p].x);
     EXPECT_EQ(farthest, 900);
     EXPECT_EQ(parsed.meshes[0].parts[0].triangles.size(), 12u);
+
+    // 1230 / 12.3 is 100 cells in floats (a wider quotient says 99.99999...): the ground reaches
+    // the far bounds.
+    def.maxX = 1230;
+    def.maxZ = 123;
+    def.cell = 12.3f;
+    const Compiled whole = compile(def, data);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    EXPECT_EQ(whole.out.vertexCount, 101u * 11 + 16);
 }
 
 TEST_F(LevelCompiler, CourseModelIsTakenAsItIs) {
