@@ -163,19 +163,20 @@ TEST_F(DaeReaderTest, PolylistsPolygonsInputsAndSkippedFaces) {
   <polylist material="a"><input semantic="VERTEX" offset="0"/><input semantic="NORMAL" source="#nrm" offset="1"/>
     <vcount>4 2 0 3</vcount><p>0 0 1 0 2 0 3 0  0 0 1 0</p></polylist>
   <polygons><input semantic="VERTEX" offset="0"/><input semantic="TEXCOORD" source="#thin" offset="0"/>
-    <p>0 1 2</p><ph>0 1 2</ph><p>0 1 4</p></polygons>
+    <p>0 1 2</p><ph>0 1 2</ph><p>0 1 4</p><p>0 1 4294967296</p></polygons>
   <triangles><input semantic="VERTEX" offset="0"/><p>0 1 2 3 2 1 0</p></triangles>
 </mesh></geometry>)";
     ASSERT_TRUE(read(document("Y_UP", "<library_geometries>" + geometry + "</library_geometries>"))) << err;
-    // Quad: 2 triangles; polygons: 1 (the one reaching index 4 is dropped); triangles: 2.
+    // Quad: 2 triangles; polygons: 1 (those reaching index 4 and 2^32 are dropped); triangles: 2.
     ASSERT_EQ(out.triangles.size(), 5u);
     const ambrel::MeshModTriangle& first = out.triangles[0];
     EXPECT_EQ(first.pos[1], 2);  // (0, 2, 1)
     EXPECT_EQ(first.nrm[0], 0);
-    EXPECT_FLOAT_EQ(out.normals[0].z, 1.0f);                         // normalised
-    EXPECT_EQ(first.uv[1], 2);                                       // from the vertices' TEXCOORD by position index
-    EXPECT_EQ(out.triangles[2].uv[0], -1);                           // stride 1 texture coordinates are not used
-    EXPECT_EQ(info.warnings, "Caras que no se pudieron leer: 2\n");  // the 2-corner polygon and index 4
+    EXPECT_FLOAT_EQ(out.normals[0].z, 1.0f);  // normalised
+    EXPECT_EQ(first.uv[1], 2);                // from the vertices' TEXCOORD by position index
+    EXPECT_EQ(out.triangles[2].uv[0], -1);    // stride 1 texture coordinates are not used
+    // The 2-corner polygon, index 4 and index 2^32 (which must not wrap round to 0).
+    EXPECT_EQ(info.warnings, "Caras que no se pudieron leer: 3\n");
 }
 
 TEST_F(DaeReaderTest, MaterialsEffectsAndImages) {
