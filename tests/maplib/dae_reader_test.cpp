@@ -2,7 +2,15 @@
 // repeated layers, materials with their effects and images, refusals and the walk's limits.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "maplib/document/text_table.h"
 #include "maplib/image/image_ops.h"
@@ -80,6 +88,27 @@ TEST_F(DaeReaderTest, RefusalsKeepTheirMessages) {
       <vertices><input semantic="POSITION" source="#p"/></vertices>
       <lines><input semantic="VERTEX" offset="0"/><p>0 1</p></lines></mesh></geometry></library_geometries>)")));
     EXPECT_EQ(err, "el archivo no tiene caras (¿es un .dae con mallas?)");
+}
+
+TEST_F(DaeReaderTest, OnlyARegularFileIsRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes are made with mkfifo";
+#else
+    // A pipe holding a whole document, its writer kept open: reading it to its end would wait.
+    const std::string pipe = path("pipe.dae");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string text =
+        document("Y_UP", std::string("<library_geometries>") + kTriangleGeometry + "</library_geometries>");
+    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::future<bool> done = std::async(std::launch::async, [&] { return readDae(pipe, 1.0f, out, info, err); });
+    const bool quick = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(writer);  // ends a read that waits
+    EXPECT_FALSE(done.get());
+    EXPECT_TRUE(quick);
+    EXPECT_EQ(err, "no se puede abrir el archivo");
+#endif
 }
 
 std::string sceneWith(const std::string& nodes, const std::string& geometry = kTriangleGeometry) {
