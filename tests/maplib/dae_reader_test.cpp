@@ -177,6 +177,51 @@ TEST_F(DaeReaderTest, FanOutIsBounded) {
     EXPECT_EQ(err, "la escena tiene demasiados nodos o caras para importarla");
 }
 
+TEST_F(DaeReaderTest, VerticesThatInstancesMultiplyAreBounded) {
+    // 4,096 instances placed apart (12 levels of a node instancing the next twice, one of the two
+    // moved), each appending 600 positions, normals or texture coordinates: 2,457,600 of them
+    // from a file of some kilobytes.
+    std::string library = "<library_nodes>";
+    constexpr int kLevels = 12;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string next = "<instance_node url=\"#n" + std::to_string(level + 1) + "\"/>";
+        library += "<node id=\"n" + std::to_string(level) + "\"><node><translate>" + std::to_string(1 << level) +
+                   " 0 0</translate>" + next + "</node><node>" + next + "</node></node>";
+    }
+    library +=
+        "<node id=\"n" + std::to_string(kLevels) + "\"><instance_geometry url=\"#many\"/></node></library_nodes>";
+    const auto numbers = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += std::to_string(i % 7) + " ";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int positions, normals, uvs;
+    };
+    const Case cases[] = {{"positions", 600, 1, 1}, {"normals", 3, 600, 1}, {"texture coordinates", 3, 1, 600}};
+    for (const Case& c : cases) {
+        const std::string geometry = "<geometry id=\"many\"><mesh><source id=\"p\"><float_array>0 0 0 1 0 0 0 1 0 " +
+                                     numbers(3 * (c.positions - 3)) +
+                                     "</float_array><technique_common><accessor stride=\"3\"/></technique_common>"
+                                     "</source><source id=\"n\"><float_array>" +
+                                     numbers(3 * c.normals) +
+                                     "</float_array><technique_common><accessor stride=\"3\"/></technique_common>"
+                                     "</source><source id=\"t\"><float_array>" +
+                                     numbers(2 * c.uvs) +
+                                     "</float_array><technique_common><accessor stride=\"2\"/></technique_common>"
+                                     "</source><vertices><input semantic=\"POSITION\" source=\"#p\"/>"
+                                     "<input semantic=\"NORMAL\" source=\"#n\"/><input semantic=\"TEXCOORD\" "
+                                     "source=\"#t\"/></vertices><triangles><input semantic=\"VERTEX\" offset=\"0\"/>"
+                                     "<p>0 1 2</p></triangles></mesh></geometry>";
+        EXPECT_FALSE(read(document("Y_UP", "<library_geometries>" + geometry + "</library_geometries>" + library +
+                                               "<library_visual_scenes><visual_scene id=\"s\"><instance_node "
+                                               "url=\"#n0\"/></visual_scene></library_visual_scenes>")))
+            << c.name;
+        EXPECT_EQ(err, "la escena tiene demasiados nodos o caras para importarla") << c.name;
+    }
+}
+
 TEST_F(DaeReaderTest, PolylistsPolygonsInputsAndSkippedFaces) {
     const std::string geometry = R"(
 <geometry id="quad"><mesh>
