@@ -49,6 +49,13 @@ std::int64_t quantised(float value) {
     return static_cast<std::int64_t>(scaled);
 }
 
+// False, and the walk stopped, when `more` entries would take a list of `have` past the limit.
+bool roomFor(DaeImport& import, std::size_t have, std::size_t more) {
+    if (have <= kMaxDaeVertices && more <= kMaxDaeVertices - have) return true;
+    import.overBudget = true;
+    return false;
+}
+
 std::int32_t importSource(DaeImport& import, const std::string& reference, Channel channel, const Sources& sources,
                           const Mat4& world, SourceCache& cache) {
     if (const auto it = cache.find(reference); it != cache.end()) return it->second;
@@ -57,6 +64,8 @@ std::int32_t importSource(DaeImport& import, const std::string& reference, Chann
     const Source& source = found->second;
     const std::size_t groups = source.floats.size() / static_cast<std::size_t>(source.stride);
     std::int32_t result = -1;
+    if (!roomFor(import, channel == Channel::normals ? import.mesh.normals.size() : import.mesh.uvs.size(), groups))
+        return -1;
     if (channel == Channel::normals) {
         if (source.stride >= 3) {
             result = static_cast<std::int32_t>(import.mesh.normals.size());
@@ -121,6 +130,7 @@ void readGeometry(DaeImport& import, const XmlNode& geometry, const Mat4& world,
     if (positionSource == sources.end() || positionSource->second.stride < 3) return;
     const Source& positions = positionSource->second;
     const std::size_t n = positions.floats.size() / static_cast<std::size_t>(positions.stride);
+    if (!roomFor(import, import.mesh.positions.size(), n)) return;
     std::vector<ambrel::Vec3> placed;
     placed.reserve(n);
     std::vector<std::int64_t> layer;
@@ -178,6 +188,7 @@ void readGeometry(DaeImport& import, const XmlNode& geometry, const Mat4& world,
             : !vertexTexCoords.empty()
                 ? importSource(import, vertexTexCoords, Channel::texCoords, sources, world, cache)
                 : -1;
+        if (import.overBudget) return;
 
         std::vector<std::vector<int>> polygons;
         const std::size_t tuple = static_cast<std::size_t>(tupleSize);

@@ -32,6 +32,8 @@ struct DaeColour {
 // file could otherwise ask for an exponential walk.
 constexpr std::uint64_t kMaxDaeNodeVisits = 200000;
 constexpr std::size_t kMaxDaeTriangles = 2000000;
+// Each of positions, normals and texture coordinates: every instance appends its own.
+constexpr std::size_t kMaxDaeVertices = 2000000;
 constexpr int kMaxDaeDepth = 64;
 
 struct DaeImport {

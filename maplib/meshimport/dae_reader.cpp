@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kMinAxisLength = 0.000001f;
+// The largest document read, bounded before it is held whole (the tree keeps its text besides).
+constexpr std::size_t kMaxDaeBytes = std::size_t(256) << 20;
 
 std::string withoutHash(const std::string& url) { return !url.empty() && url[0] == '#' ? url.substr(1) : url; }
 
@@ -137,13 +139,14 @@ void visitNode(DaeImport& import, const XmlNode& node, const Mat4& parent, int d
 bool readDae(const std::string& path, float scale, ambrel::MeshModInput& out, ObjInfo& info, std::string& err) {
     out = ambrel::MeshModInput{};
     info = ObjInfo{};
-    const auto bytes = ambrel::platform::readFile(path);
-    if (!bytes) {
+    // Only a regular file: a pipe or a device chosen by mistake could block or never end.
+    const ambrel::platform::BoundedRead read = ambrel::platform::readRegularFile(path, kMaxDaeBytes);
+    if (read.status != ambrel::platform::BoundedReadStatus::ok) {
         err = ambrel::tr("no se puede abrir el archivo");
         return false;
     }
     XmlNode root;
-    const bool parsed = parseXml(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), root);
+    const bool parsed = parseXml(read.text, root);
     const XmlNode* collada = firstChild(root, "COLLADA");
     if (!parsed || collada == nullptr) {
         err = ambrel::tr("no es un archivo Collada (.dae) válido");

@@ -1,6 +1,8 @@
 #include "maplib/meshimport/xml_reader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace am {
@@ -222,7 +224,9 @@ std::vector<int> parseIntList(const std::string& text) {
         if (next == p) {
             ++p;
         } else {
-            out.push_back(static_cast<int>(value));
+            // Clamped as a 32-bit long clamps: where long is wider, a number past the int range
+            // must not wrap round into a small index that names something.
+            out.push_back(static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)));
             p = next;
         }
     }

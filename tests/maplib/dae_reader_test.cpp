@@ -2,7 +2,15 @@
 // repeated layers, materials with their effects and images, refusals and the walk's limits.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "maplib/document/text_table.h"
 #include "maplib/image/image_ops.h"
@@ -82,6 +90,27 @@ TEST_F(DaeReaderTest, RefusalsKeepTheirMessages) {
     EXPECT_EQ(err, "el archivo no tiene caras (¿es un .dae con mallas?)");
 }
 
+TEST_F(DaeReaderTest, OnlyARegularFileIsRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes are made with mkfifo";
+#else
+    // A pipe holding a whole document, its writer kept open: reading it to its end would wait.
+    const std::string pipe = path("pipe.dae");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string text =
+        document("Y_UP", std::string("<library_geometries>") + kTriangleGeometry + "</library_geometries>");
+    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::future<bool> done = std::async(std::launch::async, [&] { return readDae(pipe, 1.0f, out, info, err); });
+    const bool quick = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(writer);  // ends a read that waits
+    EXPECT_FALSE(done.get());
+    EXPECT_TRUE(quick);
+    EXPECT_EQ(err, "no se puede abrir el archivo");
+#endif
+}
+
 std::string sceneWith(const std::string& nodes, const std::string& geometry = kTriangleGeometry) {
     return document("Y_UP",
                     "<library_geometries>" + geometry +
@@ -148,6 +177,51 @@ TEST_F(DaeReaderTest, FanOutIsBounded) {
     EXPECT_EQ(err, "la escena tiene demasiados nodos o caras para importarla");
 }
 
+TEST_F(DaeReaderTest, VerticesThatInstancesMultiplyAreBounded) {
+    // 4,096 instances placed apart (12 levels of a node instancing the next twice, one of the two
+    // moved), each appending 600 positions, normals or texture coordinates: 2,457,600 of them
+    // from a file of some kilobytes.
+    std::string library = "<library_nodes>";
+    constexpr int kLevels = 12;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string next = "<instance_node url=\"#n" + std::to_string(level + 1) + "\"/>";
+        library += "<node id=\"n" + std::to_string(level) + "\"><node><translate>" + std::to_string(1 << level) +
+                   " 0 0</translate>" + next + "</node><node>" + next + "</node></node>";
+    }
+    library +=
+        "<node id=\"n" + std::to_string(kLevels) + "\"><instance_geometry url=\"#many\"/></node></library_nodes>";
+    const auto numbers = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += std::to_string(i % 7) + " ";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int positions, normals, uvs;
+    };
+    const Case cases[] = {{"positions", 600, 1, 1}, {"normals", 3, 600, 1}, {"texture coordinates", 3, 1, 600}};
+    for (const Case& c : cases) {
+        const std::string geometry = "<geometry id=\"many\"><mesh><source id=\"p\"><float_array>0 0 0 1 0 0 0 1 0 " +
+                                     numbers(3 * (c.positions - 3)) +
+                                     "</float_array><technique_common><accessor stride=\"3\"/></technique_common>"
+                                     "</source><source id=\"n\"><float_array>" +
+                                     numbers(3 * c.normals) +
+                                     "</float_array><technique_common><accessor stride=\"3\"/></technique_common>"
+                                     "</source><source id=\"t\"><float_array>" +
+                                     numbers(2 * c.uvs) +
+                                     "</float_array><technique_common><accessor stride=\"2\"/></technique_common>"
+                                     "</source><vertices><input semantic=\"POSITION\" source=\"#p\"/>"
+                                     "<input semantic=\"NORMAL\" source=\"#n\"/><input semantic=\"TEXCOORD\" "
+                                     "source=\"#t\"/></vertices><triangles><input semantic=\"VERTEX\" offset=\"0\"/>"
+                                     "<p>0 1 2</p></triangles></mesh></geometry>";
+        EXPECT_FALSE(read(document("Y_UP", "<library_geometries>" + geometry + "</library_geometries>" + library +
+                                               "<library_visual_scenes><visual_scene id=\"s\"><instance_node "
+                                               "url=\"#n0\"/></visual_scene></library_visual_scenes>")))
+            << c.name;
+        EXPECT_EQ(err, "la escena tiene demasiados nodos o caras para importarla") << c.name;
+    }
+}
+
 TEST_F(DaeReaderTest, PolylistsPolygonsInputsAndSkippedFaces) {
     const std::string geometry = R"(
 <geometry id="quad"><mesh>
@@ -163,19 +237,20 @@ TEST_F(DaeReaderTest, PolylistsPolygonsInputsAndSkippedFaces) {
   <polylist material="a"><input semantic="VERTEX" offset="0"/><input semantic="NORMAL" source="#nrm" offset="1"/>
     <vcount>4 2 0 3</vcount><p>0 0 1 0 2 0 3 0  0 0 1 0</p></polylist>
   <polygons><input semantic="VERTEX" offset="0"/><input semantic="TEXCOORD" source="#thin" offset="0"/>
-    <p>0 1 2</p><ph>0 1 2</ph><p>0 1 4</p></polygons>
+    <p>0 1 2</p><ph>0 1 2</ph><p>0 1 4</p><p>0 1 4294967296</p></polygons>
   <triangles><input semantic="VERTEX" offset="0"/><p>0 1 2 3 2 1 0</p></triangles>
 </mesh></geometry>)";
     ASSERT_TRUE(read(document("Y_UP", "<library_geometries>" + geometry + "</library_geometries>"))) << err;
-    // Quad: 2 triangles; polygons: 1 (the one reaching index 4 is dropped); triangles: 2.
+    // Quad: 2 triangles; polygons: 1 (those reaching index 4 and 2^32 are dropped); triangles: 2.
     ASSERT_EQ(out.triangles.size(), 5u);
     const ambrel::MeshModTriangle& first = out.triangles[0];
     EXPECT_EQ(first.pos[1], 2);  // (0, 2, 1)
     EXPECT_EQ(first.nrm[0], 0);
-    EXPECT_FLOAT_EQ(out.normals[0].z, 1.0f);                         // normalised
-    EXPECT_EQ(first.uv[1], 2);                                       // from the vertices' TEXCOORD by position index
-    EXPECT_EQ(out.triangles[2].uv[0], -1);                           // stride 1 texture coordinates are not used
-    EXPECT_EQ(info.warnings, "Caras que no se pudieron leer: 2\n");  // the 2-corner polygon and index 4
+    EXPECT_FLOAT_EQ(out.normals[0].z, 1.0f);  // normalised
+    EXPECT_EQ(first.uv[1], 2);                // from the vertices' TEXCOORD by position index
+    EXPECT_EQ(out.triangles[2].uv[0], -1);    // stride 1 texture coordinates are not used
+    // The 2-corner polygon, index 4 and index 2^32 (which must not wrap round to 0).
+    EXPECT_EQ(info.warnings, "Caras que no se pudieron leer: 3\n");
 }
 
 TEST_F(DaeReaderTest, MaterialsEffectsAndImages) {

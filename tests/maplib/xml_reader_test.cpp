@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 
@@ -113,6 +114,8 @@ TEST(XmlReader, IdIndex) {
 TEST(XmlReader, NumberLists) {
     EXPECT_EQ(parseFloatList("1,2;x3e1 abc -4.5\n"), (std::vector<float>{1.0f, 2.0f, 30.0f, -4.5f}));
     EXPECT_EQ(parseIntList(" 1 2\t-3,x4"), (std::vector<int>{1, 2, -3, 4}));
+    // Past the int range a number stays out of range instead of wrapping round to 0 or -1.
+    EXPECT_EQ(parseIntList("4294967296 -4294967297 2147483647"), (std::vector<int>{INT_MAX, INT_MIN, INT_MAX}));
     EXPECT_TRUE(parseFloatList("").empty());
 }
 
