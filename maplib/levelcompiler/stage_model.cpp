@@ -18,7 +18,13 @@ void putWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
 }
 
-double cellsAlong(float lo, float hi) { return std::ceil((static_cast<double>(hi) - lo) / kCollisionCellSize); }
+// Measured in the grid's own float corners, as the game reads them; a float of 2^23 or more is a
+// whole number already.
+double cellsAlong(float lo, float hi) {
+    constexpr float kWholeFloats = 8388608.0f;  // 2^23
+    const float cells = (hi - lo) / kCollisionCellSize;
+    return std::fabs(cells) < kWholeFloats ? std::ceil(cells) : cells;
+}
 
 float clampCoordinate(float v) { return std::clamp(v, -kClampCoordinate, kClampCoordinate); }
 

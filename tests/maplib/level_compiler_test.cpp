@@ -225,6 +225,8 @@ TEST(StageCollisionGrid, ListsEachTriangleInItsCellsAndTheirNeighbours) {
          12,
          12,
          {{0, 0}, {1, 0}, {12, 0}, {13, 0}, {10, 1}, {11, 1}, {22, 1}, {23, 1}, {34, 1}, {35, 1}}},
+        // 3328 plus half a float step of the span rounds to 3328 in float: 52 cells, not 53.
+        {"the span measured in float", {}, {-1600.0001f, 0, 0}, {1600, 0, 640}, 52, 12, {}},
     };
     for (const auto& c : cases) {
         CollisionGrid grid;
