@@ -3,7 +3,6 @@
 #include "game/shell/paths/path_text.h"
 #include "launcher/hub/installer_ui.h"
 #include "tools/characters/installed_characters.h"
-#include "tools/common/child_process.h"
 #include "tools/common/native_dialogs.h"
 
 namespace budlet::launcher {
@@ -40,13 +39,6 @@ void installCharacterPack(InstallerUi& ui, const fs::path& gameDir) {
             return std::string();
         },
         "message");
-}
-
-bool installTexturePackViaGame(const fs::path& gameDir, const fs::path& program, const fs::path& pack,
-                               const std::string& text, std::string& error) {
-    std::string output;
-    return am::runAndCapture(program, {"--texpack-install", ambrel::paths::utf8Text(pack).value_or(""), text}, gameDir,
-                             output, error);
 }
 
 }  // namespace budlet::launcher

@@ -1,6 +1,7 @@
 #pragma once
-// Actions of the hub's home screen that the launcher core carries: installing a character pack
-// into the first game's folder, and a texture pack through the game program.
+// The action of the hub's home screen that the launcher core carries: installing a character pack
+// into the first game's folder (texture packs install through the game program in
+// launcher/content/texture_pack_download).
 #include <filesystem>
 #include <string>
 
@@ -10,7 +11,5 @@ class InstallerUi;
 
 // Picks a pack, installs it and tells the user what happened, each dialog through the window.
 void installCharacterPack(InstallerUi& ui, const std::filesystem::path& gameDir);
-bool installTexturePackViaGame(const std::filesystem::path& gameDir, const std::filesystem::path& program,
-                               const std::filesystem::path& pack, const std::string& text, std::string& error);
 
 }  // namespace budlet::launcher

@@ -25,8 +25,6 @@ fs::path absoluteOr(const fs::path& path) {
     return ec ? path : result;
 }
 
-bool isPortableActive() { return ambrel::paths::decidePortableMode().userFolder == 0; }
-
 }  // namespace
 
 fs::path installDirKeyFile() { return ambrel::paths::userDataFile("install_dir"); }
@@ -54,7 +52,9 @@ std::string budlet2DiscId(const fs::path& folder) {
 }
 
 void rememberInstallDir(const fs::path& folder) {
-    if (isPortableActive()) return;
+    // Only portable mode asked for keeps the key unwritten: an installation's own launcher
+    // remembers its folder, also after the installation was moved.
+    if (ambrel::paths::isPortableForced()) return;
     const fs::path absolute = absoluteOr(folder);
     const fs::path file = installDirKeyFile();
     if (file.empty()) return;

@@ -163,6 +163,23 @@ TEST_F(LauncherProgramTest, InstallsTheDiscImageAndTheGamePlaysFromTheInstalledF
         << played.output;
 }
 
+// The launcher of an installation remembers that installation's folder, so that a later download
+// hands over to it: also when the key still names the folder it was moved away from.
+TEST_F(LauncherProgramTest, AnInstallationsOwnLauncherRemembersItsFolder) {
+    writeImage("synth.iso", firstGameDiscImage(AssetProfile::Day));
+    const fs::path installed = path("D");
+    ASSERT_EQ(run(makePackage(path("package")),
+                  {"--rom", "synth.iso", "--install-dir", "D", "--skip-verify", "--extract-only"})
+                  .exitCode,
+              0);
+    std::ofstream(keyFile("install_dir"), std::ios::trunc) << path("moved-away") << "\n";
+
+    const auto result = run(installed / (std::string("ambrel-launcher") + kSuffix), {"--extract-only"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string key = fileText(keyFile("install_dir"));
+    EXPECT_EQ(fs::weakly_canonical(key.substr(0, key.find('\n'))), fs::weakly_canonical(installed)) << key;
+}
+
 // A launcher started without arguments from a freshly downloaded package hands over to the
 // installation the install-folder key remembers: it starts that installation's launcher (here the
 // stand-in, which ends at once) and ends itself.
