@@ -1016,6 +1016,37 @@ TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
     fs::remove_all(root);
 }
 
+// The Move Install page leaves a gap of 30 under the tabs where the window has room for it.
+TEST_F(HubWindowTest, TheMovePanelStandsBelowTheTabs) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-move-" + std::to_string(platform::processId()));
+    fs::create_directories(root / "game");
+    hub_->markInstalled(0, (root / "game").string(), "", "XQBE7K");
+    hub_->requestClose();
+    EXPECT_EQ(hub_->waitForAction(), 0u);
+    hub_->paintFrame();
+    const auto find = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label) return b;
+        }
+        return HubButton{};
+    };
+    const auto press = [&](const std::string& label) {
+        const HubButton b = find(label);
+        hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+        for (int i = 0; i < 4; ++i) hub_->paintFrame();
+    };
+    const HubButton tab = find("Move Install");
+    ASSERT_GT(tab.width, 0);
+    press("Move Install");
+    const HubButton browse = find("Browse");
+    ASSERT_GT(browse.width, 0);
+    const float top = tab.y + tab.height;
+    ASSERT_GT(static_cast<float>(hub_->place().height) - 48 - top - 380, 30);  // room for the whole gap
+    EXPECT_FLOAT_EQ(browse.y, top + 30 + 218);
+    press("Games");
+    fs::remove_all(root);
+}
+
 // While one dialog is open a second one is not started: it answers empty at once.
 TEST_F(HubWindowTest, ASecondDialogWhileOneIsOpenIsNotStarted) {
     hub_->showProgress(0, "", "");  // drops a close an earlier test asked for
