@@ -2,6 +2,7 @@
 // window's drawing.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -1045,6 +1046,27 @@ TEST_F(HubWindowTest, TheMovePanelStandsBelowTheTabs) {
     EXPECT_FLOAT_EQ(browse.y, top + 30 + 218);
     press("Games");
     fs::remove_all(root);
+}
+
+// A notice too long for its two lines shows the whole text, wrapped, while the pointer is over it.
+TEST_F(HubWindowTest, HoveringANoticeShowsAllOfIt) {
+    std::string text = "The texture pack was installed:";
+    for (int i = 0; i < 40; ++i) text += " every word of this notice counts";
+    hub_->showNotice(text, 5);
+    const HubWindowPlace place = hub_->place();
+    const auto tooltip = [] { return ImGui::FindWindowByName("##Tooltip_00"); };
+    hub_->hoverAt(static_cast<float>(place.width) / 2, 20);
+    hub_->paintFrame();
+    EXPECT_FALSE(tooltip() && tooltip()->Active);
+    // The box stands 58 above the bottom edge.
+    hub_->hoverAt(static_cast<float>(place.width) / 2, static_cast<float>(place.height) - 64);
+    for (int i = 0; i < 2; ++i) hub_->paintFrame();  // a new tooltip takes its size on its second frame
+    ASSERT_TRUE(tooltip());
+    EXPECT_TRUE(tooltip()->Active);
+    EXPECT_GT(tooltip()->Size.x, 500);
+    EXPECT_LE(tooltip()->Size.x, 600 + 2 * ImGui::GetStyle().WindowPadding.x + 1);
+    hub_->hoverAt(-1, -1);
+    hub_->showNotice("", 0);
 }
 
 // While one dialog is open a second one is not started: it answers empty at once.
