@@ -556,6 +556,15 @@ void Hub::drawNotice(float W, float H, float dt) {
     fg->PushClipRect(boxMin, boxMax, true);
     fg->AddText(textFont, 19, ImVec2(left + m, top + 9), colour(1.0f, 0.63f, 0.16f, o), shown.c_str());
     fg->PopClipRect();
+    // Two lines may not hold the whole notice: hovering the box shows all of it.
+    if (ImGui::IsMouseHoveringRect(boxMin, boxMax, false)) {
+        constexpr float kTooltipWrap = 600;
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(std::min(W - 32, kTooltipWrap));
+        ImGui::TextUnformatted(notice.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
 }
 
 }  // namespace budlet::launcher

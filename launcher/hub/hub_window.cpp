@@ -143,6 +143,7 @@ struct HubWindow::Impl {
     void drawFooter(float width, float height);
     void drawSettings(float width, float height, float top);
     void drawMovePanel(float width, float top);
+    void drawMovePage(float width, float height, float top);
     void drawWhatsNew(float width, float height);
     void drawSaves(float regionLeft, float regionWidth, float top, bool busy, float dt);
     float lastDt = 0;
@@ -704,7 +705,7 @@ void HubWindow::Impl::frame() {
     }
     if (h.tab == 0) drawGames(W, top, dt, time);
     if (h.tab == 1) drawSettings(W, H, top);
-    if (h.tab == 2) drawMovePanel(W, top);
+    if (h.tab == 2) drawMovePage(W, H, top);
     // The Downloads watch runs only while the HD models tab is on screen.
     if ((h.tab != 1 || h.contentPage != 2) && h.contentPages) h.contentPages->models.stopWatching();
     drawReleaseBanner(W, time);
@@ -845,6 +846,30 @@ void HubWindow::Impl::drawGames(float W, float top, float frameTime, float anima
         ImGui::Dummy(ImVec2(1, 12));
         ImGui::EndChild();
     }
+}
+
+// The move panel sits a little below the tabs where the window has room; a short window scrolls it.
+void HubWindow::Impl::drawMovePage(float W, float H, float top) {
+    constexpr float kPanelHeight = 380;
+    constexpr float kRoomyGap = 30;  // the gap under the tabs where there is room for it
+    constexpr float kMargin = 12;    // the least room above (and, scrolling, below) the panel
+    const float avail = H - 48 - top;
+    const float extra = avail - kPanelHeight;
+    if (extra > kRoomyGap) {
+        drawMovePanel(W, top + kRoomyGap);
+        return;
+    }
+    if (extra >= kMargin) {
+        drawMovePanel(W, top + extra);
+        return;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(0, top));
+    ImGui::BeginChild("##move", ImVec2(W, std::max(avail, 1.0f)), false, ImGuiWindowFlags_NoBackground);
+    const float y0 = ImGui::GetWindowPos().y - ImGui::GetScrollY() + kMargin;
+    drawMovePanel(W, y0);
+    ImGui::SetCursorScreenPos(ImVec2(0, y0 + kPanelHeight));
+    ImGui::Dummy(ImVec2(1, kMargin));
+    ImGui::EndChild();
 }
 
 void HubWindow::Impl::drawMovePanel(float W, float y0) {

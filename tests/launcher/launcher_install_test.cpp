@@ -2,6 +2,7 @@
 // window's drawing.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -1014,6 +1015,58 @@ TEST_F(HubWindowTest, EveryPageCanBeChosenFromAGroupPage) {
     }
     ASSERT_TRUE(press("Games"));
     fs::remove_all(root);
+}
+
+// The Move Install page leaves a gap of 30 under the tabs where the window has room for it.
+TEST_F(HubWindowTest, TheMovePanelStandsBelowTheTabs) {
+    const fs::path root = fs::temp_directory_path() / ("ambrel-hub-move-" + std::to_string(platform::processId()));
+    fs::create_directories(root / "game");
+    hub_->markInstalled(0, (root / "game").string(), "", "XQBE7K");
+    hub_->requestClose();
+    EXPECT_EQ(hub_->waitForAction(), 0u);
+    hub_->paintFrame();
+    const auto find = [&](const std::string& label) {
+        for (const HubButton& b : hub_->lastButtons()) {
+            if (b.label == label) return b;
+        }
+        return HubButton{};
+    };
+    const auto press = [&](const std::string& label) {
+        const HubButton b = find(label);
+        hub_->pressAt(b.x + b.width / 2, b.y + b.height / 2);
+        for (int i = 0; i < 4; ++i) hub_->paintFrame();
+    };
+    const HubButton tab = find("Move Install");
+    ASSERT_GT(tab.width, 0);
+    press("Move Install");
+    const HubButton browse = find("Browse");
+    ASSERT_GT(browse.width, 0);
+    const float top = tab.y + tab.height;
+    ASSERT_GT(static_cast<float>(hub_->place().height) - 48 - top - 380, 30);  // room for the whole gap
+    EXPECT_FLOAT_EQ(browse.y, top + 30 + 218);
+    press("Games");
+    fs::remove_all(root);
+}
+
+// A notice too long for its two lines shows the whole text, wrapped, while the pointer is over it.
+TEST_F(HubWindowTest, HoveringANoticeShowsAllOfIt) {
+    std::string text = "The texture pack was installed:";
+    for (int i = 0; i < 40; ++i) text += " every word of this notice counts";
+    hub_->showNotice(text, 5);
+    const HubWindowPlace place = hub_->place();
+    const auto tooltip = [] { return ImGui::FindWindowByName("##Tooltip_00"); };
+    hub_->hoverAt(static_cast<float>(place.width) / 2, 20);
+    hub_->paintFrame();
+    EXPECT_FALSE(tooltip() && tooltip()->Active);
+    // The box stands 58 above the bottom edge.
+    hub_->hoverAt(static_cast<float>(place.width) / 2, static_cast<float>(place.height) - 64);
+    for (int i = 0; i < 2; ++i) hub_->paintFrame();  // a new tooltip takes its size on its second frame
+    ASSERT_TRUE(tooltip());
+    EXPECT_TRUE(tooltip()->Active);
+    EXPECT_GT(tooltip()->Size.x, 500);
+    EXPECT_LE(tooltip()->Size.x, 600 + 2 * ImGui::GetStyle().WindowPadding.x + 1);
+    hub_->hoverAt(-1, -1);
+    hub_->showNotice("", 0);
 }
 
 // While one dialog is open a second one is not started: it answers empty at once.
