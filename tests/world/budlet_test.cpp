@@ -434,6 +434,20 @@ TEST_F(BudletTest, OnionsAndTheShipKeepTheirGroundFreeOfSprouts) {
     itemMgr = nullptr;
 }
 
+// A gate keeps the ground within 100 of it, across the ground, free of sprouts.
+TEST_F(BudletTest, AGateKeepsItsGroundFreeOfSprouts) {
+    ItemMgr items;
+    itemMgr = &items;
+    ItemCreature* gate = items.birth(22);  // "sluice soft"
+    ASSERT_NE(gate, nullptr);
+    gate->position = Vector3f{0.0f, 0.0f, 300.0f};
+    Budl& budl = born();
+    EXPECT_FALSE(budl.isBuryPointFree(Vector3f{60.0f, 50.0f, 370.0f}));  // 92 away, whatever the height
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{0.0f, 0.0f, 200.0f}));
+    EXPECT_TRUE(budl.isBuryPointFree(Vector3f{80.0f, 0.0f, 370.0f}));
+    itemMgr = nullptr;
+}
+
 }  // namespace
 
 namespace {

@@ -300,6 +300,8 @@ TEST_F(CineCaptainActorTest, FirstEncountersPlayTheirSceneOnceByCourseAndDistanc
         EXPECT_EQ(state.demoFlags.isFlag(16), c.flag == 16 || c.story == kShown);
         EXPECT_EQ(naviMgr->demoNavi, c.started ? captain_ : nullptr);
         EXPECT_EQ(state.delayedDemoFlag, c.flag == 3 ? 7 : -1);
+        // The yellow and blue Onions' scenes set their Onion's animation going; the red one's not.
+        EXPECT_EQ(onion->animSpeed, c.flag == 1 || c.flag == 2 ? 30.0f : 0.0f);
         // A scene plays once: the next step walks on unless another encounter waits.
         if (c.started) {
             EXPECT_FALSE(ItemDemoHandler::checkDemoTriggers(*captain_));

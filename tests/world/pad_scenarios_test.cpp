@@ -286,13 +286,14 @@ TEST(PadScenarioTest, AThrownBudlLandingOnAnEnemySticksToItAndAttacks) {
 
 // Plucking may take the pool one over the creature limit, never more: with the limit's 100
 // Budlets out, the first of two sprouts beside the captain is plucked and the second stays in the
-// ground, the captain walking on.
+// ground, the captain walking on. The sprouts are placed before the Budlets: a sprout is born only
+// below the limit.
 TEST(PadScenarioTest, PluckingAtTheCreatureLimitTakesOneMoreAndThenLeavesTheSprout) {
     constexpr int kLimit = 100;
     const SyntheticDay::Options stage =
-        stageWith({budletsAt("crowd", {-300.0f, 0.0f, 300.0f}, 1, Budl::kBlue, kLimit),
-                   budletsAt("first sprout", {kStart[0] + 8.0f, 0.0f, kStart[2]}, 0, Budl::kRed, 1),
-                   budletsAt("second sprout", {kStart[0] - 8.0f, 0.0f, kStart[2]}, 0, Budl::kRed, 1)});
+        stageWith({budletsAt("first sprout", {kStart[0] + 8.0f, 0.0f, kStart[2]}, 0, Budl::kRed, 1),
+                   budletsAt("second sprout", {kStart[0] - 8.0f, 0.0f, kStart[2]}, 0, Budl::kRed, 1),
+                   budletsAt("crowd", {-300.0f, 0.0f, 300.0f}, 1, Budl::kBlue, kLimit)});
     // The first pluck of the day shows its message window, which waits for A presses.
     std::vector<Hold> pluck = {kIntro, {4.0f}, {0.1f, B::kB}, {3.0f}};
     for (int i = 0; i < 12; ++i) pluck.insert(pluck.end(), {{0.1f, B::kA}, {0.4f}});

@@ -40,6 +40,7 @@
 #include "game/world/items/interaction.h"
 #include "game/world/items/item_mgr.h"
 #include "game/world/player_state.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/maths/kmath.h"
 #include "src/sysBrisel/stream/ai_constant.h"
@@ -48,6 +49,8 @@
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/route_mgr.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/support/mod_writer.h"
 #include "tests/support/module_prints.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/pellet_config_writer.h"
@@ -179,6 +182,35 @@ TEST_F(PelletTest, TheBaseRadiusFallbackBelongsToEachPellet) {
         for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++told;
     }
     EXPECT_EQ(told, 2);
+}
+
+// A drawn pellet's collision parts stand where its posed model puts them in the world (the others
+// collide with and stick to them); the presentation pass of a deterministic tick leaves them.
+TEST_F(PelletTest, ADrawnPelletsCollisionPartsFollowItsModel) {
+    read({config("p001", 4)});
+    Pellet* pellet = born("p001");
+    ASSERT_NE(pellet, nullptr);
+    ambrel::test::SampleModel model = ambrel::test::sampleModel();
+    model.text = "collinfo 0 {\n id cent code none type 1 radius 12 centre 0 10 0\n}\n";
+    pellet->shapeObject = ambrel::test::readModel(model.build());
+    ASSERT_NE(pellet->shapeObject, nullptr);
+    pellet->collInfo->initInfo(pellet->shapeObject);
+    CollPart* centre = pellet->collInfo->getSphere(FourCharId{"cent"});
+    ASSERT_NE(centre, nullptr);
+    pellet->scale = Vector3f{1.0f, 1.0f, 1.0f};
+    pellet->rotation = Vector3f{};
+    ambrel::test::HeadlessGraphics gfx;
+    MaterialHandler materials;
+    gfx.setMaterialHandler(&materials);
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    pellet->refresh(gfx);
+    EXPECT_NEAR(centre->centre.x, pellet->position.x, 1e-3f);
+    EXPECT_NEAR(centre->centre.y, pellet->position.y + 10.0f, 1e-3f);
+    EXPECT_NEAR(centre->centre.z, pellet->position.z, 1e-3f);
+    EXPECT_NEAR(centre->radius, 12.0f, 1e-3f);
 }
 
 TEST_F(PelletTest, TheSaveRecordRestoresAUsablePlace) {

@@ -117,6 +117,37 @@ TEST_F(SproutItemsTest, ASproutLivesFromFlightToWithering) {
     EXPECT_EQ(GameStat::work.values[1], 0);
 }
 
+// A sprout is born only while the Budlets on the map and those the Onions still have to let out
+// (the first Onion of a colour outside two-captain play) stay below the limit of 100; the sprout a
+// Budl turns into may reach it, as that Budl is still counted.
+TEST_F(SproutItemsTest, ASproutIsBornOnlyBelowTheBudletLimit) {
+    ItemCreature* onions[2] = {items_->birth(ItemMgr::kGoal), items_->birth(ItemMgr::kGoal)};
+    ASSERT_NE(onions[0], nullptr);
+    ASSERT_NE(onions[1], nullptr);
+    struct Case {
+        int onMap, firstPending, secondPending;
+        bool turning, born;
+    };
+    const Case cases[] = {
+        {99, 0, 0, false, true},  {100, 0, 0, false, false}, {100, 0, 0, true, true}, {101, 0, 0, true, false},
+        {97, 3, 0, false, false}, {97, 0, 3, false, true},   {97, 2, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        GameStat::clearDay();
+        GameStat::free.values[0] = c.onMap;
+        GameStat::update();
+        onions[0]->pendingEmit = c.firstPending;
+        onions[1]->pendingEmit = c.secondPending;
+        ItemMgr::budlTurnsIntoSprout = c.turning;
+        ItemCreature* head = items_->birth(ItemMgr::kSprout);
+        ItemMgr::budlTurnsIntoSprout = false;
+        EXPECT_EQ(head != nullptr, c.born) << c.onMap << " on the map, pending " << c.firstPending << "/"
+                                           << c.secondPending << (c.turning ? ", a Budl turning" : "");
+        if (head != nullptr) head->kill(false);
+    }
+    GameStat::clearDay();
+}
+
 // Taking root stops a sprout's slide only at the variable and high frame rates; at the classic
 // fixed rate it keeps its horizontal speed.
 TEST_F(SproutItemsTest, TakingRootStopsTheSlideOnlyAtTheFreeFrameRates) {

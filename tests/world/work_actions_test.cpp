@@ -27,6 +27,7 @@
 #include "game/world/items/hinder_rock.h"
 #include "game/world/items/pole.h"
 #include "game/world/items/weeds.h"
+#include "src/sysBrisel/camera/camera.h"
 #include "src/sysBrisel/collision/coll_event.h"
 #include "src/sysBrisel/collision/coll_info.h"
 #include "src/sysBrisel/collision/coll_part.h"
@@ -34,6 +35,7 @@
 #include "src/sysBrisel/collision/dyn_coll_shape.h"
 #include "src/sysBrisel/collision/obj_coll_info.h"
 #include "src/sysBrisel/system/heap_new.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/mod_writer.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/panic_catcher.h"
@@ -143,6 +145,38 @@ protected:
 
 // Pushers in front of the face count themselves on the rock: nine of ten needed leave it where
 // it is, ten take it to its goal, and every pusher leaves the count again when it arrives.
+// A drawn rock's corner parts stand where the rock does, and its base is taken from them there.
+TEST_F(WorkObjectActionsTest, ADrawnRockTakesItsBaseFromItsPlacedCornerParts) {
+    SampleModel model = sampleModel();
+    model.text =
+        "collinfo 0 {\n id vtx0 code none type 1 radius 1 centre -10 0 20\n}\n"
+        "collinfo 0 {\n id vtx1 code none type 1 radius 1 centre 10 0 20\n}\n"
+        "collinfo 0 {\n id vtx2 code none type 1 radius 1 centre 10 0 -20\n}\n"
+        "collinfo 0 {\n id vtx3 code none type 1 radius 1 centre -10 0 -20\n}\n";
+    auto* r = static_cast<HinderRock*>(workObjectMgr->birth(1, 3));
+    ASSERT_NE(r, nullptr);
+    r->shape = readModel(model.build());
+    ASSERT_NE(r->shape, nullptr);
+    r->position = Vector3f{200.0f, 0.0f, 300.0f};
+    r->target = Vector3f{200.0f, 0.0f, 500.0f};
+    r->moveSetting = 1;
+    r->startAI(0);
+    HeadlessGraphics gfx;
+    MaterialHandler materials;
+    gfx.setMaterialHandler(&materials);
+    Camera camera;
+    camera.view.makeIdentity();
+    camera.inverseView.makeIdentity();
+    gfx.setCamera(&camera);
+    r->refresh(gfx);
+    const float expected[HinderRock::kCorners][2] = {
+        {190.0f, 320.0f}, {210.0f, 320.0f}, {210.0f, 280.0f}, {190.0f, 280.0f}};
+    for (int i = 0; i < HinderRock::kCorners; ++i) {
+        EXPECT_NEAR(r->corners[i].x, expected[i][0], 1e-3f) << i;
+        EXPECT_NEAR(r->corners[i].z, expected[i][1], 1e-3f) << i;
+    }
+}
+
 TEST_F(WorkObjectActionsTest, TenPushersTakeTheRockToItsGoalAndNineDoNot) {
     for (const int pushers : {9, 10}) {
         SCOPED_TRACE(pushers);

@@ -91,7 +91,9 @@ bool plantableGround(const CollTriangle* t) {
 // nothing changes, when the item pool is full.
 bool plantSprout(Budl& budl, bool keepStage) {
     if (itemMgr == nullptr) return false;
+    ItemMgr::budlTurnsIntoSprout = true;
     ItemCreature* sprout = itemMgr->birth(ItemMgr::kSprout);
+    ItemMgr::budlTurnsIntoSprout = false;
     if (sprout == nullptr) return false;
     Vector3f at{budl.position.x,
                 mapMgr != nullptr ? mapMgr->getMinY(budl.position.x, budl.position.z) : budl.position.y,

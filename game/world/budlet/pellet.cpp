@@ -580,6 +580,10 @@ void Pellet::drawShape(Graphics& gfx, Matrix4f& modelView) {
     gfx.useMatrix(modelView, 0);
     shapeObject->updateAnim(gfx, modelView, this);
     gfx.useIdentityMatrix();
+    // The collision parts follow the model at the pellet's world matrix, once a tick: the others
+    // collide with and stick to them.
+    if (collInfo != nullptr && collInfo->hasParts() && ambrel::det::isFirstDrawPass())
+        collInfo->placeOnJoints(*shapeObject, worldMatrix);
     if (AIPerf::collisionDebug && collInfo != nullptr && ambrel::det::isFirstDrawPass()) {
         // The debug display's collision parts; platforms show as the map's.
         const Matrix4f& camera = gfx.currentCamera->view;

@@ -307,5 +307,8 @@ void HinderRock::doLoad(Stream& stream) {
 
 void HinderRock::refresh(Graphics& gfx) {
     work_object::drawModel(gfx, *this, shape, buildShape);
-    if (ambrel::det::isFirstDrawPass()) cornersFromParts();
+    if (!ambrel::det::isFirstDrawPass()) return;
+    // The corner parts stand where the rock does before its base is taken from them.
+    if (shape != nullptr && collInfo != nullptr && collInfo->hasParts()) collInfo->placeOnJoints(*shape, worldMatrix);
+    cornersFromParts();
 }

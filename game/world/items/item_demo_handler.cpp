@@ -265,11 +265,13 @@ ItemCreature* nearOnion(Navi& navi, int colour, const Distances& d) {
     return onion != nullptr && navi.horizontalDistance(*onion) <= d.onion ? onion : nullptr;
 }
 
-bool onionCheck(Navi& navi, int flag, int colour, const Distances& d) {
+// The yellow and blue Onions' scenes play their Onion's motions: `stirs` runs its animation.
+bool onionCheck(Navi& navi, int flag, int colour, const Distances& d, bool stirs) {
     if (flagSet(flag)) return false;
     ItemCreature* onion = nearOnion(navi, colour, d);
     if (onion == nullptr) return false;
     play(navi, flag, onion);
+    if (stirs) onion->animSpeed = kBootSpeed;
     return true;
 }
 
@@ -359,15 +361,15 @@ bool ItemDemoHandler::checkDemoTriggers(Navi& navi) {
     if (tutorial || flagSet(kContainerFlag)) {
         switch (course) {
             case kImpactSite:
-                if (onionCheck(navi, kRedOnionFlag, kRed, d)) return true;
+                if (onionCheck(navi, kRedOnionFlag, kRed, d, false)) return true;
                 return commonPart(navi, course, tutorial, d);
             case kForestOfHope:
-                if (onionCheck(navi, kYellowOnionFlag, kYellow, d)) return true;
+                if (onionCheck(navi, kYellowOnionFlag, kYellow, d, true)) return true;
                 // The sprout scene belongs to the tutorial's first visit only.
                 if (!flagSet(kSproutFlag) && tutorial && sproutDemo(navi, d)) return true;
                 return shipPartDemo(navi, d);
             case kForestNavel:
-                if (onionCheck(navi, kBlueOnionFlag, kBlue, d)) return true;
+                if (onionCheck(navi, kBlueOnionFlag, kBlue, d, true)) return true;
                 return commonPart(navi, course, tutorial, d);
             default:
                 return commonPart(navi, course, tutorial, d);
@@ -377,6 +379,6 @@ bool ItemDemoHandler::checkDemoTriggers(Navi& navi) {
         play(navi, kContainerFlag, nullptr);
         return true;
     }
-    if (course == kForestNavel && onionCheck(navi, kBlueOnionFlag, kBlue, d)) return true;
+    if (course == kForestNavel && onionCheck(navi, kBlueOnionFlag, kBlue, d, true)) return true;
     return commonPart(navi, course, tutorial, d);
 }

@@ -10,6 +10,8 @@
 #include "game/port/two_pass_tick.h"
 #include "game/world/budlet/pellet_mgr.h"
 #include "game/world/captains/navi_mgr.h"
+#include "game/world/core/game_core_hooks.h"
+#include "game/world/core/game_stat.h"
 #include "game/world/core/world_hash.h"
 #include "game/world/generator.h"
 #include "game/world/items/bomb_item.h"
@@ -285,6 +287,7 @@ void ItemCreature::clearItemFields() {
 
 ItemMgr::ItemMgr() {
     name = "itemMgr";
+    budlTurnsIntoSprout = false;
     create(kCapacity);
     // The kinds every stage has (Onions, ship, sprouts, bombs, water, ropes, seeds, keys, doors,
     // gates and bomb stores) are in use from the start.
@@ -324,6 +327,11 @@ ItemCreature* ItemMgr::birth(int objectType) {
     if (objectType < 0 || objectType >= kKindCount) {
         kItemLog.print("<PolyObjectMgr::birth> id %d is invalid\n", objectType);
         return nullptr;
+    }
+    if (objectType == kSprout) {
+        const int inPlay = budletsForSproutLimit();
+        const int limit = gamecore::budlLimit();
+        if (budlTurnsIntoSprout ? inPlay > limit : inPlay >= limit) return nullptr;
     }
     auto* item = static_cast<ItemCreature*>(MonoObjectMgr::birth());
     if (item == nullptr) {
@@ -401,6 +409,24 @@ ItemCreature* ItemMgr::birth(int objectType) {
     item->objType = objectType;
     item->bindShape(shapeOf(objectType));
     return item;
+}
+
+int ItemMgr::budletsForSproutLimit() {
+    int count = GameStat::map.total();
+    if (itemMgr == nullptr) return count;
+    // In two-captain play every Onion lets out its own; otherwise the first of each colour.
+    const bool everyOnion = ambrel::coop::isTwoCaptainMode();
+    bool seen[GameStat::kColours] = {};
+    for (int i = itemMgr->getFirst(); !itemMgr->isDone(i); i = itemMgr->getNext(i)) {
+        const auto* item = static_cast<const ItemCreature*>(itemMgr->getObject(i));
+        if (item == nullptr || item->objType != kGoal) continue;
+        if (!everyOnion) {
+            if (item->colour < 0 || item->colour >= GameStat::kColours || seen[item->colour]) continue;
+            seen[item->colour] = true;
+        }
+        count += item->pendingEmit;
+    }
+    return count;
 }
 
 const BaniMotionTable& ItemMgr::motionTable() {

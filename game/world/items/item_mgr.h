@@ -207,7 +207,14 @@ public:
     Creature* createObject() override;
     // A new item of that object type (not initialised: the caller places and starts it), or null
     // when the type is outside the table or every record is in use.
+    // A buried sprout is born only while the Budlets on the map and those the Onions are still to
+    // let out stay below the Budlet limit.
     ItemCreature* birth(int objectType);
+    // The Budlets the sprout limit counts: those on the map and the Onions' pending emissions.
+    static int budletsForSproutLimit();
+    // Set around the birth of the sprout a Budl turns into: that Budl is still counted, so the
+    // sprout may bring the number to the limit.
+    static inline bool budlTurnsIntoSprout = false;
     // The pooled items, then the bombs waiting to be born again; while the world is frozen only
     // the fixed items (Onions, ship, gates, poles, generators) run.
     void update() override;

@@ -225,6 +225,12 @@ void BuildingItem::onUserKey8(int value) {
         cameras->startVibrationEvent(currStage < stageCount ? kStandingShake : kOpeningShake, position);
 }
 
+bool BuildingItem::isPositionClear(Vector3f& point) {
+    constexpr float kKeepOut = 100.0f;
+    const float dx = point.x - position.x, dz = point.z - position.z;
+    return dx * dx + dz * dz >= kKeepOut * kKeepOut;
+}
+
 void BuildingItem::doKill() {
     for (int i = 0; i < platformCount(); ++i) {
         if (platform(i).parent != nullptr) platform(i).remove();

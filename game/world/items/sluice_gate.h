@@ -67,6 +67,8 @@ public:
     void refresh(Graphics& gfx) override;
     // Its platforms leave the map first.
     void doKill() override;
+    // A Budl keeps its ground (a sprout's place) at least 100 from a gate, across the ground.
+    bool isPositionClear(Vector3f& point) override;
     // The lowering motion's shake key (value 0) shakes the camera: event 2 while the gate still
     // stands, event 4 as it opens.
     void onUserKey8(int value) override;
