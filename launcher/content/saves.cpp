@@ -494,7 +494,14 @@ bool replaceCardSave(const fs::path& card, const std::string& name, const std::v
                 putBack = fs::remove(file, removeError) && !removeError;
             }
             dropStaged();
-            message += putBack ? std::string(kUnchanged) : ". Your previous save is in " + utf8(backup.path) + ".";
+            // Without a backup the card held no save before: the new one stays, without its status record.
+            if (putBack) {
+                message += kUnchanged;
+            } else if (backup.path.empty()) {
+                message += ". The new save stays on the memory card without its status record.";
+            } else {
+                message += ". Your previous save is in " + utf8(backup.path) + ".";
+            }
             return false;
         }
     } else {
