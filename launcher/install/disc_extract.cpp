@@ -120,8 +120,8 @@ bool readFstName(const std::vector<std::uint8_t>& table, std::uint32_t stringTab
 
 bool extractDisc(const fs::path& image, const fs::path& destination, std::string& error,
                  const ExtractProgress& progress, bool readBack) {
-    std::ifstream in(image, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::ifstream in;
+    if (!openImageFile(image, in, std::ios::ate)) {
         error = discOpenError(image);
         return false;
     }

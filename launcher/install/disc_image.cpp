@@ -41,9 +41,16 @@ std::string discOpenError(const std::filesystem::path& image) {
     return "Could not open the disc image " + ambrel::paths::displayText(image) + ": " + why + ".";
 }
 
+bool openImageFile(const std::filesystem::path& image, std::ifstream& in, std::ios::openmode extra) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(image, ec)) return false;
+    in.open(image, std::ios::binary | extra);
+    return static_cast<bool>(in);
+}
+
 bool openDiscImage(const std::filesystem::path& image, DiscIdentity& identity, std::string& error) {
-    std::ifstream in(image, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!openImageFile(image, in)) {
         error = discOpenError(image);
         return false;
     }

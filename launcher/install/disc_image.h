@@ -3,6 +3,7 @@
 // table of the two discs the first game's installation accepts.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ constexpr std::uint32_t kDiscFstOffsetAt = 0x424;
 bool openDiscImage(const std::filesystem::path& image, DiscIdentity& identity, std::string& error);
 // "Could not open the disc image" with the path and why, for an image that did not open.
 std::string discOpenError(const std::filesystem::path& image);
+// Opens an image for binary reading (with `extra` modes such as std::ios::ate). A folder is no
+// image, though some hosts open one as a file whose reads then fail.
+bool openImageFile(const std::filesystem::path& image, std::ifstream& in, std::ios::openmode extra = {});
 bool identifyDisc(const DiscIdentity& identity, std::string& error);
 std::optional<SupportedDisc> findSupportedDisc(const DiscIdentity& identity);
 // The two rows, USA first.

@@ -24,8 +24,8 @@ std::string sha256Hex(const std::array<std::uint8_t, 32>& digest) {
 
 bool hashDiscImage(const std::filesystem::path& image, std::string& digest, std::string& error,
                    const PercentProgress& progress) {
-    std::ifstream in(image, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::ifstream in;
+    if (!openImageFile(image, in, std::ios::ate)) {
         error = discOpenError(image);
         return false;
     }
@@ -68,7 +68,7 @@ bool verifyDiscImage(const std::filesystem::path& image, std::string& error, con
     // A build made without the release's digests has nothing to compare with: say so, rather than
     // blame the user's copy; an image that cannot be opened is reported as such first.
     if (expected.expectedDigest.find_first_not_of('0') == std::string::npos) {
-        if (!std::ifstream(image, std::ios::binary)) {
+        if (std::ifstream in; !openImageFile(image, in)) {
             error = discOpenError(image);
             return false;
         }

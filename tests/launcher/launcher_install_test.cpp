@@ -525,6 +525,28 @@ TEST_F(DiscImageTest, AnIntactDumpPassesWithItsDigestAndOneChangedByteDoesNot) {
     }
 }
 
+// A folder chosen as the image is named as one by every step that reads an image.
+TEST_F(DiscImageTest, AFolderGivenAsTheImageIsSaidToBeAFolder) {
+    const fs::path folder = fs::path(path("folder.iso"));
+    fs::create_directories(folder);
+    const std::string expected = "Could not open the disc image " + paths::displayText(folder) + ": that is a folder.";
+    DiscIdentity identity;
+    std::string digest;
+    const std::vector<std::pair<const char*, std::function<bool(std::string&)>>> steps = {
+        {"identity", [&](std::string& e) { return openDiscImage(folder, identity, e); }},
+        {"hash", [&](std::string& e) { return hashDiscImage(folder, digest, e); }},
+        {"verification", [&](std::string& e) { return verifyDiscImage(folder, e); }},
+        {"extraction", [&](std::string& e) { return extractDisc(folder, path("out"), e, {}, true); }},
+        {"second game", [&](std::string& e) { return installBudlet2Assets(folder, path("b2"), e); }},
+    };
+    for (const auto& [label, step] : steps) {
+        SCOPED_TRACE(label);
+        std::string error;
+        EXPECT_FALSE(step(error));
+        EXPECT_EQ(error, expected);
+    }
+}
+
 // Names that are not UTF-8 come from Japanese discs (Shift-JIS) or are taken byte for byte.
 TEST_F(DiscImageTest, NamesThatAreNotUtf8AreReadAsShiftJisElseByteForByte) {
     const std::vector<std::uint8_t> data = {'x'};
