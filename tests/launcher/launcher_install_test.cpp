@@ -1087,16 +1087,34 @@ TEST_F(MoveInstallTest, AMoveRenamesOrCopiesEverything) {
     EXPECT_FALSE(fs::exists(path("I")));
     EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
 
-    // A target that a rename cannot take: everything is copied and the source stays.
-    fs::create_directories(path("K/keep"));
-    std::ofstream(path("K/keep/file")) << "x";
+    // Where a rename cannot take the folder (another volume), everything is copied and the source stays.
     job = std::make_shared<MoveJob>();
-    runMoveJob(job, path("far/J"), path("K"));
+    copyInstallation(*job, path("far/J"), path("K"));
     EXPECT_EQ(job->state.load(), 2);
     EXPECT_TRUE(job->copied);
     EXPECT_FLOAT_EQ(job->progress.load(), 1.0f);
     EXPECT_TRUE(fs::is_regular_file(path("K/assets/dataDir/a.bin")));
     EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
+}
+
+// The target was missing or empty when it was chosen; what the user put there since is the user's.
+TEST_F(MoveInstallTest, ATargetFilledSinceItWasChosenIsNeitherMergedIntoNorRemoved) {
+    fs::create_directories(path("I/assets"));
+    std::ofstream(path("I/assets/save.bin")) << "save";
+    fs::create_directories(path("folder"));
+    std::ofstream(path("folder/notes.txt")) << "mine";
+    std::ofstream(path("file")) << "mine";
+    for (const char* target : {"folder", "file"}) {
+        auto job = std::make_shared<MoveJob>();
+        runMoveJob(job, path("I"), path(target));
+        EXPECT_EQ(job->state.load(), 3) << target;
+        EXPECT_EQ(job->error.rfind("Could not create the new folder: ", 0), 0u) << job->error;
+        EXPECT_FALSE(job->copied) << target;
+        EXPECT_TRUE(fs::is_regular_file(path("I/assets/save.bin"))) << target;
+    }
+    EXPECT_TRUE(fs::is_regular_file(path("folder/notes.txt")));
+    EXPECT_FALSE(fs::exists(path("folder/assets")));
+    EXPECT_TRUE(fs::is_regular_file(path("file")));
 }
 
 }  // namespace
