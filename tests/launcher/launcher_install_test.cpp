@@ -1046,6 +1046,35 @@ TEST_F(HubWindowTest, ASecondDialogWhileOneIsOpenIsNotStarted) {
     EXPECT_EQ(secondResult, "");
 }
 
+// The install's progress bar: a faint highlight line along its top, and a light band that sweeps
+// across the filled part.
+TEST_F(HubWindowTest, TheProgressBarHasItsHighlightAndASweepingBand) {
+    int width = 0;
+    int height = 0;
+    hub_->showProgress(0, "", "Copying");
+    std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+    // The panel's content corner, as the modal frame centres a 260-pixel-tall panel.
+    const float panel = std::min(static_cast<float>(width) - 80, 700.0f);
+    const int x = static_cast<int>((static_cast<float>(width) - panel) / 2 + 34);
+    const int y = (height - 260) / 2 + 28;
+    const int bar = static_cast<int>(panel) - 68;
+    const auto red = [&](int px, int py) {
+        return static_cast<int>(pixels[(static_cast<std::size_t>(height - 1 - py) * width + px) * 4]);
+    };
+    EXPECT_GT(red(x + bar / 2, y + 100), red(x + bar / 2, y + 112) + 15);
+
+    // The band's place follows the clock: a few frames over two seconds show it somewhere.
+    hub_->showProgress(100, "", "Copying");
+    int sharpest = 0;
+    for (int frame = 0; frame < 40 && sharpest <= 15; ++frame) {
+        pixels = hub_->paintAndCapture(width, height);
+        for (int px = x + 12; px < x + bar - 12; ++px)
+            sharpest = std::max(sharpest, std::abs(red(px + 1, y + 120) - red(px, y + 120)));
+        platform::sleepMilliseconds(50);
+    }
+    EXPECT_GT(sharpest, 15);
+}
+
 }  // namespace
 }  // namespace ambrel::test
 
