@@ -1649,11 +1649,17 @@ void HubWindow::Impl::drawProgress(float W, float H, float time) {
                           IM_COL32(92, 194, 87, 255), 14);
     } else {
         const float fill = std::max(progressPercent * u / 100.0f, 34.0f);
-        dl->AddRectFilledMultiColor(ImVec2(barMin.x + 3, barMin.y + 3), ImVec2(barMin.x + fill - 3, barMax.y - 3),
-                                    IM_COL32(92, 194, 87, 255), IM_COL32(61, 153, 66, 255), IM_COL32(33, 97, 41, 255),
-                                    IM_COL32(33, 97, 41, 255));
+        const ImVec2 fillMin(barMin.x + 3, barMin.y + 3), fillMax(barMin.x + fill - 3, barMax.y - 3);
+        dl->AddRectFilledMultiColor(fillMin, fillMax, IM_COL32(92, 194, 87, 255), IM_COL32(61, 153, 66, 255),
+                                    IM_COL32(33, 97, 41, 255), IM_COL32(33, 97, 41, 255));
+        // A light band sweeps across the filled part again and again, so a slow stage still shows it works.
+        const float bandRight = barMin.x + std::fmod(180.0f * time, fill + 60);
+        dl->PushClipRect(fillMin, fillMax, true);
+        dl->AddRectFilled(ImVec2(bandRight - 30, fillMin.y), ImVec2(bandRight, fillMax.y), IM_COL32(255, 255, 255, 50));
+        dl->PopClipRect();
     }
     dl->AddRect(barMin, barMax, kOrange, 17, 0, 2.5f);
+    dl->AddRectFilled(ImVec2(o.x + 17, o.y + 97), ImVec2(o.x + u - 17, o.y + 103), IM_COL32(255, 255, 255, 30), 3);
     if (!progressDetail.empty()) {
         dl->AddText(h.smallFont, 16, ImVec2(o.x, o.y + 142), IM_COL32(255, 161, 41, 178),
                     elideLeft(h.smallFont, 16, progressDetail, u).c_str());

@@ -9,14 +9,30 @@ namespace {
 
 std::string utf8(const fs::path& p) { return ambrel::paths::utf8Text(p).value_or(std::string{}); }
 
-void fail(MoveJob& job, const fs::path& target, const std::string& message) {
-    std::error_code ignored;
-    fs::remove_all(target, ignored);
+void report(MoveJob& job, const std::string& message) {
     {
         std::lock_guard<std::mutex> guard(job.lock);
         job.error = message;
     }
     job.state.exchange(3);
+}
+
+// A failed copy leaves no partial installation behind.
+void fail(MoveJob& job, const fs::path& target, const std::string& message) {
+    std::error_code ignored;
+    fs::remove_all(target, ignored);
+    report(job, message);
+}
+
+// What keeps the target from taking the installation: it was chosen missing or empty, but
+// files may have been put there since. Such a folder is never merged into nor deleted.
+std::error_code targetTaken(const fs::path& target) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (!fs::exists(status)) return {};
+    if (!fs::is_directory(status)) return std::make_error_code(std::errc::file_exists);
+    if (!fs::is_empty(target, ec) && !ec) return std::make_error_code(std::errc::directory_not_empty);
+    return ec;
 }
 
 }  // namespace
@@ -45,6 +61,9 @@ std::string checkMoveTarget(const std::string& installFolder, const std::string&
 }
 
 void runMoveJob(std::shared_ptr<MoveJob> job, fs::path source, fs::path target) {
+    if (const std::error_code taken = targetTaken(target)) {
+        return report(*job, "Could not create the new folder: " + taken.message());
+    }
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     fs::rename(source, target, ec);
@@ -53,11 +72,16 @@ void runMoveJob(std::shared_ptr<MoveJob> job, fs::path source, fs::path target) 
         job->state.exchange(2);
         return;
     }
+    copyInstallation(*job, source, target);
+}
+
+void copyInstallation(MoveJob& job, const fs::path& source, const fs::path& target) {
+    std::error_code ec;
     std::size_t total = 0;
     for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) ++total;
-    if (ec) return fail(*job, target, "Could not read the install folder: " + ec.message());
+    if (ec) return fail(job, target, "Could not read the install folder: " + ec.message());
     fs::create_directories(target, ec);
-    if (ec) return fail(*job, target, "Could not create the new folder: " + ec.message());
+    if (ec) return fail(job, target, "Could not create the new folder: " + ec.message());
     std::size_t done = 0;
     fs::recursive_directory_iterator it(source, ec);
     for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
@@ -71,12 +95,12 @@ void runMoveJob(std::shared_ptr<MoveJob> job, fs::path source, fs::path target) 
         } else {
             fs::copy_file(from, to, fs::copy_options::overwrite_existing, step);
         }
-        if (step) return fail(*job, target, "Could not copy " + utf8(from.filename()) + ": " + step.message());
-        job->progress.store(total == 0 ? 1.0f : static_cast<float>(++done) / static_cast<float>(total));
+        if (step) return fail(job, target, "Could not copy " + utf8(from.filename()) + ": " + step.message());
+        job.progress.store(total == 0 ? 1.0f : static_cast<float>(++done) / static_cast<float>(total));
     }
-    if (ec) return fail(*job, target, "Could not copy the install folder: " + ec.message());
-    job->copied = true;
-    job->state.exchange(2);
+    if (ec) return fail(job, target, "Could not copy the install folder: " + ec.message());
+    job.copied = true;
+    job.state.exchange(2);
 }
 
 }  // namespace budlet::launcher

@@ -3,6 +3,7 @@
 // else a copy of every entry (the old folder is then removed by the launcher started there).
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,5 +20,8 @@ struct MoveJob {
 // The folder the installation would move to for a chosen folder, or empty with `message` saying why not.
 std::string checkMoveTarget(const std::string& installFolder, const std::string& chosen, std::string& message);
 void runMoveJob(std::shared_ptr<MoveJob> job, std::filesystem::path source, std::filesystem::path target);
+// The move where a rename cannot take the folder (another volume): every entry copied into an
+// empty or missing target, which a failure removes again; the source is left as it was.
+void copyInstallation(MoveJob& job, const std::filesystem::path& source, const std::filesystem::path& target);
 
 }  // namespace budlet::launcher

@@ -1121,6 +1121,35 @@ TEST_F(HubWindowTest, ASecondDialogWhileOneIsOpenIsNotStarted) {
     EXPECT_EQ(secondResult, "");
 }
 
+// The install's progress bar: a faint highlight line along its top, and a light band that sweeps
+// across the filled part.
+TEST_F(HubWindowTest, TheProgressBarHasItsHighlightAndASweepingBand) {
+    int width = 0;
+    int height = 0;
+    hub_->showProgress(0, "", "Copying");
+    std::vector<std::uint8_t> pixels = hub_->paintAndCapture(width, height);
+    // The panel's content corner, as the modal frame centres a 260-pixel-tall panel.
+    const float panel = std::min(static_cast<float>(width) - 80, 700.0f);
+    const int x = static_cast<int>((static_cast<float>(width) - panel) / 2 + 34);
+    const int y = (height - 260) / 2 + 28;
+    const int bar = static_cast<int>(panel) - 68;
+    const auto red = [&](int px, int py) {
+        return static_cast<int>(pixels[(static_cast<std::size_t>(height - 1 - py) * width + px) * 4]);
+    };
+    EXPECT_GT(red(x + bar / 2, y + 100), red(x + bar / 2, y + 112) + 15);
+
+    // The band's place follows the clock: a few frames over two seconds show it somewhere.
+    hub_->showProgress(100, "", "Copying");
+    int sharpest = 0;
+    for (int frame = 0; frame < 40 && sharpest <= 15; ++frame) {
+        pixels = hub_->paintAndCapture(width, height);
+        for (int px = x + 12; px < x + bar - 12; ++px)
+            sharpest = std::max(sharpest, std::abs(red(px + 1, y + 120) - red(px, y + 120)));
+        platform::sleepMilliseconds(50);
+    }
+    EXPECT_GT(sharpest, 15);
+}
+
 }  // namespace
 }  // namespace ambrel::test
 
@@ -1162,16 +1191,34 @@ TEST_F(MoveInstallTest, AMoveRenamesOrCopiesEverything) {
     EXPECT_FALSE(fs::exists(path("I")));
     EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
 
-    // A target that a rename cannot take: everything is copied and the source stays.
-    fs::create_directories(path("K/keep"));
-    std::ofstream(path("K/keep/file")) << "x";
+    // Where a rename cannot take the folder (another volume), everything is copied and the source stays.
     job = std::make_shared<MoveJob>();
-    runMoveJob(job, path("far/J"), path("K"));
+    copyInstallation(*job, path("far/J"), path("K"));
     EXPECT_EQ(job->state.load(), 2);
     EXPECT_TRUE(job->copied);
     EXPECT_FLOAT_EQ(job->progress.load(), 1.0f);
     EXPECT_TRUE(fs::is_regular_file(path("K/assets/dataDir/a.bin")));
     EXPECT_TRUE(fs::is_regular_file(path("far/J/assets/dataDir/a.bin")));
+}
+
+// The target was missing or empty when it was chosen; what the user put there since is the user's.
+TEST_F(MoveInstallTest, ATargetFilledSinceItWasChosenIsNeitherMergedIntoNorRemoved) {
+    fs::create_directories(path("I/assets"));
+    std::ofstream(path("I/assets/save.bin")) << "save";
+    fs::create_directories(path("folder"));
+    std::ofstream(path("folder/notes.txt")) << "mine";
+    std::ofstream(path("file")) << "mine";
+    for (const char* target : {"folder", "file"}) {
+        auto job = std::make_shared<MoveJob>();
+        runMoveJob(job, path("I"), path(target));
+        EXPECT_EQ(job->state.load(), 3) << target;
+        EXPECT_EQ(job->error.rfind("Could not create the new folder: ", 0), 0u) << job->error;
+        EXPECT_FALSE(job->copied) << target;
+        EXPECT_TRUE(fs::is_regular_file(path("I/assets/save.bin"))) << target;
+    }
+    EXPECT_TRUE(fs::is_regular_file(path("folder/notes.txt")));
+    EXPECT_FALSE(fs::exists(path("folder/assets")));
+    EXPECT_TRUE(fs::is_regular_file(path("file")));
 }
 
 }  // namespace
