@@ -673,6 +673,12 @@ TEST_F(GltfImportTest, MissingMeshesAndDracoAreReported) {
     const ImpModel m = importedGlb(d);
     EXPECT_EQ(m.notes, "Draco-compressed meshes are not supported: export without compression\n");
     EXPECT_EQ(m.triangleCount(), 1u);
+    // A compressed mesh lists more indices than its small file holds bytes: those zeros are refused,
+    // and the error names the compression, the reason nothing came in.
+    d.doc["accessors"].push_back({{"count", 30000}, {"type", "SCALAR"}, {"componentType", kUnsignedShort}});
+    d.doc["meshes"][0]["primitives"][0]["indices"] = 1;
+    EXPECT_EQ(failure("d.glb", d.glb()),
+              "no triangles found in the file (Draco-compressed meshes are not supported: export without compression)");
 }
 
 TEST(GltfDecodeTest, UriEscapesAndBase64ReadLooselyAndWarningsStandOnce) {

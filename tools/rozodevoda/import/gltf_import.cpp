@@ -479,15 +479,20 @@ bool importDocument(Context& context, bool container, ImpModel& model, std::stri
     model.triMaterial.reserve(model.triMaterial.size() + static_cast<std::size_t>(triangles));
     const MaterialsRead materialsRead = readMaterials(context, model.materials);
     for (const std::size_t n : meshNodes) readMeshNode(context, n, tables, materialsRead, model);
-    if (extensionUsed(document, "KHR_draco_mesh_compression"))
-        context.warn(say("Draco-compressed meshes are not supported: export without compression",
-                         "las mallas comprimidas con Draco no van: exporta sin compresión"));
+    const bool draco = extensionUsed(document, "KHR_draco_mesh_compression");
+    const std::string dracoWarning = say("Draco-compressed meshes are not supported: export without compression",
+                                         "las mallas comprimidas con Draco no van: exporta sin compresión");
+    if (draco) context.warn(dracoWarning);
     model.hasSkeleton = !model.bones.empty();
     model.notes = context.warnings;
     if (model.verts.empty()) {
         error = say("no triangles found in the file", "el archivo no tiene triángulos");
-        // The first warning says why, as the notes of a failed import are not shown.
-        if (!context.warnings.empty()) error += " (" + context.warnings.substr(0, context.warnings.find('\n')) + ")";
+        // One warning says why, as the notes of a failed import are not shown: the compression when
+        // the file uses it (its primitives' complaints follow from it), else the first.
+        if (draco)
+            error += " (" + dracoWarning + ")";
+        else if (!context.warnings.empty())
+            error += " (" + context.warnings.substr(0, context.warnings.find('\n')) + ")";
         return false;
     }
     return true;
