@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "tests/support/module_prints.h"
+#include "tests/support/output_capture.h"
 #include "tests/sysBrisel/world_fixtures.h"
 
 namespace {
@@ -26,6 +29,32 @@ protected:
     SearchBuffer buffer_;
     RecordingCreature a_, b_, c_, d_;
 };
+
+// Over storage its owner keeps: an entry still naming a creature is told and let go, and every
+// entry is emptied to the far distance.
+TEST_F(SearchBufferTest, InitOverTheOwnersStorageLetsGoOfWhatItStillHolds) {
+    SearchEntry storage[3];
+    buffer_.init(storage, 3);
+    buffer_.insert(&a_, 10.0f);
+    buffer_.insert(&b_, 20.0f);
+    ASSERT_EQ(a_.refCount, 1);
+    ambrel::test::ModulePrints prints;
+    ambrel::test::StdoutCapture out;
+    buffer_.init(storage, 3);
+    const std::string printed = out.take();
+    EXPECT_EQ(buffer_.count, 0);
+    EXPECT_EQ(buffer_.capacity, 3);
+    EXPECT_EQ(buffer_.entries, storage);
+    EXPECT_EQ(a_.refCount, 0);
+    EXPECT_EQ(b_.refCount, 0);
+    for (const SearchEntry& entry : storage) {
+        EXPECT_EQ(entry.creature.get(), nullptr);
+        EXPECT_FLOAT_EQ(entry.distance, SearchEntry::kEmptyDistance);
+    }
+    EXPECT_NE(printed.find("searchSys: "), std::string::npos);
+    EXPECT_NE(printed.find("(3) : [1] = "), std::string::npos);
+    EXPECT_EQ(printed.find("[2] = "), std::string::npos);
+}
 
 TEST_F(SearchBufferTest, SortedInsertKeepsAscendingOrderAndReleasesTheDropped) {
     searchInsertFast = false;

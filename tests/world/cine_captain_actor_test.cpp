@@ -59,7 +59,8 @@ protected:
         mapMgr = nullptr;
     }
 
-    t::GeneratorWorld world_;
+    // Room for the item manager each first-encounter case makes (the heap runs no destructors).
+    t::GeneratorWorld world_{std::size_t(16) << 20};
     Controller controller_{1};
     t::HeadlessGraphics gfx_;
     Navi* captain_ = nullptr;

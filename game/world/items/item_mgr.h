@@ -54,6 +54,7 @@ public:
     static bool rule(int (*accessor)()) { return accessor != nullptr && accessor() != 0; }
 
     static constexpr int kSproutState = 6;  // a buried sprout's simple-AI state
+    static constexpr int kSearchEntries = 3;
 
     explicit ItemCreature(CreatureProp* props) : Creature(props) {}
 
@@ -116,11 +117,15 @@ public:
     // (flag bit 0x800).
     void runAIFrame(std::uint32_t endKey = 0);
     void stopAnimation() { motionRunning = 0; }
+    // Empties the item's three nearest creatures, kept in its own record: a reborn record makes
+    // no new storage. Keys, doors and plants meet what touches them from their own side.
+    void initSearchBuffer() { searchBuffer.init(searchEntries, kSearchEntries); }
 
     // The items' freeze word: negative while a captain event (captain down, all Budlets lost, the
     // ship or part menus) holds the other creatures still.
     static std::int16_t freeze;
 
+    SearchEntry searchEntries[kSearchEntries];  // the search buffer's storage
     float maxHealth = 0.0f;
     std::int32_t colour = 0;       // Onions, gems and sprouts
     std::int32_t flowerStage = 0;  // a sprout's: 0 leaf, 1 bud, 2 flower
@@ -320,7 +325,6 @@ class Plant : public ItemCreature {
 public:
     static constexpr int kWaterWeed = 7;  // "mizukusa": always swaying, never touched
     static constexpr int kHae = 11;       // keeps updating with nobody near, as the water weed
-    static constexpr int kSearchEntries = 3;
     static constexpr int kCollParts = 16;
     static constexpr float kNoMotionValue = -123.4f;  // what the motion and speed queries answer
 

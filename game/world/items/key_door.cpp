@@ -31,8 +31,6 @@ constexpr int kCollectEffects[] = {45, 46, 216};
 constexpr float kCollectRise = 20.0f;
 constexpr int kKeyPickUpSound = vaudio::SYSSE_DECIDE1;
 
-constexpr int kSearchEntries = 3;
-
 constexpr float kKeyLift = 12.0f;
 constexpr float kKeyBob = 5.0f;
 constexpr float kKeyTilt = 0.12f;
@@ -49,7 +47,7 @@ char doorText[64] = {};
 void placeItem(ItemCreature& item, float scale) {
     item.scale = Vector3f{scale, scale, scale};
     item.flags &= ~kPlacedFlag;
-    if (item.searchBuffer.capacity == 0) item.searchBuffer.init(kSearchEntries);
+    item.initSearchBuffer();
 }
 
 zen::particleGenerator* startEffect(int id, const Vector3f& at) {

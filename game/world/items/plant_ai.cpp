@@ -17,8 +17,6 @@ namespace {
 constexpr int kTouchSound = 309;  // SE_VELKO_TOUCHPLANTS
 constexpr float kSwaySpeed = 30.0f;
 
-constexpr float kSearchFar = 12800.0f;  // an empty search entry's distance
-
 int kindOf(const ItemCreature& plant) { return static_cast<const Plant&>(plant).kind; }
 
 struct WaitInit : SAIAction {
@@ -77,8 +75,7 @@ const BaniMotionTable& PlantMgr::motionTable() {
 
 Plant::Plant(CreatureProp* props) : ItemCreature(props) {
     objType = ObjectKind::Plant;
-    searchBuffer.init(kSearchEntries);
-    for (int i = 0; i < kSearchEntries; ++i) searchBuffer.entries[i].distance = kSearchFar;
+    initSearchBuffer();
 }
 
 void Plant::bindAnimator() {

@@ -1,9 +1,17 @@
 #include "src/sysBrisel/world/search_buffer.h"
 
+#include <cstdint>
 #include <new>
 
+#include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/creature.h"
+
+namespace {
+
+const ambrel::ModuleLog kLog{"searchSys"};
+
+}  // namespace
 
 bool searchInsertFast = true;
 
@@ -11,6 +19,24 @@ void SearchBuffer::init(int size) {
     entries = static_cast<SearchEntry*>(gsys->alloc(sizeof(SearchEntry) * size));
     for (int i = 0; i < size; ++i) new (&entries[i]) SearchEntry;
     capacity = static_cast<std::int16_t>(size);
+    count = 0;
+    farthestDistance = kNoFarthest;
+    farthestIndex = kNoIndex;
+}
+
+void SearchBuffer::init(SearchEntry* storage, int size) {
+    capacity = static_cast<std::int16_t>(size);
+    entries = storage;
+    for (int i = 0; i < size; ++i) {
+        SearchEntry& entry = entries[i];
+        entry.age = 0;
+        if (Creature* held = entry.creature.get()) {
+            kLog.print(" %x(%d) : [%d] = %x\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(storage)), size,
+                       i, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(held)));
+        }
+        entry.creature.reset();
+        entry.distance = SearchEntry::kEmptyDistance;
+    }
     count = 0;
     farthestDistance = kNoFarthest;
     farthestIndex = kNoIndex;

@@ -13,6 +13,7 @@ extern bool searchInsertFast;
 
 struct SearchEntry {
     static constexpr std::int32_t kNewAge = -1;
+    static constexpr float kEmptyDistance = 12800.0f;  // the distance an emptied entry holds
 
     CreatureRef creature;
     float distance = 0.0f;
@@ -30,6 +31,9 @@ public:
 
     // Room for `capacity` entries, from the current game heap.
     void init(int capacity);
+    // Over `capacity` entries the owner keeps in its own object. An entry that still names a
+    // creature is logged and let go; every entry is emptied.
+    void init(SearchEntry* storage, int capacity);
     // Releases every entry's creature; count 0 and the empty marks. The capacity stays.
     void clear();
     // Offers a creature at a distance; see the two modes above. Returns the new count, an
