@@ -95,7 +95,8 @@ void App::drawHomeCards() {
         for (int i = 0; i < 4; ++i) {
             if (i % 2 == 1) ImGui::SameLine(0.0f, 16.0f);
             if (modeCard(*this, kModes[i], width, 118.0f)) newMapMode = kModes[i];
-            if (i % 2 == 1) ImGui::Dummy(ImVec2(0.0f, 6.0f));
+            // The rows stand 6 pixels apart, in place of the window's own item spacing.
+            if (i == 1) ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + 6.0f);
         }
         ImGui::Spacing();
         sectionTitle(ambrel::tr("O trae uno que ya tienes"));

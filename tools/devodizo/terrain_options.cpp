@@ -95,7 +95,7 @@ void App::drawSculptOptions() {
     if (sculptOp >= 0 && sculptOp < 8) noteText(ambrel::tr(kHints[sculptOp]));
     if (sculptOp == 0 || sculptOp == 1) noteText(ambrel::tr("Con Mayús hace lo contrario."));
     drawBrushOptions();
-    ImGui::SliderFloat(ambrel::tr("Fuerza"), &sculptStrength, 20.0f, 600.0f, "%.0f");
+    ImGui::SliderFloat(ambrel::tr("Fuerza"), &sculptStrength, 20.0f, 600.0f, "%.0f", ImGuiSliderFlags_AlwaysClamp);
     colouredText(kWarning, ambrel::tr("Las zonas rojas son tan empinadas"));
     colouredText(kWarning, ambrel::tr("que los Budlet resbalan."));
     if (ImGui::Button(ambrel::tr("Allanar todo el mapa"), ImVec2(-1.0f, 0.0f))) {
@@ -147,7 +147,7 @@ void App::drawWallOptions() {
     chip("Bajo", wallHeight, 60.0f, ImVec2(80.0f, 0.0f), false);
     chip("Medio", wallHeight, 150.0f, ImVec2(80.0f, 0.0f), true);
     chip("Alto", wallHeight, 300.0f, ImVec2(80.0f, 0.0f), true);
-    ImGui::SliderFloat(ambrel::tr("Grosor"), &wallThickness, 10.0f, 200.0f, "%.0f");
+    ImGui::SliderFloat(ambrel::tr("Grosor"), &wallThickness, 10.0f, 200.0f, "%.0f", ImGuiSliderFlags_AlwaysClamp);
     noteText(ambrel::tr("Los muros bajos se pueden ver por encima, pero los Budlet no los cruzan."));
 }
 
@@ -160,7 +160,7 @@ void App::drawRampOptions() {
     noteText(
         ambrel::tr("Une dos zonas que ya están a alturas diferentes. No coloca un objeto: modifica el suelo "
                    "dentro del rectángulo."));
-    ImGui::SliderFloat(ambrel::tr("Anchura"), &rampWidth, 100.0f, 1000.0f, "%.0f");
+    ImGui::SliderFloat(ambrel::tr("Anchura"), &rampWidth, 100.0f, 1000.0f, "%.0f", ImGuiSliderFlags_AlwaysClamp);
     chip("Perfil suavizado", rampSmooth, true, ImVec2(132.0f, 0.0f), false);
     chip("Perfil lineal", rampSmooth, false, ImVec2(120.0f, 0.0f), true);
     if (rampSecondStep) {

@@ -115,7 +115,8 @@ void App::drawToolRow(const ScreenRect& rect) {
             break;
         case kToolRelief:
             rowCombo("##heightop", sculptOp, kSculptOps, static_cast<int>(std::size(kSculptOps)), 140.0f);
-            toolRowSlider("##strength", &sculptStrength, 20.0f, 600.0f, ambrel::tr("Fuerza %.0f"), nullptr, 120.0f);
+            toolRowSlider("##strength", &sculptStrength, 20.0f, 600.0f, ambrel::tr("Fuerza %.0f"), nullptr, 120.0f,
+                          ImGuiSliderFlags_AlwaysClamp);
             drawBrushStrip();
             break;
         case kToolZone: {
@@ -169,7 +170,8 @@ void App::drawToolRow(const ScreenRect& rect) {
             for (const auto& h : kHeights)
                 if (toolRowButton(ambrel::tr(h.label), wallHeight == h.height)) wallHeight = h.height;
             toolRowSeparator();
-            toolRowSlider("##thick", &wallThickness, 10.0f, 200.0f, ambrel::tr("Grosor %.0f"), nullptr, 130.0f);
+            toolRowSlider("##thick", &wallThickness, 10.0f, 200.0f, ambrel::tr("Grosor %.0f"), nullptr, 130.0f,
+                          ImGuiSliderFlags_AlwaysClamp);
             break;
         }
         case kToolRamps:
@@ -178,7 +180,8 @@ void App::drawToolRow(const ScreenRect& rect) {
             else
                 rowText(kStepOneColour, ambrel::tr("Paso 1 de 2: clic en el extremo bajo"));
             ImGui::SameLine(0.0f, 12.0f);
-            toolRowSlider("##rampw", &rampWidth, 100.0f, 1000.0f, ambrel::tr("Anchura %.0f"), nullptr, 140.0f);
+            toolRowSlider("##rampw", &rampWidth, 100.0f, 1000.0f, ambrel::tr("Anchura %.0f"), nullptr, 140.0f,
+                          ImGuiSliderFlags_AlwaysClamp);
             if (toolRowButton(ambrel::tr("Suavizado"), rampSmooth)) rampSmooth = true;
             if (toolRowButton(ambrel::tr("Lineal"), !rampSmooth)) rampSmooth = false;
             if (rampSecondStep && rowButton(ambrel::tr("Cancelar"))) rampSecondStep = false;

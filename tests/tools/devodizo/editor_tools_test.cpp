@@ -187,6 +187,36 @@ TEST_F(EditorToolsTest, TypedBrushSizesStayInTheBrushRange) {
     EXPECT_TRUE(app_.doc.undoStack.empty());
 }
 
+TEST_F(EditorToolsTest, TypedStrengthsThicknessesAndRampWidthsStayInTheirRanges) {
+    // Each slider twice: in the tool row and in the side panel's tool options.
+    const struct {
+        int tool;
+        const char* window;  // null: the side panel's tool options
+        const char* slider;
+        float App::*field;
+        float low, high;
+    } cases[] = {
+        {kToolRelief, "##toolrow", "##strength", &App::sculptStrength, 20.0f, 600.0f},
+        {kToolRelief, nullptr, "Fuerza", &App::sculptStrength, 20.0f, 600.0f},
+        {kToolWalls, "##toolrow", "##thick", &App::wallThickness, 10.0f, 200.0f},
+        {kToolWalls, nullptr, "Grosor", &App::wallThickness, 10.0f, 200.0f},
+        {kToolRamps, "##toolrow", "##rampw", &App::rampWidth, 100.0f, 1000.0f},
+        {kToolRamps, nullptr, "Anchura", &App::rampWidth, 100.0f, 1000.0f},
+    };
+    open(gridMap());
+    for (const auto& c : cases) {
+        for (const char* typed : {"-50", "5000"}) {
+            SCOPED_TRACE(std::string(c.slider) + " " + typed);
+            app_.tool = c.tool;
+            app_.*c.field = (c.low + c.high) / 2;
+            frame(ui_);
+            frame(ui_);
+            ASSERT_TRUE(typeInto(c.window ? c.window : toolOptionsWindow().c_str(), {c.slider}, typed));
+            EXPECT_EQ(app_.*c.field, std::string(typed) == "5000" ? c.high : c.low);
+        }
+    }
+}
+
 TEST_F(EditorToolsTest, FlattenTheWholeMapCountsAStepOnlyWithAGrid) {
     for (const bool grid : {true, false}) {
         SCOPED_TRACE(grid);

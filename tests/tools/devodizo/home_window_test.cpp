@@ -57,6 +57,19 @@ TEST_F(HomeScreen, AModeCardLeadsToItsNewMapPageAndChangeModeBackToTheCards) {
     EXPECT_EQ(app_.screen, 2);
 }
 
+TEST_F(HomeScreen, TheModeCardsStandInTwoRowsSixPixelsApart) {
+    const auto ui = home();
+    const char* left = childWindowName("/##home_left_");
+    ImVec2 centre[4];
+    const int modes[4] = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(findScopedItem(left, {modes[i], "##card"}, ui, centre[i])) << modes[i];
+    // 118 pixels high; VS and Solo, then Coop and Campaign.
+    EXPECT_FLOAT_EQ(centre[2].y - centre[0].y, 118.0f + 6.0f);
+    EXPECT_FLOAT_EQ(centre[3].y, centre[2].y);
+    EXPECT_FLOAT_EQ(centre[1].y, centre[0].y);
+    EXPECT_FLOAT_EQ(centre[2].x, centre[0].x);
+}
+
 TEST_F(HomeScreen, TheChosenSizeAndModeShapeTheNewMap) {
     // Large: 1.5 × 3200 by 1.5 × 1800; the starter walls stay only for VS; solo and co-op maps
     // have story play, co-op with two captains, and only the chosen mode.
