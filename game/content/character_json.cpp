@@ -46,9 +46,10 @@ bool checkCharacterJson(const std::string& text, CharacterInfo& info, std::strin
         if (formatKey != root.end()) {
             if (!formatKey->is_number())
                 throw nlohmann::json::type_error::create(302, "format is not a number", nullptr);
-            // A float far outside 32 bits has no conversion; it is no known format either.
+            // A number far outside 32 bits (float or integer) has no conversion; it is no known
+            // format either, and must not wrap into one.
             const double value = formatKey->get<double>();
-            if (formatKey->is_number_float() && !(value > -2147483649.0 && value < 2147483648.0))
+            if (!(value > -2147483649.0 && value < 2147483648.0))
                 format = 0;
             else
                 format = formatKey->get<std::int32_t>();

@@ -26,6 +26,8 @@ TEST(CharacterJson, ChecksEachItemAndGivesTheReason) {
         {R"({"format": 3})", false, "character.json: format 3 is newer than this version"},
         {R"({"format": -1})", false, "character.json: format -1 is newer than this version"},
         {R"({"format": 1e300})", false, "character.json: format 0 is newer than this version"},
+        {R"({"format": 4294967298})", false, "character.json: format 0 is newer than this version"},
+        {R"({"format": -4294967295})", false, "character.json: format 0 is newer than this version"},
         {R"({"format": 1, "skeleton": "budlet"})", false, "character.json: skeleton 'budlet' does not match 'vellick'"},
         {R"({"format": 1, "target": "budlet_all", "skeleton": "vellick"})", false,
          "character.json: skeleton 'vellick' does not match 'budlet'"},

@@ -31,6 +31,11 @@ TEST(CharacterInfo, ReadsDefaultsAndRefusesWhatDoesNotFit) {
         {R"({"format": 2, "target": "Captain"})", "character.json: unknown target 'Captain'"},
         {R"({"format": 2, "target": "budlet_all", "skeleton": "vellick"})",
          "character.json: skeleton 'vellick' does not match 'budlet_all'"},
+        {R"({"format": 2.9})", ""},
+        {R"({"format": true})", ""},
+        {R"({"format": 4294967298})", "character.json: format 2147483647 is newer than this version"},
+        {R"({"format": 1e30})", "character.json: format 2147483647 is newer than this version"},
+        {R"({"format": -4294967295})", "character.json: format -2147483648 "},
         {R"({"format": 2,})", "character.json: "},
         {R"({"format": 2} {})", "character.json: "},
     };

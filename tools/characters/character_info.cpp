@@ -1,6 +1,9 @@
 #include "tools/characters/character_info.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -47,7 +50,18 @@ bool readCharacterInfo(const std::string& text, CharacterInfo& info, std::string
             if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
             if (!value.is_number())
                 throw nlohmann::json::type_error::create(302, std::string(key) + " is not a number", &value);
-            return value.is_number_float() ? static_cast<std::int32_t>(value.get<double>()) : value.get<std::int32_t>();
+            // Saturated, so a huge number from a foreign file is refused rather than wrapped into a valid one.
+            constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+            constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+            double read = 0.0;
+            if (value.is_number_float()) {
+                read = std::trunc(value.get<double>());
+            } else if (value.is_number_unsigned()) {
+                read = static_cast<double>(value.get<std::uint64_t>());
+            } else {
+                read = static_cast<double>(value.get<std::int64_t>());
+            }
+            return static_cast<std::int32_t>(std::clamp(read, kLow, kHigh));
         };
         const auto string = [&](const char* key, const char* fallback) -> std::string {
             if (!object.contains(key)) return fallback;
