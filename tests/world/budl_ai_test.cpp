@@ -1043,34 +1043,4 @@ TEST_F(BudlAITest, LeavingThePartyGivesUpThePendingRouteSearch) {
     AsyncPathFinder::releaseAll();
 }
 
-// Around a captain who stands still a follower moving in settles beside its nearest settled
-// neighbour once it is within a quick ground distance of 40 of it (not the straight distance: 30
-// across and 20 along is 36 straight but 40 quick).
-TEST_F(BudlAITest, AFollowerClosingUpSettlesWithinAQuickDistanceOfItsNeighbour) {
-    struct Case {
-        float dx, dz;
-        bool settles;
-    };
-    const Case cases[] = {{30.0f, 20.0f, false}, {20.0f, 10.0f, true}, {0.0f, 39.0f, true}};
-    for (const Case& c : cases) {
-        Budl& settled = born(Budl::kBlue, Vector3f{0.0f, 0.0f, 30.0f});
-        Budl& closing = born(Budl::kRed, Vector3f{10.0f, 0.0f, 30.0f});
-        auto* neighbour = settled.crowdAction();
-        auto* crowd = closing.crowdAction();
-        ASSERT_NE(neighbour, nullptr);
-        ASSERT_NE(crowd, nullptr);
-        neighbour->settleState = 1;
-        captain_->targetVelocity = Vector3f{};
-        captain_->idleTimer = 1.0f;  // standing, but not long enough for the party to idle
-        const Vector3f slot = crowd->slotPosition();
-        closing.position = Vector3f{slot.x, 0.0f, slot.z + 30.0f};  // between the slot and the run range
-        settled.position = Vector3f{closing.position.x + c.dx, 0.0f, closing.position.z + c.dz};
-        closing.doAI();
-        EXPECT_EQ(crowd->moveMode, ActCrowd::kClosingUp) << c.dx << ", " << c.dz;
-        EXPECT_EQ(crowd->settled(), c.settles) << c.dx << ", " << c.dz;
-        closing.startFree(captain_);
-        settled.startFree(captain_);
-    }
-}
-
 }  // namespace

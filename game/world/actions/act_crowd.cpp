@@ -19,7 +19,6 @@
 #include "src/sysBrisel/collision/coll_triangle.h"
 #include "src/sysBrisel/collision/map_mgr.h"
 #include "src/sysBrisel/maths/angles.h"
-#include "src/sysBrisel/maths/quick_distance.h"
 #include "src/sysBrisel/system/module_log.h"
 #include "src/sysBrisel/system/system.h"
 #include "src/sysBrisel/world/cplate.h"
@@ -29,12 +28,12 @@ namespace {
 const ambrel::ModuleLog kLog{"aiCrowd"};
 const ambrel::ModuleLog kPlateLog{"cPlate"};
 
-constexpr float kRunRange = 60.0f;        // from here on the Budl runs to its slot
-constexpr float kSlotReach = 7.0f;        // this near it is in its slot
-constexpr float kNearSlot = 15.0f;        // nearer than this it counts frames before braking
-constexpr int kBrakeFrames = 6;           // at 30 ticks a second; times the frame factor
-constexpr float kNeighbourReach = 40.0f;  // quick distance to the neighbour it closes up to
-constexpr float kVelocityDamp = 0.955f;   // per 30-tick frame while stumbling
+constexpr float kRunRange = 60.0f;  // from here on the Budl runs to its slot
+constexpr float kSlotReach = 7.0f;  // this near it is in its slot
+constexpr float kNearSlot = 15.0f;  // nearer than this it counts frames before braking
+constexpr int kBrakeFrames = 6;     // at 30 ticks a second; times the frame factor
+constexpr float kNeighbourReach = 40.0f;
+constexpr float kVelocityDamp = 0.955f;  // per 30-tick frame while stumbling
 constexpr float kTripWalk = 100.0f;
 constexpr float kTripSpeed = 110.0f;
 constexpr float kStandingMoved = 0.1f;  // seconds: a captain still this long has stopped
@@ -303,7 +302,7 @@ int ActCrowd::exec() {
             }
         }
         const Vector3f towards = nearest != nullptr ? nearest->position : navi->position;
-        if (quickDistance(budl->position.x, budl->position.z, towards.x, towards.z) < kNeighbourReach) {
+        if (budl->position.distance(towards) < kNeighbourReach) {
             settle();
             bringBombBack(navi);
         } else {
