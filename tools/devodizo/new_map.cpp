@@ -17,6 +17,7 @@
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/content/course_base.h"
 #include "tools/devodizo/content/stage_lists.h"
+#include "tools/devodizo/panel_widgets.h"
 
 namespace am {
 
@@ -143,9 +144,9 @@ void App::startUnsavedMap(const ambrel::MapDoc& map) {
 
 bool App::drawStageChooser() {
     ImGuiCompat::SeparatorText(ambrel::tr("O un escenario del juego"));
-    ImGui::TextWrapped("%s",
-                       ambrel::tr("El nivel tal cual, con su vegetación y sus enemigos: puedes moverlos, quitarlos y "
-                                  "añadir lo tuyo. El suelo del nivel no se puede cambiar."));
+    noteText(
+        ambrel::tr("El nivel tal cual, con su vegetación y sus enemigos: puedes moverlos, quitarlos y "
+                   "añadir lo tuyo. El suelo del nivel no se puede cambiar."));
     const StageRef* picked = nullptr;
     const std::span<const StageRef> lists[2] = {storyStages(), challengeStages()};
     const char* previews[2] = {"Historia", "Desafío"};

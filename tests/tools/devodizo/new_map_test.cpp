@@ -16,12 +16,14 @@
 #include "tests/support/stage_text_writer.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/tools/ambrel_test_assets/asset_profiles.h"
+#include "tests/tools/common/gui_fixture.h"
 #include "tests/tools/devodizo/content/content_fixture.h"
 #include "tools/devodizo/app.h"
 #include "tools/devodizo/content/map_templates.h"
 #include "tools/devodizo/content/stage_lists.h"
 #include "tools/devodizo/map_checks.h"
 #include "tools/devodizo/preview/preview_compile.h"
+#include "tools/devodizo/status_colours.h"
 
 namespace am::test {
 namespace {
@@ -232,6 +234,25 @@ TEST_F(NewMap, EveryTemplateStartsReadyToPlayInEachOfItsModes) {
             EXPECT_EQ(errorsOverTheData(app_, data), std::vector<std::string>{});
         }
     }
+}
+
+// The stage chooser's explanation under its heading is a hint, in the hints' muted colour.
+class StageChooserLook : public GuiFixture {};
+
+TEST_F(StageChooserLook, ItsExplanationIsAHintLine) {
+    setDisplaySize(640, 400);
+    App app;
+    int muted = 0;
+    frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 380));
+        ImGui::Begin("chooser", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        app.drawStageChooser();
+        const ImU32 note = ImGui::GetColorU32(kStatusNeutral);
+        for (const ImDrawVert& vertex : ImGui::GetWindowDrawList()->VtxBuffer) muted += vertex.col == note ? 1 : 0;
+        ImGui::End();
+    });
+    EXPECT_GT(muted, 0);
 }
 
 }  // namespace
