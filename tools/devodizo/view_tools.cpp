@@ -186,7 +186,8 @@ void App::handleViewportTools(const ViewRay& ray, ImVec2 imagePos, ImVec2 imageS
             flip(waterErase);
             flip(zoneRaise);
             if (invert && tool == kToolRelief && (sculptOp == 0 || sculptOp == 1)) sculptOp = 1 - sculptOp;
-            if (!brushActive) {
+            // The press's first application takes the level; leaving the ground mid-press keeps it.
+            if (!pressApplied) {
                 const auto base = static_cast<float>(ground.groundHeight(hit.x, hit.z));
                 targetLevel = tool == kToolZone ? base + (zoneRaise ? zoneAmount : -zoneAmount) : base;
             }

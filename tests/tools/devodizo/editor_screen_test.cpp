@@ -218,6 +218,23 @@ TEST_F(EditorScreenTest, ABrushStrokeIsOneHistoryStepOfTheToolsNameCommittedOnRe
     EXPECT_FALSE(app_.brushActive);
 }
 
+TEST_F(EditorScreenTest, APressKeepsTheLevelItTookFirstWhenItLeavesTheGroundAndComesBack) {
+    open(ambrel::MapDoc());
+    app_.camera.distance = 4000.0f;
+    ASSERT_TRUE(app_.selectTool(kToolZone));
+    const ImVec2 centre = onScreen({0.0f, 0.0f, 0.0f});
+    press(centre);
+    ASSERT_TRUE(app_.brushHover);
+    EXPECT_FLOAT_EQ(app_.targetLevel, app_.zoneAmount);
+    dragTo(onScreen({1800.0f, 0.0f, 0.0f}));  // past the map's edge
+    ASSERT_FALSE(app_.brushHover);
+    // Back on the raised ground: the press still raises to its first level, not above it.
+    dragTo(centre);
+    ASSERT_TRUE(app_.brushHover);
+    EXPECT_FLOAT_EQ(app_.targetLevel, app_.zoneAmount);
+    release();
+}
+
 TEST_F(EditorScreenTest, TheRingTurnsInStepsOfTheSnapAngleAsOneStep) {
     openWithProp({200.0f, 0.0f, 100.0f});
     app_.gizmoMode = 1;
