@@ -1,5 +1,6 @@
 // The element properties and the reaction editor driven on records made here: the pellet and
-// reaction chips, the reaction choices and what they keep, the curved wall and the day limits.
+// reaction chips, the reaction choices and what they keep, the construction picker, the curved
+// wall and the day limits.
 #include "tools/devodizo/element_properties.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,20 @@ TEST_F(PropertiesPanel, TypedReactionAmountsStayWhereTheMapReaderTakesThem) {
         ASSERT_TRUE(type("Cantidad que aparece", typed));
         EXPECT_EQ(reaction.count, count);
     }
+}
+
+TEST_F(PropertiesPanel, TheConstructionPickerNumbersTheMapsConstructionsFromOne) {
+    ambrel::MapDoc map;
+    map.objects.resize(3);
+    std::int32_t index = 3;  // past the last one: shown as none
+    bool changed = false;
+    show([&] { changed |= constructionPicker(map, index); });
+    ASSERT_TRUE(choose("Construcción", "2. Puente##construction1"));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(index, 1);
+    ASSERT_TRUE(choose("Construcción", "3. Puente##construction2"));
+    EXPECT_EQ(index, 2);
+    EXPECT_FALSE(shown("##Combo_00", "4. Puente##construction3"));
 }
 
 TEST_F(PropertiesPanel, EnemyDaysEndNoEarlierThanTheyStart) {
