@@ -353,6 +353,16 @@ TEST_F(ModelMakerAppTest, AReopenedProjectIsRestoredUntilItsFirstBadValue) {
     EXPECT_EQ(app.status, "Picking up your model from last time.");
     EXPECT_EQ(app.placement.markers.points, placed.points);
     EXPECT_EQ(app.noTint[0], 0);  // a new import's own
+
+    // Markers that are no list stop it the same way, whether or not they were placed by hand.
+    for (const char* project : {R"({"markersCustom": true, "markers": 5, "noTint": [1]})",
+                                R"({"markersCustom": false, "markers": {"x": 1}, "noTint": [1]})"}) {
+        app.pendingProject = project;
+        app.loadModel(path("cube.obj"), true);
+        settle();
+        EXPECT_EQ(app.placement.markers.points, placed.points) << project;
+        EXPECT_EQ(app.noTint[0], 0) << project;
+    }
 }
 
 TEST_F(ModelMakerAppTest, AProjectNumberItsMemberCannotHoldStopsTheRestoringLikeABadType) {

@@ -513,6 +513,7 @@ void App::restoreProject() {
         charName = cutUtf8(project.value("charName", charName), kCharTextBytes);
         charAuthor = cutUtf8(project.value("charAuthor", std::string()), kCharTextBytes);
         const auto markers = project.find("markers");
+        if (markers != project.end() && !markers->is_array()) throw NotANumber{};
         if (placement.markersCustom && markers != project.end() && markers->is_array() &&
             markers->size() == static_cast<std::size_t>(kMarkerCount)) {
             // Read whole before use: a short or mistyped point stops the restoring with the
