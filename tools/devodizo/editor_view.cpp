@@ -394,7 +394,8 @@ void App::drawViewportScene(int width, int height) {
     previewShader.beginFrame(viewTarget, view.data(), projection.data(), kClear);
     if (previewGpu != nullptr) previewShader.drawModel(previewGpu->meshes, mat4Identity().data(), kWhiteTint);
     for (const ElementRef& ref : listElements(doc.doc)) {
-        if (std::find(hiddenList.begin(), hiddenList.end(), ref) != hiddenList.end()) continue;
+        // Hidden in the hierarchy, or an enemy that does not come out on the day shown.
+        if (isHiddenElement(ref)) continue;
         drawElement(ref, false);
         if (showOtherSide && doc.doc.rotate180 && elementCaps(ref.kind).gameMirrored) drawElement(ref, true);
     }

@@ -350,9 +350,8 @@ void drawViewGizmo(ImDrawList* list, ViewCamera& camera, const ambrel::MapDoc& d
 
 void drawWorldLabel(ImDrawList* list, const ViewCamera& camera, float aspect, ScreenPoint corner, ScreenPoint size,
                     float x, float height, float z, const char* text, ImU32 outline) {
-    constexpr float kLift = 28.0f;  // the tag floats above the marked point
     ScreenPoint p;
-    if (!worldToScreen(camera, aspect, {x, height + kLift, z}, corner, size, p)) return;
+    if (!worldToScreen(camera, aspect, {x, height, z}, corner, size, p)) return;
     const ImVec2 extent = ImGui::CalcTextSize(text);
     const ImVec2 from{p.x - extent.x / 2 - 7.0f, p.y - extent.y - 7.0f};
     const ImVec2 to{p.x + extent.x / 2 + 7.0f, p.y + 5.0f};

@@ -121,6 +121,38 @@ TEST_F(EditorViewTest, TheImageShowsTheCompiledGroundAndAPropWithoutItsFileStays
     EXPECT_EQ(app_.gpuModelFor(kMissingProp), nullptr);
 }
 
+TEST_F(EditorViewTest, AnEnemyOutsideTheDayShownIsNotDrawn) {
+    ambrel::MapDoc map;
+    map.name = "Vista";
+    map.pieces = {ambrel::VsPiece{0, 300, 0, ""}};
+    openCompiled(map);
+    ambrel::MapEnemy enemy;
+    enemy.type = "absent";  // no model: drawn as a marker (and left out of the compile)
+    enemy.x = 600.0;
+    enemy.z = 300.0;
+    enemy.fromDay = 5;
+    app_.doc.doc.enemies.push_back(enemy);
+    lookAtProp();
+    step();
+    const Rgba drawn = centre();
+    for (const ElementRef& ref : listElements(app_.doc.doc))
+        if (ref.kind == static_cast<std::uint32_t>(ElementKind::Enemy)) app_.hiddenList.push_back(ref);
+    ASSERT_EQ(app_.hiddenList.size(), 1u);
+    step();
+    const Rgba hidden = centre();
+    ASSERT_TRUE(pink(drawn)) << drawn;
+    ASSERT_FALSE(pink(hidden)) << hidden;
+
+    // Day 2 shows only the enemies that come out that day; day 5 shows this one again.
+    app_.hiddenList.clear();
+    app_.previewDay = 2;
+    step();
+    EXPECT_TRUE(ambrel::test::nearColor(centre(), hidden)) << centre();
+    app_.previewDay = 5;
+    step();
+    EXPECT_TRUE(ambrel::test::nearColor(centre(), drawn)) << centre();
+}
+
 TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
     openCompiled(emptyMap());
     const auto model = app_.gpuModelFor(kPresentProp);

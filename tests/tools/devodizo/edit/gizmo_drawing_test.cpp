@@ -2,6 +2,7 @@
 // camera, and handles are drawn where they are picked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "maplib/history/element_ops.h"
@@ -103,6 +104,22 @@ TEST_F(GizmoDrawingTest, WorldLabelsOnlyForPointsInView) {
     };
     EXPECT_GT(label({0.0f, 0.0f, 0.0f}), 0);
     EXPECT_EQ(label(behind), 0);
+}
+
+TEST_F(GizmoDrawingTest, AWorldLabelStandsJustAboveItsPoint) {
+    ViewCamera camera;
+    camera.distance = 300.0f;  // close enough that a few world units are many pixels
+    ScreenPoint p;
+    ASSERT_TRUE(worldToScreen(camera, kAspect, {0.0f, 0.0f, 0.0f}, kCorner, kSize, p));
+    float bottom = -1e9f;
+    frame([&] {
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        const int before = list->VtxBuffer.Size;
+        drawWorldLabel(list, camera, kAspect, kCorner, kSize, 0.0f, 0.0f, 0.0f, "INICIO", IM_COL32(255, 0, 0, 255));
+        for (int i = before; i < list->VtxBuffer.Size; ++i) bottom = std::max(bottom, list->VtxBuffer[i].pos.y);
+    });
+    // The box ends 5 pixels under the marked point (its 2-pixel outline and smoothing reach a little further).
+    EXPECT_NEAR(bottom, p.y + 5.0f, 2.5f);
 }
 
 }  // namespace
