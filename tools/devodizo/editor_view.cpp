@@ -147,6 +147,8 @@ std::shared_ptr<GpuModel> App::gpuModelFor(const std::string& path) {
             gpu = makeGpuModel(previewShader, model);
         }
     }
+    // The same id may load from another map's folder: only the last try's failure counts.
+    if (gpu != nullptr) gpuModelErrors.erase(path);
     gpuModelCache[key] = gpu;
     return gpu;
 }

@@ -236,7 +236,9 @@ std::vector<MapProblem> App::checkMap() const {
 }
 
 bool App::assetUsable(const std::string& asset) const {
-    const bool broken = false;  // the view's model cache records no load errors yet
+    // A model the view failed to load is damaged whatever its id says.
+    const auto failed = gpuModelErrors.find(asset);
+    const bool broken = failed != gpuModelErrors.end() && !failed->second.empty();
     if (asset.starts_with("map:")) {
         const std::string path = resolveAssetPath(asset);
         if (broken || path.empty()) return false;

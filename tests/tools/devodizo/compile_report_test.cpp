@@ -32,6 +32,11 @@ TEST(CompileReport, UniqueAssetsCountEveryIdOnce) {
     EXPECT_EQ(uniqueAssetCount(map), 2u);
 }
 
+TEST(CompileReport, TheDecorationRowReadsCompiledPropsInEnglish) {
+    ambrel::setLanguageSpanish(0);
+    EXPECT_STREQ(ambrel::tr("Decoración compilada"), "Compiled props");
+}
+
 class CompileReportPanel : public GuiFixture {
 protected:
     void SetUp() override {

@@ -172,6 +172,21 @@ TEST_F(EditorViewTest, ModelsAreLoadedOnceByPathAndMapMeshesByTheirFile) {
     EXPECT_EQ(app_.gpuModelErrors.count("map:../view/meshes/rock.mod"), 1u);
 }
 
+TEST_F(EditorViewTest, AMapMeshThatLoadsInAnotherMapIsNoLongerCountedAsBroken) {
+    openCompiled(emptyMap());
+    const std::string asset = "map:meshes/rock.mod";
+    EXPECT_EQ(app_.gpuModelFor(asset), nullptr);  // this map's folder has no such mesh
+    EXPECT_EQ(app_.gpuModelErrors.count(asset), 1u);
+
+    // Another map's folder holds a mesh of the same name: it loads, and the old failure is gone.
+    app_.doc.path = path("maps/other/map.json");
+    const std::string mesh = path("maps/other/meshes/rock.mod");
+    platform::createDirectories(platform::parentDirectory(mesh));
+    ASSERT_TRUE(std::filesystem::copy_file(app_.assetFilePath(kPresentProp), mesh));
+    EXPECT_NE(app_.gpuModelFor(asset), nullptr);
+    EXPECT_EQ(app_.gpuModelErrors.count(asset), 0u);
+}
+
 TEST_F(EditorViewTest, APieceCutOutOfAStageIsDrawnAsItsModelAndAnEmptyBoxAsAMarker) {
     openCompiled(emptyMap());
     // The practice course's fern, and a box far from anything of the course.

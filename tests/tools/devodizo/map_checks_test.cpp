@@ -159,6 +159,27 @@ TEST_F(MapChecksTest, ElementsOnTheBorderOrOverHolesAndBrokenProps) {
               listed.end());
 }
 
+TEST_F(MapChecksTest, APropWhoseModelFailedToLoadInTheViewIsReported) {
+    ambrel::MapDoc map = passingMap();
+    ambrel::MapProp cut;
+    cut.asset = "cut:stage1/rock";  // a cut-out's id is fine until its model fails to load
+    cut.pos = {0, 0, 300};
+    ambrel::MapProp weed = cut;
+    weed.asset = "objects/weeds/weed1.mod";  // the catalogue is not ready yet
+    map.props = {cut, weed};
+    load(map);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+
+    app_.gpuModelErrors[weed.asset] = "";  // no text: not broken
+    app_.gpuModelErrors[cut.asset] = "no se puede sacar el recorte";
+    const std::vector<MapProblem> problems = app_.checkMap();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].element, makeRef(ElementKind::Prop, 0));
+    EXPECT_EQ(problems[0].fix, ProblemFix::DeleteElement);
+    EXPECT_EQ(problems[0].text,
+              elementLabel(app_.doc.doc, makeRef(ElementKind::Prop, 0)) + " usa un asset inexistente o dañado.");
+}
+
 TEST_F(MapChecksTest, RoutesAndCompileFailuresOfTheCurrentCompileOnly) {
     // The base exit (0, 0) and the piece (100, 100) share a network; the pellet's point (200, 200)
     // is an island.

@@ -144,5 +144,10 @@ TEST(NameTags, PlayersStartsOnTheirColoursAndNoTagForParts) {
     EXPECT_EQ(elementNameTag(doc, makeRef(ElementKind::VsBase, 0))->text, "Start");
 }
 
+TEST(SteepSlopes, TheLayerReadsImpassableSlopesInEnglish) {
+    ambrel::setLanguageSpanish(0);
+    EXPECT_STREQ(ambrel::tr("Pendientes no transitables"), "Impassable slopes");
+}
+
 }  // namespace
 }  // namespace am
