@@ -129,7 +129,7 @@ RowFit settingsPageColumn(int n, float available, bool& scrolls) {
 
 float easeScrollStep(float current, float target, float dt) {
     const float next = current + (target - current) * (1 - std::exp(-20 * dt));
-    return std::abs(target - next) <= 0.5f ? target : next;
+    return std::abs(target - next) < 0.5f ? target : next;
 }
 
 void easeWheelScroll(EasedScroll& s, float dt) {

@@ -24,7 +24,14 @@ namespace {
 constexpr const char* kNoReleaseKey = " (this launcher was built without the release key, so it cannot update itself)";
 
 // A release package holds the launcher, the game and the tools: far above the share packs' limits.
-constexpr ambrel::ZipLimits kPackageLimits{0x7FFFFFFFULL, 0x7FFFFFFFULL, 0x7FFFFFFFULL, 65535};
+// Its end record is searched one byte further than the share packs', and an archive of no entries
+// is read as empty wherever its directory is said to be.
+constexpr ambrel::ZipLimits kPackageLimits{.fileSize = 0x7FFFFFFFULL,
+                                           .entrySize = 0x7FFFFFFFULL,
+                                           .totalSize = 0x7FFFFFFFULL,
+                                           .entries = 65535,
+                                           .endSearch = 22 + 65'536,
+                                           .emptyNeedsDirectory = false};
 
 struct SigningKey {
     std::mutex lock;
@@ -48,23 +55,29 @@ SigningKey& signingKey() {
 
 bool readBytes(const fs::path& path, std::vector<std::uint8_t>& out) { return ambrel::readFileBytes(path, out); }
 
-// The entry's path below the destination, or nothing when the name would leave it.
-bool safeEntryPath(const std::string& stored, fs::path& relative, std::string& shown) {
+// Archivers on Windows may store '\\' between folders.
+std::string slashName(const std::string& stored) {
     std::string name = stored;
     for (char& c : name) {
         if (c == '\\') c = '/';
     }
-    shown = name;
-    if (name.empty() || name.front() == '/') return false;
-    // A drive ("C:") or stream name means nothing safe on Windows; refused on every host alike.
-    if (name.find(':') != std::string::npos) return false;
+    return name;
+}
+
+enum class EntryName { safe, unsafe, notUtf8 };
+
+// The entry's path below the destination, or why there is none.
+EntryName safeEntryPath(const std::string& name, fs::path& relative) {
+    if (name.empty() || name.front() == '/') return EntryName::unsafe;
     auto path = ambrel::paths::pathFromUtf8(name);
-    if (!path) return false;
+    if (!path) return EntryName::notUtf8;
+    // A drive ("C:") or stream name means nothing safe on Windows; refused on every host alike.
+    if (name.find(':') != std::string::npos) return EntryName::unsafe;
     const fs::path normal = path->lexically_normal();
-    if (normal.empty() || normal.has_root_name() || normal.has_root_directory()) return false;
-    if (*normal.begin() == "..") return false;
+    if (normal.empty() || normal.has_root_name() || normal.has_root_directory()) return EntryName::unsafe;
+    if (*normal.begin() == "..") return EntryName::unsafe;
     relative = normal;
-    return true;
+    return EntryName::safe;
 }
 
 }  // namespace
@@ -226,10 +239,16 @@ bool entryTargets(const std::vector<ambrel::ZipRecord>& records, const fs::path&
                   std::vector<fs::path>& targets, std::string& error) {
     for (const auto& record : records) {
         fs::path relative;
-        std::string shown;
-        if (!safeEntryPath(record.name, relative, shown)) {
-            error = "unsafe path in zip: " + shown;
-            return false;
+        const std::string name = slashName(record.name);
+        switch (safeEntryPath(name, relative)) {
+            case EntryName::safe:
+                break;
+            case EntryName::unsafe:
+                error = "unsafe path in zip: " + name;
+                return false;
+            case EntryName::notUtf8:
+                error = "damaged zip";
+                return false;
         }
         targets.push_back(destination / relative);
     }
@@ -264,21 +283,25 @@ bool extractZip(const fs::path& zip, const fs::path& destination, std::string& e
     std::vector<fs::path> targets;
     if (!entryTargets(records, destination, targets, error)) return false;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto& record = records[i];
+        ambrel::ZipRecord record = records[i];
+        const std::string name = slashName(record.name);
         std::error_code ec;
-        if (record.folder()) {
+        if (name.back() == '/') {
             fs::create_directories(targets[i], ec);
             continue;
         }
+        // A stored entry is its bytes as stored; its CRC-32 alone says whether they are whole.
+        constexpr std::uint16_t kStored = 0;
+        if (record.method == kStored) record.size = record.packedSize;
         std::vector<std::uint8_t> data;
         switch (ambrel::readZipRecord(archive, record, data)) {
             case ambrel::ZipFault::none:
                 break;
             case ambrel::ZipFault::unsupported:
-                error = "unsupported compression in zip (" + record.name + ")";
+                error = "unsupported compression in zip (" + name + ")";
                 return false;
             case ambrel::ZipFault::crc:
-                error = "damaged zip (" + record.name + ")";
+                error = "damaged zip (" + name + ")";
                 return false;
             default:
                 return false;

@@ -711,6 +711,7 @@ TEST(SettingsPageLayout, RowsFitThePageColumnSqueezesAndScrollingEases) {
     EXPECT_GT(frames, 5);
     EXPECT_LT(frames, 40);
     EXPECT_EQ(easeScrollStep(99.6f, 100, 0.001f), 100);
+    EXPECT_EQ(easeScrollStep(99.5f, 100, 0), 99.5f);  // half a pixel away is not yet there
 }
 
 TEST(SettingsPageLayout, HelpPanelRowLayoutAndPages) {

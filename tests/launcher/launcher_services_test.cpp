@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -575,6 +576,91 @@ TEST_F(LauncherServicesTest, TheZipReaderNormalisesNamesAndRefusesEscapes) {
         for (char& c : shown) c = c == '\\' ? '/' : c;
         EXPECT_EQ(error, "unsafe path in zip: " + shown);
         EXPECT_FALSE(fs::exists(path("bad/ok"))) << name;
+    }
+}
+
+// The central header of the named entry in archive bytes, to damage one field of it.
+std::uint8_t* centralHeader(std::vector<std::uint8_t>& zip, const std::string& name) {
+    constexpr std::size_t kHeader = 46;
+    for (std::size_t at = 0; at + kHeader + name.size() <= zip.size(); ++at) {
+        if (zip[at] == 'P' && zip[at + 1] == 'K' && zip[at + 2] == 1 && zip[at + 3] == 2 &&
+            std::string(zip.begin() + at + kHeader, zip.begin() + at + kHeader + name.size()) == name)
+            return &zip[at];
+    }
+    return nullptr;
+}
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// What the update package's reader makes of archives that other readers take or refuse otherwise.
+TEST_F(LauncherServicesTest, TheUpdateReaderTakesWhatItsChecksAllowAndNamesEntriesWithSlashes) {
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        std::string error;  // empty: unpacked
+        const char* file;   // a file that must then hold "abc"
+        const char* folder;
+    };
+    const std::vector<std::uint8_t> abc = {'a', 'b', 'c'};
+    const std::vector<Case> cases = {
+        {"stored sizes differ, CRC right",
+         {{"f", abc}},
+         [](auto& z) { put32(centralHeader(z, "f") + 24, 99); },
+         "",
+         "f",
+         nullptr},
+        {"folder stored with a backslash", {{"d\\", {}}, {"d\\g", abc}}, nullptr, "", "d/g", "d"},
+        {"name not UTF-8", {{"ok", abc}, {"\xff", abc}}, nullptr, "damaged zip", nullptr, nullptr},
+        {"end record 65,558 bytes before the end",
+         {{"f", abc}},
+         [](auto& z) { z.insert(z.end(), 65'536, std::uint8_t{0}); },
+         "",
+         "f",
+         nullptr},
+        {"no entries, directory past the end",
+         {},
+         [](auto& z) { put32(&z[z.size() - 6], 0x00FFFFFF); },
+         "",
+         nullptr,
+         nullptr},
+        {"unsupported method named with slashes",
+         {{"a\\b", abc}},
+         [](auto& z) {
+             std::uint8_t* h = centralHeader(z, "a\\b");
+             h[10] = 9;
+         },
+         "unsupported compression in zip (a/b)",
+         nullptr,
+         nullptr},
+        {"wrong CRC named with slashes",
+         {{"a\\c", abc}},
+         [](auto& z) { put32(centralHeader(z, "a\\c") + 16, 1); },
+         "damaged zip (a/c)",
+         nullptr,
+         nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string zip = path("case" + std::to_string(n) + ".zip");
+        const fs::path out = path("case" + std::to_string(n++));
+        std::string error;
+        ASSERT_TRUE(writeZip(zip, c.entries, error));
+        std::vector<std::uint8_t> bytes = bytesOf(zip);
+        if (c.damage) c.damage(bytes);
+        ASSERT_TRUE(platform::writeFile(zip, bytes.data(), bytes.size()));
+        EXPECT_EQ(extractZip(zip, out, error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        if (c.file) {
+            const std::vector<std::uint8_t> got = bytesOf(out / c.file);
+            EXPECT_EQ(got, abc);
+        }
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(out / c.folder));
+        }
     }
 }
 
