@@ -68,9 +68,9 @@ enum class EntryName { safe, unsafe, notUtf8 };
 
 // The entry's path below the destination, or why there is none.
 EntryName safeEntryPath(const std::string& name, fs::path& relative) {
-    if (name.empty() || name.front() == '/') return EntryName::unsafe;
     auto path = ambrel::paths::pathFromUtf8(name);
     if (!path) return EntryName::notUtf8;
+    if (name.empty() || name.front() == '/') return EntryName::unsafe;
     // A drive ("C:") or stream name means nothing safe on Windows; refused on every host alike.
     if (name.find(':') != std::string::npos) return EntryName::unsafe;
     const fs::path normal = path->lexically_normal();
