@@ -16,6 +16,7 @@
 #include "tools/devodizo/icons.h"
 #include "tools/devodizo/list_orders.h"
 #include "tools/devodizo/panel_widgets.h"
+#include "tools/devodizo/status_colours.h"
 
 namespace am {
 
@@ -144,7 +145,7 @@ void App::drawNewMap() {
     }
     const double scale = kNewMapScales[newMapSize];
     ImGui::SameLine(0.0f, 16.0f);
-    ImGui::TextDisabled("%.0f \xC3\x97 %.0f", kBlankWidth * scale, kBlankDepth * scale);
+    ImGui::TextColored(kStatusNeutral, "%.0f \xC3\x97 %.0f", kBlankWidth * scale, kBlankDepth * scale);
     ImGui::Spacing();
     const float side = std::clamp((ImGui::GetContentRegionAvail().x - 72.0f) / 5.0f, 96.0f, 150.0f);
     for (int shape = 0; shape < 5; ++shape) {

@@ -3,13 +3,16 @@
 #include "tools/devodizo/home_window.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "maplib/document/text_table.h"
 #include "tests/tools/devodizo/editor_fixture.h"
 #include "tools/devodizo/app.h"
+#include "tools/devodizo/status_colours.h"
 #include "tools/devodizo/toolbar.h"
 
 namespace am::test {
@@ -112,6 +115,23 @@ TEST_F(HomeScreen, EachModeIsOfferedTheTemplatesThatSuitIt) {
         ImVec2 at;
         EXPECT_EQ(findScopedItem(kHome, {c.id, "..."}, ui, at), c.shown) << c.mode << " " << c.id;
     }
+}
+
+TEST_F(HomeScreen, TheBlankMapsSizeStandsBesideTheSizeButtonsAsAHint) {
+    app_.newMapMode = 1;
+    const auto ui = home();
+    ImVec2 large;
+    ASSERT_TRUE(findItem(kHome, ambrel::tr("Grande"), ui, large));
+    frame(ui);
+    const ImGuiWindow* window = ImGui::FindWindowByName(kHome);
+    ASSERT_NE(window, nullptr);
+    // Right of the 130-pixel "Grande" button, on its row, in the hints' colour.
+    const ImU32 hint = ImGui::ColorConvertFloat4ToU32(kStatusNeutral);
+    int hinted = 0;
+    for (const ImDrawVert& vertex : window->DrawList->VtxBuffer) {
+        if (vertex.pos.x > large.x + 65.0f && std::abs(vertex.pos.y - large.y) < 15.0f && vertex.col == hint) ++hinted;
+    }
+    EXPECT_GT(hinted, 0);
 }
 
 }  // namespace
