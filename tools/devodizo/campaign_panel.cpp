@@ -196,6 +196,9 @@ bool App::drawUnlockRule(std::vector<ambrel::CampaignUnlockCondition>& rules, co
 }
 
 void App::drawZonePanel(int index) {
+    // Its fields bear the labels of the campaign's own ("Nombre", "Azules"...): a scope of their
+    // own keeps an edit of one from landing in the other.
+    ImGui::PushID("zone");
     ambrel::CampaignZone& zone = campaign.zones[static_cast<std::size_t>(index)];
     bool changed = textField(ambrel::tr("Nombre"), zone.name, kNameBytes);
     changed |= textField(ambrel::tr("En inglés"), zone.nameEn, kNameBytes);
@@ -258,6 +261,7 @@ void App::drawZonePanel(int index) {
     const ImVec2 full(-1.0f, kFullButtonHeight);
     if (ImGui::Button(ambrel::tr("Editar el nivel de esta zona"), full)) {
         editZoneLevel(index);
+        ImGui::PopID();
         return;
     }
     if (ImGui::Button(ambrel::tr("Probar desde esta zona"), full)) testCampaignZone(index);
@@ -284,6 +288,7 @@ void App::drawZonePanel(int index) {
     }
     hintText(ambrel::tr("Unir dos zonas que ya lo están quita el camino."));
     if (ImGui::Button(ambrel::tr("Quitar de la campaña"), ImVec2(-1.0f, 0.0f))) removeZone(index);
+    ImGui::PopID();
 }
 
 void App::drawCampaignProperties() {
@@ -337,6 +342,7 @@ void App::drawCampaignProperties() {
         }
     }
     if (ImGui::CollapsingHeader(ambrel::tr("El final"))) {
+        ImGui::PushID("ending");  // apart from the start's "Zona"
         const char* endings[] = {ambrel::tr("Recoger piezas"), ambrel::tr("Completar una zona")};
         int ending = campaign.endingType == "zone" ? 1 : 0;
         setControlWidth();
@@ -366,6 +372,7 @@ void App::drawCampaignProperties() {
             campaign.endingImage.clear();
             changed = true;
         }
+        ImGui::PopID();
     }
     if (ImGui::CollapsingHeader(ambrel::tr("Diario"))) {
         hintText(

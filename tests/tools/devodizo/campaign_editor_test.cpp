@@ -67,6 +67,10 @@ protected:
         return text;
     }
     bool clickPanel(const char* label) { return click(child("##campaign", "##camppanel").c_str(), label, ui_); }
+    // A control of the selected zone's own panel.
+    bool clickZone(const char* label) {
+        return clickScoped(child("##campaign", "##camppanel").c_str(), {"zone", label}, ui_);
+    }
     std::string folder() const { return path("game/user/campaigns/mi_campaa"); }
 
     ScopedEnv env_;
@@ -137,15 +141,15 @@ TEST_F(CampaignEditor, AZoneTestStartsTheGameWithTheCampaignTheZoneAndTheChosenS
         return all.substr(0, all.find("cwd="));
     };
     const std::string absolute = toUtf8(fs::absolute(pathFromUtf8(folder())).lexically_normal());
-    ASSERT_TRUE(clickPanel("Probar desde esta zona"));
+    ASSERT_TRUE(clickZone("Probar desde esta zona"));
     EXPECT_EQ(recorded(), "[--campaign]\n[" + absolute + "]\n[--zone]\n[zona_1]\n");
-    ASSERT_TRUE(clickPanel("Probar con un estado elegido"));
+    ASSERT_TRUE(clickZone("Probar con un estado elegido"));
     EXPECT_TRUE(app_.testWithState);
     app_.testDay = 3;
     app_.testBudlet[0] = 5;
     app_.testOnions[0] = true;
     app_.testParts = 2;
-    ASSERT_TRUE(clickPanel("Probar desde esta zona"));
+    ASSERT_TRUE(clickZone("Probar desde esta zona"));
     ASSERT_FALSE(app_.toasts.empty());
     EXPECT_EQ(app_.toasts.back().text, "Abriendo el juego en esa zona (partida de prueba: no se guarda).");
     EXPECT_EQ(recorded(), "[--campaign]\n[" + absolute + "]\n[--zone]\n[zona_1]\n[--campaign-state]\n" +
@@ -260,24 +264,51 @@ TEST_F(CampaignEditor, ARuleOfAnotherKindStartsAfreshAndTheStartZoneShowsNoRules
                  {"Tener una cebolla", {"onion", 1, "", 0}},
                  {"Budlet", {"budlet", 1, "", -1}}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(clickScoped(panel.c_str(), {"all", 0, "##type"}, ui_)) << c.kind;
+        ASSERT_TRUE(clickScoped(panel.c_str(), {"zone", "all", 0, "##type"}, ui_)) << c.kind;
         frame(ui_);  // the list shows its entries from its second frame on
         ASSERT_TRUE(click("##Combo_00", c.kind, ui_)) << c.kind;
         EXPECT_EQ(app_.campaign.zones[1].unlock.all[0], c.rule) << c.kind;
         EXPECT_TRUE(app_.campaignDirty);
     }
     ImVec2 at;
-    EXPECT_TRUE(findScopedItem(panel.c_str(), {"all", 0, "##type"}, ui_, at));
+    EXPECT_TRUE(findScopedItem(panel.c_str(), {"zone", "all", 0, "##type"}, ui_, at));
     app_.selectedZone = 0;  // the start zone: its rules stay as the file has them, unseen
     frame(ui_);
-    EXPECT_FALSE(findScopedItem(panel.c_str(), {"all", 0, "##type"}, ui_, at));
+    EXPECT_FALSE(findScopedItem(panel.c_str(), {"zone", "all", 0, "##type"}, ui_, at));
     EXPECT_EQ(app_.campaign.zones[0].unlock.all[0], medal);
 
     // Linking twice leaves no zone waiting for the other end.
-    ASSERT_TRUE(clickPanel("Unir con otra zona (camino)"));
+    ASSERT_TRUE(clickZone("Unir con otra zona (camino)"));
     EXPECT_EQ(app_.linkSourceZone, 0);
-    ASSERT_TRUE(clickPanel("Unir: haz clic en otra zona..."));
+    ASSERT_TRUE(clickZone("Unir: haz clic en otra zona..."));
     EXPECT_EQ(app_.linkSourceZone, -1);
+}
+
+// The zone panel's fields share their labels with the campaign's own: each edits only its own.
+TEST_F(CampaignEditor, AZonesFieldsEditTheZoneAndTheEndingsZoneTheEnding) {
+    app_.createCampaign("Mi campaña");
+    app_.addZone();
+    app_.campaign.endingType = "zone";
+    app_.selectedZone = 1;
+    settle();
+    const std::string panel = child("##campaign", "##camppanel");
+    ASSERT_TRUE(click(panel.c_str(), "Al empezar", ui_));
+    ASSERT_TRUE(click(panel.c_str(), "El final", ui_));
+    settle();
+
+    ASSERT_TRUE(clickScoped(panel.c_str(), {"zone", "Nombre"}, ui_));
+    frame(ui_);
+    ImGui::GetIO().AddInputCharactersUTF8("X");
+    frame(ui_);
+    frame(ui_);
+    EXPECT_EQ(app_.campaign.name, "Mi campaña");
+    EXPECT_EQ(app_.campaign.zones[1].name, "Zona 2X");
+
+    ASSERT_TRUE(clickScoped(panel.c_str(), {"ending", "Zona"}, ui_));
+    frame(ui_);
+    ASSERT_TRUE(click("##Combo_00", "Zona 2X##ezona_2", ui_));
+    EXPECT_EQ(app_.campaign.endingZone, "zona_2");
+    EXPECT_EQ(app_.campaign.startZone, "zona_1");
 }
 
 TEST_F(CampaignEditor, AWorldMapPictureIsCopiedWholeOrTheOldOneStays) {
@@ -312,7 +343,7 @@ TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     ASSERT_TRUE(text.has_value());
     ASSERT_TRUE(fs::remove(pathFromUtf8(level)));
     const std::string previous = app_.doc.path;
-    ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
+    ASSERT_TRUE(clickZone("Editar el nivel de esta zona"));
     EXPECT_EQ(app_.screen, 3);
     EXPECT_EQ(app_.campaignLink, folder());
     EXPECT_EQ(app_.doc.path, previous);
@@ -321,7 +352,7 @@ TEST_F(CampaignEditor, AZoneLevelGoesBackToItsCampaignOnlyOnceSaved) {
     app_.screen = 4;
 
     ASSERT_TRUE(ambrel::platform::writeFile(level, text->data(), text->size()));
-    ASSERT_TRUE(clickPanel("Editar el nivel de esta zona"));
+    ASSERT_TRUE(clickZone("Editar el nivel de esta zona"));
     ASSERT_EQ(app_.screen, 3);
     EXPECT_EQ(app_.campaignLink, folder());
     settle();
