@@ -1505,6 +1505,7 @@ constexpr TextPair kPairs[] = {
     {"no hay índice en ", "no index in "},
     {"índice de otra versión", "index of another version"},
     {"índice roto: ", "broken index: "},
+    {"miniatura fuera de su carpeta: ", "thumbnail outside its folder: "},
     {"no se puede guardar el índice: ", "can't save the index: "},
     {"no existe la carpeta ", "there is no folder "},
     {"no se puede crear ", "can't create "},

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "maplib/document/text_table.h"
+#include "platform/files.h"
 #include "platform/system_info.h"
 #include "tools/devodizo/content/asset_thumbnail.h"
 
@@ -22,6 +23,14 @@ namespace {
 
 constexpr int kIndexVersion = 3;
 constexpr std::int64_t kEpochShiftSeconds = 6437664000;  // 1970-01-01 to 2174-01-01
+// Far above the index of a whole game disc; a larger file is not ours and is not held whole.
+constexpr std::size_t kMaxIndexFileBytes = std::size_t{64} << 20;
+
+// The file is read back from disk: a thumbnail is only ever a file of the thumbnail folder.
+bool plainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string::npos;
+}
 
 fs::path nativePath(const std::string& utf8) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
@@ -155,13 +164,15 @@ bool readAssetIndex(const std::string& cacheDirText, AssetIndex& index, std::str
     index = AssetIndex{};
     index.cacheDir = cacheDirText;
     const fs::path dir = nativePath(cacheDirText);
-    std::ifstream in(dir / "index.json", std::ios::binary);
-    if (!in) {
+    // Only a regular file of bounded size: a pipe or a device there would block the catalogue.
+    const ambrel::platform::BoundedRead read =
+        ambrel::platform::readRegularFile(utf8Text(dir / "index.json"), kMaxIndexFileBytes);
+    if (read.status != ambrel::platform::BoundedReadStatus::ok) {
         error = ambrel::tr("no hay índice en ") + cacheDirText;
         return false;
     }
     try {
-        const nlohmann::json root = nlohmann::json::parse(in, nullptr, true, false);
+        const nlohmann::json root = nlohmann::json::parse(read.text, nullptr, true, false);
         // A root that is not an object is a broken file: at() says so in the library's words.
         if (!root.is_object()) (void)root.at("version");
         if (!root.contains("version") || root["version"].get<std::int64_t>() != kIndexVersion) {
@@ -191,7 +202,16 @@ bool readAssetIndex(const std::string& cacheDirText, AssetIndex& index, std::str
             entry.height = e.value("height", 0);
             entry.generators = e.value("generators", 0);
             entry.mapFile = e.value("mapFile", std::string());
-            if (e.contains("thumb")) entry.thumb = utf8Text(thumbs / nativePath(e["thumb"].get<std::string>()));
+            if (e.contains("thumb")) {
+                const std::string name = e["thumb"].get<std::string>();
+                if (!plainFileName(name)) {
+                    index.entries.clear();
+                    error =
+                        std::string(ambrel::tr("índice roto: ")) + ambrel::tr("miniatura fuera de su carpeta: ") + name;
+                    return false;
+                }
+                entry.thumb = utf8Text(thumbs / nativePath(name));
+            }
             index.entries.push_back(std::move(entry));
         }
     } catch (const nlohmann::json::exception& ex) {

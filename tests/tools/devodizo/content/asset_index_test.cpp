@@ -121,6 +121,11 @@ TEST(AssetIndexFile, ReadFailuresAndDefaults) {
         {R"({"version": 3, "entries": [{"thumb": 7}]})", "índice roto: "},
         {R"({"version": 3, /* note */ "entries": []})", "índice roto: "},
         {"[3]", "índice roto: "},
+        {R"({"version": 3, "entries": [{"thumb": "../../elsewhere.png"}]})", "índice roto: "},
+        {R"({"version": 3, "entries": [{"thumb": "/tmp/elsewhere.png"}]})", "índice roto: "},
+        {R"({"version": 3, "entries": [{"thumb": "sub\\x.png"}]})", "índice roto: "},
+        {R"({"version": 3, "entries": [{"thumb": "C:x.png"}]})", "índice roto: "},
+        {R"({"version": 3, "entries": [{"thumb": ".."}]})", "índice roto: "},
     };
     for (const auto& [text, message] : bad) {
         writeText(dir.path() / "index.json", text);
@@ -151,6 +156,13 @@ TEST(AssetIndexFile, ReadFailuresAndDefaults) {
     writeText(dir.path() / "index.json", R"({"version": 3, "entries": null})");
     ASSERT_TRUE(ambrel::readAssetIndex(cache, index, error)) << error;
     EXPECT_TRUE(index.entries.empty());
+
+    // Only a regular file is an index: a folder of that name is none.
+    fs::remove(dir.path() / "index.json");
+    fs::create_directories(dir.path() / "index.json");
+    error.clear();
+    EXPECT_FALSE(ambrel::readAssetIndex(cache, index, error));
+    EXPECT_EQ(error, "no hay índice en " + cache);
 }
 
 TEST(AssetIndexFile, WrittenMembersFollowTheKindAndReadBack) {
